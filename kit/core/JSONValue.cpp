@@ -55,6 +55,8 @@ std::optional<double> numberSpelledBy(const std::string& text)
 /// Builds a JSONValue from the events of nlohmann's reader, refusing excessive nesting.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
 public:
+    explicit Builder(JSONValue::DuplicateKeys duplicates) : keepFirst_(duplicates == JSONValue::DuplicateKeys::keepFirst) {}
+
     bool null() override { return add(JSONValue()); }
     bool boolean(bool value) override { return add(value); }
     bool number_integer(number_integer_t value) override { return add(static_cast<double>(value)); }
@@ -119,6 +121,8 @@ private:
     {
         if (frames_.empty())
             root_ = std::move(value);
+        else if (frames_.back().isObject && keepFirst_)
+            frames_.back().members.try_emplace(std::move(frames_.back().key), std::move(value));
         else if (frames_.back().isObject)
             frames_.back().members.insert_or_assign(std::move(frames_.back().key), std::move(value));
         else
@@ -126,6 +130,7 @@ private:
         return true;
     }
 
+    bool keepFirst_;
     std::vector<Frame> frames_;
     JSONValue root_;
     std::string problem_;
@@ -173,9 +178,9 @@ void encode(const JSONValue& value, std::string& out)
 
 JSONValue::JSONValue(Object members) : storage_(normalizedKeys(std::move(members))) {}
 
-JSONValue JSONValue::decode(std::string_view json)
+JSONValue JSONValue::decode(std::string_view json, DuplicateKeys duplicates)
 {
-    Builder builder;
+    Builder builder(duplicates);
     const bool complete = nlohmann::json::sax_parse(json.begin(), json.end(), &builder);
     if (!complete)
         throw DecodeError("The JSON could not be read: " + builder.problem() + ".");

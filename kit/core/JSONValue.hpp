@@ -78,9 +78,14 @@ public:
     static JSONValue array(std::initializer_list<JSONValue> elements) { return JSONValue(Array(elements)); }
     static JSONValue object(std::initializer_list<std::pair<const std::string, JSONValue>> members) { return JSONValue(Object(members)); }
 
+    /// Which member an object keeps when its text repeats a key.
+    enum class DuplicateKeys { keepLast, keepFirst };
+
     /// Parses JSON text. Numbers beyond the double range and nesting deeper
-    /// than jsontext::maximumDepth are refused.
-    static JSONValue decode(std::string_view json);
+    /// than jsontext::maximumDepth are refused. A repeated key keeps the last
+    /// member unless `keepFirst` is asked for (the typed project documents keep
+    /// the first, the one the order-preserving editors edit).
+    static JSONValue decode(std::string_view json, DuplicateKeys duplicates = DuplicateKeys::keepLast);
 
     /// Compact JSON text, object members in key order.
     std::string encoded() const;
