@@ -1,7 +1,8 @@
 #include "kit/web/ChromiumPage.hpp"
 #include "kit/web/WebPageError.hpp"
 
-#include "testing/Await.hpp"
+#include "testing/RunTask.hpp"
+#include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <QJsonArray>
@@ -58,7 +59,7 @@ protected:
         page->schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
         page->schemeHandler().projectRoot = folder.path() / "project";
         QObject::connect(page.get(), &WebPage::messageReceived, [this](const QJsonValue& body) { messages.append(body); });
-        test::await(page->load(QUrl("zoetra://app/web/page.html")));
+        test::runTask(page->load(QUrl("zoetra://app/web/page.html")));
         for (int i = 0; i < 200 && messages.isEmpty(); ++i)
             test::spin(50ms);
         return page;
@@ -75,7 +76,7 @@ TEST_F(ChromiumPageTest, servesPageAndModuleRunsScriptsAndCapturesExactFramesWit
     EXPECT_EQ(messages.at(0).toObject(), (QJsonObject{{"type", "ready"}, {"from", "colourAt"}}));
 
     // Arguments are bound as values: a text with quotes stays a text.
-    const QJsonValue echoed = test::await(page->runScript(
+    const QJsonValue echoed = test::runTask(page->runScript(
         "return [typeof t, t * 2, label, nothing];", {{"t", 1.25}, {"label", "a'b\"c"}, {"nothing", QJsonValue()}}));
     EXPECT_EQ(echoed.toArray(), (QJsonArray{"number", 2.5, "a'b\"c", QJsonValue()}));
 
@@ -85,9 +86,9 @@ TEST_F(ChromiumPageTest, servesPageAndModuleRunsScriptsAndCapturesExactFramesWit
     };
     for (const Frame& frame : {Frame{0.5, QColor(255, 0, 0)}, Frame{1.5, QColor(0, 0, 255)}, Frame{0.0, QColor(255, 0, 0)}}) {
         SCOPED_TRACE(frame.t);
-        const QJsonValue shown = test::await(page->runScript("return await window.show(t)", {{"t", frame.t}}));
+        const QJsonValue shown = test::runTask(page->runScript("return await window.show(t)", {{"t", frame.t}}));
         EXPECT_EQ(shown.toObject().value("shown").toDouble(), frame.t);
-        const QImage image = test::await(page->capture(QSize(1920, 1080)));
+        const QImage image = test::runTask(page->capture(QSize(1920, 1080)));
         ASSERT_EQ(image.size(), QSize(1920, 1080));
         EXPECT_TRUE(image.hasAlphaChannel());
         EXPECT_EQ(image.pixelColor(10, 10), frame.colour);
@@ -102,14 +103,14 @@ TEST_F(ChromiumPageTest, scriptErrorsAndMessagesFromScripts)
     ASSERT_EQ(messages.size(), 1);
 
     try {
-        test::await(page->runScript("await null; throw new TypeError('no scene ' + id)", {{"id", "intro"}}));
+        test::runTask(page->runScript("await null; throw new TypeError('no scene ' + id)", {{"id", "intro"}}));
         FAIL() << "the rejection was lost";
     } catch (const ScriptError& error) {
         EXPECT_EQ(error.description(), "TypeError: no scene intro");
     }
-    EXPECT_THROW(test::await(page->runScript("return Promise.reject('plain text')")), ScriptError);
+    EXPECT_THROW(test::runTask(page->runScript("return Promise.reject('plain text')")), ScriptError);
 
-    test::await(page->runScript("window.webkit.messageHandlers.zoetra.postMessage({ type: 'error', message: m }); "
+    test::runTask(page->runScript("window.webkit.messageHandlers.zoetra.postMessage({ type: 'error', message: m }); "
                                 "window.webkit.messageHandlers.zoetra.postMessage(() => 1);",
                                 {{"m", "boom"}}));
     for (int i = 0; i < 100 && messages.size() < 2; ++i)
@@ -118,8 +119,8 @@ TEST_F(ChromiumPageTest, scriptErrorsAndMessagesFromScripts)
     EXPECT_EQ(messages.at(1).toObject().value("message").toString(), "boom");
 
     // A missing page is a 404 page, not a hang.
-    test::await(page->load(QUrl("zoetra://app/web/missing.html")));
-    EXPECT_EQ(test::await(page->runScript("return 6 * 7")).toInt(), 42);
+    test::runTask(page->load(QUrl("zoetra://app/web/missing.html")));
+    EXPECT_EQ(test::runTask(page->runScript("return 6 * 7")).toInt(), 42);
 }
 
 TEST(DevToolsConnectionTest, aStoppedOrHungBrowserFailsItsCallsWithAClearError)
@@ -134,7 +135,7 @@ TEST(DevToolsConnectionTest, aStoppedOrHungBrowserFailsItsCallsWithAClearError)
     options.commandTimeout = 300ms;
     DevToolsConnection hung(options);
     try {
-        test::await(hung.call("Browser.getVersion"));
+        test::runTask(hung.call("Browser.getVersion"));
         FAIL() << "a hung browser answered";
     } catch (const WebPageError& error) {
         EXPECT_EQ(error.description(), "The browser did not answer in time (Browser.getVersion)");
@@ -145,7 +146,7 @@ TEST(DevToolsConnectionTest, aStoppedOrHungBrowserFailsItsCallsWithAClearError)
     options.commandTimeout = 10s;
     DevToolsConnection stopped(options);
     try {
-        test::await(stopped.call("Browser.getVersion"));
+        test::runTask(stopped.call("Browser.getVersion"));
         FAIL() << "a stopped browser answered";
     } catch (const WebPageError& error) {
         EXPECT_EQ(error.description(), "The browser stopped unexpectedly");
@@ -158,10 +159,10 @@ TEST(DevToolsConnectionTest, aStoppedOrHungBrowserFailsItsCallsWithAClearError)
 TEST(DevToolsConnectionTest, talksToTheRealBrowser)
 {
     DevToolsConnection browser(DevToolsConnection::Options{});
-    const QJsonObject version = test::await(browser.call("Browser.getVersion"));
+    const QJsonObject version = test::runTask(browser.call("Browser.getVersion"));
     EXPECT_TRUE(version.value("product").toString().contains("Chrome")) << version.value("product").toString().toStdString();
     try {
-        test::await(browser.call("No.suchMethod"));
+        test::runTask(browser.call("No.suchMethod"));
         FAIL();
     } catch (const WebPageError& error) {
         EXPECT_EQ(error.description(), "No.suchMethod failed: 'No.suchMethod' wasn't found");
