@@ -1,10 +1,17 @@
 #include "kit/support/ProjectInstaller.hpp"
 
+#include "kit/core/ArtDirection.hpp"
 #include "kit/core/AtomicFile.hpp"
+#include "kit/core/Brief.hpp"
 #include "kit/core/Error.hpp"
+#include "kit/core/Numbers.hpp"
+#include "kit/core/OrderedJSON.hpp"
+#include "kit/core/Storyboard.hpp"
+#include "kit/core/StylePreset.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -66,7 +73,73 @@ void copyFile(const fs::path& from, const fs::path& to)
         fail("copy", from, error);
 }
 
+/// Copies the user's logo to assets/logo.<ext> and returns that project-relative path.
+std::string copyLogo(const fs::path& root, const fs::path& logo)
+{
+    std::string extension = logo.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string relative = "assets/logo." + extension;
+    copyFile(logo, root / relative);
+    return relative;
+}
+
+std::string firstTimeline(const Brief& brief)
+{
+    const OrderedJSON timeline = OrderedJSON::object({
+        {"version", 1},
+        {"name", brief.name},
+        {"fps", brief.fps},
+        {"width", brief.width},
+        {"height", brief.height},
+        {"tempo", OrderedJSON::object({{"bpm", brief.bpm}, {"offsetMs", 0}})},
+        {"scenes", OrderedJSON::array({})},
+        {"audio", OrderedJSON::array({})},
+    });
+    return timeline.formatted();
+}
+
+ArtDirection firstArtDirection(const Brief& brief)
+{
+    const auto preset = StylePreset::named(brief.style);
+    ArtDirection direction = preset ? preset->artDirection : ArtDirection{};
+    if (!brief.styleNotes.empty())
+        direction.notes.push_back({"From the brief", brief.styleNotes});
+    if (!brief.brand.colors.empty()) {
+        std::vector<ArtDirection::Swatch> palette;
+        for (size_t i = 0; i < brief.brand.colors.size(); ++i) {
+            const std::string name = i == 0 ? "Brand" : "Brand " + numbers::integer(static_cast<long long>(i + 1));
+            palette.push_back({name, brief.brand.colors[i], "From the brand"});
+        }
+        palette.insert(palette.end(), direction.palette.begin(), direction.palette.end());
+        direction.palette = std::move(palette);
+    }
+    if (brief.brand.font && !brief.brand.font->empty())
+        direction.typography.insert(direction.typography.begin(),
+                                    {"Brand", *brief.brand.font, 600, "", "", "The brand's typeface"});
+    if (brief.brand.logo)
+        direction.logo = ArtDirection::Logo{*brief.brand.logo, ""};
+    return direction;
+}
+
 } // namespace
+
+void createProject(const fs::path& root, const Brief& givenBrief, const std::optional<fs::path>& logo)
+{
+    for (const char* folder : {"components", "scenes", "assets"})
+        createFolders(root / folder);
+    Brief brief = givenBrief;
+    if (logo)
+        brief.brand.logo = copyLogo(root, *logo);
+    writeFileAtomically(root / "timeline.json", firstTimeline(brief));
+    writeFileAtomically(root / Brief::fileName, brief.encoded());
+    const Storyboard storyboard{Storyboard::Status::drafting, brief.seconds, {}};
+    writeFileAtomically(root / Storyboard::fileName, OrderedJSON(storyboard.json()).formatted());
+    writeFileAtomically(ArtDirection::url(root), firstArtDirection(brief).encoded());
+    installGuides(root);
+}
 
 std::string mergeManaged(std::string_view templateText, const std::optional<std::string>& existing)
 {
