@@ -1,13 +1,12 @@
 #include "kit/core/ArtDirection.hpp"
 
 #include "kit/core/AtomicFile.hpp"
+#include "kit/core/FileReading.hpp"
 #include "kit/core/PrettyJSON.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace zoetra {
 namespace {
@@ -158,15 +157,10 @@ std::optional<ArtDirection> ArtDirection::load(const std::filesystem::path& root
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    if (!in && !in.eof())
-        throw Error("Couldn't read " + path.string());
-    return decode(bytes.str());
+    return parse(readWholeFile(path));
 }
 
-ArtDirection ArtDirection::decode(std::string_view jsonText) { return decode(JSONValue::decode(jsonText)); }
+ArtDirection ArtDirection::parse(std::string_view jsonText) { return decode(JSONValue::decode(jsonText)); }
 
 ArtDirection ArtDirection::decode(const JSONValue& json)
 {

@@ -73,7 +73,8 @@ struct ArtDirection {
     /// file, malformed JSON or a member of the wrong kind.
     static std::optional<ArtDirection> load(const std::filesystem::path& root);
     static ArtDirection decode(const JSONValue& json);
-    static ArtDirection decode(std::string_view jsonText);
+    /// Decodes JSON text (throws JSONValue::DecodeError or DecodeError).
+    static ArtDirection parse(std::string_view jsonText);
 
     JSONValue json() const;
     /// The bytes every writer puts into art-direction.json: pretty printed, keys

@@ -19,7 +19,7 @@ Brief::Brand readBrand(const DocumentReader& r)
 
 } // namespace
 
-Brief Brief::decode(std::string_view jsonText) { return decode(JSONValue::decode(jsonText)); }
+Brief Brief::parse(std::string_view jsonText) { return decode(JSONValue::decode(jsonText)); }
 
 Brief Brief::decode(const JSONValue& json)
 {

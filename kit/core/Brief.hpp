@@ -36,7 +36,7 @@ struct Brief {
 
     /// Strict reading: all ten members are required; throws DocumentError.
     static Brief decode(const JSONValue& json);
-    static Brief decode(std::string_view jsonText);
+    static Brief parse(std::string_view jsonText);
     JSONValue json() const;
     /// brief.json as project creation writes it: pretty printed, sorted keys,
     /// no final line feed.

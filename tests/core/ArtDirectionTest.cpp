@@ -10,7 +10,7 @@ namespace {
 
 TEST(ArtDirection, emptyObjectDecodesEmptyAndWritesEveryKeyButLogo)
 {
-    const ArtDirection empty = ArtDirection::decode("{}");
+    const ArtDirection empty = ArtDirection::parse("{}");
     EXPECT_EQ(empty, ArtDirection{});
     EXPECT_EQ(empty.encoded(), "{\n  \"cuts\": \"\",\n  \"layout\": \"\",\n  \"mood\": \"\",\n  \"motion\": \"\",\n"
                                "  \"notes\": [],\n  \"palette\": [],\n  \"typography\": []\n}\n");
@@ -18,7 +18,7 @@ TEST(ArtDirection, emptyObjectDecodesEmptyAndWritesEveryKeyButLogo)
 
 TEST(ArtDirection, elementDefaultsAndLogoRules)
 {
-    const ArtDirection direction = ArtDirection::decode(
+    const ArtDirection direction = ArtDirection::parse(
         R"({"palette":[{}],"typography":[{"role":"Headlines","font":"Inter","weight":"Extra Bold"}],
             "logo":{"notes":"top left"},"notes":[{}],"unknown":[1,2]})");
     ASSERT_EQ(direction.palette.size(), 1u);
@@ -31,10 +31,10 @@ TEST(ArtDirection, elementDefaultsAndLogoRules)
     const std::string bytes = direction.encoded();
     EXPECT_NE(bytes.find("\"logo\": {\n    \"notes\": \"top left\"\n  }"), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("\"hex\": \"#000000\""), std::string::npos);
-    EXPECT_EQ(ArtDirection::decode(bytes), direction);
+    EXPECT_EQ(ArtDirection::parse(bytes), direction);
     EXPECT_EQ(bytes.substr(bytes.size() - 3), "\n}\n");
 
-    const ArtDirection withFile = ArtDirection::decode(R"({"logo":{"file":"assets/logo.svg"}})");
+    const ArtDirection withFile = ArtDirection::parse(R"({"logo":{"file":"assets/logo.svg"}})");
     EXPECT_NE(withFile.encoded().find("\"file\": \"assets/logo.svg\""), std::string::npos) << "slash unescaped";
 }
 
@@ -48,11 +48,11 @@ TEST(ArtDirection, weightNeverFailsAndIsAlwaysFinite)
         {R"("  BLACK ")", 900},
     };
     for (const auto& [weight, expected] : cases) {
-        const ArtDirection direction = ArtDirection::decode(std::string(R"({"typography":[{"weight":)") + weight + "}]}");
+        const ArtDirection direction = ArtDirection::parse(std::string(R"({"typography":[{"weight":)") + weight + "}]}");
         EXPECT_EQ(direction.typography.at(0).weight, expected) << weight;
         EXPECT_NO_THROW(direction.encoded()) << weight;
     }
-    EXPECT_EQ(ArtDirection::decode(R"({"typography":[{}]})").typography.at(0).weight, 400);
+    EXPECT_EQ(ArtDirection::parse(R"({"typography":[{}]})").typography.at(0).weight, 400);
 }
 
 TEST(ArtDirection, membersOfTheWrongKindFailTheWholeDocument)
@@ -60,8 +60,8 @@ TEST(ArtDirection, membersOfTheWrongKindFailTheWholeDocument)
     for (const char* bad : {R"({"mood":3})", R"({"palette":{}})", R"({"palette":[{"name":1}]})",
                             R"({"typography":[{"size":48}]})", R"({"typography":[{"tracking":0.1}]})",
                             R"({"logo":"assets/logo.svg"})", R"({"notes":[3]})", "[]"})
-        EXPECT_THROW(ArtDirection::decode(std::string(bad)), Error) << bad;
-    EXPECT_THROW(ArtDirection::decode(std::string("{")), Error);
+        EXPECT_THROW(ArtDirection::parse(std::string(bad)), Error) << bad;
+    EXPECT_THROW(ArtDirection::parse(std::string("{")), Error);
 }
 
 TEST(ArtDirection, loadIsAbsentWithoutAFileAndRoundTripsSave)
@@ -79,7 +79,7 @@ TEST(StylePreset, encodedBytesOfAPresetAreStable)
 {
     const ArtDirection minimal = StylePreset::named("minimal")->artDirection;
     EXPECT_EQ(minimal.encoded(), test::readFile(test::fixture("core/fixtures/minimal-art-direction.json")));
-    EXPECT_EQ(std::hash<ArtDirection>{}(minimal), std::hash<ArtDirection>{}(ArtDirection::decode(minimal.encoded())));
+    EXPECT_EQ(std::hash<ArtDirection>{}(minimal), std::hash<ArtDirection>{}(ArtDirection::parse(minimal.encoded())));
 }
 
 TEST(StylePreset, tableShapeAndLookup)

@@ -1,4 +1,5 @@
 #include "kit/core/Brief.hpp"
+#include "kit/core/OrderedJSON.hpp"
 #include "kit/core/StoryboardEditor.hpp"
 #include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
@@ -14,11 +15,11 @@ const std::string briefJSON = R"({"name":"Launch","prompt":"A launch video","sec
 
 TEST(Brief, decodesStrictlyAndEncodesSorted)
 {
-    const Brief brief = Brief::decode(briefJSON);
+    const Brief brief = Brief::parse(briefJSON);
     EXPECT_EQ(brief.width, 1920);
     EXPECT_EQ(brief.brand.colors, std::vector<std::string>{"#FF0000"});
     EXPECT_FALSE(brief.brand.logo);
-    EXPECT_EQ(Brief::decode(brief.encoded()), brief);
+    EXPECT_EQ(Brief::parse(brief.encoded()), brief);
     const std::string encoded = brief.encoded();
     EXPECT_LT(encoded.find("\"bpm\""), encoded.find("\"brand\""));
     EXPECT_LT(encoded.find("\"style\""), encoded.find("\"styleNotes\""));
@@ -27,9 +28,9 @@ TEST(Brief, decodesStrictlyAndEncodesSorted)
     auto without = [](std::string text, const std::string& member) {
         return text.replace(text.find(member), member.size(), "");
     };
-    EXPECT_THROW(Brief::decode(without(briefJSON, R"("styleNotes":"",)")), Error);
-    EXPECT_THROW(Brief::decode(std::string(briefJSON).replace(briefJSON.find("1920"), 4, "64.5")), Error);
-    EXPECT_THROW(Brief::decode(without(briefJSON, R"("colors":["#FF0000"])")), Error);
+    EXPECT_THROW(Brief::parse(without(briefJSON, R"("styleNotes":"",)")), Error);
+    EXPECT_THROW(Brief::parse(std::string(briefJSON).replace(briefJSON.find("1920"), 4, "64.5")), Error);
+    EXPECT_THROW(Brief::parse(without(briefJSON, R"("colors":["#FF0000"])")), Error);
 }
 
 class StoryboardFile : public ::testing::Test {
@@ -73,19 +74,20 @@ TEST_F(StoryboardFile, fieldEditsTouchOnlyTheirMemberAndSkipNoOps)
     EXPECT_EQ(read(), original) << "no-op edits write nothing";
 
     StoryboardEditor::setCardField("a", "purpose", " \n Hook\t\n", true, folder.path());
-    const auto edited = Storyboard::load(folder.path());
-    ASSERT_TRUE(edited);
-    EXPECT_EQ(edited->cards[1].purpose, "Hook");
-    EXPECT_EQ(edited->cards[1].changed, true);
-    EXPECT_FALSE(edited->cards[2].purpose) << "only the first card with the id";
+    const OrderedJSON edited = OrderedJSON::parse(read());
+    const auto& cards = edited.find("cards")->asArray();
+    EXPECT_EQ(cards[1]["purpose"], OrderedJSON("Hook"));
+    EXPECT_EQ(cards[1]["changed"], OrderedJSON(true));
+    EXPECT_FALSE(cards[2]["purpose"]) << "only the first card with the id";
     const std::string text = read();
     EXPECT_LT(text.find("\"x-note\""), text.find("\"status\""));
     EXPECT_LT(text.find("\"mine\""), text.find("\"purpose\"")) << "new members go after existing ones";
 
     StoryboardEditor::setCardField("a", "purpose", "  \n", false, folder.path());
     StoryboardEditor::clearChanged("a", folder.path());
-    EXPECT_FALSE(Storyboard::load(folder.path())->cards[1].purpose);
-    EXPECT_FALSE(Storyboard::load(folder.path())->cards[1].changed);
+    const OrderedJSON cleared = OrderedJSON::parse(read());
+    EXPECT_FALSE(cleared.find("cards")->asArray()[1]["purpose"]);
+    EXPECT_FALSE(cleared.find("cards")->asArray()[1]["changed"]);
 }
 
 TEST_F(StoryboardFile, clearingAMemberEveryCardNeedsIsRefused)

@@ -39,7 +39,7 @@ TEST_F(ProjectCreation, createsAFolderThatLoads)
     const Project project = Project::load(root());
     EXPECT_EQ(project.timeline.name, "Launch \"v2\"");
     EXPECT_TRUE(project.scenes.empty());
-    EXPECT_EQ(Brief::decode(test::readFile(root() / "brief.json")), sampleBrief());
+    EXPECT_EQ(Brief::parse(test::readFile(root() / "brief.json")), sampleBrief());
     const auto storyboard = Storyboard::load(root());
     ASSERT_TRUE(storyboard);
     EXPECT_EQ(*storyboard, (Storyboard{Storyboard::Status::drafting, 30, {}}));
@@ -56,9 +56,9 @@ TEST_F(ProjectCreation, brandColoursFontNotesAndLogoShapeTheArtDirection)
     ProjectInstaller::createProject(root(), brief, source.path() / "Mark.SVG");
 
     EXPECT_EQ(test::readFile(root() / "assets/logo.svg"), "<svg/>");
-    EXPECT_EQ(Brief::decode(test::readFile(root() / "brief.json")).brand.logo, "assets/logo.svg");
+    EXPECT_EQ(Brief::parse(test::readFile(root() / "brief.json")).brand.logo, "assets/logo.svg");
     const ArtDirection direction = *ArtDirection::load(root());
-    const auto& presetPalette = StylePreset::named("minimal")->artDirection.palette;
+    const auto presetPalette = StylePreset::named("minimal")->artDirection.palette;
     ASSERT_EQ(direction.palette.size(), 2 + presetPalette.size());
     EXPECT_EQ(direction.palette[0], (ArtDirection::Swatch{"Brand", "#ff0000", "From the brand"}));
     EXPECT_EQ(direction.palette[1], (ArtDirection::Swatch{"Brand 2", "#00FF00", "From the brand"}));
