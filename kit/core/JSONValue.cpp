@@ -12,10 +12,6 @@
 #include <functional>
 #include <locale.h>
 
-// GCC 12 wrongly reports the empty alternative of a moved std::variant as
-// possibly uninitialized when a null value is built from the reader's events.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
 namespace zoetra {
 namespace {
 
