@@ -103,6 +103,11 @@ QJsonObject callParams(const QString& body, const WebPage::Arguments& arguments,
                    {QString::fromLatin1("returnByValue"), true}});
 }
 
+QJsonObject isolatedWorldParams(const QString& frameId)
+{
+    return object({{QString::fromLatin1("frameId"), frameId}, {QString::fromLatin1("worldName"), QString::fromLatin1("zoetra")}});
+}
+
 QJsonObject screenshotParams(WebPage::ImageFormat format, bool fromSurface)
 {
     QJsonObject screenshot{{QString::fromLatin1("format"),
@@ -275,18 +280,19 @@ QCoro::Task<QJsonValue> ChromiumPage::runScript(const QString& body, const Argum
 {
     co_await ready();
     const int world = co_await mainWorld();
-    co_return co_await callFunction(callParams(body, arguments, world));
+    const QJsonObject params = callParams(body, arguments, world);
+    co_return co_await callFunction(params);
 }
 
 QCoro::Task<QJsonValue> ChromiumPage::runIsolatedScript(const QString& body, const Arguments& arguments)
 {
     co_await ready();
+    const QJsonObject worldParams = isolatedWorldParams(targetId_);
     const QJsonObject world = co_await browser_->callWithTimeout(
-        QString::fromLatin1("Page.createIsolatedWorld"),
-        object({{QString::fromLatin1("frameId"), targetId_}, {QString::fromLatin1("worldName"), QString::fromLatin1("zoetra")}}),
-        session_, options_.scriptTimeout, std::make_exception_ptr(WebPageError::scriptTimedOut()));
-    co_return co_await callFunction(
-        callParams(body, arguments, world.value(QString::fromLatin1("executionContextId")).toInt()));
+        QString::fromLatin1("Page.createIsolatedWorld"), worldParams, session_, options_.scriptTimeout,
+        std::make_exception_ptr(WebPageError::scriptTimedOut()));
+    const QJsonObject params = callParams(body, arguments, world.value(QString::fromLatin1("executionContextId")).toInt());
+    co_return co_await callFunction(params);
 }
 
 QCoro::Task<QJsonValue> ChromiumPage::callFunction(QJsonObject params)

@@ -56,15 +56,15 @@ TEST(ChromiumPageWorldsTest, isolatedScriptsSeeTheDocumentButNotThePageScriptsAn
     }
 }
 
-TEST(ChromiumPageWorldsTest, aRefusedConnectionNamesTheBrowsersReason)
+TEST(ChromiumPageWorldsTest, aFailedNavigationNamesTheBrowsersReason)
 {
     ChromiumPage page(ChromiumPage::Options{});
     try {
         test::runTask(page.load(QUrl("http://127.0.0.1:9/")));
-        FAIL() << "nothing listens on the discard port";
+        FAIL() << "the browser refuses the discard port";
     } catch (const NavigationError& error) {
-        EXPECT_EQ(error.reason(), "net::ERR_CONNECTION_REFUSED");
-        EXPECT_EQ(error.description(), "The page http://127.0.0.1:9/ could not be opened: net::ERR_CONNECTION_REFUSED");
+        EXPECT_EQ(error.reason(), "net::ERR_UNSAFE_PORT");
+        EXPECT_EQ(error.description(), "The page http://127.0.0.1:9/ could not be opened: net::ERR_UNSAFE_PORT");
     }
 }
 
