@@ -59,10 +59,15 @@ void runUntil(const bool& done)
     loop.exec();
 }
 
+WebPage::Arguments timeArgument(int frame)
+{
+    return {{QStringLiteral("t"), frame / fps}};
+}
+
 QCoro::Task<void> captureFrames(ChromiumPage& page, int first, int count, int& captured)
 {
     for (int frame = first; frame < first + count; ++frame) {
-        co_await page.runScript(QStringLiteral("await window.seek(t)"), {{QStringLiteral("t"), frame / fps}});
+        co_await page.runScript(QStringLiteral("await window.seek(t)"), timeArgument(frame));
         const QImage image = co_await page.capture(QSize(1920, 1080));
         benchmark::DoNotOptimize(image.constBits());
         ++captured;
