@@ -124,6 +124,7 @@ WebEnginePage::WebEnginePage(QObject* parent)
                                                                           "the page was replaced while a script ran")));
         emit navigationStarted();
     });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebPage::crashed);
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         if (loading_)
             loading_->resolve(ok);
