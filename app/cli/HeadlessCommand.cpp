@@ -34,17 +34,9 @@ std::filesystem::path pathArgument(const QString& text)
     return std::filesystem::path(text.toStdString());
 }
 
-/// Builds scenes with the application's bundler.
-FrameRenderer::SceneBuild sceneBuild()
-{
-    return {};
-}
-
 VideoExporter::Options exporterOptions()
 {
-    VideoExporter::Options options;
-    options.build = sceneBuild();
-    return options;
+    return VideoExporter::Options();
 }
 
 void finish(int status, const std::string& output, std::FILE* stream)
@@ -59,8 +51,7 @@ QCoro::Task<void> render(RenderRequest request)
 {
     try {
         const Project project = Project::load(request.project);
-        FrameRenderer renderer(static_cast<int>(project.timeline.width), static_cast<int>(project.timeline.height), 1, {},
-                               sceneBuild());
+        FrameRenderer renderer(static_cast<int>(project.timeline.width), static_cast<int>(project.timeline.height), 1);
         co_await renderer.load(project, request.scene, true);
         const QImage frame = co_await renderer.capture(request.seconds);
         QByteArray png;

@@ -152,10 +152,9 @@ QCoro::Task<void> VideoExporter::render(std::shared_ptr<Run> run)
     };
 
     // 1. Build every scene, in order.
+    const FrameRenderer::SceneBuild build = options_.build ? options_.build : FrameRenderer::SceneBuild(FrameRenderer::buildScene);
     for (const ResolvedScene& scene : video.scenes) {
-        if (!options_.build)
-            throw RenderError::buildFailed("no scene bundler");
-        const std::vector<std::string> errors = co_await options_.build(project, scene.sceneId);
+        const std::vector<std::string> errors = co_await build(project, scene.sceneId);
         checkCancelled();
         if (!errors.empty())
             throw RenderError::buildFailed(joined(errors));

@@ -4,6 +4,7 @@
 #include "app/preview/PlayerScripts.hpp"
 #include "app/render/RenderError.hpp"
 #include "kit/core/Uuid.hpp"
+#include "kit/support/SceneBuilder.hpp"
 #include "kit/web/ChromiumPage.hpp"
 #include "kit/web/WebPageError.hpp"
 
@@ -71,7 +72,8 @@ WebPage::Arguments timeArgument(double t)
 } // namespace
 
 FrameRenderer::FrameRenderer(int width, int height, double scale, PageFactory pages, SceneBuild build)
-    : pages_(pages ? std::move(pages) : PageFactory(chromiumPage)), build_(std::move(build)), size_(width, height),
+    : pages_(pages ? std::move(pages) : PageFactory(chromiumPage)), build_(build ? std::move(build) : SceneBuild(buildScene)),
+      size_(width, height),
       scale_(scale)
 {
 }
@@ -79,6 +81,13 @@ FrameRenderer::FrameRenderer(int width, int height, double scale, PageFactory pa
 FrameRenderer::~FrameRenderer()
 {
     pageFailed(std::make_exception_ptr(WebPageError::browserStopped()));
+}
+
+QCoro::Task<std::vector<std::string>> FrameRenderer::buildScene(const Project& project, const std::string& sceneId)
+{
+    const SceneBuilder builder(SceneBuilder::defaultExecutable());
+    const BuildResult result = co_await builder.build(sceneId, project);
+    co_return result.errors;
 }
 
 QSize FrameRenderer::pixelSize(long long width, long long height, double scale)
@@ -174,8 +183,6 @@ QCoro::Task<void> FrameRenderer::load(const Project& project, const std::string&
     co_await prepare(project);
     runtimeErrors_.clear();
     if (build) {
-        if (!build_)
-            throw RenderError::buildFailed("no scene bundler");
         const std::vector<std::string> errors = co_await build_(project, sceneId);
         if (!errors.empty())
             throw RenderError::buildFailed(joined(errors, "\n"));

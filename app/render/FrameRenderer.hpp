@@ -37,6 +37,7 @@ public:
     /// success) and throws when the build cannot run.
     using SceneBuild = std::function<QCoro::Task<std::vector<std::string>>(const Project&, const std::string& sceneId)>;
 
+    /// Without a page factory or build function, headless Chromium and `buildScene` are used.
     FrameRenderer(int width, int height, double scale, PageFactory pages = {}, SceneBuild build = {});
     ~FrameRenderer() override;
 
@@ -52,6 +53,9 @@ public:
 
     /// The pixel size of a captured frame: scale × size, halves away from zero.
     static QSize pixelSize(long long width, long long height, double scale);
+
+    /// Builds a scene with the application's esbuild (the default `SceneBuild`).
+    static QCoro::Task<std::vector<std::string>> buildScene(const Project& project, const std::string& sceneId);
 
     std::chrono::milliseconds readyTimeout = std::chrono::seconds(60);
 
