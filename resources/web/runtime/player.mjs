@@ -1,9 +1,9 @@
 // The player page's side of the application: window.__zoetra (load, seek,
 // video, selection, render holds) and the messages the page sends back.
 //
-// Messages go to window.zoetra(text), a function the hosting web view
-// provides (a DevTools binding or the preview's bridge); text is the JSON of
-// an object with a "type" member.
+// Messages go to window.webkit.messageHandlers.zoetra.postMessage(body), which
+// every hosting web view defines before the page's scripts run; each body is an
+// object with a "type" member.
 import { createElement as h, Fragment } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
@@ -29,9 +29,10 @@ let lastError = null;
 let lastSelection = null;
 
 function post(message) {
-  if (typeof window.zoetra !== "function") return;
+  const handler = window.webkit?.messageHandlers?.zoetra;
+  if (!handler) return;
   try {
-    window.zoetra(JSON.stringify(message));
+    handler.postMessage(message);
   } catch {
     // A host that has gone away cannot be told.
   }
@@ -357,7 +358,7 @@ window.addEventListener("error", (event) => {
     postError(`${where}could not load ${target.tagName.toLowerCase()} "${source}"`);
     return;
   }
-  postError(event.error === undefined ? event.message : messageOf(event.error), stackOf(event.error));
+  postError(event.error == null ? event.message : messageOf(event.error), stackOf(event.error));
 }, true);
 
 window.addEventListener("unhandledrejection", (event) => {
