@@ -6,7 +6,8 @@
 #include "kit/web/ChromiumPage.hpp"
 #include "kit/web/WebPageError.hpp"
 
-#include "testing/Await.hpp"
+#include "testing/RunTask.hpp"
+#include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <QElapsedTimer>
@@ -153,10 +154,10 @@ protected:
         QObject::connect(page.get(), &WebPage::messageReceived, [this](const QJsonValue& body) {
             messages.append(body.toObject());
         });
-        test::await(page->load(ZoetraSchemeHandler::playerPage()));
+        test::runTask(page->load(ZoetraSchemeHandler::playerPage()));
         waitFor("ready");
         if (capture)
-            test::await(page->runScript("document.body.dataset.capture = '1'"));
+            test::runTask(page->runScript("document.body.dataset.capture = '1'"));
     }
 
     QJsonObject waitFor(const QString& type, std::chrono::milliseconds limit = 10s)
@@ -184,19 +185,19 @@ protected:
 
     void load(const QJsonObject& timing, const QString& module = moduleUrl("fixture"))
     {
-        test::await(page->runScript("await window.__zoetra.load(module, JSON.parse(timing))",
+        test::runTask(page->runScript("await window.__zoetra.load(module, JSON.parse(timing))",
                                     {{"module", module}, {"timing", text(timing)}}));
     }
 
     QJsonArray seekAndWait(double t)
     {
-        return test::await(page->runScript("return await window.__zoetra.seekAndWait(t)", {{"t", t}})).toArray();
+        return test::runTask(page->runScript("return await window.__zoetra.seekAndWait(t)", {{"t", t}})).toArray();
     }
 
     QImage frameAt(double t)
     {
         EXPECT_EQ(seekAndWait(t), QJsonArray{});
-        return test::await(page->capture(QSize(320, 180)));
+        return test::runTask(page->capture(QSize(320, 180)));
     }
 
     static test::TemporaryFolder* project;
@@ -233,11 +234,12 @@ TEST_F(PlayerPageTest, announcesReadyOnceThenTheLayerTypesOfEachLoadedScene)
     EXPECT_TRUE(keyKinds("Text").startsWith("text:string"));
     EXPECT_TRUE(keyKinds("Image").contains("src:asset"));
     EXPECT_TRUE(keyKinds("Image").contains("width:number"));
-    for (const QString& param : {"shape:enum", "width:number", "height:number"})
-        EXPECT_TRUE(keyKinds("Shape").contains(param)) << param.toStdString();
-    for (const QJsonValue& param : types.value("Shape").toObject().value("params").toArray())
+    for (const char* param : {"shape:enum", "width:number", "height:number"})
+        EXPECT_TRUE(keyKinds("Shape").contains(param)) << param;
+    for (const QJsonValue& param : types.value("Shape").toObject().value("params").toArray()) {
         if (param["key"] == "shape")
             EXPECT_EQ(param["options"].toArray(), (QJsonArray{"rectangle", "ellipse"}));
+    }
 }
 
 TEST_F(PlayerPageTest, layersAppearInTheirWindowsWithTheirPositionOpacityAndScale)
@@ -350,7 +352,7 @@ TEST_F(PlayerPageTest, wholeVideoShowsTransitionsBetweenScenesUnderTheWholeVideo
         const QJsonObject payload{{"width", 320}, {"height", 180}, {"fps", 30},
                                   {"layers", QJsonArray{layer("logo", "Block", {{"x", 160}, {"y", 20}, {"out", 3.5},
                                                                                  {"global", true}})}}};
-        test::await(page->runScript(
+        test::runTask(page->runScript(
             "await window.__zoetra.loadVideo(entries.map(e => ({ ...e, timing: JSON.parse(e.timing) })), JSON.parse(payload))",
             {{"entries", entries}, {"payload", text(payload)}}));
 
@@ -372,11 +374,11 @@ TEST_F(PlayerPageTest, reportsTheSelectedLayersBoundsAsFractionsOfTheFrame)
     openPlayer(false);
     QJsonArray layers{layer("block", "Block", {{"x", 80}, {"y", 90}}), layer("late", "Block", {{"in", 3}})};
     load(sceneTiming("fixture", "#000000", layers));
-    test::await(page->runScript("window.__zoetra.seek(1)"));
+    test::runTask(page->runScript("window.__zoetra.seek(1)"));
 
     const auto selectAndWait = [&](const QJsonValue& id) {
         messages.clear();
-        test::await(page->runScript("window.__zoetra.select(layer)", {{"layer", id}}));
+        test::runTask(page->runScript("window.__zoetra.select(layer)", {{"layer", id}}));
         return waitFor("selection");
     };
     const QJsonObject selection = selectAndWait("block");
@@ -390,7 +392,7 @@ TEST_F(PlayerPageTest, reportsTheSelectedLayersBoundsAsFractionsOfTheFrame)
     // New timing moves the layer: the page reports the new bounds.
     messages.clear();
     layers[0] = layer("block", "Block", {{"x", 240}, {"y", 90}});
-    test::await(page->runScript("window.__zoetra.setTiming(JSON.parse(timing))",
+    test::runTask(page->runScript("window.__zoetra.setTiming(JSON.parse(timing))",
                                 {{"timing", text(sceneTiming("fixture", "#000000", layers))}}));
     EXPECT_NEAR(waitFor("selection").value("rect")["x"].toDouble(), 220.0 / 320, 1e-3);
 
