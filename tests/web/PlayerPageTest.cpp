@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -237,8 +238,9 @@ TEST_F(PlayerPageTest, announcesReadyOnceThenTheLayerTypesOfEachLoadedScene)
     for (const char* param : {"shape:enum", "width:number", "height:number"})
         EXPECT_TRUE(keyKinds("Shape").contains(param)) << param;
     for (const QJsonValue& param : types.value("Shape").toObject().value("params").toArray()) {
-        if (param["key"] == "shape")
+        if (param["key"] == "shape") {
             EXPECT_EQ(param["options"].toArray(), (QJsonArray{"rectangle", "ellipse"}));
+        }
     }
 }
 
@@ -295,7 +297,11 @@ TEST_F(PlayerPageTest, reportsRuntimeErrorsFromRenderingLoadingAndUnknownTypes)
     seekAndWait(1.5);
     const QJsonObject error = waitFor("error");
     EXPECT_EQ(error.value("message").toString(), "Layer \"b\" (Broken): the layer broke");
-    EXPECT_TRUE(error.value("stack").toString().contains("fixture.mjs")) << error.value("stack").toString().toStdString();
+    // The stack names the place in the scene's source, not in the built module.
+    const std::string source = sceneSource;
+    const auto line = std::count(source.begin(), source.begin() + source.find("throw new Error"), '\n') + 1;
+    EXPECT_TRUE(error.value("stack").toString().contains(QStringLiteral("(scenes/fixture/Layers.tsx:%1:").arg(line)))
+        << error.value("stack").toString().toStdString();
 
     messages.clear();
     EXPECT_THROW(load(sceneTiming("fixture", "#000000", {}), "/build/broken-module.mjs?v=1"), ScriptError);

@@ -1,4 +1,6 @@
 // One channel for runtime errors of scene code; the player decides where they go.
+import { mapStackLine } from "./sourceMaps.mjs";
+
 let reporter = (message, stack) => console.error(message, stack);
 
 export function setReporter(handler) {
@@ -6,11 +8,13 @@ export function setReporter(handler) {
 }
 
 // The call frames of an error's stack: without the first line, which repeats
-// the message, and without frames inside React itself.
+// the message, without frames inside React itself, and with frames in scene
+// modules given as places in the project's source files.
 export function stackOf(error) {
   const stack = typeof error?.stack === "string" ? error.stack : "";
   return stack.split("\n")
     .filter((line) => /^\s+at /.test(line) && !line.includes("/web/vendor/"))
+    .map(mapStackLine)
     .join("\n");
 }
 
