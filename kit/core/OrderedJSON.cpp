@@ -1,5 +1,6 @@
 #include "kit/core/OrderedJSON.hpp"
 
+#include "kit/core/HashCombine.hpp"
 #include "kit/core/Numbers.hpp"
 #include "kit/core/UnicodeText.hpp"
 
@@ -9,11 +10,6 @@
 
 namespace zoetra {
 namespace {
-
-std::size_t mix(std::size_t seed, std::size_t value)
-{
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
 
 std::string_view describe(OrderedJSON::Kind kind)
 {
@@ -188,18 +184,20 @@ std::size_t OrderedJSON::hash() const
 {
     std::size_t seed = static_cast<std::size_t>(kind());
     switch (kind()) {
-    case Kind::Bool: return mix(seed, asBool() ? 1 : 0);
-    case Kind::Number: return mix(seed, std::hash<double>{}(asNumber() == 0 ? 0.0 : asNumber()));
-    case Kind::String: return mix(seed, unicode::canonicalHash(asString()));
+    case Kind::Bool: hashCombine(seed, asBool()); break;
+    case Kind::Number: hashCombine(seed, asNumber() == 0 ? 0.0 : asNumber()); break;
+    case Kind::String: hashCombine(seed, unicode::canonicalHash(asString())); break;
     case Kind::Array:
         for (const OrderedJSON& element : asArray())
-            seed = mix(seed, element.hash());
-        return seed;
+            hashCombine(seed, element.hash());
+        break;
     case Kind::Object:
-        for (const Member& member : asObject())
-            seed = mix(mix(seed, unicode::canonicalHash(member.key)), member.value.hash());
-        return seed;
-    case Kind::Null: return seed;
+        for (const Member& member : asObject()) {
+            hashCombine(seed, unicode::canonicalHash(member.key));
+            hashCombine(seed, member.value.hash());
+        }
+        break;
+    case Kind::Null: break;
     }
     return seed;
 }

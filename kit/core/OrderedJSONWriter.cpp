@@ -47,13 +47,15 @@ private:
         }
     }
 
+    /// Writes the one-line form when there is one and it fits; otherwise leaves `out` as it was.
     bool renderInline(const OrderedJSON& value, std::size_t level, std::string& out)
     {
-        std::string form;
-        if (!appendInlineForm(value, 0, form) || !fits(form, inlineLimit - std::min(level, inlineLimit)))
-            return false;
-        out += form;
-        return true;
+        const std::size_t start = out.size();
+        if (appendInlineForm(value, 0, out)
+            && fits(std::string_view(out).substr(start), inlineLimit - std::min(level, inlineLimit)))
+            return true;
+        out.resize(start);
+        return false;
     }
 
     /// True when `text` has at most `budget` grapheme clusters. A cluster is at
