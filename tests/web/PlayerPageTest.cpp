@@ -325,16 +325,18 @@ TEST_F(PlayerPageTest, renderHoldsAreWaitedForAndReportedByLabelWhenTheyRunOut)
         return sceneTiming("fixture", "#000000",
                            {layer("held", "Held", {{"props", QJsonObject{{"label", label}, {"release", release}}}})});
     };
-    load(heldScene("quick data", 100));
+    // A hold's time limit runs from when it was taken, here while the scene loads.
     QElapsedTimer clock;
     clock.start();
+    load(heldScene("quick data", 100));
     EXPECT_EQ(seekAndWait(0.5), QJsonArray{});
-    EXPECT_GE(clock.elapsed(), 90) << "the page waited for the hold";
+    EXPECT_GE(clock.elapsed(), 100) << "the page waited for the hold";
 
-    load(heldScene("lost data", -1));
     clock.restart();
+    load(heldScene("lost data", -1));
     EXPECT_EQ(seekAndWait(0.5), QJsonArray{"lost data"});
-    EXPECT_GE(clock.elapsed(), 290) << "the page waited the hold's time limit";
+    EXPECT_GE(clock.elapsed(), 300) << "the page waited the hold's time limit";
+    EXPECT_EQ(seekAndWait(1), QJsonArray{"lost data"}) << "a hold that ran out stays pending";
 }
 
 TEST_F(PlayerPageTest, wholeVideoShowsTransitionsBetweenScenesUnderTheWholeVideoLayers)
