@@ -40,3 +40,9 @@ fi
 if [[ ! -d node_modules ]] || ! cmp -s package-lock.json node_modules/.package-lock.json; then
   npm ci --no-audit --no-fund
 fi
+
+# Test-only npm tools (the official MCP client for the tool server's interoperability test).
+# A copy of the lock file in node_modules marks an install that matches it.
+if ! cmp -s tests/npm/package-lock.json tests/npm/node_modules/.installed-lock.json; then
+  (cd tests/npm && npm ci --no-audit --no-fund && cp package-lock.json node_modules/.installed-lock.json)
+fi
