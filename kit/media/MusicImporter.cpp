@@ -2,7 +2,6 @@
 
 #include "kit/core/AtomicFile.hpp"
 #include "kit/core/AudioAnalysis.hpp"
-#include "kit/core/DSPBeatDetector.hpp"
 #include "kit/core/DecimalRounding.hpp"
 #include "kit/core/DocumentReader.hpp"
 #include "kit/core/FileReading.hpp"
@@ -11,6 +10,7 @@
 #include "kit/core/TextCase.hpp"
 #include "kit/media/AacConverter.hpp"
 #include "kit/media/AudioLoader.hpp"
+#include "kit/media/BeatThisLoader.hpp"
 #include "kit/media/MusicDocuments.hpp"
 #include "kit/media/RunOnWorker.hpp"
 
@@ -122,7 +122,7 @@ JSONValue Waveform::toJSON() const
 
 std::shared_ptr<const BeatDetector> defaultDetector()
 {
-    return std::make_shared<DSPBeatDetector>(4);
+    return BeatThisLoader::defaultDetector();
 }
 
 QCoro::Task<MusicAnalysis> importMusic(fs::path source, fs::path root, std::shared_ptr<const BeatDetector> detector)
