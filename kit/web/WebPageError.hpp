@@ -29,7 +29,6 @@ public:
     }
     static WebPageError scriptTimedOut() { return WebPageError("The page did not finish the script in time"); }
     static NavigationError navigation(const std::string& url, const std::string& reason);
-    static WebPageError noImage() { return WebPageError("The browser returned no image"); }
 };
 
 /// A script that threw or whose promise rejected; the text is the page's own
