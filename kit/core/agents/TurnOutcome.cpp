@@ -6,10 +6,10 @@
 
 namespace zoetra {
 
-AgentEvent closingEvent(ProcessEnd end, std::string_view standardError)
+AgentEvent closingEvent(ProcessEnd end, std::string_view standardError, bool completionExpected)
 {
     if (!end.signalled && end.status == 0)
-        return AgentEvent::turnComplete();
+        return completionExpected ? AgentEvent::error(unfinishedTurnMessage) : AgentEvent::turnComplete();
     if (end.signalled)
         return AgentEvent::error("Stopped");
     const std::string message = trimmedWhitespace(utf8::repaired(standardError));

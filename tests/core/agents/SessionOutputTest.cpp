@@ -82,5 +82,11 @@ TEST(TurnOutcomeTest, ClosingEventFollowsHowTheProcessEnded)
         EXPECT_EQ(closingEvent(c.end, c.standardError), c.expected) << c.end.status;
 }
 
+TEST(TurnOutcomeTest, CleanExitWithoutTheExpectedCompletionIsAFailure)
+{
+    EXPECT_EQ(closingEvent({0, false}, "", true), AgentEvent::error("The agent stopped before finishing its reply."));
+    EXPECT_EQ(closingEvent({1, false}, "boom", true), AgentEvent::error("boom"));
+}
+
 } // namespace
 } // namespace zoetra
