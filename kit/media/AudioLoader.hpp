@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace zoetra::AudioLoader {
+
+/// Decodes the whole audio file at `file` into mono 32-bit float samples at
+/// `sampleRate` Hz. Several channels are folded into one by averaging them (a
+/// left channel of +x and a right channel of -x give silence); the rate is
+/// converted with FFmpeg's resampler.
+///
+/// Only the local file is read: the path is never taken as a URL, and the file
+/// cannot make the decoder open other locations.
+///
+/// Throws `AudioAnalysisError::unreadable` with FFmpeg's description of the
+/// failure as detail when the file cannot be opened or read, and with the
+/// detail "unsupported format" when it holds no audio stream that can be
+/// decoded. A read error in the middle of the file ends the input quietly: the
+/// samples decoded so far are returned. Safe to call on any thread.
+std::vector<float> mono(const std::filesystem::path& file, int sampleRate);
+
+} // namespace zoetra::AudioLoader

@@ -1,0 +1,440 @@
+#include "kit/support/ChildProcess.hpp"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zoetra {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::size_t readChunkBytes = 64 * 1024;
+// At most this much is read per wake-up, so one chatty child cannot starve the event loop.
+constexpr std::size_t readBudgetBytes = 1024 * 1024;
+
+void ignoreBrokenPipeSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+void closeDescriptor(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// glibc's own wrappers for these are not declared for C++ in Debian 12.
+int openProcessDescriptor(pid_t pid)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+int sendSignal(int pidFd, int signal)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidFd, signal, nullptr, 0));
+}
+
+void setNonBlocking(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+/// Both ends of a fresh pipe, closed on destruction unless released.
+struct PipeEnds {
+    int read = -1;
+    int write = -1;
+
+    PipeEnds()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            throw std::system_error(errno, std::generic_category(), "pipe");
+        read = fds[0];
+        write = fds[1];
+    }
+    ~PipeEnds()
+    {
+        closeDescriptor(read);
+        closeDescriptor(write);
+    }
+    PipeEnds(const PipeEnds&) = delete;
+    PipeEnds& operator=(const PipeEnds&) = delete;
+
+    int releaseRead() { return std::exchange(read, -1); }
+    int releaseWrite() { return std::exchange(write, -1); }
+};
+
+/// The spawn attributes and file actions of one launch.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+
+    SpawnSetup()
+    {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+        // The child leads a new process group, starts with every signal at its
+        // default disposition (SIGPIPE included, which we ignore) and nothing blocked.
+        sigset_t all, none;
+        sigfillset(&all);
+        sigdelset(&all, SIGKILL);
+        sigdelset(&all, SIGSTOP);
+        sigemptyset(&none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+std::optional<ProcessExit> exitOf(const siginfo_t& info)
+{
+    if (info.si_pid == 0)
+        return std::nullopt;
+    if (info.si_code == CLD_EXITED)
+        return ProcessExit{info.si_status, false};
+    return ProcessExit{info.si_status, true};
+}
+
+/// The exit of an exited child, without reaping it.
+std::optional<ProcessExit> peekExit(int pidFd)
+{
+    siginfo_t info{};
+    if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidFd), &info, WEXITED | WNOWAIT | WNOHANG) != 0)
+        return std::nullopt;
+    return exitOf(info);
+}
+
+void reapNow(int pidFd)
+{
+    siginfo_t info{};
+    ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidFd), &info, WEXITED | WNOHANG);
+}
+
+/// Reaps a child that was just sent SIGKILL without making the caller wait.
+void reapInBackground(int pidFd)
+{
+    std::thread([pidFd] {
+        siginfo_t info{};
+        while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidFd), &info, WEXITED) != 0 && errno == EINTR) {
+        }
+        ::close(pidFd);
+    }).detach();
+}
+
+} // namespace
+
+struct ChildProcess::Pipe {
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr;
+    bool isOutput = true;
+
+    bool isOpen() const { return fd >= 0; }
+    void close()
+    {
+        delete notifier;
+        notifier = nullptr;
+        closeDescriptor(fd);
+    }
+};
+
+ChildProcess::ChildProcess(ProcessSpec spec, QObject* parent)
+    : QObject(parent), spec_(std::move(spec))
+{
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (output_)
+        output_->close();
+    if (error_)
+        error_->close();
+    delete inputNotifier_;
+    inputNotifier_ = nullptr;
+    closeDescriptor(inputFd_);
+    if (pidFd_ < 0)
+        return;
+    delete exitNotifier_;
+    exitNotifier_ = nullptr;
+    const bool exited = peekExit(pidFd_).has_value();
+    if (!exit_ || killTimer_->isActive())
+        signalGroup(SIGKILL);
+    if (exited) {
+        reapNow(pidFd_);
+        ::close(pidFd_);
+    } else {
+        reapInBackground(pidFd_);
+    }
+}
+
+bool ChildProcess::isRunning() const
+{
+    return pidFd_ >= 0 && !exit_;
+}
+
+int ChildProcess::processId() const
+{
+    return isRunning() ? pid_ : 0;
+}
+
+void ChildProcess::start()
+{
+    ignoreBrokenPipeSignal();
+    std::error_code ignored;
+    const fs::path program = fs::absolute(spec_.executable, ignored);
+    const std::string programText = program.string();
+
+    auto checkLength = [&](std::size_t length) {
+        if (length > maximumArgumentBytes)
+            throw ProcessLaunchError::argumentTooLong(spec_.executable, length);
+    };
+    checkLength(programText.size());
+    std::vector<char*> argv{const_cast<char*>(programText.c_str())};
+    for (const std::string& argument : spec_.arguments) {
+        checkLength(argument.size());
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    std::vector<std::string> entries;
+    std::vector<char*> envp;
+    if (spec_.environment) {
+        for (const auto& [name, value] : *spec_.environment) {
+            entries.push_back(name + "=" + value);
+            checkLength(entries.back().size());
+        }
+        for (std::string& entry : entries)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+    }
+
+    PipeEnds output, error;
+    std::optional<PipeEnds> input;
+    if (spec_.standardInput)
+        input.emplace();
+
+    SpawnSetup setup;
+    if (input)
+        posix_spawn_file_actions_adddup2(&setup.actions, input->read, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&setup.actions, output.write, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.actions, error.write, STDERR_FILENO);
+    if (spec_.workingDirectory)
+        posix_spawn_file_actions_addchdir_np(&setup.actions, spec_.workingDirectory->c_str());
+
+    pid_t pid = 0;
+    const int spawnError = ::posix_spawn(&pid, programText.c_str(), &setup.actions, &setup.attributes,
+                                         argv.data(), spec_.environment ? envp.data() : environ);
+    if (spawnError != 0)
+        throw ProcessLaunchError::fromSystem(spec_.executable, spawnError);
+
+    const int pidFd = openProcessDescriptor(pid);
+    if (pidFd < 0) {
+        const int openError = errno;
+        ::kill(-pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        throw ProcessLaunchError::fromSystem(spec_.executable, openError);
+    }
+    pid_ = pid;
+    pidFd_ = pidFd;
+
+    exitNotifier_ = new QSocketNotifier(pidFd_, QSocketNotifier::Read, this);
+    connect(exitNotifier_, &QSocketNotifier::activated, this, &ChildProcess::onExited);
+
+    auto watch = [this](std::unique_ptr<Pipe>& pipe, PipeEnds& ends, bool isOutput) {
+        pipe = std::make_unique<Pipe>();
+        pipe->fd = ends.releaseRead();
+        pipe->isOutput = isOutput;
+        setNonBlocking(pipe->fd);
+        pipe->notifier = new QSocketNotifier(pipe->fd, QSocketNotifier::Read, this);
+        Pipe* raw = pipe.get();
+        connect(pipe->notifier, &QSocketNotifier::activated, this, [this, raw] { onPipeReadable(*raw); });
+    };
+    watch(output_, output, true);
+    watch(error_, error, false);
+
+    killTimer_ = new QTimer(this);
+    killTimer_->setSingleShot(true);
+    connect(killTimer_, &QTimer::timeout, this, [this] {
+        signalGroup(SIGKILL);
+        if (exit_) { // finished already; the group was only kept for this signal
+            reapNow(pidFd_);
+            closeDescriptor(pidFd_);
+        }
+    });
+    drainTimer_ = new QTimer(this);
+    drainTimer_->setSingleShot(true);
+    connect(drainTimer_, &QTimer::timeout, this, &ChildProcess::onDrainLimit);
+
+    if (input) {
+        inputFd_ = input->releaseWrite();
+        if (spec_.standardInput->empty()) {
+            closeInput();
+        } else {
+            setNonBlocking(inputFd_);
+            inputNotifier_ = new QSocketNotifier(inputFd_, QSocketNotifier::Write, this);
+            connect(inputNotifier_, &QSocketNotifier::activated, this, &ChildProcess::writeInput);
+        }
+    }
+}
+
+void ChildProcess::writeInput()
+{
+    const std::string& bytes = *spec_.standardInput;
+    while (inputFd_ >= 0 && inputWritten_ < bytes.size()) {
+        const ssize_t written = ::write(inputFd_, bytes.data() + inputWritten_, bytes.size() - inputWritten_);
+        if (written > 0) {
+            inputWritten_ += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return; // the notifier calls again when the pipe has room
+        } else {
+            break; // EPIPE and the like: the child no longer reads
+        }
+    }
+    closeInput();
+}
+
+void ChildProcess::closeInput()
+{
+    delete inputNotifier_;
+    inputNotifier_ = nullptr;
+    closeDescriptor(inputFd_);
+}
+
+QByteArray ChildProcess::readAvailable(Pipe& pipe)
+{
+    QByteArray chunk;
+    char buffer[readChunkBytes];
+    while (pipe.isOpen() && static_cast<std::size_t>(chunk.size()) < readBudgetBytes) {
+        const ssize_t count = ::read(pipe.fd, buffer, sizeof buffer);
+        if (count > 0)
+            chunk.append(buffer, count);
+        else if (count < 0 && errno == EINTR)
+            continue;
+        else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        else
+            pipe.close(); // end of the stream, or an error that ends it
+    }
+    return chunk;
+}
+
+bool ChildProcess::deliver(const Pipe& pipe, const QByteArray& chunk)
+{
+    if (chunk.isEmpty())
+        return true;
+    const QPointer<ChildProcess> alive(this);
+    if (pipe.isOutput)
+        emit standardOutputReceived(chunk);
+    else
+        emit standardErrorReceived(chunk);
+    return !alive.isNull();
+}
+
+void ChildProcess::onPipeReadable(Pipe& pipe)
+{
+    if (deliver(pipe, readAvailable(pipe)))
+        finishIfDrained();
+}
+
+void ChildProcess::onExited()
+{
+    exitedWith_ = peekExit(pidFd_);
+    if (!exitedWith_)
+        return; // woken without an exit; the notifier stays armed
+    exitNotifier_->setEnabled(false);
+    closeInput();
+    drainTimer_->start(drainLimit_);
+    finishIfDrained();
+}
+
+void ChildProcess::onDrainLimit()
+{
+    // A descendant still holds a pipe open: take what is buffered and stop waiting.
+    for (Pipe* pipe : {output_.get(), error_.get()}) {
+        const QByteArray chunk = readAvailable(*pipe);
+        pipe->close();
+        if (!deliver(*pipe, chunk))
+            return;
+    }
+    finishIfDrained();
+}
+
+void ChildProcess::finishIfDrained()
+{
+    if (exitedWith_ && !exit_ && !output_->isOpen() && !error_->isOpen())
+        finish();
+}
+
+void ChildProcess::finish()
+{
+    drainTimer_->stop();
+    exit_ = exitedWith_;
+    // A pending SIGKILL still needs the group id, which stays ours while the
+    // child is unreaped: reap only after it has been sent.
+    if (!killTimer_->isActive()) {
+        reapNow(pidFd_);
+        closeDescriptor(pidFd_);
+    }
+    emit finished(*exit_);
+}
+
+void ChildProcess::signalGroup(int signal)
+{
+    if (pidFd_ < 0)
+        return;
+    // The group id is the child's pid, which cannot be reused while the child is unreaped.
+    if (::getpgid(pid_) == pid_)
+        ::kill(-pid_, signal);
+    else
+        sendSignal(pidFd_, signal);
+}
+
+void ChildProcess::interrupt()
+{
+    if (isRunning())
+        signalGroup(SIGINT);
+}
+
+void ChildProcess::terminate(std::chrono::milliseconds grace)
+{
+    if (!isRunning())
+        return;
+    signalGroup(SIGTERM);
+    if (!killTimer_->isActive())
+        killTimer_->start(grace);
+}
+
+QCoro::Task<ProcessExit> ChildProcess::waitForFinished()
+{
+    if (!exit_)
+        co_await qCoro(this, &ChildProcess::finished);
+    co_return *exit_;
+}
+
+} // namespace zoetra

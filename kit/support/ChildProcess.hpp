@@ -1,0 +1,162 @@
+#pragma once
+
+// The one way this program runs another program. Two entry points:
+//
+//  * Short commands that run to their end (git, esbuild, probes): use
+//    `ProcessRunner::run` (ProcessRunner.hpp), a coroutine that returns the exit
+//    status and both outputs decoded as UTF-8.
+//
+//  * Long-running children whose output is wanted as it arrives (agent turns):
+//    use `ChildProcess` directly, on a thread with a Qt event loop (the main thread):
+//
+//        auto* child = new ChildProcess({
+//            .executable = program,                // absolute path, no PATH search
+//            .arguments = {"-p", "--verbose"},
+//            .workingDirectory = projectFolder,    // absent: the application's folder
+//            .environment = capturedEnvironment,   // absent: inherited; empty map: none at all
+//            .standardInput = prompt,              // absent: /dev/null; given: written, then closed
+//        });
+//        QObject::connect(child, &ChildProcess::standardOutputReceived, [](const QByteArray& chunk) { ... });
+//        QObject::connect(child, &ChildProcess::standardErrorReceived, [](const QByteArray& chunk) { ... });
+//        QObject::connect(child, &ChildProcess::finished, [child](ProcessExit exit) { child->deleteLater(); });
+//        child->start();          // throws ProcessLaunchError; nothing is emitted then
+//        ...
+//        child->interrupt();      // SIGINT to the child's process group
+//        child->terminate();      // SIGTERM to the group, SIGKILL to the group after the grace
+//        ProcessExit exit = co_await child->waitForFinished();
+//
+//    Chunks arrive on the object's thread, in order, as the child writes them (a
+//    chunk is not a line: split lines yourself). `finished` comes exactly once,
+//    after every chunk, when the child has exited and both pipes are drained.
+//    Connecting after `start()` loses nothing: signals are only emitted from the
+//    event loop, never from inside `start()`.
+//
+// Every child leads a process group of its own, so interrupt and terminate reach
+// the programs it started too. Signals go to the group only while the child is
+// not yet reaped, so a recycled process id is never signalled. The standard
+// input is written without blocking the caller; a child that stops reading, or
+// exits, just ends the writing (SIGPIPE is ignored process-wide on first use).
+// After the child exits, descendants that still hold its pipes open are waited
+// for at most `drainLimit`. Destroying a running ChildProcess kills its group.
+
+#include "kit/support/ProcessLaunchError.hpp"
+
+#include <QByteArray>
+#include <QObject>
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace zoetra {
+
+/// What to run.
+struct ProcessSpec {
+    /// The program, used as is (no search along PATH). A relative path is taken
+    /// against the application's working folder.
+    std::filesystem::path executable{};
+    /// Handed to the program one element per argument, with no shell in between.
+    std::vector<std::string> arguments{};
+    /// The child's working folder; absent: the application's.
+    std::optional<std::filesystem::path> workingDirectory{};
+    /// The child's whole environment; absent: the application's, inherited unchanged.
+    std::optional<std::map<std::string, std::string>> environment{};
+    /// Bytes for the child's standard input, which is closed after them (also
+    /// when empty); absent: standard input is the null device.
+    std::optional<std::string> standardInput{};
+};
+
+/// How a child ended.
+struct ProcessExit {
+    /// The exit status, or the number of the signal that ended the child.
+    int status = 0;
+    /// True when a signal ended the child.
+    bool signalled = false;
+
+    friend bool operator==(const ProcessExit&, const ProcessExit&) = default;
+};
+
+class ChildProcess : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds defaultTerminationGrace{2000};
+    static constexpr std::chrono::milliseconds defaultDrainLimit{2000};
+
+    explicit ChildProcess(ProcessSpec spec, QObject* parent = nullptr);
+    ~ChildProcess() override;
+
+    /// How long output is still read after the child exited while a descendant
+    /// keeps its pipes open. Set before `start()`.
+    void setDrainLimit(std::chrono::milliseconds limit) { drainLimit_ = limit; }
+
+    /// Launches the child. Throws `ProcessLaunchError` when it cannot be started;
+    /// the object can then only be destroyed. Call once.
+    void start();
+
+    /// The child has been started and `finished` has not been emitted yet.
+    bool isRunning() const;
+    /// The child's process id while it runs (also its process group id), else 0.
+    int processId() const;
+    /// Set once `finished` has been emitted.
+    const std::optional<ProcessExit>& exit() const { return exit_; }
+
+    /// Sends SIGINT to the child's process group. Does nothing when not running.
+    void interrupt();
+    /// Sends SIGTERM to the child's process group and SIGKILL to the group when
+    /// the child has not finished `grace` later. Does nothing when not running;
+    /// a second call while the first grace runs sends SIGTERM again but keeps
+    /// the first deadline.
+    void terminate(std::chrono::milliseconds grace = defaultTerminationGrace);
+
+    /// Resolves with the exit once `finished` has been emitted (at once when it
+    /// already has). The object must outlive the wait.
+    QCoro::Task<ProcessExit> waitForFinished();
+
+signals:
+    void standardOutputReceived(const QByteArray& chunk);
+    void standardErrorReceived(const QByteArray& chunk);
+    void finished(zoetra::ProcessExit exit);
+
+private:
+    struct Pipe;
+
+    void onExited();
+    void onPipeReadable(Pipe& pipe);
+    void onDrainLimit();
+    QByteArray readAvailable(Pipe& pipe);
+    /// Emits the chunk; false when a receiver destroyed this object.
+    bool deliver(const Pipe& pipe, const QByteArray& chunk);
+    void writeInput();
+    void closeInput();
+    void finishIfDrained();
+    void finish();
+    void signalGroup(int signal);
+
+    ProcessSpec spec_;
+    std::chrono::milliseconds drainLimit_ = defaultDrainLimit;
+    int pid_ = 0;
+    int pidFd_ = -1;
+    std::optional<ProcessExit> exitedWith_; // the child has exited, output may still come
+    std::optional<ProcessExit> exit_;       // `finished` has been emitted
+    std::unique_ptr<Pipe> output_;
+    std::unique_ptr<Pipe> error_;
+    int inputFd_ = -1;
+    std::size_t inputWritten_ = 0;
+    QSocketNotifier* exitNotifier_ = nullptr;
+    QSocketNotifier* inputNotifier_ = nullptr;
+    QTimer* killTimer_ = nullptr;
+    QTimer* drainTimer_ = nullptr;
+};
+
+} // namespace zoetra
+
+Q_DECLARE_METATYPE(zoetra::ProcessExit)

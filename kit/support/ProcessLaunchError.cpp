@@ -1,0 +1,31 @@
+#include "kit/support/ProcessLaunchError.hpp"
+
+#include "kit/core/Numbers.hpp"
+
+#include <cerrno>
+#include <system_error>
+
+namespace zoetra {
+namespace {
+
+std::string prefix(const std::filesystem::path& executable)
+{
+    return "Couldn't start " + executable.string() + ": ";
+}
+
+} // namespace
+
+ProcessLaunchError ProcessLaunchError::fromSystem(const std::filesystem::path& executable, int errorNumber)
+{
+    return {prefix(executable) + std::generic_category().message(errorNumber), errorNumber};
+}
+
+ProcessLaunchError ProcessLaunchError::argumentTooLong(const std::filesystem::path& executable, std::size_t length)
+{
+    return {prefix(executable) + "an argument of " + numbers::integer(static_cast<long long>(length))
+                + " bytes is too long (at most " + numbers::integer(static_cast<long long>(maximumArgumentBytes))
+                + " bytes per argument)",
+            E2BIG};
+}
+
+} // namespace zoetra

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace zoetra {
+
+/// What a child printed and how it ended.
+struct ProcessOutput {
+    /// The exit status; when a signal ended the child, that signal's number
+    /// (15 when the SIGTERM of a time limit ended it).
+    int status = 0;
+    /// Everything written to standard output, as UTF-8 (ill-formed bytes repaired).
+    std::string standardOutput;
+    /// Everything written to standard error, as UTF-8 (ill-formed bytes repaired).
+    std::string standardError;
+
+    friend bool operator==(const ProcessOutput&, const ProcessOutput&) = default;
+};
+
+} // namespace zoetra

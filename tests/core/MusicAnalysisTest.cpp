@@ -1,0 +1,48 @@
+#include "kit/core/AudioAnalysisError.hpp"
+#include "kit/core/MusicAnalysis.hpp"
+
+#include <gtest/gtest.h>
+#include <unordered_set>
+
+namespace zoetra {
+namespace {
+
+MusicAnalysis sample()
+{
+    return MusicAnalysis{120, {0.5, 1.0, 1.5, 2.0}, {0.5}, {{0, 2.5, "intro", 0.25}, {2.5, 4, "drop", 1}}, 4};
+}
+
+TEST(AudioAnalysisError, describesEachFailureForTheUser)
+{
+    const auto unreadable = AudioAnalysisError::unreadable("unsupported format");
+    EXPECT_EQ(unreadable.description(), "Couldn't read the audio: unsupported format");
+    EXPECT_EQ(unreadable.kind(), AudioAnalysisError::Kind::unreadable);
+    EXPECT_EQ(unreadable.detail(), "unsupported format");
+    const auto tooShort = AudioAnalysisError::tooShort();
+    EXPECT_EQ(tooShort.description(), "The audio is too short to find a beat");
+    EXPECT_EQ(tooShort.kind(), AudioAnalysisError::Kind::tooShort);
+    EXPECT_STREQ(tooShort.what(), "The audio is too short to find a beat");
+}
+
+TEST(MusicAnalysis, equalityAndHashingCoverEveryField)
+{
+    const MusicAnalysis base = sample();
+    std::vector<MusicAnalysis> variants(6, base);
+    variants[0].bpm = 121;
+    variants[1].beats.push_back(2.5);
+    variants[2].downbeats = {1.0};
+    variants[3].phrases[1].label = "outro";
+    variants[4].phrases[0].energy = 0.5;
+    variants[5].duration = 4.5;
+
+    std::unordered_set<MusicAnalysis> set{base};
+    EXPECT_EQ(set.count(sample()), 1u);
+    for (const auto& variant : variants) {
+        EXPECT_NE(variant, base);
+        set.insert(variant);
+    }
+    EXPECT_EQ(set.size(), 7u);
+}
+
+} // namespace
+} // namespace zoetra

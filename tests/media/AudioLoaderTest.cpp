@@ -1,0 +1,142 @@
+#include "kit/core/AudioAnalysisError.hpp"
+#include "kit/media/AudioLoader.hpp"
+#include "testing/FfmpegCommand.hpp"
+#include "testing/TemporaryFolder.hpp"
+#include "testing/WavFile.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace zoetra {
+namespace {
+
+std::vector<float> sine(double frequency, double amplitude, double seconds, int rate)
+{
+    std::vector<float> samples(static_cast<std::size_t>(seconds * rate));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * frequency * i / rate));
+    return samples;
+}
+
+float largestMagnitude(std::span<const float> samples)
+{
+    float largest = 0;
+    for (float sample : samples)
+        largest = std::max(largest, std::abs(sample));
+    return largest;
+}
+
+std::string failureOf(const std::filesystem::path& file)
+{
+    try {
+        AudioLoader::mono(file, 22050);
+    } catch (const AudioAnalysisError& error) {
+        EXPECT_EQ(error.kind(), AudioAnalysisError::Kind::unreadable);
+        return error.description();
+    }
+    return "no failure";
+}
+
+class AudioLoaderTest : public ::testing::Test {
+protected:
+    test::TemporaryFolder folder;
+};
+
+TEST_F(AudioLoaderTest, tenSecondsOfStereoAt44kBecomeMonoAt22k)
+{
+    const auto left = sine(440, 0.5, 10, 44100);
+    const auto right = sine(660, 0.5, 10, 44100);
+    const auto file = folder.path() / "stereo.wav";
+    test::writeWavFile(file, test::interleave({left, right}), 2, 44100);
+
+    const auto samples = AudioLoader::mono(file, 22050);
+
+    EXPECT_NEAR(static_cast<double>(samples.size()), 220500, 16);
+    // Two tones of 0.5 averaged: never louder than 0.5, and clearly present.
+    EXPECT_LT(largestMagnitude(samples), 0.52f);
+    EXPECT_GT(largestMagnitude(samples), 0.4f);
+}
+
+TEST_F(AudioLoaderTest, channelsAreAveraged)
+{
+    // Each channel is x times a gain; the mono result must be x times their mean.
+    struct Case {
+        const char* name;
+        std::vector<float> gains;
+        float expectedGain;
+    };
+    const Case cases[] = {
+        {"opposite channels cancel", {1, -1}, 0},
+        {"one silent channel halves", {1, 0}, 0.5f},
+        {"equal channels stay", {1, 1}, 1},
+        {"mono passes through", {1}, 1},
+        {"three channels", {1, 1, -1}, 1.0f / 3},
+    };
+    const auto x = sine(300, 0.8, 1, 22050);
+    for (const auto& c : cases) {
+        std::vector<std::vector<float>> channels;
+        for (float gain : c.gains) {
+            channels.emplace_back(x);
+            for (float& sample : channels.back())
+                sample *= gain;
+        }
+        const auto file = folder.path() / (std::string(c.name) + ".wav");
+        test::writeWavFile(file, test::interleave(channels), static_cast<int>(channels.size()), 22050);
+
+        const auto samples = AudioLoader::mono(file, 22050);
+
+        ASSERT_EQ(samples.size(), x.size()) << c.name;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_NEAR(samples[i], c.expectedGain * x[i], 1e-6) << c.name << " at " << i;
+    }
+}
+
+TEST_F(AudioLoaderTest, decodesCompressedAudio)
+{
+    const auto wav = folder.path() / "tone.wav";
+    const auto mp3 = folder.path() / "tone.mp3";
+    test::writeWavFile(wav, test::interleave({sine(440, 0.5, 4, 44100), sine(440, 0.5, 4, 44100)}), 2, 44100);
+    ASSERT_TRUE(test::runFfmpeg({"-i", QString::fromStdString(wav.string()), QString::fromStdString(mp3.string())}));
+
+    const auto samples = AudioLoader::mono(mp3, 22050);
+
+    EXPECT_NEAR(static_cast<double>(samples.size()), 4 * 22050, 1200);
+    EXPECT_NEAR(largestMagnitude(samples), 0.5f, 0.05f);
+}
+
+TEST_F(AudioLoaderTest, namesThatLookLikeUrlsAreFiles)
+{
+    // A relative name that starts like a protocol must still be read as a file.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    test::writeWavFile("concat:http:x.wav", sine(440, 0.5, 1, 22050), 1, 22050);
+    std::size_t length = 0;
+    EXPECT_NO_THROW(length = AudioLoader::mono("concat:http:x.wav", 22050).size());
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(length, 22050u);
+}
+
+TEST_F(AudioLoaderTest, unreadableFilesFailWithTheDecodersReason)
+{
+    // The decoder's own reason follows the prefix; its wording is FFmpeg's.
+    const std::string prefix = "Couldn't read the audio: ";
+    for (const char* name : {"notes.txt", "notes.mp3"}) {
+        const auto text = folder.path() / name;
+        std::ofstream(text) << "These are not the sounds you are looking for.\n";
+        const std::string failure = failureOf(text);
+        EXPECT_EQ(failure.substr(0, prefix.size()), prefix) << name;
+        EXPECT_GT(failure.size(), prefix.size() + 3) << name;
+    }
+    EXPECT_EQ(failureOf(folder.path() / "missing.wav"), "Couldn't read the audio: No such file or directory");
+
+    const auto picture = folder.path() / "still.png";
+    ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=16x16", "-frames:v", "1",
+                                 QString::fromStdString(picture.string())}));
+    EXPECT_EQ(failureOf(picture), "Couldn't read the audio: unsupported format");
+}
+
+} // namespace
+} // namespace zoetra

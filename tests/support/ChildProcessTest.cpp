@@ -1,0 +1,174 @@
+#include "kit/support/ChildProcess.hpp"
+
+#include "testing/RunTask.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runTask;
+
+ProcessSpec shell(std::string script)
+{
+    return {.executable = "/bin/sh", .arguments = {"-c", std::move(script)}};
+}
+
+/// True while `pid` names a process that has not ended (zombies count as ended).
+bool isAlive(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto state = line.find(") ");
+    return state != std::string::npos && line[state + 2] != 'Z' && line[state + 2] != 'X';
+}
+
+bool waitUntilGone(int pid)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (isAlive(pid) && clock.elapsed() < 5000)
+        QThread::msleep(10);
+    return !isAlive(pid);
+}
+
+/// Records what a child emits, in order.
+struct Recorder {
+    std::vector<std::string> events;
+    std::string output;
+
+    void attach(ChildProcess& child)
+    {
+        QObject::connect(&child, &ChildProcess::standardOutputReceived, [this](const QByteArray& chunk) {
+            output += chunk.toStdString();
+            events.push_back("out");
+        });
+        QObject::connect(&child, &ChildProcess::standardErrorReceived,
+                         [this](const QByteArray&) { events.push_back("err"); });
+        QObject::connect(&child, &ChildProcess::finished, [this](ProcessExit) { events.push_back("finished"); });
+    }
+};
+
+TEST(ChildProcess, DeliversOutputWhileTheChildRuns)
+{
+    // The child waits for a file that the test only creates after the first chunk arrived.
+    const std::string flag = "/tmp/zoetra-child-flag-" + std::to_string(QCoreApplication::applicationPid());
+    ChildProcess child(shell("echo first; while [ ! -e " + flag + " ]; do sleep 0.01; done; echo second"));
+    Recorder recorder;
+    recorder.attach(child);
+    bool runningAtFirstChunk = false;
+    QObject::connect(&child, &ChildProcess::standardOutputReceived, [&](const QByteArray& chunk) {
+        if (chunk == "first\n") {
+            runningAtFirstChunk = child.isRunning();
+            std::ofstream{flag};
+        }
+    });
+    child.start();
+    EXPECT_TRUE(child.isRunning());
+    EXPECT_GT(child.processId(), 0);
+    EXPECT_EQ(runTask(child.waitForFinished()), (ProcessExit{0, false}));
+    std::remove(flag.c_str());
+    EXPECT_TRUE(runningAtFirstChunk);
+    EXPECT_EQ(recorder.output, "first\nsecond\n");
+    EXPECT_EQ(recorder.events.back(), "finished");
+    EXPECT_FALSE(child.isRunning());
+    EXPECT_EQ(child.processId(), 0);
+    EXPECT_EQ(child.exit(), (ProcessExit{0, false}));
+}
+
+TEST(ChildProcess, InterruptSendsSigintToTheChild)
+{
+    ChildProcess child(shell("echo ready; exec sleep 30"));
+    QObject::connect(&child, &ChildProcess::standardOutputReceived, [&] { child.interrupt(); });
+    child.start();
+    EXPECT_EQ(runTask(child.waitForFinished()), (ProcessExit{SIGINT, true}));
+}
+
+TEST(ChildProcess, TerminateReachesTheWholeProcessGroup)
+{
+    // The shell reports its background child, then waits for it.
+    ChildProcess child(shell("sleep 30 & echo $!; wait"));
+    int grandchild = 0;
+    QObject::connect(&child, &ChildProcess::standardOutputReceived, [&](const QByteArray& chunk) {
+        grandchild = chunk.trimmed().toInt();
+        child.terminate(5s);
+    });
+    child.start();
+    EXPECT_EQ(runTask(child.waitForFinished()), (ProcessExit{SIGTERM, true}));
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(waitUntilGone(grandchild));
+}
+
+TEST(ChildProcess, SigkillFollowsWhenTheGroupIgnoresSigterm)
+{
+    ChildProcess child(shell("trap '' TERM; echo ready; sleep 30"));
+    QObject::connect(&child, &ChildProcess::standardOutputReceived, [&] { child.terminate(200ms); });
+    child.start();
+    EXPECT_EQ(runTask(child.waitForFinished()), (ProcessExit{SIGKILL, true}));
+}
+
+TEST(ChildProcess, StopsWaitingForADescendantThatKeepsThePipeOpen)
+{
+    ChildProcess child(shell("sleep 5 & echo done"));
+    child.setDrainLimit(200ms);
+    Recorder recorder;
+    recorder.attach(child);
+    QElapsedTimer clock;
+    clock.start();
+    child.start();
+    EXPECT_EQ(runTask(child.waitForFinished()), (ProcessExit{0, false}));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(recorder.output, "done\n");
+}
+
+TEST(ChildProcess, SignalsAfterTheEndAreIgnored)
+{
+    ChildProcess child(shell("exit 4"));
+    child.start();
+    EXPECT_EQ(runTask(child.waitForFinished()), (ProcessExit{4, false}));
+    child.interrupt();
+    child.terminate(10ms);
+    EXPECT_EQ(runTask(child.waitForFinished()), (ProcessExit{4, false}));
+}
+
+TEST(ChildProcess, DestroyingARunningChildKillsIt)
+{
+    auto child = std::make_unique<ChildProcess>(shell("exec sleep 30"));
+    child->start();
+    const int pid = child->processId();
+    ASSERT_TRUE(isAlive(pid));
+    child.reset();
+    EXPECT_TRUE(waitUntilGone(pid));
+}
+
+TEST(ChildProcess, ChildStartsWithDefaultSignalsInItsOwnGroup)
+{
+    // SIGPIPE is ignored in this process; the child must see it at its default again.
+    ChildProcess child(shell("sed -n 's/^\\(SigIgn\\|SigBlk\\):\\t//p' /proc/self/status; cut -d' ' -f5 /proc/$$/stat; echo $$"));
+    Recorder recorder;
+    recorder.attach(child);
+    child.start();
+    runTask(child.waitForFinished());
+    // Lines: blocked mask, ignored mask, process group id, pid.
+    const QList<QByteArray> lines = QByteArray::fromStdString(recorder.output).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4) << recorder.output;
+    const quint64 standardSignals = 0x7fffffff; // 1 to 31; the real-time ones belong to the C library
+    EXPECT_EQ(lines[0].toULongLong(nullptr, 16) & standardSignals, 0u) << "blocked: " << lines[0].toStdString();
+    EXPECT_EQ(lines[1].toULongLong(nullptr, 16) & standardSignals, 0u) << "ignored: " << lines[1].toStdString();
+    EXPECT_EQ(lines[2], lines[3]) << "not a group leader";
+}
+
+} // namespace
+} // namespace zoetra
