@@ -1,6 +1,5 @@
 #include "kit/core/JSONText.hpp"
 
-#include "kit/core/UnicodeText.hpp"
 #include "kit/core/Utf8.hpp"
 
 #include <array>
@@ -10,12 +9,15 @@
 namespace zoetra::jsontext {
 namespace {
 
-void appendEscaped(std::string& out, std::string_view text)
+/// Appends the escaped text; answers whether it holds any non-ASCII byte.
+bool appendEscaped(std::string& out, std::string_view text)
 {
     static constexpr char hex[] = "0123456789abcdef";
     std::size_t plainFrom = 0;
+    unsigned char highBits = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
+        highBits |= byte;
         if (byte >= 0x20 && byte != '"' && byte != '\\')
             continue;
         out.append(text.substr(plainFrom, i - plainFrom));
@@ -33,6 +35,7 @@ void appendEscaped(std::string& out, std::string_view text)
         }
     }
     out.append(text.substr(plainFrom));
+    return (highBits & 0x80) != 0;
 }
 
 } // namespace
@@ -40,10 +43,11 @@ void appendEscaped(std::string& out, std::string_view text)
 void appendQuoted(std::string& out, std::string_view text)
 {
     out += '"';
-    if (unicode::isAscii(text) || utf8::isValid(text))
-        appendEscaped(out, text);
-    else
+    const std::size_t start = out.size();
+    if (appendEscaped(out, text) && !utf8::isValid(text)) {
+        out.resize(start);
         appendEscaped(out, utf8::repaired(text));
+    }
     out += '"';
 }
 

@@ -1,6 +1,7 @@
 #include "kit/core/JSONValue.hpp"
 
 #include "kit/core/JSONText.hpp"
+#include "kit/core/HashCombine.hpp"
 #include "kit/core/Numbers.hpp"
 #include "kit/core/UnicodeText.hpp"
 
@@ -12,17 +13,8 @@
 #include <functional>
 #include <locale.h>
 
-// GCC 12 wrongly reports the empty alternative of a moved std::variant as
-// possibly uninitialized when a null value is built from the reader's events.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
 namespace zoetra {
 namespace {
-
-std::size_t mix(std::size_t seed, std::size_t value)
-{
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
 
 std::string normalizedKey(std::string_view key)
 {
@@ -300,18 +292,20 @@ std::size_t JSONValue::hash() const
 {
     std::size_t seed = static_cast<std::size_t>(kind());
     switch (kind()) {
-    case Kind::Null: return seed;
-    case Kind::Bool: return mix(seed, asBool() ? 1 : 0);
-    case Kind::Number: return mix(seed, std::hash<double>{}(asNumber() == 0 ? 0.0 : asNumber()));
-    case Kind::String: return mix(seed, unicode::canonicalHash(asString()));
+    case Kind::Null: break;
+    case Kind::Bool: hashCombine(seed, asBool()); break;
+    case Kind::Number: hashCombine(seed, asNumber() == 0 ? 0.0 : asNumber()); break;
+    case Kind::String: hashCombine(seed, unicode::canonicalHash(asString())); break;
     case Kind::Array:
         for (const JSONValue& element : asArray())
-            seed = mix(seed, element.hash());
-        return seed;
+            hashCombine(seed, element.hash());
+        break;
     case Kind::Object:
-        for (const auto& [key, member] : asObject())
-            seed = mix(mix(seed, std::hash<std::string>{}(key)), member.hash());
-        return seed;
+        for (const auto& [key, member] : asObject()) {
+            hashCombine(seed, key);
+            hashCombine(seed, member.hash());
+        }
+        break;
     }
     return seed;
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace zoetra::unicode {
 namespace {
@@ -78,19 +79,34 @@ std::size_t graphemeCount(std::string_view text)
 {
     if (isAscii(text))
         return text.size();
-    const std::string valid = utf8::repaired(text);
+    return GraphemeCounter().count(text);
+}
+
+GraphemeCounter::GraphemeCounter() = default;
+GraphemeCounter::~GraphemeCounter() = default;
+
+std::size_t GraphemeCounter::count(std::string_view text)
+{
+    if (isAscii(text))
+        return text.size();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    UText* utext = utext_openUTF8(nullptr, valid.data(), static_cast<int64_t>(valid.size()), &status);
-    if (U_FAILURE(status)) {
-        utext_close(utext);
-        return valid.size();
+    if (!characters_) {
+        characters_.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            throw std::runtime_error("ICU segmentation data is missing");
     }
-    characters->setText(utext, status);
+    const std::string valid = utf8::repaired(text);
+    UText* utext = utext_openUTF8(nullptr, valid.data(), static_cast<int64_t>(valid.size()), &status);
+    characters_->setText(utext, status);
     std::size_t count = 0;
-    characters->first();
-    while (characters->next() != icu::BreakIterator::DONE)
-        ++count;
+    if (U_SUCCESS(status)) {
+        characters_->first();
+        while (characters_->next() != icu::BreakIterator::DONE)
+            ++count;
+    } else {
+        count = valid.size();
+    }
+    characters_->setText(icu::UnicodeString());
     utext_close(utext);
     return count;
 }
