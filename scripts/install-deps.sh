@@ -40,3 +40,9 @@ fi
 if [[ ! -d node_modules ]] || ! cmp -s package-lock.json node_modules/.package-lock.json; then
   npm ci --no-audit --no-fund
 fi
+
+# Test-only npm programs (the coding agents' real command-line programs, whose
+# argument parsers the agent tests check) have their own lock file.
+if [[ ! -d tests/npm/node_modules ]] || ! cmp -s tests/npm/package-lock.json tests/npm/node_modules/.package-lock.json; then
+  (cd tests/npm && npm ci --no-audit --no-fund)
+fi

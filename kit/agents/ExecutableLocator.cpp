@@ -7,8 +7,6 @@
 #include <set>
 
 namespace zoetra::ExecutableLocator {
-namespace {
-
 std::string homeFolder()
 {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -17,6 +15,8 @@ std::string homeFolder()
         return entry->pw_dir;
     return {};
 }
+
+namespace {
 
 std::vector<std::string> splitPath(const std::string& path)
 {
@@ -31,13 +31,13 @@ std::vector<std::string> splitPath(const std::string& path)
     return folders;
 }
 
+} // namespace
+
 bool isExecutableFile(const std::filesystem::path& candidate)
 {
     std::error_code error;
     return std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0;
 }
-
-} // namespace
 
 const std::vector<std::string>& fallbackDirectories()
 {

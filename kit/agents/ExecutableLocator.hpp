@@ -8,6 +8,12 @@
 
 namespace zoetra::ExecutableLocator {
 
+/// The user's home folder: HOME, else the password database's entry.
+std::string homeFolder();
+
+/// True for a regular file the user may execute.
+bool isExecutableFile(const std::filesystem::path& path);
+
 /// Folders searched after PATH, where the agents' installers put their programs.
 const std::vector<std::string>& fallbackDirectories();
 

@@ -261,12 +261,15 @@ TEST_F(StreamingCLISessionTest, ArgumentTooLongForTheSystemIsALaunchError)
 
 TEST_F(StreamingCLISessionTest, LargePromptIsWrittenWithoutBlocking)
 {
+    // The agent reads nothing until the test, after `send` has returned, says
+    // so; a `send` that wrote the whole prompt first would only return once the
+    // agent gave up waiting.
     auto session = makeSession();
     const std::string prompt(4 * 1024 * 1024, 'p');
-    QElapsedTimer clock;
-    clock.start();
-    auto stream = session->send({"sleep 0.3; wc -c < /dev/stdin", prompt});
-    EXPECT_LT(clock.elapsed(), 250); // send returned before the agent read anything
+    auto stream = session->send({"i=0; while [ ! -f go ] && [ $i -lt 250 ]; do sleep 0.02; i=$((i+1)); done; "
+                                 "if [ -f go ]; then wc -c; else echo blocked; fi",
+                                 prompt});
+    std::ofstream(project_.path() / "go") << "go";
     const auto result = runTask(drain(std::move(stream)));
     EXPECT_EQ(result.events, (Events{AgentEvent::text(std::to_string(prompt.size())), AgentEvent::turnComplete()}));
 }

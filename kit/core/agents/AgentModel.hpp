@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,5 +30,10 @@ struct AgentModelChoice {
 
     bool operator==(const AgentModelChoice&) const = default;
 };
+
+/// {"model": ..., "effort": ...}, each member only when present.
+nlohmann::json toJSON(const AgentModelChoice& choice);
+/// Missing or null members are none; a member of another kind fails the read.
+std::optional<AgentModelChoice> modelChoiceFromJSON(const nlohmann::json& value);
 
 } // namespace zoetra
