@@ -41,8 +41,10 @@ if [[ ! -d node_modules ]] || ! cmp -s package-lock.json node_modules/.package-l
   npm ci --no-audit --no-fund
 fi
 
-# Test-only npm programs (the coding agents' real command-line programs, whose
-# argument parsers the agent tests check) have their own lock file.
-if [[ ! -d tests/npm/node_modules ]] || ! cmp -s tests/npm/package-lock.json tests/npm/node_modules/.package-lock.json; then
-  (cd tests/npm && npm ci --no-audit --no-fund)
+# Test-only npm tools: the official MCP client for the tool server's
+# interoperability test, and the coding agents' real command-line programs whose
+# argument parsers the agent tests check. A copy of the lock file in
+# node_modules marks an install that matches it.
+if ! cmp -s tests/npm/package-lock.json tests/npm/node_modules/.installed-lock.json; then
+  (cd tests/npm && npm ci --no-audit --no-fund && cp package-lock.json node_modules/.installed-lock.json)
 fi

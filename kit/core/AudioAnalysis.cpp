@@ -15,22 +15,6 @@ std::vector<double> shifted(const std::vector<double>& times, double offset)
     return result;
 }
 
-AudioAnalysis::Phrase phraseFrom(const DocumentReader& reader)
-{
-    return AudioAnalysis::Phrase{reader.required("start").number(), reader.required("end").number(),
-                                 reader.required("label").string(), reader.required("energy").number()};
-}
-
-JSONValue phraseJSON(const AudioAnalysis::Phrase& phrase)
-{
-    JSONValue result = JSONValue(JSONValue::Object{});
-    result.set("start", JSONValue(phrase.start));
-    result.set("end", JSONValue(phrase.end));
-    result.set("label", JSONValue(phrase.label));
-    result.set("energy", JSONValue(phrase.energy));
-    return result;
-}
-
 } // namespace
 
 AudioAnalysis AudioAnalysis::fromJSON(const JSONValue& value)
@@ -45,7 +29,7 @@ AudioAnalysis AudioAnalysis::fromJSON(const JSONValue& value)
     analysis.beats = reader.required("beats").doubles();
     analysis.downbeats = reader.required("downbeats").doubles();
     analysis.phrases = reader.optional("phrases", [](const DocumentReader& phrases) {
-        return phrases.list(phraseFrom);
+        return phrases.list(&DocumentReader::as<Phrase>);
     });
     analysis.markers = reader.optional("markers", [](const DocumentReader& markers) {
         return markers.map(&DocumentReader::number);
@@ -63,12 +47,8 @@ JSONValue AudioAnalysis::toJSON() const
     putOptional(result, "duration", duration);
     result.set("beats", jsonArray(beats));
     result.set("downbeats", jsonArray(downbeats));
-    if (phrases) {
-        JSONValue::Array list;
-        for (const Phrase& phrase : *phrases)
-            list.push_back(phraseJSON(phrase));
-        result.set("phrases", JSONValue(std::move(list)));
-    }
+    if (phrases)
+        result.set("phrases", jsonArray(*phrases));
     if (markers)
         result.set("markers", jsonObject(*markers));
     return result;

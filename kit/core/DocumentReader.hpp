@@ -54,7 +54,7 @@ public:
     /// or any callable taking a reader), or nothing when it is absent or null.
     template <class Read>
     auto optional(std::string_view key, Read read) const
-        -> std::optional<std::invoke_result_t<Read, const DocumentReader&>>
+        -> std::optional<std::remove_cvref_t<std::invoke_result_t<Read, const DocumentReader&>>>
     {
         if (std::optional<DocumentReader> member = optional(key))
             return std::invoke(read, *member);
@@ -84,7 +84,7 @@ public:
     template <class Read>
     auto list(Read read) const
     {
-        std::vector<std::invoke_result_t<Read, const DocumentReader&>> result;
+        std::vector<std::remove_cvref_t<std::invoke_result_t<Read, const DocumentReader&>>> result;
         for (const DocumentReader& element : elements())
             result.push_back(std::invoke(read, element));
         return result;
@@ -94,7 +94,7 @@ public:
     template <class Read>
     auto map(Read read) const
     {
-        std::map<std::string, std::invoke_result_t<Read, const DocumentReader&>> result;
+        std::map<std::string, std::remove_cvref_t<std::invoke_result_t<Read, const DocumentReader&>>> result;
         for (const auto& [key, member] : members())
             result.emplace(key, std::invoke(read, member));
         return result;

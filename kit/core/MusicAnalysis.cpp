@@ -1,41 +1,73 @@
 #include "kit/core/MusicAnalysis.hpp"
 
+#include "kit/core/DocumentReader.hpp"
+#include "kit/core/DocumentWriting.hpp"
+#include "kit/core/HashCombine.hpp"
+
+namespace zoetra {
 namespace {
 
-void combine(std::size_t& seed, std::size_t value)
+void hashTimes(std::size_t& seed, const std::vector<double>& values)
 {
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-
-void combine(std::size_t& seed, const std::vector<double>& values)
-{
-    combine(seed, values.size());
+    hashCombine(seed, values.size());
     for (double value : values)
-        combine(seed, std::hash<double>{}(value));
+        hashCombine(seed, value);
 }
 
 } // namespace
+
+MusicAnalysis::Phrase MusicAnalysis::Phrase::fromJSON(const JSONValue& value, const std::string& path)
+{
+    const DocumentReader reader(value, path);
+    return Phrase{reader.required("start").number(), reader.required("end").number(),
+                  reader.required("label").string(), reader.required("energy").number()};
+}
+
+JSONValue MusicAnalysis::Phrase::toJSON() const
+{
+    return JSONValue::object({{"start", start}, {"end", end}, {"label", label}, {"energy", energy}});
+}
+
+MusicAnalysis MusicAnalysis::fromJSON(const JSONValue& value, const std::string& path)
+{
+    const DocumentReader reader(value, path);
+    return MusicAnalysis{reader.required("bpm").number(), reader.required("beats").doubles(),
+                         reader.required("downbeats").doubles(),
+                         reader.required("phrases").list(&DocumentReader::as<Phrase>),
+                         reader.required("duration").number()};
+}
+
+JSONValue MusicAnalysis::toJSON() const
+{
+    return JSONValue::object({{"bpm", bpm},
+                              {"beats", jsonArray(beats)},
+                              {"downbeats", jsonArray(downbeats)},
+                              {"phrases", jsonArray(phrases)},
+                              {"duration", duration}});
+}
+
+} // namespace zoetra
 
 std::size_t std::hash<zoetra::MusicAnalysis::Phrase>::operator()(
     const zoetra::MusicAnalysis::Phrase& phrase) const noexcept
 {
     std::size_t seed = 0;
-    combine(seed, std::hash<double>{}(phrase.start));
-    combine(seed, std::hash<double>{}(phrase.end));
-    combine(seed, std::hash<std::string>{}(phrase.label));
-    combine(seed, std::hash<double>{}(phrase.energy));
+    zoetra::hashCombine(seed, phrase.start);
+    zoetra::hashCombine(seed, phrase.end);
+    zoetra::hashCombine(seed, phrase.label);
+    zoetra::hashCombine(seed, phrase.energy);
     return seed;
 }
 
 std::size_t std::hash<zoetra::MusicAnalysis>::operator()(const zoetra::MusicAnalysis& analysis) const noexcept
 {
     std::size_t seed = 0;
-    combine(seed, std::hash<double>{}(analysis.bpm));
-    combine(seed, analysis.beats);
-    combine(seed, analysis.downbeats);
-    combine(seed, analysis.phrases.size());
+    zoetra::hashCombine(seed, analysis.bpm);
+    zoetra::hashTimes(seed, analysis.beats);
+    zoetra::hashTimes(seed, analysis.downbeats);
+    zoetra::hashCombine(seed, analysis.phrases.size());
     for (const auto& phrase : analysis.phrases)
-        combine(seed, std::hash<zoetra::MusicAnalysis::Phrase>{}(phrase));
-    combine(seed, std::hash<double>{}(analysis.duration));
+        zoetra::hashCombine(seed, phrase);
+    zoetra::hashCombine(seed, analysis.duration);
     return seed;
 }

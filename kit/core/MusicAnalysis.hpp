@@ -7,6 +7,8 @@
 
 namespace zoetra {
 
+class JSONValue;
+
 /// The result of one beat analysis of one piece of music. Every time is in
 /// seconds from the first decoded sample (music time); the project's offset is
 /// not applied here.
@@ -19,6 +21,11 @@ struct MusicAnalysis {
         std::string label;
         /// Loudness relative to the rest of the piece, 0 to 1 (1 when the piece has no spread).
         double energy = 0;
+
+        /// Reads {"start", "end", "label", "energy"}, all required; other members are
+        /// ignored. Throws `DocumentError` naming `path` and the failing member.
+        static Phrase fromJSON(const JSONValue& value, const std::string& path = {});
+        JSONValue toJSON() const;
 
         bool operator==(const Phrase&) const = default;
     };
@@ -33,6 +40,12 @@ struct MusicAnalysis {
     std::vector<Phrase> phrases;
     /// Length of the decoded samples: sample count divided by the sample rate.
     double duration = 0;
+
+    /// Reads {"bpm", "beats", "downbeats", "phrases", "duration"}, all required;
+    /// other members are ignored. Throws `DocumentError` on a missing member or
+    /// one of the wrong kind.
+    static MusicAnalysis fromJSON(const JSONValue& value, const std::string& path = {});
+    JSONValue toJSON() const;
 
     bool operator==(const MusicAnalysis&) const = default;
 };

@@ -74,4 +74,9 @@ std::filesystem::path Project::buildDirectory() const
     return root / ".zoetra" / "build";
 }
 
+TimingResolver Project::resolver() const
+{
+    return TimingResolver(timeline, grid, markers);
+}
+
 } // namespace zoetra

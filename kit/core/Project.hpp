@@ -5,6 +5,7 @@
 #include "kit/core/Error.hpp"
 #include "kit/core/SceneDocument.hpp"
 #include "kit/core/Timeline.hpp"
+#include "kit/core/TimingResolver.hpp"
 
 #include <exception>
 #include <filesystem>
@@ -57,6 +58,10 @@ struct Project {
     std::filesystem::path sceneDirectory(const std::string& id) const;
     /// `.zoetra/build` under the root, where scene bundles are written.
     std::filesystem::path buildDirectory() const;
+
+    /// The timing resolver of this project's timeline, grid and markers; hand it
+    /// `scenes` to resolve the video.
+    TimingResolver resolver() const;
 };
 
 } // namespace zoetra

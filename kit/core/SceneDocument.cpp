@@ -8,7 +8,7 @@ namespace {
 
 std::map<std::string, JSONValue> propsFrom(const DocumentReader& reader)
 {
-    return reader.map([](const DocumentReader& value) { return value.any(); });
+    return reader.map(&DocumentReader::any);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "kit/core/TextCase.hpp"
 
+#include "kit/core/UnicodeText.hpp"
 #include "kit/core/Utf8.hpp"
 
 #include <memory>
@@ -24,10 +25,19 @@ std::string utf8Text(const icu::UnicodeString& text)
     return result;
 }
 
+using unicode::isAscii;
+
 } // namespace
 
 std::string lowercased(std::string_view text)
 {
+    if (isAscii(text)) {
+        std::string result(text);
+        for (char& c : result)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return result;
+    }
     icu::UnicodeString value = unicode(text);
     value.toLower(icu::Locale::getRoot());
     return utf8Text(value);
@@ -35,6 +45,13 @@ std::string lowercased(std::string_view text)
 
 std::string uppercased(std::string_view text)
 {
+    if (isAscii(text)) {
+        std::string result(text);
+        for (char& c : result)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return result;
+    }
     icu::UnicodeString value = unicode(text);
     value.toUpper(icu::Locale::getRoot());
     return utf8Text(value);
@@ -42,6 +59,8 @@ std::string uppercased(std::string_view text)
 
 bool isUppercase(std::string_view character)
 {
+    if (character.size() == 1 && isAscii(character))
+        return character[0] >= 'A' && character[0] <= 'Z';
     const icu::UnicodeString value = unicode(character);
     if (value.isEmpty())
         return false;
@@ -56,6 +75,16 @@ bool isUppercase(std::string_view character)
 
 std::vector<std::string> characters(std::string_view text)
 {
+    if (isAscii(text)) {
+        // In ASCII only a carriage return followed by a line feed joins into one character.
+        std::vector<std::string> result;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+            result.emplace_back(text.substr(i, crlf ? 2 : 1));
+            i += crlf ? 1 : 0;
+        }
+        return result;
+    }
     const icu::UnicodeString value = unicode(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> breaks(

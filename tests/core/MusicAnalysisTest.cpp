@@ -1,4 +1,6 @@
 #include "kit/core/AudioAnalysisError.hpp"
+#include "kit/core/DocumentReader.hpp"
+#include "kit/core/JSONValue.hpp"
 #include "kit/core/MusicAnalysis.hpp"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,41 @@ TEST(MusicAnalysis, equalityAndHashingCoverEveryField)
         set.insert(variant);
     }
     EXPECT_EQ(set.size(), 7u);
+}
+
+TEST(MusicAnalysis, jsonFormRoundTripsAndRequiresEveryMember)
+{
+    const std::string text = sample().toJSON().encoded();
+    EXPECT_EQ(text, R"({"beats":[0.5,1,1.5,2],"bpm":120,"downbeats":[0.5],"duration":4,"phrases":[)"
+                    R"({"end":2.5,"energy":0.25,"label":"intro","start":0},)"
+                    R"({"end":4,"energy":1,"label":"drop","start":2.5}]})");
+    EXPECT_EQ(MusicAnalysis::fromJSON(JSONValue::decode(text)), sample());
+
+    JSONValue extra = JSONValue::decode(text);
+    extra.set("comment", "ignored");
+    EXPECT_EQ(MusicAnalysis::fromJSON(extra), sample());
+
+    struct Case {
+        const char* name;
+        std::string key;
+        JSONValue value;
+    };
+    const Case broken[] = {
+        {"missing bpm", "bpm", nullptr},
+        {"text duration", "duration", "4"},
+        {"beats not numbers", "beats", JSONValue::array({"0.5"})},
+        {"phrase without label", "phrases", JSONValue::array({JSONValue::object({{"start", 0}, {"end", 1}, {"energy", 1}})})},
+        {"phrase energy as text", "phrases",
+         JSONValue::array({JSONValue::object({{"start", 0}, {"end", 1}, {"label", "verse"}, {"energy", "1"}})})},
+    };
+    for (const auto& c : broken) {
+        JSONValue value = JSONValue::decode(text);
+        if (c.value.isNull())
+            value.remove(c.key);
+        else
+            value.set(c.key, c.value);
+        EXPECT_THROW(MusicAnalysis::fromJSON(value), DocumentError) << c.name;
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@ TEST(ParamSpec, humanizeSplitsWordsAtSeparatorsAndCapitals)
         {"lineHeight", "Line height"},
         {"URLValue", "U r l value"},
         {"x2", "X2"},
+        {"a\r\nB", "A\r\n b"},
         {"", ""},
         {"__", ""},
         {" -_a", "A"},

@@ -1,0 +1,31 @@
+// The Beat This! network at its published size, random weights, one 1,500-frame
+// chunk (the 1,488 inner frames the detector keeps are 29.76 s of music).
+// "seconds_per_minute" is the inference time per minute of music.
+#include "kit/core/neural/BeatThisNetwork.hpp"
+#include "tests/testing/RandomTensors.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+using zoetra::BeatThisModel;
+
+void fullSizeChunk(benchmark::State& state)
+{
+    const zoetra::neural::BeatThisNetwork network(zoetra::neural::BeatThisConfig{}, zoetra::test::RandomTensors{});
+    std::mt19937 generator(1);
+    std::uniform_real_distribution<float> logMel(0.0f, 4.0f);
+    std::vector<float> chunk(std::size_t(BeatThisModel::chunkFrames) * BeatThisModel::bands);
+    for (float& value : chunk)
+        value = logMel(generator);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(network.predict(chunk));
+    const double minutesPerChunk = 1488 / 50.0 / 60.0;
+    state.counters["seconds_per_minute"] = benchmark::Counter(
+        double(state.iterations()) * minutesPerChunk, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(fullSizeChunk)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+
+} // namespace

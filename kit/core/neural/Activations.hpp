@@ -1,0 +1,14 @@
+#pragma once
+
+#include "kit/core/neural/Matrix.hpp"
+
+namespace zoetra::neural {
+
+/// The exact GELU, x · (1 + erf(x ÷ √2)) ÷ 2, in place.
+void applyGelu(Matrix& values);
+/// The logistic function 1 ÷ (1 + e^−x), in place.
+void applySigmoid(Matrix& values);
+/// Each row becomes its softmax (shifted by the row's maximum for range), in place.
+void applyRowSoftmax(Matrix& values);
+
+} // namespace zoetra::neural

@@ -1,0 +1,63 @@
+#include "kit/core/neural/Attention.hpp"
+
+#include "kit/core/neural/Activations.hpp"
+#include "kit/core/neural/RotaryEmbedding.hpp"
+
+#include <cmath>
+
+namespace zoetra::neural {
+
+Attention::Attention(RmsNorm norm, Linear toQkv, Linear toGates, Linear toOut, Eigen::Index heads)
+    : norm_(std::move(norm)), toQkv_(std::move(toQkv)), toGates_(std::move(toGates)), toOut_(std::move(toOut)),
+      heads_(heads), headSize_(toQkv_.outputs() / 3 / heads)
+{
+}
+
+Attention Attention::load(const TensorSource& source, const std::string& prefix, Eigen::Index features,
+                          Eigen::Index heads, Eigen::Index headSize)
+{
+    const Eigen::Index inner = heads * headSize;
+    return Attention(RmsNorm::load(source, prefix + ".norm", features),
+                     Linear::load(source, prefix + ".to_qkv", features, 3 * inner, false),
+                     Linear::load(source, prefix + ".to_gates", features, heads, true),
+                     Linear::load(source, prefix + ".to_out.0", inner, features, false), heads);
+}
+
+Matrix Attention::forward(const Matrix& input, const SequenceLayout& layout) const
+{
+    const Matrix normed = norm_.forward(input);
+    const Matrix qkv = toQkv_.forward(normed);
+    Matrix gates = toGates_.forward(normed);
+    applySigmoid(gates);
+
+    const Eigen::Index length = layout.length;
+    const Eigen::Index inner = heads_ * headSize_;
+    const RotaryEmbedding rotary(length, headSize_);
+    const float scale = 1.0f / std::sqrt(float(headSize_));
+    Matrix mixed(input.rows(), inner);
+    Matrix queries(length, headSize_), keys(length, headSize_), values(length, headSize_);
+    Matrix weights(length, length), result(length, headSize_);
+    for (Eigen::Index sequence = 0; sequence < layout.count; ++sequence) {
+        for (Eigen::Index head = 0; head < heads_; ++head) {
+            const Eigen::Index column = head * headSize_;
+            for (Eigen::Index position = 0; position < length; ++position) {
+                const auto row = qkv.row(layout.row(sequence, position));
+                queries.row(position) = row.segment(column, headSize_);
+                keys.row(position) = row.segment(inner + column, headSize_);
+                values.row(position) = row.segment(2 * inner + column, headSize_);
+            }
+            rotary.apply(queries);
+            rotary.apply(keys);
+            weights.noalias() = (queries * scale) * keys.transpose();
+            applyRowSoftmax(weights);
+            result.noalias() = weights * values;
+            for (Eigen::Index position = 0; position < length; ++position) {
+                const Eigen::Index row = layout.row(sequence, position);
+                mixed.row(row).segment(column, headSize_) = result.row(position) * gates(row, head);
+            }
+        }
+    }
+    return toOut_.forward(mixed);
+}
+
+} // namespace zoetra::neural

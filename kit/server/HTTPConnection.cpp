@@ -1,0 +1,167 @@
+#include "kit/server/HTTPConnection.hpp"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zoetra {
+namespace {
+
+/// Reads take at most this many bytes at a time.
+constexpr std::size_t readChunk = 64 * 1024;
+/// After the response, the peer's remaining bytes are read and dropped for at
+/// most this long, so that closing does not reset the connection under the
+/// response (which unread input would do).
+constexpr auto drainTime = std::chrono::seconds(2);
+
+} // namespace
+
+HTTPConnection::HTTPConnection(qintptr descriptor, HTTPServer& server)
+    : QObject(&server)
+    , descriptor_(static_cast<int>(descriptor))
+    , server_(server)
+    , readNotifier_(descriptor, QSocketNotifier::Read)
+    , writeNotifier_(descriptor, QSocketNotifier::Write)
+{
+    ::fcntl(descriptor_, F_SETFL, ::fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
+    writeNotifier_.setEnabled(false);
+    connect(&readNotifier_, &QSocketNotifier::activated, this, [this] { readable(); });
+    connect(&writeNotifier_, &QSocketNotifier::activated, this, [this] { writePending(); });
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] { close(); });
+    deadline_.start(server.limits_.requestTimeout);
+}
+
+HTTPConnection::~HTTPConnection()
+{
+    readNotifier_.setEnabled(false);
+    writeNotifier_.setEnabled(false);
+    releaseBuffer();
+    ::close(descriptor_);
+    server_.connectionClosed();
+}
+
+void HTTPConnection::readable()
+{
+    if (state_ == State::Reading)
+        readRequestBytes();
+    else if (state_ == State::Draining)
+        discardBytes();
+}
+
+void HTTPConnection::readRequestBytes()
+{
+    std::array<char, readChunk> chunk;
+    const ssize_t received = ::recv(descriptor_, chunk.data(), chunk.size(), 0);
+    if (received < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            process(true);
+        return;
+    }
+    if (received > 0) {
+        if (!server_.claimBufferBytes(static_cast<std::size_t>(received))) {
+            close();
+            return;
+        }
+        claimedBytes_ += static_cast<std::size_t>(received);
+        buffer_.append(chunk.data(), received);
+    }
+    process(received == 0);
+}
+
+void HTTPConnection::process(bool peerFinished)
+{
+    HTTPServer::Parsed parsed = HTTPServer::parse(buffer_, server_.limits_.maximumRequestBytes);
+    switch (parsed.status) {
+    case HTTPServer::ParseStatus::Complete:
+        respondWith(server_.handler_(std::move(parsed.request)));
+        return;
+    case HTTPServer::ParseStatus::BadRequest:
+        respondWith([]() -> QCoro::Task<HTTPResponse> { co_return HTTPResponse::text("bad request", 400); }());
+        return;
+    case HTTPServer::ParseStatus::Incomplete:
+        if (peerFinished || static_cast<std::size_t>(buffer_.size()) > server_.limits_.maximumRequestBytes)
+            close();
+        return;
+    }
+}
+
+void HTTPConnection::respondWith(QCoro::Task<HTTPResponse> response)
+{
+    state_ = State::Handling;
+    readNotifier_.setEnabled(false);
+    deadline_.stop();
+    releaseBuffer();
+    // Runs on its own; it sends the response if this connection still exists then.
+    respond(QPointer<HTTPConnection>(this), std::move(response));
+}
+
+QCoro::Task<> HTTPConnection::respond(QPointer<HTTPConnection> self, QCoro::Task<HTTPResponse> response)
+{
+    HTTPResponse answer;
+    try {
+        answer = co_await std::move(response);
+    } catch (...) {
+        answer = HTTPResponse::text("internal error", 500);
+    }
+    if (self)
+        self->send(HTTPServer::serialize(answer));
+}
+
+void HTTPConnection::send(QByteArray bytes)
+{
+    state_ = State::Writing;
+    pending_ = std::move(bytes);
+    written_ = 0;
+    writePending();
+}
+
+void HTTPConnection::writePending()
+{
+    while (written_ < pending_.size()) {
+        const ssize_t sent = ::send(descriptor_, pending_.constData() + written_,
+                                    static_cast<std::size_t>(pending_.size() - written_), MSG_NOSIGNAL);
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            writeNotifier_.setEnabled(true);
+            return;
+        }
+        if (sent < 0) {
+            close();
+            return;
+        }
+        written_ += sent;
+    }
+    writeNotifier_.setEnabled(false);
+    pending_.clear();
+    ::shutdown(descriptor_, SHUT_WR);
+    state_ = State::Draining;
+    readNotifier_.setEnabled(true);
+    deadline_.start(drainTime);
+}
+
+void HTTPConnection::discardBytes()
+{
+    char scratch[16384];
+    const ssize_t received = ::recv(descriptor_, scratch, sizeof scratch, 0);
+    if (received == 0 || (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        close();
+}
+
+void HTTPConnection::releaseBuffer()
+{
+    server_.releaseBufferBytes(claimedBytes_);
+    claimedBytes_ = 0;
+    buffer_ = QByteArray();
+}
+
+void HTTPConnection::close()
+{
+    readNotifier_.setEnabled(false);
+    writeNotifier_.setEnabled(false);
+    deadline_.stop();
+    deleteLater();
+}
+
+} // namespace zoetra

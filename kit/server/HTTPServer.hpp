@@ -1,0 +1,106 @@
+#pragma once
+
+// A small HTTP/1.1 server on 127.0.0.1 for the tool endpoint. It reads one
+// request per connection, hands it to an asynchronous handler, writes the
+// handler's response with "Connection: close" and closes the connection. No
+// TLS, keep-alive, pipelining or chunked bodies: a body is read by its
+// Content-Length only.
+//
+//   HTTPServer server([](HTTPRequest request) -> QCoro::Task<HTTPResponse> {
+//       co_return HTTPResponse::text("ok");
+//   });
+//   quint16 port = server.start();   // throws HTTPServer::StartError
+//
+// Everything runs on the thread that owns the server, driven by its event
+// loop. A handler that waits (co_await) does not hold up other connections.
+// A local process cannot exhaust the server: open connections are capped (new
+// ones wait in the listen queue), a request must arrive within a time limit,
+// buffered bytes are capped per connection and in total, and a negative or
+// oversized Content-Length is answered 400 at once.
+
+#include "kit/core/Error.hpp"
+#include "kit/server/HTTPRequest.hpp"
+#include "kit/server/HTTPResponse.hpp"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class QTcpServer;
+
+namespace zoetra {
+
+class HTTPConnection;
+
+class HTTPServer : public QObject {
+public:
+    /// Turns a request into a response; must not throw (a throw is answered 500).
+    using Handler = std::function<QCoro::Task<HTTPResponse>(HTTPRequest)>;
+
+    /// The largest request a connection may deliver, head and body.
+    static constexpr std::size_t defaultMaximumRequestBytes = 64 * 1024 * 1024;
+
+    struct Limits {
+        /// Connections open at once; further ones wait in the listen queue.
+        int maximumConnections = 128;
+        /// Time a connection has to deliver its whole request.
+        std::chrono::milliseconds requestTimeout = std::chrono::seconds(15);
+        /// Largest request (head and body) one connection may buffer.
+        std::size_t maximumRequestBytes = defaultMaximumRequestBytes;
+        /// Bytes all connections together may buffer while reading requests.
+        std::size_t maximumBufferedBytes = 256 * 1024 * 1024;
+    };
+
+    /// The server could not listen on the loopback address.
+    class StartError : public Error {
+    public:
+        using Error::Error;
+    };
+
+    enum class ParseStatus { Incomplete, Complete, BadRequest };
+    struct Parsed {
+        ParseStatus status = ParseStatus::Incomplete;
+        HTTPRequest request;
+    };
+
+    explicit HTTPServer(Handler handler, QObject* parent = nullptr);
+    HTTPServer(Handler handler, Limits limits, QObject* parent = nullptr);
+    ~HTTPServer() override;
+
+    /// Starts listening on 127.0.0.1 on a port the system chooses and returns it.
+    quint16 start();
+    /// Stops accepting connections; accepted ones finish on their own.
+    void stop();
+    /// The bound port; 0 before start().
+    quint16 port() const { return port_; }
+
+    /// Reads one request from the bytes received so far.
+    static Parsed parse(QByteArrayView bytes, std::size_t maximumRequestBytes = defaultMaximumRequestBytes);
+    static QByteArray serialize(const HTTPResponse& response);
+    static std::string_view reason(int status);
+
+private:
+    friend class HTTPConnection;
+
+    void accept(qintptr descriptor);
+    void connectionClosed();
+    /// Claims `bytes` more of the shared buffer budget; false when it is spent.
+    bool claimBufferBytes(std::size_t bytes);
+    void releaseBufferBytes(std::size_t bytes);
+
+    Handler handler_;
+    Limits limits_;
+    std::unique_ptr<QTcpServer> listener_;
+    quint16 port_ = 0;
+    int openConnections_ = 0;
+    std::size_t bufferedBytes_ = 0;
+};
+
+} // namespace zoetra

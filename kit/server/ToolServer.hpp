@@ -1,0 +1,58 @@
+#pragma once
+
+// The tool endpoint's request handler. Routes:
+//   "/health"       any method, no token: "ok"
+//   "/mcp"          POST: one JSON-RPC 2.0 message of the Model Context Protocol
+//                   (initialize, ping, tools/list, tools/call; notifications get 202)
+//   "/cli/<tool>"   POST: the in-project command; JSON arguments in, text out
+// Everything but "/health" needs "Authorization: Bearer <token>" or "?token=<token>".
+// Requests carrying an Origin header come from a web page and are refused
+// with 403, so that a browser on this machine cannot call the tools.
+//
+//   auto tools = std::make_shared<ToolServer>(toolList, token, instructions, saveImage);
+//   HTTPServer http([tools](HTTPRequest request) { return tools->handle(std::move(request)); });
+//
+// The server must outlive every handle() call it starts (hold it in a shared_ptr
+// captured by the HTTP handler, as above).
+
+#include "kit/core/JSONValue.hpp"
+#include "kit/server/HTTPRequest.hpp"
+#include "kit/server/HTTPResponse.hpp"
+#include "kit/server/ToolCallContext.hpp"
+#include "kit/server/ZoetraTool.hpp"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+class ToolServer {
+public:
+    /// Saves PNG bytes under a base name ("render_frame-0") and returns the file's path; may throw.
+    using SaveImage = std::function<std::string(const QByteArray& png, const std::string& baseName)>;
+
+    ToolServer(std::vector<ZoetraTool> tools, std::string token, std::string instructions, SaveImage saveImage);
+
+    /// Answers one request; never throws.
+    QCoro::Task<HTTPResponse> handle(HTTPRequest request) const;
+
+    const std::vector<ZoetraTool>& tools() const { return tools_; }
+
+private:
+    bool isAuthorized(const HTTPRequest& request, const std::optional<std::string>& tokenItem) const;
+    QCoro::Task<HTTPResponse> handleMCP(QByteArray body, ToolCallContext context) const;
+    QCoro::Task<HTTPResponse> handleCLI(std::string tool, QByteArray body, ToolCallContext context) const;
+    QCoro::Task<HTTPResponse> callTool(const ZoetraTool& tool, JSONValue id, JSONValue arguments, ToolCallContext context) const;
+    std::string help() const;
+    const ZoetraTool* find(const std::string& name) const;
+
+    std::vector<ZoetraTool> tools_;
+    std::string token_;
+    std::string instructions_;
+    SaveImage saveImage_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zoetra {
+
+struct Brief;
+
+// Puts the application's files into project folders: the agent guides and the
+// managed block of the agents' instruction files (on every open and creation),
+// the sample project, and the first contents of a new project.
+namespace ProjectInstaller {
+
+inline constexpr std::string_view managedStart = "<!-- zoetra:managed:start";
+inline constexpr std::string_view managedEnd = "<!-- zoetra:managed:end -->";
+
+/// Copies the five guides into .zoetra/guide and merges the managed block of
+/// CLAUDE.md and AGENTS.md at the root. Throws the first failure.
+void installGuides(const std::filesystem::path& root);
+/// The same, reading the guides and templates from `guideFolder`.
+void installGuides(const std::filesystem::path& root, const std::filesystem::path& guideFolder);
+
+/// `existing` with its managed block replaced by the template's; a file without
+/// a block gets the template's block in front of it. Without an existing file,
+/// the whole template.
+std::string mergeManaged(std::string_view templateText, const std::optional<std::string>& existing);
+
+/// Copies the sample project to `destination` (which must not exist yet) and installs the guides.
+void createSample(const std::filesystem::path& destination);
+void createSample(const std::filesystem::path& destination, const std::filesystem::path& templatesFolder,
+                  const std::filesystem::path& guideFolder);
+
+/// Creates a new project folder from a brief: folders, the logo copy, timeline.json,
+/// brief.json, storyboard.json, art-direction.json and the guides.
+void createProject(const std::filesystem::path& root, const Brief& brief,
+                   const std::optional<std::filesystem::path>& logo);
+
+} // namespace ProjectInstaller
+} // namespace zoetra

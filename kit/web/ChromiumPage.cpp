@@ -1,0 +1,359 @@
+#include "kit/web/ChromiumPage.hpp"
+
+#include "kit/web/WebPageError.hpp"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QCoro/QCoroTimer>
+
+namespace zoetra {
+
+namespace {
+
+const QString browserHost = QString::fromLatin1("zoetra.invalid");
+const QString bindingName = QString::fromLatin1("__zoetraPost");
+constexpr auto fastFrameInterval = std::chrono::milliseconds(4);
+constexpr auto slowFrameInterval = std::chrono::milliseconds(100);
+constexpr int screenshotAttempts = 3;
+
+QJsonObject object(std::initializer_list<QPair<QString, QJsonValue>> members)
+{
+    return QJsonObject(members);
+}
+
+/// The text of a thrown or rejected value, without its stack.
+std::string exceptionText(const QJsonObject& details)
+{
+    const QJsonObject exception = details.value(QString::fromLatin1("exception")).toObject();
+    QString text = exception.value(QString::fromLatin1("description")).toString();
+    if (text.isEmpty() && exception.contains(QString::fromLatin1("value"))) {
+        const QJsonValue value = exception.value(QString::fromLatin1("value"));
+        text = value.isString() ? value.toString()
+                                : QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+    }
+    if (text.isEmpty())
+        text = details.value(QString::fromLatin1("text")).toString();
+    const qsizetype stack = text.indexOf(QString::fromLatin1("\n    at "));
+    return (stack >= 0 ? text.left(stack) : text).toStdString();
+}
+
+QJsonValue parseMessage(const QString& payload)
+{
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + payload.toUtf8() + "]");
+    return wrapped.isArray() && wrapped.array().size() == 1 ? wrapped.array().at(0) : QJsonValue(QJsonValue::Undefined);
+}
+
+QJsonObject targetParams(const QJsonValue& browserContext, QSize viewport, bool capture)
+{
+    return object({{QString::fromLatin1("url"), QString::fromLatin1("about:blank")},
+                   {QString::fromLatin1("browserContextId"), browserContext},
+                   {QString::fromLatin1("width"), viewport.width()},
+                   {QString::fromLatin1("height"), viewport.height()},
+                   {QString::fromLatin1("enableBeginFrameControl"), capture}});
+}
+
+QJsonObject attachParams(const QString& targetId)
+{
+    return object({{QString::fromLatin1("targetId"), targetId}, {QString::fromLatin1("flatten"), true}});
+}
+
+/// The commands that prepare an attached page, in order.
+std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, double scale)
+{
+    const QJsonObject pattern{{QString::fromLatin1("urlPattern"), QString::fromLatin1("https://") + browserHost + QString::fromLatin1("/*")},
+                              {QString::fromLatin1("requestStage"), QString::fromLatin1("Request")}};
+    const QJsonObject transparent{{QString::fromLatin1("r"), 0}, {QString::fromLatin1("g"), 0},
+                                  {QString::fromLatin1("b"), 0}, {QString::fromLatin1("a"), 0}};
+    return {
+        {QString::fromLatin1("Fetch.enable"), object({{QString::fromLatin1("patterns"), QJsonArray{pattern}}})},
+        {QString::fromLatin1("Runtime.addBinding"), object({{QString::fromLatin1("name"), bindingName}})},
+        {QString::fromLatin1("Runtime.enable"), {}},
+        {QString::fromLatin1("Page.enable"), {}},
+        {QString::fromLatin1("Page.addScriptToEvaluateOnNewDocument"),
+         object({{QString::fromLatin1("source"),
+                  messageBridgeScript(QString::fromLatin1("(text) => window.") + bindingName + QString::fromLatin1("(text)"))}})},
+        {QString::fromLatin1("Emulation.setDeviceMetricsOverride"),
+         object({{QString::fromLatin1("width"), viewport.width()},
+                 {QString::fromLatin1("height"), viewport.height()},
+                 {QString::fromLatin1("deviceScaleFactor"), scale},
+                 {QString::fromLatin1("mobile"), false}})},
+        {QString::fromLatin1("Emulation.setDefaultBackgroundColorOverride"), object({{QString::fromLatin1("color"), transparent}})},
+    };
+}
+
+QJsonObject callParams(const QString& body, const WebPage::Arguments& arguments, int world)
+{
+    QStringList names;
+    QJsonArray values;
+    for (const auto& [name, value] : arguments) {
+        names << name;
+        values.append(object({{QString::fromLatin1("value"), value.isUndefined() ? QJsonValue() : value}}));
+    }
+    const QString function = QString::fromLatin1("async function(") + names.join(QString::fromLatin1(", ")) +
+                             QString::fromLatin1(") {\n") + body + QString::fromLatin1("\n}");
+    return object({{QString::fromLatin1("functionDeclaration"), function},
+                   {QString::fromLatin1("executionContextId"), world},
+                   {QString::fromLatin1("arguments"), values},
+                   {QString::fromLatin1("awaitPromise"), true},
+                   {QString::fromLatin1("returnByValue"), true}});
+}
+
+QJsonObject screenshotParams(WebPage::ImageFormat format, bool fromSurface)
+{
+    QJsonObject screenshot{{QString::fromLatin1("format"),
+                            format == WebPage::ImageFormat::png ? QString::fromLatin1("png") : QString::fromLatin1("jpeg")}};
+    if (format == WebPage::ImageFormat::jpeg)
+        screenshot.insert(QString::fromLatin1("quality"), 92);
+    if (fromSurface)
+        screenshot.insert(QString::fromLatin1("fromSurface"), true);
+    return screenshot;
+}
+
+} // namespace
+
+ChromiumPage::ChromiumPage(Options options, QObject* parent) : WebPage(parent), options_(std::move(options))
+{
+    options_.browser.beginFrameControl = options_.capture;
+    browser_ = std::make_unique<DevToolsConnection>(options_.browser);
+    connect(browser_.get(), &DevToolsConnection::eventReceived, this, &ChromiumPage::handleEvent);
+    connect(browser_.get(), &DevToolsConnection::browserStopped, this, [this] {
+        mainWorldArrived_.fail(std::make_exception_ptr(WebPageError::browserStopped()));
+    });
+    setUp();
+}
+
+ChromiumPage::~ChromiumPage()
+{
+    frames_->alive = false;
+}
+
+QUrl ChromiumPage::browserUrl(const QUrl& url)
+{
+    if (url.scheme() != QLatin1String(ZoetraSchemeHandler::scheme))
+        return url;
+    QUrl mapped = url;
+    mapped.setScheme(QString::fromLatin1("https"));
+    mapped.setHost(browserHost);
+    return mapped;
+}
+
+QUrl ChromiumPage::zoetraUrl(const QUrl& browserUrl)
+{
+    QUrl mapped = browserUrl;
+    mapped.setScheme(QString::fromLatin1(ZoetraSchemeHandler::scheme));
+    mapped.setHost(QString::fromLatin1("app"));
+    return mapped;
+}
+
+QCoro::Task<void> ChromiumPage::setUp()
+{
+    const auto frames = frames_;
+    try {
+        DevToolsConnection& browser = *browser_;
+        const QJsonObject context = co_await browser.call(QString::fromLatin1("Target.createBrowserContext"));
+        if (!frames->alive)
+            co_return;
+        const QJsonObject target = co_await browser.call(
+            QString::fromLatin1("Target.createTarget"),
+            targetParams(context.value(QString::fromLatin1("browserContextId")), options_.viewport, options_.capture));
+        if (!frames->alive)
+            co_return;
+        targetId_ = target.value(QString::fromLatin1("targetId")).toString();
+        const QJsonObject attached = co_await browser.call(
+            QString::fromLatin1("Target.attachToTarget"),
+            attachParams(targetId_));
+        if (!frames->alive)
+            co_return;
+        session_ = attached.value(QString::fromLatin1("sessionId")).toString();
+
+        const auto commands = pageSetUpCommands(options_.viewport, options_.scale);
+        for (const auto& [method, params] : commands) {
+            co_await browser.call(method, params, session_);
+            if (!frames->alive)
+                co_return;
+        }
+        if (options_.capture)
+            pumpFrames(frames_, browser_.get(), session_);
+        setUpDone_.resolve(Done{});
+    } catch (...) {
+        if (frames->alive)
+            setUpDone_.fail(std::current_exception());
+    }
+}
+
+QCoro::Task<void> ChromiumPage::ready()
+{
+    co_await setUpDone_;
+}
+
+void ChromiumPage::resetMainWorld()
+{
+    mainWorld_.reset();
+    if (mainWorldArrived_.isDone())
+        mainWorldArrived_ = Completion<int>();
+}
+
+QCoro::Task<int> ChromiumPage::mainWorld()
+{
+    if (mainWorld_)
+        co_return *mainWorld_;
+    co_return co_await withTimeLimit(mainWorldArrived_, options_.scriptTimeout,
+                                     std::make_exception_ptr(WebPageError::scriptTimedOut()), this);
+}
+
+void ChromiumPage::handleEvent(const QString& method, const QJsonObject& params, const QString& sessionId)
+{
+    if (sessionId != session_ || session_.isEmpty())
+        return;
+    if (method == QLatin1String("Fetch.requestPaused")) {
+        answerRequest(params);
+    } else if (method == QLatin1String("Runtime.bindingCalled")) {
+        if (params.value(QString::fromLatin1("name")).toString() != bindingName)
+            return;
+        const QJsonValue body = parseMessage(params.value(QString::fromLatin1("payload")).toString());
+        if (!body.isUndefined())
+            emit messageReceived(body);
+    } else if (method == QLatin1String("Runtime.executionContextCreated")) {
+        const QJsonObject context = params.value(QString::fromLatin1("context")).toObject();
+        const QJsonObject aux = context.value(QString::fromLatin1("auxData")).toObject();
+        if (!aux.value(QString::fromLatin1("isDefault")).toBool() || aux.value(QString::fromLatin1("frameId")).toString() != targetId_)
+            return;
+        resetMainWorld();
+        mainWorld_ = context.value(QString::fromLatin1("id")).toInt();
+        mainWorldArrived_.resolve(*mainWorld_);
+    } else if (method == QLatin1String("Runtime.executionContextDestroyed")) {
+        if (mainWorld_ && params.value(QString::fromLatin1("executionContextId")).toInt() == *mainWorld_)
+            resetMainWorld();
+    } else if (method == QLatin1String("Runtime.executionContextsCleared")) {
+        resetMainWorld();
+    } else if (method == QLatin1String("Page.frameStartedLoading")) {
+        if (params.value(QString::fromLatin1("frameId")).toString() == targetId_)
+            emit navigationStarted();
+    }
+}
+
+void ChromiumPage::answerRequest(const QJsonObject& params)
+{
+    const QUrl url(params.value(QString::fromLatin1("request")).toObject().value(QString::fromLatin1("url")).toString());
+    const ZoetraSchemeHandler::Response response = schemeHandler_.respond(zoetraUrl(url));
+    QJsonArray headers;
+    for (const auto& [name, value] : response.headers)
+        headers.append(object({{QString::fromLatin1("name"), QString::fromLatin1(name)}, {QString::fromLatin1("value"), QString::fromLatin1(value)}}));
+    // The answer is fire-and-forget: a request whose page went away fails on the browser's side.
+    browser_->call(QString::fromLatin1("Fetch.fulfillRequest"),
+                   object({{QString::fromLatin1("requestId"), params.value(QString::fromLatin1("requestId"))},
+                           {QString::fromLatin1("responseCode"), response.status},
+                           {QString::fromLatin1("responseHeaders"), headers},
+                           {QString::fromLatin1("body"), QString::fromLatin1(response.body.toBase64())}}),
+                   session_);
+}
+
+QCoro::Task<void> ChromiumPage::load(const QUrl& url)
+{
+    co_await ready();
+    QJsonObject params;
+    params.insert(QString::fromLatin1("url"), browserUrl(url).toString());
+    // Scripts from now on belong to the new document: they wait for its world.
+    resetMainWorld();
+    const QJsonObject result = co_await browser_->callWithTimeout(
+        QString::fromLatin1("Page.navigate"), params, session_,
+        options_.navigationTimeout,
+        std::make_exception_ptr(WebPageError::navigation(url.toString().toStdString(), "no answer in time")));
+    const QString error = result.value(QString::fromLatin1("errorText")).toString();
+    if (!error.isEmpty())
+        throw WebPageError::navigation(url.toString().toStdString(), error.toStdString());
+}
+
+QCoro::Task<QJsonValue> ChromiumPage::runScript(const QString& body, const Arguments& arguments)
+{
+    co_await ready();
+    const int world = co_await mainWorld();
+    const QJsonObject params = callParams(body, arguments, world);
+    const auto frames = frames_;
+    ++frames->scriptsRunning;
+    QJsonObject result;
+    try {
+        result = co_await browser_->callWithTimeout(
+            QString::fromLatin1("Runtime.callFunctionOn"),
+            params,
+            session_, options_.scriptTimeout, std::make_exception_ptr(WebPageError::scriptTimedOut()));
+    } catch (...) {
+        --frames->scriptsRunning;
+        throw;
+    }
+    --frames->scriptsRunning;
+    if (result.contains(QString::fromLatin1("exceptionDetails")))
+        throw ScriptError(exceptionText(result.value(QString::fromLatin1("exceptionDetails")).toObject()));
+    co_return result.value(QString::fromLatin1("result")).toObject().value(QString::fromLatin1("value"));
+}
+
+QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)
+{
+    co_await ready();
+    const QJsonObject screenshot = screenshotParams(format, !options_.capture);
+    const QJsonObject frameParams{{QString::fromLatin1("screenshot"), screenshot}};
+    QString data;
+    if (options_.capture) {
+        for (int attempt = 0; attempt < screenshotAttempts && data.isEmpty(); ++attempt) {
+            const QJsonObject frame =
+                co_await beginFrame(frames_, browser_.get(), session_, frameParams);
+            data = frame.value(QString::fromLatin1("screenshotData")).toString();
+        }
+    } else {
+        const QJsonObject shot = co_await browser_->call(QString::fromLatin1("Page.captureScreenshot"), screenshot, session_);
+        data = shot.value(QString::fromLatin1("data")).toString();
+    }
+    QImage image = QImage::fromData(QByteArray::fromBase64(data.toLatin1()), format == ImageFormat::png ? "PNG" : "JPEG");
+    if (image.isNull())
+        throw WebPageError::noImage();
+    if (image.size() != pixels)
+        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    co_return image;
+}
+
+QCoro::Task<QJsonObject> ChromiumPage::beginFrame(std::shared_ptr<Frames> frames, DevToolsConnection* browser,
+                                                  QString session, QJsonObject params)
+{
+    while (frames->busy) {
+        Completion<Done> turn;
+        frames->waiters.push_back(turn);
+        co_await turn;
+        if (!frames->alive)
+            throw WebPageError::browserStopped();
+    }
+    frames->busy = true;
+    const auto release = [frames] {
+        frames->busy = false;
+        if (!frames->waiters.empty()) {
+            frames->waiters.front().resolve(Done{});
+            frames->waiters.pop_front();
+        }
+    };
+    QJsonObject result;
+    try {
+        result = co_await browser->call(QString::fromLatin1("HeadlessExperimental.beginFrame"), params, session);
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+    co_return result;
+}
+
+QCoro::Task<void> ChromiumPage::pumpFrames(std::shared_ptr<Frames> frames, DevToolsConnection* browser, QString session)
+{
+    const QJsonObject params{{QString::fromLatin1("noDisplayUpdates"), true}};
+    while (frames->alive && browser->isRunning()) {
+        try {
+            co_await beginFrame(frames, browser, session, params);
+        } catch (const std::exception&) {
+            co_return;
+        }
+        if (!frames->alive)
+            co_return;
+        co_await QCoro::sleepFor(frames->scriptsRunning > 0 ? fastFrameInterval : slowFrameInterval);
+    }
+}
+
+} // namespace zoetra

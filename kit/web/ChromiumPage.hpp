@@ -1,0 +1,94 @@
+#pragma once
+
+#include "kit/web/Completion.hpp"
+#include "kit/web/DevToolsConnection.hpp"
+#include "kit/web/WebPage.hpp"
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace zoetra {
+
+/// A `WebPage` in its own headless Chromium process (one browser per page:
+/// several capturing tabs in one browser stall each other).
+///
+/// How the DevTools protocol is used:
+/// - The page lives in a fresh browser context and target of the browser,
+///   attached with a flat session.
+/// - `zoetra://app/<path>` is shown to the browser as `https://zoetra.invalid/<path>`
+///   (Chromium does not route unknown schemes to request interception); `Fetch`
+///   intercepts that origin and answers every request from `schemeHandler()`.
+///   The reserved .invalid name never reaches the network. Other addresses load
+///   normally.
+/// - Page messages travel through `Runtime.addBinding`; scripts run through
+///   `Runtime.callFunctionOn` with `awaitPromise` and bound arguments in the main
+///   frame's default world.
+/// - The viewport has the size in CSS pixels and the device scale given, and a
+///   transparent default background, so a page without a background of its own
+///   captures with alpha.
+/// - A capturing page (`Options::capture`) runs the browser with
+///   --enable-begin-frame-control --deterministic-mode: the page is drawn only when
+///   asked, and `capture` takes the frame through `HeadlessExperimental.beginFrame`.
+///   While scripts run, frames are issued continuously so that
+///   requestAnimationFrame callbacks in the page keep running; between scripts,
+///   slowly.
+/// The browser is started by the constructor (which throws `WebPageError` when it
+/// cannot be) and set up in the background; every operation waits for the set-up.
+/// A page must outlive the operations it runs.
+class ChromiumPage : public WebPage {
+    Q_OBJECT
+
+public:
+    struct Options {
+        QSize viewport{1920, 1080};
+        double scale = 1.0;
+        bool capture = false;
+        DevToolsConnection::Options browser;
+        std::chrono::milliseconds scriptTimeout = std::chrono::seconds(120);
+        std::chrono::milliseconds navigationTimeout = std::chrono::seconds(60);
+    };
+
+    explicit ChromiumPage(Options options, QObject* parent = nullptr);
+    ~ChromiumPage() override;
+
+    QCoro::Task<void> load(const QUrl& url) override;
+    QCoro::Task<QJsonValue> runScript(const QString& body, const Arguments& arguments = {}) override;
+    QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) override;
+
+    /// The address the browser sees for a `zoetra` address, and back.
+    static QUrl browserUrl(const QUrl& url);
+    static QUrl zoetraUrl(const QUrl& browserUrl);
+
+private:
+    /// State shared with the frame pump, which may outlive the page by a moment.
+    struct Frames {
+        bool alive = true;
+        bool busy = false;
+        int scriptsRunning = 0;
+        std::deque<Completion<Done>> waiters;
+    };
+
+    QCoro::Task<void> setUp();
+    QCoro::Task<void> ready();
+    QCoro::Task<int> mainWorld();
+    void handleEvent(const QString& method, const QJsonObject& params, const QString& sessionId);
+    void answerRequest(const QJsonObject& params);
+    void resetMainWorld();
+
+    static QCoro::Task<QJsonObject> beginFrame(std::shared_ptr<Frames> frames, DevToolsConnection* browser,
+                                               QString session, QJsonObject params);
+    static QCoro::Task<void> pumpFrames(std::shared_ptr<Frames> frames, DevToolsConnection* browser, QString session);
+
+    Options options_;
+    std::unique_ptr<DevToolsConnection> browser_;
+    std::shared_ptr<Frames> frames_ = std::make_shared<Frames>();
+    Completion<Done> setUpDone_;
+    QString targetId_;
+    QString session_;
+    std::optional<int> mainWorld_;
+    Completion<int> mainWorldArrived_;
+};
+
+} // namespace zoetra

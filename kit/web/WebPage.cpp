@@ -1,0 +1,21 @@
+#include "kit/web/WebPage.hpp"
+
+namespace zoetra {
+
+QString messageBridgeScript(const QString& transport)
+{
+    return QStringLiteral(R"JS((() => {
+  const send = %1;
+  const handler = { postMessage(body) {
+    let text;
+    try { text = JSON.stringify(body); } catch (e) { return; }
+    if (typeof text === 'string') send(text);
+  } };
+  window.webkit = window.webkit || {};
+  window.webkit.messageHandlers = window.webkit.messageHandlers || {};
+  window.webkit.messageHandlers.zoetra = handler;
+})();)JS")
+        .arg(transport);
+}
+
+} // namespace zoetra

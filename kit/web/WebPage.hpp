@@ -1,0 +1,76 @@
+#pragma once
+
+#include "kit/web/ZoetraSchemeHandler.hpp"
+
+#include <QImage>
+#include <QJsonValue>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+#include <QCoro/QCoroTask>
+
+#include <utility>
+#include <vector>
+
+namespace zoetra {
+
+/// One web page that shows the player (or any other page) and talks with it.
+///
+/// Back ends: `ChromiumPage` (headless Chromium over the DevTools protocol, for
+/// everything off screen: renderer, exporter, tools, command-line modes, website
+/// reading), the Qt WebEngine adapter of the live preview (app/), and a scripted
+/// fake in the tests.
+///
+/// The contract every back end keeps:
+/// - `zoetra://app/...` addresses are answered by `schemeHandler()`.
+/// - Page to application: the page calls
+///   `window.webkit.messageHandlers.zoetra.postMessage(body)`; every back end
+///   defines that function before the page's own scripts run. Each body that
+///   survives JSON.stringify arrives once as `messageReceived(body)`.
+/// - Application to page: `runScript(body, arguments)` runs `body` as the body of
+///   an async function in the page's main world of the main frame, the arguments
+///   bound as local variables of that function in the given order (values are
+///   passed as JSON, never spliced into the text). It finishes with the
+///   function's result (JSON; undefined gives a null value) once the returned
+///   promise settles, and throws `ScriptError` when the body throws or rejects.
+/// All members are used on the main thread.
+class WebPage : public QObject {
+    Q_OBJECT
+
+public:
+    using Arguments = std::vector<std::pair<QString, QJsonValue>>;
+
+    enum class ImageFormat { png, jpeg };
+
+    explicit WebPage(QObject* parent = nullptr) : QObject(parent) {}
+    ~WebPage() override = default;
+
+    /// Starts loading `url` and finishes when the navigation has been committed
+    /// (the page's own scripts may still be running). Throws `WebPageError` when the
+    /// page cannot be opened.
+    virtual QCoro::Task<void> load(const QUrl& url) = 0;
+
+    virtual QCoro::Task<QJsonValue> runScript(const QString& body, const Arguments& arguments = {}) = 0;
+
+    /// The page as shown now, exactly `pixels` large (alpha kept when the page is
+    /// transparent and the format is PNG).
+    virtual QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) = 0;
+
+    ZoetraSchemeHandler& schemeHandler() { return schemeHandler_; }
+
+signals:
+    void messageReceived(const QJsonValue& body);
+    /// The main frame began to load a new document.
+    void navigationStarted();
+
+protected:
+    ZoetraSchemeHandler schemeHandler_;
+};
+
+/// The JavaScript every back end runs before the page's own scripts. It defines
+/// the message function of the page contract on top of `transport`, a function
+/// taking one text.
+QString messageBridgeScript(const QString& transport);
+
+} // namespace zoetra

@@ -1,0 +1,120 @@
+#include "kit/web/ZoetraSchemeHandler.hpp"
+
+#include "kit/resources/ZoetraResources.hpp"
+
+#include <QFile>
+#include <QMimeDatabase>
+
+#include <system_error>
+
+namespace zoetra {
+
+namespace {
+
+std::string withoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::optional<QByteArray> readRegularFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return std::nullopt;
+    QFile handle(QString::fromStdString(file.string()));
+    if (!handle.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = handle.readAll();
+    if (handle.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
+}
+
+} // namespace
+
+QByteArray ZoetraSchemeHandler::Response::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (key == name)
+            return value;
+    return {};
+}
+
+ZoetraSchemeHandler::ZoetraSchemeHandler() : ZoetraSchemeHandler(ZoetraResources::web()) {}
+
+ZoetraSchemeHandler::ZoetraSchemeHandler(std::filesystem::path webFolder) : webFolder_(std::move(webFolder)) {}
+
+std::optional<std::filesystem::path> ZoetraSchemeHandler::rootFolder(const std::string& name) const
+{
+    if (name == "web")
+        return webFolder_;
+    if (name == "project")
+        return projectRoot;
+    if (name == "build" && projectRoot)
+        return *projectRoot / ".zoetra" / "build";
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> ZoetraSchemeHandler::resolve(const QString& path) const
+{
+    const std::string text = path.toStdString();
+    if (text.find('\0') != std::string::npos)
+        return std::nullopt;
+    const auto nameStart = text.find_first_not_of('/');
+    if (nameStart == std::string::npos)
+        return std::nullopt;
+    const auto nameEnd = text.find('/', nameStart);
+    if (nameEnd == std::string::npos || nameEnd + 1 >= text.size())
+        return std::nullopt;
+    const auto root = rootFolder(text.substr(nameStart, nameEnd - nameStart));
+    if (!root)
+        return std::nullopt;
+
+    const std::string rootPath = withoutTrailingSlash(root->lexically_normal().string());
+    const std::filesystem::path candidate =
+        std::filesystem::path(rootPath + "/" + text.substr(nameEnd + 1)).lexically_normal();
+    const std::string candidatePath = candidate.string();
+    const std::string prefix = rootPath == "/" ? rootPath : rootPath + "/";
+    if (candidatePath.size() <= prefix.size() || candidatePath.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    return candidate;
+}
+
+QByteArray ZoetraSchemeHandler::mimeType(const std::filesystem::path& file)
+{
+    const std::string extension = file.extension().string();
+    if (extension == ".mjs" || extension == ".js")
+        return "text/javascript";
+    if (extension == ".html")
+        return "text/html";
+    static const QMimeDatabase database;
+    const QMimeType type =
+        database.mimeTypeForFile(QString::fromStdString(file.filename().string()), QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return "application/octet-stream";
+    return type.name().toUtf8();
+}
+
+ZoetraSchemeHandler::Response ZoetraSchemeHandler::respond(const QUrl& url) const
+{
+    Response response;
+    const auto file = resolve(url.path(QUrl::FullyDecoded));
+    if (!file)
+        return response;
+    auto data = readRegularFile(*file);
+    if (!data)
+        return response;
+    response.status = 200;
+    response.headers = {
+        {"Content-Type", mimeType(*file)},
+        {"Content-Length", QByteArray::number(data->size())},
+        {"Cache-Control", "no-store"},
+        {"Access-Control-Allow-Origin", "*"},
+    };
+    response.body = std::move(*data);
+    return response;
+}
+
+} // namespace zoetra

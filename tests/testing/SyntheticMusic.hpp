@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace zoetra::test {
+
+/// A drum track with known beats: a kick on every downbeat, a snare on every
+/// other beat in between, hi-hats on every eighth note, and everything louder
+/// from `loudFromBar` on.
+struct SyntheticTrack {
+    std::vector<float> samples;
+    std::vector<double> beats;
+    std::vector<double> downbeats;
+};
+
+struct TrackRecipe {
+    double bpm = 120;
+    int beatsPerBar = 4;
+    double seconds = 60;
+    int sampleRate = 22050;
+    double firstBeat = 0.25;
+    int loudFromBar = 16;
+};
+
+namespace synthetic {
+
+/// Deterministic white noise in -1…1 (a fixed linear congruential generator).
+class Noise {
+public:
+    float next()
+    {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<float>(static_cast<double>(state_ >> 11) / 4503599627370496.0 - 1.0);
+    }
+
+private:
+    std::uint64_t state_ = 0x2545F4914F6CDD1DULL;
+};
+
+inline void addKick(std::vector<float>& out, std::size_t at, int rate, float gain)
+{
+    double phase = 0;
+    for (int i = 0; i < rate * 3 / 10 && at + i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        phase += 2 * std::numbers::pi * (45 + 75 * std::exp(-t / 0.04)) / rate;
+        out[at + i] += gain * static_cast<float>(std::sin(phase) * std::exp(-t / 0.12));
+    }
+}
+
+inline void addSnare(std::vector<float>& out, std::size_t at, int rate, float gain, Noise& noise)
+{
+    for (int i = 0; i < rate / 5 && at + i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double tone = 0.6 * std::sin(2 * std::numbers::pi * 190 * t) * std::exp(-t / 0.05);
+        out[at + i] += gain * static_cast<float>(noise.next() * std::exp(-t / 0.08) + tone);
+    }
+}
+
+inline void addHat(std::vector<float>& out, std::size_t at, int rate, float gain, Noise& noise)
+{
+    float previous = 0;
+    for (int i = 0; i < rate / 20 && at + i < out.size(); ++i) {
+        const float white = noise.next();
+        out[at + i] += gain * (white - previous) * 0.5f * static_cast<float>(std::exp(-i / (0.015 * rate)));
+        previous = white;
+    }
+}
+
+} // namespace synthetic
+
+inline SyntheticTrack synthesiseTrack(const TrackRecipe& recipe)
+{
+    SyntheticTrack track;
+    track.samples.assign(static_cast<std::size_t>(recipe.seconds * recipe.sampleRate), 0.0f);
+    synthetic::Noise noise;
+    const double beatLength = 60.0 / recipe.bpm;
+    for (int beat = 0;; ++beat) {
+        const double time = recipe.firstBeat + beat * beatLength;
+        if (time >= recipe.seconds - 0.5)
+            break;
+        const int bar = beat / recipe.beatsPerBar;
+        const int inBar = beat % recipe.beatsPerBar;
+        const float gain = bar >= recipe.loudFromBar ? 0.7f : 0.3f;
+        const auto at = static_cast<std::size_t>(std::lround(time * recipe.sampleRate));
+        const auto offbeat = static_cast<std::size_t>(std::lround((time + beatLength / 2) * recipe.sampleRate));
+        track.beats.push_back(time);
+        if (inBar == 0) {
+            track.downbeats.push_back(time);
+            synthetic::addKick(track.samples, at, recipe.sampleRate, gain * 1.2f);
+        } else if (inBar % 2 == 1) {
+            synthetic::addSnare(track.samples, at, recipe.sampleRate, gain * 0.8f, noise);
+        }
+        synthetic::addHat(track.samples, at, recipe.sampleRate, gain * 0.5f, noise);
+        synthetic::addHat(track.samples, offbeat, recipe.sampleRate, gain * 0.3f, noise);
+    }
+    return track;
+}
+
+} // namespace zoetra::test

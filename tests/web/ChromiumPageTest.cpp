@@ -1,0 +1,173 @@
+#include "kit/web/ChromiumPage.hpp"
+#include "kit/web/WebPageError.hpp"
+
+#include "testing/RunTask.hpp"
+#include "testing/Spin.hpp"
+#include "testing/TemporaryFolder.hpp"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+void writeFile(const std::filesystem::path& file, const std::string& content)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+// A page that imports a module through the scheme, reports "ready" with a value
+// from that module, and draws a colour that depends on the time it is shown at.
+const char* const pageHtml = R"(<!doctype html>
+<html><head><style>html, body { margin: 0; background: transparent; }
+#box { position: absolute; left: 0; top: 0; width: 960px; height: 540px; }</style></head>
+<body><div id="box"></div>
+<script type="module">
+import { colourAt } from '/project/colour.mjs';
+window.show = async (t) => {
+  document.getElementById('box').style.background = colourAt(t);
+  await new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  return { shown: t };
+};
+window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready', from: colourAt.name });
+</script></body></html>)";
+
+const char* const colourModule = R"(export function colourAt(t) {
+  return t < 1 ? 'rgb(255, 0, 0)' : 'rgb(0, 0, 255)';
+})";
+
+class ChromiumPageTest : public ::testing::Test {
+protected:
+    ChromiumPageTest()
+    {
+        writeFile(folder.path() / "web/page.html", pageHtml);
+        writeFile(folder.path() / "project/colour.mjs", colourModule);
+    }
+
+    std::unique_ptr<ChromiumPage> openPage(bool capture)
+    {
+        ChromiumPage::Options options;
+        options.capture = capture;
+        auto page = std::make_unique<ChromiumPage>(options);
+        page->schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
+        page->schemeHandler().projectRoot = folder.path() / "project";
+        QObject::connect(page.get(), &WebPage::messageReceived, [this](const QJsonValue& body) { messages.append(body); });
+        test::runTask(page->load(QUrl("zoetra://app/web/page.html")));
+        for (int i = 0; i < 200 && messages.isEmpty(); ++i)
+            test::spin(50ms);
+        return page;
+    }
+
+    test::TemporaryFolder folder;
+    QJsonArray messages;
+};
+
+TEST_F(ChromiumPageTest, servesPageAndModuleRunsScriptsAndCapturesExactFramesWithAlpha)
+{
+    auto page = openPage(true);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.at(0).toObject(), (QJsonObject{{"type", "ready"}, {"from", "colourAt"}}));
+
+    // Arguments are bound as values: a text with quotes stays a text.
+    const QJsonValue echoed = test::runTask(page->runScript(
+        "return [typeof t, t * 2, label, nothing];", {{"t", 1.25}, {"label", "a'b\"c"}, {"nothing", QJsonValue()}}));
+    EXPECT_EQ(echoed.toArray(), (QJsonArray{"number", 2.5, "a'b\"c", QJsonValue()}));
+
+    struct Frame {
+        double t;
+        QColor colour;
+    };
+    for (const Frame& frame : {Frame{0.5, QColor(255, 0, 0)}, Frame{1.5, QColor(0, 0, 255)}, Frame{0.0, QColor(255, 0, 0)}}) {
+        SCOPED_TRACE(frame.t);
+        const QJsonValue shown = test::runTask(page->runScript("return await window.show(t)", {{"t", frame.t}}));
+        EXPECT_EQ(shown.toObject().value("shown").toDouble(), frame.t);
+        const QImage image = test::runTask(page->capture(QSize(1920, 1080)));
+        ASSERT_EQ(image.size(), QSize(1920, 1080));
+        EXPECT_TRUE(image.hasAlphaChannel());
+        EXPECT_EQ(image.pixelColor(10, 10), frame.colour);
+        EXPECT_EQ(image.pixelColor(950, 530), frame.colour);
+        EXPECT_EQ(image.pixelColor(1500, 900).alpha(), 0) << "the page has no background of its own";
+    }
+}
+
+TEST_F(ChromiumPageTest, scriptErrorsAndMessagesFromScripts)
+{
+    auto page = openPage(false);
+    ASSERT_EQ(messages.size(), 1);
+
+    try {
+        test::runTask(page->runScript("await null; throw new TypeError('no scene ' + id)", {{"id", "intro"}}));
+        FAIL() << "the rejection was lost";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(error.description(), "TypeError: no scene intro");
+    }
+    EXPECT_THROW(test::runTask(page->runScript("return Promise.reject('plain text')")), ScriptError);
+
+    test::runTask(page->runScript("window.webkit.messageHandlers.zoetra.postMessage({ type: 'error', message: m }); "
+                                "window.webkit.messageHandlers.zoetra.postMessage(() => 1);",
+                                {{"m", "boom"}}));
+    for (int i = 0; i < 100 && messages.size() < 2; ++i)
+        test::spin(20ms);
+    ASSERT_EQ(messages.size(), 2) << "a body JSON cannot carry is dropped";
+    EXPECT_EQ(messages.at(1).toObject().value("message").toString(), "boom");
+
+    // A missing page is a 404 page, not a hang.
+    test::runTask(page->load(QUrl("zoetra://app/web/missing.html")));
+    EXPECT_EQ(test::runTask(page->runScript("return 6 * 7")).toInt(), 42);
+}
+
+TEST(DevToolsConnectionTest, aStoppedOrHungBrowserFailsItsCallsWithAClearError)
+{
+    test::TemporaryFolder folder;
+    const auto hanging = folder.path() / "hanging-browser";
+    writeFile(hanging, "#!/bin/sh\nexec sleep 600\n");
+    std::filesystem::permissions(hanging, std::filesystem::perms::owner_all);
+
+    DevToolsConnection::Options options;
+    options.executable = hanging;
+    options.commandTimeout = 300ms;
+    DevToolsConnection hung(options);
+    try {
+        test::runTask(hung.call("Browser.getVersion"));
+        FAIL() << "a hung browser answered";
+    } catch (const WebPageError& error) {
+        EXPECT_EQ(error.description(), "The browser did not answer in time (Browser.getVersion)");
+    }
+    EXPECT_FALSE(hung.isRunning());
+
+    options.executable = "/bin/true";
+    options.commandTimeout = 10s;
+    DevToolsConnection stopped(options);
+    try {
+        test::runTask(stopped.call("Browser.getVersion"));
+        FAIL() << "a stopped browser answered";
+    } catch (const WebPageError& error) {
+        EXPECT_EQ(error.description(), "The browser stopped unexpectedly");
+    }
+
+    options.executable = folder.path() / "no-such-browser";
+    EXPECT_THROW(DevToolsConnection{options}, WebPageError);
+}
+
+TEST(DevToolsConnectionTest, talksToTheRealBrowser)
+{
+    DevToolsConnection browser(DevToolsConnection::Options{});
+    const QJsonObject version = test::runTask(browser.call("Browser.getVersion"));
+    EXPECT_TRUE(version.value("product").toString().contains("Chrome")) << version.value("product").toString().toStdString();
+    try {
+        test::runTask(browser.call("No.suchMethod"));
+        FAIL();
+    } catch (const WebPageError& error) {
+        EXPECT_EQ(error.description(), "No.suchMethod failed: 'No.suchMethod' wasn't found");
+    }
+}
+
+} // namespace
+} // namespace zoetra
