@@ -14,7 +14,6 @@ the published state dict, at a tiny size with random weights.
 """
 
 import math
-import struct
 from pathlib import Path
 
 import torch
@@ -22,20 +21,9 @@ import torch.nn.functional as F
 import torchaudio
 from torch import nn
 
+from tensorfile import write_tensors
+
 FIXTURES = Path(__file__).resolve().parent.parent / "tests" / "core" / "neural" / "fixtures"
-
-
-def write_tensors(path, tensors):
-    """Our tensor file: magic, version 1, count, then name/shape/float32 values."""
-    out = bytearray(b"ZTENSORS")
-    out += struct.pack("<II", 1, len(tensors))
-    for name, tensor in tensors.items():
-        tensor = tensor.detach().to(torch.float32).contiguous()
-        encoded = name.encode("utf-8")
-        out += struct.pack("<I", len(encoded)) + encoded
-        out += struct.pack("<I", tensor.dim()) + b"".join(struct.pack("<I", s) for s in tensor.shape)
-        out += struct.pack("<%df" % tensor.numel(), *tensor.flatten().tolist())
-    path.write_bytes(bytes(out))
 
 
 class RMSNorm(nn.Module):

@@ -65,7 +65,9 @@ int barPhase(const std::vector<int>& beatFrames, std::span<const float> envelope
     return static_cast<int>(std::max_element(sums.begin(), sums.end()) - sums.begin());
 }
 
-double medianTempo(const std::vector<double>& beats)
+} // namespace
+
+double DSPBeatDetector::medianTempo(std::span<const double> beats)
 {
     std::vector<double> intervals;
     for (std::size_t i = 1; i < beats.size(); ++i)
@@ -73,8 +75,6 @@ double medianTempo(const std::vector<double>& beats)
     std::sort(intervals.begin(), intervals.end());
     return 60.0 / intervals[intervals.size() / 2];
 }
-
-} // namespace
 
 DSPBeatDetector::BandLayout DSPBeatDetector::BandLayout::forRate(double sampleRate)
 {

@@ -62,6 +62,9 @@ public:
     static double tempoPeriod(std::span<const float> envelope, double frameRate);
     /// Beat frame indices, ascending, placed by dynamic programming.
     static std::vector<int> trackBeats(std::span<const float> envelope, double period, double tightness);
+    /// 60 ÷ the median interval of `beats` (at least two): the middle element,
+    /// index ⌊count ÷ 2⌋, of the sorted intervals.
+    static double medianTempo(std::span<const double> beats);
     /// Labelled sections that follow the bar structure; covers 0 to `duration`.
     static std::vector<MusicAnalysis::Phrase> phrases(std::span<const double> downbeats, double duration,
                                                       const FrameMatrix& features, double frameRate);

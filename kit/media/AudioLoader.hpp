@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -19,5 +20,9 @@ namespace zoetra::AudioLoader {
 /// decoded. A read error in the middle of the file ends the input quietly: the
 /// samples decoded so far are returned. Safe to call on any thread.
 std::vector<float> mono(const std::filesystem::path& file, int sampleRate);
+
+/// Decodes the whole file for playback: interleaved 16-bit stereo (left, right)
+/// at `sampleRate` Hz, with FFmpeg's standard mix for other layouts. Fails like `mono`.
+std::vector<std::int16_t> stereoPcm(const std::filesystem::path& file, int sampleRate);
 
 } // namespace zoetra::AudioLoader

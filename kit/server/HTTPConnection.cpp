@@ -76,10 +76,10 @@ void HTTPConnection::process(bool peerFinished)
     HTTPServer::Parsed parsed = HTTPServer::parse(buffer_, server_.limits_.maximumRequestBytes);
     switch (parsed.status) {
     case HTTPServer::ParseStatus::Complete:
-        respondWith(server_.handler_(std::move(parsed.request)));
+        respondWith(server_.handler_, std::move(parsed.request));
         return;
     case HTTPServer::ParseStatus::BadRequest:
-        respondWith([]() -> QCoro::Task<HTTPResponse> { co_return HTTPResponse::text("bad request", 400); }());
+        respondWith([](HTTPRequest) -> QCoro::Task<HTTPResponse> { co_return HTTPResponse::text("bad request", 400); }, {});
         return;
     case HTTPServer::ParseStatus::Incomplete:
         if (peerFinished || static_cast<std::size_t>(buffer_.size()) > server_.limits_.maximumRequestBytes)
@@ -88,21 +88,23 @@ void HTTPConnection::process(bool peerFinished)
     }
 }
 
-void HTTPConnection::respondWith(QCoro::Task<HTTPResponse> response)
+void HTTPConnection::respondWith(HTTPServer::Handler handler, HTTPRequest request)
 {
     state_ = State::Handling;
     readNotifier_.setEnabled(false);
     deadline_.stop();
     releaseBuffer();
     // Runs on its own; it sends the response if this connection still exists then.
-    respond(QPointer<HTTPConnection>(this), std::move(response));
+    respond(QPointer<HTTPConnection>(this), std::move(handler), std::move(request));
 }
 
-QCoro::Task<> HTTPConnection::respond(QPointer<HTTPConnection> self, QCoro::Task<HTTPResponse> response)
+QCoro::Task<> HTTPConnection::respond(QPointer<HTTPConnection> self, HTTPServer::Handler handler, HTTPRequest request)
 {
+    // The handler is a copy in this coroutine's frame, so whatever it holds
+    // stays alive while it runs, even if the server goes away meanwhile.
     HTTPResponse answer;
     try {
-        answer = co_await std::move(response);
+        answer = co_await handler(std::move(request));
     } catch (...) {
         answer = HTTPResponse::text("internal error", 500);
     }

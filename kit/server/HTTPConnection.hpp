@@ -25,8 +25,8 @@ private:
     void readRequestBytes();
     void discardBytes();
     void process(bool peerFinished);
-    void respondWith(QCoro::Task<HTTPResponse> response);
-    static QCoro::Task<> respond(QPointer<HTTPConnection> self, QCoro::Task<HTTPResponse> response);
+    void respondWith(HTTPServer::Handler handler, HTTPRequest request);
+    static QCoro::Task<> respond(QPointer<HTTPConnection> self, HTTPServer::Handler handler, HTTPRequest request);
     void send(QByteArray bytes);
     void writePending();
     void releaseBuffer();

@@ -45,7 +45,6 @@ private:
     bool isAuthorized(const HTTPRequest& request, const std::optional<std::string>& tokenItem) const;
     QCoro::Task<HTTPResponse> handleMCP(QByteArray body, ToolCallContext context) const;
     QCoro::Task<HTTPResponse> handleCLI(std::string tool, QByteArray body, ToolCallContext context) const;
-    QCoro::Task<HTTPResponse> callTool(const ZoetraTool& tool, JSONValue id, JSONValue arguments, ToolCallContext context) const;
     std::string help() const;
     const ZoetraTool* find(const std::string& name) const;
 

@@ -1,8 +1,8 @@
 #include "kit/core/DocumentReader.hpp"
 #include "kit/core/Project.hpp"
+#include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -29,10 +29,8 @@ const std::string intro = R"({"id": "intro", "duration": {"beats": 8}})";
 
 void writeFiles(const std::filesystem::path& root, const Files& files)
 {
-    for (const auto& [relative, text] : files) {
-        std::filesystem::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary) << text;
-    }
+    for (const auto& [relative, text] : files)
+        test::writeFile(root / relative, text);
 }
 
 /// Loads a fixture folder; gives the project, or the failure's description with

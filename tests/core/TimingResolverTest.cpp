@@ -1,11 +1,9 @@
 #include "kit/core/Project.hpp"
 #include "kit/core/TimingResolver.hpp"
-#include "testing/TemporaryFolder.hpp"
+#include "testing/Files.hpp"
 
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace zoetra {
 namespace {
@@ -271,20 +269,12 @@ TEST(TimingResolver, issueTextsAndJSONForms)
     EXPECT_THROW(broken.toJSON().encoded(), JSONValue::EncodeError);
 }
 
-std::string readText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(TimingResolver, resolvedJSONOfASmallProjectMatchesTheGolden)
 {
-    const std::filesystem::path fixture = std::filesystem::path(ZOETRA_TEST_SOURCE_DIR) / "core/fixtures/small-project";
+    const std::filesystem::path fixture = test::fixture("core/fixtures/small-project");
     const Project project = Project::load(fixture);
     const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
-    const std::string golden = readText(fixture / "resolved.golden.json");
+    const std::string golden = test::readFile(fixture / "resolved.golden.json");
     EXPECT_EQ(video.toJSON().encoded() + "\n", golden);
     EXPECT_EQ(ResolvedVideo::fromJSON(JSONValue::decode(golden)), video);
 }

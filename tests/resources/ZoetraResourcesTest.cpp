@@ -53,6 +53,7 @@ TEST(ZoetraResources, locationsArePureJoinsUnderTheRoot)
     EXPECT_EQ(ZoetraResources::templates(), root / "Templates");
     EXPECT_EQ(ZoetraResources::esbuild(), root / "bin" / "esbuild");
     EXPECT_EQ(ZoetraResources::git(), root / "bin" / "git"); // returned whether or not a file is there
+    EXPECT_EQ(ZoetraResources::beatThisModel(), root / "models" / "BeatThis.tensors");
     EXPECT_EQ(ZoetraResources::beatThisMel(), root / "models" / "beatthis-mel-513x128.f32");
 }
 

@@ -166,13 +166,18 @@ TEST(HTTPServer, aWaitingHandlerDoesNotHoldUpOtherRequests)
 {
     QTimer gate;
     gate.setSingleShot(true);
-    HTTPServer server([&gate](HTTPRequest request) -> QCoro::Task<HTTPResponse> {
-        if (request.path == "/slow")
+    bool slowIsWaiting = false;
+    HTTPServer server([&gate, &slowIsWaiting](HTTPRequest request) -> QCoro::Task<HTTPResponse> {
+        if (request.path == "/slow") {
+            slowIsWaiting = true;
             co_await qCoro(&gate, &QTimer::timeout);
+        }
         co_return HTTPResponse::text(request.path);
     });
     const quint16 port = server.start();
     Peer slow(port, {{"GET /slow HTTP/1.1\r\n\r\n"}});
+    while (!slowIsWaiting)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     Peer fast(port, {{"GET /fast HTTP/1.1\r\n\r\n"}});
     EXPECT_EQ(fast.received(), textResponse(200, "OK", "/fast"));
     EXPECT_FALSE(slow.done());
