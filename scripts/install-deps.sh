@@ -37,8 +37,8 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
 fi
 
 # esbuild and the browser modules come from the npm registry through the lock file.
-if [[ ! -d node_modules ]] || ! cmp -s package-lock.json node_modules/.package-lock.json; then
-  npm ci --no-audit --no-fund
+if ! cmp -s package-lock.json node_modules/.installed-lock.json; then
+  npm ci --no-audit --no-fund && cp package-lock.json node_modules/.installed-lock.json
 fi
 
 # Test-only npm tools: the official MCP client for the tool server's

@@ -3,9 +3,8 @@
 #include "kit/core/AtomicFile.hpp"
 #include "kit/core/FileReading.hpp"
 #include "kit/core/OrderedJSON.hpp"
+#include "kit/core/TextTrimming.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace zoetra::StoryboardEditor {
 namespace fs = std::filesystem;
@@ -48,32 +47,6 @@ void editCard(OrderedJSON& document, std::string_view id, Change change)
     }
 }
 
-bool isWhiteSpace(UChar32 c) { return u_isUWhiteSpace(c) || c == 0x85; }
-
-std::string trimmed(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = static_cast<int32_t>(text.size());
-    int32_t begin = 0, end = length;
-    while (begin < end) {
-        int32_t next = begin;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
-        if (!isWhiteSpace(c))
-            break;
-        begin = next;
-    }
-    while (end > begin) {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(bytes, 0, previous, c);
-        if (!isWhiteSpace(c))
-            break;
-        end = previous;
-    }
-    return std::string(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
-}
-
 OrderedJSON::Array withoutId(OrderedJSON::Array cards, std::string_view id)
 {
     std::erase_if(cards, [&](const OrderedJSON& card) { return hasId(card, id); });
@@ -90,7 +63,7 @@ void setStatus(Storyboard::Status status, const fs::path& root)
 void setCardField(std::string_view id, std::string_view field, const std::optional<std::string>& value,
                   bool markChanged, const fs::path& root)
 {
-    const std::string text = value ? trimmed(*value) : std::string();
+    const std::string text = value ? trimmingWhitespace(*value) : std::string();
     if (text.empty() && (field == "id" || field == "title"))
         throw EditError("A storyboard card can't be left without its \"" + std::string(field) + "\"");
     update(root, [&](OrderedJSON& document) {
