@@ -2,36 +2,26 @@
 // scenes are bundled with esbuild the way scene builds bundle them, then loaded
 // and drawn through the page protocol.
 #include "kit/core/Uuid.hpp"
-#include "kit/resources/ZoetraResources.hpp"
-#include "kit/web/ChromiumPage.hpp"
 #include "kit/web/WebPageError.hpp"
 
-#include "testing/RunTask.hpp"
-#include "testing/Spin.hpp"
+#include "testing/Files.hpp"
+#include "testing/Player.hpp"
+#include "testing/SceneBundle.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <functional>
 
 namespace zoetra {
 namespace {
 
 using namespace std::chrono_literals;
-
-void writeFile(const std::filesystem::path& file, const std::string& content)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-}
 
 // Layer types of the fixture scene.
 const char* const sceneSource = R"TSX(
@@ -77,24 +67,6 @@ export const Held = defineLayer({
 });
 )TSX";
 
-// Bundles a scene of the project with the command line of scene builds.
-void buildScene(const std::filesystem::path& project, const std::string& id, const std::string& entry)
-{
-    const auto build = project / ".zoetra/build";
-    writeFile(build / (id + ".entry.ts"), entry);
-    QStringList arguments{QString::fromStdString((build / (id + ".entry.ts")).string()),
-                          "--bundle", "--format=esm", "--jsx=automatic", "--target=safari18",
-                          QString::fromStdString("--outfile=" + (build / (id + ".mjs")).string()),
-                          "--log-level=error", "--color=false", "--sourcemap=inline"};
-    for (const char* external : {"react", "react/jsx-runtime", "react-dom", "react-dom/client", "@zoetra/runtime"})
-        arguments << QStringLiteral("--external:%1").arg(external);
-    QProcess esbuild;
-    esbuild.setWorkingDirectory(QString::fromStdString(project.string()));
-    esbuild.start(QString::fromStdString(ZoetraResources::esbuild().string()), arguments);
-    ASSERT_TRUE(esbuild.waitForFinished(60000));
-    ASSERT_EQ(esbuild.exitCode(), 0) << esbuild.readAllStandardError().toStdString();
-}
-
 QJsonObject layer(const QString& id, const QString& type, QJsonObject fields = {})
 {
     QJsonObject resolved{{"id", id}, {"name", id}, {"type", type}, {"props", QJsonObject{}},
@@ -134,9 +106,9 @@ protected:
     static void SetUpTestSuite()
     {
         project = new test::TemporaryFolder;
-        writeFile(project->path() / "scenes/fixture/Layers.tsx", sceneSource);
-        buildScene(project->path(), "fixture", "export * as m0 from \"./../../scenes/fixture/Layers.tsx\"\n");
-        writeFile(project->path() / ".zoetra/build/broken-module.mjs", "throw new Error('module top level failed');\n");
+        test::writeFile(project->path() / "scenes/fixture/Layers.tsx", sceneSource);
+        ASSERT_EQ(test::bundleScene(project->path(), "fixture"), "");
+        test::writeFile(project->path() / ".zoetra/build/broken-module.mjs", "throw new Error('module top level failed');\n");
     }
     static void TearDownTestSuite()
     {
@@ -144,66 +116,20 @@ protected:
         project = nullptr;
     }
 
-    // The player page at 320 × 180, after its "ready".
     void openPlayer(bool capture = true)
     {
-        ChromiumPage::Options options;
-        options.viewport = QSize(320, 180);
-        options.capture = capture;
-        page = std::make_unique<ChromiumPage>(options);
-        page->schemeHandler().projectRoot = project->path();
-        QObject::connect(page.get(), &WebPage::messageReceived, [this](const QJsonValue& body) {
-            messages.append(body.toObject());
-        });
-        test::runTask(page->load(ZoetraSchemeHandler::playerPage()));
-        waitFor("ready");
-        if (capture)
-            test::runTask(page->runScript("document.body.dataset.capture = '1'"));
+        player = std::make_unique<test::Player>(project->path(), QSize(320, 180), capture);
     }
 
-    QJsonObject waitFor(const QString& type, std::chrono::milliseconds limit = 10s)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < limit.count()) {
-            for (const QJsonObject& message : messages)
-                if (message.value("type") == type)
-                    return message;
-            test::spin(20ms);
-        }
-        ADD_FAILURE() << "no \"" << type.toStdString() << "\" message";
-        return {};
-    }
-
-    QList<QJsonObject> messagesOf(const QString& type) const
-    {
-        QList<QJsonObject> found;
-        for (const QJsonObject& message : messages)
-            if (message.value("type") == type)
-                found.append(message);
-        return found;
-    }
-
-    void load(const QJsonObject& timing, const QString& module = moduleUrl("fixture"))
-    {
-        test::runTask(page->runScript("await window.__zoetra.load(module, JSON.parse(timing))",
-                                    {{"module", module}, {"timing", text(timing)}}));
-    }
-
-    QJsonArray seekAndWait(double t)
-    {
-        return test::runTask(page->runScript("return await window.__zoetra.seekAndWait(t)", {{"t", t}})).toArray();
-    }
-
-    QImage frameAt(double t)
-    {
-        EXPECT_EQ(seekAndWait(t), QJsonArray{});
-        return test::runTask(page->capture(QSize(320, 180)));
-    }
+    QJsonObject waitFor(const QString& type) { return player->waitFor(type); }
+    QList<QJsonObject> messagesOf(const QString& type) const { return player->messagesOf(type); }
+    void load(const QJsonObject& timing, const QString& module = moduleUrl("fixture")) { player->load(module, text(timing)); }
+    QJsonArray seekAndWait(double t) { return player->seekAndWait(t); }
+    QImage frameAt(double t) { return player->frameAt(t); }
+    QJsonValue run(const QString& script, const WebPage::Arguments& arguments = {}) { return player->run(script, arguments); }
 
     static test::TemporaryFolder* project;
-    std::unique_ptr<ChromiumPage> page;
-    QList<QJsonObject> messages;
+    std::unique_ptr<test::Player> player;
 };
 
 test::TemporaryFolder* PlayerPageTest::project = nullptr;
@@ -303,15 +229,15 @@ TEST_F(PlayerPageTest, reportsRuntimeErrorsFromRenderingLoadingAndUnknownTypes)
     EXPECT_TRUE(error.value("stack").toString().contains(QStringLiteral("(scenes/fixture/Layers.tsx:%1:").arg(line)))
         << error.value("stack").toString().toStdString();
 
-    messages.clear();
+    player->messages.clear();
     EXPECT_THROW(load(sceneTiming("fixture", "#000000", {}), "/build/broken-module.mjs?v=1"), ScriptError);
     EXPECT_TRUE(waitFor("error").value("message").toString().endsWith("module top level failed"));
 
-    messages.clear();
+    player->messages.clear();
     EXPECT_THROW(load(sceneTiming("fixture", "#000000", {}), "/build/missing.mjs?v=1"), ScriptError);
     EXPECT_TRUE(waitFor("error").value("message").toString().startsWith("Could not load the scene module /build/missing.mjs"));
 
-    messages.clear();
+    player->messages.clear();
     load(sceneTiming("fixture", "#000000", {layer("odd", "NoSuchType")}));
     seekAndWait(1);
     EXPECT_TRUE(waitFor("error").value("message").toString().startsWith(
@@ -360,9 +286,9 @@ TEST_F(PlayerPageTest, wholeVideoShowsTransitionsBetweenScenesUnderTheWholeVideo
         const QJsonObject payload{{"width", 320}, {"height", 180}, {"fps", 30},
                                   {"layers", QJsonArray{layer("logo", "Block", {{"x", 160}, {"y", 20}, {"out", 3.5},
                                                                                  {"global", true}})}}};
-        test::runTask(page->runScript(
+        run(
             "await window.__zoetra.loadVideo(entries.map(e => ({ ...e, timing: JSON.parse(e.timing) })), JSON.parse(payload))",
-            {{"entries", entries}, {"payload", text(payload)}}));
+            {{"entries", entries}, {"payload", text(payload)}});
 
         const QImage before = frameAt(1.0);
         EXPECT_EQ(before.pixelColor(40, 90), red);
@@ -382,11 +308,11 @@ TEST_F(PlayerPageTest, reportsTheSelectedLayersBoundsAsFractionsOfTheFrame)
     openPlayer(false);
     QJsonArray layers{layer("block", "Block", {{"x", 80}, {"y", 90}}), layer("late", "Block", {{"in", 3}})};
     load(sceneTiming("fixture", "#000000", layers));
-    test::runTask(page->runScript("window.__zoetra.seek(1)"));
+    run("window.__zoetra.seek(1)");
 
     const auto selectAndWait = [&](const QJsonValue& id) {
-        messages.clear();
-        test::runTask(page->runScript("window.__zoetra.select(layer)", {{"layer", id}}));
+        player->messages.clear();
+        run("window.__zoetra.select(layer)", {{"layer", id}});
         return waitFor("selection");
     };
     const QJsonObject selection = selectAndWait("block");
@@ -398,10 +324,9 @@ TEST_F(PlayerPageTest, reportsTheSelectedLayersBoundsAsFractionsOfTheFrame)
     EXPECT_NEAR(rect.value("height").toDouble(), 40.0 / 180, 1e-3);
 
     // New timing moves the layer: the page reports the new bounds.
-    messages.clear();
+    player->messages.clear();
     layers[0] = layer("block", "Block", {{"x", 240}, {"y", 90}});
-    test::runTask(page->runScript("window.__zoetra.setTiming(JSON.parse(timing))",
-                                {{"timing", text(sceneTiming("fixture", "#000000", layers))}}));
+    run("window.__zoetra.setTiming(JSON.parse(timing))", {{"timing", text(sceneTiming("fixture", "#000000", layers))}});
     EXPECT_NEAR(waitFor("selection").value("rect")["x"].toDouble(), 220.0 / 320, 1e-3);
 
     const QJsonObject offScreen = selectAndWait("late");
