@@ -1,0 +1,309 @@
+#include "kit/media/MovieWriter.hpp"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <string>
+
+namespace zoetra {
+
+namespace {
+
+std::string ffmpegError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+void check(int code, const std::string& what)
+{
+    if (code < 0)
+        throw MovieError(what + ": " + ffmpegError(code));
+}
+
+struct CodecChoice {
+    const char* encoder;
+    AVPixelFormat pixelFormat;
+    const char* profile; ///< prores_ks profile, or null
+};
+
+CodecChoice choice(MovieWriter::Codec codec)
+{
+    switch (codec) {
+    case MovieWriter::Codec::h264:
+        return {"libx264", AV_PIX_FMT_YUV420P, nullptr};
+    case MovieWriter::Codec::hevc:
+        return {"libx265", AV_PIX_FMT_YUV420P, nullptr};
+    case MovieWriter::Codec::prores422:
+        return {"prores_ks", AV_PIX_FMT_YUV422P10LE, "2"};
+    case MovieWriter::Codec::prores4444:
+        return {"prores_ks", AV_PIX_FMT_YUVA444P10LE, "4"};
+    }
+    return {"libx264", AV_PIX_FMT_YUV420P, nullptr};
+}
+
+bool isFourTwoZero(MovieWriter::Codec codec)
+{
+    return codec == MovieWriter::Codec::h264 || codec == MovieWriter::Codec::hevc;
+}
+
+} // namespace
+
+struct MovieWriter::State {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* encoder = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    long long index = 0;
+    bool headerWritten = false;
+    bool finished = false;
+
+    ~State()
+    {
+        if (format && headerWritten && !finished)
+            av_write_trailer(format);
+        if (format && format->pb)
+            avio_closep(&format->pb);
+        avformat_free_context(format);
+        avcodec_free_context(&encoder);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        sws_freeContext(scaler);
+    }
+
+    void drain()
+    {
+        for (;;) {
+            const int received = avcodec_receive_packet(encoder, packet);
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                return;
+            check(received, "Encoding a frame failed");
+            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            check(av_interleaved_write_frame(format, packet), "Writing the movie failed");
+        }
+    }
+};
+
+std::pair<int, int> MovieWriter::encodedSize(Codec codec, int width, int height)
+{
+    if (!isFourTwoZero(codec))
+        return {width, height};
+    return {width + (width % 2), height + (height % 2)};
+}
+
+MovieWriter::MovieWriter(const std::filesystem::path& file, const Settings& settings) : state_(std::make_unique<State>())
+{
+    const long long timescale = std::llround(settings.fps * 1000);
+    if (!std::isfinite(settings.fps) || settings.fps <= 0 || timescale <= 0 || timescale > INT32_MAX ||
+        settings.width <= 0 || settings.height <= 0)
+        throw MovieError("The movie's size or frame rate cannot be written");
+    const auto [width, height] = encodedSize(settings.codec, settings.width, settings.height);
+    const CodecChoice codec = choice(settings.codec);
+    State& s = *state_;
+    const std::string path = file.string();
+    const char* container = settings.codec == Codec::h264 || settings.codec == Codec::hevc ? "mp4" : "mov";
+    check(avformat_alloc_output_context2(&s.format, nullptr, container, path.c_str()), "Creating the movie failed");
+    const AVCodec* encoder = avcodec_find_encoder_by_name(codec.encoder);
+    if (!encoder)
+        throw MovieError(std::string("The encoder ") + codec.encoder + " is not available");
+    s.stream = avformat_new_stream(s.format, nullptr);
+    s.encoder = avcodec_alloc_context3(encoder);
+    if (!s.stream || !s.encoder)
+        throw MovieError("Creating the movie failed");
+    AVCodecContext& c = *s.encoder;
+    c.width = width;
+    c.height = height;
+    c.pix_fmt = codec.pixelFormat;
+    c.time_base = AVRational{1, static_cast<int>(timescale)};
+    c.framerate = AVRational{static_cast<int>(timescale), 1000};
+    c.color_primaries = AVCOL_PRI_BT709;
+    c.color_trc = AVCOL_TRC_BT709;
+    c.colorspace = AVCOL_SPC_BT709;
+    c.color_range = AVCOL_RANGE_MPEG;
+    if (settings.bitRate)
+        c.bit_rate = *settings.bitRate;
+    if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
+        c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    if (codec.profile)
+        av_dict_set(&options, "profile", codec.profile, 0);
+    if (settings.codec == Codec::hevc)
+        av_dict_set(&options, "x265-params", "log-level=error", 0);
+    const int opened = avcodec_open2(&c, encoder, &options);
+    av_dict_free(&options);
+    check(opened, "Opening the encoder failed");
+    check(avcodec_parameters_from_context(s.stream->codecpar, &c), "Creating the movie failed");
+    if (settings.codec == Codec::hevc)
+        s.stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    s.stream->time_base = c.time_base;
+    s.stream->avg_frame_rate = c.framerate;
+    check(avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE), "Creating the movie file failed");
+    check(avformat_write_header(s.format, nullptr), "Writing the movie failed");
+    s.headerWritten = true;
+
+    s.frame = av_frame_alloc();
+    s.packet = av_packet_alloc();
+    if (!s.frame || !s.packet)
+        throw MovieError("Out of memory");
+    s.frame->format = c.pix_fmt;
+    s.frame->width = width;
+    s.frame->height = height;
+    check(av_frame_get_buffer(s.frame, 0), "Out of memory");
+    s.scaler = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, c.pix_fmt, SWS_BICUBIC, nullptr, nullptr,
+                              nullptr);
+    if (!s.scaler)
+        throw MovieError("The frames cannot be converted for the encoder");
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    int* inverse = nullptr;
+    int* table = nullptr;
+    int sourceRange = 0;
+    int targetRange = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    sws_getColorspaceDetails(s.scaler, &inverse, &sourceRange, &table, &targetRange, &brightness, &contrast, &saturation);
+    sws_setColorspaceDetails(s.scaler, bt709, 1, bt709, 0, brightness, contrast, saturation);
+}
+
+MovieWriter::~MovieWriter() = default;
+
+void MovieWriter::append(const QImage& image)
+{
+    State& s = *state_;
+    QImage source = image.convertToFormat(QImage::Format_ARGB32); // B, G, R, A in memory, straight alpha
+    if (source.width() != s.encoder->width || source.height() != s.encoder->height)
+        source = source.scaled(s.encoder->width, s.encoder->height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    check(av_frame_make_writable(s.frame), "Out of memory");
+    const uint8_t* planes[1] = {source.constBits()};
+    const int strides[1] = {static_cast<int>(source.bytesPerLine())};
+    sws_scale(s.scaler, planes, strides, 0, source.height(), s.frame->data, s.frame->linesize);
+    s.frame->pts = s.index * 1000;
+    s.frame->color_primaries = AVCOL_PRI_BT709;
+    s.frame->color_trc = AVCOL_TRC_BT709;
+    s.frame->colorspace = AVCOL_SPC_BT709;
+    s.frame->color_range = AVCOL_RANGE_MPEG;
+    ++s.index;
+    check(avcodec_send_frame(s.encoder, s.frame), "Encoding a frame failed");
+    s.drain();
+}
+
+void MovieWriter::finish()
+{
+    State& s = *state_;
+    check(avcodec_send_frame(s.encoder, nullptr), "Encoding a frame failed");
+    s.drain();
+    check(av_write_trailer(s.format), "Finishing the movie failed");
+    s.finished = true;
+    check(avio_closep(&s.format->pb), "Finishing the movie failed");
+}
+
+namespace {
+
+struct Input {
+    AVFormatContext* context = nullptr;
+    ~Input() { avformat_close_input(&context); }
+};
+
+void openInput(Input& input, const std::filesystem::path& file, const std::string& what)
+{
+    check(avformat_open_input(&input.context, file.string().c_str(), nullptr, nullptr), "Opening the " + what + " failed");
+    check(avformat_find_stream_info(input.context, nullptr), "Reading the " + what + " failed");
+}
+
+} // namespace
+
+void MovieWriter::addMusic(const std::filesystem::path& silentMovie, const std::filesystem::path& music, double offset,
+                           double duration, const std::filesystem::path& destination, const char* container)
+{
+    Input video;
+    Input audio;
+    openInput(video, silentMovie, "rendered movie");
+    openInput(audio, music, "music");
+    const int videoIndex = av_find_best_stream(video.context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audioIndex = av_find_best_stream(audio.context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+
+    AVFormatContext* output = nullptr;
+    check(avformat_alloc_output_context2(&output, nullptr, container, destination.string().c_str()),
+          "Creating the movie failed");
+    struct OutputGuard {
+        AVFormatContext* context;
+        ~OutputGuard()
+        {
+            if (context && context->pb)
+                avio_closep(&context->pb);
+            avformat_free_context(context);
+        }
+    } guard{output};
+
+    AVStream* videoOut = nullptr;
+    AVStream* audioOut = nullptr;
+    if (videoIndex >= 0) {
+        videoOut = avformat_new_stream(output, nullptr);
+        check(avcodec_parameters_copy(videoOut->codecpar, video.context->streams[videoIndex]->codecpar), "Copying the picture failed");
+        videoOut->time_base = video.context->streams[videoIndex]->time_base;
+        videoOut->avg_frame_rate = video.context->streams[videoIndex]->avg_frame_rate;
+    }
+    if (audioIndex >= 0) {
+        audioOut = avformat_new_stream(output, nullptr);
+        check(avcodec_parameters_copy(audioOut->codecpar, audio.context->streams[audioIndex]->codecpar), "Copying the music failed");
+        audioOut->codecpar->codec_tag = 0;
+        audioOut->time_base = audio.context->streams[audioIndex]->time_base;
+    }
+    check(avio_open(&output->pb, destination.string().c_str(), AVIO_FLAG_WRITE), "Creating the movie file failed");
+    check(avformat_write_header(output, nullptr), "Writing the movie failed");
+
+    AVPacket* packet = av_packet_alloc();
+    struct PacketGuard {
+        AVPacket* packet;
+        ~PacketGuard() { av_packet_free(&packet); }
+    } packetGuard{packet};
+
+    if (videoOut) {
+        const AVRational base = video.context->streams[videoIndex]->time_base;
+        while (av_read_frame(video.context, packet) >= 0) {
+            if (packet->stream_index == videoIndex) {
+                av_packet_rescale_ts(packet, base, videoOut->time_base);
+                packet->stream_index = videoOut->index;
+                packet->pos = -1;
+                check(av_interleaved_write_frame(output, packet), "Writing the movie failed");
+            }
+            av_packet_unref(packet);
+        }
+    }
+    if (audioOut) {
+        const AVStream* in = audio.context->streams[audioIndex];
+        const long long start = av_rescale_q(std::llround(offset * AV_TIME_BASE), AV_TIME_BASE_Q, in->time_base);
+        const long long end = av_rescale_q(std::llround((offset + duration) * AV_TIME_BASE), AV_TIME_BASE_Q, in->time_base);
+        if (offset > 0)
+            av_seek_frame(audio.context, audioIndex, start, AVSEEK_FLAG_BACKWARD);
+        while (av_read_frame(audio.context, packet) >= 0) {
+            const bool ours = packet->stream_index == audioIndex && packet->pts != AV_NOPTS_VALUE;
+            if (ours && packet->pts >= end) {
+                av_packet_unref(packet);
+                break;
+            }
+            if (ours && packet->pts >= start) {
+                packet->pts -= start;
+                packet->dts = packet->dts == AV_NOPTS_VALUE ? packet->pts : packet->dts - start;
+                av_packet_rescale_ts(packet, in->time_base, audioOut->time_base);
+                packet->stream_index = audioOut->index;
+                packet->pos = -1;
+                check(av_interleaved_write_frame(output, packet), "Writing the movie failed");
+            }
+            av_packet_unref(packet);
+        }
+    }
+    check(av_write_trailer(output), "Finishing the movie failed");
+}
+
+} // namespace zoetra

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "kit/core/Error.hpp"
+
+#include <QImage>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace zoetra {
+
+/// A failure of writing a movie; the text names what failed.
+class MovieError : public Error {
+public:
+    using Error::Error;
+};
+
+/// Writes frames into a movie file with FFmpeg: H.264 (libx264) or HEVC
+/// (libx265, tagged hvc1) in MPEG-4, ProRes 422 or ProRes 4444 with alpha
+/// (prores_ks) in QuickTime. Frame i is presented at i × 1000 on a time base of
+/// round(fps × 1000) units per second. BT.709 colour is set on every frame.
+///
+/// 4:2:0 formats (H.264, HEVC) need even sizes: an odd width or height is
+/// rounded up to the next even number and the frames are scaled to it.
+class MovieWriter {
+public:
+    enum class Codec { h264, hevc, prores422, prores4444 };
+
+    struct Settings {
+        Codec codec = Codec::h264;
+        int width = 0;
+        int height = 0;
+        double fps = 30;
+        /// Average bits per second (H.264 and HEVC only).
+        std::optional<long long> bitRate;
+    };
+
+    /// Opens `file` for writing; throws `MovieError`.
+    MovieWriter(const std::filesystem::path& file, const Settings& settings);
+    ~MovieWriter();
+    MovieWriter(const MovieWriter&) = delete;
+    MovieWriter& operator=(const MovieWriter&) = delete;
+
+    /// Encodes the next frame (scaled when its size differs). Frames must come in order.
+    void append(const QImage& frame);
+    /// Flushes the encoder and closes the file; throws `MovieError`.
+    void finish();
+
+    /// The size actually encoded (even for 4:2:0 formats).
+    static std::pair<int, int> encodedSize(Codec codec, int width, int height);
+
+    /// Copies the picture of `silentMovie` and, from `offset` seconds into
+    /// `music`, its first audio stream for at most `duration` seconds (less when
+    /// the music ends first) into `destination`, without re-encoding.
+    static void addMusic(const std::filesystem::path& silentMovie, const std::filesystem::path& music, double offset,
+                         double duration, const std::filesystem::path& destination, const char* container);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace zoetra
