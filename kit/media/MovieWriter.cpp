@@ -1,5 +1,7 @@
 #include "kit/media/MovieWriter.hpp"
 
+#include "kit/media/FFmpegSupport.hpp"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,17 +17,10 @@ namespace zoetra {
 
 namespace {
 
-std::string ffmpegError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 void check(int code, const std::string& what)
 {
     if (code < 0)
-        throw MovieError(what + ": " + ffmpegError(code));
+        throw MovieError(what + ": " + ffmpeg::errorText(code));
 }
 
 struct CodecChoice {
