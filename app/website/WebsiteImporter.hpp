@@ -3,6 +3,7 @@
 #include "app/website/LimitedDownload.hpp"
 #include "kit/core/Error.hpp"
 #include "kit/core/WebsiteFindings.hpp"
+#include "kit/core/agents/AgentInstallation.hpp"
 
 #include <QUrl>
 #include <QCoro/QCoroTask>
@@ -14,6 +15,8 @@
 #include <string_view>
 
 namespace zoetra {
+
+class AgentHarness;
 
 /// Reads a brand's website off screen: loads the page in headless Chromium (a
 /// fresh browser context, a desktop user agent, a 1440 × 900 viewport), runs
@@ -66,6 +69,13 @@ public:
     /// The site's name for the findings: the host without any "www.", or the
     /// whole address when it has no host.
     static std::string host(const QUrl& address);
+
+    /// Asks the agent once, as an art director and with no editor tools, to turn
+    /// the findings into prose, in a temporary folder removed afterwards. None
+    /// when the reply holds no readable art direction; an error event of the
+    /// agent fails with `ImportError::unreachable`.
+    static QCoro::Task<std::optional<ArtDirection>> writeProse(WebsiteFindings findings, const AgentHarness& harness,
+                                                               AgentInstallation installation);
 
 private:
     QCoro::Task<std::optional<std::string>> saveLogo(const RawPage& page, const std::filesystem::path& folder);

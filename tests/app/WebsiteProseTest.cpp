@@ -1,0 +1,67 @@
+#include "app/website/WebsiteImporter.hpp"
+#include "kit/agents/CustomHarness.hpp"
+#include "testing/Files.hpp"
+#include "testing/RunTask.hpp"
+#include "testing/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace zoetra {
+namespace {
+namespace fs = std::filesystem;
+
+// The art-director run with a custom agent script standing in for the user's agent.
+class WebsiteProse : public ::testing::Test {
+protected:
+    WebsiteProse()
+        : shell_(ShellEnvironment::Environment{{"PATH", "/usr/bin:/bin"}, {"RECORD", (root_.path() / "cwd").string()}})
+    {
+    }
+
+    std::optional<ArtDirection> run(const std::string& scriptBody)
+    {
+        const fs::path script = root_.path() / "agent.sh";
+        test::writeFile(script, "#!/bin/sh\ncat > /dev/null\npwd > \"$RECORD\"\n" + scriptBody);
+        ::chmod(script.c_str(), 0755);
+        const CustomHarness harness({"Art director", script.string(), "", CustomAgentConfig::OutputFormat::text, true},
+                                    shell_);
+        WebsiteFindings findings;
+        findings.host = "acme.com";
+        findings.name = "Acme";
+        return test::runTask(WebsiteImporter::writeProse(findings, harness, {"custom", script, std::nullopt}));
+    }
+
+    fs::path workedIn() const { return fs::path(test::readFile(root_.path() / "cwd").substr(0, test::readFile(root_.path() / "cwd").size() - 1)); }
+
+    test::TemporaryFolder root_;
+    ShellEnvironment shell_;
+};
+
+TEST_F(WebsiteProse, readsTheReplyInATemporaryFolderThatIsRemoved)
+{
+    const auto prose = run("echo 'Here you go: {\"mood\": \"Bright\", \"logo\": \"Big at the end\",'\n"
+                           "echo '\"notes\": [{\"title\": \"Brand voice\", \"body\": \"Warm\"}]}'\n");
+    ASSERT_TRUE(prose);
+    EXPECT_EQ(prose->mood, "Bright");
+    EXPECT_EQ(prose->logo, (ArtDirection::Logo{std::nullopt, "Big at the end"}));
+    EXPECT_EQ(prose->notes, (std::vector<ArtDirection::Note>{{"Brand voice", "Warm"}}));
+    EXPECT_EQ(workedIn().filename().string().rfind("reelcraft-brand-", 0), 0u) << workedIn();
+    EXPECT_FALSE(fs::exists(workedIn()));
+}
+
+TEST_F(WebsiteProse, unreadableReplyIsNoProseAndAnAgentFailureIsUnreachable)
+{
+    EXPECT_EQ(run("echo 'I cannot help with that.'\n"), std::nullopt);
+    try {
+        run("echo 'quota exceeded' >&2\nexit 1\n");
+        FAIL() << "expected the agent's failure";
+    } catch (const WebsiteImporter::ImportError& error) {
+        EXPECT_EQ(error.description().rfind("The website couldn't be opened: ", 0), 0u) << error.description();
+        EXPECT_NE(error.description().find("quota exceeded"), std::string::npos) << error.description();
+    }
+    EXPECT_FALSE(fs::exists(workedIn()));
+}
+
+} // namespace
+} // namespace zoetra
