@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+
+namespace zoetra::test {
+
+/// `ffprobe`'s JSON report on `file` with the given extra arguments (for example
+/// {"-show_streams", "-count_frames"}); an empty object when it fails.
+inline QJsonObject ffprobe(const std::filesystem::path& file, const QStringList& arguments)
+{
+    QProcess process;
+    process.start("ffprobe", QStringList{"-v", "error", "-print_format", "json"} + arguments
+                                 + QStringList{QString::fromStdString(file.string())});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+/// The first video frame of `file` decoded by the `ffmpeg` command as RGBA bytes.
+inline QByteArray firstFrameRgba(const std::filesystem::path& file)
+{
+    QProcess process;
+    process.start("ffmpeg", QStringList{"-v", "error", "-nostdin", "-i", QString::fromStdString(file.string()),
+                                        "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba", "-"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+} // namespace zoetra::test
