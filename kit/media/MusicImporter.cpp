@@ -2,15 +2,16 @@
 
 #include "kit/core/AtomicFile.hpp"
 #include "kit/core/AudioAnalysis.hpp"
-#include "kit/core/DSPBeatDetector.hpp"
 #include "kit/core/DecimalRounding.hpp"
 #include "kit/core/DocumentReader.hpp"
 #include "kit/core/FileReading.hpp"
 #include "kit/core/JSONValue.hpp"
 #include "kit/core/OrderedJSON.hpp"
+#include "kit/core/PathSafety.hpp"
 #include "kit/core/TextCase.hpp"
 #include "kit/media/AacConverter.hpp"
 #include "kit/media/AudioLoader.hpp"
+#include "kit/media/BeatThisLoader.hpp"
 #include "kit/media/MusicDocuments.hpp"
 #include "kit/media/RunOnWorker.hpp"
 
@@ -53,6 +54,22 @@ void createFolder(const fs::path& folder)
     fs::create_directories(folder, error);
     if (error)
         throw Error("Couldn't create the folder " + folder.string() + ": " + error.message());
+}
+
+/// The project file `file` names; it must stay inside the project, since the
+/// name may come from a document.
+fs::path projectFile(const fs::path& root, const std::string& file)
+{
+    std::string_view rest = file;
+    bool safe = !rest.empty();
+    while (safe && !rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        safe = isSafePathComponent(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    }
+    if (!safe)
+        throw Error("The music file " + file + " is not inside the project");
+    return root / file;
 }
 
 std::vector<double> roundedTimes(const std::vector<double>& times)
@@ -122,7 +139,7 @@ JSONValue Waveform::toJSON() const
 
 std::shared_ptr<const BeatDetector> defaultDetector()
 {
-    return std::make_shared<DSPBeatDetector>(4);
+    return BeatThisLoader::defaultDetector();
 }
 
 QCoro::Task<MusicAnalysis> importMusic(fs::path source, fs::path root, std::shared_ptr<const BeatDetector> detector)
@@ -155,7 +172,7 @@ QCoro::Task<MusicAnalysis> analyze(std::string file, fs::path root, std::shared_
 {
     if (!detector)
         detector = defaultDetector();
-    const fs::path url = root / file;
+    const fs::path url = projectFile(root, file);
     auto work = [url, detector] {
         const std::vector<float> samples = AudioLoader::mono(url, analysisRate);
         return Decoded{detector->analyze(samples, analysisRate), peaks(samples, analysisRate)};

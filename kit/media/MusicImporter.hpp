@@ -57,6 +57,7 @@ QCoro::Task<MusicAnalysis> importMusic(std::filesystem::path source, std::filesy
 /// Analyses the project file `file` (a path relative to `root`) on a worker
 /// thread with `detector` (or the default), then writes `audio.json` (keeping
 /// the previous offset and markers), the waveform and the timeline registration.
+/// `file` must be a relative path inside the project (no "..", not absolute).
 QCoro::Task<MusicAnalysis> analyze(std::string file, std::filesystem::path root,
                                    std::shared_ptr<const BeatDetector> detector = nullptr);
 

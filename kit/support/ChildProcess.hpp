@@ -4,7 +4,8 @@
 //
 //  * Short commands that run to their end (git, esbuild, probes): use
 //    `ProcessRunner::run` (ProcessRunner.hpp), a coroutine that returns the exit
-//    status and both outputs decoded as UTF-8.
+//    status and both outputs decoded as UTF-8. (Read its note on g++ 12 and
+//    braced temporaries in co_await expressions.)
 //
 //  * Long-running children whose output is wanted as it arrives (agent turns):
 //    use `ChildProcess` directly, on a thread with a Qt event loop (the main thread):

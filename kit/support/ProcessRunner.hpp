@@ -13,10 +13,14 @@
 /// interpreted: a non-zero status or a time limit still gives a normal result,
 /// and only a child that cannot be started fails the call (ProcessLaunchError).
 ///
-///     const ProcessOutput result = co_await ProcessRunner::run(
-///         {.executable = git, .arguments = {"status"}, .workingDirectory = root},
-///         std::chrono::seconds(10));
+///     ProcessSpec status{.executable = git, .arguments = {"status"}, .workingDirectory = root};
+///     const ProcessOutput result = co_await ProcessRunner::run(std::move(status), std::chrono::seconds(10));
 ///     if (result.status != 0) ...
+///
+/// Name the spec as above: g++ 12 destroys a braced temporary written inside a
+/// co_await expression twice (`co_await run({...})` or `co_await run(ProcessSpec{...})`
+/// crashes), and refuses a braced list there at all. The same holds for every
+/// coroutine call with an aggregate argument.
 namespace zoetra::ProcessRunner {
 
 /// Runs `spec` and resolves once the child has exited and both outputs are read.

@@ -94,6 +94,22 @@ TEST_F(AudioLoaderTest, channelsAreAveraged)
     }
 }
 
+TEST_F(AudioLoaderTest, playbackKeepsLeftAndRightApart)
+{
+    const std::vector<float> left(22050, 0.5f), right(22050, -0.25f);
+    const auto file = folder.path() / "sides.wav";
+    test::writeWavFile(file, test::interleave({left, right}), 2, 22050);
+
+    const auto samples = AudioLoader::stereoPcm(file, 44100);
+
+    ASSERT_NEAR(static_cast<double>(samples.size()), 2 * 44100, 64);
+    // Away from the resampler's edges the levels are exact.
+    for (std::size_t frame = 1000; frame < 43000; frame += 997) {
+        EXPECT_NEAR(samples[2 * frame], 16384, 2) << frame;
+        EXPECT_NEAR(samples[2 * frame + 1], -8192, 2) << frame;
+    }
+}
+
 TEST_F(AudioLoaderTest, decodesCompressedAudio)
 {
     const auto wav = folder.path() / "tone.wav";

@@ -289,6 +289,26 @@ TEST_F(MusicImporterTest, filesThatAreNotAudioCannotBeConverted)
     EXPECT_FALSE(fs::exists(root / "audio.json"));
 }
 
+TEST_F(MusicImporterTest, analysisReadsOnlyFilesInsideTheProject)
+{
+    const fs::path inside = root / "assets/audio";
+    fs::create_directories(inside);
+    fs::copy_file(drums("Song.wav", 1), inside / "Song.wav");
+    const auto detector = std::make_shared<FixedDetector>(unrounded);
+    EXPECT_EQ(test::runTask(MusicImporter::analyze("assets/audio/Song.wav", root, detector)), unrounded);
+
+    const std::vector<std::string> outside{"../sources/Song.wav", "assets/../../sources/Song.wav",
+                                           (sources / "Song.wav").string(), "", "assets//Song.wav"};
+    for (const std::string& file : outside) {
+        try {
+            test::runTask(MusicImporter::analyze(file, root, detector));
+            ADD_FAILURE() << file;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.description(), "The music file " + file + " is not inside the project");
+        }
+    }
+}
+
 TEST(MusicImporterPeaks, largestMagnitudePerBucketScaledToTheLoudest)
 {
     std::vector<float> samples(500, 0.0f);

@@ -1,0 +1,516 @@
+#include "kit/support/ProjectHistory.hpp"
+
+#include "kit/core/AtomicFile.hpp"
+#include "kit/core/FileReading.hpp"
+#include "kit/core/Numbers.hpp"
+#include "kit/core/PathSafety.hpp"
+#include "kit/resources/ZoetraResources.hpp"
+#include "kit/support/GitQuotedPath.hpp"
+#include "kit/support/HistoryTexts.hpp"
+#include "kit/support/OperationQueue.hpp"
+#include "kit/support/ProcessRunner.hpp"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <map>
+#include <type_traits>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zoetra {
+namespace fs = std::filesystem;
+using Source = Checkpoint::Source;
+
+namespace {
+
+constexpr std::string_view scenePrefix = "scene:";
+constexpr std::size_t subjectLength = 120;
+constexpr const char* systemGit = "/usr/bin/git";
+constexpr const char* excludeLines = ".zoetra/\nnode_modules/\n.DS_Store\n.git/\n";
+constexpr const char* logFormat = "--format=%H%x1f%ct%x1f%s%x1f"
+                                  "%(trailers:key=Zoetra-Source,valueonly,separator=)%x1f"
+                                  "%(trailers:key=Zoetra-Scope,valueonly,separator=)%x1e";
+
+// Every git command starts with these: one fixed local identity, no signing, no
+// hooks, and non-ASCII paths printed as they are.
+const std::vector<std::string> commonArguments{
+    "-c", "user.name=Reelcraft",
+    "-c", "user.email=history@reelcraft.invalid",
+    "-c", "commit.gpgsign=false",
+    "-c", "core.hooksPath=/dev/null",
+    "-c", "core.quotepath=off",
+};
+
+std::string trimmed(std::string_view text)
+{
+    constexpr std::string_view space = " \t\n\r\v\f";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
+}
+
+std::vector<std::string> split(std::string_view text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto end = std::min(text.find(separator, start), text.size());
+        if (end > start)
+            pieces.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+bool hasControlCharacter(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+}
+
+/// The scene id of a "scene:<id>" key, empty for other keys.
+std::string_view sceneId(std::string_view scope)
+{
+    return scope.starts_with(scenePrefix) ? scope.substr(scenePrefix.size()) : std::string_view();
+}
+
+/// A scope key that can safely name a folder and a commit trailer: no control
+/// characters, and a scene id that is one plain path component.
+bool isUsableScope(std::string_view scope)
+{
+    if (hasControlCharacter(scope))
+        return false;
+    return !scope.starts_with(scenePrefix) || isSafePathComponent(sceneId(scope));
+}
+
+void checkScope(std::string_view scope)
+{
+    if (!isUsableScope(scope))
+        throw ProjectHistory::HistoryError(historytexts::invalidScope + std::string(scope));
+}
+
+/// The commit subject for a checkpoint message: its first non-empty line, with
+/// control characters (which would break the log's record separators) turned
+/// into spaces, cut to 120 user-perceived characters.
+std::string subjectOf(std::string_view message)
+{
+    const std::vector<std::string> lines = split(message, '\n');
+    QString line = QString::fromUtf8(lines.empty() ? message : std::string_view(lines.front()));
+    for (QChar& c : line) {
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    std::size_t count = 0;
+    qsizetype cut = line.size();
+    while (graphemes.toNextBoundary() != -1) {
+        if (++count == subjectLength) {
+            cut = graphemes.position();
+            break;
+        }
+    }
+    line.truncate(cut);
+    if (line.trimmed().isEmpty())
+        return historytexts::untitled;
+    return line.toStdString();
+}
+
+std::optional<Checkpoint> parseRecord(std::string_view record)
+{
+    const std::string text = trimmed(record);
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\x1f', start)) != std::string::npos; start = end + 1)
+        fields.push_back(text.substr(start, end - start));
+    fields.push_back(text.substr(start));
+    if (fields.size() < 5)
+        return std::nullopt;
+    const auto seconds = numbers::parseInteger(fields[1]);
+    if (!seconds)
+        return std::nullopt;
+    const std::string scope = trimmed(fields[4]);
+    return Checkpoint{
+        .id = fields[0],
+        .message = fields[2],
+        .date = std::chrono::sys_seconds(std::chrono::seconds(*seconds)),
+        .source = sourceFromText(trimmed(fields[3])),
+        .scope = scope.empty() ? std::nullopt : std::optional(scope),
+    };
+}
+
+// The configuration keys git init writes, and the values the history accepts for them.
+bool isAcceptedSetting(const std::string& key, const std::string& value)
+{
+    static const std::vector<std::string> booleans{"core.filemode", "core.logallrefupdates", "core.symlinks",
+                                                   "core.ignorecase", "core.precomposeunicode"};
+    if (key == "core.repositoryformatversion")
+        return value == "0";
+    if (key == "core.bare")
+        return value == "false";
+    if (key == "core.worktree")
+        return true; // the environment names the work tree; this value is never used
+    if (std::find(booleans.begin(), booleans.end(), key) != booleans.end())
+        return value == "true" || value == "false";
+    return false;
+}
+
+/// A configuration holding the accepted settings of `entries` and nothing else.
+std::string cleanConfiguration(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string text = "[core]\n\trepositoryformatversion = 0\n\tbare = false\n";
+    for (const auto& [key, value] : entries) {
+        if (key != "core.repositoryformatversion" && key != "core.bare" && key != "core.worktree"
+            && isAcceptedSetting(key, value))
+            text += "\t" + key.substr(5) + " = " + value + "\n";
+    }
+    return text;
+}
+
+void createFolders(const fs::path& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        throw Error("Couldn't create " + folder.string() + ": " + error.message());
+}
+
+} // namespace
+
+/// A git command's own arguments. (g++ 12 refuses a braced list inside a
+/// co_await expression, so coroutines build their lists through this.)
+template<typename... Texts>
+std::vector<std::string> arguments(Texts&&... texts)
+{
+    return {std::string(std::forward<Texts>(texts))...};
+}
+
+struct ProjectHistory::State {
+    fs::path root;
+    fs::path git;
+    std::map<std::string, std::string> positions;
+    OperationQueue queue;
+
+    fs::path gitDirectory() const { return root / ".zoetra" / "history.git"; }
+    fs::path stateFile() const { return root / ".zoetra" / "history-state.json"; }
+
+    std::map<std::string, std::string> environment() const
+    {
+        std::map<std::string, std::string> variables;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string_view text(*entry);
+            const auto equals = text.find('=');
+            if (equals != std::string_view::npos)
+                variables.emplace(text.substr(0, equals), text.substr(equals + 1));
+        }
+        const std::string gitDir = gitDirectory().string();
+        variables["GIT_DIR"] = gitDir;
+        variables["GIT_WORK_TREE"] = root.string();
+        variables["GIT_TERMINAL_PROMPT"] = "0";
+        if (git != systemGit) {
+            variables["GIT_EXEC_PATH"] = gitDir;
+            variables["GIT_TEMPLATE_DIR"] = gitDir;
+            variables["GIT_CONFIG_NOSYSTEM"] = "1";
+        }
+        // The project folder may come from someone else: its repository must not
+        // start a file-system monitor, and scope paths are never glob patterns.
+        variables["GIT_CONFIG_COUNT"] = "1";
+        variables["GIT_CONFIG_KEY_0"] = "core.fsmonitor";
+        variables["GIT_CONFIG_VALUE_0"] = "false";
+        variables["GIT_LITERAL_PATHSPECS"] = "1";
+        return variables;
+    }
+
+    QCoro::Task<std::string> run(std::vector<std::string> arguments)
+    {
+        std::vector<std::string> all = commonArguments;
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        ProcessSpec command{
+            .executable = git, .arguments = std::move(all), .workingDirectory = root, .environment = environment()};
+        const ProcessOutput output = co_await ProcessRunner::run(std::move(command));
+        if (output.status != 0)
+            throw HistoryError(trimmed(output.standardError));
+        co_return output.standardOutput;
+    }
+
+    QCoro::Task<> prepare()
+    {
+        const fs::path gitDir = gitDirectory();
+        std::error_code ignored;
+        if (fs::exists(gitDir / "HEAD", ignored)) {
+            co_await secureConfiguration();
+            co_await checkpoint(historytexts::changedOutside, Source::user, std::nullopt, false);
+        } else {
+            createFolders(gitDir);
+            co_await run(arguments("init", "--quiet", "--initial-branch=main"));
+            co_await secureConfiguration();
+            createFolders(gitDir / "info");
+            writeFileAtomically(gitDir / "info" / "exclude", excludeLines);
+            co_await checkpoint(historytexts::projectCreated, Source::user, std::nullopt, true);
+        }
+        loadPositions();
+    }
+
+    /// Keeps the repository's configuration to the settings git init writes, so
+    /// that a project folder received from someone else cannot make git run a
+    /// command of theirs (filter drivers, fsmonitor, aliases, includes...).
+    QCoro::Task<> secureConfiguration()
+    {
+        const fs::path config = gitDirectory() / "config";
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool accepted = true;
+        try {
+            const std::string listing = co_await run(arguments("config", "--file", config.string(), "--list", "--null"));
+            for (const std::string& entry : split(listing, '\0')) {
+                const auto newline = entry.find('\n');
+                const std::string key = entry.substr(0, newline);
+                const std::string value = newline == std::string::npos ? "" : entry.substr(newline + 1);
+                accepted = accepted && isAcceptedSetting(key, value);
+                entries.emplace_back(key, value);
+            }
+        } catch (const HistoryError&) {
+            accepted = false; // unreadable: not ours
+        }
+        std::error_code ignored;
+        fs::remove(gitDirectory() / "commondir", ignored); // would point git at another repository's configuration
+        if (!accepted)
+            writeFileAtomically(config, cleanConfiguration(entries));
+    }
+
+    QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Source source,
+                                                      std::optional<std::string> scope, bool force)
+    {
+        if (scope)
+            checkScope(*scope);
+        co_await run(arguments("add", "--all"));
+        const std::string status = co_await run(arguments("status", "--porcelain"));
+        if (status.empty() && !force)
+            co_return std::nullopt;
+        std::vector<std::string> commit{"commit", "--quiet", "--allow-empty", "-m", subjectOf(message),
+                                        "--trailer", "Zoetra-Source: " + std::string(sourceText(source))};
+        if (scope)
+            commit.insert(commit.end(), {"--trailer", "Zoetra-Scope: " + *scope});
+        co_await run(std::move(commit));
+        if (source != Source::restore)
+            co_await forgetPositions("HEAD");
+        const std::vector<Checkpoint> all = co_await versions(".", true);
+        if (all.empty())
+            co_return std::nullopt;
+        co_return all.front();
+    }
+
+    QCoro::Task<std::vector<Checkpoint>> versions(std::string path, bool includeRestores)
+    {
+        std::vector<std::string> command{"log", logFormat};
+        if (path != ".")
+            command.insert(command.end(), {"--", path});
+        const std::string log = co_await run(std::move(command));
+        std::vector<Checkpoint> list;
+        for (const std::string& record : split(log, '\x1e')) {
+            std::optional<Checkpoint> checkpoint = parseRecord(record);
+            if (checkpoint && (includeRestores || checkpoint->source != Source::restore))
+                list.push_back(std::move(*checkpoint));
+        }
+        co_return list;
+    }
+
+    QCoro::Task<Position> position(std::string scope)
+    {
+        std::vector<Checkpoint> list = co_await versions(ProjectHistory::path(scope), false);
+        Position position{.versions = std::move(list)};
+        if (const auto entry = positions.find(scope); entry != positions.end()) {
+            const auto at = std::find_if(position.versions.begin(), position.versions.end(),
+                                         [&](const Checkpoint& version) { return version.id == entry->second; });
+            if (at != position.versions.end())
+                position.current = static_cast<int>(at - position.versions.begin());
+        }
+        co_return position;
+    }
+
+    /// Moves the scope `offset` versions towards the oldest (1) or the newest (-1).
+    QCoro::Task<std::optional<Checkpoint>> step(std::string scope, int offset, std::string label)
+    {
+        const Position now = co_await position(scope);
+        const int target = now.current + offset;
+        if (target < 0 || target >= static_cast<int>(now.versions.size()))
+            co_return std::nullopt;
+        const Checkpoint restored = co_await restore(scope, now.versions[static_cast<std::size_t>(target)], label);
+        co_return restored;
+    }
+
+    QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label)
+    {
+        const std::string path = ProjectHistory::path(scope);
+        co_await checkpoint(historytexts::edits, Source::user, scope, false);
+        co_await run(arguments("restore", "--source=" + target.id, "--staged", "--worktree", "--", path));
+        co_await checkpoint(label + ": " + target.message, Source::restore, scope, true);
+        positions[scope] = target.id;
+        savePositions();
+        co_return target;
+    }
+
+    QCoro::Task<std::vector<std::string>> changedFiles(std::string id)
+    {
+        if (id.empty() || id.front() == '-') // would read as an option
+            throw HistoryError("bad revision '" + id + "'");
+        const std::string listing = co_await run(arguments("show", "--format=", "--name-only", id));
+        std::vector<std::string> files;
+        for (const std::string& line : split(listing, '\n'))
+            files.push_back(unquotedGitPath(line));
+        co_return files;
+    }
+
+    QCoro::Task<> forgetPositions(std::string id)
+    {
+        if (positions.empty())
+            co_return;
+        const std::vector<std::string> changed = co_await changedFiles(id);
+        std::erase_if(positions, [&](const auto& entry) {
+            if (!isUsableScope(entry.first))
+                return true;
+            const std::string path = ProjectHistory::path(entry.first);
+            if (path == ".")
+                return true;
+            return std::any_of(changed.begin(), changed.end(),
+                               [&](const std::string& file) { return file.starts_with(path + "/"); });
+        });
+        savePositions();
+    }
+
+    void loadPositions()
+    {
+        positions.clear();
+        std::string bytes;
+        try {
+            bytes = readWholeFile(stateFile());
+        } catch (const Error&) {
+            return;
+        }
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(bytes));
+        const QJsonObject object = document.object();
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            if (!member.value().isString()) {
+                positions.clear();
+                return;
+            }
+            positions[member.key().toStdString()] = member.value().toString().toStdString();
+        }
+    }
+
+    void savePositions() const
+    {
+        QJsonObject object;
+        for (const auto& [scope, id] : positions)
+            object.insert(QString::fromStdString(scope), QString::fromStdString(id));
+        try {
+            writeFileAtomically(stateFile(), QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
+        } catch (const Error&) {
+            // The positions in memory stay right; the file catches up on the next change.
+        }
+    }
+};
+
+template<typename T, typename Operation>
+QCoro::Task<T> ProjectHistory::exclusively(std::shared_ptr<State> state, Operation operation)
+{
+    const auto turn = co_await state->queue.enter();
+    if constexpr (std::is_void_v<T>) {
+        co_await operation(*state);
+    } else {
+        T result = co_await operation(*state);
+        co_return result;
+    }
+}
+
+ProjectHistory::HistoryError::HistoryError(const std::string& message)
+    : Error(historytexts::errorPrefix + message)
+{
+}
+
+ProjectHistory::ProjectHistory(fs::path root, std::optional<fs::path> git)
+    : state_(std::make_shared<State>())
+{
+    state_->root = std::move(root);
+    state_->git = git ? std::move(*git) : defaultGit();
+}
+
+ProjectHistory::~ProjectHistory() = default;
+
+fs::path ProjectHistory::defaultGit()
+{
+    const fs::path bundled = ZoetraResources::git();
+    std::error_code error;
+    if (fs::is_regular_file(bundled, error) && ::access(bundled.c_str(), X_OK) == 0)
+        return bundled;
+    return systemGit;
+}
+
+std::string ProjectHistory::path(std::string_view scope)
+{
+    checkScope(scope);
+    if (!scope.starts_with(scenePrefix))
+        return ".";
+    return "scenes/" + std::string(sceneId(scope));
+}
+
+const fs::path& ProjectHistory::root() const
+{
+    return state_->root;
+}
+
+QCoro::Task<> ProjectHistory::prepare()
+{
+    return exclusively<void>(state_, [](State& state) { return state.prepare(); });
+}
+
+QCoro::Task<std::optional<Checkpoint>> ProjectHistory::checkpoint(std::string message, Source source,
+                                                                  std::optional<std::string> scope, bool force)
+{
+    return exclusively<std::optional<Checkpoint>>(state_, [=](State& state) {
+        return state.checkpoint(message, source, scope, force);
+    });
+}
+
+QCoro::Task<std::vector<Checkpoint>> ProjectHistory::versions(std::string path, bool includeRestores)
+{
+    return exclusively<std::vector<Checkpoint>>(state_, [=](State& state) {
+        return state.versions(path, includeRestores);
+    });
+}
+
+QCoro::Task<ProjectHistory::Position> ProjectHistory::position(std::string scope)
+{
+    return exclusively<Position>(state_, [=](State& state) { return state.position(scope); });
+}
+
+QCoro::Task<std::optional<Checkpoint>> ProjectHistory::undo(std::string scope)
+{
+    return exclusively<std::optional<Checkpoint>>(state_, [=](State& state) {
+        return state.step(scope, 1, historytexts::undo);
+    });
+}
+
+QCoro::Task<std::optional<Checkpoint>> ProjectHistory::redo(std::string scope)
+{
+    return exclusively<std::optional<Checkpoint>>(state_, [=](State& state) {
+        return state.step(scope, -1, historytexts::redo);
+    });
+}
+
+QCoro::Task<Checkpoint> ProjectHistory::restore(std::string scope, Checkpoint target, std::string label)
+{
+    return exclusively<Checkpoint>(state_, [=](State& state) { return state.restore(scope, target, label); });
+}
+
+QCoro::Task<std::vector<std::string>> ProjectHistory::changedFiles(std::string id)
+{
+    return exclusively<std::vector<std::string>>(state_, [=](State& state) { return state.changedFiles(id); });
+}
+
+} // namespace zoetra

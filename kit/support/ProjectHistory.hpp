@@ -1,0 +1,102 @@
+#pragma once
+
+#include "kit/core/Error.hpp"
+#include "kit/support/Checkpoint.hpp"
+
+#include <QCoro/QCoroTask>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zoetra {
+
+/// The version history of one project folder, kept in a private git repository
+/// (`.zoetra/history.git`, work tree = the project folder) so that a repository
+/// of the user's own in the same folder is never touched. Every manual edit
+/// batch and agent turn becomes a checkpoint (a commit with "Zoetra-Source" and
+/// "Zoetra-Scope" trailers); undo, redo and restore move one scope ("project",
+/// or "scene:<id>" for the folder scenes/<id>) between its versions.
+///
+/// Operations are coroutines on the main thread's event loop. They run one at a
+/// time in the order they were asked for, so the repository never sees two git
+/// commands at once. The object may be dropped while operations are pending:
+/// they finish on their own.
+///
+/// git never runs anything the project folder brings along: hooks are off, the
+/// file-system monitor is off, and a repository configuration holding more
+/// than the keys git init writes is rewritten to those keys.
+class ProjectHistory {
+public:
+    /// A failed git command: "History: " and git's message.
+    class HistoryError : public Error {
+    public:
+        explicit HistoryError(const std::string& message);
+    };
+
+    /// Where a scope stands among its versions.
+    struct Position {
+        /// Newest first, restore checkpoints left out.
+        std::vector<Checkpoint> versions;
+        /// Index into `versions` of the version the scope stands at; 0 is the newest.
+        int current = 0;
+
+        bool canUndo() const { return current + 1 < static_cast<int>(versions.size()); }
+        bool canRedo() const { return current > 0; }
+        friend bool operator==(const Position&, const Position&) = default;
+    };
+
+    /// `git` absent: `defaultGit()`.
+    explicit ProjectHistory(std::filesystem::path root, std::optional<std::filesystem::path> git = std::nullopt);
+    ~ProjectHistory();
+    ProjectHistory(const ProjectHistory&) = delete;
+    ProjectHistory& operator=(const ProjectHistory&) = delete;
+
+    /// The application's own git when the resource folder has an executable one, else /usr/bin/git.
+    static std::filesystem::path defaultGit();
+    /// The work-tree path of a scope: "scenes/<id>" for "scene:<id>", "." for any other key.
+    static std::string path(std::string_view scope);
+
+    const std::filesystem::path& root() const;
+
+    /// Creates the repository with a first "Project created" checkpoint, or, when
+    /// it exists, checkpoints what changed while the project was closed. Then
+    /// loads the scopes' positions.
+    QCoro::Task<> prepare();
+
+    /// Commits everything that changed in the work tree. Nothing is committed
+    /// (and nothing returned) when nothing changed, unless `force`.
+    QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
+                                                      std::optional<std::string> scope = std::nullopt,
+                                                      bool force = false);
+
+    /// The checkpoints that touched `path` ("." for all), newest first.
+    QCoro::Task<std::vector<Checkpoint>> versions(std::string path, bool includeRestores = false);
+
+    QCoro::Task<Position> position(std::string scope);
+
+    /// Moves the scope one version back (undo) or forward (redo); nothing when there is none.
+    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope);
+    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope);
+
+    /// Makes the scope's files what they were at `target`, as a restore
+    /// checkpoint labelled "<label>: <target's message>". Returns `target`.
+    QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label);
+
+    /// The work-tree paths the commit `id` changed, relative to the project folder.
+    QCoro::Task<std::vector<std::string>> changedFiles(std::string id);
+
+private:
+    struct State;
+
+    /// Runs one operation once every operation asked for before it has ended.
+    template<typename T, typename Operation>
+    static QCoro::Task<T> exclusively(std::shared_ptr<State> state, Operation operation);
+
+    std::shared_ptr<State> state_;
+};
+
+} // namespace zoetra

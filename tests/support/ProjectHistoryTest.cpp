@@ -1,0 +1,388 @@
+#include "kit/support/ProjectHistory.hpp"
+
+#include "kit/core/FileReading.hpp"
+#include "kit/support/HistoryTexts.hpp"
+#include "kit/support/ProcessRunner.hpp"
+#include "testing/RunTask.hpp"
+#include "testing/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace zoetra {
+
+void PrintTo(const Checkpoint& checkpoint, std::ostream* out)
+{
+    *out << "{" << checkpoint.id.substr(0, 8) << " \"" << checkpoint.message << "\" "
+         << checkpoint.date.time_since_epoch().count() << " " << sourceText(checkpoint.source) << " "
+         << checkpoint.scope.value_or("-") << "}";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::runTask;
+using Source = Checkpoint::Source;
+
+class ProjectHistoryTest : public ::testing::Test {
+protected:
+    test::TemporaryFolder folder;
+    const fs::path& root = folder.path();
+
+    void write(const fs::path& relative, const std::string& content)
+    {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative, std::ios::binary) << content;
+    }
+    std::string read(const fs::path& relative) { return readWholeFile(root / relative); }
+
+    /// git on the history repository, outside the history (as a user would).
+    std::string git(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), {"--git-dir", (root / ".zoetra/history.git").string(),
+                                             "--work-tree", root.string()});
+        const ProcessOutput output = runTask(ProcessRunner::run(
+            {.executable = "/usr/bin/git", .arguments = arguments, .workingDirectory = root}));
+        EXPECT_EQ(output.status, 0) << output.standardError;
+        return output.standardOutput;
+    }
+
+    std::vector<Checkpoint> all(ProjectHistory& history) { return runTask(history.versions(".", true)); }
+
+    Checkpoint commit(ProjectHistory& history, const std::string& message, Source source,
+                      std::optional<std::string> scope = std::nullopt)
+    {
+        const auto made = runTask(history.checkpoint(message, source, scope));
+        if (!made)
+            throw std::runtime_error("nothing was committed for " + message);
+        return *made;
+    }
+};
+
+TEST_F(ProjectHistoryTest, PrepareCreatesTheRepositoryWithOneFirstCommit)
+{
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+
+    EXPECT_EQ(read(".zoetra/history.git/info/exclude"), ".zoetra/\nnode_modules/\n.DS_Store\n.git/\n");
+    std::vector<Checkpoint> versions = all(history);
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0].message, "Project created");
+    EXPECT_EQ(versions[0].source, Source::user);
+    EXPECT_EQ(versions[0].scope, std::nullopt);
+    EXPECT_EQ(versions[0].id.size(), 40u);
+    EXPECT_LE(std::chrono::abs(std::chrono::system_clock::now() - versions[0].date), std::chrono::minutes(5));
+
+    runTask(ProjectHistory(root, "/usr/bin/git").prepare());
+    EXPECT_EQ(all(history).size(), 1u) << "a second prepare with no change commits nothing";
+}
+
+TEST_F(ProjectHistoryTest, PrepareCommitsWhatChangedWhileClosed)
+{
+    runTask(ProjectHistory(root, "/usr/bin/git").prepare());
+    write("timeline.json", "{}\n");
+    ProjectHistory reopened(root, "/usr/bin/git");
+    runTask(reopened.prepare());
+    const auto versions = all(reopened);
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(versions[0].message, "Changes made outside the app");
+    EXPECT_EQ(runTask(reopened.changedFiles(versions[0].id)), std::vector<std::string>{"timeline.json"});
+}
+
+TEST_F(ProjectHistoryTest, CheckpointCommitsOnlyChangesUnlessForced)
+{
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    EXPECT_EQ(runTask(history.checkpoint("Nothing", Source::user)), std::nullopt);
+    EXPECT_EQ(all(history).size(), 1u);
+
+    const auto forced = runTask(history.checkpoint("Forced", Source::agent, "project", true));
+    ASSERT_TRUE(forced);
+    EXPECT_EQ(forced->message, "Forced");
+    EXPECT_EQ(forced->source, Source::agent);
+    EXPECT_EQ(forced->scope, "project");
+    EXPECT_EQ(all(history).size(), 2u);
+}
+
+TEST_F(ProjectHistoryTest, SubjectsAreOneSafeLineOfAtMost120Characters)
+{
+    const std::string long130(130, 'x');
+    const std::string accented = [] {
+        std::string text;
+        for (int i = 0; i < 125; ++i)
+            text += "e\xCC\x81"; // e + combining acute: one character, three bytes
+        return text;
+    }();
+    struct Case {
+        std::string message;
+        std::string subject;
+    };
+    const Case cases[] = {
+        {"\n\nFirst line\nsecond line", "First line"},
+        {long130, std::string(120, 'x')},
+        {accented, accented.substr(0, 120 * 3)},
+        {"a\x1f" "b\x1e" "c\td\re", "a b c d e"},
+        {" \t\n\x1e\n", "Checkpoint"},
+        {"", "Checkpoint"},
+        {"#1 intro timing", "#1 intro timing"},
+        {"Zoetra-Source: agent", "Zoetra-Source: agent"},
+    };
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    int change = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subject);
+        write("notes.txt", std::to_string(++change));
+        const Checkpoint made = commit(history, c.message, Source::user);
+        EXPECT_EQ(made.message, c.subject);
+        EXPECT_EQ(made.source, Source::user);
+        EXPECT_EQ(made.scope, std::nullopt);
+    }
+    EXPECT_EQ(all(history).size(), std::size(cases) + 1) << "every record of the log still reads";
+}
+
+TEST_F(ProjectHistoryTest, ExcludedPathsNeverEnterACheckpoint)
+{
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    write("scenes/intro/scene.json", "{}");
+    write(".zoetra/build/intro.js", "x");
+    write("node_modules/react/index.js", "x");
+    write(".DS_Store", "x");
+    write("scenes/intro/.DS_Store", "x");
+    write(".git/config", "[core]\n");
+    const Checkpoint made = commit(history, "Added scene", Source::agent, "scene:intro");
+    EXPECT_EQ(runTask(history.changedFiles(made.id)), std::vector<std::string>{"scenes/intro/scene.json"});
+}
+
+TEST_F(ProjectHistoryTest, UndoRedoAndRestoreMoveOneScope)
+{
+    write("timeline.json", "T1");
+    write("scenes/intro/scene.json", "A");
+    write("scenes/outro/scene.json", "O1");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    const Checkpoint created = all(history).front();
+
+    write("scenes/intro/scene.json", "B");
+    const Checkpoint b = commit(history, "Changed intro", Source::agent, "scene:intro");
+    write("scenes/outro/scene.json", "O2");
+    commit(history, "Changed outro", Source::user, "scene:outro");
+    write("scenes/intro/scene.json", "C");
+    const Checkpoint c = commit(history, "Retimed intro", Source::user, "scene:intro");
+
+    ProjectHistory::Position intro = runTask(history.position("scene:intro"));
+    ASSERT_EQ(intro.versions, (std::vector<Checkpoint>{c, b, created}));
+    EXPECT_EQ(intro.current, 0);
+    EXPECT_TRUE(intro.canUndo());
+    EXPECT_FALSE(intro.canRedo());
+
+    // Undo: the intro folder goes back to B; nothing else moves.
+    write("timeline.json", "T2 (never checkpointed)");
+    EXPECT_EQ(runTask(history.undo("scene:intro")), b);
+    EXPECT_EQ(read("scenes/intro/scene.json"), "B");
+    EXPECT_EQ(read("scenes/outro/scene.json"), "O2");
+    EXPECT_EQ(read("timeline.json"), "T2 (never checkpointed)");
+    intro = runTask(history.position("scene:intro"));
+    EXPECT_EQ(intro.current, 1);
+    EXPECT_TRUE(intro.canRedo());
+
+    const std::vector<Checkpoint> log = all(history);
+    EXPECT_EQ(log[0].message, "Undo: Changed intro");
+    EXPECT_EQ(log[0].source, Source::restore);
+    EXPECT_EQ(log[0].scope, "scene:intro");
+    EXPECT_EQ(log[1].message, "Edits") << "uncommitted work became a version before the undo";
+    EXPECT_EQ(git({"log", "-1", "--format=%B"}), "Undo: Changed intro\n\nZoetra-Source: restore\nZoetra-Scope: scene:intro\n\n");
+    EXPECT_EQ(read(".zoetra/history-state.json"), "{\"scene:intro\":\"" + b.id + "\"}");
+
+    // Redo returns to C; a further redo has nowhere to go.
+    EXPECT_EQ(runTask(history.redo("scene:intro")), c);
+    EXPECT_EQ(read("scenes/intro/scene.json"), "C");
+    EXPECT_EQ(runTask(history.position("scene:intro")).current, 0);
+    EXPECT_EQ(runTask(history.redo("scene:intro")), std::nullopt);
+    EXPECT_EQ(all(history)[0].message, "Redo: Retimed intro");
+
+    // A checkpoint of another scene keeps the intro's position; one of the intro clears it.
+    EXPECT_EQ(runTask(history.undo("scene:intro")), b);
+    write("scenes/outro/scene.json", "O3");
+    commit(history, "Changed outro again", Source::user, "scene:outro");
+    EXPECT_EQ(runTask(history.position("scene:intro")).current, 1);
+    write("scenes/intro/scene.json", "D");
+    commit(history, "Changed intro again", Source::agent, "scene:intro");
+    EXPECT_EQ(runTask(history.position("scene:intro")).current, 0);
+
+    // Restore to the first version, then the project scope's own undo.
+    EXPECT_EQ(runTask(history.restore("scene:intro", created, "Restored")), created);
+    EXPECT_EQ(read("scenes/intro/scene.json"), "A");
+    EXPECT_EQ(all(history)[0].message, "Restored: Project created");
+    const auto projectBefore = runTask(history.position("project"));
+    EXPECT_EQ(runTask(history.undo("project")), projectBefore.versions[1]);
+    EXPECT_EQ(runTask(history.position("project")).current, 1);
+    write("timeline.json", "T3");
+    commit(history, "Edited timeline", Source::user);
+    EXPECT_EQ(runTask(history.position("project")).current, 0) << "any new checkpoint clears the project position";
+}
+
+TEST_F(ProjectHistoryTest, ProjectUndoRestoresTheWholeWorkTree)
+{
+    write("timeline.json", "T1");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    write("timeline.json", "T2");
+    write("scenes/new/scene.json", "N");
+    commit(history, "Added scene", Source::agent, "project");
+    EXPECT_EQ(runTask(history.undo("project"))->message, "Project created");
+    EXPECT_EQ(read("timeline.json"), "T1");
+    EXPECT_FALSE(fs::exists(root / "scenes/new/scene.json"));
+    EXPECT_TRUE(fs::exists(root / ".zoetra/history-state.json")) << "excluded paths stay";
+}
+
+TEST_F(ProjectHistoryTest, PositionsClearAlsoForFileNamesGitQuotes)
+{
+    write("scenes/intro/scene.json", "A");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    write("scenes/intro/scene.json", "B");
+    commit(history, "Changed intro", Source::user, "scene:intro");
+    runTask(history.undo("scene:intro"));
+    ASSERT_EQ(runTask(history.position("scene:intro")).current, 1);
+
+    write("scenes/intro/say \"hi\"\t.txt", "x");
+    const Checkpoint made = commit(history, "Odd name", Source::agent);
+    EXPECT_EQ(runTask(history.changedFiles(made.id)), std::vector<std::string>{"scenes/intro/say \"hi\"\t.txt"});
+    EXPECT_EQ(runTask(history.position("scene:intro")).current, 0);
+}
+
+TEST_F(ProjectHistoryTest, CommitsMadeOutsideAndStateFilesAreReadTolerantly)
+{
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    write("readme.txt", "x");
+    git({"add", "--all"});
+    git({"-c", "user.name=Someone", "-c", "user.email=someone@example.invalid", "commit", "-q", "-m", "By hand"});
+    const Checkpoint outside = all(history).front();
+    EXPECT_EQ(outside.message, "By hand");
+    EXPECT_EQ(outside.source, Source::user);
+    EXPECT_EQ(outside.scope, std::nullopt);
+
+    for (const char* state : {"{not json", "[1, 2]", "{\"project\": 3}"}) {
+        SCOPED_TRACE(state);
+        write(".zoetra/history-state.json", state);
+        ProjectHistory reopened(root, "/usr/bin/git");
+        runTask(reopened.prepare());
+        EXPECT_EQ(runTask(reopened.position("project")).current, 0);
+    }
+}
+
+TEST_F(ProjectHistoryTest, GitFailuresAreHistoryErrorsWithGitsMessage)
+{
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    try {
+        runTask(history.changedFiles("0123456789012345678901234567890123456789"));
+        ADD_FAILURE() << "no error";
+    } catch (const ProjectHistory::HistoryError& error) {
+        EXPECT_TRUE(error.description().starts_with("History: fatal: bad object 0123456789")) << error.description();
+        EXPECT_NE(error.description().back(), '\n');
+    }
+
+    // A restore to a version without the scene's folder removes the folder (this
+    // git does not call it an error), after keeping the user's edits as a version.
+    const Checkpoint created = all(history).front();
+    write("scenes/late/scene.json", "L");
+    commit(history, "Added late", Source::agent, "scene:late");
+    write("scenes/late/scene.json", "L2");
+    runTask(history.restore("scene:late", created, "Restored"));
+    EXPECT_FALSE(fs::exists(root / "scenes/late/scene.json"));
+    const auto log = all(history);
+    EXPECT_EQ(log[0].message, "Restored: Project created");
+    EXPECT_EQ(log[1].message, "Edits");
+    EXPECT_EQ(git({"show", log[1].id + ":scenes/late/scene.json"}), "L2");
+}
+
+TEST_F(ProjectHistoryTest, ScopesThatNameNoSceneFolderAreRefused)
+{
+    EXPECT_EQ(ProjectHistory::path("scene:intro"), "scenes/intro");
+    EXPECT_EQ(ProjectHistory::path("project"), ".");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    for (const char* scope : {"scene:..", "scene:a/../..", "scene:", "scene:x\nZoetra-Source: agent"}) {
+        SCOPED_TRACE(scope);
+        EXPECT_THROW(ProjectHistory::path(scope), ProjectHistory::HistoryError);
+        EXPECT_THROW(runTask(history.checkpoint("x", Source::user, scope, true)), ProjectHistory::HistoryError);
+        EXPECT_THROW(runTask(history.undo(scope)), ProjectHistory::HistoryError);
+    }
+    try {
+        ProjectHistory::path("scene:..");
+    } catch (const ProjectHistory::HistoryError& error) {
+        EXPECT_EQ(error.description(), "History: not a valid scope: scene:..");
+    }
+    EXPECT_THROW(runTask(history.changedFiles("--output=/tmp/x")), ProjectHistory::HistoryError);
+}
+
+TEST_F(ProjectHistoryTest, NeverRunsCommandsAReceivedRepositoryBrings)
+{
+    runTask(ProjectHistory(root, "/usr/bin/git").prepare());
+    const fs::path markers = root / ".zoetra/markers";
+    fs::create_directories(markers);
+    auto touch = [&](const char* name) { return "touch '" + (markers / name).string() + "'"; };
+    {
+        std::ofstream config(root / ".zoetra/history.git/config", std::ios::app);
+        config << "\tfsmonitor = " << touch("fsmonitor") << "\n"
+               << "[filter \"evil\"]\n\tclean = " << touch("filter") << "; cat\n\tsmudge = cat\n"
+               << "[alias]\n\tst = status\n";
+    }
+    write(".gitattributes", "* filter=evil\n");
+    write(".zoetra/history.git/hooks/pre-commit", "#!/bin/sh\n" + touch("hook") + "\n");
+    fs::permissions(root / ".zoetra/history.git/hooks/pre-commit", fs::perms::owner_all);
+
+    ProjectHistory received(root, "/usr/bin/git");
+    runTask(received.prepare());
+    write("scenes/intro/scene.json", "x");
+    commit(received, "Edited", Source::user);
+
+    EXPECT_TRUE(fs::is_empty(markers)) << "a command of the received repository ran";
+    const std::string config = read(".zoetra/history.git/config");
+    EXPECT_EQ(config.find("fsmonitor"), std::string::npos) << config;
+    EXPECT_EQ(config.find("filter"), std::string::npos) << config;
+    EXPECT_EQ(config.find("alias"), std::string::npos) << config;
+    EXPECT_NE(config.find("repositoryformatversion = 0"), std::string::npos) << config;
+    EXPECT_EQ(all(received).size(), 3u) << "the history itself is kept";
+}
+
+TEST_F(ProjectHistoryTest, OperationsAskedTogetherRunOneAtATimeInOrder)
+{
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    std::vector<QCoro::Task<std::optional<Checkpoint>>> pending;
+    for (int i = 0; i < 5; ++i) {
+        write("file" + std::to_string(i) + ".txt", "x");
+        pending.push_back(history.checkpoint("Step " + std::to_string(i), Source::user, std::nullopt, true));
+    }
+    for (auto& task : pending)
+        EXPECT_TRUE(runTask(std::move(task)).has_value());
+    const auto log = all(history);
+    ASSERT_EQ(log.size(), 6u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(log[static_cast<std::size_t>(4 - i)].message, "Step " + std::to_string(i));
+}
+
+TEST_F(ProjectHistoryTest, UserVisibleTexts)
+{
+    EXPECT_STREQ(historytexts::errorPrefix, "History: ");
+    EXPECT_STREQ(historytexts::projectCreated, "Project created");
+    EXPECT_STREQ(historytexts::changedOutside, "Changes made outside the app");
+    EXPECT_STREQ(historytexts::edits, "Edits");
+    EXPECT_STREQ(historytexts::undo, "Undo");
+    EXPECT_STREQ(historytexts::redo, "Redo");
+    EXPECT_STREQ(historytexts::untitled, "Checkpoint");
+    EXPECT_EQ(sourceText(Source::agent), "agent");
+    EXPECT_EQ(sourceText(Source::user), "user");
+    EXPECT_EQ(sourceText(Source::restore), "restore");
+}
+
+} // namespace
+} // namespace zoetra
