@@ -1,7 +1,9 @@
 // The Beat This! network at its published size, random weights, one 1,500-frame
 // chunk (the 1,488 inner frames the detector keeps are 29.76 s of music).
-// "seconds_per_minute" is the inference time per minute of music.
+// "seconds_per_minute" is the inference time per minute of music; the argument
+// is the number of threads the engine may use.
 #include "kit/core/neural/BeatThisNetwork.hpp"
+#include "kit/media/ThreadWorkers.hpp"
 #include "tests/testing/RandomTensors.hpp"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +16,8 @@ using zoetra::BeatThisModel;
 
 void fullSizeChunk(benchmark::State& state)
 {
-    const zoetra::neural::BeatThisNetwork network(zoetra::neural::BeatThisConfig{}, zoetra::test::RandomTensors{});
+    const zoetra::neural::BeatThisNetwork network(zoetra::neural::BeatThisConfig{}, zoetra::test::RandomTensors{},
+                                                  std::make_shared<zoetra::ThreadWorkers>(int(state.range(0))));
     std::mt19937 generator(1);
     std::uniform_real_distribution<float> logMel(0.0f, 4.0f);
     std::vector<float> chunk(std::size_t(BeatThisModel::chunkFrames) * BeatThisModel::bands);
@@ -26,6 +29,6 @@ void fullSizeChunk(benchmark::State& state)
     state.counters["seconds_per_minute"] = benchmark::Counter(
         double(state.iterations()) * minutesPerChunk, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(fullSizeChunk)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK(fullSizeChunk)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
 } // namespace

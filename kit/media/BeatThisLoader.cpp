@@ -4,6 +4,7 @@
 #include "kit/core/FileReading.hpp"
 #include "kit/core/Numbers.hpp"
 #include "kit/core/neural/BeatThisNetwork.hpp"
+#include "kit/media/ThreadWorkers.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 
 #include <cstring>
@@ -41,7 +42,8 @@ std::shared_ptr<const BeatThisDetector> load(int beatsPerBar, const fs::path& we
 {
     std::vector<float> filters = readFloats(melFilters);
     auto network = std::make_shared<const neural::BeatThisNetwork>(
-        neural::BeatThisNetwork::fromFile(neural::TensorFile::parse(readWholeFile(weights))));
+        neural::BeatThisNetwork::fromFile(neural::TensorFile::parse(readWholeFile(weights)),
+                                          std::make_shared<ThreadWorkers>(ThreadWorkers::machineThreads())));
     if (network->config().spectrogramBands != BeatThisModel::bands)
         throw neural::TensorFileError("the network reads " + numbers::integer(network->config().spectrogramBands) +
                                       " mel bands instead of 128");

@@ -7,8 +7,10 @@
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/GitQuotedPath.hpp"
 #include "kit/support/HistoryTexts.hpp"
+#include "kit/support/FolderCreation.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
+#include "kit/support/TextTrimming.hpp"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,14 +48,6 @@ const std::vector<std::string> commonArguments{
     "-c", "core.quotepath=off",
 };
 
-std::string trimmed(std::string_view text)
-{
-    constexpr std::string_view space = " \t\n\r\v\f";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
-}
 
 std::vector<std::string> split(std::string_view text, char separator)
 {
@@ -124,7 +118,7 @@ std::string subjectOf(std::string_view message)
 
 std::optional<Checkpoint> parseRecord(std::string_view record)
 {
-    const std::string text = trimmed(record);
+    const std::string text = trimmedText(record);
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\x1f', start)) != std::string::npos; start = end + 1)
@@ -135,12 +129,12 @@ std::optional<Checkpoint> parseRecord(std::string_view record)
     const auto seconds = numbers::parseInteger(fields[1]);
     if (!seconds)
         return std::nullopt;
-    const std::string scope = trimmed(fields[4]);
+    const std::string scope = trimmedText(fields[4]);
     return Checkpoint{
         .id = fields[0],
         .message = fields[2],
         .date = std::chrono::sys_seconds(std::chrono::seconds(*seconds)),
-        .source = sourceFromText(trimmed(fields[3])),
+        .source = sourceFromText(trimmedText(fields[3])),
         .scope = scope.empty() ? std::nullopt : std::optional(scope),
     };
 }
@@ -173,13 +167,6 @@ std::string cleanConfiguration(const std::vector<std::pair<std::string, std::str
     return text;
 }
 
-void createFolders(const fs::path& folder)
-{
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error)
-        throw Error("Couldn't create " + folder.string() + ": " + error.message());
-}
 
 } // namespace
 
@@ -235,7 +222,7 @@ struct ProjectHistory::State {
             .executable = git, .arguments = std::move(all), .workingDirectory = root, .environment = environment()};
         const ProcessOutput output = co_await ProcessRunner::run(std::move(command));
         if (output.status != 0)
-            throw HistoryError(trimmed(output.standardError));
+            throw HistoryError(trimmedText(output.standardError));
         co_return output.standardOutput;
     }
 

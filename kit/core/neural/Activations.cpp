@@ -18,11 +18,20 @@ void applySigmoid(Matrix& values)
 
 void applyRowSoftmax(Matrix& values)
 {
+    const Eigen::VectorXf sums = applyRowExp(values);
+    for (Eigen::Index r = 0; r < values.rows(); ++r)
+        values.row(r) /= sums[r];
+}
+
+Eigen::VectorXf applyRowExp(Matrix& values)
+{
+    Eigen::VectorXf sums(values.rows());
     for (Eigen::Index r = 0; r < values.rows(); ++r) {
         auto row = values.row(r).array();
         row = (row - row.maxCoeff()).exp();
-        row /= row.sum();
+        sums[r] = row.sum();
     }
+    return sums;
 }
 
 } // namespace zoetra::neural

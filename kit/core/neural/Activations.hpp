@@ -10,5 +10,8 @@ void applyGelu(Matrix& values);
 void applySigmoid(Matrix& values);
 /// Each row becomes its softmax (shifted by the row's maximum for range), in place.
 void applyRowSoftmax(Matrix& values);
+/// The softmax without its division: each row becomes e^(x − row maximum), in
+/// place; returns the row sums to divide by.
+Eigen::VectorXf applyRowExp(Matrix& values);
 
 } // namespace zoetra::neural

@@ -23,10 +23,10 @@ Attention Attention::load(const TensorSource& source, const std::string& prefix,
                      Linear::load(source, prefix + ".to_out.0", inner, features, false), heads);
 }
 
-Matrix Attention::forward(const Matrix& input, const SequenceLayout& layout) const
+Matrix Attention::forward(const Matrix& input, const SequenceLayout& layout, const Workers& workers) const
 {
     const Matrix normed = norm_.forward(input);
-    const Matrix qkv = toQkv_.forward(normed);
+    const Matrix qkv = toQkv_.forward(normed, workers);
     Matrix gates = toGates_.forward(normed);
     applySigmoid(gates);
 
@@ -35,11 +35,13 @@ Matrix Attention::forward(const Matrix& input, const SequenceLayout& layout) con
     const RotaryEmbedding rotary(length, headSize_);
     const float scale = 1.0f / std::sqrt(float(headSize_));
     Matrix mixed(input.rows(), inner);
-    Matrix queries(length, headSize_), keys(length, headSize_), values(length, headSize_);
-    Matrix weights(length, length), result(length, headSize_);
-    for (Eigen::Index sequence = 0; sequence < layout.count; ++sequence) {
-        for (Eigen::Index head = 0; head < heads_; ++head) {
-            const Eigen::Index column = head * headSize_;
+    // Each (sequence, head) pair reads its own columns and writes its own cells.
+    workers.forRanges(layout.count * heads_, 1, [&](Eigen::Index firstPair, Eigen::Index pairs) {
+        Matrix queries(length, headSize_), keys(length, headSize_), values(length, headSize_);
+        Matrix weights(length, length), result(length, headSize_);
+        for (Eigen::Index pair = firstPair; pair < firstPair + pairs; ++pair) {
+            const Eigen::Index sequence = pair / heads_;
+            const Eigen::Index column = (pair % heads_) * headSize_;
             for (Eigen::Index position = 0; position < length; ++position) {
                 const auto row = qkv.row(layout.row(sequence, position));
                 queries.row(position) = row.segment(column, headSize_);
@@ -49,15 +51,17 @@ Matrix Attention::forward(const Matrix& input, const SequenceLayout& layout) con
             rotary.apply(queries);
             rotary.apply(keys);
             weights.noalias() = (queries * scale) * keys.transpose();
-            applyRowSoftmax(weights);
+            // The softmax's division is applied to the much smaller result.
+            const Eigen::VectorXf sums = applyRowExp(weights);
             result.noalias() = weights * values;
             for (Eigen::Index position = 0; position < length; ++position) {
                 const Eigen::Index row = layout.row(sequence, position);
-                mixed.row(row).segment(column, headSize_) = result.row(position) * gates(row, head);
+                mixed.row(row).segment(column, headSize_) =
+                    result.row(position) * (gates(row, pair % heads_) / sums[position]);
             }
         }
-    }
-    return toOut_.forward(mixed);
+    });
+    return toOut_.forward(mixed, workers);
 }
 
 } // namespace zoetra::neural

@@ -32,7 +32,8 @@ public:
     static Attention load(const TensorSource& source, const std::string& prefix, Eigen::Index features,
                           Eigen::Index heads, Eigen::Index headSize);
 
-    Matrix forward(const Matrix& input, const SequenceLayout& layout) const;
+    Matrix forward(const Matrix& input, const SequenceLayout& layout,
+                   const Workers& workers = sequentialWorkers()) const;
 
 private:
     RmsNorm norm_;

@@ -62,8 +62,9 @@ void BeatThisConfig::validate() const
         fail("the transformer has no layers");
 }
 
-BeatThisNetwork::BeatThisNetwork(const BeatThisConfig& config, const TensorSource& source)
-    : config_((config.validate(), config)),
+BeatThisNetwork::BeatThisNetwork(const BeatThisConfig& config, const TensorSource& source,
+                                 std::shared_ptr<const Workers> workers)
+    : config_((config.validate(), config)), workers_(std::move(workers)),
       inputNorm_(BatchNorm::load(source, "frontend.0.bn1d", config.spectrogramBands)),
       stem_(FrequencyConv::load(source, "frontend.0.conv2d.weight", 1, config.stemChannels, stemStride)),
       stemNorm_(BatchNorm::load(source, "frontend.0.bn2d", config.stemChannels)),
@@ -87,10 +88,14 @@ BeatThisNetwork::BeatThisNetwork(const BeatThisConfig& config, const TensorSourc
     }
 }
 
-BeatThisNetwork BeatThisNetwork::fromFile(const TensorFile& file) { return BeatThisNetwork(BeatThisConfig::infer(file), file); }
+BeatThisNetwork BeatThisNetwork::fromFile(const TensorFile& file, std::shared_ptr<const Workers> workers)
+{
+    return BeatThisNetwork(BeatThisConfig::infer(file), file, std::move(workers));
+}
 
 Matrix BeatThisNetwork::frontend(const Matrix& spectrogram) const
 {
+    const Workers& workers = workers_ ? *workers_ : sequentialWorkers();
     const Eigen::Index frames = spectrogram.rows();
     Eigen::Index frequencies = config_.spectrogramBands;
     Matrix normed = spectrogram;
@@ -98,13 +103,13 @@ Matrix BeatThisNetwork::frontend(const Matrix& spectrogram) const
     // One channel on the frequency × time grid: row f · frames + t.
     Matrix grid(frequencies * frames, 1);
     Eigen::Map<Matrix>(grid.data(), frequencies, frames) = normed.transpose();
-    grid = stem_.forward(grid, frequencies, frames);
+    grid = stem_.forward(grid, frequencies, frames, workers);
     frequencies /= stemStride;
     stemNorm_.apply(grid);
     applyGelu(grid);
     for (const FrontendBlock& block : blocks_) {
-        block.partial.apply(grid, frequencies, frames);
-        grid = block.conv.forward(grid, frequencies, frames);
+        block.partial.apply(grid, frequencies, frames, workers);
+        grid = block.conv.forward(grid, frequencies, frames, workers);
         frequencies /= blockStride;
         block.norm.apply(grid);
         applyGelu(grid);
@@ -116,16 +121,17 @@ Matrix BeatThisNetwork::frontend(const Matrix& spectrogram) const
         for (Eigen::Index c = 0; c < channels; ++c)
             flat.col(c * frequencies + f) = grid.col(c).segment(f * frames, frames);
     }
-    return projection_.forward(flat);
+    return projection_.forward(flat, workers);
 }
 
 BeatThisScores BeatThisNetwork::run(const Matrix& spectrogram) const
 {
+    const Workers& workers = workers_ ? *workers_ : sequentialWorkers();
     Matrix x = frontend(spectrogram);
     const SequenceLayout wholeChunk{1, x.rows(), 0, 1};
     for (const Layer& layer : layers_) {
-        x += layer.attention.forward(x, wholeChunk);
-        x += layer.feedForward.forward(x);
+        x += layer.attention.forward(x, wholeChunk, workers);
+        x += layer.feedForward.forward(x, workers);
     }
     const Matrix logits = head_.forward(outputNorm_.forward(x));
     BeatThisScores scores;

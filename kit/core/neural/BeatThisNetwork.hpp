@@ -7,6 +7,7 @@
 #include "kit/core/neural/FrequencyConv.hpp"
 #include "kit/core/neural/PartialTransformer.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace zoetra::neural {
@@ -44,9 +45,12 @@ struct BeatThisConfig {
 /// ("frontend.0.bn1d.weight", "transformer_blocks.layers.0.0.to_qkv.weight", …).
 class BeatThisNetwork : public BeatThisModel {
 public:
-    BeatThisNetwork(const BeatThisConfig& config, const TensorSource& source);
+    /// Runs its pieces of work on `workers`, or in turn on the calling thread
+    /// when there are none.
+    BeatThisNetwork(const BeatThisConfig& config, const TensorSource& source,
+                    std::shared_ptr<const Workers> workers = nullptr);
     /// The network whose sizes the file's tensors give.
-    static BeatThisNetwork fromFile(const TensorFile& file);
+    static BeatThisNetwork fromFile(const TensorFile& file, std::shared_ptr<const Workers> workers = nullptr);
 
     const BeatThisConfig& config() const { return config_; }
     /// Any number of frames (rows) of `config().spectrogramBands` bands.
@@ -67,6 +71,7 @@ private:
     Matrix frontend(const Matrix& spectrogram) const;
 
     BeatThisConfig config_;
+    std::shared_ptr<const Workers> workers_;
     BatchNorm inputNorm_;
     FrequencyConv stem_;
     BatchNorm stemNorm_;

@@ -17,11 +17,15 @@ FeedForward FeedForward::load(const TensorSource& source, const std::string& pre
                        Linear::load(source, prefix + ".net.4", inner, features, true));
 }
 
-Matrix FeedForward::forward(const Matrix& input) const
+Matrix FeedForward::forward(const Matrix& input, const Workers& workers) const
 {
-    Matrix hidden = expand_.forward(norm_.forward(input));
-    applyGelu(hidden);
-    return contract_.forward(hidden);
+    Matrix output(input.rows(), contract_.outputs());
+    workers.forRanges(input.rows(), 64, [&](Eigen::Index first, Eigen::Index count) {
+        Matrix hidden = expand_.forward(norm_.forward(input.middleRows(first, count)));
+        applyGelu(hidden);
+        output.middleRows(first, count) = contract_.forward(hidden);
+    });
+    return output;
 }
 
 } // namespace zoetra::neural

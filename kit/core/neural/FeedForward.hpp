@@ -14,7 +14,7 @@ public:
     static FeedForward load(const TensorSource& source, const std::string& prefix, Eigen::Index features,
                             Eigen::Index inner);
 
-    Matrix forward(const Matrix& input) const;
+    Matrix forward(const Matrix& input, const Workers& workers = sequentialWorkers()) const;
 
 private:
     RmsNorm norm_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/neural/Matrix.hpp"
+#include "kit/core/neural/Workers.hpp"
 
 #include <vector>
 
@@ -20,10 +21,13 @@ public:
                               Eigen::Index outChannels, Eigen::Index frequencyKernel);
 
     /// The output grid has frequencies ÷ k frequencies and the same frames.
-    Matrix forward(const Matrix& input, Eigen::Index frequencies, Eigen::Index frames) const;
+    Matrix forward(const Matrix& input, Eigen::Index frequencies, Eigen::Index frames,
+                   const Workers& workers = sequentialWorkers()) const;
     Eigen::Index frequencyKernel() const { return frequencyKernel_; }
 
 private:
+    void accumulateBand(const Matrix& input, Eigen::Index band, Eigen::Index frames, Eigen::Ref<Matrix> out) const;
+
     Eigen::Index frequencyKernel_;
     std::vector<Matrix> taps_; // [kf · 3], each [out channels, in channels]
 };

@@ -19,11 +19,15 @@ Linear Linear::load(const TensorSource& source, const std::string& prefix, Eigen
     return Linear(std::move(weight), std::move(bias));
 }
 
-Matrix Linear::forward(const Matrix& input) const
+Matrix Linear::forward(const Matrix& input, const Workers& workers) const
 {
-    Matrix output = input * weight_.transpose();
-    if (bias_)
-        output.rowwise() += *bias_;
+    Matrix output(input.rows(), outputs());
+    workers.forRanges(input.rows(), 64, [&](Eigen::Index first, Eigen::Index count) {
+        auto rows = output.middleRows(first, count);
+        rows.noalias() = input.middleRows(first, count) * weight_.transpose();
+        if (bias_)
+            rows.rowwise() += *bias_;
+    });
     return output;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/neural/Matrix.hpp"
+#include "kit/core/neural/Workers.hpp"
 
 #include <optional>
 
@@ -15,7 +16,7 @@ public:
     static Linear load(const TensorSource& source, const std::string& prefix, Eigen::Index inputs,
                        Eigen::Index outputs, bool withBias);
 
-    Matrix forward(const Matrix& input) const;
+    Matrix forward(const Matrix& input, const Workers& workers = sequentialWorkers()) const;
     Eigen::Index inputs() const { return weight_.cols(); }
     Eigen::Index outputs() const { return weight_.rows(); }
 

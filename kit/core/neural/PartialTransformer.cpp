@@ -19,14 +19,15 @@ PartialTransformer PartialTransformer::load(const TensorSource& source, const st
                               FeedForward::load(source, prefix + ".ffT", channels, 4 * channels));
 }
 
-void PartialTransformer::apply(Matrix& grid, Eigen::Index frequencies, Eigen::Index frames) const
+void PartialTransformer::apply(Matrix& grid, Eigen::Index frequencies, Eigen::Index frames,
+                               const Workers& workers) const
 {
     const SequenceLayout alongFrequency{frames, frequencies, 1, frames};
-    grid += frequencyAttention_.forward(grid, alongFrequency);
-    grid += frequencyFeedForward_.forward(grid);
+    grid += frequencyAttention_.forward(grid, alongFrequency, workers);
+    grid += frequencyFeedForward_.forward(grid, workers);
     const SequenceLayout alongTime{frequencies, frames, frames, 1};
-    grid += timeAttention_.forward(grid, alongTime);
-    grid += timeFeedForward_.forward(grid);
+    grid += timeAttention_.forward(grid, alongTime, workers);
+    grid += timeFeedForward_.forward(grid, workers);
 }
 
 } // namespace zoetra::neural

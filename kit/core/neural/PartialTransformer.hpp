@@ -15,7 +15,8 @@ public:
     static PartialTransformer load(const TensorSource& source, const std::string& prefix, Eigen::Index channels,
                                    Eigen::Index headSize);
 
-    void apply(Matrix& grid, Eigen::Index frequencies, Eigen::Index frames) const;
+    void apply(Matrix& grid, Eigen::Index frequencies, Eigen::Index frames,
+               const Workers& workers = sequentialWorkers()) const;
 
 private:
     PartialTransformer(Attention frequencyAttention, FeedForward frequencyFeedForward, Attention timeAttention,

@@ -1,0 +1,193 @@
+#include "kit/support/SceneBuilder.hpp"
+
+#include "kit/core/AtomicFile.hpp"
+#include "kit/core/JSONText.hpp"
+#include "kit/core/PathSafety.hpp"
+#include "kit/core/Project.hpp"
+#include "kit/core/Uuid.hpp"
+#include "kit/resources/ZoetraResources.hpp"
+#include "kit/support/FolderCreation.hpp"
+#include "kit/support/OperationQueue.hpp"
+#include "kit/support/ProcessRunner.hpp"
+#include "kit/support/TextTrimming.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace zoetra {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::array<std::string_view, 4> sourceExtensions{".tsx", ".ts", ".jsx", ".js"};
+
+fs::path buildFolder(const fs::path& root) { return root / ".zoetra" / "build"; }
+
+bool isSourceName(const std::string& name)
+{
+    if (name.ends_with(".d.ts"))
+        return false;
+    const std::string extension = fs::path(name).extension().string();
+    return std::find(sourceExtensions.begin(), sourceExtensions.end(), extension) != sourceExtensions.end();
+}
+
+
+std::vector<std::string> components(const fs::path& path)
+{
+    std::vector<std::string> parts;
+    for (const fs::path& part : path.lexically_normal())
+        if (!part.empty())
+            parts.push_back(part.string());
+    return parts;
+}
+
+/// `file` relative to `folder`, both taken lexically (symbolic links left alone): "./../../components/Button.tsx".
+std::string relativeImport(const fs::path& folder, const fs::path& file)
+{
+    const std::vector<std::string> from = components(folder);
+    const std::vector<std::string> to = components(file);
+    std::size_t common = 0;
+    while (common < from.size() && common < to.size() && from[common] == to[common])
+        ++common;
+    std::string path = ".";
+    for (std::size_t i = common; i < from.size(); ++i)
+        path += "/..";
+    for (std::size_t i = common; i < to.size(); ++i)
+        path += "/" + to[i];
+    return path;
+}
+
+std::string entrySourceIn(const std::string& sceneId, const fs::path& root)
+{
+    std::vector<fs::path> files = SceneBuilder::sourceFiles(root / "components");
+    const std::vector<fs::path> sceneFiles = SceneBuilder::sourceFiles(root / "scenes" / sceneId);
+    files.insert(files.end(), sceneFiles.begin(), sceneFiles.end());
+    if (files.empty())
+        return "export {}\n";
+    const fs::path folder = buildFolder(root);
+    std::string text;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        text += "export * as m" + std::to_string(i) + " from ";
+        // A JSON string is a JavaScript string: a quote or backslash in a file name stays inside it.
+        jsontext::appendQuoted(text, relativeImport(folder, files[i]));
+        text += "\n";
+    }
+    return text;
+}
+
+void checkSceneId(const std::string& sceneId)
+{
+    if (!isSafePathComponent(sceneId))
+        throw Error("the scene id \"" + sceneId + "\" is not a plain folder name");
+}
+
+/// One queue per output module, shared by every builder of this process, so
+/// that builds of one scene run one after another.
+std::shared_ptr<OperationQueue> queueFor(const fs::path& output)
+{
+    static std::map<std::string, std::weak_ptr<OperationQueue>> queues;
+    std::erase_if(queues, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<OperationQueue>& slot = queues[output.string()];
+    std::shared_ptr<OperationQueue> queue = slot.lock();
+    if (!queue) {
+        queue = std::make_shared<OperationQueue>();
+        slot = queue;
+    }
+    return queue;
+}
+
+
+} // namespace
+
+fs::path SceneBuilder::defaultExecutable()
+{
+    if (const char* override = std::getenv("ZOETRA_ESBUILD"))
+        return fs::path(override);
+    return ZoetraResources::esbuild();
+}
+
+std::vector<fs::path> SceneBuilder::sourceFiles(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    std::error_code error;
+    fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
+    for (const fs::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
+        const std::string name = walk->path().filename().string();
+        if (name.starts_with(".") || name == "node_modules") {
+            walk.disable_recursion_pending();
+            continue;
+        }
+        if (isSourceName(name))
+            files.push_back(walk->path());
+    }
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
+    return files;
+}
+
+std::string SceneBuilder::entrySource(const std::string& sceneId, const Project& project)
+{
+    return entrySourceIn(sceneId, fs::absolute(project.root));
+}
+
+std::vector<std::string> SceneBuilder::arguments(const fs::path& entry, const fs::path& output)
+{
+    std::vector<std::string> list{
+        entry.string(),
+        "--bundle",
+        "--format=esm",
+        "--jsx=automatic",
+        "--target=" + std::string(target),
+        "--outfile=" + output.string(),
+        "--log-level=error",
+        "--color=false",
+        "--sourcemap=inline",
+        "--loader:.png=dataurl",
+        "--loader:.jpg=dataurl",
+        "--loader:.svg=text",
+    };
+    for (std::string_view name : externals)
+        list.push_back("--external:" + std::string(name));
+    return list;
+}
+
+QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, const Project& project) const
+{
+    checkSceneId(sceneId);
+    // Everything taken from the builder and the project is copied before the first suspension.
+    const fs::path root = fs::absolute(project.root);
+    const fs::path esbuild = esbuild_;
+    const fs::path folder = buildFolder(root);
+    const fs::path entry = folder / (sceneId + ".entry.ts");
+    const fs::path output = folder / (sceneId + ".mjs");
+
+    const std::shared_ptr<OperationQueue> queue = queueFor(output);
+    const auto turn = co_await queue->enter();
+
+    createFolders(folder);
+    writeFileAtomically(entry, entrySourceIn(sceneId, root));
+    // esbuild writes next to the module, which is then replaced whole.
+    const fs::path partial = folder / (sceneId + ".mjs." + makeUuidString() + ".tmp");
+    ProcessSpec command{.executable = esbuild, .arguments = arguments(entry, partial), .workingDirectory = root};
+
+    const auto started = std::chrono::steady_clock::now();
+    const ProcessOutput run = co_await ProcessRunner::run(std::move(command));
+    BuildResult result{.sceneId = sceneId, .output = output, .duration = std::chrono::steady_clock::now() - started};
+
+    std::error_code error;
+    if (run.status != 0) {
+        fs::remove(partial, error);
+        result.errors.push_back(trimmedText(run.standardError));
+        co_return result;
+    }
+    fs::rename(partial, output, error);
+    if (error) {
+        const std::string reason = error.message();
+        fs::remove(partial, error);
+        throw Error("Couldn't write " + output.string() + ": " + reason);
+    }
+    co_return result;
+}
+
+} // namespace zoetra

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "kit/support/BuildResult.hpp"
+
+#include <QCoro/QCoroTask>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zoetra {
+
+struct Project;
+
+/// Bundles a scene's sources (its folder scenes/<id>/ plus the shared
+/// components/) into one browser module, `.zoetra/build/<id>.mjs`, with esbuild.
+/// The module keeps the runtime's libraries (`externals`) as bare imports; the
+/// scene runtime page supplies them.
+///
+/// Builds of one scene run one after another, process-wide, and the module is
+/// replaced whole: a page never loads a half-written module, and an older build
+/// never overwrites a newer one.
+class SceneBuilder {
+public:
+    static constexpr std::array<std::string_view, 5> externals{
+        "react", "react/jsx-runtime", "react-dom", "react-dom/client", "@zoetra/runtime"};
+
+    /// The output's language level. The preview runs on Qt WebEngine 6.4
+    /// (Chromium 102) and the renderer on current Chromium: newer syntax is
+    /// lowered to what Chromium 102 runs, which current Chromium runs too.
+    static constexpr std::string_view target = "chrome102";
+
+    explicit SceneBuilder(std::filesystem::path esbuild) : esbuild_(std::move(esbuild)) {}
+
+    /// ZOETRA_ESBUILD when the environment has it (whatever its value), else the
+    /// resource folder's bin/esbuild. Nothing checks that the file exists.
+    static std::filesystem::path defaultExecutable();
+
+    const std::filesystem::path& esbuild() const { return esbuild_; }
+
+    /// Writes the scene's entry module and runs esbuild on it. Fails when the
+    /// scene id is not a plain folder name, the build folder or entry can't be
+    /// written, or esbuild can't be started (ProcessLaunchError); an esbuild
+    /// that reports errors gives a result with `errors` instead. Only the
+    /// project's root is used, before the call first suspends.
+    QCoro::Task<BuildResult> build(std::string sceneId, const Project& project) const;
+
+    /// The source files (.tsx, .ts, .jsx, .js; not .d.ts) under `folder`, hidden
+    /// entries and node_modules skipped, sorted by path text.
+    static std::vector<std::filesystem::path> sourceFiles(const std::filesystem::path& folder);
+
+    /// The entry module: one `export * as m<i> from "<path>"` line per source file
+    /// of components/ then of the scene's folder, paths relative to the build folder.
+    static std::string entrySource(const std::string& sceneId, const Project& project);
+
+    /// esbuild's arguments for bundling `entry` into `output`.
+    static std::vector<std::string> arguments(const std::filesystem::path& entry, const std::filesystem::path& output);
+
+private:
+    std::filesystem::path esbuild_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,369 @@
+// The player page's side of the application: window.__zoetra (load, seek,
+// video, selection, render holds) and the messages the page sends back.
+//
+// Messages go to window.webkit.messageHandlers.zoetra.postMessage(body), which
+// every hosting web view defines before the page's scripts run; each body is an
+// object with a "type" member.
+import { createElement as h, Fragment } from "react";
+import { flushSync } from "react-dom";
+import { createRoot } from "react-dom/client";
+import { builtInLayerTypes } from "./builtins.mjs";
+import { clearHolds, holdUntil, waitForHolds } from "./holds.mjs";
+import { collectLayerTypes, describeLayerTypes } from "./layerTypes.mjs";
+import { messageOf, setReporter, stackOf } from "./report.mjs";
+import { SceneView, isVisible, scenesAt } from "./stage.mjs";
+
+const stage = document.getElementById("stage");
+
+const state = {
+  mode: "none", // "scene" after load, "video" after loadVideo
+  scene: null, // { timing, types }
+  entries: [], // video: { timing, types, start, transitionIn }
+  video: null, // video: { timing, types } of the whole-video layers
+  time: 0,
+  draw: 0,
+  selected: null,
+};
+
+let lastError = null;
+let lastSelection = null;
+
+function post(message) {
+  const handler = window.webkit?.messageHandlers?.zoetra;
+  if (!handler) return;
+  try {
+    handler.postMessage(message);
+  } catch {
+    // A host that has gone away cannot be told.
+  }
+}
+
+function capturing() {
+  return document.body.dataset.capture === "1";
+}
+
+// Every error goes out; the live preview is spared repeats of the same error
+// (it would otherwise get one per frame while playing).
+function postError(message, stack = "") {
+  const text = `${message}\n${stack}`;
+  if (!capturing() && text === lastError) return;
+  lastError = text;
+  post({ type: "error", message, stack });
+}
+setReporter(postError);
+
+function onUncaughtError(error) {
+  postError(messageOf(error), stackOf(error));
+}
+
+const root = createRoot(stage, {
+  onUncaughtError,
+  onCaughtError: () => {},
+  onRecoverableError: () => {},
+});
+
+function checkTiming(timing, what) {
+  const fine = timing && typeof timing === "object"
+    && [timing.width, timing.height, timing.fps, timing.duration].every(Number.isFinite);
+  if (!fine) throw new Error(`${what} must be a resolved scene with width, height, fps and duration`);
+  return {
+    ...timing,
+    cues: timing.cues ?? {},
+    cueEasings: timing.cueEasings ?? {},
+    layers: Array.isArray(timing.layers) ? timing.layers : [],
+    beats: timing.beats ?? [],
+    downbeats: timing.downbeats ?? [],
+  };
+}
+
+async function importScene(url) {
+  let module;
+  try {
+    module = await import(url);
+  } catch (error) {
+    const message = `Could not load the scene module ${url}: ${messageOf(error)}`;
+    postError(message, stackOf(error));
+    throw new Error(message);
+  }
+  const { types, defaultExports } = collectLayerTypes(module);
+  if (defaultExports > 0) {
+    postError(`${url}: a layer type is exported as default. Export it by name (export const Title = defineLayer(...)); the name is the layer's "type" in scene.json.`);
+  }
+  return { ...builtInLayerTypes, ...types };
+}
+
+function frameSize() {
+  if (state.mode === "scene") return state.scene.timing;
+  if (state.mode === "video") return state.video.timing;
+  return null;
+}
+
+function fitStage() {
+  const size = frameSize();
+  if (!size) return;
+  const scale = Math.min(window.innerWidth / size.width, window.innerHeight / size.height) || 0;
+  const left = (window.innerWidth - size.width * scale) / 2;
+  const top = (window.innerHeight - size.height * scale) / 2;
+  stage.style.width = `${size.width}px`;
+  stage.style.height = `${size.height}px`;
+  stage.style.transform = `translate(${left}px, ${top}px) scale(${scale})`;
+}
+
+function unknownTypes(timing, time, types) {
+  for (const layer of timing.layers) {
+    if (!isVisible(layer, time) || types[layer.type]) continue;
+    postError(`Layer "${layer.id}" has the unknown type "${layer.type}". Known types: ${Object.keys(types).sort().join(", ")}. `
+      + "A layer type is a defineLayer() result exported under that name from a file in the scene's folder or in components/.");
+  }
+}
+
+function sceneTree() {
+  const { timing, types } = state.scene;
+  unknownTypes(timing, state.time, types);
+  return h(SceneView, { timing, time: state.time, types, draw: state.draw });
+}
+
+function videoTree() {
+  const shown = scenesAt(state.entries, state.time);
+  const scenes = shown.map(({ entry, time, style }) => {
+    unknownTypes(entry.timing, time, entry.types);
+    return h(SceneView, { key: entry.key, timing: entry.timing, time, types: entry.types, draw: state.draw, style });
+  });
+  const front = shown.length ? shown[shown.length - 1].entry.types : {};
+  const types = { ...state.video.types, ...front };
+  unknownTypes(state.video.timing, state.time, types);
+  const layers = h(SceneView, {
+    key: "video",
+    timing: state.video.timing,
+    time: state.time,
+    types,
+    draw: state.draw,
+    transparent: true,
+  });
+  return h(Fragment, null, ...scenes, layers);
+}
+
+// CSS animations, Web Animations and SVG animations follow the player's time
+// (each on its layer's clock) instead of the wall clock; CSS transitions jump
+// to their end.
+function syncAnimations() {
+  const clock = (element) => {
+    const scene = element.closest("[data-zoetra-time]");
+    const layer = element.closest("[data-zoetra-layer]");
+    return Math.max(0, Number(scene?.dataset.zoetraTime ?? 0) - Number(layer?.dataset.zoetraIn ?? 0));
+  };
+  for (const animation of document.getAnimations()) {
+    if (typeof CSSTransition !== "undefined" && animation instanceof CSSTransition) {
+      animation.finish();
+      continue;
+    }
+    const target = animation.effect?.target;
+    if (!target || !stage.contains(target)) continue;
+    animation.pause();
+    animation.currentTime = clock(target) * 1000;
+  }
+  for (const svg of stage.querySelectorAll("svg")) {
+    if (svg.ownerSVGElement || typeof svg.pauseAnimations !== "function") continue;
+    svg.pauseAnimations();
+    svg.setCurrentTime(clock(svg));
+  }
+}
+
+const resizeWatch = new ResizeObserver(() => updateSelection());
+let watchedLayer = null;
+
+function interactive() {
+  return !capturing() && state.mode === "scene" && document.body.dataset.video !== "1";
+}
+
+function updateSelection() {
+  if (!interactive() || state.selected === null) return;
+  const id = state.selected;
+  const element = stage.querySelector(`[data-zoetra-layer="${CSS.escape(id)}"]`);
+  if (element !== watchedLayer) {
+    resizeWatch.disconnect();
+    if (element) resizeWatch.observe(element);
+    watchedLayer = element;
+  }
+  const message = { type: "selection", layer: id };
+  const frame = stage.getBoundingClientRect();
+  if (element && frame.width > 0 && frame.height > 0) {
+    const box = element.getBoundingClientRect();
+    message.rect = {
+      x: (box.left - frame.left) / frame.width,
+      y: (box.top - frame.top) / frame.height,
+      width: box.width / frame.width,
+      height: box.height / frame.height,
+    };
+  }
+  const text = JSON.stringify(message);
+  if (text === lastSelection) return;
+  lastSelection = text;
+  post(message);
+}
+
+function draw() {
+  if (state.mode === "none") return;
+  state.draw += 1;
+  fitStage();
+  const tree = state.mode === "scene" ? sceneTree() : videoTree();
+  flushSync(() => root.render(tree));
+  syncAnimations();
+  updateSelection();
+}
+
+function startContent() {
+  clearHolds();
+  lastError = null;
+  lastSelection = null;
+  state.time = 0;
+}
+
+function announce(types) {
+  post({ type: "layerTypes", types: describeLayerTypes(types) });
+}
+
+async function load(module, timing) {
+  const checked = checkTiming(timing, "The scene timing");
+  startContent();
+  const types = await importScene(module);
+  state.mode = "scene";
+  state.scene = { timing: checked, types };
+  state.entries = [];
+  state.video = null;
+  announce(types);
+  draw();
+}
+
+function setTiming(timing) {
+  if (!state.scene) throw new Error("setTiming() needs a scene loaded first");
+  state.scene = { ...state.scene, timing: checkTiming(timing, "The scene timing") };
+  lastError = null;
+  draw();
+}
+
+function mergedGrid(entries, field) {
+  const times = entries.flatMap((entry) => entry.timing[field].map((t) => t + entry.start)).sort((a, b) => a - b);
+  return times.filter((t, i) => i === 0 || t - times[i - 1] > 1e-6);
+}
+
+async function loadVideo(entries, payload) {
+  if (!Array.isArray(entries)) throw new Error("loadVideo() needs an array of scene entries");
+  if (!payload || ![payload.width, payload.height, payload.fps].every(Number.isFinite)) {
+    throw new Error("loadVideo() needs a payload with width, height and fps");
+  }
+  const checked = entries.map((entry, i) => ({
+    key: `${i}:${entry.timing?.sceneId}`,
+    timing: checkTiming(entry.timing, `The timing of video entry ${i}`),
+    start: Number(entry.start) || 0,
+    transitionIn: entry.transitionIn ?? null,
+    module: entry.module,
+  }));
+  startContent();
+  const typeLists = await Promise.all(checked.map((entry) => importScene(entry.module)));
+  checked.forEach((entry, i) => { entry.types = typeLists[i]; });
+  const all = Object.assign({ ...builtInLayerTypes }, ...typeLists);
+  const duration = Math.max(0, ...checked.map((entry) => entry.start + entry.timing.duration));
+  state.mode = "video";
+  state.scene = null;
+  state.entries = checked;
+  state.video = {
+    types: all,
+    timing: {
+      sceneId: "video",
+      start: 0,
+      duration,
+      fps: payload.fps,
+      width: payload.width,
+      height: payload.height,
+      background: "transparent",
+      cues: {},
+      cueEasings: {},
+      layers: Array.isArray(payload.layers) ? payload.layers : [],
+      beats: mergedGrid(checked, "beats"),
+      downbeats: mergedGrid(checked, "downbeats"),
+    },
+  };
+  announce(all);
+  draw();
+}
+
+function seek(t) {
+  if (!Number.isFinite(t)) throw new Error(`seek() needs a time in seconds, got ${t}`);
+  state.time = t;
+  draw();
+}
+
+const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
+
+// Holds for what the browser still loads on its own: images in the frame and
+// web fonts.
+function holdForLoading() {
+  for (const image of stage.querySelectorAll("img")) {
+    if (image.complete) continue;
+    holdUntil(new Promise((resolve) => {
+      image.addEventListener("load", resolve, { once: true });
+      image.addEventListener("error", resolve, { once: true });
+    }), `image ${image.getAttribute("src")}`);
+  }
+  if (document.fonts.status === "loading") holdUntil(document.fonts.ready, "fonts");
+}
+
+async function seekAndWait(t) {
+  seek(t);
+  await nextTask();
+  holdForLoading();
+  const pending = await waitForHolds();
+  await nextTask();
+  return pending;
+}
+
+function select(layer) {
+  state.selected = typeof layer === "string" ? layer : null;
+  lastSelection = null;
+  updateSelection();
+}
+
+function layerAt(x, y) {
+  for (const element of document.elementsFromPoint(x, y)) {
+    const wrapper = element.closest("[data-zoetra-layer]");
+    if (wrapper && wrapper.dataset.zoetraLocked !== "1") return wrapper.dataset.zoetraLayer;
+  }
+  return null;
+}
+
+document.addEventListener("click", (event) => {
+  if (!interactive()) return;
+  const layer = layerAt(event.clientX, event.clientY);
+  post(layer === null ? { type: "select" } : { type: "select", layer });
+});
+
+document.addEventListener("dblclick", (event) => {
+  if (!interactive()) return;
+  const layer = layerAt(event.clientX, event.clientY);
+  if (layer !== null) post({ type: "edit", layer });
+});
+
+window.addEventListener("resize", () => {
+  fitStage();
+  updateSelection();
+});
+
+window.addEventListener("error", (event) => {
+  const target = event.target;
+  if (target instanceof Element) {
+    const source = target.getAttribute("src") ?? target.getAttribute("href") ?? "";
+    const layer = target.closest("[data-zoetra-layer]")?.dataset.zoetraLayer;
+    const where = layer === undefined ? "" : `Layer "${layer}": `;
+    postError(`${where}could not load ${target.tagName.toLowerCase()} "${source}"`);
+    return;
+  }
+  postError(event.error == null ? event.message : messageOf(event.error), stackOf(event.error));
+}, true);
+
+window.addEventListener("unhandledrejection", (event) => {
+  postError(`Unhandled rejection: ${messageOf(event.reason)}`, stackOf(event.reason));
+});
+
+window.__zoetra = { load, setTiming, seek, loadVideo, seekVideo: seek, select, seekAndWait };
+post({ type: "ready" });

@@ -1,0 +1,76 @@
+#include "kit/core/Error.hpp"
+#include "kit/core/neural/BeatThisNetwork.hpp"
+#include "kit/media/ThreadWorkers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+namespace zoetra {
+namespace {
+
+TEST(ThreadWorkers, everyPieceRunsExactlyOnce)
+{
+    for (const int threads : {1, 3, 8}) {
+        const ThreadWorkers workers(threads);
+        std::vector<std::atomic<int>> runs(50);
+        workers.run(50, [&](int piece) { ++runs[std::size_t(piece)]; });
+        for (const auto& count : runs)
+            EXPECT_EQ(count.load(), 1) << threads << " threads";
+    }
+}
+
+TEST(ThreadWorkers, rangesCoverEveryItemOnceInAtMostOnePartPerThread)
+{
+    const ThreadWorkers workers(3);
+    std::vector<std::atomic<int>> covered(100);
+    std::atomic<int> parts{0};
+    workers.forRanges(100, 10, [&](Eigen::Index first, Eigen::Index count) {
+        ++parts;
+        for (Eigen::Index i = first; i < first + count; ++i)
+            ++covered[std::size_t(i)];
+    });
+    EXPECT_EQ(parts.load(), 3);
+    for (const auto& count : covered)
+        EXPECT_EQ(count.load(), 1);
+    parts = 0;
+    workers.forRanges(15, 10, [&](Eigen::Index, Eigen::Index count) { parts += int(count == 15); });
+    EXPECT_EQ(parts.load(), 1); // too little work to split
+}
+
+TEST(ThreadWorkers, aFailingPieceIsPassedOnAfterTheOthersFinish)
+{
+    const ThreadWorkers workers(4);
+    std::atomic<int> finished{0};
+    EXPECT_THROW(workers.run(20,
+                             [&](int piece) {
+                                 if (piece == 7)
+                                     throw Error("piece 7");
+                                 ++finished;
+                             }),
+                 Error);
+    EXPECT_EQ(finished.load(), 19);
+}
+
+TEST(ThreadWorkers, theNetworkOnThreadsGivesTheReferenceOutputs)
+{
+    std::ifstream file(std::string(ZOETRA_TEST_SOURCE_DIR) + "/core/neural/fixtures/beat-this-tiny.tensors",
+                       std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    const neural::TensorFile weights = neural::TensorFile::parse(bytes.str());
+    const neural::BeatThisNetwork network =
+        neural::BeatThisNetwork::fromFile(weights, std::make_shared<ThreadWorkers>(3));
+    const BeatThisScores scores = network.predict(weights.take("fixture.input", {24, 128}));
+    const std::vector<float> beat = weights.take("fixture.beat", {24});
+    const std::vector<float> downbeat = weights.take("fixture.downbeat", {24});
+    for (std::size_t frame = 0; frame < 24; ++frame) {
+        EXPECT_NEAR(scores.beat[frame], beat[frame], 1e-4);
+        EXPECT_NEAR(scores.downbeat[frame], downbeat[frame], 1e-4);
+    }
+}
+
+} // namespace
+} // namespace zoetra

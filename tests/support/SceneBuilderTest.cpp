@@ -1,0 +1,186 @@
+#include "kit/support/SceneBuilder.hpp"
+
+#include "kit/core/FileReading.hpp"
+#include "kit/core/Project.hpp"
+#include "kit/resources/ZoetraResources.hpp"
+#include "kit/support/ProcessLaunchError.hpp"
+#include "testing/RunTask.hpp"
+#include "testing/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace zoetra {
+namespace {
+
+namespace fs = std::filesystem;
+using test::runTask;
+
+class SceneBuilderTest : public ::testing::Test {
+protected:
+    test::TemporaryFolder folder;
+    Project project;
+    SceneBuilder builder{ZoetraResources::esbuild()};
+
+    void SetUp() override { project.root = folder.path(); }
+
+    void write(const fs::path& relative, const std::string& content)
+    {
+        fs::create_directories((folder.path() / relative).parent_path());
+        std::ofstream(folder.path() / relative, std::ios::binary) << content;
+    }
+
+    /// Every module name the bundle still imports.
+    static std::set<std::string> importedModules(const std::string& module)
+    {
+        static const std::regex specifier(R"((?:\bfrom|\bimport)\s*\(?\s*["']([^"']+)["'])");
+        std::set<std::string> names;
+        for (std::sregex_iterator match(module.begin(), module.end(), specifier), end; match != end; ++match)
+            names.insert((*match)[1]);
+        return names;
+    }
+};
+
+TEST_F(SceneBuilderTest, EntryListsComponentsThenSceneFilesInPathOrder)
+{
+    write("components/Button.tsx", "");
+    write("scenes/intro/Title.tsx", "");
+    write("scenes/intro/lib/util.ts", "");
+    // None of these is a source file of the entry:
+    write("scenes/intro/types.d.ts", "");
+    write("scenes/intro/.hidden.tsx", "");
+    write("scenes/intro/.cache/x.js", "");
+    write("scenes/intro/node_modules/x/index.js", "");
+    write("scenes/intro/style.css", "");
+    write("scenes/intro/Logo.TSX", "");
+    write("scenes/outro/Other.tsx", "");
+
+    EXPECT_EQ(SceneBuilder::entrySource("intro", project),
+              "export * as m0 from \"./../../components/Button.tsx\"\n"
+              "export * as m1 from \"./../../scenes/intro/Title.tsx\"\n"
+              "export * as m2 from \"./../../scenes/intro/lib/util.ts\"\n");
+}
+
+TEST_F(SceneBuilderTest, EntryOfASceneWithoutSourcesExportsNothing)
+{
+    fs::create_directories(folder.path() / "scenes/empty");
+    EXPECT_EQ(SceneBuilder::entrySource("empty", project), "export {}\n");
+
+    const BuildResult result = runTask(builder.build("empty", project));
+    EXPECT_TRUE(result.succeeded()) << result.errors.front();
+    EXPECT_TRUE(fs::exists(folder.path() / ".zoetra/build/empty.mjs"));
+    EXPECT_EQ(readWholeFile(folder.path() / ".zoetra/build/empty.entry.ts"), "export {}\n");
+}
+
+TEST_F(SceneBuilderTest, EntryQuotesFileNamesItCannotWriteVerbatim)
+{
+    write("scenes/intro/say \"hi\" \\ there.tsx", "");
+    EXPECT_EQ(SceneBuilder::entrySource("intro", project),
+              "export * as m0 from \"./../../scenes/intro/say \\\"hi\\\" \\\\ there.tsx\"\n");
+}
+
+TEST_F(SceneBuilderTest, CommandLineKeepsTheRuntimeExternal)
+{
+    EXPECT_EQ(SceneBuilder::arguments("/p/.zoetra/build/intro.entry.ts", "/p/.zoetra/build/intro.mjs"),
+              (std::vector<std::string>{
+                  "/p/.zoetra/build/intro.entry.ts", "--bundle", "--format=esm", "--jsx=automatic",
+                  "--target=chrome102", "--outfile=/p/.zoetra/build/intro.mjs", "--log-level=error",
+                  "--color=false", "--sourcemap=inline", "--loader:.png=dataurl", "--loader:.jpg=dataurl",
+                  "--loader:.svg=text", "--external:react", "--external:react/jsx-runtime",
+                  "--external:react-dom", "--external:react-dom/client", "--external:@zoetra/runtime"}));
+}
+
+TEST_F(SceneBuilderTest, BuildsAModuleThatImportsOnlyTheRuntimesExternals)
+{
+    write("components/Badge.tsx",
+          "import { useState } from 'react';\n"
+          "export function Badge({ label }: { label: string }) { const [n] = useState(1); return <b>{label}{n}</b>; }\n");
+    write("scenes/intro/Title.tsx",
+          "import { createRoot } from 'react-dom/client';\n"
+          "import { useScene } from '@zoetra/runtime';\n"
+          "import { Badge } from '../../components/Badge';\n"
+          "import { shout } from './lib/util';\n"
+          "import logo from './logo.svg';\n"
+          "export const root = createRoot;\n"
+          "export function Title() { useScene(); return <h1 title={logo}><Badge label={shout('hi')} /></h1>; }\n");
+    write("scenes/intro/lib/util.ts", "export const shout = (text: string): string => text.toUpperCase() + '!';\n");
+    write("scenes/intro/logo.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
+
+    const BuildResult result = runTask(builder.build("intro", project));
+    ASSERT_TRUE(result.succeeded()) << result.errors.front();
+    EXPECT_EQ(result.sceneId, "intro");
+    EXPECT_EQ(result.output, folder.path() / ".zoetra/build/intro.mjs");
+    EXPECT_GT(result.duration.count(), 0);
+
+    const std::string module = readWholeFile(result.output);
+    EXPECT_EQ(importedModules(module),
+              (std::set<std::string>{"react", "react/jsx-runtime", "react-dom/client", "@zoetra/runtime"}));
+    EXPECT_NE(module.find("toUpperCase"), std::string::npos) << "local modules are bundled in";
+    EXPECT_NE(module.find("sourceMappingURL=data:"), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(folder.path() / ".zoetra/build"))
+        EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
+}
+
+TEST_F(SceneBuilderTest, SyntaxErrorsReachTheResultAndKeepTheEarlierModule)
+{
+    write("scenes/intro/Title.tsx", "export const title = 'first';\n");
+    ASSERT_TRUE(runTask(builder.build("intro", project)).succeeded());
+    const std::string earlier = readWholeFile(folder.path() / ".zoetra/build/intro.mjs");
+
+    write("scenes/intro/Title.tsx", "export const title = (;\n");
+    const BuildResult result = runTask(builder.build("intro", project));
+    EXPECT_FALSE(result.succeeded());
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_NE(result.errors[0].find("Title.tsx"), std::string::npos) << result.errors[0];
+    EXPECT_NE(result.errors[0].find("ERROR"), std::string::npos) << result.errors[0];
+    EXPECT_FALSE(std::isspace(static_cast<unsigned char>(result.errors[0].back())));
+    EXPECT_EQ(readWholeFile(folder.path() / ".zoetra/build/intro.mjs"), earlier);
+}
+
+TEST_F(SceneBuilderTest, BuildsOfOneSceneNeverInterleave)
+{
+    write("scenes/intro/Title.tsx", "export const version = 'old';\n");
+    QCoro::Task<BuildResult> first = builder.build("intro", project);
+    write("scenes/intro/Title.tsx", "export const version = 'new';\n");
+    QCoro::Task<BuildResult> second = SceneBuilder(builder.esbuild()).build("intro", project);
+
+    EXPECT_TRUE(runTask(std::move(first)).succeeded());
+    EXPECT_TRUE(runTask(std::move(second)).succeeded());
+    const std::string module = readWholeFile(folder.path() / ".zoetra/build/intro.mjs");
+    EXPECT_NE(module.find("\"new\""), std::string::npos) << "the later build's module must be the one left";
+}
+
+TEST_F(SceneBuilderTest, LaunchFailuresAndUnsafeIdsFailTheBuild)
+{
+    fs::create_directories(folder.path() / "scenes/intro");
+    const SceneBuilder missing(folder.path() / "no-esbuild");
+    EXPECT_THROW(runTask(missing.build("intro", project)), ProcessLaunchError);
+
+    try {
+        runTask(builder.build("..", project));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.description(), "the scene id \"..\" is not a plain folder name");
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / ".zoetra/build/...mjs"));
+}
+
+TEST_F(SceneBuilderTest, EnvironmentChoosesTheExecutable)
+{
+    const QByteArray saved = qgetenv("ZOETRA_ESBUILD");
+    const bool wasSet = qEnvironmentVariableIsSet("ZOETRA_ESBUILD");
+    qputenv("ZOETRA_ESBUILD", "/nowhere/esbuild");
+    EXPECT_EQ(SceneBuilder::defaultExecutable(), fs::path("/nowhere/esbuild"));
+    qunsetenv("ZOETRA_ESBUILD");
+    EXPECT_EQ(SceneBuilder::defaultExecutable(), ZoetraResources::esbuild());
+    if (wasSet)
+        qputenv("ZOETRA_ESBUILD", saved);
+}
+
+} // namespace
+} // namespace zoetra

@@ -1,0 +1,338 @@
+// The player page and scene runtime in the real headless Chromium: fixture
+// scenes are bundled with esbuild the way scene builds bundle them, then loaded
+// and drawn through the page protocol.
+#include "kit/core/Uuid.hpp"
+#include "kit/web/WebPageError.hpp"
+
+#include "testing/Files.hpp"
+#include "testing/Player.hpp"
+#include "testing/SceneBundle.hpp"
+#include "testing/TemporaryFolder.hpp"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Layer types of the fixture scene.
+const char* const sceneSource = R"TSX(
+import { defineLayer, useLayer, delayRender, continueRender } from "@zoetra/runtime";
+import { useEffect } from "react";
+
+export const Block = defineLayer({
+  params: [
+    { key: "size", kind: "number", default: 40, min: 1, max: 400 },
+    { key: "color", kind: "color", default: "#ffffff" },
+    { key: "look", kind: "enum", options: ["solid", "outline"], default: "solid", group: "Look" },
+  ],
+  component: ({ size, color }) => <div style={{ width: size, height: size, background: color }} />,
+});
+
+// Moves on the layer's own clock and turns with a CSS animation.
+export const Mover = defineLayer({
+  fill: true,
+  component: () => {
+    const { time } = useLayer();
+    return (
+      <div style={{ position: "absolute", left: 20 + time * 40, top: 40, width: 30, height: 30,
+                    background: "#00ff00", animation: "turn 1s linear infinite" }}>
+        <style>{"@keyframes turn { to { transform: rotate(360deg) } }"}</style>
+      </div>
+    );
+  },
+});
+
+export const Broken = defineLayer({
+  component: () => { throw new Error("the layer broke"); },
+});
+
+export const Held = defineLayer({
+  params: [{ key: "label", kind: "string" }, { key: "release", kind: "number" }],
+  component: ({ label, release }) => {
+    useEffect(() => {
+      const hold = delayRender(label, { timeoutMs: 300 });
+      if (release >= 0) setTimeout(() => continueRender(hold), release);
+    }, []);
+    return null;
+  },
+});
+)TSX";
+
+QJsonObject layer(const QString& id, const QString& type, QJsonObject fields = {})
+{
+    QJsonObject resolved{{"id", id}, {"name", id}, {"type", type}, {"props", QJsonObject{}},
+                         {"x", 160}, {"y", 90}, {"scale", 1}, {"rotation", 0}, {"opacity", 1},
+                         {"in", 0}, {"out", 4}, {"hidden", false}, {"locked", false}, {"global", false}};
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        resolved[it.key()] = it.value();
+    return resolved;
+}
+
+QJsonObject sceneTiming(const QString& id, const QString& background, const QJsonArray& layers, double duration = 4)
+{
+    return QJsonObject{{"sceneId", id}, {"start", 0}, {"duration", duration}, {"fps", 30},
+                       {"width", 320}, {"height", 180}, {"background", background},
+                       {"cues", QJsonObject{}}, {"cueEasings", QJsonObject{}}, {"layers", layers},
+                       {"beats", QJsonArray{}}, {"downbeats", QJsonArray{}}};
+}
+
+QString text(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString moduleUrl(const std::string& id)
+{
+    return QString::fromStdString("/build/" + id + ".mjs?v=" + makeUuidString());
+}
+
+int channelDistance(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()),
+                     std::abs(a.alpha() - b.alpha())});
+}
+
+class PlayerPageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        project = new test::TemporaryFolder;
+        test::writeFile(project->path() / "scenes/fixture/Layers.tsx", sceneSource);
+        ASSERT_EQ(test::bundleScene(project->path(), "fixture"), "");
+        test::writeFile(project->path() / ".zoetra/build/broken-module.mjs", "throw new Error('module top level failed');\n");
+    }
+    static void TearDownTestSuite()
+    {
+        delete project;
+        project = nullptr;
+    }
+
+    void openPlayer(bool capture = true)
+    {
+        player = std::make_unique<test::Player>(project->path(), QSize(320, 180), capture);
+    }
+
+    QJsonObject waitFor(const QString& type) { return player->waitFor(type); }
+    QList<QJsonObject> messagesOf(const QString& type) const { return player->messagesOf(type); }
+    void load(const QJsonObject& timing, const QString& module = moduleUrl("fixture")) { player->load(module, text(timing)); }
+    QJsonArray seekAndWait(double t) { return player->seekAndWait(t); }
+    QImage frameAt(double t) { return player->frameAt(t); }
+    QJsonValue run(const QString& script, const WebPage::Arguments& arguments = {}) { return player->run(script, arguments); }
+
+    static test::TemporaryFolder* project;
+    std::unique_ptr<test::Player> player;
+};
+
+test::TemporaryFolder* PlayerPageTest::project = nullptr;
+
+TEST_F(PlayerPageTest, announcesReadyOnceThenTheLayerTypesOfEachLoadedScene)
+{
+    openPlayer();
+    EXPECT_EQ(messagesOf("ready").size(), 1);
+    EXPECT_TRUE(messagesOf("layerTypes").isEmpty());
+
+    load(sceneTiming("fixture", "#000000", {}));
+    const QJsonObject types = waitFor("layerTypes").value("types").toObject();
+    EXPECT_EQ(types.value("Block").toObject(),
+              (QJsonObject{{"fill", false},
+                           {"params", QJsonArray{
+                                QJsonObject{{"key", "size"}, {"kind", "number"}, {"default", 40}, {"min", 1}, {"max", 400}},
+                                QJsonObject{{"key", "color"}, {"kind", "color"}, {"default", "#ffffff"}},
+                                QJsonObject{{"key", "look"}, {"kind", "enum"}, {"options", QJsonArray{"solid", "outline"}},
+                                            {"default", "solid"}, {"group", "Look"}}}}}));
+    EXPECT_TRUE(types.value("Mover").toObject().value("fill").toBool());
+
+    // The built-in types, with the parameters the editor's own layers use.
+    const auto keyKinds = [&](const QString& type) {
+        QStringList pairs;
+        for (const QJsonValue& param : types.value(type).toObject().value("params").toArray())
+            pairs << param["key"].toString() + ":" + param["kind"].toString();
+        return pairs;
+    };
+    EXPECT_TRUE(keyKinds("Text").startsWith("text:string"));
+    EXPECT_TRUE(keyKinds("Image").contains("src:asset"));
+    EXPECT_TRUE(keyKinds("Image").contains("width:number"));
+    for (const char* param : {"shape:enum", "width:number", "height:number"})
+        EXPECT_TRUE(keyKinds("Shape").contains(param)) << param;
+    for (const QJsonValue& param : types.value("Shape").toObject().value("params").toArray()) {
+        if (param["key"] == "shape") {
+            EXPECT_EQ(param["options"].toArray(), (QJsonArray{"rectangle", "ellipse"}));
+        }
+    }
+}
+
+TEST_F(PlayerPageTest, layersAppearInTheirWindowsWithTheirPositionOpacityAndScale)
+{
+    openPlayer();
+    const QJsonArray layers{
+        layer("half", "Block", {{"x", 80}, {"y", 60}, {"opacity", 0.5}, {"in", 1}, {"out", 2}}),
+        layer("big", "Block", {{"x", 240}, {"y", 120}, {"scale", 2}, {"in", 0}, {"out", 3}}),
+        layer("hidden", "Block", {{"x", 20}, {"y", 160}, {"hidden", true}}),
+    };
+    load(sceneTiming("fixture", "#000000", layers));
+
+    const QColor black(0, 0, 0), white(255, 255, 255), grey(128, 128, 128);
+    struct Expectation {
+        double t;
+        QColor half;
+        QColor big;
+    };
+    for (const Expectation& at : {Expectation{0.5, black, white}, Expectation{1.5, grey, white},
+                                  Expectation{2.5, black, white}, Expectation{3.5, black, black}}) {
+        SCOPED_TRACE(at.t);
+        const QImage frame = frameAt(at.t);
+        EXPECT_LE(channelDistance(frame.pixelColor(80, 60), at.half), 2);
+        EXPECT_LE(channelDistance(frame.pixelColor(99, 79), at.half), 2) << "a 40-pixel block centred on its position";
+        EXPECT_EQ(frame.pixelColor(101, 81), black);
+        EXPECT_EQ(frame.pixelColor(240, 120), at.big);
+        EXPECT_EQ(frame.pixelColor(278, 158), at.big) << "scaled twice about its position";
+        EXPECT_EQ(frame.pixelColor(282, 120), black);
+        EXPECT_EQ(frame.pixelColor(20, 160), black) << "a hidden layer is never drawn";
+    }
+}
+
+TEST_F(PlayerPageTest, aTimeShowsTheSamePixelsHoweverItIsReached)
+{
+    openPlayer();
+    load(sceneTiming("fixture", "#101010", {layer("mover", "Mover", {{"in", 0.5}})}));
+    const QImage first = frameAt(1.3);
+    const QImage elsewhere = frameAt(2.7);
+    const QImage again = frameAt(1.3);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, elsewhere);
+    // At 0.8 s of its own clock the square has moved 32 pixels and turned 288°.
+    EXPECT_EQ(first.pixelColor(67, 55), QColor(0, 255, 0));
+    EXPECT_EQ(first.pixelColor(30, 55), QColor(16, 16, 16));
+}
+
+TEST_F(PlayerPageTest, reportsRuntimeErrorsFromRenderingLoadingAndUnknownTypes)
+{
+    openPlayer();
+    load(sceneTiming("fixture", "#000000", {layer("b", "Broken", {{"in", 1}, {"out", 2}})}));
+    seekAndWait(0.5);
+    EXPECT_TRUE(messagesOf("error").isEmpty());
+    seekAndWait(1.5);
+    const QJsonObject error = waitFor("error");
+    EXPECT_EQ(error.value("message").toString(), "Layer \"b\" (Broken): the layer broke");
+    // The stack names the place in the scene's source, not in the built module.
+    const std::string source = sceneSource;
+    const auto line = std::count(source.begin(), source.begin() + source.find("throw new Error"), '\n') + 1;
+    EXPECT_TRUE(error.value("stack").toString().contains(QStringLiteral("(scenes/fixture/Layers.tsx:%1:").arg(line)))
+        << error.value("stack").toString().toStdString();
+
+    player->messages.clear();
+    EXPECT_THROW(load(sceneTiming("fixture", "#000000", {}), "/build/broken-module.mjs?v=1"), ScriptError);
+    EXPECT_TRUE(waitFor("error").value("message").toString().endsWith("module top level failed"));
+
+    player->messages.clear();
+    EXPECT_THROW(load(sceneTiming("fixture", "#000000", {}), "/build/missing.mjs?v=1"), ScriptError);
+    EXPECT_TRUE(waitFor("error").value("message").toString().startsWith("Could not load the scene module /build/missing.mjs"));
+
+    player->messages.clear();
+    load(sceneTiming("fixture", "#000000", {layer("odd", "NoSuchType")}));
+    seekAndWait(1);
+    EXPECT_TRUE(waitFor("error").value("message").toString().startsWith(
+        "Layer \"odd\" has the unknown type \"NoSuchType\". Known types: Block, Broken, Held, Image, Mover, Shape, Text."));
+}
+
+TEST_F(PlayerPageTest, renderHoldsAreWaitedForAndReportedByLabelWhenTheyRunOut)
+{
+    openPlayer();
+    const auto heldScene = [](const QString& label, int release) {
+        return sceneTiming("fixture", "#000000",
+                           {layer("held", "Held", {{"props", QJsonObject{{"label", label}, {"release", release}}}})});
+    };
+    // A hold's time limit runs from when it was taken, here while the scene loads.
+    QElapsedTimer clock;
+    clock.start();
+    load(heldScene("quick data", 100));
+    EXPECT_EQ(seekAndWait(0.5), QJsonArray{});
+    EXPECT_GE(clock.elapsed(), 100) << "the page waited for the hold";
+
+    clock.restart();
+    load(heldScene("lost data", -1));
+    EXPECT_EQ(seekAndWait(0.5), QJsonArray{"lost data"});
+    EXPECT_GE(clock.elapsed(), 300) << "the page waited the hold's time limit";
+    EXPECT_EQ(seekAndWait(1), QJsonArray{"lost data"}) << "a hold that ran out stays pending";
+}
+
+TEST_F(PlayerPageTest, wholeVideoShowsTransitionsBetweenScenesUnderTheWholeVideoLayers)
+{
+    openPlayer();
+    const QColor red(255, 0, 0), blue(0, 0, 255), white(255, 255, 255);
+    struct Case {
+        const char* type;
+        QColor left;   // at (40, 90), half-way through the transition
+        QColor right;  // at (280, 90)
+    };
+    for (const Case& transition : {Case{"crossfade", QColor(127, 0, 128), QColor(127, 0, 128)},
+                                   Case{"wipe", blue, red}, Case{"push", red, blue}}) {
+        SCOPED_TRACE(transition.type);
+        const QJsonArray entries{
+            QJsonObject{{"module", moduleUrl("fixture")}, {"timing", text(sceneTiming("fixture", "#ff0000", {}, 2))},
+                        {"start", 0}, {"transitionIn", QJsonValue()}},
+            QJsonObject{{"module", moduleUrl("fixture")}, {"timing", text(sceneTiming("fixture", "#0000ff", {}, 2))},
+                        {"start", 1.5}, {"transitionIn", QJsonObject{{"type", transition.type}, {"duration", 0.5}}}},
+        };
+        const QJsonObject payload{{"width", 320}, {"height", 180}, {"fps", 30},
+                                  {"layers", QJsonArray{layer("logo", "Block", {{"x", 160}, {"y", 20}, {"out", 3.5},
+                                                                                 {"global", true}})}}};
+        run(
+            "await window.__zoetra.loadVideo(entries.map(e => ({ ...e, timing: JSON.parse(e.timing) })), JSON.parse(payload))",
+            {{"entries", entries}, {"payload", text(payload)}});
+
+        const QImage before = frameAt(1.0);
+        EXPECT_EQ(before.pixelColor(40, 90), red);
+        EXPECT_EQ(before.pixelColor(160, 20), white);
+        const QImage middle = frameAt(1.75);
+        EXPECT_LE(channelDistance(middle.pixelColor(40, 90), transition.left), 2);
+        EXPECT_LE(channelDistance(middle.pixelColor(280, 90), transition.right), 2);
+        EXPECT_EQ(middle.pixelColor(160, 20), white);
+        const QImage after = frameAt(2.5);
+        EXPECT_EQ(after.pixelColor(40, 90), blue);
+        EXPECT_EQ(after.pixelColor(160, 20), white);
+    }
+}
+
+TEST_F(PlayerPageTest, reportsTheSelectedLayersBoundsAsFractionsOfTheFrame)
+{
+    openPlayer(false);
+    QJsonArray layers{layer("block", "Block", {{"x", 80}, {"y", 90}}), layer("late", "Block", {{"in", 3}})};
+    load(sceneTiming("fixture", "#000000", layers));
+    run("window.__zoetra.seek(1)");
+
+    const auto selectAndWait = [&](const QJsonValue& id) {
+        player->messages.clear();
+        run("window.__zoetra.select(layer)", {{"layer", id}});
+        return waitFor("selection");
+    };
+    const QJsonObject selection = selectAndWait("block");
+    EXPECT_EQ(selection.value("layer"), "block");
+    const QJsonObject rect = selection.value("rect").toObject();
+    EXPECT_NEAR(rect.value("x").toDouble(), 60.0 / 320, 1e-3);
+    EXPECT_NEAR(rect.value("y").toDouble(), 70.0 / 180, 1e-3);
+    EXPECT_NEAR(rect.value("width").toDouble(), 40.0 / 320, 1e-3);
+    EXPECT_NEAR(rect.value("height").toDouble(), 40.0 / 180, 1e-3);
+
+    // New timing moves the layer: the page reports the new bounds.
+    player->messages.clear();
+    layers[0] = layer("block", "Block", {{"x", 240}, {"y", 90}});
+    run("window.__zoetra.setTiming(JSON.parse(timing))", {{"timing", text(sceneTiming("fixture", "#000000", layers))}});
+    EXPECT_NEAR(waitFor("selection").value("rect")["x"].toDouble(), 220.0 / 320, 1e-3);
+
+    const QJsonObject offScreen = selectAndWait("late");
+    EXPECT_EQ(offScreen.value("layer"), "late");
+    EXPECT_FALSE(offScreen.contains("rect")) << "a layer outside its window has no bounds";
+}
+
+} // namespace
+} // namespace zoetra
