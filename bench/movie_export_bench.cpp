@@ -49,6 +49,11 @@ QCoreApplication& application()
     return app;
 }
 
+WebPage::Arguments timeArgument(int frame)
+{
+    return {{QStringLiteral("t"), frame / fps}};
+}
+
 template <class Task>
 void runToEnd(Task task)
 {
@@ -79,7 +84,7 @@ std::vector<QImage> captureFrames(double& seconds)
     const auto start = std::chrono::steady_clock::now();
     runToEnd([&]() -> QCoro::Task<void> {
         for (int i = 0; i < frameCount; ++i) {
-            co_await page.runScript(QStringLiteral("await window.seek(t)"), {{QStringLiteral("t"), i / fps}});
+            co_await page.runScript(QStringLiteral("await window.seek(t)"), timeArgument(i));
             frames.push_back(co_await page.capture(frameSize));
         }
     });
