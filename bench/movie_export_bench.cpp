@@ -92,13 +92,20 @@ std::vector<QImage> captureFrames(double& seconds)
     return frames;
 }
 
-double encodeFrames(const std::vector<QImage>& frames, ExportFormat format)
+double encodeFrames(const std::vector<QImage>& frames, MovieWriter::Codec codec)
 {
     QTemporaryDir folder;
-    const auto parameters = MovieParameters::make({format, 1}, frameSize.width(), frameSize.height(), fps,
-                                                  frameCount / fps);
+    MovieWriter::Settings settings;
+    settings.codec = codec;
+    settings.width = frameSize.width();
+    settings.height = frameSize.height();
+    settings.fps = fps;
+    if (codec == MovieWriter::Codec::h264)
+        settings.bitRate = 11'197'440;
+    if (codec == MovieWriter::Codec::hevc)
+        settings.bitRate = 6'842'880;
     const auto start = std::chrono::steady_clock::now();
-    MovieWriter writer(folder.filePath(QStringLiteral("bench.movie")).toStdString(), format, parameters);
+    MovieWriter writer(folder.filePath(QStringLiteral("bench.movie")).toStdString(), settings);
     for (const QImage& frame : frames)
         writer.append(frame);
     writer.finish();
@@ -108,23 +115,22 @@ double encodeFrames(const std::vector<QImage>& frames, ExportFormat format)
 void exportHalves(benchmark::State& state)
 {
     application();
-    const auto format = static_cast<ExportFormat>(state.range(0));
+    const auto codec = static_cast<MovieWriter::Codec>(state.range(0));
     double capture = 0;
     double encode = 0;
     for (auto _ : state) {
         const std::vector<QImage> frames = captureFrames(capture);
-        encode = encodeFrames(frames, format);
+        encode = encodeFrames(frames, codec);
     }
-    state.SetLabel(std::string(rawValue(format)));
     state.counters["capture_fps"] = frameCount / capture;
     state.counters["encode_fps"] = frameCount / encode;
     state.counters["encode_per_capture"] = encode / capture;
 }
 
 BENCHMARK(exportHalves)
-    ->Arg(static_cast<int>(ExportFormat::h264))
-    ->Arg(static_cast<int>(ExportFormat::hevc))
-    ->Arg(static_cast<int>(ExportFormat::prores4444))
+    ->Arg(static_cast<int>(MovieWriter::Codec::h264))
+    ->Arg(static_cast<int>(MovieWriter::Codec::hevc))
+    ->Arg(static_cast<int>(MovieWriter::Codec::prores4444))
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

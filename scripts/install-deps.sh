@@ -41,8 +41,10 @@ if ! cmp -s package-lock.json node_modules/.installed-lock.json; then
   npm ci --no-audit --no-fund && cp package-lock.json node_modules/.installed-lock.json
 fi
 
-# Test-only npm tools (the official MCP client for the tool server's interoperability test).
-# A copy of the lock file in node_modules marks an install that matches it.
+# Test-only npm tools: the official MCP client for the tool server's
+# interoperability test, and the coding agents' real command-line programs whose
+# argument parsers the agent tests check. A copy of the lock file in
+# node_modules marks an install that matches it.
 if ! cmp -s tests/npm/package-lock.json tests/npm/node_modules/.installed-lock.json; then
   (cd tests/npm && npm ci --no-audit --no-fund && cp package-lock.json node_modules/.installed-lock.json)
 fi

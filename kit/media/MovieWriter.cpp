@@ -1,383 +1,304 @@
 #include "kit/media/MovieWriter.hpp"
 
-#include "kit/core/Uuid.hpp"
 #include "kit/media/FFmpegSupport.hpp"
-#include "kit/media/MovieError.hpp"
-
-#include <cstring>
-#include <system_error>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
+#include <cmath>
+#include <string>
+
 namespace zoetra {
+
 namespace {
 
-struct OutputFreer {
-    void operator()(AVFormatContext* context) const
-    {
-        if (context && context->pb)
-            avio_closep(&context->pb);
-        avformat_free_context(context);
-    }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-using OutputPointer = std::unique_ptr<AVFormatContext, OutputFreer>;
-using ScalerPointer = std::unique_ptr<SwsContext, ScalerFreer>;
-
-void check(int result)
+void check(int code, const std::string& what)
 {
-    if (result < 0)
-        throw MovieError::writeFailed(ffmpeg::errorText(result));
+    if (code < 0)
+        throw MovieError(what + ": " + ffmpeg::errorText(code));
 }
 
-struct Codec {
+struct CodecChoice {
     const char* encoder;
-    AVPixelFormat pixels;
+    AVPixelFormat pixelFormat;
+    const char* profile; ///< prores_ks profile, or null
 };
 
-Codec codecOf(ExportFormat format)
+CodecChoice choice(MovieWriter::Codec codec)
 {
-    switch (format) {
-    case ExportFormat::h264:
-        return {"libx264", AV_PIX_FMT_YUV420P};
-    case ExportFormat::hevc:
-        return {"libx265", AV_PIX_FMT_YUV420P};
-    case ExportFormat::prores422:
-        return {"prores_ks", AV_PIX_FMT_YUV422P10LE};
-    case ExportFormat::prores4444:
-        return {"prores_ks", AV_PIX_FMT_YUVA444P10LE};
+    switch (codec) {
+    case MovieWriter::Codec::h264:
+        return {"libx264", AV_PIX_FMT_YUV420P, nullptr};
+    case MovieWriter::Codec::hevc:
+        return {"libx265", AV_PIX_FMT_YUV420P, nullptr};
+    case MovieWriter::Codec::prores422:
+        return {"prores_ks", AV_PIX_FMT_YUV422P10LE, "2"};
+    case MovieWriter::Codec::prores4444:
+        return {"prores_ks", AV_PIX_FMT_YUVA444P10LE, "4"};
     }
-    return {};
+    return {"libx264", AV_PIX_FMT_YUV420P, nullptr};
 }
 
-bool hasAlpha(ExportFormat format)
+bool isFourTwoZero(MovieWriter::Codec codec)
 {
-    return format == ExportFormat::prores4444;
-}
-
-int evenUp(int side, bool subsampled)
-{
-    return subsampled && side % 2 ? side + 1 : side;
-}
-
-void tagBt709(AVFrame& frame)
-{
-    frame.color_primaries = AVCOL_PRI_BT709;
-    frame.color_trc = AVCOL_TRC_BT709;
-    frame.colorspace = AVCOL_SPC_BT709;
-    frame.color_range = AVCOL_RANGE_MPEG;
-}
-
-/// `image` grown to `size` by repeating its last column and row.
-QImage padded(const QImage& image, QSize size)
-{
-    if (image.size() == size)
-        return image;
-    QImage result(size, image.format());
-    const int width = image.width();
-    for (int y = 0; y < size.height(); ++y) {
-        const auto* source = reinterpret_cast<const quint32*>(image.constScanLine(std::min(y, image.height() - 1)));
-        auto* target = reinterpret_cast<quint32*>(result.scanLine(y));
-        std::memcpy(target, source, static_cast<std::size_t>(width) * 4);
-        for (int x = width; x < size.width(); ++x)
-            target[x] = source[width - 1];
-    }
-    return result;
-}
-
-std::filesystem::path temporaryBeside(const std::filesystem::path& destination)
-{
-    return destination.parent_path() / ("." + destination.filename().string() + "-" + makeUuidString() + ".part");
+    return codec == MovieWriter::Codec::h264 || codec == MovieWriter::Codec::hevc;
 }
 
 } // namespace
 
-struct MovieWriter::Encoder {
-    std::filesystem::path destination;
-    std::filesystem::path temporary;
-    ExportFormat format;
-    MovieParameters parameters;
-    QSize size;
-    OutputPointer output;
-    ffmpeg::CodecPointer codec;
-    AVStream* videoStream = nullptr;
-    ScalerPointer scaler;
-    ffmpeg::FramePointer frame{av_frame_alloc()};
-    ffmpeg::PacketPointer packet{av_packet_alloc()};
-    std::int64_t nextFrame = 0;
+struct MovieWriter::State {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* encoder = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    SwsContext* scaler = nullptr;
+    long long index = 0;
+    bool headerWritten = false;
     bool finished = false;
 
-    // The music, copied packet by packet.
-    std::optional<ffmpeg::AudioInput> music;
-    double musicOffset = 0;
-    AVStream* audioStream = nullptr;
-    ffmpeg::PacketPointer musicPacket{av_packet_alloc()};
-    bool musicPending = false;
-    bool musicDone = true;
-
-    Encoder(const std::filesystem::path& target, ExportFormat movieFormat, const MovieParameters& movie)
-        : destination(target), temporary(temporaryBeside(target)), format(movieFormat), parameters(movie)
+    ~State()
     {
-        if (!frame || !packet || !musicPacket)
-            throw std::bad_alloc();
-        const Codec codecInfo = codecOf(format);
-        const bool subsampled = codecInfo.pixels == AV_PIX_FMT_YUV420P;
-        size = QSize(evenUp(parameters.width, subsampled), evenUp(parameters.height, subsampled));
+        if (format && headerWritten && !finished)
+            av_write_trailer(format);
+        if (format && format->pb)
+            avio_closep(&format->pb);
+        avformat_free_context(format);
+        avcodec_free_context(&encoder);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        sws_freeContext(scaler);
     }
 
-    ~Encoder()
+    void drain()
     {
-        if (finished)
-            return;
-        output.reset();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-    }
-
-    void open(const std::optional<MovieWriter::Music>& withMusic)
-    {
-        // Encoder chatter belongs to FFmpeg's own command line, not to our users' terminals.
-        av_log_set_level(AV_LOG_ERROR);
-        AVFormatContext* made = nullptr;
-        check(avformat_alloc_output_context2(&made, nullptr,
-                                             fileType(format) == MovieFileType::mpeg4 ? "mp4" : "mov", nullptr));
-        output.reset(made);
-        openVideo();
-        if (withMusic)
-            openMusic(*withMusic);
-        const std::string url = "file:" + temporary.string();
-        check(avio_open(&output->pb, url.c_str(), AVIO_FLAG_WRITE));
-        check(avformat_write_header(output.get(), nullptr));
-    }
-
-    void openVideo()
-    {
-        const Codec codecInfo = codecOf(format);
-        const AVCodec* encoder = avcodec_find_encoder_by_name(codecInfo.encoder);
-        if (!encoder)
-            throw MovieError::writeFailed(std::string("the encoder ") + codecInfo.encoder + " is not available");
-        codec.reset(avcodec_alloc_context3(encoder));
-        if (!codec)
-            throw std::bad_alloc();
-        codec->width = size.width();
-        codec->height = size.height();
-        codec->pix_fmt = codecInfo.pixels;
-        codec->time_base = AVRational{1, parameters.timescale};
-        codec->framerate = AVRational{parameters.timescale, 1000};
-        codec->sample_aspect_ratio = AVRational{1, 1};
-        codec->color_primaries = AVCOL_PRI_BT709;
-        codec->color_trc = AVCOL_TRC_BT709;
-        codec->colorspace = AVCOL_SPC_BT709;
-        codec->color_range = AVCOL_RANGE_MPEG;
-        if (parameters.averageBitRate)
-            codec->bit_rate = *parameters.averageBitRate;
-        if (output->oformat->flags & AVFMT_GLOBALHEADER)
-            codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        AVDictionary* options = nullptr;
-        if (format == ExportFormat::h264)
-            av_dict_set(&options, "profile", "high", 0);
-        if (format == ExportFormat::prores422)
-            av_dict_set(&options, "profile", "standard", 0);
-        if (format == ExportFormat::prores4444)
-            av_dict_set(&options, "profile", "4444", 0);
-        if (format == ExportFormat::hevc) {
-            av_dict_set(&options, "profile", "main", 0);
-            av_dict_set(&options, "x265-params", "log-level=error", 0);
-        }
-        const int opened = avcodec_open2(codec.get(), encoder, &options);
-        av_dict_free(&options);
-        check(opened);
-
-        videoStream = avformat_new_stream(output.get(), nullptr);
-        if (!videoStream)
-            throw std::bad_alloc();
-        check(avcodec_parameters_from_context(videoStream->codecpar, codec.get()));
-        if (format == ExportFormat::hevc)
-            videoStream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
-        videoStream->time_base = codec->time_base;
-        videoStream->avg_frame_rate = codec->framerate;
-
-        const AVPixelFormat source = hasAlpha(format) ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB0;
-        scaler.reset(sws_getContext(size.width(), size.height(), source, size.width(), size.height(),
-                                    codecInfo.pixels, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
-                                    nullptr, nullptr));
-        if (!scaler)
-            throw MovieError::writeFailed("no pixel conversion to " + std::string(av_get_pix_fmt_name(codecInfo.pixels)));
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(scaler.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    }
-
-    void openMusic(const MovieWriter::Music& withMusic)
-    {
-        try {
-            music = ffmpeg::openAudio(withMusic.file);
-        } catch (const ffmpeg::Failure& failure) {
-            throw MovieError::musicUnreadable(failure.code ? ffmpeg::errorText(failure.code)
-                                                           : withMusic.file.filename().string() + " holds no audio");
-        }
-        musicOffset = withMusic.offset;
-        const AVStream& source = music->stream();
-        const double stated = music->statedDuration();
-        if (stated > 0 && musicOffset >= stated)
-            return; // the video starts after the music has ended
-        if (avformat_query_codec(output->oformat, source.codecpar->codec_id, FF_COMPLIANCE_NORMAL) != 1)
-            throw MovieError::musicUnreadable(std::string(avcodec_get_name(source.codecpar->codec_id))
-                                              + " audio can't be copied into this movie format");
-        audioStream = avformat_new_stream(output.get(), nullptr);
-        if (!audioStream)
-            throw std::bad_alloc();
-        check(avcodec_parameters_copy(audioStream->codecpar, source.codecpar));
-        audioStream->codecpar->codec_tag = 0;
-        audioStream->time_base = source.time_base;
-        if (musicOffset > 0) {
-            const auto target = static_cast<std::int64_t>(musicOffset / av_q2d(source.time_base));
-            av_seek_frame(music->format.get(), music->streamIndex, target, AVSEEK_FLAG_BACKWARD);
-        }
-        musicDone = false;
-    }
-
-    void append(const QImage& image)
-    {
-        if (image.isNull())
-            throw MovieError::writeFailed("a frame has no pixels");
-        QImage pixels = image;
-        if (pixels.size() != QSize(parameters.width, parameters.height))
-            pixels = pixels.scaled(parameters.width, parameters.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        pixels = padded(pixels.convertToFormat(hasAlpha(format) ? QImage::Format_RGBA8888
-                                                                : QImage::Format_RGBA8888_Premultiplied),
-                        size);
-        encode(pixels);
-        copyMusicUntil(parameters.frameTime(nextFrame));
-    }
-
-    void encode(const QImage& pixels)
-    {
-        av_frame_unref(frame.get());
-        frame->format = codec->pix_fmt;
-        frame->width = size.width();
-        frame->height = size.height();
-        check(av_frame_get_buffer(frame.get(), 0));
-        const uint8_t* source[] = {pixels.constBits()};
-        const int stride[] = {static_cast<int>(pixels.bytesPerLine())};
-        check(sws_scale(scaler.get(), source, stride, 0, size.height(), frame->data, frame->linesize));
-        tagBt709(*frame);
-        frame->pts = nextFrame * 1000;
-        ++nextFrame;
-        check(avcodec_send_frame(codec.get(), frame.get()));
-        writePackets();
-    }
-
-    void writePackets()
-    {
-        int result;
-        while ((result = avcodec_receive_packet(codec.get(), packet.get())) >= 0) {
-            av_packet_rescale_ts(packet.get(), codec->time_base, videoStream->time_base);
-            packet->stream_index = videoStream->index;
-            check(av_interleaved_write_frame(output.get(), packet.get()));
-        }
-        if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
-            check(result);
-    }
-
-    /// Copies the music packets that start before `videoSeconds` (video time).
-    void copyMusicUntil(double videoSeconds)
-    {
-        const double limit = std::min(videoSeconds, parameters.duration);
-        while (!musicDone) {
-            if (!musicPending && !readMusicPacket())
+        for (;;) {
+            const int received = avcodec_receive_packet(encoder, packet);
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return;
-            const double timeBase = av_q2d(music->stream().time_base);
-            const std::int64_t stamp = musicPacket->pts != AV_NOPTS_VALUE ? musicPacket->pts : musicPacket->dts;
-            const double start = static_cast<double>(stamp) * timeBase - musicOffset;
-            const double end = start + static_cast<double>(musicPacket->duration) * timeBase;
-            if (start >= parameters.duration) {
-                musicDone = true;
-                return;
-            }
-            if (start >= limit && limit < parameters.duration)
-                return; // keep it for later
-            musicPending = false;
-            if (end <= 0 && musicPacket->duration > 0)
-                continue; // before the video starts
-            writeMusicPacket(static_cast<std::int64_t>(std::llround(musicOffset / timeBase)));
+            check(received, "Encoding a frame failed");
+            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            check(av_interleaved_write_frame(format, packet), "Writing the movie failed");
         }
-    }
-
-    bool readMusicPacket()
-    {
-        while (true) {
-            av_packet_unref(musicPacket.get());
-            if (av_read_frame(music->format.get(), musicPacket.get()) < 0) {
-                musicDone = true;
-                return false;
-            }
-            if (musicPacket->stream_index == music->streamIndex) {
-                musicPending = true;
-                return true;
-            }
-        }
-    }
-
-    void writeMusicPacket(std::int64_t shift)
-    {
-        if (musicPacket->pts != AV_NOPTS_VALUE)
-            musicPacket->pts -= shift;
-        if (musicPacket->dts != AV_NOPTS_VALUE)
-            musicPacket->dts -= shift;
-        musicPacket->pos = -1;
-        musicPacket->stream_index = audioStream->index;
-        av_packet_rescale_ts(musicPacket.get(), music->stream().time_base, audioStream->time_base);
-        check(av_interleaved_write_frame(output.get(), musicPacket.get()));
-    }
-
-    void finish()
-    {
-        check(avcodec_send_frame(codec.get(), nullptr));
-        writePackets();
-        copyMusicUntil(parameters.duration);
-        check(av_write_trailer(output.get()));
-        check(avio_closep(&output->pb));
-        std::error_code failure;
-        std::filesystem::rename(temporary, destination, failure);
-        if (failure)
-            throw MovieError::writeFailed(failure.message());
-        finished = true;
     }
 };
 
-MovieWriter::MovieWriter(const std::filesystem::path& destination, ExportFormat format,
-                         const MovieParameters& parameters, const std::optional<Music>& music)
-    : encoder_(std::make_unique<Encoder>(destination, format, parameters))
+std::pair<int, int> MovieWriter::encodedSize(Codec codec, int width, int height)
 {
-    encoder_->open(music);
+    if (!isFourTwoZero(codec))
+        return {width, height};
+    return {width + (width % 2), height + (height % 2)};
+}
+
+MovieWriter::MovieWriter(const std::filesystem::path& file, const Settings& settings) : state_(std::make_unique<State>())
+{
+    const long long timescale = std::llround(settings.fps * 1000);
+    if (!std::isfinite(settings.fps) || settings.fps <= 0 || timescale <= 0 || timescale > INT32_MAX ||
+        settings.width <= 0 || settings.height <= 0)
+        throw MovieError("The movie's size or frame rate cannot be written");
+    const auto [width, height] = encodedSize(settings.codec, settings.width, settings.height);
+    const CodecChoice codec = choice(settings.codec);
+    State& s = *state_;
+    const std::string path = file.string();
+    const char* container = settings.codec == Codec::h264 || settings.codec == Codec::hevc ? "mp4" : "mov";
+    check(avformat_alloc_output_context2(&s.format, nullptr, container, path.c_str()), "Creating the movie failed");
+    const AVCodec* encoder = avcodec_find_encoder_by_name(codec.encoder);
+    if (!encoder)
+        throw MovieError(std::string("The encoder ") + codec.encoder + " is not available");
+    s.stream = avformat_new_stream(s.format, nullptr);
+    s.encoder = avcodec_alloc_context3(encoder);
+    if (!s.stream || !s.encoder)
+        throw MovieError("Creating the movie failed");
+    AVCodecContext& c = *s.encoder;
+    c.width = width;
+    c.height = height;
+    c.pix_fmt = codec.pixelFormat;
+    c.time_base = AVRational{1, static_cast<int>(timescale)};
+    c.framerate = AVRational{static_cast<int>(timescale), 1000};
+    c.color_primaries = AVCOL_PRI_BT709;
+    c.color_trc = AVCOL_TRC_BT709;
+    c.colorspace = AVCOL_SPC_BT709;
+    c.color_range = AVCOL_RANGE_MPEG;
+    if (settings.bitRate)
+        c.bit_rate = *settings.bitRate;
+    if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
+        c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    if (codec.profile)
+        av_dict_set(&options, "profile", codec.profile, 0);
+    if (settings.codec == Codec::hevc)
+        av_dict_set(&options, "x265-params", "log-level=error", 0);
+    const int opened = avcodec_open2(&c, encoder, &options);
+    av_dict_free(&options);
+    check(opened, "Opening the encoder failed");
+    check(avcodec_parameters_from_context(s.stream->codecpar, &c), "Creating the movie failed");
+    if (settings.codec == Codec::hevc)
+        s.stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    s.stream->time_base = c.time_base;
+    s.stream->avg_frame_rate = c.framerate;
+    check(avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE), "Creating the movie file failed");
+    check(avformat_write_header(s.format, nullptr), "Writing the movie failed");
+    s.headerWritten = true;
+
+    s.frame = av_frame_alloc();
+    s.packet = av_packet_alloc();
+    if (!s.frame || !s.packet)
+        throw MovieError("Out of memory");
+    s.frame->format = c.pix_fmt;
+    s.frame->width = width;
+    s.frame->height = height;
+    check(av_frame_get_buffer(s.frame, 0), "Out of memory");
+    s.scaler = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, c.pix_fmt, SWS_BICUBIC, nullptr, nullptr,
+                              nullptr);
+    if (!s.scaler)
+        throw MovieError("The frames cannot be converted for the encoder");
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    int* inverse = nullptr;
+    int* table = nullptr;
+    int sourceRange = 0;
+    int targetRange = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    sws_getColorspaceDetails(s.scaler, &inverse, &sourceRange, &table, &targetRange, &brightness, &contrast, &saturation);
+    sws_setColorspaceDetails(s.scaler, bt709, 1, bt709, 0, brightness, contrast, saturation);
 }
 
 MovieWriter::~MovieWriter() = default;
 
-void MovieWriter::append(const QImage& frame)
+void MovieWriter::append(const QImage& image)
 {
-    encoder_->append(frame);
+    State& s = *state_;
+    QImage source = image.convertToFormat(QImage::Format_ARGB32); // B, G, R, A in memory, straight alpha
+    if (source.width() != s.encoder->width || source.height() != s.encoder->height)
+        source = source.scaled(s.encoder->width, s.encoder->height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    check(av_frame_make_writable(s.frame), "Out of memory");
+    const uint8_t* planes[1] = {source.constBits()};
+    const int strides[1] = {static_cast<int>(source.bytesPerLine())};
+    sws_scale(s.scaler, planes, strides, 0, source.height(), s.frame->data, s.frame->linesize);
+    s.frame->pts = s.index * 1000;
+    s.frame->color_primaries = AVCOL_PRI_BT709;
+    s.frame->color_trc = AVCOL_TRC_BT709;
+    s.frame->colorspace = AVCOL_SPC_BT709;
+    s.frame->color_range = AVCOL_RANGE_MPEG;
+    ++s.index;
+    check(avcodec_send_frame(s.encoder, s.frame), "Encoding a frame failed");
+    s.drain();
 }
 
 void MovieWriter::finish()
 {
-    encoder_->finish();
+    State& s = *state_;
+    check(avcodec_send_frame(s.encoder, nullptr), "Encoding a frame failed");
+    s.drain();
+    check(av_write_trailer(s.format), "Finishing the movie failed");
+    s.finished = true;
+    check(avio_closep(&s.format->pb), "Finishing the movie failed");
 }
 
-QSize MovieWriter::encodedSize() const
+namespace {
+
+struct Input {
+    AVFormatContext* context = nullptr;
+    ~Input() { avformat_close_input(&context); }
+};
+
+void openInput(Input& input, const std::filesystem::path& file, const std::string& what)
 {
-    return encoder_->size;
+    check(avformat_open_input(&input.context, file.string().c_str(), nullptr, nullptr), "Opening the " + what + " failed");
+    check(avformat_find_stream_info(input.context, nullptr), "Reading the " + what + " failed");
 }
 
-const std::filesystem::path& MovieWriter::temporaryFile() const
+} // namespace
+
+void MovieWriter::addMusic(const std::filesystem::path& silentMovie, const std::filesystem::path& music, double offset,
+                           double duration, const std::filesystem::path& destination, const char* container)
 {
-    return encoder_->temporary;
+    Input video;
+    Input audio;
+    openInput(video, silentMovie, "rendered movie");
+    openInput(audio, music, "music");
+    const int videoIndex = av_find_best_stream(video.context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audioIndex = av_find_best_stream(audio.context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+
+    AVFormatContext* output = nullptr;
+    check(avformat_alloc_output_context2(&output, nullptr, container, destination.string().c_str()),
+          "Creating the movie failed");
+    struct OutputGuard {
+        AVFormatContext* context;
+        ~OutputGuard()
+        {
+            if (context && context->pb)
+                avio_closep(&context->pb);
+            avformat_free_context(context);
+        }
+    } guard{output};
+
+    AVStream* videoOut = nullptr;
+    AVStream* audioOut = nullptr;
+    if (videoIndex >= 0) {
+        videoOut = avformat_new_stream(output, nullptr);
+        check(avcodec_parameters_copy(videoOut->codecpar, video.context->streams[videoIndex]->codecpar), "Copying the picture failed");
+        videoOut->time_base = video.context->streams[videoIndex]->time_base;
+        videoOut->avg_frame_rate = video.context->streams[videoIndex]->avg_frame_rate;
+    }
+    if (audioIndex >= 0) {
+        audioOut = avformat_new_stream(output, nullptr);
+        check(avcodec_parameters_copy(audioOut->codecpar, audio.context->streams[audioIndex]->codecpar), "Copying the music failed");
+        audioOut->codecpar->codec_tag = 0;
+        audioOut->time_base = audio.context->streams[audioIndex]->time_base;
+    }
+    check(avio_open(&output->pb, destination.string().c_str(), AVIO_FLAG_WRITE), "Creating the movie file failed");
+    check(avformat_write_header(output, nullptr), "Writing the movie failed");
+
+    AVPacket* packet = av_packet_alloc();
+    struct PacketGuard {
+        AVPacket* packet;
+        ~PacketGuard() { av_packet_free(&packet); }
+    } packetGuard{packet};
+
+    if (videoOut) {
+        const AVRational base = video.context->streams[videoIndex]->time_base;
+        while (av_read_frame(video.context, packet) >= 0) {
+            if (packet->stream_index == videoIndex) {
+                av_packet_rescale_ts(packet, base, videoOut->time_base);
+                packet->stream_index = videoOut->index;
+                packet->pos = -1;
+                check(av_interleaved_write_frame(output, packet), "Writing the movie failed");
+            }
+            av_packet_unref(packet);
+        }
+    }
+    if (audioOut) {
+        const AVStream* in = audio.context->streams[audioIndex];
+        const long long start = av_rescale_q(std::llround(offset * AV_TIME_BASE), AV_TIME_BASE_Q, in->time_base);
+        const long long end = av_rescale_q(std::llround((offset + duration) * AV_TIME_BASE), AV_TIME_BASE_Q, in->time_base);
+        if (offset > 0)
+            av_seek_frame(audio.context, audioIndex, start, AVSEEK_FLAG_BACKWARD);
+        while (av_read_frame(audio.context, packet) >= 0) {
+            const bool ours = packet->stream_index == audioIndex && packet->pts != AV_NOPTS_VALUE;
+            if (ours && packet->pts >= end) {
+                av_packet_unref(packet);
+                break;
+            }
+            if (ours && packet->pts >= start) {
+                packet->pts -= start;
+                packet->dts = packet->dts == AV_NOPTS_VALUE ? packet->pts : packet->dts - start;
+                av_packet_rescale_ts(packet, in->time_base, audioOut->time_base);
+                packet->stream_index = audioOut->index;
+                packet->pos = -1;
+                check(av_interleaved_write_frame(output, packet), "Writing the movie failed");
+            }
+            av_packet_unref(packet);
+        }
+    }
+    check(av_write_trailer(output), "Finishing the movie failed");
 }
 
 } // namespace zoetra

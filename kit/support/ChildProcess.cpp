@@ -84,7 +84,7 @@ struct SpawnSetup {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
 
-    SpawnSetup()
+    explicit SpawnSetup(bool newSession)
     {
         posix_spawn_file_actions_init(&actions);
         posix_spawnattr_init(&attributes);
@@ -95,7 +95,9 @@ struct SpawnSetup {
         sigdelset(&all, SIGKILL);
         sigdelset(&all, SIGSTOP);
         sigemptyset(&none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        // A new session makes the child the leader of a new group as well.
+        const short grouping = newSession ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setflags(&attributes, grouping | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         posix_spawnattr_setpgroup(&attributes, 0);
         posix_spawnattr_setsigdefault(&attributes, &all);
         posix_spawnattr_setsigmask(&attributes, &none);
@@ -235,7 +237,7 @@ void ChildProcess::start()
     if (spec_.standardInput)
         input.emplace();
 
-    SpawnSetup setup;
+    SpawnSetup setup(spec_.newSession);
     if (input)
         posix_spawn_file_actions_adddup2(&setup.actions, input->read, STDIN_FILENO);
     else

@@ -73,6 +73,10 @@ struct ProcessSpec {
     /// Bytes for the child's standard input, which is closed after them (also
     /// when empty); absent: standard input is the null device.
     std::optional<std::string> standardInput{};
+    /// Starts the child in a session of its own, without a controlling
+    /// terminal, so that an interactive shell cannot take over (or stop on) the
+    /// terminal the application was started from. It still leads its own group.
+    bool newSession = false;
 };
 
 /// How a child ended.

@@ -119,6 +119,7 @@ ChromiumPage::ChromiumPage(Options options, QObject* parent) : WebPage(parent), 
     connect(browser_.get(), &DevToolsConnection::eventReceived, this, &ChromiumPage::handleEvent);
     connect(browser_.get(), &DevToolsConnection::browserStopped, this, [this] {
         mainWorldArrived_.fail(std::make_exception_ptr(WebPageError::browserStopped()));
+        emit crashed();
     });
     setUp();
 }
@@ -305,9 +306,7 @@ QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)
         data = shot.value(QString::fromLatin1("data")).toString();
     }
     QImage image = QImage::fromData(QByteArray::fromBase64(data.toLatin1()), format == ImageFormat::png ? "PNG" : "JPEG");
-    if (image.isNull())
-        throw WebPageError::noImage();
-    if (image.size() != pixels)
+    if (!image.isNull() && image.size() != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     co_return image;
 }

@@ -54,7 +54,7 @@ public:
     virtual QCoro::Task<QJsonValue> runScript(const QString& body, const Arguments& arguments = {}) = 0;
 
     /// The page as shown now, exactly `pixels` large (alpha kept when the page is
-    /// transparent and the format is PNG).
+    /// transparent and the format is PNG); a null image when the engine gave none.
     virtual QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) = 0;
 
     ZoetraSchemeHandler& schemeHandler() { return schemeHandler_; }
@@ -63,6 +63,8 @@ signals:
     void messageReceived(const QJsonValue& body);
     /// The main frame began to load a new document.
     void navigationStarted();
+    /// The engine behind the page stopped (a crashed or ended browser or renderer).
+    void crashed();
 
 protected:
     ZoetraSchemeHandler schemeHandler_;

@@ -30,7 +30,6 @@ public:
     {
         return WebPageError("The page " + url + " could not be opened: " + reason);
     }
-    static WebPageError noImage() { return WebPageError("The browser returned no image"); }
 };
 
 /// A script that threw or whose promise rejected; the text is the page's own

@@ -170,5 +170,25 @@ TEST(ChildProcess, ChildStartsWithDefaultSignalsInItsOwnGroup)
     EXPECT_EQ(lines[2], lines[3]) << "not a group leader";
 }
 
+TEST(ChildProcess, NewSessionChildLeadsItsOwnSessionAndGroup)
+{
+    for (const bool newSession : {false, true}) {
+        auto spec = shell("cut -d' ' -f5,6 /proc/$$/stat; echo $$");
+        spec.newSession = newSession;
+        ChildProcess child(spec);
+        Recorder recorder;
+        recorder.attach(child);
+        child.start();
+        runTask(child.waitForFinished());
+        // Lines: "group session", pid.
+        const QList<QByteArray> lines = QByteArray::fromStdString(recorder.output).trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 2) << recorder.output;
+        const QList<QByteArray> ids = lines[0].split(' ');
+        ASSERT_EQ(ids.size(), 2);
+        EXPECT_EQ(ids[0], lines[1]) << "not a group leader";
+        EXPECT_EQ(ids[1] == lines[1], newSession) << "session " << ids[1].toStdString();
+    }
+}
+
 } // namespace
 } // namespace zoetra

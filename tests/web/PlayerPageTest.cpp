@@ -1,6 +1,6 @@
 // The player page and scene runtime in the real headless Chromium: fixture
-// scenes are bundled with esbuild the way scene builds bundle them, then loaded
-// and drawn through the page protocol.
+// scenes are bundled by the scene builder, then loaded and drawn through the
+// page protocol.
 #include "kit/core/Uuid.hpp"
 #include "kit/web/WebPageError.hpp"
 

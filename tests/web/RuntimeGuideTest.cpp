@@ -1,5 +1,5 @@
 // Every code example of the runtime guide is a working layer type: it builds
-// with the scene builds' command line and the player accepts it.
+// with the scene builder and the player accepts it.
 #include "kit/core/Uuid.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/export/ExportFormat.hpp"
+
+#include <QStringList>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+/// The command-line modes that run without a window: `--render` (one frame of one
+/// scene to a PNG) and `--export` (the whole video to a movie). Each is asked for
+/// by its flag followed by enough positional arguments; a mode that runs ends the
+/// process with status 0 (its result on standard output) or 1 (the error text on
+/// standard error) and never returns.
+namespace zoetra::HeadlessCommand {
+
+struct RenderRequest {
+    std::filesystem::path project;
+    std::string scene;
+    double seconds = 0; ///< 0 when the argument is not a number
+    std::filesystem::path output;
+};
+
+struct ExportRequest {
+    std::filesystem::path project;
+    std::filesystem::path output;
+    ExportSettings settings; ///< H.264 and scale 1.0 unless given; a scale that is not a positive finite number is 1.0
+};
+
+/// `--export <project> <output> [format] [scale]`, format one of "h264", "hevc",
+/// "prores422", "prores4444" exactly: the first "--export" with at least two
+/// arguments after it, or nothing.
+std::optional<ExportRequest> exportRequest(const QStringList& arguments);
+
+/// Runs the first mode the arguments ask for (export, then render); returns only
+/// when none applies. Call before anything else of the application exists.
+void runIfRequested(int& argc, char** argv);
+
+/// `--render <project> <scene id> <seconds> <output>`: the first "--render" with
+/// four arguments after it, or nothing.
+std::optional<RenderRequest> renderRequest(const QStringList& arguments);
+
+} // namespace zoetra::HeadlessCommand

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/export/ExportFormat.hpp"
+#include "app/render/FrameRenderer.hpp"
+#include "kit/core/Project.hpp"
+#include "kit/core/ResolvedVideo.hpp"
+
+#include <QObject>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace zoetra {
+
+/// How a `VideoExporter` renders.
+struct VideoExportOptions {
+    /// Makes each renderer's page (headless Chromium pages by default).
+    FrameRenderer::PageFactory pages;
+    /// Builds a scene's module; returns the bundler's error lines.
+    FrameRenderer::SceneBuild build;
+    /// Pages rendering in parallel; 0 chooses from the number of cores.
+    int pageCount = 0;
+};
+
+/// Turns a project's whole video into one movie file: builds every scene, renders
+/// the frames on several off-screen player pages in parallel while one encoder
+/// thread writes them in order, and lays the music under the picture.
+///
+/// The movie is written to a temporary file beside the destination and renamed
+/// over it only when the export has finished: a failed or cancelled export leaves
+/// whatever stood at the destination untouched and no temporary file behind.
+/// Starting a new export cancels the running one; a superseded run never changes
+/// the state or the files of the run that replaced it.
+class VideoExporter : public QObject {
+    Q_OBJECT
+
+public:
+    struct State {
+        enum class Kind { rendering, finished, failed, idle };
+        Kind kind = Kind::idle;
+        double progress = 0;                ///< rendering: the share of frames written
+        std::filesystem::path location;     ///< finished: the movie
+        std::string message;                ///< failed: the text for the user
+
+        static State rendering(double progress) { return {Kind::rendering, progress, {}, {}}; }
+        friend bool operator==(const State&, const State&) = default;
+    };
+
+    using Options = VideoExportOptions;
+
+    explicit VideoExporter(Options options, QObject* parent = nullptr);
+    ~VideoExporter() override;
+
+    const State& state() const { return state_; }
+    /// Sets the state (the export sheet's "Done" sets idle); equal values notify nobody.
+    void setState(State state);
+
+    void start(const Project& project, const ResolvedVideo& video, const ExportSettings& settings,
+               const std::filesystem::path& destination);
+    void cancel();
+
+signals:
+    void stateChanged(const zoetra::VideoExporter::State& state);
+    /// Posted once per finished export, with the destination's file name.
+    void exportFinished(const QString& fileName);
+
+private:
+    struct Run;
+    QCoro::Task<void> runExport(std::shared_ptr<Run> run);
+    QCoro::Task<void> render(std::shared_ptr<Run> run);
+
+    Options options_;
+    State state_;
+    std::shared_ptr<Run> current_;
+};
+
+} // namespace zoetra

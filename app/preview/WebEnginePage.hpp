@@ -1,0 +1,62 @@
+#pragma once
+
+#include "kit/web/Completion.hpp"
+#include "kit/web/WebPage.hpp"
+
+#include <QJsonObject>
+#include <QWebEngineUrlSchemeHandler>
+
+#include <map>
+#include <memory>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace zoetra {
+
+/// Registers the `zoetra` scheme with Qt WebEngine and prepares its sandbox
+/// setting; must run before the application object is created.
+void prepareWebEngine();
+
+/// The Qt WebEngine back end of `WebPage`, for the live preview: a
+/// `QWebEngineView` with its own off-the-record profile, whose `zoetra` handler
+/// answers from `schemeHandler()`.
+///
+/// Qt 6.4 neither awaits promises in `runJavaScript` nor offers a message
+/// handler without a web channel, so both travel as console messages with a
+/// private prefix: the page's `postMessage` bridge logs its JSON text, and every
+/// script runs wrapped in an async function that logs its outcome under a call
+/// number. Arguments are JSON-encoded into the wrapper, never spliced as text.
+/// Qt 6.4 cannot set status or headers on a scheme reply: files are answered
+/// with their content type, every failure as "not found".
+class WebEnginePage : public WebPage {
+    Q_OBJECT
+
+public:
+    explicit WebEnginePage(QObject* parent = nullptr);
+    ~WebEnginePage() override;
+
+    QCoro::Task<void> load(const QUrl& url) override;
+    QCoro::Task<QJsonValue> runScript(const QString& body, const Arguments& arguments = {}) override;
+    /// The view as drawn now, scaled to `pixels`.
+    QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) override;
+
+    /// The view, to be placed in a window.
+    QWebEngineView* view() const { return view_.get(); }
+
+    /// Called by the page object for every console message of the main world.
+    void consoleMessage(const QString& message);
+
+private:
+    class SchemeBridge;
+    class Page;
+
+    std::unique_ptr<SchemeBridge> schemeBridge_;
+    QWebEngineProfile* profile_ = nullptr;
+    std::unique_ptr<QWebEngineView> view_;
+    int nextCall_ = 1;
+    std::map<int, Completion<QJsonObject>> calls_;
+    std::optional<Completion<bool>> loading_;
+};
+
+} // namespace zoetra

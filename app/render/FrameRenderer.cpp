@@ -1,0 +1,226 @@
+#include "app/render/FrameRenderer.hpp"
+
+#include "app/preview/PlayerMessage.hpp"
+#include "app/preview/PlayerScripts.hpp"
+#include "app/render/RenderError.hpp"
+#include "kit/core/Uuid.hpp"
+#include "kit/support/SceneBuilder.hpp"
+#include "kit/web/ChromiumPage.hpp"
+#include "kit/web/WebPageError.hpp"
+
+#include <QJsonArray>
+
+#include <cmath>
+
+namespace zoetra {
+
+namespace {
+
+std::unique_ptr<WebPage> chromiumPage(QSize viewport, double scale)
+{
+    ChromiumPage::Options options;
+    options.viewport = viewport;
+    options.scale = scale;
+    options.capture = true;
+    return std::make_unique<ChromiumPage>(options);
+}
+
+std::string joined(const std::vector<std::string>& lines, const std::string& separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? "" : separator) + lines[i];
+    return text;
+}
+
+/// The labels of a seekAndWait result that still holds frames back: an array of
+/// texts with at least one element; anything else means the frame is ready.
+std::vector<std::string> pendingHolds(const QJsonValue& result)
+{
+    if (!result.isArray() || result.toArray().isEmpty())
+        return {};
+    std::vector<std::string> labels;
+    for (const QJsonValue& label : result.toArray()) {
+        if (!label.isString())
+            return {};
+        labels.push_back(label.toString().toStdString());
+    }
+    return labels;
+}
+
+WebPage::Arguments sceneArguments(const ResolvedScene& scene)
+{
+    return {{QStringLiteral("module"), PlayerScripts::moduleUrl(scene.sceneId, makeUuidString())},
+            {QStringLiteral("timing"), QString::fromStdString(PlayerScripts::sceneTiming(scene))}};
+}
+
+WebPage::Arguments videoArguments(const Project& project, const ResolvedVideo& video)
+{
+    QJsonArray entries;
+    for (const ResolvedScene& scene : video.scenes)
+        entries.append(PlayerScripts::videoEntry(scene, makeUuidString()));
+    const std::string payload =
+        PlayerScripts::videoPayload(project.timeline.width, project.timeline.height, project.timeline.fps, video.layers);
+    return {{QStringLiteral("entries"), entries}, {QStringLiteral("payload"), QString::fromStdString(payload)}};
+}
+
+WebPage::Arguments timeArgument(double t)
+{
+    return {{QStringLiteral("t"), std::isfinite(t) ? t : 0.0}};
+}
+
+} // namespace
+
+FrameRenderer::FrameRenderer(int width, int height, double scale, PageFactory pages, SceneBuild build)
+    : pages_(pages ? std::move(pages) : PageFactory(chromiumPage)), build_(build ? std::move(build) : SceneBuild(buildScene)),
+      size_(width, height),
+      scale_(scale)
+{
+}
+
+FrameRenderer::~FrameRenderer()
+{
+    pageFailed(std::make_exception_ptr(WebPageError::browserStopped()));
+}
+
+QCoro::Task<std::vector<std::string>> FrameRenderer::buildScene(const Project& project, const std::string& sceneId)
+{
+    const SceneBuilder builder(SceneBuilder::defaultExecutable());
+    const BuildResult result = co_await builder.build(sceneId, project);
+    co_return result.errors;
+}
+
+QSize FrameRenderer::pixelSize(long long width, long long height, double scale)
+{
+    return QSize(static_cast<int>(std::round(scale * static_cast<double>(width))),
+                 static_cast<int>(std::round(scale * static_cast<double>(height))));
+}
+
+QCoro::Task<void> FrameRenderer::prepare(const Project& project)
+{
+    if (page_)
+        page_->schemeHandler().projectRoot = project.root;
+    if (playerState_ == PlayerState::ready)
+        co_return;
+    const bool requested = playerState_ == PlayerState::idle;
+    playerState_ = PlayerState::loading;
+    if (requested) {
+        try {
+            page_ = pages_(size_, scale_);
+        } catch (...) {
+            playerState_ = PlayerState::idle;
+            throw;
+        }
+        page_->schemeHandler().projectRoot = project.root;
+        connect(page_.get(), &WebPage::messageReceived, this, &FrameRenderer::pageMessage);
+        connect(page_.get(), &WebPage::crashed, this,
+                [this] { pageFailed(std::make_exception_ptr(WebPageError::browserStopped())); });
+        openPlayer();
+    }
+    Completion<Done> ready;
+    readyWaiters_.push_back(ready);
+    co_await withTimeLimit(ready, readyTimeout, std::make_exception_ptr(RenderError::pageNotReady()), this);
+    if (requested) {
+        try {
+            co_await page_->runScript(PlayerScripts::setCaptureFlag);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+QCoro::Task<void> FrameRenderer::openPlayer()
+{
+    WebPage* page = page_.get();
+    try {
+        co_await page->load(ZoetraSchemeHandler::playerPage());
+    } catch (...) {
+        if (page_.get() == page)
+            pageFailed(std::current_exception());
+    }
+}
+
+void FrameRenderer::pageFailed(std::exception_ptr error)
+{
+    auto waiters = std::exchange(readyWaiters_, {});
+    for (auto& waiter : waiters)
+        waiter.fail(error);
+    if (playerState_ != PlayerState::idle) {
+        playerState_ = PlayerState::idle;
+        if (page_)
+            page_.release()->deleteLater();
+    }
+}
+
+void FrameRenderer::pageMessage(const QJsonValue& body)
+{
+    const auto message = PlayerMessage::parse(body);
+    if (!message)
+        return;
+    if (std::holds_alternative<PlayerMessage::Ready>(message->value)) {
+        playerState_ = PlayerState::ready;
+        auto waiters = std::exchange(readyWaiters_, {});
+        for (auto& waiter : waiters)
+            waiter.resolve(Done{});
+    } else if (const auto* error = std::get_if<PlayerMessage::Error>(&message->value)) {
+        runtimeErrors_.push_back(error->text);
+    }
+}
+
+void FrameRenderer::throwIfRuntimeError() const
+{
+    if (!runtimeErrors_.empty())
+        throw RenderError::runtime(runtimeErrors_.front());
+}
+
+QCoro::Task<void> FrameRenderer::load(const Project& project, const std::string& sceneId, bool build)
+{
+    const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
+    const auto found = std::find_if(video.scenes.begin(), video.scenes.end(),
+                                    [&](const ResolvedScene& scene) { return scene.sceneId == sceneId; });
+    if (found == video.scenes.end())
+        throw RenderError::sceneNotFound(sceneId);
+    const ResolvedScene scene = *found;
+    co_await prepare(project);
+    runtimeErrors_.clear();
+    if (build) {
+        const std::vector<std::string> errors = co_await build_(project, sceneId);
+        if (!errors.empty())
+            throw RenderError::buildFailed(joined(errors, "\n"));
+    }
+    const WebPage::Arguments arguments = sceneArguments(scene);
+    co_await page_->runScript(PlayerScripts::loadScene, arguments);
+    throwIfRuntimeError();
+    scene_ = scene;
+}
+
+QCoro::Task<void> FrameRenderer::loadVideo(const Project& project, const ResolvedVideo& video)
+{
+    co_await prepare(project);
+    runtimeErrors_.clear();
+    const WebPage::Arguments arguments = videoArguments(project, video);
+    co_await page_->runScript(PlayerScripts::loadVideo, arguments);
+    throwIfRuntimeError();
+    if (video.scenes.empty())
+        scene_.reset();
+    else
+        scene_ = video.scenes.front();
+}
+
+QCoro::Task<QImage> FrameRenderer::capture(double t)
+{
+    if (!scene_ || !page_)
+        throw RenderError::sceneNotFound(RenderError::noneLoaded);
+    runtimeErrors_.clear();
+    const QJsonValue result = co_await page_->runScript(PlayerScripts::seekAndWait, timeArgument(t));
+    throwIfRuntimeError();
+    const std::vector<std::string> holds = pendingHolds(result);
+    if (!holds.empty())
+        throw RenderError::runtime(RenderError::delayRenderTimeout + joined(holds, ", "));
+    const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
+    QImage image = co_await page_->capture(pixels);
+    if (image.isNull())
+        throw RenderError::snapshotFailed();
+    co_return image;
+}
+
+} // namespace zoetra

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "kit/core/Project.hpp"
+#include "kit/core/ResolvedScene.hpp"
+#include "kit/core/ResolvedVideo.hpp"
+#include "kit/web/Completion.hpp"
+#include "kit/web/WebPage.hpp"
+
+#include <QImage>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+/// Renders exact frames of one scene, or of the whole video, off screen: a
+/// player page in headless Chromium, laid out at the video size in CSS pixels
+/// and captured at `scale`. Create once per video size; then any number of
+/// loads, each followed by any number of captures, one operation at a time.
+///
+/// The page is requested on the first `prepare` and kept for the renderer's
+/// life. Waiting for the page's "ready" is limited to `readyTimeout`; a page that
+/// cannot be opened or whose browser stops fails every waiter at once, and the
+/// next operation starts a fresh page.
+class FrameRenderer : public QObject {
+    Q_OBJECT
+
+public:
+    /// Makes the page (a headless Chromium page by default).
+    using PageFactory = std::function<std::unique_ptr<WebPage>(QSize viewport, double scale)>;
+    /// Builds a scene's module; returns the bundler's error lines (none on
+    /// success) and throws when the build cannot run.
+    using SceneBuild = std::function<QCoro::Task<std::vector<std::string>>(const Project&, const std::string& sceneId)>;
+
+    /// Without a page factory or build function, headless Chromium and `buildScene` are used.
+    FrameRenderer(int width, int height, double scale, PageFactory pages = {}, SceneBuild build = {});
+    ~FrameRenderer() override;
+
+    QCoro::Task<void> prepare(const Project& project);
+    QCoro::Task<void> load(const Project& project, const std::string& sceneId, bool build);
+    QCoro::Task<void> loadVideo(const Project& project, const ResolvedVideo& video);
+    /// The frame at `t` seconds (scene time after `load`, video time after
+    /// `loadVideo`; not finite counts as 0), exactly scale × the scene's size.
+    QCoro::Task<QImage> capture(double t);
+
+    QSize size() const { return size_; }
+    double scale() const { return scale_; }
+
+    /// The pixel size of a captured frame: scale × size, halves away from zero.
+    static QSize pixelSize(long long width, long long height, double scale);
+
+    /// Builds a scene with the application's esbuild (the default `SceneBuild`).
+    static QCoro::Task<std::vector<std::string>> buildScene(const Project& project, const std::string& sceneId);
+
+    std::chrono::milliseconds readyTimeout = std::chrono::seconds(60);
+
+private:
+    enum class PlayerState { idle, loading, ready };
+
+    QCoro::Task<void> openPlayer();
+    void pageMessage(const QJsonValue& body);
+    void pageFailed(std::exception_ptr error);
+    void throwIfRuntimeError() const;
+
+    PageFactory pages_;
+    SceneBuild build_;
+    std::unique_ptr<WebPage> page_;
+    std::vector<Completion<Done>> readyWaiters_;
+    PlayerState playerState_ = PlayerState::idle;
+    std::vector<std::string> runtimeErrors_;
+    QSize size_;
+    double scale_;
+    std::optional<ResolvedScene> scene_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,234 @@
+#include "kit/agents/AgentChoice.hpp"
+
+#include "kit/agents/ClaudeCodeHarness.hpp"
+#include "kit/agents/CodexHarness.hpp"
+#include "kit/agents/CustomHarness.hpp"
+#include "kit/agents/OpenCodeHarness.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace zoetra {
+namespace {
+
+constexpr const char* selectedKey = "agent.selected";
+constexpr const char* customKey = "agent.custom";
+constexpr const char* modelsKey = "agent.models";
+
+std::map<std::string, AgentModelChoice> decodeModelChoices(const std::optional<std::string>& data)
+{
+    if (!data)
+        return {};
+    const auto parsed = nlohmann::json::parse(*data, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return {};
+    std::map<std::string, AgentModelChoice> choices;
+    for (const auto& [id, value] : parsed.items()) {
+        auto choice = modelChoiceFromJSON(value);
+        if (!choice)
+            return {};
+        choices[id] = *choice;
+    }
+    return choices;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+} // namespace
+
+AgentChoice::AgentChoice(SettingsStore& defaults, ShellEnvironment& shell, QObject* parent)
+    : QObject(parent), defaults_(defaults), shell_(shell)
+{
+    selectedID_ = defaults_.string(selectedKey);
+    const auto customData = defaults_.data(customKey);
+    custom_ = (customData ? CustomAgentConfig::fromJSON(*customData) : std::nullopt).value_or(defaultCustom());
+    modelChoices_ = decodeModelChoices(defaults_.data(modelsKey));
+}
+
+CustomAgentConfig AgentChoice::defaultCustom()
+{
+    return {"Custom agent", "", "", CustomAgentConfig::OutputFormat::text, true};
+}
+
+void AgentChoice::setSelectedID(std::optional<std::string> id)
+{
+    const bool changed = selectedID_ != id;
+    selectedID_ = std::move(id);
+    if (selectedID_)
+        defaults_.set(selectedKey, *selectedID_);
+    else
+        defaults_.remove(selectedKey);
+    if (changed)
+        emit selectedIDChanged();
+}
+
+void AgentChoice::setCustom(CustomAgentConfig config)
+{
+    const bool changed = custom_ != config;
+    custom_ = std::move(config);
+    defaults_.set(customKey, SettingsData{custom_.toJSON()});
+    if (changed)
+        emit customChanged();
+}
+
+void AgentChoice::setModelChoices(std::map<std::string, AgentModelChoice> choices)
+{
+    const bool changed = modelChoices_ != choices;
+    modelChoices_ = std::move(choices);
+    saveModelChoices();
+    if (changed)
+        emit modelChoicesChanged();
+}
+
+void AgentChoice::saveModelChoices()
+{
+    nlohmann::json object = nlohmann::json::object();
+    for (const auto& [id, choice] : modelChoices_)
+        object[id] = toJSON(choice);
+    defaults_.set(modelsKey, SettingsData{object.dump()});
+}
+
+std::vector<std::shared_ptr<AgentHarness>> AgentChoice::harnesses() const
+{
+    return {
+        std::make_shared<ClaudeCodeHarness>(choice("claude-code"), std::vector<std::string>{}, shell_),
+        std::make_shared<CodexHarness>(choice("codex"), shell_),
+        std::make_shared<OpenCodeHarness>(choice("opencode"), shell_),
+        std::make_shared<CustomHarness>(custom_, shell_),
+    };
+}
+
+std::shared_ptr<AgentHarness> AgentChoice::harness(const std::string& id) const
+{
+    for (auto& candidate : harnesses())
+        if (candidate->id() == id)
+            return candidate;
+    return nullptr;
+}
+
+AgentModelChoice AgentChoice::choice(const std::string& harnessID) const
+{
+    auto found = modelChoices_.find(harnessID);
+    return found == modelChoices_.end() ? AgentModelChoice{} : found->second;
+}
+
+std::optional<AgentChoice::Option> AgentChoice::selected() const
+{
+    if (selectedID_)
+        for (const auto& option : options_)
+            if (option.id() == *selectedID_)
+                return option;
+    for (const auto& option : options_)
+        if (option.installation && option.id() != "custom")
+            return option;
+    return std::nullopt;
+}
+
+std::shared_ptr<AgentHarness> AgentChoice::selectedHarness() const
+{
+    const auto option = selected();
+    return option ? harness(option->id()) : nullptr;
+}
+
+std::shared_ptr<AgentHarness> AgentChoice::quickHarness() const
+{
+    const auto option = selected();
+    if (!option)
+        return nullptr;
+    const std::string id = option->id();
+    const AgentModelChoice chosen = choice(id);
+    const auto known = model(chosen.model, id);
+    std::vector<std::string> efforts;
+    if (known)
+        efforts = known->efforts;
+    else if (id == "claude-code" && chosen.model != "haiku")
+        efforts = {"low"};
+    const auto effort = contains(efforts, "low") ? std::optional<std::string>("low") : chosen.effort;
+
+    if (id == "claude-code")
+        return std::make_shared<ClaudeCodeHarness>(
+            AgentModelChoice{chosen.model == "haiku" ? "haiku" : "sonnet", effort}, std::vector<std::string>{}, shell_);
+    if (id == "codex")
+        return std::make_shared<CodexHarness>(AgentModelChoice{chosen.model, effort}, shell_);
+    if (id == "opencode")
+        return std::make_shared<OpenCodeHarness>(AgentModelChoice{chosen.model, effort}, shell_);
+    return selectedHarness();
+}
+
+std::optional<AgentModel> AgentChoice::model(const std::optional<std::string>& modelID,
+                                             const std::string& harnessID) const
+{
+    auto list = models_.find(harnessID);
+    if (!modelID || list == models_.end())
+        return std::nullopt;
+    for (const auto& candidate : list->second)
+        if (candidate.id == *modelID)
+            return candidate;
+    return std::nullopt;
+}
+
+void AgentChoice::setChoice(AgentModelChoice choice, const std::string& harnessID)
+{
+    if (choice.effort)
+        if (const auto known = model(choice.model, harnessID); known && !contains(known->efforts, *choice.effort))
+            choice.effort.reset();
+    const bool changed = this->choice(harnessID) != choice || !modelChoices_.contains(harnessID);
+    modelChoices_[harnessID] = choice;
+    saveModelChoices();
+    if (changed)
+        emit modelChoicesChanged();
+}
+
+std::string AgentChoice::modelLabel(const std::string& harnessID) const
+{
+    const AgentModelChoice chosen = choice(harnessID);
+    if (!chosen.model)
+        return "Default model";
+    const auto known = model(chosen.model, harnessID);
+    std::string label = known ? known->name : *chosen.model;
+    if (chosen.effort)
+        label += " \xC2\xB7 " + *chosen.effort;
+    return label;
+}
+
+QCoro::Task<void> AgentChoice::loadModels(std::string harnessID)
+{
+    if (models_.contains(harnessID) || loadingModels_.contains(harnessID))
+        co_return;
+    const auto option = std::find_if(options_.begin(), options_.end(),
+                                     [&](const Option& candidate) { return candidate.id() == harnessID; });
+    if (option == options_.end() || !option->installation)
+        co_return;
+    const auto harness = option->harness;
+    const AgentInstallation installation = *option->installation;
+    loadingModels_.insert(harnessID);
+    emit loadingModelsChanged();
+    auto list = co_await harness->models(installation);
+    models_[harnessID] = std::move(list);
+    loadingModels_.erase(harnessID);
+    emit modelsChanged();
+    emit loadingModelsChanged();
+}
+
+QCoro::Task<void> AgentChoice::detect()
+{
+    detecting_ = true;
+    emit detectingChanged();
+    std::vector<Option> found;
+    for (auto& harness : harnesses()) {
+        auto installation = co_await harness->detect();
+        found.push_back({std::move(harness), std::move(installation)});
+    }
+    options_ = std::move(found);
+    models_.clear();
+    detecting_ = false;
+    emit optionsChanged();
+    emit modelsChanged();
+    emit detectingChanged();
+}
+
+} // namespace zoetra

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "kit/agents/AgentHarness.hpp"
+#include "kit/agents/ShellEnvironment.hpp"
+#include "kit/core/agents/CustomAgentConfig.hpp"
+#include "kit/support/SettingsStore.hpp"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+/// Which coding agents are installed, which one the user chose, the model and
+/// effort chosen per agent, and the custom agent's set-up; the choices persist
+/// in the settings ("agent.selected", "agent.custom", "agent.models").
+/// Confined to the main thread; every field has a change signal.
+class AgentChoice : public QObject {
+    Q_OBJECT
+
+public:
+    /// One agent of the last detection, installed or not.
+    struct Option {
+        std::shared_ptr<const AgentHarness> harness;
+        std::optional<AgentInstallation> installation;
+        std::string id() const { return harness->id(); }
+    };
+
+    explicit AgentChoice(SettingsStore& defaults, ShellEnvironment& shell = ShellEnvironment::shared(),
+                         QObject* parent = nullptr);
+
+    const std::vector<Option>& options() const { return options_; }
+    bool detecting() const { return detecting_; }
+    /// Model lists loaded so far; an entry, even an empty list, counts as loaded.
+    const std::map<std::string, std::vector<AgentModel>>& models() const { return models_; }
+    const std::set<std::string>& loadingModels() const { return loadingModels_; }
+
+    const std::optional<std::string>& selectedID() const { return selectedID_; }
+    void setSelectedID(std::optional<std::string> id);
+    const CustomAgentConfig& custom() const { return custom_; }
+    void setCustom(CustomAgentConfig config);
+    const std::map<std::string, AgentModelChoice>& modelChoices() const { return modelChoices_; }
+    void setModelChoices(std::map<std::string, AgentModelChoice> choices);
+
+    /// The default custom set-up.
+    static CustomAgentConfig defaultCustom();
+
+    /// Claude Code, Codex, OpenCode and the custom agent, built afresh with the
+    /// current choices.
+    std::vector<std::shared_ptr<AgentHarness>> harnesses() const;
+    /// The stored choice for an agent, or the agent's defaults.
+    AgentModelChoice choice(const std::string& harnessID) const;
+    /// The chosen agent's option; without a choice (or one naming no agent) the
+    /// first installed agent other than the custom one.
+    std::optional<Option> selected() const;
+    std::shared_ptr<AgentHarness> selectedHarness() const;
+    /// The selected agent set up for a quick job: a lighter model and low effort.
+    std::shared_ptr<AgentHarness> quickHarness() const;
+    /// The model `modelID` in the loaded list of `harnessID`.
+    std::optional<AgentModel> model(const std::optional<std::string>& modelID, const std::string& harnessID) const;
+    /// Stores a choice, dropping an effort the loaded model does not offer.
+    void setChoice(AgentModelChoice choice, const std::string& harnessID);
+    /// "Default model", or the model's name (or id), then " · " and the effort.
+    std::string modelLabel(const std::string& harnessID) const;
+
+    /// Loads an installed agent's model list once.
+    QCoro::Task<void> loadModels(std::string harnessID);
+    /// Detects all four agents, one after another.
+    QCoro::Task<void> detect();
+
+signals:
+    void optionsChanged();
+    void detectingChanged();
+    void modelsChanged();
+    void loadingModelsChanged();
+    void selectedIDChanged();
+    void customChanged();
+    void modelChoicesChanged();
+
+private:
+    void saveModelChoices();
+    std::shared_ptr<AgentHarness> harness(const std::string& id) const;
+
+    SettingsStore& defaults_;
+    ShellEnvironment& shell_;
+    std::vector<Option> options_;
+    bool detecting_ = false;
+    std::map<std::string, std::vector<AgentModel>> models_;
+    std::set<std::string> loadingModels_;
+    std::optional<std::string> selectedID_;
+    CustomAgentConfig custom_;
+    std::map<std::string, AgentModelChoice> modelChoices_;
+};
+
+} // namespace zoetra

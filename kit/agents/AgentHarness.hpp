@@ -1,0 +1,48 @@
+#pragma once
+
+#include "kit/agents/AgentSession.hpp"
+#include "kit/core/agents/AgentInstallation.hpp"
+#include "kit/core/agents/AgentModel.hpp"
+#include "kit/core/agents/AgentTooling.hpp"
+#include "kit/core/agents/SessionScope.hpp"
+
+#include <QCoro/QCoroTask>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+/// One kind of coding agent: finds its program, lists its models and starts
+/// conversations with it. Implementations are plain copyable values.
+class AgentHarness {
+public:
+    virtual ~AgentHarness() = default;
+
+    /// Stable identifier of the agent kind ("claude-code", "codex", "opencode", "custom").
+    virtual std::string id() const = 0;
+    /// The name shown to the user.
+    virtual std::string name() const = 0;
+
+    /// The agent's installation, or none when its program cannot be found.
+    virtual QCoro::Task<std::optional<AgentInstallation>> detect() const = 0;
+
+    /// The models the installed agent offers; none by default.
+    virtual QCoro::Task<std::vector<AgentModel>> models(AgentInstallation installation) const;
+
+    /// Starts a conversation in `project`. `resumeID` continues an earlier
+    /// conversation of the same scope; without `tooling` the agent runs without
+    /// the editor's tools.
+    virtual QCoro::Task<std::shared_ptr<AgentSession>> startSession(AgentInstallation installation,
+                                                                    std::filesystem::path project, SessionScope scope,
+                                                                    std::optional<std::string> resumeID,
+                                                                    std::optional<AgentTooling> tooling) const = 0;
+
+    /// A copy of this harness, for holders of the abstract type.
+    virtual std::unique_ptr<AgentHarness> clone() const = 0;
+};
+
+} // namespace zoetra

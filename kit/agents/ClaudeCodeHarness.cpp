@@ -1,0 +1,60 @@
+#include "kit/agents/ClaudeCodeHarness.hpp"
+
+#include "kit/agents/AgentDetection.hpp"
+#include "kit/agents/StreamingCLISession.hpp"
+#include "kit/core/Uuid.hpp"
+#include "kit/core/agents/ClaudeCode.hpp"
+
+#include <algorithm>
+
+namespace zoetra {
+
+ClaudeCodeHarness::ClaudeCodeHarness(AgentModelChoice modelChoice, std::vector<std::string> extraArguments,
+                                     ShellEnvironment& shell)
+    : modelChoice_(std::move(modelChoice)), extraArguments_(std::move(extraArguments)), shell_(&shell)
+{
+}
+
+QCoro::Task<std::optional<AgentInstallation>> ClaudeCodeHarness::detect() const
+{
+    return detectAgent("claude", "claude-code", *shell_);
+}
+
+QCoro::Task<std::vector<AgentModel>> ClaudeCodeHarness::models(AgentInstallation) const
+{
+    co_return ClaudeCodeCommandLine::models();
+}
+
+QCoro::Task<std::shared_ptr<AgentSession>> ClaudeCodeHarness::startSession(AgentInstallation installation,
+                                                                           std::filesystem::path project, SessionScope,
+                                                                           std::optional<std::string> resumeID,
+                                                                           std::optional<AgentTooling> tooling) const
+{
+    auto environment = co_await shell_->resolve();
+    std::vector<std::string> sessionArguments = ClaudeCodeCommandLine::modelArguments(modelChoice_);
+    if (tooling) {
+        const auto toolingArguments = ClaudeCodeCommandLine::toolingArguments(*tooling);
+        sessionArguments.insert(sessionArguments.end(), toolingArguments.begin(), toolingArguments.end());
+        for (auto& [name, value] : ClaudeCodeCommandLine::toolingEnvironment(*tooling))
+            environment[name] = value;
+    }
+    sessionArguments.insert(sessionArguments.end(), extraArguments_.begin(), extraArguments_.end());
+
+    std::string sessionID;
+    if (resumeID) {
+        sessionID = *resumeID;
+    } else {
+        sessionID = makeUuidString();
+        std::transform(sessionID.begin(), sessionID.end(), sessionID.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    }
+    const bool resuming = resumeID.has_value();
+    co_return StreamingCLISession::create(
+        installation.executable, project, std::move(environment), sessionID, resuming,
+        [sessionArguments](const AgentMessage& message, const std::optional<std::string>& currentID, bool hasTurns) {
+            return ClaudeCodeCommandLine::turn(message, currentID.value_or(""), hasTurns, sessionArguments);
+        },
+        ClaudeStreamParser::events, true);
+}
+
+} // namespace zoetra

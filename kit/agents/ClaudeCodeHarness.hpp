@@ -1,0 +1,33 @@
+#pragma once
+
+#include "kit/agents/AgentHarness.hpp"
+#include "kit/agents/ShellEnvironment.hpp"
+
+namespace zoetra {
+
+/// Claude Code, the `claude` program: one print-mode run per turn with
+/// streaming JSON output, the conversation named by the application.
+class ClaudeCodeHarness : public AgentHarness {
+public:
+    explicit ClaudeCodeHarness(AgentModelChoice modelChoice = {}, std::vector<std::string> extraArguments = {},
+                               ShellEnvironment& shell = ShellEnvironment::shared());
+
+    std::string id() const override { return "claude-code"; }
+    std::string name() const override { return "Claude Code"; }
+    QCoro::Task<std::optional<AgentInstallation>> detect() const override;
+    QCoro::Task<std::vector<AgentModel>> models(AgentInstallation installation) const override;
+    QCoro::Task<std::shared_ptr<AgentSession>> startSession(AgentInstallation installation,
+                                                            std::filesystem::path project, SessionScope scope,
+                                                            std::optional<std::string> resumeID,
+                                                            std::optional<AgentTooling> tooling) const override;
+    std::unique_ptr<AgentHarness> clone() const override { return std::make_unique<ClaudeCodeHarness>(*this); }
+
+    const AgentModelChoice& modelChoice() const { return modelChoice_; }
+
+private:
+    AgentModelChoice modelChoice_;
+    std::vector<std::string> extraArguments_;
+    ShellEnvironment* shell_;
+};
+
+} // namespace zoetra

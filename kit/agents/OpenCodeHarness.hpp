@@ -1,0 +1,33 @@
+#pragma once
+
+#include "kit/agents/AgentHarness.hpp"
+#include "kit/agents/ShellEnvironment.hpp"
+
+namespace zoetra {
+
+/// OpenCode, the `opencode` program: one `opencode run` per turn with JSON
+/// output and the prompt as its last argument. Nothing of the editor's tool
+/// server reaches it.
+class OpenCodeHarness : public AgentHarness {
+public:
+    explicit OpenCodeHarness(AgentModelChoice modelChoice = {}, ShellEnvironment& shell = ShellEnvironment::shared());
+
+    std::string id() const override { return "opencode"; }
+    std::string name() const override { return "OpenCode"; }
+    QCoro::Task<std::optional<AgentInstallation>> detect() const override;
+    /// The "provider/model" lines of `opencode models`.
+    QCoro::Task<std::vector<AgentModel>> models(AgentInstallation installation) const override;
+    QCoro::Task<std::shared_ptr<AgentSession>> startSession(AgentInstallation installation,
+                                                            std::filesystem::path project, SessionScope scope,
+                                                            std::optional<std::string> resumeID,
+                                                            std::optional<AgentTooling> tooling) const override;
+    std::unique_ptr<AgentHarness> clone() const override { return std::make_unique<OpenCodeHarness>(*this); }
+
+    const AgentModelChoice& modelChoice() const { return modelChoice_; }
+
+private:
+    AgentModelChoice modelChoice_;
+    ShellEnvironment* shell_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kit/core/agents/AgentEvent.hpp"
+#include "kit/core/agents/AgentMessage.hpp"
+#include "kit/core/agents/AgentModel.hpp"
+#include "kit/core/agents/AgentTooling.hpp"
+#include "kit/core/agents/CLITurn.hpp"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+/// The environment variable through which the tool server's bearer token
+/// reaches an agent: the agent's configuration names the variable, so the
+/// token never appears on a command line that other users can read.
+inline constexpr const char* toolTokenVariable = "ZOETRA_TOOL_TOKEN";
+
+/// The command line of Claude Code (`claude`) turns.
+namespace ClaudeCodeCommandLine {
+
+/// The reasoning efforts Claude Code accepts, in order.
+const std::vector<std::string>& efforts();
+
+/// The fixed model list.
+std::vector<AgentModel> models();
+
+/// "--model" and "--effort" pairs for what the choice holds.
+std::vector<std::string> modelArguments(const AgentModelChoice& choice);
+
+/// The tool server as an MCP configuration (its token referenced through
+/// `toolTokenVariable`), the pre-approved tools, and the approval tool.
+std::vector<std::string> toolingArguments(const AgentTooling& tooling);
+
+/// The variables a session with `tooling` adds to the agent's environment.
+std::map<std::string, std::string> toolingEnvironment(const AgentTooling& tooling);
+
+/// One turn: print mode with streaming JSON, the conversation created under
+/// `sessionID` on the first turn and resumed after; the context as an addition
+/// to the system prompt; the message on standard input.
+CLITurn turn(const AgentMessage& message, const std::string& sessionID, bool hasTurns,
+             const std::vector<std::string>& sessionArguments);
+
+} // namespace ClaudeCodeCommandLine
+
+/// Claude Code's stream-json output, one line at a time.
+namespace ClaudeStreamParser {
+
+std::vector<AgentEvent> events(const std::string& line);
+
+/// A short description of one tool use.
+std::string summarize(const std::string& name, const nlohmann::json& input);
+
+/// The message of a failed result line.
+std::string errorMessage(const nlohmann::json& result);
+
+} // namespace ClaudeStreamParser
+
+} // namespace zoetra

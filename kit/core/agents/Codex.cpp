@@ -1,0 +1,208 @@
+#include "kit/core/agents/Codex.hpp"
+
+#include "kit/core/agents/ClaudeCode.hpp"
+
+#include "kit/core/agents/JsonMembers.hpp"
+
+namespace zoetra {
+
+using nlohmann::json;
+using json_members::member;
+using json_members::isListOfObjects;
+
+namespace {
+
+bool isBareKey(std::string_view key)
+{
+    if (key.empty())
+        return false;
+    for (char c : key)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+/// The URL with every character outside the URL syntax percent-encoded, so that
+/// nothing in it (a scene id in the scope, say) can leave the quoted value.
+std::string urlForConfiguration(std::string_view url)
+{
+    static constexpr std::string_view allowed = "-._~:/?#[]@!$&'()*+,;=%";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string result;
+    for (unsigned char c : url) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || allowed.find(static_cast<char>(c)) != std::string_view::npos) {
+            result += static_cast<char>(c);
+        } else {
+            result += '%';
+            result += hex[c >> 4];
+            result += hex[c & 15];
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+namespace CodexCommandLine {
+
+std::string tomlString(std::string_view text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string result = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            result += '\\';
+            result += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            result += "\\u00";
+            result += hex[c >> 4];
+            result += hex[c & 15];
+        } else {
+            result += static_cast<char>(c);
+        }
+    }
+    return result + "\"";
+}
+
+std::vector<std::string> modelArguments(const AgentModelChoice& choice)
+{
+    std::vector<std::string> arguments;
+    if (choice.model)
+        arguments.insert(arguments.end(), {"-m", *choice.model});
+    if (choice.effort)
+        arguments.insert(arguments.end(), {"-c", "model_reasoning_effort=" + tomlString(*choice.effort)});
+    return arguments;
+}
+
+std::vector<std::string> configArguments(const AgentTooling& tooling)
+{
+    const std::string server =
+        "mcp_servers." + (isBareKey(tooling.serverName) ? tooling.serverName : tomlString(tooling.serverName));
+    std::vector<std::string> arguments = {
+        "--sandbox", "workspace-write",
+        "-c", server + ".url=" + tomlString(urlForConfiguration(tooling.mcpURL)),
+        "-c", server + ".bearer_token_env_var=" + tomlString(toolTokenVariable),
+    };
+    if (tooling.allowsNetwork())
+        arguments.insert(arguments.end(), {"-c", "sandbox_workspace_write.network_access=true"});
+    return arguments;
+}
+
+CLITurn turn(const AgentMessage& message, const std::filesystem::path& project,
+             const std::vector<std::string>& sessionArguments, const std::optional<std::string>& sessionID,
+             bool hasTurns)
+{
+    std::vector<std::string> arguments = {"exec", "--json", "--skip-git-repo-check", "-C", project.string()};
+    arguments.insert(arguments.end(), sessionArguments.begin(), sessionArguments.end());
+    if (hasTurns && sessionID)
+        arguments.insert(arguments.end(), {"resume", *sessionID});
+    arguments.push_back("-");
+    return {std::move(arguments), promptWithContext(message)};
+}
+
+} // namespace CodexCommandLine
+
+namespace CodexStreamParser {
+namespace {
+
+std::string failureMessage(const json& line)
+{
+    if (const json* error = member(line, "error"); error && error->is_object())
+        if (auto message = json_members::text(*error, "message"))
+            return *message;
+    return json_members::text(line, "message").value_or("Codex reported an error.");
+}
+
+std::vector<AgentEvent> itemStarted(const json& item, const std::string& itemType)
+{
+    if (itemType == "command_execution")
+        return {AgentEvent::toolUse("Bash", json_members::text(item, "command").value_or("command"))};
+    if (itemType == "mcp_tool_call") {
+        const std::string tool = json_members::text(item, "tool").value_or("tool");
+        return {AgentEvent::toolUse("mcp__zoetra__" + tool, tool)};
+    }
+    if (itemType == "web_search")
+        return {AgentEvent::toolUse("WebSearch", json_members::text(item, "query").value_or(""))};
+    return {};
+}
+
+std::vector<AgentEvent> itemCompleted(const json& item, const std::string& itemType)
+{
+    if (itemType == "agent_message") {
+        if (auto text = json_members::text(item, "text"))
+            return {AgentEvent::text(*text)};
+        return {};
+    }
+    if (itemType != "file_change")
+        return {};
+    std::vector<std::string> paths;
+    const json* changes = member(item, "changes");
+    if (isListOfObjects(changes))
+        for (const auto& change : *changes)
+            if (auto path = json_members::text(change, "path"))
+                paths.push_back(*path);
+    std::vector<AgentEvent> events = {AgentEvent::toolUse("Edit", paths.empty() ? "files" : paths.front())};
+    for (const auto& path : paths)
+        events.push_back(AgentEvent::fileChanged(path));
+    return events;
+}
+
+} // namespace
+
+std::vector<AgentEvent> events(const std::string& line)
+{
+    const json parsed = json::parse(line, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return {};
+    const auto type = json_members::text(parsed, "type");
+    if (!type)
+        return {};
+    if (*type == "thread.started") {
+        if (auto thread = json_members::text(parsed, "thread_id"))
+            return {AgentEvent::sessionStarted(*thread)};
+        return {};
+    }
+    if (*type == "turn.completed")
+        return {AgentEvent::turnComplete()};
+    if (*type == "turn.failed" || *type == "error")
+        return {AgentEvent::error(failureMessage(parsed)), AgentEvent::turnComplete()};
+    if (*type != "item.started" && *type != "item.completed")
+        return {};
+    const json* item = member(parsed, "item");
+    if (!item || !item->is_object())
+        return {};
+    // Older versions named the item's kind "item_type".
+    auto itemType = json_members::text(*item, "type");
+    if (!itemType)
+        itemType = json_members::text(*item, "item_type");
+    if (!itemType)
+        return {};
+    return *type == "item.started" ? itemStarted(*item, *itemType) : itemCompleted(*item, *itemType);
+}
+
+} // namespace CodexStreamParser
+
+std::optional<std::vector<AgentModel>> parseCodexCatalog(std::string_view bytes)
+{
+    const json parsed = json::parse(bytes, nullptr, false);
+    const json* entries = parsed.is_discarded() ? nullptr : member(parsed, "models");
+    if (!isListOfObjects(entries))
+        return std::nullopt;
+    std::vector<AgentModel> models;
+    for (const auto& entry : *entries) {
+        const auto slug = json_members::text(entry, "slug");
+        if (!slug || json_members::text(entry, "visibility") == "hide")
+            continue;
+        AgentModel model{*slug, json_members::text(entry, "display_name").value_or(*slug), json_members::text(entry, "description"),
+                         std::nullopt, {}};
+        if (const json* levels = member(entry, "supported_reasoning_levels"); isListOfObjects(levels))
+            for (const auto& level : *levels)
+                if (auto effort = json_members::text(level, "effort"))
+                    model.efforts.push_back(*effort);
+        models.push_back(std::move(model));
+    }
+    return models;
+}
+
+} // namespace zoetra

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "kit/core/agents/AgentEvent.hpp"
+#include "kit/core/agents/AgentMessage.hpp"
+#include "kit/core/agents/AgentModel.hpp"
+#include "kit/core/agents/AgentTooling.hpp"
+#include "kit/core/agents/CLITurn.hpp"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zoetra {
+
+/// The command line of Codex (`codex exec`) turns.
+namespace CodexCommandLine {
+
+/// "-m" and the model; "-c" and the quoted reasoning effort.
+std::vector<std::string> modelArguments(const AgentModelChoice& choice);
+
+/// The workspace sandbox, the tool server (its token read from
+/// `toolTokenVariable`), and network access when the pre-approved patterns need it.
+std::vector<std::string> configArguments(const AgentTooling& tooling);
+
+/// One turn: JSON events, the project folder, the session's extra arguments,
+/// "resume" and the thread id once the session has had a turn, the prompt on
+/// standard input.
+CLITurn turn(const AgentMessage& message, const std::filesystem::path& project,
+             const std::vector<std::string>& sessionArguments, const std::optional<std::string>& sessionID,
+             bool hasTurns);
+
+/// `text` as a TOML basic string, quotes included.
+std::string tomlString(std::string_view text);
+
+} // namespace CodexCommandLine
+
+/// Codex's `exec --json` output, one line at a time.
+namespace CodexStreamParser {
+std::vector<AgentEvent> events(const std::string& line);
+}
+
+/// Codex's model catalogue (models_cache.json or `codex debug models`).
+/// None when the bytes are not a catalogue.
+std::optional<std::vector<AgentModel>> parseCodexCatalog(std::string_view bytes);
+
+} // namespace zoetra

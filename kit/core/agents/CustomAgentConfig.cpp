@@ -1,0 +1,112 @@
+#include "kit/core/agents/CustomAgentConfig.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace zoetra {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::array<std::string_view, 4> rawValues = {"text", "claude-stream-json", "codex-json", "opencode-json"};
+
+std::vector<std::string> splitTemplate(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    std::string current;
+    std::optional<char> quote;
+    for (char c : text) {
+        if (quote) {
+            if (c == *quote)
+                quote.reset();
+            else
+                current += c;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ' ') {
+            if (!current.empty())
+                pieces.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        pieces.push_back(std::move(current));
+    return pieces;
+}
+
+std::string substitute(const std::string& piece, const std::string& prompt, const std::string& project)
+{
+    static constexpr std::string_view promptToken = "{prompt}", projectToken = "{project}";
+    std::string result;
+    for (std::size_t i = 0; i < piece.size();) {
+        const std::string_view rest = std::string_view(piece).substr(i);
+        if (rest.starts_with(promptToken)) {
+            result += prompt;
+            i += promptToken.size();
+        } else if (rest.starts_with(projectToken)) {
+            result += project;
+            i += projectToken.size();
+        } else {
+            result += piece[i++];
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::string_view CustomAgentConfig::rawValue(OutputFormat format) { return rawValues[static_cast<int>(format)]; }
+
+std::optional<CustomAgentConfig::OutputFormat> CustomAgentConfig::outputFormat(std::string_view value)
+{
+    for (auto format : allOutputFormats)
+        if (rawValue(format) == value)
+            return format;
+    return std::nullopt;
+}
+
+std::vector<std::string> CustomAgentConfig::argumentsFor(const std::string& prompt, const std::string& project) const
+{
+    std::vector<std::string> result;
+    for (const auto& piece : splitTemplate(arguments))
+        result.push_back(substitute(piece, prompt, project));
+    return result;
+}
+
+std::string CustomAgentConfig::toJSON() const
+{
+    return json{{"name", name},
+                {"executable", executable},
+                {"arguments", arguments},
+                {"output", rawValue(output)},
+                {"promptOnStdin", promptOnStdin}}
+        .dump();
+}
+
+std::optional<CustomAgentConfig> CustomAgentConfig::fromJSON(std::string_view text)
+{
+    const json parsed = json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return std::nullopt;
+    for (const char* key : {"name", "executable", "arguments", "output"})
+        if (!parsed.contains(key) || !parsed[key].is_string())
+            return std::nullopt;
+    if (!parsed.contains("promptOnStdin") || !parsed["promptOnStdin"].is_boolean())
+        return std::nullopt;
+    const auto format = outputFormat(parsed["output"].get<std::string>());
+    if (!format)
+        return std::nullopt;
+    return CustomAgentConfig{parsed["name"].get<std::string>(), parsed["executable"].get<std::string>(),
+                             parsed["arguments"].get<std::string>(), *format, parsed["promptOnStdin"].get<bool>()};
+}
+
+std::vector<AgentEvent> plainTextEvents(const std::string& line)
+{
+    if (line.empty())
+        return {};
+    return {AgentEvent::text(line)};
+}
+
+} // namespace zoetra

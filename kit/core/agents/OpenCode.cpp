@@ -1,0 +1,154 @@
+#include "kit/core/agents/OpenCode.hpp"
+
+#include "kit/core/agents/JsonMembers.hpp"
+
+namespace zoetra {
+
+using nlohmann::json;
+using json_members::member;
+
+namespace OpenCodeCommandLine {
+
+CLITurn turn(const AgentMessage& message, const std::optional<std::string>& sessionID,
+             const std::optional<std::string>& model)
+{
+    std::vector<std::string> arguments = {"run", "--format", "json"};
+    if (sessionID)
+        arguments.insert(arguments.end(), {"--session", *sessionID});
+    if (model)
+        arguments.insert(arguments.end(), {"--model", *model});
+    arguments.push_back("--");
+    arguments.push_back(promptWithContext(message));
+    return {std::move(arguments), std::nullopt};
+}
+
+} // namespace OpenCodeCommandLine
+
+namespace {
+
+std::string toolName(const std::string& tool)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        {"bash", "Bash"}, {"edit", "Edit"}, {"write", "Write"}, {"apply_patch", "Edit"}, {"read", "Read"}, {"webfetch", "WebFetch"},
+    };
+    for (const auto& [theirs, ours] : names)
+        if (tool == theirs)
+            return ours;
+    return tool;
+}
+
+AgentEvent toolUse(const json& part)
+{
+    const std::string tool = json_members::text(part, "tool").value_or("tool");
+    const json* state = member(part, "state");
+    const json* input = state ? member(*state, "input") : nullptr;
+    std::string summary = tool;
+    if (input && input->is_object()) {
+        for (const char* key : {"description", "command", "filePath", "path", "url"}) {
+            if (const json* value = member(*input, key)) {
+                if (value->is_string())
+                    summary = value->get<std::string>();
+                break;
+            }
+        }
+    }
+    return AgentEvent::toolUse(toolName(tool), summary);
+}
+
+std::string errorMessage(const json& line)
+{
+    if (const json* error = member(line, "error"); error && error->is_object()) {
+        if (const json* data = member(*error, "data"); data && data->is_object())
+            if (auto message = json_members::text(*data, "message"))
+                return *message;
+        if (auto message = json_members::text(*error, "message"))
+            return *message;
+    }
+    return "OpenCode reported an error.";
+}
+
+} // namespace
+
+std::vector<AgentEvent> OpenCodeStreamParser::events(const std::string& line)
+{
+    const json parsed = json::parse(line, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return {};
+    const auto type = json_members::text(parsed, "type");
+    if (!type)
+        return {};
+
+    std::lock_guard lock(mutex_);
+    std::vector<AgentEvent> events;
+    if (auto sessionID = json_members::text(parsed, "sessionID"); sessionID && !reportedSession_) {
+        reportedSession_ = true;
+        events.push_back(AgentEvent::sessionStarted(*sessionID));
+    }
+    const json* partMember = member(parsed, "part");
+    const json part = partMember && partMember->is_object() ? *partMember : json::object();
+    if (*type == "text") {
+        if (auto text = json_members::text(part, "text"); text && !text->empty())
+            events.push_back(AgentEvent::text(*text));
+    } else if (*type == "tool_use") {
+        events.push_back(toolUse(part));
+    } else if (*type == "step_finish") {
+        if (const json* cost = member(part, "cost"); cost && cost->is_number())
+            cost_ += cost->get<double>();
+        if (json_members::text(part, "reason") == "stop") {
+            events.push_back(AgentEvent::turnComplete(std::nullopt, cost_ > 0 ? std::optional(cost_) : std::nullopt));
+            cost_ = 0;
+        }
+    } else if (*type == "error") {
+        events.push_back(AgentEvent::error(errorMessage(parsed)));
+    }
+    return events;
+}
+
+namespace {
+
+/// Splits at every line break OpenCode's output may use, dropping empty lines.
+std::vector<std::string> splitLines(const std::string& text)
+{
+    static const std::string_view breaks[] = {"\r\n", "\n", "\r", "\v", "\f", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t breakLength = 0;
+        for (auto lineBreak : breaks)
+            if (std::string_view(text).substr(i).starts_with(lineBreak)) {
+                breakLength = lineBreak.size();
+                break;
+            }
+        if (breakLength) {
+            if (!current.empty())
+                lines.push_back(std::move(current));
+            current.clear();
+            i += breakLength;
+        } else {
+            current += text[i++];
+        }
+    }
+    if (!current.empty())
+        lines.push_back(std::move(current));
+    return lines;
+}
+
+} // namespace
+
+std::vector<AgentModel> parseOpenCodeModels(const std::string& text)
+{
+    std::vector<AgentModel> models;
+    for (const auto& rawLine : splitLines(text)) {
+        const auto first = rawLine.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            continue;
+        const std::string line = rawLine.substr(first, rawLine.find_last_not_of(" \t") - first + 1);
+        const auto slash = line.find('/');
+        if (slash == std::string::npos || line.find(' ') != std::string::npos)
+            continue;
+        models.push_back({line, line.substr(slash + 1), std::nullopt, line.substr(0, slash), {}});
+    }
+    return models;
+}
+
+} // namespace zoetra

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "kit/core/agents/AgentEvent.hpp"
+#include "kit/core/agents/AgentMessage.hpp"
+#include "kit/core/agents/AgentModel.hpp"
+#include "kit/core/agents/CLITurn.hpp"
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+/// The command line of OpenCode (`opencode run`) turns.
+namespace OpenCodeCommandLine {
+
+/// JSON output, the session and model when given, then the prompt as the last
+/// argument. The prompt follows "--", so that a message beginning with a dash
+/// is never read as an option.
+CLITurn turn(const AgentMessage& message, const std::optional<std::string>& sessionID,
+             const std::optional<std::string>& model);
+
+} // namespace OpenCodeCommandLine
+
+/// OpenCode's `run --format json` output. Keeps state for one session: whether
+/// the session id was reported, and the cost summed over the steps of a turn.
+class OpenCodeStreamParser {
+public:
+    std::vector<AgentEvent> events(const std::string& line);
+
+private:
+    std::mutex mutex_;
+    bool reportedSession_ = false;
+    double cost_ = 0;
+};
+
+/// The lines of `opencode models` that name a model ("provider/model").
+std::vector<AgentModel> parseOpenCodeModels(const std::string& text);
+
+} // namespace zoetra

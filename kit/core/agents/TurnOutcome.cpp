@@ -1,0 +1,21 @@
+#include "kit/core/agents/TurnOutcome.hpp"
+
+#include "kit/core/Numbers.hpp"
+#include "kit/core/Utf8.hpp"
+#include "kit/core/agents/TextTrimming.hpp"
+
+namespace zoetra {
+
+AgentEvent closingEvent(ProcessEnd end, std::string_view standardError, bool completionExpected)
+{
+    if (!end.signalled && end.status == 0)
+        return completionExpected ? AgentEvent::error(unfinishedTurnMessage) : AgentEvent::turnComplete();
+    if (end.signalled)
+        return AgentEvent::error("Stopped");
+    const std::string message = trimmedWhitespace(utf8::repaired(standardError));
+    if (message.empty())
+        return AgentEvent::error("Agent exited with status " + numbers::integer(end.status));
+    return AgentEvent::error(lastCharacters(message, 600));
+}
+
+} // namespace zoetra

@@ -1,0 +1,289 @@
+#include "app/render/FrameRenderer.hpp"
+#include "app/preview/PlayerScripts.hpp"
+#include "app/render/RenderError.hpp"
+#include "kit/web/WebPageError.hpp"
+
+#include "testing/FakeWebPage.hpp"
+#include "testing/RunTask.hpp"
+#include "testing/Spin.hpp"
+#include "testing/TemporaryFolder.hpp"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeWebPage;
+using test::runTask;
+
+void writeFile(const std::filesystem::path& file, const std::string& content)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+/// A two-scene project: "intro" (2 s, 1080 × 1920 portrait) and "outro", with a
+/// whole-video layer.
+Project fixtureProject(const std::filesystem::path& root, int width = 1080, int height = 1920)
+{
+    writeFile(root / "timeline.json", R"({"version":1,"name":"Fixture","fps":30,"width":)" + std::to_string(width) +
+                                          R"(,"height":)" + std::to_string(height) + R"(,
+"scenes":["intro","outro"],"audio":[],
+"layers":[{"id":"logo","type":"Text","props":{"text":"R"}}],
+"transitions":{"intro":{"type":"crossfade","dur":{"ms":500}}}})");
+    writeFile(root / "scenes/intro/scene.json", R"({"id":"intro","duration":{"ms":2000},
+"layers":[{"id":"title","type":"Text","props":{"text":"Hi"}}]})");
+    writeFile(root / "scenes/outro/scene.json", R"({"id":"outro","duration":{"ms":1000},"layers":[]})");
+    return Project::load(root);
+}
+
+std::string errorOf(QCoro::Task<void> task)
+{
+    try {
+        runTask(std::move(task));
+    } catch (const Error& error) {
+        return error.description();
+    }
+    return "(no error)";
+}
+
+QCoro::Task<void> prepareAndMark(FrameRenderer& renderer, const Project& project, bool& done)
+{
+    co_await renderer.prepare(project);
+    done = true;
+}
+
+QCoro::Task<void> loadNoting(FrameRenderer& renderer, const Project& project, std::string& error)
+{
+    try {
+        co_await renderer.load(project, "intro", false);
+    } catch (const Error& failure) {
+        error = failure.description();
+    }
+}
+
+class FrameRendererTest : public ::testing::Test {
+protected:
+    FrameRenderer makeRenderer(int width, int height, double scale, FrameRenderer::SceneBuild build = {})
+    {
+        return FrameRenderer(
+            width, height, scale,
+            [this](QSize viewport, double pageScale) {
+                ++pagesMade;
+                viewports.push_back({viewport, pageScale});
+                auto made = std::make_unique<FakeWebPage>();
+                made->readyAfterLoad = pagesPostReady;
+                page = made.get();
+                page->onScript = [this](const FakeWebPage::Call& call) { return onScript ? onScript(call) : QJsonValue(); };
+                return made;
+            },
+            std::move(build));
+    }
+
+    test::TemporaryFolder folder;
+    Project project = fixtureProject(folder.path());
+    FakeWebPage* page = nullptr;
+    int pagesMade = 0;
+    bool pagesPostReady = true;
+    std::vector<std::pair<QSize, double>> viewports;
+    std::function<QJsonValue(const FakeWebPage::Call&)> onScript;
+};
+
+TEST_F(FrameRendererTest, loadsASceneWithItsTimingAndCapturesAtScaledPixelSize)
+{
+    auto renderer = makeRenderer(1080, 1920, 2);
+    runTask(renderer.load(project, "intro", false));
+    ASSERT_EQ(pagesMade, 1);
+    EXPECT_EQ(viewports.front(), std::make_pair(QSize(1080, 1920), 2.0));
+    EXPECT_EQ(page->loads, std::vector<QUrl>{QUrl("zoetra://app/web/player.html")});
+    EXPECT_EQ(page->schemeHandler().projectRoot, project.root);
+    ASSERT_EQ(page->scripts(), (std::vector<QString>{"document.body.dataset.capture = '1'",
+                                                     "await window.__zoetra.load(module, JSON.parse(timing))"}));
+    const auto load = page->calls[1];
+    EXPECT_TRUE(QRegularExpression("^/build/intro\\.mjs\\?v=[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                    .match(load.argument("module").toString())
+                    .hasMatch())
+        << load.argument("module").toString().toStdString();
+    const QJsonObject timing = QJsonDocument::fromJson(load.argument("timing").toString().toUtf8()).object();
+    EXPECT_EQ(timing.value("sceneId").toString(), "intro");
+    EXPECT_EQ(timing.value("duration").toDouble(), 2);
+    EXPECT_FALSE(timing.contains("transitionIn"));
+    QStringList layerIds;
+    for (const auto& layer : timing.value("layers").toArray())
+        layerIds << layer.toObject().value("id").toString();
+    EXPECT_EQ(layerIds, (QStringList{"title", "logo"})) << "a scene's timing includes the whole-video layers";
+
+    const QImage frame = runTask(renderer.capture(0.5));
+    EXPECT_EQ(frame.size(), QSize(2160, 3840));
+    EXPECT_EQ(page->calls.back().script, "return await window.__zoetra.seekAndWait(t)");
+    EXPECT_EQ(page->calls.back().argument("t").toDouble(), 0.5);
+
+    // A second load gets a fresh module address and does not reload the page.
+    runTask(renderer.load(project, "intro", false));
+    EXPECT_NE(page->calls.back().argument("module"), load.argument("module"));
+    EXPECT_EQ(page->loads.size(), 1u);
+    EXPECT_EQ(pagesMade, 1);
+}
+
+TEST_F(FrameRendererTest, failuresCarryTheirTexts)
+{
+    auto renderer = makeRenderer(1080, 1920, 1, [](const Project&, const std::string&) -> QCoro::Task<std::vector<std::string>> {
+        co_return std::vector<std::string>{"a", "b"};
+    });
+    EXPECT_EQ(errorOf([&]() -> QCoro::Task<void> { co_await renderer.capture(0); }()), "No scene \"(none loaded)\" in timeline.json");
+    EXPECT_EQ(errorOf(renderer.load(project, "missing", false)), "No scene \"missing\" in timeline.json");
+    EXPECT_EQ(pagesMade, 0) << "an unknown scene fails before the page is requested";
+    EXPECT_EQ(errorOf(renderer.load(project, "intro", true)), "Build failed:\na\nb");
+
+    onScript = [this](const FakeWebPage::Call& call) {
+        if (call.script.contains("load("))
+            emit page->messageReceived(QJsonObject{{"type", "error"}, {"message", "m"}, {"stack", "s"}});
+        return QJsonValue();
+    };
+    EXPECT_EQ(errorOf(renderer.load(project, "intro", false)), "Runtime error:\nm\ns");
+    EXPECT_EQ(errorOf([&]() -> QCoro::Task<void> { co_await renderer.capture(0); }()), "No scene \"(none loaded)\" in timeline.json")
+        << "a failed load leaves nothing loaded";
+
+    onScript = [](const FakeWebPage::Call& call) {
+        if (call.script.contains("seekAndWait"))
+            throw ScriptError("TypeError: seek failed");
+        return QJsonValue();
+    };
+    runTask(renderer.load(project, "intro", false));
+    EXPECT_EQ(errorOf([&]() -> QCoro::Task<void> { co_await renderer.capture(0); }()), "TypeError: seek failed");
+}
+
+TEST_F(FrameRendererTest, delayRenderHoldsAndErrorsBetweenOperations)
+{
+    auto renderer = makeRenderer(1080, 1920, 1);
+    runTask(renderer.load(project, "intro", false));
+    struct Case {
+        QJsonValue result;
+        std::string error;
+    };
+    const Case cases[] = {
+        {QJsonArray{"font", "image"}, "Runtime error:\nTimed out waiting for delayRender: font, image"},
+        {QJsonArray{}, ""},
+        {QJsonValue(), ""},
+        {QJsonArray{"font", 3}, ""},
+        {QJsonValue("font"), ""},
+    };
+    for (const Case& c : cases) {
+        onScript = [&](const FakeWebPage::Call&) { return c.result; };
+        std::string error;
+        try {
+            runTask(renderer.capture(1));
+        } catch (const Error& failure) {
+            error = failure.description();
+        }
+        EXPECT_EQ(error, c.error);
+    }
+    onScript = {};
+
+    // An error posted between captures is dropped by the next capture.
+    page->post(QJsonObject{{"type", "error"}, {"message", "late"}});
+    test::spin(10ms);
+    EXPECT_NO_THROW(runTask(renderer.capture(1)));
+
+    for (double t : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        runTask(renderer.capture(t));
+        EXPECT_EQ(page->calls.back().argument("t").toDouble(), 0.0);
+    }
+}
+
+TEST_F(FrameRendererTest, wholeVideoEntriesPayloadAndFirstSceneSize)
+{
+    auto renderer = makeRenderer(1080, 1920, 0.5);
+    const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
+    runTask(renderer.loadVideo(project, video));
+    const auto& call = page->calls.back();
+    EXPECT_EQ(call.script, "await window.__zoetra.loadVideo(entries.map(e => ({ ...e, timing: JSON.parse(e.timing) })), "
+                           "JSON.parse(payload))");
+    const QJsonArray entries = call.argument("entries").toArray();
+    ASSERT_EQ(entries.size(), 2);
+    for (const auto& entry : entries) {
+        const QJsonObject object = entry.toObject();
+        EXPECT_EQ(object.keys(), (QStringList{"module", "start", "timing", "transitionIn"}));
+        const QJsonObject timing = QJsonDocument::fromJson(object.value("timing").toString().toUtf8()).object();
+        for (const auto& layer : timing.value("layers").toArray())
+            EXPECT_FALSE(layer.toObject().value("global").toBool()) << "whole-video layers travel in the payload";
+    }
+    EXPECT_TRUE(entries.at(0).toObject().value("transitionIn").isNull());
+    EXPECT_EQ(entries.at(1).toObject().value("transitionIn").toObject(),
+              (QJsonObject{{"type", "crossfade"}, {"duration", 0.5}}));
+    EXPECT_EQ(entries.at(1).toObject().value("start").toDouble(), 1.5);
+    const QJsonObject payload = QJsonDocument::fromJson(call.argument("payload").toString().toUtf8()).object();
+    EXPECT_EQ(payload.value("width").toInt(), 1080);
+    EXPECT_EQ(payload.value("height").toInt(), 1920);
+    EXPECT_EQ(payload.value("fps").toDouble(), 30);
+    ASSERT_EQ(payload.value("layers").toArray().size(), 1);
+    EXPECT_EQ(payload.value("layers").toArray().at(0).toObject().value("id").toString(), "logo");
+
+    EXPECT_EQ(runTask(renderer.capture(0.25)).size(), QSize(540, 960));
+
+    runTask(renderer.loadVideo(project, ResolvedVideo{}));
+    EXPECT_EQ(errorOf([&]() -> QCoro::Task<void> { co_await renderer.capture(0); }()), "No scene \"(none loaded)\" in timeline.json");
+}
+
+TEST(FrameRendererPixels, roundsHalfAwayFromZero)
+{
+    EXPECT_EQ(FrameRenderer::pixelSize(1080, 1920, 2), QSize(2160, 3840));
+    EXPECT_EQ(FrameRenderer::pixelSize(1081, 1920, 0.5), QSize(541, 960));
+    EXPECT_EQ(FrameRenderer::pixelSize(1920, 1080, 1), QSize(1920, 1080));
+}
+
+TEST_F(FrameRendererTest, preparingTwiceRequestsThePageOnceAndFollowsTheProject)
+{
+    auto renderer = makeRenderer(1080, 1920, 1);
+    bool firstDone = false;
+    bool secondDone = false;
+    auto first = prepareAndMark(renderer, project, firstDone);
+    auto second = prepareAndMark(renderer, project, secondDone);
+    for (int i = 0; i < 100 && !(firstDone && secondDone); ++i)
+        test::spin(5ms);
+    EXPECT_TRUE(firstDone && secondDone);
+    EXPECT_EQ(page->loads.size(), 1u);
+    EXPECT_EQ(page->scripts(), std::vector<QString>{"document.body.dataset.capture = '1'"});
+    // A reused renderer serves the next project's files at once.
+    test::TemporaryFolder other;
+    runTask(renderer.prepare(fixtureProject(other.path())));
+    EXPECT_EQ(page->schemeHandler().projectRoot, other.path());
+    EXPECT_EQ(page->loads.size(), 1u);
+
+}
+
+TEST_F(FrameRendererTest, aPageThatNeverStartsOrWhoseBrowserStopsFailsItsWaiters)
+{
+    pagesPostReady = false;
+    auto silent = makeRenderer(1080, 1920, 1);
+    silent.readyTimeout = 50ms;
+    EXPECT_EQ(errorOf(silent.prepare(project)), "The player page did not start in time");
+
+    auto crashing = makeRenderer(1080, 1920, 1);
+    std::string error;
+    auto waiting = loadNoting(crashing, project, error);
+    test::spin(10ms);
+    page->crash();
+    for (int i = 0; i < 100 && error.empty(); ++i)
+        test::spin(5ms);
+    EXPECT_EQ(error, "The browser stopped unexpectedly");
+
+    // The next operation starts a fresh page.
+    pagesPostReady = true;
+    const int before = pagesMade;
+    runTask(crashing.load(project, "intro", false));
+    EXPECT_EQ(pagesMade, before + 1);
+}
+
+} // namespace
+} // namespace zoetra

@@ -1,0 +1,32 @@
+#include "app/cli/HeadlessCommand.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+TEST(HeadlessCommand, renderAppliesOnlyWithFourArgumentsAfterTheFirstFlag)
+{
+    using HeadlessCommand::renderRequest;
+    const QStringList complete{"reelcraft", "--render", "proj", "intro", "1.5", "out.png", "extra"};
+    const auto request = renderRequest(complete);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->project, "proj");
+    EXPECT_EQ(request->scene, "intro");
+    EXPECT_EQ(request->seconds, 1.5);
+    EXPECT_EQ(request->output, "out.png");
+
+    EXPECT_FALSE(renderRequest({"reelcraft", "--render", "proj", "intro", "1.5"}));
+    EXPECT_EQ(renderRequest({"reelcraft", "--render", "a", "b", "c", "--render", "p", "s", "1", "o"})->scene, "b");
+    EXPECT_EQ(renderRequest({"reelcraft", "--render", "p", "s", "soon", "o"})->seconds, 0) << "not a number renders time 0";
+    EXPECT_EQ(renderRequest({"reelcraft", "--render", "p", "s", "2,5", "o"})->seconds, 0);
+    EXPECT_EQ(renderRequest({"reelcraft", "--render", "dir/", "s", "-1", "o"})->project, "dir/");
+    EXPECT_FALSE(renderRequest({"reelcraft", "--Render", "p", "s", "1", "o"}));
+    // Only the first occurrence counts, with the arguments right after it.
+    EXPECT_EQ(renderRequest({"reelcraft", "--render", "p", "s", "1", "--render"})->output, "--render");
+    EXPECT_EQ(renderRequest({"reelcraft", "--render", "p", "--render", "x", "y"})->scene, "--render");
+    EXPECT_FALSE(renderRequest({"reelcraft", "--render", "p", "s", "--render"}));
+}
+
+} // namespace
+} // namespace zoetra

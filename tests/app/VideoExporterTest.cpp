@@ -1,0 +1,211 @@
+#include "app/export/VideoExporter.hpp"
+#include "app/cli/HeadlessCommand.hpp"
+
+#include "testing/FakeWebPage.hpp"
+#include "testing/FfmpegCommand.hpp"
+#include "testing/Spin.hpp"
+#include "testing/TemporaryFolder.hpp"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+void writeFile(const std::filesystem::path& file, const std::string& content)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+/// A 2-second project of `width` × `height` at 30 fps, with music when `musicSeconds` > 0.
+Project fixtureProject(const std::filesystem::path& root, int width, int height, double musicSeconds, double offset)
+{
+    writeFile(root / "timeline.json", R"({"version":1,"name":"Fixture","fps":30,"width":)" + std::to_string(width) +
+                                          R"(,"height":)" + std::to_string(height) + R"(,"scenes":["intro"],"audio":[]})");
+    writeFile(root / "scenes/intro/scene.json", R"({"id":"intro","duration":{"ms":2000},"layers":[]})");
+    if (musicSeconds > 0) {
+        std::filesystem::create_directories(root / "assets/audio");
+        EXPECT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + QString::number(musicSeconds),
+                                     "-c:a", "aac", QString::fromStdString((root / "assets/audio/track.m4a").string())}));
+        writeFile(root / "audio.json", R"({"file":"assets/audio/track.m4a","offset":)" + std::to_string(offset) +
+                                           R"(,"duration":)" + std::to_string(musicSeconds) +
+                                           R"(,"bpm":120,"beats":[],"downbeats":[]})");
+    }
+    return Project::load(root);
+}
+
+QJsonObject probe(const std::filesystem::path& movie)
+{
+    QProcess process;
+    process.start("ffprobe", {"-v", "error", "-show_streams", "-show_format", "-count_frames", "-of", "json",
+                              QString::fromStdString(movie.string())});
+    process.waitForFinished(60000);
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+QJsonObject stream(const QJsonObject& probed, const char* type)
+{
+    for (const auto& value : probed.value("streams").toArray())
+        if (value.toObject().value("codec_type").toString() == type)
+            return value.toObject();
+    return {};
+}
+
+struct ExportFixture : ::testing::Test {
+    VideoExporter::Options options(int pages = 2)
+    {
+        VideoExporter::Options made;
+        made.pages = [this](QSize, double) {
+            auto page = std::make_unique<test::FakeWebPage>();
+            page->fill = QColor(255, 0, 0, 128);
+            return page;
+        };
+        made.build = [this](const Project&, const std::string& id) -> QCoro::Task<std::vector<std::string>> {
+            built.push_back(id);
+            co_return buildErrors;
+        };
+        made.pageCount = pages;
+        return made;
+    }
+
+    VideoExporter::State exportAndWait(VideoExporter& exporter, const Project& project, ExportSettings settings,
+                                       const std::filesystem::path& destination)
+    {
+        exporter.start(project, project.resolver().resolveVideo(project.scenes), settings, destination);
+        for (int i = 0; i < 6000 && exporter.state().kind == VideoExporter::State::Kind::rendering; ++i)
+            test::spin(10ms);
+        return exporter.state();
+    }
+
+    std::vector<std::string> leftovers() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+            if (entry.path().filename().string().find("partial") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    test::TemporaryFolder folder;
+    test::TemporaryFolder out;
+    std::vector<std::string> built;
+    std::vector<std::string> buildErrors;
+};
+
+TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
+{
+    const Project project = fixtureProject(folder.path(), 64, 36, 1.5, 0.25);
+    struct Case {
+        ExportFormat format;
+        const char* codec;
+        const char* pixelFormat;
+        const char* tag;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {ExportFormat::h264, "h264", "yuv420p", "avc1", "mp4"},
+        {ExportFormat::hevc, "hevc", "yuv420p", "hvc1", "mp4"},
+        {ExportFormat::prores422, "prores", "yuv422p10le", "apcn", "mov"},
+        {ExportFormat::prores4444, "prores", "yuva444p12le", "ap4h", "mov"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codec);
+        VideoExporter exporter(options());
+        const auto destination = out.path() / (std::string("movie.") + c.extension);
+        const auto state = exportAndWait(exporter, project, {c.format, 2.0}, destination);
+        ASSERT_EQ(state.kind, VideoExporter::State::Kind::finished) << state.message;
+        EXPECT_EQ(state.location, destination);
+        const QJsonObject probed = probe(destination);
+        const QJsonObject video = stream(probed, "video");
+        EXPECT_EQ(video.value("codec_name").toString(), c.codec);
+        EXPECT_EQ(video.value("pix_fmt").toString(), c.pixelFormat);
+        EXPECT_EQ(video.value("codec_tag_string").toString(), c.tag);
+        EXPECT_EQ(video.value("width").toInt(), 128);
+        EXPECT_EQ(video.value("height").toInt(), 72);
+        EXPECT_EQ(video.value("nb_read_frames").toString(), "60");
+        EXPECT_EQ(video.value("time_base").toString(), "1/30000");
+        EXPECT_EQ(video.value("color_primaries").toString(), "bt709");
+        const QJsonObject audio = stream(probed, "audio");
+        ASSERT_FALSE(audio.isEmpty()) << "the music is laid under the picture";
+        EXPECT_NEAR(audio.value("duration").toString().toDouble(), 1.25, 0.05) << "the music ends early: 1.5 s less the offset";
+        EXPECT_TRUE(leftovers().empty());
+    }
+    EXPECT_EQ(built, (std::vector<std::string>{"intro", "intro", "intro", "intro"}));
+}
+
+TEST_F(ExportFixture, failuresAndCancellationKeepAnExistingFileAndLeaveNoTemporaryOne)
+{
+    const Project project = fixtureProject(folder.path(), 64, 36, 0, 0);
+    const auto destination = out.path() / "keep.mp4";
+    writeFile(destination, "earlier export");
+
+    buildErrors = {"a", "b"};
+    VideoExporter failing(options());
+    const auto failed = exportAndWait(failing, project, {}, destination);
+    EXPECT_EQ(failed.kind, VideoExporter::State::Kind::failed);
+    EXPECT_EQ(failed.message, "Build failed:\na\nb");
+    EXPECT_TRUE(std::filesystem::exists(destination));
+
+    buildErrors.clear();
+    VideoExporter cancelled(options(1));
+    cancelled.start(project, project.resolver().resolveVideo(project.scenes), {}, destination);
+    test::spin(30ms);
+    cancelled.cancel();
+    for (int i = 0; i < 500 && cancelled.state().kind == VideoExporter::State::Kind::rendering; ++i)
+        test::spin(10ms);
+    EXPECT_EQ(cancelled.state().kind, VideoExporter::State::Kind::idle);
+    std::ifstream kept(destination);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier export");
+    EXPECT_TRUE(leftovers().empty());
+
+    // Odd sizes round up to even for 4:2:0; without music no audio stream.
+    const Project odd = fixtureProject(folder.path(), 65, 35, 0, 0);
+    VideoExporter exporter(options());
+    ASSERT_EQ(exportAndWait(exporter, odd, {ExportFormat::h264, std::nan("")}, destination).kind,
+              VideoExporter::State::Kind::finished);
+    const QJsonObject probed = probe(destination);
+    EXPECT_EQ(stream(probed, "video").value("width").toInt(), 66);
+    EXPECT_EQ(stream(probed, "video").value("height").toInt(), 36);
+    EXPECT_TRUE(stream(probed, "audio").isEmpty());
+}
+
+TEST(ExportFormat, rawValuesExtensionsAndBitRates)
+{
+    EXPECT_EQ(rawValue(ExportFormat::prores4444), "ProRes 4444");
+    EXPECT_EQ(exportFormatFromRawValue("HEVC"), ExportFormat::hevc);
+    EXPECT_FALSE(exportFormatFromRawValue("hevc"));
+    EXPECT_STREQ(fileExtension(ExportFormat::hevc), "mp4");
+    EXPECT_STREQ(fileExtension(ExportFormat::prores422), "mov");
+    EXPECT_EQ(averageBitRate(ExportFormat::h264, 30, 1920, 1080), 11197440);
+    EXPECT_EQ(averageBitRate(ExportFormat::hevc, 30, 1920, 1080), 6842880);
+    EXPECT_EQ(averageBitRate(ExportFormat::h264, 30, 3840, 2160), 44789760);
+    EXPECT_EQ(averageBitRate(ExportFormat::hevc, 30, 3840, 2160), 27371520);
+    EXPECT_FALSE(averageBitRate(ExportFormat::prores422, 30, 3840, 2160));
+}
+
+TEST(HeadlessCommandExport, argumentsFormatsAndScales)
+{
+    using HeadlessCommand::exportRequest;
+    EXPECT_FALSE(exportRequest({"reelcraft", "--export", "project"}));
+    const auto plain = exportRequest({"reelcraft", "--export", "p", "out.mp4"});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->settings, (ExportSettings{ExportFormat::h264, 1.0}));
+    EXPECT_EQ(exportRequest({"r", "--export", "p", "o", "HEVC"})->settings.format, ExportFormat::h264);
+    EXPECT_EQ(exportRequest({"r", "--export", "p", "o", "hevc", "big"})->settings, (ExportSettings{ExportFormat::hevc, 1.0}));
+    EXPECT_EQ(exportRequest({"r", "--export", "p", "o", "prores422", "0.5"})->settings,
+              (ExportSettings{ExportFormat::prores422, 0.5}));
+    for (const char* scale : {"0", "-2", "inf", "nan"})
+        EXPECT_EQ(exportRequest({"r", "--export", "p", "o", "prores4444", scale})->settings.scale, 1.0) << scale;
+}
+
+} // namespace
+} // namespace zoetra

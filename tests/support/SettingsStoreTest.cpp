@@ -1,0 +1,114 @@
+#include "kit/support/SettingsStore.hpp"
+#include "kit/core/Error.hpp"
+
+#include "testing/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <sstream>
+
+namespace zoetra {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(SettingsStoreTest, TypedValuesSurviveARestart)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder.path() / "config" / "settings.json";
+    {
+        FileSettingsStore store(file);
+        store.set("flag", true);
+        store.set("ratio", 1.5);
+        store.set("name", std::string("codex"));
+        store.set("rules", std::vector<std::string>{"Bash:git", "Read"});
+        store.set("blob", SettingsData{std::string("{\"a\":1}\0\xFF", 9)});
+        store.set("gone", false);
+        store.remove("gone");
+    }
+    FileSettingsStore reread(file);
+    EXPECT_EQ(reread.boolean("flag"), true);
+    EXPECT_EQ(reread.number("ratio"), 1.5);
+    EXPECT_EQ(reread.string("name"), "codex");
+    EXPECT_EQ(reread.stringList("rules"), (std::vector<std::string>{"Bash:git", "Read"}));
+    EXPECT_EQ(reread.data("blob"), std::string("{\"a\":1}\0\xFF", 9));
+    EXPECT_EQ(reread.value("gone"), std::nullopt);
+    // Another type under the key reads as absent.
+    EXPECT_EQ(reread.boolean("name"), std::nullopt);
+    EXPECT_EQ(reread.data("name"), std::nullopt);
+}
+
+TEST(SettingsStoreTest, UnreadableFileReadsAsEmptyAndIsKeptUntilAChange)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder.path() / "settings.json";
+    std::ofstream(file) << "{\"agent.selected\": \"codex\", trailing garbage";
+    {
+        FileSettingsStore store(file);
+        EXPECT_EQ(store.string("agent.selected"), std::nullopt);
+    }
+    EXPECT_EQ(readFile(file), "{\"agent.selected\": \"codex\", trailing garbage");
+    FileSettingsStore store(file);
+    store.set("permissions.webAccess", false);
+    EXPECT_EQ(readFile(folder.path() / "settings.json.unreadable"), "{\"agent.selected\": \"codex\", trailing garbage");
+    EXPECT_EQ(FileSettingsStore(file).boolean("permissions.webAccess"), false);
+}
+
+TEST(SettingsStoreTest, FailedWriteRaisesAndKeepsTheOldValue)
+{
+    test::TemporaryFolder folder;
+    std::ofstream(folder.path() / "not-a-folder") << "x";
+    FileSettingsStore store(folder.path() / "not-a-folder" / "settings.json");
+    EXPECT_THROW(store.set("kept", std::string("new")), Error);
+    EXPECT_EQ(store.value("kept"), std::nullopt);
+}
+
+TEST(SettingsStoreTest, ProcessKilledWhileWritingLeavesAReadableFile)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder.path() / "settings.json";
+    FileSettingsStore(file).set("value", std::string(100000, 'a'));
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        try {
+            FileSettingsStore store(file);
+            for (int i = 0;; ++i)
+                store.set("value", std::string(100000, static_cast<char>('a' + i % 26)));
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ASSERT_GT(writer, 0);
+    ::usleep(100000);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    const auto value = FileSettingsStore(file).string("value");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->size(), 100000u);
+    EXPECT_EQ(value->find_first_not_of(value->front()), std::string::npos);
+}
+
+TEST(SettingsStoreTest, InMemoryStoreKeepsTypedValues)
+{
+    InMemorySettingsStore store;
+    store.set("a", 2.0);
+    EXPECT_EQ(store.number("a"), 2.0);
+    EXPECT_EQ(store.string("a"), std::nullopt);
+    store.remove("a");
+    EXPECT_EQ(store.value("a"), std::nullopt);
+}
+
+} // namespace
+} // namespace zoetra
