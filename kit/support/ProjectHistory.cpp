@@ -10,7 +10,7 @@
 #include "kit/support/FolderCreation.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
-#include "kit/support/TextTrimming.hpp"
+#include "kit/core/TextTrimming.hpp"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,7 +118,7 @@ std::string subjectOf(std::string_view message)
 
 std::optional<Checkpoint> parseRecord(std::string_view record)
 {
-    const std::string text = trimmedText(record);
+    const std::string text = trimmingWhitespace(record);
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\x1f', start)) != std::string::npos; start = end + 1)
@@ -129,12 +129,12 @@ std::optional<Checkpoint> parseRecord(std::string_view record)
     const auto seconds = numbers::parseInteger(fields[1]);
     if (!seconds)
         return std::nullopt;
-    const std::string scope = trimmedText(fields[4]);
+    const std::string scope = trimmingWhitespace(fields[4]);
     return Checkpoint{
         .id = fields[0],
         .message = fields[2],
         .date = std::chrono::sys_seconds(std::chrono::seconds(*seconds)),
-        .source = sourceFromText(trimmedText(fields[3])),
+        .source = sourceFromText(trimmingWhitespace(fields[3])),
         .scope = scope.empty() ? std::nullopt : std::optional(scope),
     };
 }
@@ -222,7 +222,7 @@ struct ProjectHistory::State {
             .executable = git, .arguments = std::move(all), .workingDirectory = root, .environment = environment()};
         const ProcessOutput output = co_await ProcessRunner::run(std::move(command));
         if (output.status != 0)
-            throw HistoryError(trimmedText(output.standardError));
+            throw HistoryError(trimmingWhitespace(output.standardError));
         co_return output.standardOutput;
     }
 

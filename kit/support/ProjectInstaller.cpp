@@ -9,6 +9,7 @@
 #include "kit/core/Storyboard.hpp"
 #include "kit/core/StylePreset.hpp"
 #include "kit/resources/ZoetraResources.hpp"
+#include "kit/support/FolderCreation.hpp"
 
 #include <array>
 #include <cctype>
@@ -53,14 +54,6 @@ std::optional<std::string> readText(const fs::path& path)
     if (in.bad())
         return std::nullopt;
     return text.str();
-}
-
-void createFolders(const fs::path& folder)
-{
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error)
-        fail("create the folder", folder, error);
 }
 
 void copyFile(const fs::path& from, const fs::path& to)

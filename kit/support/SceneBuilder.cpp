@@ -9,7 +9,7 @@
 #include "kit/support/FolderCreation.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
-#include "kit/support/TextTrimming.hpp"
+#include "kit/core/TextTrimming.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -178,7 +178,7 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, const Project&
     std::error_code error;
     if (run.status != 0) {
         fs::remove(partial, error);
-        result.errors.push_back(trimmedText(run.standardError));
+        result.errors.push_back(trimmingWhitespace(run.standardError));
         co_return result;
     }
     fs::rename(partial, output, error);
