@@ -20,15 +20,6 @@ namespace zoetra::HeadlessCommand {
 
 namespace {
 
-/// The arguments after the first occurrence of `flag`, when at least `count` follow it.
-std::optional<QStringList> argumentsAfter(const QStringList& arguments, const QString& flag, int count)
-{
-    const qsizetype at = arguments.indexOf(flag);
-    if (at < 0 || arguments.size() - at - 1 < count)
-        return std::nullopt;
-    return arguments.mid(at + 1, count);
-}
-
 std::filesystem::path pathArgument(const QString& text)
 {
     return std::filesystem::path(text.toStdString());
@@ -88,15 +79,23 @@ QCoro::Task<void> exportMovie(ExportRequest request)
     }
 }
 
-[[noreturn]] void runMode(int& argc, char** argv, const std::function<QCoro::Task<void>()>& task)
+} // namespace
+
+std::optional<QStringList> argumentsAfter(const QStringList& arguments, const QString& flag, int count)
+{
+    const qsizetype at = arguments.indexOf(flag);
+    if (at < 0 || arguments.size() - at - 1 < count)
+        return std::nullopt;
+    return arguments.mid(at + 1, count);
+}
+
+void runMode(int& argc, char** argv, const std::function<QCoro::Task<void>()>& task)
 {
     QCoreApplication application(argc, argv);
     QTimer::singleShot(0, &application, [&task] { task(); });
     const int status = QCoreApplication::exec();
     std::exit(status);
 }
-
-} // namespace
 
 std::optional<ExportRequest> exportRequest(const QStringList& arguments)
 {
@@ -136,6 +135,7 @@ void runIfRequested(int& argc, char** argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (const auto request = exportRequest(arguments))
         runMode(argc, argv, [request] { return exportMovie(*request); });
+    runWebsiteImportIfRequested(argc, argv);
     if (const auto request = renderRequest(arguments))
         runMode(argc, argv, [request] { return render(*request); });
 }

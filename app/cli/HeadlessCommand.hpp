@@ -3,8 +3,10 @@
 #include "app/export/ExportFormat.hpp"
 
 #include <QStringList>
+#include <QCoro/QCoroTask>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,7 +35,18 @@ struct ExportRequest {
 /// arguments after it, or nothing.
 std::optional<ExportRequest> exportRequest(const QStringList& arguments);
 
-/// Runs the first mode the arguments ask for (export, then render); returns only
+/// `--import-website <url> <project>` (with `--no-agent` anywhere): runs the
+/// website import when the url is a web address; returns otherwise.
+void runWebsiteImportIfRequested(int& argc, char** argv);
+
+/// The arguments after the first occurrence of `flag`, when at least `count` follow it.
+std::optional<QStringList> argumentsAfter(const QStringList& arguments, const QString& flag, int count);
+
+/// Runs `task` under an event loop without any window; the task ends the loop
+/// with the process's exit status.
+[[noreturn]] void runMode(int& argc, char** argv, const std::function<QCoro::Task<void>()>& task);
+
+/// Runs the first mode the arguments ask for (export, website import, then render); returns only
 /// when none applies. Call before anything else of the application exists.
 void runIfRequested(int& argc, char** argv);
 

@@ -59,13 +59,13 @@ QJsonObject attachParams(const QString& targetId)
 }
 
 /// The commands that prepare an attached page, in order.
-std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, double scale)
+std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, double scale, const QString& userAgent)
 {
     const QJsonObject pattern{{QString::fromLatin1("urlPattern"), QString::fromLatin1("https://") + browserHost + QString::fromLatin1("/*")},
                               {QString::fromLatin1("requestStage"), QString::fromLatin1("Request")}};
     const QJsonObject transparent{{QString::fromLatin1("r"), 0}, {QString::fromLatin1("g"), 0},
                                   {QString::fromLatin1("b"), 0}, {QString::fromLatin1("a"), 0}};
-    return {
+    std::vector<std::pair<QString, QJsonObject>> commands{
         {QString::fromLatin1("Fetch.enable"), object({{QString::fromLatin1("patterns"), QJsonArray{pattern}}})},
         {QString::fromLatin1("Runtime.addBinding"), object({{QString::fromLatin1("name"), bindingName}})},
         {QString::fromLatin1("Runtime.enable"), {}},
@@ -80,6 +80,10 @@ std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, d
                  {QString::fromLatin1("mobile"), false}})},
         {QString::fromLatin1("Emulation.setDefaultBackgroundColorOverride"), object({{QString::fromLatin1("color"), transparent}})},
     };
+    if (!userAgent.isEmpty())
+        commands.emplace_back(QString::fromLatin1("Emulation.setUserAgentOverride"),
+                              object({{QString::fromLatin1("userAgent"), userAgent}}));
+    return commands;
 }
 
 QJsonObject callParams(const QString& body, const WebPage::Arguments& arguments, int world)
@@ -97,6 +101,11 @@ QJsonObject callParams(const QString& body, const WebPage::Arguments& arguments,
                    {QString::fromLatin1("arguments"), values},
                    {QString::fromLatin1("awaitPromise"), true},
                    {QString::fromLatin1("returnByValue"), true}});
+}
+
+QJsonObject isolatedWorldParams(const QString& frameId)
+{
+    return object({{QString::fromLatin1("frameId"), frameId}, {QString::fromLatin1("worldName"), QString::fromLatin1("zoetra")}});
 }
 
 QJsonObject screenshotParams(WebPage::ImageFormat format, bool fromSurface)
@@ -168,7 +177,7 @@ QCoro::Task<void> ChromiumPage::setUp()
             co_return;
         session_ = attached.value(QString::fromLatin1("sessionId")).toString();
 
-        const auto commands = pageSetUpCommands(options_.viewport, options_.scale);
+        const auto commands = pageSetUpCommands(options_.viewport, options_.scale, options_.userAgent);
         for (const auto& [method, params] : commands) {
             co_await browser.call(method, params, session_);
             if (!frames->alive)
@@ -228,6 +237,8 @@ void ChromiumPage::handleEvent(const QString& method, const QJsonObject& params,
             resetMainWorld();
     } else if (method == QLatin1String("Runtime.executionContextsCleared")) {
         resetMainWorld();
+    } else if (method == QLatin1String("Page.loadEventFired")) {
+        emit loadFinished();
     } else if (method == QLatin1String("Page.frameStartedLoading")) {
         if (params.value(QString::fromLatin1("frameId")).toString() == targetId_)
             emit navigationStarted();
@@ -271,6 +282,22 @@ QCoro::Task<QJsonValue> ChromiumPage::runScript(const QString& body, const Argum
     co_await ready();
     const int world = co_await mainWorld();
     const QJsonObject params = callParams(body, arguments, world);
+    co_return co_await callFunction(params);
+}
+
+QCoro::Task<QJsonValue> ChromiumPage::runIsolatedScript(const QString& body, const Arguments& arguments)
+{
+    co_await ready();
+    const QJsonObject worldParams = isolatedWorldParams(targetId_);
+    const QJsonObject world = co_await browser_->callWithTimeout(
+        QString::fromLatin1("Page.createIsolatedWorld"), worldParams, session_, options_.scriptTimeout,
+        std::make_exception_ptr(WebPageError::scriptTimedOut()));
+    const QJsonObject params = callParams(body, arguments, world.value(QString::fromLatin1("executionContextId")).toInt());
+    co_return co_await callFunction(params);
+}
+
+QCoro::Task<QJsonValue> ChromiumPage::callFunction(QJsonObject params)
+{
     const auto frames = frames_;
     ++frames->scriptsRunning;
     QJsonObject result;

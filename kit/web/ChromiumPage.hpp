@@ -25,6 +25,9 @@ namespace zoetra {
 /// - Page messages travel through `Runtime.addBinding`; scripts run through
 ///   `Runtime.callFunctionOn` with `awaitPromise` and bound arguments in the main
 ///   frame's default world.
+/// - `runIsolatedScript` runs a script in an isolated world of the main frame: it
+///   sees the page's document but none of the page's own scripts or globals.
+/// - `loadFinished` follows the main frame's load event.
 /// - The viewport has the size in CSS pixels and the device scale given, and a
 ///   transparent default background, so a page without a background of its own
 ///   captures with alpha.
@@ -48,6 +51,8 @@ public:
         DevToolsConnection::Options browser;
         std::chrono::milliseconds scriptTimeout = std::chrono::seconds(120);
         std::chrono::milliseconds navigationTimeout = std::chrono::seconds(60);
+        /// The user agent of every request and of navigator.userAgent; the browser's own when empty.
+        QString userAgent;
     };
 
     explicit ChromiumPage(Options options, QObject* parent = nullptr);
@@ -57,9 +62,17 @@ public:
     QCoro::Task<QJsonValue> runScript(const QString& body, const Arguments& arguments = {}) override;
     QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) override;
 
+    /// Like `runScript`, but in a new isolated world of the main frame's current
+    /// document.
+    QCoro::Task<QJsonValue> runIsolatedScript(const QString& body, const Arguments& arguments = {});
+
     /// The address the browser sees for a `zoetra` address, and back.
     static QUrl browserUrl(const QUrl& url);
     static QUrl zoetraUrl(const QUrl& browserUrl);
+
+signals:
+    /// The main frame's document and everything it waits for have loaded (its load event).
+    void loadFinished();
 
 private:
     /// State shared with the frame pump, which may outlive the page by a moment.
@@ -73,6 +86,7 @@ private:
     QCoro::Task<void> setUp();
     QCoro::Task<void> ready();
     QCoro::Task<int> mainWorld();
+    QCoro::Task<QJsonValue> callFunction(QJsonObject params);
     void handleEvent(const QString& method, const QJsonObject& params, const QString& sessionId);
     void answerRequest(const QJsonObject& params);
     void resetMainWorld();

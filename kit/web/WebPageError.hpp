@@ -6,6 +6,8 @@
 
 namespace zoetra {
 
+class NavigationError;
+
 /// A failure of a web page or of the browser behind it. Every text the web
 /// layer shows the user is made here.
 class WebPageError : public Error {
@@ -26,10 +28,7 @@ public:
         return WebPageError(method + " failed: " + message);
     }
     static WebPageError scriptTimedOut() { return WebPageError("The page did not finish the script in time"); }
-    static WebPageError navigation(const std::string& url, const std::string& reason)
-    {
-        return WebPageError("The page " + url + " could not be opened: " + reason);
-    }
+    static NavigationError navigation(const std::string& url, const std::string& reason);
 };
 
 /// A script that threw or whose promise rejected; the text is the page's own
@@ -38,5 +37,25 @@ class ScriptError : public WebPageError {
 public:
     using WebPageError::WebPageError;
 };
+
+/// A page that could not be opened; `reason()` is the browser's own text, such
+/// as "net::ERR_CONNECTION_REFUSED".
+class NavigationError : public WebPageError {
+public:
+    NavigationError(std::string description, std::string reason)
+        : WebPageError(std::move(description)), reason_(std::move(reason))
+    {
+    }
+
+    const std::string& reason() const noexcept { return reason_; }
+
+private:
+    std::string reason_;
+};
+
+inline NavigationError WebPageError::navigation(const std::string& url, const std::string& reason)
+{
+    return NavigationError("The page " + url + " could not be opened: " + reason, reason);
+}
 
 } // namespace zoetra

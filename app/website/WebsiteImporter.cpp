@@ -1,0 +1,191 @@
+#include "app/website/WebsiteImporter.hpp"
+
+#include "app/website/SvgSanitizer.hpp"
+#include "kit/core/AtomicFile.hpp"
+#include "kit/core/TextTrimming.hpp"
+#include "kit/web/ChromiumPage.hpp"
+#include "kit/web/WebPageError.hpp"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QCoro/QCoroTimer>
+
+#include <array>
+#include <memory>
+#include <system_error>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// How long the page may settle (animations, late scripts) after it has loaded.
+constexpr auto settleTime = 1200ms;
+/// An inline SVG logo this long or longer is not kept.
+constexpr qsizetype longestInlineSvg = 399'999;
+/// Downloaded logos smaller than this are placeholders or tracking pixels.
+constexpr qsizetype smallestLogoBytes = 201;
+
+bool isWebScheme(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"http" || scheme == u"https";
+}
+
+QString probeScript()
+{
+    QFile file(QStringLiteral(":/website/page-probe.js"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+/// Follows the page's first load event after its navigation began.
+struct LoadWatch {
+    explicit LoadWatch(ChromiumPage& page)
+    {
+        QObject::connect(&page, &WebPage::navigationStarted, &page, [started = started] { *started = true; });
+        QObject::connect(&page, &ChromiumPage::loadFinished, &page, [started = started, loaded = loaded] {
+            if (*started)
+                loaded.resolve(Done{});
+        });
+    }
+    std::shared_ptr<bool> started = std::make_shared<bool>(false);
+    Completion<Done> loaded;
+};
+
+std::string extensionFor(const QUrl& url, const QByteArray& body)
+{
+    const QString path = url.path().toLower();
+    for (const char* extension : {"svg", "png", "jpg", "jpeg", "webp", "ico"}) {
+        if (path.endsWith(QLatin1String(extension)))
+            return extension;
+    }
+    return body.startsWith('<') ? "svg" : "png";
+}
+
+/// Writes the logo file; false when it cannot be written.
+bool writeLogo(const std::filesystem::path& file, const QByteArray& bytes)
+{
+    try {
+        writeFileAtomically(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+WebsiteImporter::WebsiteImporter() : WebsiteImporter(Limits{}) {}
+
+WebsiteImporter::WebsiteImporter(Limits limits) : limits_(limits) {}
+
+std::optional<QUrl> WebsiteImporter::url(std::string_view text)
+{
+    const std::string trimmed = trimmingWhitespace(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    QString address = QString::fromStdString(trimmed);
+    if (!address.contains(QStringLiteral("://")))
+        address.prepend(QStringLiteral("https://"));
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || !isWebScheme(url))
+        return std::nullopt;
+    const QString host = url.host(QUrl::FullyEncoded);
+    if (host.isEmpty() || !host.contains(u'.'))
+        return std::nullopt;
+    return url;
+}
+
+std::string WebsiteImporter::host(const QUrl& address)
+{
+    const QString host = address.host(QUrl::FullyEncoded);
+    if (host.isEmpty())
+        return address.toString(QUrl::FullyEncoded).toStdString();
+    return QString(host).remove(QStringLiteral("www.")).toStdString();
+}
+
+QCoro::Task<WebsiteFindings> WebsiteImporter::read(QUrl address, std::filesystem::path folder)
+{
+    if (!isWebScheme(address))
+        throw ImportError::unreachable("only http and https addresses can be read");
+    const QString probe = probeScript();
+
+    ChromiumPage::Options options;
+    options.viewport = QSize(1440, 900);
+    options.userAgent = QString::fromLatin1(userAgent);
+    options.navigationTimeout = limits_.navigation;
+    options.scriptTimeout = limits_.script;
+    ChromiumPage page(options);
+    LoadWatch watch(page);
+    try {
+        co_await page.load(address);
+    } catch (const NavigationError& error) {
+        throw ImportError::unreachable(error.reason());
+    }
+    const auto stalled = std::make_exception_ptr(ImportError::unreachable("the page did not finish loading in time"));
+    co_await withTimeLimit(watch.loaded, limits_.loading, stalled, &page);
+    co_await QCoro::sleepFor(settleTime);
+    const WebPage::Arguments fontsLimit{{QStringLiteral("limit"), static_cast<double>(limits_.fonts.count())}};
+    try {
+        co_await page.runScript(
+            QStringLiteral("await Promise.race([document.fonts.ready, new Promise((done) => setTimeout(done, limit))]);"),
+            fontsLimit);
+    } catch (const std::exception&) {
+        // The page's fonts are a nicety: their failure leaves the fallbacks measured.
+    }
+
+    const QJsonValue result = co_await page.runIsolatedScript(probe);
+    if (!result.isString())
+        throw ImportError::unreadable();
+    RawPage raw;
+    try {
+        raw = RawPage::parse(result.toString().toStdString());
+    } catch (const std::exception&) {
+        throw ImportError::unreadable();
+    }
+    std::optional<std::string> logo = co_await saveLogo(raw, folder);
+    co_return WebsiteFindings::from(raw, host(address), std::move(logo));
+}
+
+QCoro::Task<std::optional<std::string>> WebsiteImporter::saveLogo(const RawPage& page, const std::filesystem::path& folder)
+{
+    const std::filesystem::path assets = folder / "assets";
+    std::error_code ignored;
+    std::filesystem::create_directories(assets, ignored);
+
+    if (page.logoSvg) {
+        const QString markup = QString::fromStdString(*page.logoSvg);
+        if (markup.size() <= longestInlineSvg) {
+            const auto cleaned = SvgSanitizer::sanitize(markup.toUtf8());
+            if (cleaned && writeLogo(assets / "logo.svg", *cleaned))
+                co_return "assets/logo.svg";
+        }
+    }
+
+    std::vector<std::string> candidates;
+    if (page.logoImage)
+        candidates.push_back(*page.logoImage);
+    candidates.insert(candidates.end(), page.icons.begin(), page.icons.end());
+    QNetworkAccessManager network;
+    for (const std::string& candidate : candidates) {
+        const QUrl url(QString::fromStdString(candidate), QUrl::StrictMode);
+        if (!url.isValid() || !LimitedDownload::isAllowed(url))
+            continue;
+        std::optional<QByteArray> body = co_await LimitedDownload::fetch(network, url, limits_.download);
+        if (!body || body->size() < smallestLogoBytes)
+            continue;
+        const std::string extension = extensionFor(url, *body);
+        if (extension == "svg") {
+            body = SvgSanitizer::sanitize(*body);
+            if (!body)
+                continue;
+        }
+        const std::string name = "logo." + extension;
+        if (writeLogo(assets / name, *body))
+            co_return "assets/" + name;
+    }
+    co_return std::nullopt;
+}
+
+} // namespace zoetra

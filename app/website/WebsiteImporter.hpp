@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/website/LimitedDownload.hpp"
+#include "kit/core/Error.hpp"
+#include "kit/core/WebsiteFindings.hpp"
+
+#include <QUrl>
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zoetra {
+
+/// Reads a brand's website off screen: loads the page in headless Chromium (a
+/// fresh browser context, a desktop user agent, a 1440 × 900 viewport), runs
+/// the page probe in a world of its own, saves the site's logo under the given
+/// folder's "assets" and condenses the rest into `WebsiteFindings`.
+/// One importer serves one read, on the main thread.
+class WebsiteImporter {
+public:
+    /// The user agent the page sees.
+    static constexpr const char* userAgent =
+        "Mozilla/5.0 (Macintosh; Intel Mac OS X 15_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/26.0 Safari/605.1.15";
+
+    /// How long each wait may take and what logo downloads may do.
+    struct Limits {
+        /// From the request until the server answers.
+        std::chrono::milliseconds navigation = std::chrono::seconds(20);
+        /// From the answer until the page has loaded.
+        std::chrono::milliseconds loading = std::chrono::seconds(30);
+        /// The wait for the page's web fonts.
+        std::chrono::milliseconds fonts = std::chrono::seconds(5);
+        /// Each script run in the page.
+        std::chrono::milliseconds script = std::chrono::seconds(30);
+        LimitedDownload::Limits download;
+    };
+
+    /// A failure of the import; `description()` is the text the user sees.
+    class ImportError : public Error {
+    public:
+        using Error::Error;
+        static ImportError unreachable(const std::string& reason)
+        {
+            return ImportError("The website couldn't be opened: " + reason);
+        }
+        static ImportError unreadable() { return ImportError("The website loaded, but Reelcraft couldn't read its design."); }
+    };
+
+    WebsiteImporter();
+    explicit WebsiteImporter(Limits limits);
+
+    /// A typed text as a web address: trimmed, "https://" put in front when it
+    /// names no scheme; none when it is empty, does not parse, is not http or
+    /// https, or its host has no ".".
+    static std::optional<QUrl> url(std::string_view text);
+
+    /// Loads and probes the page at `address`, saves its logo under
+    /// `folder`/assets and returns what the site shows. Throws `ImportError`, or
+    /// the page's own script error when the probe fails inside the page.
+    QCoro::Task<WebsiteFindings> read(QUrl address, std::filesystem::path folder);
+
+    /// The site's name for the findings: the host without any "www.", or the
+    /// whole address when it has no host.
+    static std::string host(const QUrl& address);
+
+private:
+    QCoro::Task<std::optional<std::string>> saveLogo(const RawPage& page, const std::filesystem::path& folder);
+
+    Limits limits_;
+};
+
+} // namespace zoetra

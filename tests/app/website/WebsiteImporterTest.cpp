@@ -1,0 +1,213 @@
+#include "app/website/WebsiteImporter.hpp"
+
+#include "testing/FixtureSite.hpp"
+#include "testing/RunTask.hpp"
+#include "testing/TemporaryFolder.hpp"
+
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string readFile(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// A brand page: white canvas, near-black headlines, grey copy, a blue button,
+// named type, and a header logo drawn inline in the header's orange, with
+// things that must not reach the project (a script, an event handler, HTML
+// inside the SVG, an outside picture).
+const char* const brandPage = R"(<!doctype html>
+<html><head><title>Acme Rockets | Home</title>
+<meta name="description" content="  Rockets for everyone.  ">
+<link rel="icon" sizes="32x32" href="/files/never-needed.png">
+<style>
+  body { margin: 0; background: #FFFFFF; color: #222222; font-family: "Brand Sans", Helvetica, sans-serif; font-size: 16px; }
+  header { height: 80px; }
+  header a { color: #FF3300; }
+  h1 { font: 700 64px "Display Face", serif; color: #111111; letter-spacing: -1.28px; margin: 0; }
+  h2 { font-family: ui-monospace, monospace; font-weight: 500; font-size: 32px; color: #111111; text-transform: uppercase; }
+  p { font-size: 18px; color: #444444; }
+  .band { background: #F0F0F0; height: 600px; }
+  a.btn { background: #0066FF; color: #FFFFFF; padding: 10px; font-weight: 600; border: 0; }
+</style></head>
+<body><header><a class="logo" href="/"><svg width="120" height="40" viewBox="0 0 120 40">
+<rect width="120" height="40" fill="currentColor" onclick="window.clicked = 1"/>
+<script>window.ran = 1</script><foreignObject width="10" height="10"><div>html</div></foreignObject>
+<image href="http://outside.example/tracker.png" width="1" height="1"/></svg></a></header>
+<main><h1>Launch faster</h1><h2>Built for teams</h2><h2>Built for teams</h2><h3>Go</h3>
+<p>Our rockets take your payload to orbit on schedule, every single time.</p>
+<p>Too short.</p>
+<a class="btn" href="/start">Get started</a>
+<div class="band"></div></main></body></html>)";
+
+class WebsiteImporterTest : public ::testing::Test {
+protected:
+    WebsiteFindings read(const std::string& path, WebsiteImporter::Limits limits = {})
+    {
+        WebsiteImporter importer(limits);
+        return test::runTask(importer.read(QUrl(QString::fromStdString(site.address(path))), project.path()));
+    }
+
+    std::string failureOf(const std::string& address, WebsiteImporter::Limits limits)
+    {
+        WebsiteImporter importer(limits);
+        try {
+            test::runTask(importer.read(QUrl(QString::fromStdString(address)), project.path()));
+        } catch (const WebsiteImporter::ImportError& error) {
+            return error.description();
+        }
+        return "no failure";
+    }
+
+    test::FixtureSite site;
+    test::TemporaryFolder project;
+};
+
+TEST_F(WebsiteImporterTest, readsColoursTypeTextAndAnInlineLogoFromABrandPage)
+{
+    site.page("/", brandPage);
+    const WebsiteFindings findings = read("/");
+
+    EXPECT_EQ(findings.host, "127.0.0.1");
+    EXPECT_EQ(findings.name, "Acme Rockets");
+    EXPECT_EQ(findings.tagline, "Rockets for everyone.");
+    EXPECT_EQ(findings.headings, (std::vector<std::string>{"Launch faster", "BUILT FOR TEAMS"})) << "the text as shown";
+    EXPECT_EQ(findings.paragraphs, (std::vector<std::string>{"Our rockets take your payload to orbit on schedule, every single time."}));
+
+    ASSERT_GE(findings.palette.size(), 4u);
+    EXPECT_EQ(findings.palette[0], (ArtDirection::Swatch{"Background", "#FFFFFF", "The page's main canvas"}));
+    EXPECT_EQ(findings.palette[1], (ArtDirection::Swatch{"Ink", "#111111", "Headlines"}));
+    EXPECT_EQ(findings.palette[2], (ArtDirection::Swatch{"Body text", "#444444", "Paragraphs and supporting copy"}));
+    EXPECT_EQ(findings.palette[3], (ArtDirection::Swatch{"Accent", "#0066FF", "Buttons and highlights"}));
+
+    ASSERT_EQ(findings.typography.size(), 4u);
+    EXPECT_EQ(findings.typography[0], (ArtDirection::TextStyle{"Headlines", "Display Face", 700, "64px on the site", "-0.020em", ""}));
+    EXPECT_EQ(findings.typography[1], (ArtDirection::TextStyle{"Subheads", "SF Mono", 500, "32px on the site", "0", "Uppercase."}));
+    EXPECT_EQ(findings.typography[2], (ArtDirection::TextStyle{"Body", "Brand Sans", 400, "18px on the site", "0", ""}));
+    EXPECT_EQ(findings.typography[3], (ArtDirection::TextStyle{"Buttons", "Brand Sans", 600, "16px on the site", "0", ""}));
+
+    ASSERT_EQ(findings.logoFile, "assets/logo.svg");
+    const std::string logo = readFile(project.path() / "assets/logo.svg");
+    EXPECT_NE(logo.find("fill=\"rgb(255, 51, 0)\""), std::string::npos) << logo;
+    EXPECT_NE(logo.find("width=\"120\""), std::string::npos) << logo;
+    EXPECT_NE(logo.find("xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos) << logo;
+    for (const char* unsafe : {"currentColor", "onclick", "<script", "foreignObject", "outside.example"})
+        EXPECT_EQ(logo.find(unsafe), std::string::npos) << unsafe << " in " << logo;
+
+    ASSERT_FALSE(site.requests.empty());
+    EXPECT_EQ(site.requests.front().header("User-Agent"), WebsiteImporter::userAgent);
+    for (const HTTPRequest& request : site.requests)
+        EXPECT_NE(request.path, "/files/never-needed.png") << "an inline logo makes downloads unnecessary";
+}
+
+TEST_F(WebsiteImporterTest, downloadsTheFirstUsableLogoSkippingMissingTinyAndLocalFiles)
+{
+    test::TemporaryFolder local;
+    std::ofstream(local.path() / "secret.png") << std::string(500, 's');
+    const std::string localFile = "file://" + (local.path() / "secret.png").string();
+    const QByteArray icon(300, '\x89');
+    site.page("/", R"(<!doctype html><html><head><meta property="og:site_name" content="  Orbit Labs ">
+<link rel="icon" href="/files/icon.PNG?v=2" sizes="16x16">
+<link rel="icon" href="/files/tiny.png" sizes="180x180">
+<link rel="apple-touch-icon" href="/files/to-local" sizes="256x256">
+<link rel="icon" href=")" + localFile + R"(" sizes="512x512"></head>
+<body><header><a href="/"><img src="/files/missing-logo.png" alt="Orbit" width="80" height="20"></a></header>
+<h2>Second-level only</h2></body></html>)");
+    site.file("/files/tiny.png", QByteArray(150, 'x'));
+    site.file("/files/icon.PNG?v=2", icon, "image/png");
+    site.redirect("/files/to-local", localFile);
+
+    const WebsiteFindings findings = read("/");
+    EXPECT_EQ(findings.name, "Orbit Labs");
+    EXPECT_EQ(findings.tagline, "Second-level only") << "the first heading stands in for a missing description";
+    ASSERT_EQ(findings.logoFile, "assets/logo.png");
+    EXPECT_EQ(readFile(project.path() / "assets/logo.png"), icon.toStdString());
+
+    std::vector<std::string> fetched;
+    for (const HTTPRequest& request : site.requests)
+        fetched.push_back(request.path);
+    for (const char* path : {"/files/missing-logo.png", "/files/to-local", "/files/tiny.png", "/files/icon.PNG?v=2"})
+        EXPECT_NE(std::find(fetched.begin(), fetched.end(), path), fetched.end()) << path;
+}
+
+TEST_F(WebsiteImporterTest, aLogoWithoutAKnownExtensionIsSniffedAndAnSvgDownloadIsCleaned)
+{
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" onload=\"steal()\" viewBox=\"0 0 10 10\">" +
+                            std::string(220, ' ') + "<circle r=\"4\" fill=\"#123456\"/></svg>";
+    site.page("/", R"(<html><head><title>: leading separator</title></head>
+<body><header><a class="site-logo" href="/"><img src="/files/brand" alt="Brand"></a></header></body></html>)");
+    site.file("/files/brand", QByteArray::fromStdString(svg), "image/svg+xml");
+
+    const WebsiteFindings findings = read("/");
+    EXPECT_EQ(findings.name, "127.0.0.1") << "a title that starts with a separator gives the host";
+    EXPECT_EQ(findings.tagline, std::nullopt);
+    ASSERT_EQ(findings.logoFile, "assets/logo.svg");
+    const std::string logo = readFile(project.path() / "assets/logo.svg");
+    EXPECT_EQ(logo.find("onload"), std::string::npos) << logo;
+    EXPECT_NE(logo.find("<circle r=\"4\" fill=\"#123456\"/>"), std::string::npos) << logo;
+}
+
+TEST_F(WebsiteImporterTest, failuresToOpenAndStalledLoadsEndWithinTheirLimits)
+{
+    QTcpServer silent; // accepts connections and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const std::string silentAddress = "http://127.0.0.1:" + std::to_string(silent.serverPort());
+
+    WebsiteImporter::Limits limits;
+    limits.navigation = 2s;
+    EXPECT_EQ(failureOf(test::closedPortAddress(), limits), "The website couldn't be opened: net::ERR_CONNECTION_REFUSED");
+    EXPECT_EQ(failureOf(silentAddress + "/", limits), "The website couldn't be opened: no answer in time");
+
+    // The page itself arrives; a picture on it never does.
+    limits = {};
+    limits.loading = 1s;
+    site.page("/stalls", "<html><body><img src=\"" + silentAddress + "/picture.png\"></body></html>");
+    EXPECT_EQ(failureOf(site.address("/stalls"), limits),
+              "The website couldn't be opened: the page did not finish loading in time");
+    EXPECT_EQ(failureOf("ftp://127.0.0.1/", limits), "The website couldn't be opened: only http and https addresses can be read");
+}
+
+TEST(WebsiteImporterAddressTest, typedTextsBecomeWebAddresses)
+{
+    struct Case {
+        const char* typed;
+        std::optional<std::string> address;
+    };
+    const Case cases[] = {
+        {"example.com", "https://example.com"},
+        {"  http://example.com/about \n", "http://example.com/about"},
+        {"HTTPS://Shop.Example.com", "https://shop.example.com"},
+        {"127.0.0.1:8080/x", "https://127.0.0.1:8080/x"},
+        {"localhost", std::nullopt},
+        {"https://intranet/", std::nullopt},
+        {"", std::nullopt},
+        {" \t ", std::nullopt},
+        {"http://exa mple.com", std::nullopt},
+        {"ftp://example.com", std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+        {"javascript://example.com/%0Aalert(1)", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto url = WebsiteImporter::url(c.typed);
+        EXPECT_EQ(url ? std::optional(url->toString().toStdString()) : std::nullopt, c.address);
+    }
+    EXPECT_EQ(WebsiteImporter::host(QUrl("https://www.example.com/")), "example.com");
+    EXPECT_EQ(WebsiteImporter::host(QUrl("https://shop.www.example.com/")), "shop.example.com");
+}
+
+} // namespace
+} // namespace zoetra
