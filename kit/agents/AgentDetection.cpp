@@ -1,7 +1,7 @@
 #include "kit/agents/AgentDetection.hpp"
 
 #include "kit/agents/ExecutableLocator.hpp"
-#include "kit/core/agents/TextTrimming.hpp"
+#include "kit/core/TextTrimming.hpp"
 #include "kit/support/ProcessRunner.hpp"
 
 namespace zoetra {
@@ -21,7 +21,7 @@ QCoro::Task<std::optional<AgentInstallation>> detectAgent(std::string name, std:
         probe.arguments.push_back("--version");
         probe.environment = environment;
         const auto output = co_await ProcessRunner::run(std::move(probe), 10s);
-        version = trimmedWhitespace(output.standardOutput);
+        version = trimmingWhitespace(output.standardOutput);
     } catch (const std::exception&) {
         // Found but not startable: installed, version unknown.
     }

@@ -2,7 +2,8 @@
 
 #include "kit/core/Numbers.hpp"
 #include "kit/core/Utf8.hpp"
-#include "kit/core/agents/TextTrimming.hpp"
+#include "kit/core/TextTrimming.hpp"
+#include "kit/core/agents/TextTail.hpp"
 
 namespace zoetra {
 
@@ -12,7 +13,7 @@ AgentEvent closingEvent(ProcessEnd end, std::string_view standardError, bool com
         return completionExpected ? AgentEvent::error(unfinishedTurnMessage) : AgentEvent::turnComplete();
     if (end.signalled)
         return AgentEvent::error("Stopped");
-    const std::string message = trimmedWhitespace(utf8::repaired(standardError));
+    const std::string message = trimmingWhitespace(utf8::repaired(standardError));
     if (message.empty())
         return AgentEvent::error("Agent exited with status " + numbers::integer(end.status));
     return AgentEvent::error(lastCharacters(message, 600));

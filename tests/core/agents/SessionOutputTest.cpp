@@ -1,6 +1,7 @@
 #include "kit/core/agents/OutputLineBuffer.hpp"
 #include "kit/core/agents/ShellCapture.hpp"
-#include "kit/core/agents/TextTrimming.hpp"
+#include "kit/core/TextTrimming.hpp"
+#include "kit/core/agents/TextTail.hpp"
 #include "kit/core/agents/TurnOutcome.hpp"
 
 #include <gtest/gtest.h>
@@ -55,9 +56,9 @@ TEST(ShellCaptureTest, CommandLineIsALoginInteractiveShell)
 
 TEST(TextTrimmingTest, TrimsAsciiAndUnicodeSpaceAtBothEnds)
 {
-    EXPECT_EQ(trimmedWhitespace(" \t\n1.2.3 (Claude Code)\r\n"), "1.2.3 (Claude Code)");
-    EXPECT_EQ(trimmedWhitespace("\xC2\xA0x y\xE2\x80\xA8"), "x y");
-    EXPECT_EQ(trimmedWhitespace(" \n "), "");
+    EXPECT_EQ(trimmingWhitespace(" \t\n1.2.3 (Claude Code)\r\n"), "1.2.3 (Claude Code)");
+    EXPECT_EQ(trimmingWhitespace("\xC2\xA0x y\xE2\x80\xA8"), "x y");
+    EXPECT_EQ(trimmingWhitespace(" \n "), "");
     EXPECT_EQ(lastCharacters("h\xC3\xA9llo", 4), "\xC3\xA9llo");
     EXPECT_EQ(lastCharacters("abc", 10), "abc");
 }
