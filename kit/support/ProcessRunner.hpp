@@ -17,7 +17,7 @@
 ///     const ProcessOutput result = co_await ProcessRunner::run(std::move(status), std::chrono::seconds(10));
 ///     if (result.status != 0) ...
 ///
-/// Name the spec as above: g++ 12 destroys a braced temporary written inside a
+/// Give the ProcessSpec a name as above: g++ 12 destroys a braced temporary written inside a
 /// co_await expression twice (`co_await run({...})` or `co_await run(ProcessSpec{...})`
 /// crashes), and refuses a braced list there at all. The same holds for every
 /// coroutine call with an aggregate argument.
