@@ -4,23 +4,14 @@
 #include "kit/core/Project.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 #include "testing/RunTask.hpp"
+#include "testing/FrameColours.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace zoetra {
 namespace {
-
-size_t colourCount(const QImage& frame)
-{
-    std::set<QRgb> colours;
-    for (int y = 0; y < frame.height(); y += frame.height() / 36)
-        for (int x = 0; x < frame.width(); x += frame.width() / 64)
-            colours.insert(frame.pixel(x, y));
-    return colours.size();
-}
 
 QCoro::Task<std::vector<QImage>> renderEveryScene(const Project& project)
 {
@@ -44,7 +35,7 @@ TEST(SampleRender, everySceneRendersANonBlankFrame)
     ASSERT_EQ(frames.size(), project.scenes.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].size(), FrameRenderer::pixelSize(project.timeline.width, project.timeline.height, 0.5));
-        EXPECT_GE(colourCount(frames[i]), 3u) << project.scenes[i].id;
+        EXPECT_GE(test::colourCount(frames[i]), 3u) << project.scenes[i].id;
     }
 }
 

@@ -7,24 +7,14 @@
 
 #include "testing/Player.hpp"
 #include "testing/SceneBundle.hpp"
+#include "testing/FrameColours.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace zoetra {
 namespace {
-
-// How many different colours a coarse grid of the frame shows.
-size_t colourCount(const QImage& frame)
-{
-    std::set<QRgb> colours;
-    for (int y = 0; y < frame.height(); y += frame.height() / 36)
-        for (int x = 0; x < frame.width(); x += frame.width() / 64)
-            colours.insert(frame.pixel(x, y));
-    return colours.size();
-}
 
 TEST(SampleProject, loadsResolvesCleanlyBuildsAndDrawsEveryScene)
 {
@@ -56,7 +46,7 @@ TEST(SampleProject, loadsResolvesCleanlyBuildsAndDrawsEveryScene)
         player.load(QString::fromStdString("/build/" + scene.sceneId + ".mjs?v=" + makeUuidString()),
                     QString::fromStdString(scene.toJSON().encoded()));
         for (double t : {scene.duration * 0.25, scene.duration * 0.75})
-            EXPECT_GE(colourCount(player.frameAt(t)), 3u) << "a frame with something on it at " << t;
+            EXPECT_GE(test::colourCount(player.frameAt(t)), 3u) << "a frame with something on it at " << t;
     }
     for (const QJsonObject& error : player.messagesOf("error"))
         ADD_FAILURE() << error.value("message").toString().toStdString();

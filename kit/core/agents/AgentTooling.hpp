@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zoetra {
@@ -40,7 +41,8 @@ struct AgentToolingHash {
     std::size_t operator()(const AgentTooling& tooling) const;
 };
 
-/// Percent-encodes everything but the unreserved characters of RFC 3986.
-std::string percentEncoded(const std::string& text);
+/// Percent-encodes everything but letters, digits, the other unreserved
+/// characters of RFC 3986 ("-._~") and the characters of `alsoKept`.
+std::string percentEncoded(std::string_view text, std::string_view alsoKept = {});
 
 } // namespace zoetra

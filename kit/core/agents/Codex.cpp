@@ -1,5 +1,6 @@
 #include "kit/core/agents/Codex.hpp"
 
+#include "kit/core/agents/AgentTooling.hpp"
 #include "kit/core/agents/ClaudeCode.hpp"
 
 #include "kit/core/agents/JsonMembers.hpp"
@@ -26,20 +27,7 @@ bool isBareKey(std::string_view key)
 /// nothing in it (a scene id in the scope, say) can leave the quoted value.
 std::string urlForConfiguration(std::string_view url)
 {
-    static constexpr std::string_view allowed = "-._~:/?#[]@!$&'()*+,;=%";
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string result;
-    for (unsigned char c : url) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || allowed.find(static_cast<char>(c)) != std::string_view::npos) {
-            result += static_cast<char>(c);
-        } else {
-            result += '%';
-            result += hex[c >> 4];
-            result += hex[c & 15];
-        }
-    }
-    return result;
+    return percentEncoded(url, ":/?#[]@!$&'()*+,;=%");
 }
 
 } // namespace
