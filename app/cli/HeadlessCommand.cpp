@@ -13,8 +13,11 @@
 
 #include <chrono>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include <signal.h>
 
 namespace zoetra::HeadlessCommand {
 
@@ -58,20 +61,46 @@ QCoro::Task<void> render(RenderRequest request)
     finish(0, request.output.string(), stdout);
 }
 
+/// Set by SIGINT or SIGTERM during an export; the export's wait loop then cancels it.
+volatile std::sig_atomic_t interrupted = 0;
+
+void noteInterruption(int)
+{
+    interrupted = 1;
+}
+
+/// From now on SIGINT and SIGTERM only set `interrupted`.
+void catchInterruptions()
+{
+    struct sigaction action {};
+    action.sa_handler = noteInterruption;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 QCoro::Task<void> exportMovie(ExportRequest request)
 {
+    using Kind = VideoExporter::State::Kind;
+    catchInterruptions();
     try {
         const Project project = Project::load(request.project);
         const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
         const auto started = std::chrono::steady_clock::now();
         VideoExporter exporter(exporterOptions());
         exporter.start(project, video, request.settings, request.output);
-        while (exporter.state().kind == VideoExporter::State::Kind::rendering)
+        while (exporter.state().kind == Kind::rendering) {
+            if (interrupted)
+                exporter.cancel();
             co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-        if (exporter.state().kind == VideoExporter::State::Kind::failed)
-            throw Error(exporter.state().message);
-        if (exporter.state().kind != VideoExporter::State::Kind::finished)
+        }
+        // An interruption may also have stopped the browsers before the exporter
+        // saw it: whatever failed then, the export was cancelled.
+        if (exporter.state().kind != Kind::finished && (interrupted || exporter.state().kind != Kind::failed))
             throw Error("The export was cancelled");
+        if (exporter.state().kind == Kind::failed)
+            throw Error(exporter.state().message);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         finish(0, request.output.string() + " in " + numbers::fixed(seconds, 1) + "s", stdout);
     } catch (const std::exception& error) {

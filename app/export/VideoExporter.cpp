@@ -88,6 +88,7 @@ struct VideoExporter::Run {
     ResolvedVideo video;
     ExportSettings settings;
     std::filesystem::path destination;
+    std::uint64_t number = 0; ///< 1 for the exporter's first run, then counting
     bool cancelled = false;
 };
 
@@ -111,7 +112,7 @@ void VideoExporter::start(const Project& project, const ResolvedVideo& video, co
 {
     cancel();
     setState(State::rendering(0));
-    current_ = std::make_shared<Run>(Run{project, video, settings, destination});
+    current_ = std::make_shared<Run>(Run{project, video, settings, destination, ++runsStarted_});
     runExport(current_);
 }
 
@@ -124,22 +125,27 @@ void VideoExporter::cancel()
 
 QCoro::Task<void> VideoExporter::runExport(std::shared_ptr<Run> run)
 {
+    State ending;
     try {
         co_await render(run);
-        if (run != current_)
-            co_return;
-        current_.reset();
-        setState(State{State::Kind::finished, 1, run->destination, {}});
-        emit exportFinished(QString::fromStdString(run->destination.filename().string()));
+        ending = State{State::Kind::finished, 1, run->destination, {}};
     } catch (const Cancelled&) {
-        if (run == current_ || !current_)
-            setState(State{});
     } catch (const std::exception& error) {
-        if (run == current_) {
-            current_.reset();
-            setState(State{State::Kind::failed, 0, {}, error.what()});
-        }
+        ending = State{State::Kind::failed, 0, {}, error.what()};
     }
+    // A run that a newer one replaced leaves everything to that one. A cancelled
+    // run ends idle however it stopped (a browser that died with the same
+    // interruption, say); only a run nobody cancelled reports how it ended.
+    if (run->number != runsStarted_)
+        co_return;
+    if (run->cancelled) {
+        setState(State{});
+        co_return;
+    }
+    current_.reset();
+    setState(ending);
+    if (ending.kind == State::Kind::finished)
+        emit exportFinished(QString::fromStdString(run->destination.filename().string()));
 }
 
 QCoro::Task<void> VideoExporter::render(std::shared_ptr<Run> run)

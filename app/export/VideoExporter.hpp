@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -73,6 +74,7 @@ private:
     Options options_;
     State state_;
     std::shared_ptr<Run> current_;
+    std::uint64_t runsStarted_ = 0;
 };
 
 } // namespace zoetra

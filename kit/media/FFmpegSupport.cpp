@@ -37,17 +37,32 @@ double AudioInput::statedDuration() const
     return 0;
 }
 
-AudioInput openAudio(const std::filesystem::path& file)
+void quietLogs()
 {
-    // FFmpeg's notes on odd files are for its own command line, not for our users' terminals.
+    // FFmpeg's and the encoders' notes are for its own command line, not for our users' terminals.
     static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
     (void)quiet;
+}
+
+std::string localFileUrl(const std::filesystem::path& file)
+{
+    return "file:" + file.string();
+}
+
+int openLocalFile(AVFormatContext** context, const std::filesystem::path& file)
+{
+    quietLogs();
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* context = nullptr;
-    const std::string url = "file:" + file.string();
-    int result = avformat_open_input(&context, url.c_str(), nullptr, &options);
+    const int result = avformat_open_input(context, localFileUrl(file).c_str(), nullptr, &options);
     av_dict_free(&options);
+    return result;
+}
+
+AudioInput openAudio(const std::filesystem::path& file)
+{
+    AVFormatContext* context = nullptr;
+    int result = openLocalFile(&context, file);
     if (result < 0)
         throw Failure{result};
     AudioInput input{FormatPointer(context), -1, nullptr};

@@ -42,6 +42,19 @@ using PacketPointer = std::unique_ptr<AVPacket, PacketFreer>;
 using FramePointer = std::unique_ptr<AVFrame, FrameFreer>;
 using ResamplerPointer = std::unique_ptr<SwrContext, ResamplerFreer>;
 
+/// Lets FFmpeg and its encoders log errors only.
+void quietLogs();
+
+/// The URL FFmpeg reads as the local file at `file`, whatever its name holds
+/// (a name such as "take:1.mp4" would otherwise be taken for a protocol).
+std::string localFileUrl(const std::filesystem::path& file);
+
+/// `avformat_open_input` on the local file at `file`, returning FFmpeg's code.
+/// The path is never taken as a URL ("http:x" and "concat:a|b" stay file names)
+/// and only the "file" protocol is allowed, so a playlist inside the file cannot
+/// make FFmpeg open network or other locations.
+int openLocalFile(AVFormatContext** context, const std::filesystem::path& file);
+
 /// An opened file with its best audio stream and a decoder for it.
 struct AudioInput {
     FormatPointer format;
@@ -59,10 +72,8 @@ struct Failure {
     int code = 0;
 };
 
-/// Opens the local file at `file` and a decoder for its best audio stream;
-/// throws `Failure`. The path is never taken as a URL ("http:x" and
-/// "concat:a|b" stay file names) and only the "file" protocol is allowed, so a
-/// playlist inside the file cannot make FFmpeg open network or other locations.
+/// Opens the local file at `file` (`openLocalFile`) and a decoder for its best
+/// audio stream; throws `Failure`.
 AudioInput openAudio(const std::filesystem::path& file);
 
 /// Decodes every frame of the input's audio stream in order and hands each to

@@ -98,6 +98,7 @@ std::pair<int, int> MovieWriter::encodedSize(Codec codec, int width, int height)
 
 MovieWriter::MovieWriter(const std::filesystem::path& file, const Settings& settings) : state_(std::make_unique<State>())
 {
+    ffmpeg::quietLogs();
     const long long timescale = std::llround(settings.fps * 1000);
     if (!std::isfinite(settings.fps) || settings.fps <= 0 || timescale <= 0 || timescale > INT32_MAX ||
         settings.width <= 0 || settings.height <= 0)
@@ -105,7 +106,7 @@ MovieWriter::MovieWriter(const std::filesystem::path& file, const Settings& sett
     const auto [width, height] = encodedSize(settings.codec, settings.width, settings.height);
     const CodecChoice codec = choice(settings.codec);
     State& s = *state_;
-    const std::string path = file.string();
+    const std::string path = ffmpeg::localFileUrl(file);
     const char* container = settings.codec == Codec::h264 || settings.codec == Codec::hevc ? "mp4" : "mov";
     check(avformat_alloc_output_context2(&s.format, nullptr, container, path.c_str()), "Creating the movie failed");
     const AVCodec* encoder = avcodec_find_encoder_by_name(codec.encoder);
@@ -211,7 +212,7 @@ struct Input {
 
 void openInput(Input& input, const std::filesystem::path& file, const std::string& what)
 {
-    check(avformat_open_input(&input.context, file.string().c_str(), nullptr, nullptr), "Opening the " + what + " failed");
+    check(ffmpeg::openLocalFile(&input.context, file), "Opening the " + what + " failed");
     check(avformat_find_stream_info(input.context, nullptr), "Reading the " + what + " failed");
 }
 
@@ -228,8 +229,8 @@ void MovieWriter::addMusic(const std::filesystem::path& silentMovie, const std::
     const int audioIndex = av_find_best_stream(audio.context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
 
     AVFormatContext* output = nullptr;
-    check(avformat_alloc_output_context2(&output, nullptr, container, destination.string().c_str()),
-          "Creating the movie failed");
+    const std::string path = ffmpeg::localFileUrl(destination);
+    check(avformat_alloc_output_context2(&output, nullptr, container, path.c_str()), "Creating the movie failed");
     struct OutputGuard {
         AVFormatContext* context;
         ~OutputGuard()
@@ -254,7 +255,7 @@ void MovieWriter::addMusic(const std::filesystem::path& silentMovie, const std::
         audioOut->codecpar->codec_tag = 0;
         audioOut->time_base = audio.context->streams[audioIndex]->time_base;
     }
-    check(avio_open(&output->pb, destination.string().c_str(), AVIO_FLAG_WRITE), "Creating the movie file failed");
+    check(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), "Creating the movie file failed");
     check(avformat_write_header(output, nullptr), "Writing the movie failed");
 
     AVPacket* packet = av_packet_alloc();

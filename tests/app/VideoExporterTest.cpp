@@ -3,13 +3,9 @@
 
 #include "testing/FakeWebPage.hpp"
 #include "testing/FfmpegCommand.hpp"
+#include "testing/Ffprobe.hpp"
 #include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -41,23 +37,6 @@ Project fixtureProject(const std::filesystem::path& root, int width, int height,
                                            R"(,"bpm":120,"beats":[],"downbeats":[]})");
     }
     return Project::load(root);
-}
-
-QJsonObject probe(const std::filesystem::path& movie)
-{
-    QProcess process;
-    process.start("ffprobe", {"-v", "error", "-show_streams", "-show_format", "-count_frames", "-of", "json",
-                              QString::fromStdString(movie.string())});
-    process.waitForFinished(60000);
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
-
-QJsonObject stream(const QJsonObject& probed, const char* type)
-{
-    for (const auto& value : probed.value("streams").toArray())
-        if (value.toObject().value("codec_type").toString() == type)
-            return value.toObject();
-    return {};
 }
 
 struct ExportFixture : ::testing::Test {
@@ -124,8 +103,8 @@ TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
         const auto state = exportAndWait(exporter, project, {c.format, 2.0}, destination);
         ASSERT_EQ(state.kind, VideoExporter::State::Kind::finished) << state.message;
         EXPECT_EQ(state.location, destination);
-        const QJsonObject probed = probe(destination);
-        const QJsonObject video = stream(probed, "video");
+        const QJsonObject probed = test::ffprobe(destination, {"-show_streams", "-show_format", "-count_frames"});
+        const QJsonObject video = test::streamOf(probed, "video");
         EXPECT_EQ(video.value("codec_name").toString(), c.codec);
         EXPECT_EQ(video.value("pix_fmt").toString(), c.pixelFormat);
         EXPECT_EQ(video.value("codec_tag_string").toString(), c.tag);
@@ -134,7 +113,7 @@ TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
         EXPECT_EQ(video.value("nb_read_frames").toString(), "60");
         EXPECT_EQ(video.value("time_base").toString(), "1/30000");
         EXPECT_EQ(video.value("color_primaries").toString(), "bt709");
-        const QJsonObject audio = stream(probed, "audio");
+        const QJsonObject audio = test::streamOf(probed, "audio");
         ASSERT_FALSE(audio.isEmpty()) << "the music is laid under the picture";
         EXPECT_NEAR(audio.value("duration").toString().toDouble(), 1.25, 0.05) << "the music ends early: 1.5 s less the offset";
         EXPECT_TRUE(leftovers().empty());
@@ -172,10 +151,34 @@ TEST_F(ExportFixture, failuresAndCancellationKeepAnExistingFileAndLeaveNoTempora
     VideoExporter exporter(options());
     ASSERT_EQ(exportAndWait(exporter, odd, {ExportFormat::h264, std::nan("")}, destination).kind,
               VideoExporter::State::Kind::finished);
-    const QJsonObject probed = probe(destination);
-    EXPECT_EQ(stream(probed, "video").value("width").toInt(), 66);
-    EXPECT_EQ(stream(probed, "video").value("height").toInt(), 36);
-    EXPECT_TRUE(stream(probed, "audio").isEmpty());
+    const QJsonObject probed = test::ffprobe(destination, {"-show_streams", "-show_format", "-count_frames"});
+    EXPECT_EQ(test::streamOf(probed, "video").value("width").toInt(), 66);
+    EXPECT_EQ(test::streamOf(probed, "video").value("height").toInt(), 36);
+    EXPECT_TRUE(test::streamOf(probed, "audio").isEmpty());
+}
+
+TEST_F(ExportFixture, aCancelledRunEndsIdleEvenWhenItFailsOnTheWayOut)
+{
+    // A browser that dies from the same interruption fails the run after the
+    // cancellation; the exporter must still leave `rendering`.
+    const Project project = fixtureProject(folder.path(), 64, 36, 0, 0);
+    VideoExporter::Options failing = options(1);
+    failing.pages = [](QSize, double) {
+        auto page = std::make_unique<test::FakeWebPage>();
+        page->onScript = [](const test::FakeWebPage::Call&) -> QJsonValue { throw Error("The browser stopped unexpectedly"); };
+        return page;
+    };
+    VideoExporter exporter(failing);
+    int notices = 0;
+    QObject::connect(&exporter, &VideoExporter::exportFinished, [&notices] { ++notices; });
+    exporter.start(project, project.resolver().resolveVideo(project.scenes), {}, out.path() / "movie.mp4");
+    exporter.cancel();
+    for (int i = 0; i < 500 && exporter.state().kind == VideoExporter::State::Kind::rendering; ++i)
+        test::spin(10ms);
+    EXPECT_EQ(exporter.state().kind, VideoExporter::State::Kind::idle);
+    EXPECT_EQ(notices, 0);
+    EXPECT_FALSE(std::filesystem::exists(out.path() / "movie.mp4"));
+    EXPECT_TRUE(leftovers().empty());
 }
 
 TEST(ExportFormat, rawValuesExtensionsAndBitRates)
