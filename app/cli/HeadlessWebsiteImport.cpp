@@ -1,8 +1,10 @@
 #include "app/cli/HeadlessCommand.hpp"
 #include "app/website/WebsiteImporter.hpp"
 
+#include "kit/agents/AgentChoice.hpp"
 #include "kit/core/ArtDirectorProse.hpp"
 #include "kit/core/Numbers.hpp"
+#include "kit/support/SettingsStore.hpp"
 
 #include <QCoreApplication>
 
@@ -24,14 +26,41 @@ std::string secondsSince(std::chrono::steady_clock::time_point start)
     return numbers::fixed(elapsed.count(), 1);
 }
 
-QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project)
+/// The agent the user chose in the application, set up for a quick job.
+struct QuickAgent {
+    std::shared_ptr<AgentHarness> harness;
+    AgentInstallation installation;
+};
+
+/// Detects the installed agents; none when no agent is installed or chosen.
+QCoro::Task<std::optional<QuickAgent>> quickAgent()
+{
+    AgentChoice agents(FileSettingsStore::standard());
+    co_await agents.detect();
+    std::shared_ptr<AgentHarness> harness = agents.quickHarness();
+    const std::optional<AgentChoice::Option> selected = agents.selected();
+    if (!harness || !selected || !selected->installation)
+        co_return std::nullopt;
+    std::optional<QuickAgent> agent = QuickAgent{std::move(harness), *selected->installation};
+    co_return agent;
+}
+
+QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, bool askAgent)
 {
     try {
         const auto start = std::chrono::steady_clock::now();
         WebsiteImporter importer;
         const WebsiteFindings findings = co_await importer.read(address, project);
         print(stderr, "read in " + secondsSince(start) + "s\n");
-        const ArtDirection direction = ArtDirectorProse::merge(findings, std::nullopt, ArtDirection{});
+        std::optional<ArtDirection> prose;
+        if (askAgent) {
+            const std::optional<QuickAgent> agent = co_await quickAgent();
+            if (agent) {
+                prose = co_await WebsiteImporter::writeProse(findings, *agent->harness, agent->installation);
+                print(stderr, "prose in " + secondsSince(start) + "s\n");
+            }
+        }
+        const ArtDirection direction = ArtDirectorProse::merge(findings, prose, ArtDirection{});
         print(stdout, direction.encoded() + "\n");
     } catch (const std::exception& error) {
         print(stderr, std::string(error.what()) + "\n");
@@ -55,7 +84,8 @@ void runWebsiteImportIfRequested(int& argc, char** argv)
     if (!address)
         return;
     const std::filesystem::path project(mode->at(1).toStdString());
-    runMode(argc, argv, [address, project] { return importWebsite(*address, project); });
+    const bool askAgent = !arguments.contains(QStringLiteral("--no-agent"));
+    runMode(argc, argv, [address, project, askAgent] { return importWebsite(*address, project, askAgent); });
 }
 
 } // namespace zoetra::HeadlessCommand

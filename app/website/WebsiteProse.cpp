@@ -40,7 +40,9 @@ QCoro::Task<std::optional<ArtDirection>> WebsiteImporter::writeProse(WebsiteFind
                                                                      const AgentHarness& harness,
                                                                      AgentInstallation installation)
 {
-    const std::unique_ptr<AgentHarness> agent = harness.clone(); // the caller's harness may go before we finish
+    // A copy, since the caller's harness may go before we finish; the prompt carries the
+    // website's own text, so the agent gets no tools to act on it with.
+    const std::unique_ptr<AgentHarness> agent = harness.withoutTools();
     const AgentMessage message{ArtDirectorProse::prompt(findings), std::nullopt};
     const TemporaryRunFolder folder;
     const std::shared_ptr<AgentSession> session =

@@ -43,6 +43,20 @@ public:
 
     /// A copy of this harness, for holders of the abstract type.
     virtual std::unique_ptr<AgentHarness> clone() const = 0;
+
+    /// A copy whose conversations get no tools at all: none of the agent's own
+    /// (shell, files, web, the MCP servers of the user's set-up), whatever the
+    /// user's permissions allow, and not the editor's tooling either: for jobs whose prompt carries text from outside, such
+    /// as a website's. A custom agent's command is the user's own and runs as
+    /// configured.
+    std::unique_ptr<AgentHarness> withoutTools() const;
+
+protected:
+    /// Whether conversations run with the agent's own tools switched off.
+    bool toolsSwitchedOff() const { return toolsSwitchedOff_; }
+
+private:
+    bool toolsSwitchedOff_ = false;
 };
 
 } // namespace zoetra

@@ -32,7 +32,10 @@ QCoro::Task<std::shared_ptr<AgentSession>> ClaudeCodeHarness::startSession(Agent
 {
     auto environment = co_await shell_->resolve();
     std::vector<std::string> sessionArguments = ClaudeCodeCommandLine::modelArguments(modelChoice_);
-    if (tooling) {
+    if (toolsSwitchedOff()) {
+        const auto toolFree = ClaudeCodeCommandLine::toolFreeArguments();
+        sessionArguments.insert(sessionArguments.end(), toolFree.begin(), toolFree.end());
+    } else if (tooling) {
         const auto toolingArguments = ClaudeCodeCommandLine::toolingArguments(*tooling);
         sessionArguments.insert(sessionArguments.end(), toolingArguments.begin(), toolingArguments.end());
         for (auto& [name, value] : ClaudeCodeCommandLine::toolingEnvironment(*tooling))

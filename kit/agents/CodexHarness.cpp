@@ -69,7 +69,10 @@ QCoro::Task<std::shared_ptr<AgentSession>> CodexHarness::startSession(AgentInsta
 {
     auto environment = co_await shell_->resolve();
     std::vector<std::string> sessionArguments = CodexCommandLine::modelArguments(modelChoice_);
-    if (tooling) {
+    if (toolsSwitchedOff()) {
+        const auto toolFree = CodexCommandLine::toolFreeArguments();
+        sessionArguments.insert(sessionArguments.end(), toolFree.begin(), toolFree.end());
+    } else if (tooling) {
         const auto configArguments = CodexCommandLine::configArguments(*tooling);
         sessionArguments.insert(sessionArguments.end(), configArguments.begin(), configArguments.end());
         environment[toolTokenVariable] = tooling->token;

@@ -40,6 +40,9 @@ QCoro::Task<std::shared_ptr<AgentSession>> OpenCodeHarness::startSession(AgentIn
                                                                          std::optional<AgentTooling>) const
 {
     auto environment = co_await shell_->resolve();
+    if (toolsSwitchedOff())
+        for (auto& [name, value] : OpenCodeCommandLine::toolFreeEnvironment(project / ".opencode-config"))
+            environment[name] = value;
     auto parser = std::make_shared<OpenCodeStreamParser>();
     const bool resuming = resumeID.has_value();
     co_return StreamingCLISession::create(

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +72,7 @@ n=$(ls "$RECORD" | grep -c '^argv-')
 for a in "$@"; do printf '%s\0' "$a"; done > "$RECORD/argv-$n"
 cat > "$RECORD/stdin-$n"
 printf '%s' "$ZOETRA_TOOL_TOKEN" > "$RECORD/token-$n"
+printf '%s|%s' "$XDG_CONFIG_HOME" "$OPENCODE_CONFIG_CONTENT" > "$RECORD/config-$n"
 cat "$RECORD/reply-$n" 2>/dev/null
 exit $(cat "$RECORD/status-$n" 2>/dev/null || echo 0)
 )SH";
@@ -241,6 +243,34 @@ TEST_F(HarnessesTest, OpenCodeContinuesItsSessionAndListsModels)
 
     EXPECT_EQ(runTask(harness.models(installation)),
               (std::vector<AgentModel>{{"prov/one", "one", std::nullopt, "prov", {}}}));
+}
+
+TEST_F(HarnessesTest, WithoutToolsNeitherTheAgentsOwnToolsNorTheEditorsReachTheTurn)
+{
+    const auto firstTurn = [&](const AgentHarness& harness, const std::string& name) {
+        const AgentInstallation installation{harness.id(), program(name), std::nullopt};
+        auto session = runTask(harness.withoutTools()->startSession(installation, project(), SessionScope::project(),
+                                                                   std::nullopt, tooling({"Bash(git:*)"})));
+        send(*session, {"Describe", std::nullopt});
+    };
+    const auto contains = [](const Arguments& arguments, const Arguments& part) {
+        return std::search(arguments.begin(), arguments.end(), part.begin(), part.end()) != arguments.end();
+    };
+
+    firstTurn(ClaudeCodeHarness({"haiku", std::nullopt}, {}, shell_), "claude");
+    EXPECT_TRUE(contains(argv(0), {"--model", "haiku", "--tools", "", "--strict-mcp-config"})) << ::testing::PrintToString(argv(0));
+    EXPECT_FALSE(contains(argv(0), {"--mcp-config"}));
+    EXPECT_FALSE(contains(argv(0), {"--allowedTools"}));
+
+    firstTurn(CodexHarness({}, shell_), "codex");
+    EXPECT_TRUE(contains(argv(1), {"--ignore-user-config", "--sandbox", "read-only"})) << ::testing::PrintToString(argv(1));
+    EXPECT_TRUE(contains(argv(1), {"-c", "features.shell_tool=false"}));
+    EXPECT_FALSE(contains(argv(1), {"workspace-write"}));
+    EXPECT_EQ(recorded("token", 1), "");
+
+    firstTurn(OpenCodeHarness({}, shell_), "opencode");
+    EXPECT_EQ(recorded("config", 2), (project() / ".opencode-config").string() + R"(|{"permission":"deny"})");
+    EXPECT_EQ(recorded("config", 0), "|") << "other agents keep the user's configuration";
 }
 
 TEST_F(HarnessesTest, CustomAgentRunsItsTemplateWithoutRewritingThePrompt)

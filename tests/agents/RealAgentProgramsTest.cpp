@@ -1,16 +1,27 @@
-// The Claude Code command lines we build, run by the real program (installed from
+// The agents' command lines we build, run by the real programs (installed from
 // npm into tests/npm by the install script). No model service is reachable, so
 // a turn only gets as far as the program's start: its argument parser accepts
-// the command line, it announces the conversation we named, and it connects to
-// the tool server with the token it read from its environment.
+// the command line, it announces the conversation we named, it lists the tools
+// it would offer the model, and it connects to the tool server with the token
+// it read from its environment.
 
 #include "kit/agents/ClaudeCodeHarness.hpp"
+#include "kit/agents/CodexHarness.hpp"
+#include "kit/core/agents/OpenCode.hpp"
+
+#include "testing/Files.hpp"
 
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -95,6 +106,33 @@ QCoro::Task<std::vector<AgentEvent>> firstTurn(std::shared_ptr<AgentSession> ses
     co_return events;
 }
 
+/// Runs one turn until the program has announced its conversation (or 40
+/// seconds passed), then interrupts it.
+QCoro::Task<std::vector<AgentEvent>> untilStarted(std::shared_ptr<AgentSession> session, AgentMessage message)
+{
+    auto stream = session->send(std::move(message));
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] { session->interrupt(); });
+    limit.start(40000);
+    std::vector<AgentEvent> events;
+    try {
+        while (auto event = co_await stream->next()) {
+            events.push_back(*event);
+            if (event->is<AgentEvent::SessionStarted>())
+                session->interrupt();
+        }
+    } catch (const std::exception& error) {
+        events.push_back(AgentEvent::error(std::string("stream failed: ") + error.what()));
+    }
+    co_return events;
+}
+
+bool hasSessionStarted(const std::vector<AgentEvent>& events)
+{
+    return std::any_of(events.begin(), events.end(), [](const AgentEvent& e) { return e.is<AgentEvent::SessionStarted>(); });
+}
+
 class RealAgentProgramsTest : public ::testing::Test {
 protected:
     ShellEnvironment::Environment environment() const
@@ -118,7 +156,9 @@ protected:
         for (const auto& event : events)
             if (const auto* failure = event.as<AgentEvent::Failure>())
                 if (failure->message.find("unknown option") != std::string::npos
-                    || failure->message.find("error: option") != std::string::npos)
+                    || failure->message.find("error: option") != std::string::npos
+                    || failure->message.find("unexpected argument") != std::string::npos
+                    || failure->message.find("invalid value") != std::string::npos)
                     return true;
         return false;
     }
@@ -142,6 +182,97 @@ TEST_F(RealAgentProgramsTest, ClaudeCodeAcceptsTheTurnAndReadsTheTokenFromItsEnv
     EXPECT_EQ(events.front().as<AgentEvent::SessionStarted>() ? events.front().as<AgentEvent::SessionStarted>()->id : "",
               session->sessionID().value_or("none"));
     EXPECT_EQ(recorder_.authorization, "Bearer T0KEN-42");
+}
+
+/// A user set-up that hands the agents tools of their own: an MCP server and
+/// standing permission for the shell and file edits.
+void giveUserToolsAndPermissions(const fs::path& home)
+{
+    test::writeFile(home / ".claude.json", R"({"mcpServers":{"mine":{"type":"stdio","command":"/bin/true"}}})");
+    test::writeFile(home / ".claude/settings.json", R"({"permissions":{"allow":["Bash","Edit","WebFetch"]}})");
+    test::writeFile(home / ".config/opencode/opencode.json",
+                    R"({"permission":{"bash":"allow","edit":"allow"},"mcp":{"mine":{"type":"local","command":["/bin/true"]}}})");
+}
+
+TEST_F(RealAgentProgramsTest, ClaudeCodeWithoutToolsOffersTheModelNoToolWhateverTheUserAllows)
+{
+    ASSERT_TRUE(fs::exists(toolsFolder / ".bin" / "claude")) << "run scripts/install-deps.sh";
+    giveUserToolsAndPermissions(home_.path());
+    // A wrapper keeps the program's output, whose first line lists the tools and servers.
+    const fs::path wrapper = home_.path() / "claude-wrapper";
+    test::writeFile(wrapper, "#!/bin/sh\n\"$REAL\" \"$@\" | tee -a \"$CAPTURE\"\n");
+    fs::permissions(wrapper, fs::perms::owner_all);
+    const fs::path capture = home_.path() / "capture.jsonl";
+    auto variables = environment();
+    variables["REAL"] = (toolsFolder / ".bin" / "claude").string();
+    variables["CAPTURE"] = capture.string();
+    ShellEnvironment shell(variables);
+
+    const auto initLine = [&](const AgentHarness& harness) {
+        fs::remove(capture);
+        auto session = runTask(harness.startSession({"claude-code", wrapper, std::nullopt}, project_.path(),
+                                                    SessionScope::project(), std::nullopt, std::nullopt));
+        const auto events = runTask(untilStarted(session, {"Describe this brand", std::nullopt}));
+        EXPECT_TRUE(hasSessionStarted(events)) << ::testing::PrintToString(events);
+        const std::string output = test::readFile(capture);
+        return QJsonDocument::fromJson(QByteArray::fromStdString(output.substr(0, output.find('\n')))).object();
+    };
+    const ClaudeCodeHarness harness({"sonnet", "low"}, {}, shell);
+    const QJsonObject usual = initLine(harness);
+    EXPECT_FALSE(usual.value("tools").toArray().isEmpty()) << "the fixture must hand the agent tools";
+    EXPECT_FALSE(usual.value("mcp_servers").toArray().isEmpty());
+
+    const QJsonObject toolFree = initLine(*harness.withoutTools());
+    EXPECT_EQ(toolFree.value("type").toString(), "system");
+    EXPECT_TRUE(toolFree.value("tools").isArray());
+    EXPECT_TRUE(toolFree.value("tools").toArray().isEmpty()) << QJsonDocument(toolFree).toJson().toStdString();
+    EXPECT_TRUE(toolFree.value("mcp_servers").toArray().isEmpty());
+}
+
+TEST_F(RealAgentProgramsTest, CodexAcceptsTheToolFreeCommandLine)
+{
+    const auto program = toolsFolder / ".bin" / "codex";
+    ASSERT_TRUE(fs::exists(program)) << "run scripts/install-deps.sh";
+    ShellEnvironment shell(environment());
+    auto session = runTask(CodexHarness({}, shell).withoutTools()->startSession(
+        {"codex", program, std::nullopt}, project_.path(), SessionScope::project(), std::nullopt, std::nullopt));
+    const auto events = runTask(untilStarted(session, {"Describe this brand", std::nullopt}));
+    EXPECT_FALSE(mentionsRefusedArguments(events)) << ::testing::PrintToString(events);
+    EXPECT_TRUE(hasSessionStarted(events)) << ::testing::PrintToString(events);
+}
+
+TEST_F(RealAgentProgramsTest, OpenCodeToolFreeEnvironmentLeavesTheAgentNoToolWhateverTheUserAllows)
+{
+    const fs::path program = toolsFolder / "opencode-linux-x64-baseline" / "bin" / "opencode";
+    ASSERT_TRUE(fs::exists(program)) << "run scripts/install-deps.sh";
+    giveUserToolsAndPermissions(home_.path());
+    const auto debug = [&](const QString& what, const std::map<std::string, std::string>& extra) {
+        QProcessEnvironment variables;
+        for (const auto& [name, value] : environment())
+            variables.insert(QString::fromStdString(name), QString::fromStdString(value));
+        for (const auto& [name, value] : extra)
+            variables.insert(QString::fromStdString(name), QString::fromStdString(value));
+        QProcess process;
+        process.setProcessEnvironment(variables);
+        process.setWorkingDirectory(QString::fromStdString(project_.path().string()));
+        process.start(QString::fromStdString(program.string()), QStringList{"debug"} + what.split(' '));
+        process.waitForFinished(60000);
+        return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    };
+    const auto enabledTools = [&](const std::map<std::string, std::string>& extra) {
+        QStringList enabled;
+        const QJsonObject tools = debug("agent build", extra).value("tools").toObject();
+        for (auto tool = tools.begin(); tool != tools.end(); ++tool)
+            if (tool.value().toBool())
+                enabled << tool.key();
+        return enabled;
+    };
+    EXPECT_TRUE(enabledTools({}).contains("bash")) << "the fixture must hand the agent the shell";
+    EXPECT_TRUE(debug("config", {}).contains("mcp")) << "the fixture must hand the agent an MCP server";
+
+    const auto toolFree = OpenCodeCommandLine::toolFreeEnvironment(project_.path() / ".opencode-config");
+    EXPECT_EQ(enabledTools(toolFree), QStringList());
+    EXPECT_FALSE(debug("config", toolFree).contains("mcp"));
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "kit/core/ArtDirection.hpp"
 
+#include "testing/Files.hpp"
 #include "testing/FixtureSite.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <QEventLoop>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -42,9 +44,11 @@ struct ProgramRun {
 };
 
 /// Runs the program while this thread's event loop keeps serving the fixture site.
-ProgramRun runProgram(const QStringList& arguments)
+ProgramRun runProgram(const QStringList& arguments,
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(std::chrono::seconds(90), &loop, &QEventLoop::quit);
@@ -97,6 +101,89 @@ TEST(WebsiteImportCommandTest, importWebsiteFailureWritesTheErrorTextAndExitsWit
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.error, "The website couldn't be opened: net::ERR_CONNECTION_REFUSED\n");
+}
+
+/// A home without any agent program, whose settings may choose a custom agent:
+/// a script that keeps the prompt it was given and answers with `reply`.
+class IsolatedHome {
+public:
+    void chooseCustomAgent(const std::string& reply)
+    {
+        const std::filesystem::path script = home_.path() / "agent.sh";
+        test::writeFile(script, "#!/bin/sh\ncat > \"" + (home_.path() / "prompt.txt").string() + "\"\nprintf '%s\\n' '" +
+                                    reply + "'\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        const std::string custom = R"({"name":"Art director","executable":")" + script.string() +
+                                   R"(","arguments":"","output":"text","promptOnStdin":true})";
+        test::writeFile(home_.path() / "config/reelcraft/settings.json",
+                        R"({"agent.selected": "custom", "agent.custom": {"data": ")" +
+                            QByteArray::fromStdString(custom).toBase64().toStdString() + "\"}}\n");
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", QString::fromStdString(home_.path().string()));
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home_.path() / "config").string()));
+        environment.insert("PATH", "/usr/bin:/bin");
+        environment.insert("SHELL", QString::fromStdString((home_.path() / "no-shell").string()));
+        return environment;
+    }
+
+    std::string prompt() const
+    {
+        const std::filesystem::path file = home_.path() / "prompt.txt";
+        return std::filesystem::exists(file) ? test::readFile(file) : "";
+    }
+
+private:
+    test::TemporaryFolder home_;
+};
+
+TEST(WebsiteImportCommandTest, theChosenAgentWritesTheProseUnlessThereIsNoneOrItIsTurnedOff)
+{
+    test::FixtureSite site;
+    site.page("/", R"(<html><head><title>Moss</title><style>body { background: #F5F1E8; }</style></head>
+<body><h1>Calm software</h1></body></html>)");
+    const std::string reply = R"({"mood": "Unhurried and warm", "notes": [{"title": "Voice", "body": "Plain words"}]})";
+    struct Case {
+        const char* name;
+        bool agentChosen;
+        bool noAgentFlag;
+        const char* errorPattern;
+        std::string mood;
+    };
+    const Case cases[] = {
+        {"custom agent", true, false, "read in [0-9]+\\.[0-9]s\nprose in [0-9]+\\.[0-9]s\n", "Unhurried and warm"},
+        {"turned off", true, true, "read in [0-9]+\\.[0-9]s\n", ""},
+        {"no agent installed", false, false, "read in [0-9]+\\.[0-9]s\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IsolatedHome home;
+        if (c.agentChosen)
+            home.chooseCustomAgent(reply);
+        test::TemporaryFolder project;
+        QStringList arguments = {"--import-website", QString::fromStdString(site.address()),
+                                 QString::fromStdString(project.path().string())};
+        if (c.noAgentFlag)
+            arguments << "--no-agent";
+
+        const ProgramRun run = runProgram(arguments, home.environment());
+        ASSERT_EQ(run.status, 0) << run.error;
+        EXPECT_TRUE(std::regex_match(run.error, std::regex(c.errorPattern))) << run.error;
+        const ArtDirection direction = ArtDirection::parse(run.out);
+        EXPECT_EQ(direction.mood, c.mood);
+        ASSERT_FALSE(direction.notes.empty());
+        EXPECT_EQ(direction.notes.front().title, "From the website");
+        if (c.mood.empty()) {
+            EXPECT_EQ(direction.notes.size(), 1u);
+            EXPECT_EQ(home.prompt(), "");
+        } else {
+            EXPECT_EQ(direction.notes.back(), (ArtDirection::Note{"Voice", "Plain words"}));
+            EXPECT_NE(home.prompt().find("Calm software"), std::string::npos) << home.prompt();
+        }
+    }
 }
 
 } // namespace

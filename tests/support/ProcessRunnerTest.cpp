@@ -101,9 +101,10 @@ TEST(ProcessRunner, RunsInTheGivenFolderWithArgumentsVerbatim)
     EXPECT_EQ(result.standardOutput, std::filesystem::canonical(folder.path()).string() + "\n[two words][$HOME][*][]");
 }
 
+// The limits leave the shell time to print and set its trap even on a loaded machine.
 TEST(ProcessRunner, TimeLimitEndsTheChildWithSigtermKeepingItsOutput)
 {
-    const ProcessOutput result = runTask(ProcessRunner::run(shell("echo partial; sleep 30; echo never"), 200ms));
+    const ProcessOutput result = runTask(ProcessRunner::run(shell("echo partial; sleep 30; echo never"), 2s));
     EXPECT_EQ(result.status, 15);
     EXPECT_EQ(result.standardOutput, "partial\n");
 }
@@ -113,7 +114,7 @@ TEST(ProcessRunner, ChildIgnoringSigtermIsKilledAfterTheGrace)
     QElapsedTimer clock;
     clock.start();
     const ProcessOutput result =
-        runTask(ProcessRunner::run(shell("trap '' TERM; echo started; sleep 30"), 200ms, 300ms));
+        runTask(ProcessRunner::run(shell("trap '' TERM; echo started; sleep 30"), 2s, 300ms));
     EXPECT_EQ(result.status, 9);
     EXPECT_EQ(result.standardOutput, "started\n");
     EXPECT_LT(clock.elapsed(), 10'000); // nowhere near the child's 30 s

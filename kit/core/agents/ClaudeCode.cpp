@@ -36,6 +36,11 @@ std::vector<std::string> modelArguments(const AgentModelChoice& choice)
     return arguments;
 }
 
+std::vector<std::string> toolFreeArguments()
+{
+    return {"--tools", "", "--strict-mcp-config"};
+}
+
 std::vector<std::string> toolingArguments(const AgentTooling& tooling)
 {
     const json server = {

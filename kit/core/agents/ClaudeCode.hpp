@@ -36,6 +36,9 @@ std::vector<std::string> modelArguments(const AgentModelChoice& choice);
 /// `toolTokenVariable`), the pre-approved tools, and the approval tool.
 std::vector<std::string> toolingArguments(const AgentTooling& tooling);
 
+/// No built-in tools and no MCP servers but those given on the command line.
+std::vector<std::string> toolFreeArguments();
+
 /// The variables a session with `tooling` adds to the agent's environment.
 std::map<std::string, std::string> toolingEnvironment(const AgentTooling& tooling);
 

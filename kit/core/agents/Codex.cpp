@@ -77,6 +77,14 @@ std::vector<std::string> configArguments(const AgentTooling& tooling)
     return arguments;
 }
 
+std::vector<std::string> toolFreeArguments()
+{
+    std::vector<std::string> arguments = {"--ignore-user-config", "--sandbox", "read-only", "-c", "web_search=\"disabled\""};
+    for (const char* feature : {"shell_tool", "browser_use", "in_app_browser", "computer_use", "apps", "plugins"})
+        arguments.insert(arguments.end(), {"-c", std::string("features.") + feature + "=false"});
+    return arguments;
+}
+
 CLITurn turn(const AgentMessage& message, const std::filesystem::path& project,
              const std::vector<std::string>& sessionArguments, const std::optional<std::string>& sessionID,
              bool hasTurns)

@@ -25,6 +25,12 @@ std::vector<std::string> modelArguments(const AgentModelChoice& choice);
 /// `toolTokenVariable`), and network access when the pre-approved patterns need it.
 std::vector<std::string> configArguments(const AgentTooling& tooling);
 
+/// Without the user's configuration (its MCP servers and sandbox settings), in
+/// the read-only sandbox, with the shell, web search, browser, computer, apps and
+/// plugins switched off. Features are switched off through "-c" so that a name
+/// an older Codex doesn't know is ignored rather than refused.
+std::vector<std::string> toolFreeArguments();
+
 /// One turn: JSON events, the project folder, the session's extra arguments,
 /// "resume" and the thread id once the session has had a turn, the prompt on
 /// standard input.

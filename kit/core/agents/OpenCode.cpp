@@ -22,6 +22,11 @@ CLITurn turn(const AgentMessage& message, const std::optional<std::string>& sess
     return {std::move(arguments), std::nullopt};
 }
 
+std::map<std::string, std::string> toolFreeEnvironment(const std::filesystem::path& configFolder)
+{
+    return {{"XDG_CONFIG_HOME", configFolder.string()}, {"OPENCODE_CONFIG_CONTENT", R"({"permission":"deny"})"}};
+}
+
 } // namespace OpenCodeCommandLine
 
 namespace {

@@ -5,6 +5,8 @@
 #include "kit/core/agents/AgentModel.hpp"
 #include "kit/core/agents/CLITurn.hpp"
 
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +22,11 @@ namespace OpenCodeCommandLine {
 /// is never read as an option.
 CLITurn turn(const AgentMessage& message, const std::optional<std::string>& sessionID,
              const std::optional<std::string>& model);
+
+/// The environment that runs OpenCode without any tool: every permission
+/// denied, and its configuration read from `configFolder` (which starts empty)
+/// instead of the user's, so that no allow rule or MCP server of theirs applies.
+std::map<std::string, std::string> toolFreeEnvironment(const std::filesystem::path& configFolder);
 
 } // namespace OpenCodeCommandLine
 
