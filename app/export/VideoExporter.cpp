@@ -59,6 +59,27 @@ struct CaptureState {
     std::exception_ptr failure;
 };
 
+/// Loads the video into every renderer at once (their browsers start side by
+/// side) and waits for all of them; rethrows the first failure.
+QCoro::Task<void> loadEverywhere(const std::vector<std::unique_ptr<FrameRenderer>>& renderers, const Project& project,
+                                 const ResolvedVideo& video)
+{
+    std::vector<QCoro::Task<void>> loads;
+    for (const auto& renderer : renderers)
+        loads.push_back(renderer->loadVideo(project, video));
+    std::exception_ptr failure;
+    for (auto& load : loads) {
+        try {
+            co_await std::move(load);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 /// One page's share of the frames: first, first + step, ... below count, never
 /// more than `ahead` frames in front of the encoder.
 QCoro::Task<void> captureEvery(std::shared_ptr<CaptureState> state, const bool* cancelled, FrameRenderer* renderer,
@@ -181,13 +202,12 @@ QCoro::Task<void> VideoExporter::render(std::shared_ptr<Run> run)
     const int pageCount = options_.pageCount > 0 ? options_.pageCount
                                                  : std::clamp(QThread::idealThreadCount() / 2, 1, 4);
     std::vector<std::unique_ptr<FrameRenderer>> renderers;
-    for (int i = 0; i < std::min<long long>(pageCount, frames); ++i) {
+    for (int i = 0; i < std::min<long long>(pageCount, frames); ++i)
         renderers.push_back(std::make_unique<FrameRenderer>(static_cast<int>(project.timeline.width),
                                                             static_cast<int>(project.timeline.height), scale,
                                                             options_.pages, options_.build));
-        co_await renderers.back()->loadVideo(project, video);
-        checkCancelled();
-    }
+    co_await loadEverywhere(renderers, project, video);
+    checkCancelled();
 
     // 4. Music and the files written on the way.
     std::optional<std::filesystem::path> music;
