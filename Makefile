@@ -17,7 +17,7 @@ run: build
 	$(BUILD_DIR)/bin/reelcraft
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 900 -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -233,9 +233,16 @@ TEST_F(RealAgentProgramsTest, CodexAcceptsTheToolFreeCommandLine)
 {
     const auto program = toolsFolder / ".bin" / "codex";
     ASSERT_TRUE(fs::exists(program)) << "run scripts/install-deps.sh";
-    ShellEnvironment shell(environment());
+    // Codex may sit out the interrupt while it waits for the network; the
+    // wrapper ends it in any case.
+    const fs::path wrapper = home_.path() / "codex-wrapper";
+    test::writeFile(wrapper, "#!/bin/sh\nexec timeout -k 2 20 \"$REAL\" \"$@\"\n");
+    fs::permissions(wrapper, fs::perms::owner_all);
+    auto variables = environment();
+    variables["REAL"] = program.string();
+    ShellEnvironment shell(variables);
     auto session = runTask(CodexHarness({}, shell).withoutTools()->startSession(
-        {"codex", program, std::nullopt}, project_.path(), SessionScope::project(), std::nullopt, std::nullopt));
+        {"codex", wrapper, std::nullopt}, project_.path(), SessionScope::project(), std::nullopt, std::nullopt));
     const auto events = runTask(untilStarted(session, {"Describe this brand", std::nullopt}));
     EXPECT_FALSE(mentionsRefusedArguments(events)) << ::testing::PrintToString(events);
     EXPECT_TRUE(hasSessionStarted(events)) << ::testing::PrintToString(events);
