@@ -110,6 +110,8 @@ struct VideoExporter::Run {
     ExportSettings settings;
     std::filesystem::path destination;
     std::uint64_t number = 0; ///< 1 for the exporter's first run, then counting
+    /// False once the exporter is destroyed: the run then ends without touching it.
+    std::shared_ptr<const bool> exporterAlive;
     bool cancelled = false;
 };
 
@@ -117,6 +119,7 @@ VideoExporter::VideoExporter(Options options, QObject* parent) : QObject(parent)
 
 VideoExporter::~VideoExporter()
 {
+    *alive_ = false;
     cancel();
 }
 
@@ -133,7 +136,7 @@ void VideoExporter::start(const Project& project, const ResolvedVideo& video, co
 {
     cancel();
     setState(State::rendering(0));
-    current_ = std::make_shared<Run>(Run{project, video, settings, destination, ++runsStarted_});
+    current_ = std::make_shared<Run>(Run{project, video, settings, destination, ++runsStarted_, alive_});
     runExport(current_);
 }
 
@@ -154,6 +157,8 @@ QCoro::Task<void> VideoExporter::runExport(std::shared_ptr<Run> run)
     } catch (const std::exception& error) {
         ending = State{State::Kind::failed, 0, {}, error.what()};
     }
+    if (!*run->exporterAlive)
+        co_return;
     // A run that a newer one replaced leaves everything to that one. A cancelled
     // run ends idle however it stopped (a browser that died with the same
     // interruption, say); only a run nobody cancelled reports how it ended.
@@ -258,7 +263,7 @@ QCoro::Task<void> VideoExporter::render(std::shared_ptr<Run> run)
             }
             shared->ready.erase(i);
             shared->next = i + 1;
-            if (run == current_)
+            if (!run->cancelled)
                 setState(State::rendering(static_cast<double>(i + 1) / static_cast<double>(frames)));
         }
     } catch (...) {

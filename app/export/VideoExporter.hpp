@@ -32,7 +32,8 @@ struct VideoExportOptions {
 /// over it only when the export has finished: a failed or cancelled export leaves
 /// whatever stood at the destination untouched and no temporary file behind.
 /// Starting a new export cancels the running one; a superseded run never changes
-/// the state or the files of the run that replaced it.
+/// the state or the files of the run that replaced it. Destroying the exporter
+/// cancels its run, which then cleans up without touching the exporter.
 class VideoExporter : public QObject {
     Q_OBJECT
 
@@ -75,6 +76,8 @@ private:
     State state_;
     std::shared_ptr<Run> current_;
     std::uint64_t runsStarted_ = 0;
+    /// Shared with every run, which may outlive the exporter by a few steps.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace zoetra

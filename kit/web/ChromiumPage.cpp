@@ -136,6 +136,9 @@ ChromiumPage::ChromiumPage(Options options, QObject* parent) : WebPage(parent), 
 ChromiumPage::~ChromiumPage()
 {
     frames_->alive = false;
+    // The browser stops when its connection goes, after this page's other
+    // members: its signals must not reach them any more.
+    browser_->disconnect(this);
 }
 
 QUrl ChromiumPage::browserUrl(const QUrl& url)

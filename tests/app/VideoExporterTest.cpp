@@ -181,6 +181,30 @@ TEST_F(ExportFixture, aCancelledRunEndsIdleEvenWhenItFailsOnTheWayOut)
     EXPECT_TRUE(leftovers().empty());
 }
 
+TEST_F(ExportFixture, destroyingABusyExporterEndsItsRunWithoutTouchingIt)
+{
+    const Project project = fixtureProject(folder.path(), 64, 36, 0, 0);
+    const auto destination = out.path() / "keep.mp4";
+    writeFile(destination, "earlier export");
+    int stateChanges = 0;
+    {
+        auto exporter = std::make_unique<VideoExporter>(options(1));
+        QObject::connect(exporter.get(), &VideoExporter::stateChanged, [&stateChanges] { ++stateChanges; });
+        exporter->start(project, project.resolver().resolveVideo(project.scenes), {}, destination);
+        test::spin(30ms);
+        exporter->start(project, project.resolver().resolveVideo(project.scenes), {}, destination);
+        test::spin(30ms);
+    }
+    const int changesWhileAlive = stateChanges;
+    for (int i = 0; i < 300 && !leftovers().empty(); ++i)
+        test::spin(10ms);
+    test::spin(200ms);
+    EXPECT_EQ(stateChanges, changesWhileAlive) << "nothing reaches the destroyed exporter";
+    EXPECT_TRUE(leftovers().empty());
+    std::ifstream kept(destination);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier export");
+}
+
 TEST(ExportFormat, rawValuesExtensionsAndBitRates)
 {
     EXPECT_EQ(rawValue(ExportFormat::prores4444), "ProRes 4444");

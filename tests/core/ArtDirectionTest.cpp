@@ -102,7 +102,8 @@ TEST(StylePreset, tableShapeAndLookup)
     EXPECT_EQ(StylePreset::named("Minimal"), std::nullopt);
     EXPECT_EQ(StylePreset::named(""), std::nullopt);
     int emptyUsages = 0;
-    for (const auto& swatch : StylePreset::named("playful")->artDirection.palette)
+    const std::optional<StylePreset> playful = StylePreset::named("playful");
+    for (const auto& swatch : playful->artDirection.palette)
         emptyUsages += swatch.usage.empty();
     EXPECT_EQ(emptyUsages, 4);
     EXPECT_EQ(all[1].artDirection.mood, "Loud, rhythmic, energetic \u2014 typography is the star.");

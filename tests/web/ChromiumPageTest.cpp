@@ -123,6 +123,16 @@ TEST_F(ChromiumPageTest, scriptErrorsAndMessagesFromScripts)
     EXPECT_EQ(test::runTask(page->runScript("return 6 * 7")).toInt(), 42);
 }
 
+TEST_F(ChromiumPageTest, closingAPageIsNoCrash)
+{
+    auto page = openPage(false);
+    int crashes = 0;
+    QObject::connect(page.get(), &WebPage::crashed, [&crashes] { ++crashes; });
+    page.reset(); // its browser stops with it
+    test::spin(100ms);
+    EXPECT_EQ(crashes, 0);
+}
+
 TEST(DevToolsConnectionTest, aStoppedOrHungBrowserFailsItsCallsWithAClearError)
 {
     test::TemporaryFolder folder;
