@@ -19,7 +19,8 @@ std::vector<float> readFloats(const fs::path& path)
 {
     const std::string bytes = readWholeFile(path);
     std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+    if (!values.empty())
+        std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
     return values;
 }
 
