@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-multimedia-dev qcoro-qt6-dev libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libicu-dev libeigen3-dev libfftw3-dev nlohmann-json3-dev
-  chromium-headless-shell xvfb locales
+  chromium-headless-shell xvfb locales dbus-daemon
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "app/export/VideoExporter.hpp"
 
 #include "app/export/FrameEncoder.hpp"
+#include "app/notify/Notifier.hpp"
 #include "app/render/RenderError.hpp"
 #include "kit/core/Uuid.hpp"
 
@@ -171,7 +172,7 @@ QCoro::Task<void> VideoExporter::runExport(std::shared_ptr<Run> run)
     current_.reset();
     setState(ending);
     if (ending.kind == State::Kind::finished)
-        emit exportFinished(QString::fromStdString(run->destination.filename().string()));
+        Notifier::notify("Export finished", run->destination.filename().string());
 }
 
 QCoro::Task<void> VideoExporter::render(std::shared_ptr<Run> run)

@@ -31,7 +31,8 @@ struct VideoExportOptions {
 /// The movie is written to a temporary file beside the destination and renamed
 /// over it only when the export has finished: a failed or cancelled export leaves
 /// whatever stood at the destination untouched and no temporary file behind.
-/// Starting a new export cancels the running one; a superseded run never changes
+/// A finished export posts the "Export finished" notice with the movie's file
+/// name. Starting a new export cancels the running one; a superseded run never changes
 /// the state or the files of the run that replaced it. Destroying the exporter
 /// cancels its run, which then cleans up without touching the exporter.
 class VideoExporter : public QObject {
@@ -64,8 +65,6 @@ public:
 
 signals:
     void stateChanged(const zoetra::VideoExporter::State& state);
-    /// Posted once per finished export, with the destination's file name.
-    void exportFinished(const QString& fileName);
 
 private:
     struct Run;

@@ -1,6 +1,7 @@
 #include "app/export/VideoExporter.hpp"
 #include "app/cli/HeadlessCommand.hpp"
 
+#include "testing/FakeNotificationCentre.hpp"
 #include "testing/FakeWebPage.hpp"
 #include "testing/FfmpegCommand.hpp"
 #include "testing/Ffprobe.hpp"
@@ -96,6 +97,7 @@ TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
         {ExportFormat::prores422, "prores", "yuv422p10le", "apcn", "mov"},
         {ExportFormat::prores4444, "prores", "yuva444p12le", "ap4h", "mov"},
     };
+    const test::FakeNotifications notifications;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codec);
         VideoExporter exporter(options());
@@ -119,6 +121,13 @@ TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
         EXPECT_TRUE(leftovers().empty());
     }
     EXPECT_EQ(built, (std::vector<std::string>{"intro", "intro", "intro", "intro"}));
+    // One notice of its own per finished export, each naming its movie.
+    ASSERT_EQ(notifications.posted().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(notifications.posted()[i].title, "Export finished");
+        EXPECT_EQ(notifications.posted()[i].body, std::string("movie.") + cases[i].extension);
+    }
+    EXPECT_NE(notifications.posted()[0].identifier, notifications.posted()[1].identifier);
 }
 
 TEST_F(ExportFixture, failuresAndCancellationKeepAnExistingFileAndLeaveNoTemporaryOne)
@@ -127,6 +136,7 @@ TEST_F(ExportFixture, failuresAndCancellationKeepAnExistingFileAndLeaveNoTempora
     const auto destination = out.path() / "keep.mp4";
     writeFile(destination, "earlier export");
 
+    const test::FakeNotifications notifications;
     buildErrors = {"a", "b"};
     VideoExporter failing(options());
     const auto failed = exportAndWait(failing, project, {}, destination);
@@ -155,6 +165,8 @@ TEST_F(ExportFixture, failuresAndCancellationKeepAnExistingFileAndLeaveNoTempora
     EXPECT_EQ(test::streamOf(probed, "video").value("width").toInt(), 66);
     EXPECT_EQ(test::streamOf(probed, "video").value("height").toInt(), 36);
     EXPECT_TRUE(test::streamOf(probed, "audio").isEmpty());
+    ASSERT_EQ(notifications.posted().size(), 1u) << "failed and cancelled exports post nothing";
+    EXPECT_EQ(notifications.posted()[0].body, "keep.mp4");
 }
 
 TEST_F(ExportFixture, aCancelledRunEndsIdleEvenWhenItFailsOnTheWayOut)
@@ -169,14 +181,13 @@ TEST_F(ExportFixture, aCancelledRunEndsIdleEvenWhenItFailsOnTheWayOut)
         return page;
     };
     VideoExporter exporter(failing);
-    int notices = 0;
-    QObject::connect(&exporter, &VideoExporter::exportFinished, [&notices] { ++notices; });
+    const test::FakeNotifications notifications;
     exporter.start(project, project.resolver().resolveVideo(project.scenes), {}, out.path() / "movie.mp4");
     exporter.cancel();
     for (int i = 0; i < 500 && exporter.state().kind == VideoExporter::State::Kind::rendering; ++i)
         test::spin(10ms);
     EXPECT_EQ(exporter.state().kind, VideoExporter::State::Kind::idle);
-    EXPECT_EQ(notices, 0);
+    EXPECT_TRUE(notifications.posted().empty());
     EXPECT_FALSE(std::filesystem::exists(out.path() / "movie.mp4"));
     EXPECT_TRUE(leftovers().empty());
 }

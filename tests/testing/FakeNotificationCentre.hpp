@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/notify/Notifier.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zoetra::test {
+
+/// Keeps the notifications posted while it is installed, in place of the desktop's service.
+class FakeNotificationCentre : public NotificationCentre {
+public:
+    struct Posted {
+        std::string identifier;
+        std::string title;
+        std::string body;
+    };
+
+    void post(const std::string& identifier, const std::string& title, const std::string& body) override
+    {
+        posted.push_back({identifier, title, body});
+    }
+    QCoro::Task<NotificationStatus> status() override { co_return NotificationStatus::authorized; }
+    bool applicationIsActive() const override { return active; }
+
+    std::vector<Posted> posted;
+    bool active = false;
+};
+
+/// Installs a fake centre for as long as it lives.
+class FakeNotifications {
+public:
+    FakeNotifications() : centre_(std::make_shared<FakeNotificationCentre>()), previous_(Notifier::useCentre(centre_)) {}
+    ~FakeNotifications() { Notifier::useCentre(previous_); }
+    FakeNotifications(const FakeNotifications&) = delete;
+    FakeNotifications& operator=(const FakeNotifications&) = delete;
+
+    const std::vector<FakeNotificationCentre::Posted>& posted() const { return centre_->posted; }
+    void setApplicationActive(bool active) { centre_->active = active; }
+
+private:
+    std::shared_ptr<FakeNotificationCentre> centre_;
+    std::shared_ptr<NotificationCentre> previous_;
+};
+
+} // namespace zoetra::test
