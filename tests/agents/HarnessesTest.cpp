@@ -4,6 +4,7 @@
 #include "kit/agents/OpenCodeHarness.hpp"
 #include "kit/core/Error.hpp"
 
+#include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 
@@ -29,13 +30,7 @@ QCoro::Task<Events> drain(std::unique_ptr<AgentEventStream> stream)
     co_return events;
 }
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::readFile;
 
 /// Fake agent programs on a temporary PATH. Every run records its arguments
 /// (NUL-separated), standard input and tool token as turn N, then prints the

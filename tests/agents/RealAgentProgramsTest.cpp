@@ -71,21 +71,22 @@ private:
     std::map<QTcpSocket*, QByteArray> buffer_;
 };
 
-/// Runs one turn until the program has both announced its conversation and
-/// reached the tool server (or 40 seconds passed), then interrupts it.
-QCoro::Task<std::vector<AgentEvent>> firstTurn(std::shared_ptr<AgentSession> session, TokenRecorder& recorder,
-                                               AgentMessage message)
+/// Runs one turn until the program has announced its conversation and, given
+/// a tool server, reached it (or 40 seconds passed), then interrupts it.
+QCoro::Task<std::vector<AgentEvent>> firstTurn(std::shared_ptr<AgentSession> session, AgentMessage message,
+                                               TokenRecorder* toolServer = nullptr)
 {
     auto stream = session->send(std::move(message));
-    bool started = false, reached = false;
+    bool started = false, reached = !toolServer;
     auto stopWhenDone = [&] {
         if (started && reached)
             session->interrupt();
     };
-    QObject::connect(&recorder, &TokenRecorder::authorized, &recorder, [&] {
-        reached = true;
-        stopWhenDone();
-    });
+    if (toolServer)
+        QObject::connect(toolServer, &TokenRecorder::authorized, toolServer, [&] {
+            reached = true;
+            stopWhenDone();
+        });
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [&] { session->interrupt(); });
@@ -102,29 +103,8 @@ QCoro::Task<std::vector<AgentEvent>> firstTurn(std::shared_ptr<AgentSession> ses
     } catch (const std::exception& error) {
         events.push_back(AgentEvent::error(std::string("stream failed: ") + error.what()));
     }
-    QObject::disconnect(&recorder, &TokenRecorder::authorized, nullptr, nullptr);
-    co_return events;
-}
-
-/// Runs one turn until the program has announced its conversation (or 40
-/// seconds passed), then interrupts it.
-QCoro::Task<std::vector<AgentEvent>> untilStarted(std::shared_ptr<AgentSession> session, AgentMessage message)
-{
-    auto stream = session->send(std::move(message));
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [&] { session->interrupt(); });
-    limit.start(40000);
-    std::vector<AgentEvent> events;
-    try {
-        while (auto event = co_await stream->next()) {
-            events.push_back(*event);
-            if (event->is<AgentEvent::SessionStarted>())
-                session->interrupt();
-        }
-    } catch (const std::exception& error) {
-        events.push_back(AgentEvent::error(std::string("stream failed: ") + error.what()));
-    }
+    if (toolServer)
+        QObject::disconnect(toolServer, &TokenRecorder::authorized, nullptr, nullptr);
     co_return events;
 }
 
@@ -176,7 +156,7 @@ TEST_F(RealAgentProgramsTest, ClaudeCodeAcceptsTheTurnAndReadsTheTokenFromItsEnv
     ClaudeCodeHarness harness({"sonnet", "low"}, {}, shell);
     auto session = runTask(harness.startSession({"claude-code", program, std::nullopt}, project_.path(),
                                                 SessionScope::scene("s1"), std::nullopt, tooling()));
-    const auto events = runTask(firstTurn(session, recorder_, {"Hello", "-- editor context --"}));
+    const auto events = runTask(firstTurn(session, {"Hello", "-- editor context --"}, &recorder_));
     EXPECT_FALSE(mentionsRefusedArguments(events)) << ::testing::PrintToString(events);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().as<AgentEvent::SessionStarted>() ? events.front().as<AgentEvent::SessionStarted>()->id : "",
@@ -212,7 +192,7 @@ TEST_F(RealAgentProgramsTest, ClaudeCodeWithoutToolsOffersTheModelNoToolWhatever
         fs::remove(capture);
         auto session = runTask(harness.startSession({"claude-code", wrapper, std::nullopt}, project_.path(),
                                                     SessionScope::project(), std::nullopt, std::nullopt));
-        const auto events = runTask(untilStarted(session, {"Describe this brand", std::nullopt}));
+        const auto events = runTask(firstTurn(session, {"Describe this brand", std::nullopt}));
         EXPECT_TRUE(hasSessionStarted(events)) << ::testing::PrintToString(events);
         const std::string output = test::readFile(capture);
         return QJsonDocument::fromJson(QByteArray::fromStdString(output.substr(0, output.find('\n')))).object();
@@ -243,7 +223,7 @@ TEST_F(RealAgentProgramsTest, CodexAcceptsTheToolFreeCommandLine)
     ShellEnvironment shell(variables);
     auto session = runTask(CodexHarness({}, shell).withoutTools()->startSession(
         {"codex", wrapper, std::nullopt}, project_.path(), SessionScope::project(), std::nullopt, std::nullopt));
-    const auto events = runTask(untilStarted(session, {"Describe this brand", std::nullopt}));
+    const auto events = runTask(firstTurn(session, {"Describe this brand", std::nullopt}));
     EXPECT_FALSE(mentionsRefusedArguments(events)) << ::testing::PrintToString(events);
     EXPECT_TRUE(hasSessionStarted(events)) << ::testing::PrintToString(events);
 }

@@ -2,6 +2,7 @@
 #include "kit/core/Error.hpp"
 #include "kit/core/agents/AgentError.hpp"
 
+#include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 
@@ -47,13 +48,7 @@ std::vector<AgentEvent> parseTestLine(const std::string& line)
     return {AgentEvent::text(line)};
 }
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::readFile;
 
 /// Sessions whose agent is /bin/sh running the script of each turn, in a
 /// temporary project folder. The turn builder records what it was given.

@@ -3,6 +3,7 @@
 #include "app/render/RenderError.hpp"
 #include "kit/web/WebPageError.hpp"
 
+#include "testing/Files.hpp"
 #include "testing/FakeWebPage.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/Spin.hpp"
@@ -26,11 +27,7 @@ using namespace std::chrono_literals;
 using test::FakeWebPage;
 using test::runTask;
 
-void writeFile(const std::filesystem::path& file, const std::string& content)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-}
+using test::writeFile;
 
 /// A two-scene project: "intro" (2 s, 1080 × 1920 portrait) and "outro", with a
 /// whole-video layer.

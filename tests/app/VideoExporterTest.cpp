@@ -1,6 +1,7 @@
 #include "app/export/VideoExporter.hpp"
 #include "app/cli/HeadlessCommand.hpp"
 
+#include "testing/Files.hpp"
 #include "testing/FakeNotificationCentre.hpp"
 #include "testing/FakeWebPage.hpp"
 #include "testing/FfmpegCommand.hpp"
@@ -17,11 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void writeFile(const std::filesystem::path& file, const std::string& content)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-}
+using test::writeFile;
 
 /// A 2-second project of `width` × `height` at 30 fps, with music when `musicSeconds` > 0.
 Project fixtureProject(const std::filesystem::path& root, int width, int height, double musicSeconds, double offset)

@@ -1,6 +1,7 @@
 #include "app/preview/WebEnginePage.hpp"
 #include "kit/web/WebPageError.hpp"
 
+#include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"
@@ -20,11 +21,7 @@ using namespace std::chrono_literals;
 // The scheme must be known before the test program's application object exists.
 const bool webEnginePrepared = (prepareWebEngine(), true);
 
-void writeFile(const std::filesystem::path& file, const std::string& content)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-}
+using test::writeFile;
 
 TEST(WebEnginePage, servesTheSchemeCarriesMessagesAndAwaitsScripts)
 {

@@ -2,6 +2,7 @@
 #include "kit/core/Error.hpp"
 #include "kit/core/PathSafety.hpp"
 #include "kit/core/Uuid.hpp"
+#include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <fstream>
@@ -13,13 +14,7 @@
 namespace zoetra {
 namespace {
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::readFile;
 
 TEST(PathSafety, acceptsOnlySinglePlainComponents)
 {

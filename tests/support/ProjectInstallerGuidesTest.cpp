@@ -1,6 +1,7 @@
 #include "kit/core/Error.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ProjectInstaller.hpp"
+#include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <fstream>
@@ -11,19 +12,8 @@ namespace zoetra {
 namespace {
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test::readFile;
+using test::writeFile;
 
 const std::string start = "<!-- zoetra:managed:start";
 const std::string end = "<!-- zoetra:managed:end -->";

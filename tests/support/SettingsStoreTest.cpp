@@ -1,6 +1,7 @@
 #include "kit/support/SettingsStore.hpp"
 #include "kit/core/Error.hpp"
 
+#include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::readFile;
 
 TEST(SettingsStoreTest, TypedValuesSurviveARestart)
 {

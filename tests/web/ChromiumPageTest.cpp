@@ -1,6 +1,7 @@
 #include "kit/web/ChromiumPage.hpp"
 #include "kit/web/WebPageError.hpp"
 
+#include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"
@@ -17,11 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void writeFile(const std::filesystem::path& file, const std::string& content)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-}
+using test::writeFile;
 
 // A page that imports a module through the scheme, reports "ready" with a value
 // from that module, and draws a colour that depends on the time it is shown at.

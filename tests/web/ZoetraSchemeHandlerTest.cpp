@@ -1,5 +1,6 @@
 #include "kit/web/ZoetraSchemeHandler.hpp"
 
+#include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,7 @@
 namespace zoetra {
 namespace {
 
-void writeFile(const std::filesystem::path& file, const std::string& content)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-}
+using test::writeFile;
 
 class ZoetraSchemeHandlerTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "app/website/WebsiteImporter.hpp"
 
+#include "testing/Files.hpp"
 #include "testing/FixtureSite.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
@@ -17,13 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string readFile(const std::filesystem::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
+using test::readFile;
 
 // A brand page: white canvas, near-black headlines, grey copy, a blue button,
 // named type, and a header logo drawn inline in the header's orange, with
