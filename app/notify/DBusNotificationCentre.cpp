@@ -2,7 +2,6 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QStringList>
 #include <QVariantMap>
 #include <QCoro/QCoroDBusPendingReply>

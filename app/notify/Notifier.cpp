@@ -3,7 +3,6 @@
 #include "app/notify/DBusNotificationCentre.hpp"
 #include "kit/core/Uuid.hpp"
 
-
 namespace zoetra::Notifier {
 namespace {
 

@@ -46,9 +46,9 @@ public:
 
     /// A copy whose conversations get no tools at all: none of the agent's own
     /// (shell, files, web, the MCP servers of the user's set-up), whatever the
-    /// user's permissions allow, and not the editor's tooling either: for jobs whose prompt carries text from outside, such
-    /// as a website's. A custom agent's command is the user's own and runs as
-    /// configured.
+    /// user's permissions allow, and not the editor's tooling either. For jobs
+    /// whose prompt carries text from outside, such as a website's. A custom
+    /// agent's command is the user's own and runs as configured.
     std::unique_ptr<AgentHarness> withoutTools() const;
 
 protected:
