@@ -1,12 +1,23 @@
-#include "app/MainWindow.hpp"
+// The program's entry: builds the platform's services and hands them to the
+// command-line modes or to the windows. Nothing below reaches for a default of
+// its own.
 #include "app/cli/HeadlessCommand.hpp"
-#include "app/preview/WebEnginePage.hpp"
+#include "app/platform/DBusNotificationCentre.hpp"
+#include "app/platform/WebEnginePage.hpp"
+#include "app/views/MainWindow.hpp"
+#include "kit/agents/ShellEnvironment.hpp"
+#include "kit/support/SettingsStore.hpp"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    zoetra::HeadlessCommand::runIfRequested(argc, argv);
+    zoetra::FileSettingsStore settings(zoetra::FileSettingsStore::standardFile());
+    zoetra::ShellEnvironment shell(zoetra::ShellEnvironment::processEnvironment());
+    const zoetra::HeadlessCommand::Services services{
+        [] { return std::make_shared<zoetra::DBusNotificationCentre>(); }, settings, shell};
+    zoetra::HeadlessCommand::runIfRequested(argc, argv, services);
+
     zoetra::prepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reelcraft"));

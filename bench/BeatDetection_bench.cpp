@@ -1,6 +1,6 @@
 // Signal-processing beat analysis of three minutes of synthesised music.
 // The counter "s_per_music_min" is seconds of analysis per minute of music.
-#include "kit/core/DSPBeatDetector.hpp"
+#include "kit/analysis/DSPBeatDetector.hpp"
 #include "tests/testing/SyntheticMusic.hpp"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // Decoding and converting three minutes of music, as an import does.
 // The counter "s_per_music_min" is seconds of work per minute of music.
-#include "kit/core/AtomicFile.hpp"
+#include "kit/core/io/AtomicFile.hpp"
 #include "kit/media/AacConverter.hpp"
 #include "kit/media/AudioLoader.hpp"
 #include "tests/testing/SyntheticMusic.hpp"

@@ -2,8 +2,8 @@
 // 120 bpm grid over 1800 s, with beat- and bar-based times and transitions.
 // Resolution runs after every change of the project's files, so the figure to
 // watch is the time per resolution divided by the 60 scenes.
-#include "kit/core/JSONValue.hpp"
-#include "kit/core/TimingResolver.hpp"
+#include "kit/core/json/JSONValue.hpp"
+#include "kit/core/timing/TimingResolver.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>

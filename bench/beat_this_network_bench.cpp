@@ -2,7 +2,7 @@
 // chunk (the 1,488 inner frames the detector keeps are 29.76 s of music).
 // "seconds_per_minute" is the inference time per minute of music; the argument
 // is the number of threads the engine may use.
-#include "kit/core/neural/BeatThisNetwork.hpp"
+#include "kit/analysis/neural/BeatThisNetwork.hpp"
 #include "kit/media/ThreadWorkers.hpp"
 #include "tests/testing/RandomTensors.hpp"
 

@@ -4,9 +4,9 @@
 // Nlohmann/DumpIndented. Every figure counts the bytes of the one source
 // document, so writers with different layouts compare by the document they write.
 
-#include "kit/core/JSONValue.hpp"
-#include "kit/core/Numbers.hpp"
-#include "kit/core/OrderedJSON.hpp"
+#include "kit/core/json/JSONValue.hpp"
+#include "kit/core/json/OrderedJSON.hpp"
+#include "kit/core/text/Numbers.hpp"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-"""Writes our tensor file format (read by kit/core/neural/TensorFile):
+"""Writes our tensor file format (read by kit/analysis/neural/TensorFile):
 magic "ZTENSORS", u32 version 1, u32 count, then per tensor a u32-length UTF-8
 name, a u32 rank, rank u32 dimensions and the float32 values, row-major; all
 little-endian."""

@@ -1,9 +1,9 @@
 // Writes the Beat This! detector's mel filterbank: 513 FFT bins × 128 Slaney mel
 // bands from 30 Hz to 11 kHz at 22,050 Hz, as raw little-endian 32-bit floats,
 // bin after bin. Run by the build: mel-filterbank-tool <output file>
-#include "kit/core/AtomicFile.hpp"
+#include "kit/analysis/MelFilterbank.hpp"
 #include "kit/core/Error.hpp"
-#include "kit/core/MelFilterbank.hpp"
+#include "kit/core/io/AtomicFile.hpp"
 
 #include <bit>
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include "app/export/VideoExporter.hpp"
 #include "app/render/FrameRenderer.hpp"
 #include "app/render/RenderError.hpp"
-#include "kit/core/AtomicFile.hpp"
-#include "kit/core/Numbers.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/text/Numbers.hpp"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -28,9 +28,11 @@ std::filesystem::path pathArgument(const QString& text)
     return std::filesystem::path(text.toStdString());
 }
 
-VideoExporter::Options exporterOptions()
+VideoExporter::Options exporterOptions(const std::shared_ptr<NotificationCentre>& notifications)
 {
-    return VideoExporter::Options();
+    VideoExporter::Options options;
+    options.notifier = std::make_shared<Notifier>(notifications);
+    return options;
 }
 
 void finish(int status, const std::string& output, std::FILE* stream)
@@ -80,7 +82,7 @@ void catchInterruptions()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-QCoro::Task<void> exportMovie(ExportRequest request)
+QCoro::Task<void> exportMovie(ExportRequest request, std::shared_ptr<NotificationCentre> notifications)
 {
     using Kind = VideoExporter::State::Kind;
     catchInterruptions();
@@ -88,7 +90,7 @@ QCoro::Task<void> exportMovie(ExportRequest request)
         const Project project = Project::load(request.project);
         const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
         const auto started = std::chrono::steady_clock::now();
-        VideoExporter exporter(exporterOptions());
+        VideoExporter exporter(exporterOptions(notifications));
         exporter.start(project, video, request.settings, request.output);
         while (exporter.state().kind == Kind::rendering) {
             if (interrupted)
@@ -157,14 +159,14 @@ std::optional<RenderRequest> renderRequest(const QStringList& arguments)
                          numbers::parseDouble(after->at(2).toStdString()).value_or(0), pathArgument(after->at(3))};
 }
 
-void runIfRequested(int& argc, char** argv)
+void runIfRequested(int& argc, char** argv, const Services& services)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (const auto request = exportRequest(arguments))
-        runMode(argc, argv, [request] { return exportMovie(*request); });
-    runWebsiteImportIfRequested(argc, argv);
+        runMode(argc, argv, [services, request] { return exportMovie(*request, services.notifications()); });
+    runWebsiteImportIfRequested(argc, argv, services);
     if (const auto request = renderRequest(arguments))
         runMode(argc, argv, [request] { return render(*request); });
 }

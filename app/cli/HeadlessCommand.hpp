@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/export/ExportFormat.hpp"
+#include "app/notify/NotificationCentre.hpp"
 
 #include <QStringList>
 #include <QCoro/QCoroTask>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,7 +17,23 @@
 /// by its flag followed by enough positional arguments; a mode that runs ends the
 /// process with status 0 (its result on standard output) or 1 (the error text on
 /// standard error) and never returns.
+namespace zoetra {
+class SettingsStore;
+class ShellEnvironment;
+}
+
 namespace zoetra::HeadlessCommand {
+
+/// What the modes take from the program's platform; the program's entry builds them.
+struct Services {
+    /// Makes the desktop's notification service; called once the mode's
+    /// application object exists.
+    std::function<std::shared_ptr<NotificationCentre>()> notifications;
+    /// The user's settings (the agent chosen in the application).
+    SettingsStore& settings;
+    /// The environment the user's agent runs with.
+    ShellEnvironment& shell;
+};
 
 struct RenderRequest {
     std::filesystem::path project;
@@ -37,7 +55,7 @@ std::optional<ExportRequest> exportRequest(const QStringList& arguments);
 
 /// `--import-website <url> <project>` (with `--no-agent` anywhere): runs the
 /// website import when the url is a web address; returns otherwise.
-void runWebsiteImportIfRequested(int& argc, char** argv);
+void runWebsiteImportIfRequested(int& argc, char** argv, const Services& services);
 
 /// The arguments after the first occurrence of `flag`, when at least `count` follow it.
 std::optional<QStringList> argumentsAfter(const QStringList& arguments, const QString& flag, int count);
@@ -48,7 +66,7 @@ std::optional<QStringList> argumentsAfter(const QStringList& arguments, const QS
 
 /// Runs the first mode the arguments ask for (export, website import, then render); returns only
 /// when none applies. Call before anything else of the application exists.
-void runIfRequested(int& argc, char** argv);
+void runIfRequested(int& argc, char** argv, const Services& services);
 
 /// `--render <project> <scene id> <seconds> <output>`: the first "--render" with
 /// four arguments after it, or nothing.

@@ -2,8 +2,8 @@
 #include "app/website/WebsiteImporter.hpp"
 
 #include "kit/agents/AgentChoice.hpp"
-#include "kit/core/ArtDirectorProse.hpp"
-#include "kit/core/Numbers.hpp"
+#include "kit/core/text/Numbers.hpp"
+#include "kit/core/website/ArtDirectorProse.hpp"
 #include "kit/support/SettingsStore.hpp"
 
 #include <QCoreApplication>
@@ -33,9 +33,9 @@ struct QuickAgent {
 };
 
 /// Detects the installed agents; none when no agent is installed or chosen.
-QCoro::Task<std::optional<QuickAgent>> quickAgent()
+QCoro::Task<std::optional<QuickAgent>> quickAgent(Services services)
 {
-    AgentChoice agents(FileSettingsStore::standard());
+    AgentChoice agents(services.settings, services.shell);
     co_await agents.detect();
     std::shared_ptr<AgentHarness> harness = agents.quickHarness();
     const std::optional<AgentChoice::Option> selected = agents.selected();
@@ -45,7 +45,7 @@ QCoro::Task<std::optional<QuickAgent>> quickAgent()
     co_return agent;
 }
 
-QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, bool askAgent)
+QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, bool askAgent, Services services)
 {
     try {
         const auto start = std::chrono::steady_clock::now();
@@ -54,7 +54,7 @@ QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, boo
         print(stderr, "read in " + secondsSince(start) + "s\n");
         std::optional<ArtDirection> prose;
         if (askAgent) {
-            const std::optional<QuickAgent> agent = co_await quickAgent();
+            const std::optional<QuickAgent> agent = co_await quickAgent(services);
             if (agent) {
                 prose = co_await WebsiteImporter::writeProse(findings, *agent->harness, agent->installation);
                 print(stderr, "prose in " + secondsSince(start) + "s\n");
@@ -72,7 +72,7 @@ QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, boo
 
 } // namespace
 
-void runWebsiteImportIfRequested(int& argc, char** argv)
+void runWebsiteImportIfRequested(int& argc, char** argv, const Services& services)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -85,7 +85,9 @@ void runWebsiteImportIfRequested(int& argc, char** argv)
         return;
     const std::filesystem::path project(mode->at(1).toStdString());
     const bool askAgent = !arguments.contains(QStringLiteral("--no-agent"));
-    runMode(argc, argv, [address, project, askAgent] { return importWebsite(*address, project, askAgent); });
+    runMode(argc, argv, [address, project, askAgent, services] {
+        return importWebsite(*address, project, askAgent, services);
+    });
 }
 
 } // namespace zoetra::HeadlessCommand

@@ -3,7 +3,7 @@
 #include "app/export/FrameEncoder.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/render/RenderError.hpp"
-#include "kit/core/Uuid.hpp"
+#include "kit/core/text/Uuid.hpp"
 
 #include <QThread>
 #include <QCoro/QCoroTimer>
@@ -171,8 +171,8 @@ QCoro::Task<void> VideoExporter::runExport(std::shared_ptr<Run> run)
     }
     current_.reset();
     setState(ending);
-    if (ending.kind == State::Kind::finished)
-        Notifier::notify("Export finished", run->destination.filename().string());
+    if (ending.kind == State::Kind::finished && options_.notifier)
+        options_.notifier->notify("Export finished", run->destination.filename().string());
 }
 
 QCoro::Task<void> VideoExporter::render(std::shared_ptr<Run> run)

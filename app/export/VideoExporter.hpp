@@ -1,9 +1,10 @@
 #pragma once
 
 #include "app/export/ExportFormat.hpp"
+#include "app/notify/Notifier.hpp"
 #include "app/render/FrameRenderer.hpp"
-#include "kit/core/Project.hpp"
-#include "kit/core/ResolvedVideo.hpp"
+#include "kit/core/documents/Project.hpp"
+#include "kit/core/timing/ResolvedVideo.hpp"
 
 #include <QObject>
 
@@ -22,6 +23,8 @@ struct VideoExportOptions {
     FrameRenderer::SceneBuild build;
     /// Pages rendering in parallel; 0 chooses from the number of cores.
     int pageCount = 0;
+    /// Posts the "Export finished" notice; none without it.
+    std::shared_ptr<const Notifier> notifier;
 };
 
 /// Turns a project's whole video into one movie file: builds every scene, renders

@@ -1,37 +1,23 @@
 #include "app/notify/Notifier.hpp"
 
-#include "app/notify/DBusNotificationCentre.hpp"
-#include "kit/core/Uuid.hpp"
+#include "kit/core/text/Uuid.hpp"
 
-namespace zoetra::Notifier {
-namespace {
+namespace zoetra {
 
-std::shared_ptr<NotificationCentre>& centre()
+Notifier::Notifier(std::shared_ptr<NotificationCentre> centre) : centre_(std::move(centre)) {}
+
+void Notifier::notify(const std::string& title, const std::string& body) const
 {
-    static std::shared_ptr<NotificationCentre> current = std::make_shared<DBusNotificationCentre>();
-    return current;
-}
-
-} // namespace
-
-void notify(const std::string& title, const std::string& body)
-{
-    if (centre()->applicationIsActive())
+    if (centre_->applicationIsActive())
         return; // the user already sees the result
-    centre()->post(makeUuidString(), title, body);
+    centre_->post(makeUuidString(), title, body);
 }
 
-QCoro::Task<NotificationStatus> status()
+QCoro::Task<NotificationStatus> Notifier::status() const
 {
-    const std::shared_ptr<NotificationCentre> asked = centre();
+    const std::shared_ptr<NotificationCentre> asked = centre_;
     NotificationStatus answer = co_await asked->status();
     co_return answer;
 }
 
-std::shared_ptr<NotificationCentre> useCentre(std::shared_ptr<NotificationCentre> replacement)
-{
-    std::swap(centre(), replacement);
-    return replacement;
-}
-
-} // namespace zoetra::Notifier
+} // namespace zoetra

@@ -5,20 +5,25 @@
 #include <memory>
 #include <string>
 
+namespace zoetra {
+
 /// Tells the user that long work (an export, a generated video) has finished
 /// while they were in another application. Used on the main thread.
-namespace zoetra::Notifier {
+class Notifier {
+public:
+    /// Sends its notifications to `centre` (the program hands in the desktop's service).
+    explicit Notifier(std::shared_ptr<NotificationCentre> centre);
 
-/// Posts a notification with `title` and `body`, unless the application is
-/// the active one (the user then sees the result on screen). Returns at once;
-/// failures are not reported.
-void notify(const std::string& title, const std::string& body);
+    /// Posts a notification with `title` and `body`, unless the application is
+    /// the active one (the user then sees the result on screen). Returns at once;
+    /// failures are not reported.
+    void notify(const std::string& title, const std::string& body) const;
 
-/// Whether the user lets the notifications through.
-QCoro::Task<NotificationStatus> status();
+    /// Whether the user lets the notifications through.
+    QCoro::Task<NotificationStatus> status() const;
 
-/// Sends notifications to `centre` from now on (the desktop's service by
-/// default); returns the one used until now.
-std::shared_ptr<NotificationCentre> useCentre(std::shared_ptr<NotificationCentre> centre);
+private:
+    std::shared_ptr<NotificationCentre> centre_;
+};
 
-} // namespace zoetra::Notifier
+} // namespace zoetra

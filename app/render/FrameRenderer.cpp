@@ -1,12 +1,12 @@
 #include "app/render/FrameRenderer.hpp"
 
-#include "app/preview/PlayerMessage.hpp"
-#include "app/preview/PlayerScripts.hpp"
 #include "app/render/RenderError.hpp"
-#include "kit/core/Uuid.hpp"
+#include "kit/core/text/Uuid.hpp"
 #include "kit/support/SceneBuilder.hpp"
 #include "kit/web/ChromiumPage.hpp"
 #include "kit/web/WebPageError.hpp"
+#include "kit/web/player/PlayerMessage.hpp"
+#include "kit/web/player/PlayerScripts.hpp"
 
 #include <QJsonArray>
 

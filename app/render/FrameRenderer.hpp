@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/core/Project.hpp"
-#include "kit/core/ResolvedScene.hpp"
-#include "kit/core/ResolvedVideo.hpp"
+#include "kit/core/documents/Project.hpp"
+#include "kit/core/timing/ResolvedScene.hpp"
+#include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/web/Completion.hpp"
 #include "kit/web/WebPage.hpp"
 

@@ -1,8 +1,8 @@
 #include "app/website/WebsiteImporter.hpp"
 
 #include "app/website/SvgSanitizer.hpp"
-#include "kit/core/AtomicFile.hpp"
-#include "kit/core/TextTrimming.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/text/TextTrimming.hpp"
 #include "kit/web/ChromiumPage.hpp"
 #include "kit/web/WebPageError.hpp"
 

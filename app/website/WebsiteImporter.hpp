@@ -2,8 +2,8 @@
 
 #include "app/website/LimitedDownload.hpp"
 #include "kit/core/Error.hpp"
-#include "kit/core/WebsiteFindings.hpp"
 #include "kit/core/agents/AgentInstallation.hpp"
+#include "kit/core/website/WebsiteFindings.hpp"
 
 #include <QUrl>
 #include <QCoro/QCoroTask>

@@ -2,8 +2,8 @@
 
 #include "kit/agents/AgentHarness.hpp"
 #include "kit/agents/AgentSession.hpp"
-#include "kit/core/ArtDirectorProse.hpp"
-#include "kit/core/Uuid.hpp"
+#include "kit/core/text/Uuid.hpp"
+#include "kit/core/website/ArtDirectorProse.hpp"
 #include "kit/support/FolderCreation.hpp"
 
 #include <system_error>

@@ -31,7 +31,7 @@ public:
         std::string id() const { return harness->id(); }
     };
 
-    explicit AgentChoice(SettingsStore& defaults, ShellEnvironment& shell = ShellEnvironment::shared(),
+    explicit AgentChoice(SettingsStore& defaults, ShellEnvironment& shell,
                          QObject* parent = nullptr);
 
     const std::vector<Option>& options() const { return options_; }

@@ -1,7 +1,7 @@
 #include "kit/agents/AgentDetection.hpp"
 
 #include "kit/agents/ExecutableLocator.hpp"
-#include "kit/core/TextTrimming.hpp"
+#include "kit/core/text/TextTrimming.hpp"
 #include "kit/support/ProcessRunner.hpp"
 
 namespace zoetra {

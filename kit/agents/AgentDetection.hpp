@@ -14,6 +14,6 @@ namespace zoetra {
 /// folders and probes its "--version" (10 seconds at most). None when the
 /// program is not found; a probe that fails still counts as installed.
 QCoro::Task<std::optional<AgentInstallation>> detectAgent(std::string name, std::string harnessID,
-                                                          ShellEnvironment& shell = ShellEnvironment::shared());
+                                                          ShellEnvironment& shell);
 
 } // namespace zoetra

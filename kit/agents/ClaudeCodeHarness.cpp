@@ -2,8 +2,8 @@
 
 #include "kit/agents/AgentDetection.hpp"
 #include "kit/agents/StreamingCLISession.hpp"
-#include "kit/core/Uuid.hpp"
 #include "kit/core/agents/ClaudeCode.hpp"
+#include "kit/core/text/Uuid.hpp"
 
 #include <algorithm>
 

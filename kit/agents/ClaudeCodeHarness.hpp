@@ -9,8 +9,8 @@ namespace zoetra {
 /// streaming JSON output, the conversation named by the application.
 class ClaudeCodeHarness : public AgentHarness {
 public:
-    explicit ClaudeCodeHarness(AgentModelChoice modelChoice = {}, std::vector<std::string> extraArguments = {},
-                               ShellEnvironment& shell = ShellEnvironment::shared());
+    ClaudeCodeHarness(AgentModelChoice modelChoice, std::vector<std::string> extraArguments,
+                      ShellEnvironment& shell);
 
     std::string id() const override { return "claude-code"; }
     std::string name() const override { return "Claude Code"; }

@@ -9,7 +9,7 @@ namespace zoetra {
 /// resuming its thread after the first turn.
 class CodexHarness : public AgentHarness {
 public:
-    explicit CodexHarness(AgentModelChoice modelChoice = {}, ShellEnvironment& shell = ShellEnvironment::shared());
+    CodexHarness(AgentModelChoice modelChoice, ShellEnvironment& shell);
 
     std::string id() const override { return "codex"; }
     std::string name() const override { return "Codex"; }

@@ -11,7 +11,7 @@ namespace zoetra {
 /// Nothing of the editor's tool server reaches it.
 class CustomHarness : public AgentHarness {
 public:
-    explicit CustomHarness(CustomAgentConfig config, ShellEnvironment& shell = ShellEnvironment::shared());
+    explicit CustomHarness(CustomAgentConfig config, ShellEnvironment& shell);
 
     std::string id() const override { return "custom"; }
     std::string name() const override { return config_.name; }

@@ -10,7 +10,7 @@ namespace zoetra {
 /// server reaches it.
 class OpenCodeHarness : public AgentHarness {
 public:
-    explicit OpenCodeHarness(AgentModelChoice modelChoice = {}, ShellEnvironment& shell = ShellEnvironment::shared());
+    OpenCodeHarness(AgentModelChoice modelChoice, ShellEnvironment& shell);
 
     std::string id() const override { return "opencode"; }
     std::string name() const override { return "OpenCode"; }

@@ -15,9 +15,11 @@ using namespace std::chrono_literals;
 
 constexpr auto captureLimit = 8s;
 
-ShellEnvironment::Environment processEnvironment()
+} // namespace
+
+ShellEnvironment::Environment ShellEnvironment::processEnvironment()
 {
-    ShellEnvironment::Environment variables;
+    Environment variables;
     for (char** entry = environ; entry && *entry; ++entry) {
         const std::string_view text(*entry);
         const auto equals = text.find('=');
@@ -25,14 +27,6 @@ ShellEnvironment::Environment processEnvironment()
             variables.emplace(text.substr(0, equals), text.substr(equals + 1));
     }
     return variables;
-}
-
-} // namespace
-
-ShellEnvironment& ShellEnvironment::shared()
-{
-    static ShellEnvironment instance(processEnvironment());
-    return instance;
 }
 
 ShellEnvironment::ShellEnvironment(Environment applicationEnvironment)

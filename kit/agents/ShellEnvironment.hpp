@@ -18,8 +18,8 @@ class ShellEnvironment {
 public:
     using Environment = std::map<std::string, std::string>;
 
-    /// The application's instance, working on the application's own environment.
-    static ShellEnvironment& shared();
+    /// The environment this process was started with.
+    static Environment processEnvironment();
 
     /// An instance that treats `applicationEnvironment` as the application's.
     explicit ShellEnvironment(Environment applicationEnvironment);

@@ -1,8 +1,8 @@
 #include "kit/agents/StreamingCLISession.hpp"
 
-#include "kit/core/Utf8.hpp"
 #include "kit/core/agents/AgentError.hpp"
 #include "kit/core/agents/OutputLineBuffer.hpp"
+#include "kit/core/text/Utf8.hpp"
 #include "kit/support/ChildProcess.hpp"
 
 namespace zoetra {

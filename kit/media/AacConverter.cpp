@@ -1,6 +1,6 @@
 #include "kit/media/AacConverter.hpp"
 
-#include "kit/core/AudioAnalysisError.hpp"
+#include "kit/analysis/AudioAnalysisError.hpp"
 #include "kit/media/FFmpegSupport.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "kit/media/AudioLoader.hpp"
 
-#include "kit/core/AudioAnalysisError.hpp"
+#include "kit/analysis/AudioAnalysisError.hpp"
 #include "kit/media/FFmpegSupport.hpp"
 
 namespace zoetra::AudioLoader {

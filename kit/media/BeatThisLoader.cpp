@@ -1,9 +1,9 @@
 #include "kit/media/BeatThisLoader.hpp"
 
-#include "kit/core/DSPBeatDetector.hpp"
-#include "kit/core/FileReading.hpp"
-#include "kit/core/Numbers.hpp"
-#include "kit/core/neural/BeatThisNetwork.hpp"
+#include "kit/analysis/DSPBeatDetector.hpp"
+#include "kit/analysis/neural/BeatThisNetwork.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "kit/core/text/Numbers.hpp"
 #include "kit/media/ThreadWorkers.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/core/BeatDetector.hpp"
-#include "kit/core/BeatThisDetector.hpp"
+#include "kit/analysis/BeatDetector.hpp"
+#include "kit/analysis/BeatThisDetector.hpp"
 
 #include <filesystem>
 #include <memory>

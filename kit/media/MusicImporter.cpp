@@ -1,18 +1,18 @@
 #include "kit/media/MusicImporter.hpp"
 
-#include "kit/core/AtomicFile.hpp"
-#include "kit/core/AudioAnalysis.hpp"
-#include "kit/core/DecimalRounding.hpp"
-#include "kit/core/DocumentReader.hpp"
-#include "kit/core/FileReading.hpp"
-#include "kit/core/JSONValue.hpp"
-#include "kit/core/OrderedJSON.hpp"
-#include "kit/core/PathSafety.hpp"
-#include "kit/core/TextCase.hpp"
+#include "kit/core/documents/AudioAnalysis.hpp"
+#include "kit/core/documents/DocumentReader.hpp"
+#include "kit/core/documents/MusicDocuments.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/PathSafety.hpp"
+#include "kit/core/json/JSONValue.hpp"
+#include "kit/core/json/OrderedJSON.hpp"
+#include "kit/core/text/DecimalRounding.hpp"
+#include "kit/core/text/TextCase.hpp"
 #include "kit/media/AacConverter.hpp"
 #include "kit/media/AudioLoader.hpp"
 #include "kit/media/BeatThisLoader.hpp"
-#include "kit/media/MusicDocuments.hpp"
 #include "kit/media/RunOnWorker.hpp"
 
 #include <algorithm>
@@ -178,8 +178,8 @@ QCoro::Task<MusicAnalysis> analyze(std::string file, fs::path root, std::shared_
         return Decoded{detector->analyze(samples, analysisRate), peaks(samples, analysisRate)};
     };
     const Decoded decoded = co_await runOnWorker(std::move(work));
-    const AudioAnalysis document = analysisDocument(decoded.analysis, file, readAudioAnalysis(root));
-    writeAudioAnalysis(document, root);
+    const AudioAnalysis document = analysisDocument(decoded.analysis, file, MusicDocuments::readAudioAnalysis(root));
+    MusicDocuments::writeAudioAnalysis(document, root);
     createFolder(root / ".zoetra");
     writeFileAtomically(root / ".zoetra" / "waveform.json", decoded.waveform.toJSON().encoded());
     registerTrack(file, *document.bpm, root);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/core/BeatDetector.hpp"
-#include "kit/core/MusicAnalysis.hpp"
+#include "kit/analysis/BeatDetector.hpp"
+#include "kit/core/documents/MusicAnalysis.hpp"
 
 #include <QCoro/QCoroTask>
 
@@ -16,7 +16,7 @@ namespace zoetra {
 class JSONValue;
 }
 
-/// Brings music into a project and edits what the import wrote:
+/// Brings music into a project:
 ///  - `assets/audio/<name>.m4a`, the music itself (copied when it is already
 ///    AAC, otherwise converted);
 ///  - `audio.json`, the analysis (tempo, beats, downbeats, phrases, offset, markers);
@@ -67,20 +67,5 @@ std::optional<Waveform> waveform(const std::filesystem::path& root);
 /// The waveform of mono samples: the largest magnitude of every ⌊rate ÷ 100⌋
 /// samples, scaled so that the loudest is 1 (silence stays 0), three decimals.
 Waveform peaks(std::span<const float> samples, double sampleRate);
-
-/// Takes the music out: deletes `audio.json` and the waveform (ignoring
-/// failures), then sets the timeline's "audio" to an empty array. The music
-/// file and the timeline's tempo stay. Throws when `timeline.json` can't be
-/// read, parsed or written.
-void removeMusic(const std::filesystem::path& root);
-
-/// Stores the music time that plays at video time 0, rounded to milliseconds;
-/// negative values and NaN become 0. Throws when `audio.json` is missing or invalid.
-void setOffset(double seconds, const std::filesystem::path& root);
-
-/// Moves every bar start by `beats` beats (bars of 4 beats). Writes nothing
-/// when there are no beats or downbeats, or when the first downbeat is not a
-/// beat. Throws when `audio.json` is missing or invalid.
-void shiftDownbeats(int beats, const std::filesystem::path& root);
 
 } // namespace zoetra::MusicImporter

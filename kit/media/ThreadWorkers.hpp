@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/core/neural/Workers.hpp"
+#include "kit/analysis/neural/Workers.hpp"
 
 namespace zoetra {
 

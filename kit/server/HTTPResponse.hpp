@@ -9,7 +9,7 @@
 //
 // The server adds "Content-Length" and "Connection: close" itself.
 
-#include "kit/core/JSONValue.hpp"
+#include "kit/core/json/JSONValue.hpp"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #include "kit/server/HTTPServer.hpp"
 
-#include "kit/core/Numbers.hpp"
+#include "kit/core/text/Numbers.hpp"
 #include "kit/server/HTTPConnection.hpp"
 
 #include <QHostAddress>

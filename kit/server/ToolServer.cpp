@@ -1,6 +1,6 @@
 #include "kit/server/ToolServer.hpp"
 
-#include "kit/core/Numbers.hpp"
+#include "kit/core/text/Numbers.hpp"
 
 #include <QString>
 #include <QUrl>

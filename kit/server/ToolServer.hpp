@@ -15,7 +15,7 @@
 // The server must outlive every handle() call it starts (hold it in a shared_ptr
 // captured by the HTTP handler, as above).
 
-#include "kit/core/JSONValue.hpp"
+#include "kit/core/json/JSONValue.hpp"
 #include "kit/server/HTTPRequest.hpp"
 #include "kit/server/HTTPResponse.hpp"
 #include "kit/server/ToolCallContext.hpp"

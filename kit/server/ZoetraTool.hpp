@@ -17,7 +17,7 @@
 // capture anything they use after their first co_await: pass such state as
 // arguments or hold it in something that outlives the call.
 
-#include "kit/core/JSONValue.hpp"
+#include "kit/core/json/JSONValue.hpp"
 #include "kit/server/ToolCallContext.hpp"
 #include "kit/server/ToolOutput.hpp"
 

@@ -1,6 +1,6 @@
 #include "kit/support/Checkpoint.hpp"
 
-#include "kit/core/HashCombine.hpp"
+#include "kit/core/json/HashCombine.hpp"
 
 namespace zoetra {
 

@@ -1,6 +1,6 @@
 #include "kit/support/ProcessLaunchError.hpp"
 
-#include "kit/core/Numbers.hpp"
+#include "kit/core/text/Numbers.hpp"
 
 #include <cerrno>
 #include <system_error>

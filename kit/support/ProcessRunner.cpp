@@ -1,6 +1,6 @@
 #include "kit/support/ProcessRunner.hpp"
 
-#include "kit/core/Utf8.hpp"
+#include "kit/core/text/Utf8.hpp"
 #include "kit/support/BootClockTimer.hpp"
 
 namespace zoetra::ProcessRunner {

@@ -1,16 +1,16 @@
 #include "kit/support/ProjectHistory.hpp"
 
-#include "kit/core/AtomicFile.hpp"
-#include "kit/core/FileReading.hpp"
-#include "kit/core/Numbers.hpp"
-#include "kit/core/PathSafety.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/PathSafety.hpp"
+#include "kit/core/text/Numbers.hpp"
+#include "kit/core/text/TextTrimming.hpp"
 #include "kit/resources/ZoetraResources.hpp"
+#include "kit/support/FolderCreation.hpp"
 #include "kit/support/GitQuotedPath.hpp"
 #include "kit/support/HistoryTexts.hpp"
-#include "kit/support/FolderCreation.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
-#include "kit/core/TextTrimming.hpp"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,15 +1,15 @@
 #include "kit/support/SceneBuilder.hpp"
 
-#include "kit/core/AtomicFile.hpp"
-#include "kit/core/JSONText.hpp"
-#include "kit/core/PathSafety.hpp"
-#include "kit/core/Project.hpp"
-#include "kit/core/Uuid.hpp"
+#include "kit/core/documents/Project.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/PathSafety.hpp"
+#include "kit/core/json/JSONText.hpp"
+#include "kit/core/text/TextTrimming.hpp"
+#include "kit/core/text/Uuid.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/FolderCreation.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
-#include "kit/core/TextTrimming.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "kit/support/SettingsStore.hpp"
 
-#include "kit/core/AtomicFile.hpp"
 #include "kit/core/Error.hpp"
+#include "kit/core/io/AtomicFile.hpp"
 
 #include <QByteArray>
 #include <QStandardPaths>
@@ -83,12 +83,10 @@ std::optional<SettingsValue> fromJSON(const json& value)
 
 FileSettingsStore::FileSettingsStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
-FileSettingsStore& FileSettingsStore::standard()
+std::filesystem::path FileSettingsStore::standardFile()
 {
-    static FileSettingsStore store(
-        std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString())
-        / "reelcraft" / "settings.json");
-    return store;
+    return std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString())
+           / "reelcraft" / "settings.json";
 }
 
 void FileSettingsStore::load()

@@ -71,9 +71,9 @@ class FileSettingsStore : public SettingsStore {
 public:
     explicit FileSettingsStore(std::filesystem::path file);
 
-    /// The application's store: "settings.json" in the user's configuration
+    /// The application's file: "settings.json" in the user's configuration
     /// folder for Reelcraft.
-    static FileSettingsStore& standard();
+    static std::filesystem::path standardFile();
 
     std::optional<SettingsValue> value(const std::string& key) const override;
     /// Throws `zoetra::Error` when the file cannot be written; the value is

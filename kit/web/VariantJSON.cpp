@@ -1,6 +1,6 @@
 #include "kit/web/VariantJSON.hpp"
 
-#include "kit/core/JSONText.hpp"
+#include "kit/core/json/JSONText.hpp"
 
 #include <QJsonArray>
 #include <QJsonDocument>

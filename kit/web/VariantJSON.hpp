@@ -10,7 +10,7 @@
 // becomes a number, text a string, lists arrays, maps with text keys objects;
 // anything else (dates, raw bytes, no value at all) becomes null. It never fails.
 
-#include "kit/core/JSONValue.hpp"
+#include "kit/core/json/JSONValue.hpp"
 
 #include <QVariant>
 

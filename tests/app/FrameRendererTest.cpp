@@ -1,10 +1,10 @@
 #include "app/render/FrameRenderer.hpp"
-#include "app/preview/PlayerScripts.hpp"
 #include "app/render/RenderError.hpp"
 #include "kit/web/WebPageError.hpp"
+#include "kit/web/player/PlayerScripts.hpp"
 
-#include "testing/Files.hpp"
 #include "testing/FakeWebPage.hpp"
+#include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"

@@ -1,112 +1,22 @@
-#include "app/notify/DBusNotificationCentre.hpp"
 #include "app/notify/Notifier.hpp"
 
 #include "testing/FakeNotificationCentre.hpp"
-#include "testing/RunTask.hpp"
-#include "testing/Spin.hpp"
-
-#include <QDBusConnection>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace zoetra {
 namespace {
 
-using namespace std::chrono_literals;
-
-/// A notification service of our own on a private session bus, keeping what it is sent.
-class RecordingNotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Call {
-        QString application;
-        uint replaces;
-        QString summary;
-        QString body;
-        int timeout;
-    };
-    std::vector<Call> calls;
-
-public slots:
-    uint Notify(const QString& application, uint replaces, const QString&, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap&, int timeout)
-    {
-        calls.push_back({application, replaces, summary, body, timeout});
-        return static_cast<uint>(calls.size());
-    }
-};
-
-class PrivateSessionBus {
-public:
-    PrivateSessionBus()
-    {
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        if (daemon_.waitForReadyRead(10000))
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateSessionBus()
-    {
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(address_, name); }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
-
-TEST(DBusNotificationCentre, postsEachNotificationOnItsOwnAndKnowsWhetherAServiceRuns)
-{
-    PrivateSessionBus bus;
-    QDBusConnection client = bus.connect("notifier-client");
-    ASSERT_TRUE(client.isConnected()) << "dbus-daemon could not start";
-    DBusNotificationCentre centre(client);
-    EXPECT_EQ(test::runTask(centre.status()), NotificationStatus::denied) << "no service on the bus yet";
-
-    QDBusConnection serviceSide = bus.connect("notifier-service");
-    RecordingNotificationService service;
-    ASSERT_TRUE(serviceSide.registerObject("/org/freedesktop/Notifications", &service, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(serviceSide.registerService("org.freedesktop.Notifications"));
-    EXPECT_EQ(test::runTask(centre.status()), NotificationStatus::authorized);
-
-    centre.post("A", "Export finished", "Launch film.mp4");
-    centre.post("B", "Export finished", "Launch film.mp4");
-    for (int i = 0; i < 200 && service.calls.size() < 2; ++i)
-        test::spin(10ms);
-    ASSERT_EQ(service.calls.size(), 2u);
-    for (const auto& call : service.calls) {
-        EXPECT_EQ(call.application, "Reelcraft");
-        EXPECT_EQ(call.replaces, 0u) << "a notification of its own, replacing none";
-        EXPECT_EQ(call.summary, "Export finished");
-        EXPECT_EQ(call.body, "Launch film.mp4");
-        EXPECT_EQ(call.timeout, -1);
-    }
-    QDBusConnection::disconnectFromBus("notifier-service");
-    QDBusConnection::disconnectFromBus("notifier-client");
-}
-
-TEST(DBusNotificationCentre, withoutASessionBusNothingIsShownAndNothingFails)
-{
-    DBusNotificationCentre centre(QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "no-bus"));
-    centre.post("A", "Export finished", "film.mp4");
-    EXPECT_EQ(test::runTask(centre.status()), NotificationStatus::denied);
-    QDBusConnection::disconnectFromBus("no-bus");
-}
-
 TEST(Notifier, postsOnlyWhileTheApplicationIsNotInFront)
 {
     test::FakeNotifications notifications;
     notifications.setApplicationActive(true);
-    Notifier::notify("Export finished", "a.mp4");
+    notifications.notifier()->notify("Export finished", "a.mp4");
     EXPECT_TRUE(notifications.posted().empty()) << "the user sees the result on screen";
 
     notifications.setApplicationActive(false);
-    Notifier::notify("Export finished", "b.mp4");
-    Notifier::notify("Export finished", "b.mp4");
+    notifications.notifier()->notify("Export finished", "b.mp4");
+    notifications.notifier()->notify("Export finished", "b.mp4");
     ASSERT_EQ(notifications.posted().size(), 2u);
     EXPECT_EQ(notifications.posted()[0].body, "b.mp4");
     EXPECT_EQ(notifications.posted()[0].identifier.size(), 36u);
@@ -115,5 +25,3 @@ TEST(Notifier, postsOnlyWhileTheApplicationIsNotInFront)
 
 } // namespace
 } // namespace zoetra
-
-#include "NotifierTest.moc"

@@ -1,11 +1,11 @@
-#include "app/export/VideoExporter.hpp"
 #include "app/cli/HeadlessCommand.hpp"
+#include "app/export/VideoExporter.hpp"
 
-#include "testing/Files.hpp"
 #include "testing/FakeNotificationCentre.hpp"
 #include "testing/FakeWebPage.hpp"
 #include "testing/FfmpegCommand.hpp"
 #include "testing/Ffprobe.hpp"
+#include "testing/Files.hpp"
 #include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"
 
@@ -51,6 +51,7 @@ struct ExportFixture : ::testing::Test {
             co_return buildErrors;
         };
         made.pageCount = pages;
+        made.notifier = notifications.notifier();
         return made;
     }
 
@@ -76,6 +77,7 @@ struct ExportFixture : ::testing::Test {
     test::TemporaryFolder out;
     std::vector<std::string> built;
     std::vector<std::string> buildErrors;
+    test::FakeNotifications notifications;
 };
 
 TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
@@ -94,7 +96,6 @@ TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
         {ExportFormat::prores422, "prores", "yuv422p10le", "apcn", "mov"},
         {ExportFormat::prores4444, "prores", "yuva444p12le", "ap4h", "mov"},
     };
-    const test::FakeNotifications notifications;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codec);
         VideoExporter exporter(options());
@@ -133,7 +134,6 @@ TEST_F(ExportFixture, failuresAndCancellationKeepAnExistingFileAndLeaveNoTempora
     const auto destination = out.path() / "keep.mp4";
     writeFile(destination, "earlier export");
 
-    const test::FakeNotifications notifications;
     buildErrors = {"a", "b"};
     VideoExporter failing(options());
     const auto failed = exportAndWait(failing, project, {}, destination);
@@ -178,7 +178,6 @@ TEST_F(ExportFixture, aCancelledRunEndsIdleEvenWhenItFailsOnTheWayOut)
         return page;
     };
     VideoExporter exporter(failing);
-    const test::FakeNotifications notifications;
     exporter.start(project, project.resolver().resolveVideo(project.scenes), {}, out.path() / "movie.mp4");
     exporter.cancel();
     for (int i = 0; i < 500 && exporter.state().kind == VideoExporter::State::Kind::rendering; ++i)

@@ -1,6 +1,6 @@
 #include "app/cli/HeadlessCommand.hpp"
 
-#include "kit/core/ArtDirection.hpp"
+#include "kit/core/documents/ArtDirection.hpp"
 
 #include "testing/Files.hpp"
 #include "testing/FixtureSite.hpp"

@@ -1,5 +1,5 @@
-#include "kit/core/ArtDirection.hpp"
-#include "kit/core/StylePreset.hpp"
+#include "kit/core/documents/ArtDirection.hpp"
+#include "kit/core/documents/StylePreset.hpp"
 #include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 

@@ -1,4 +1,4 @@
-#include "kit/core/ArtDirectorProse.hpp"
+#include "kit/core/website/ArtDirectorProse.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/core/BeatGrid.hpp"
+#include "kit/core/timing/BeatGrid.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "kit/core/JSONValue.hpp"
+#include "kit/core/json/JSONValue.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
-#include "kit/core/AudioAnalysisError.hpp"
-#include "kit/core/DocumentReader.hpp"
-#include "kit/core/JSONValue.hpp"
-#include "kit/core/MusicAnalysis.hpp"
+#include "kit/core/documents/DocumentReader.hpp"
+#include "kit/core/documents/MusicAnalysis.hpp"
+#include "kit/core/json/JSONValue.hpp"
 
 #include <gtest/gtest.h>
 #include <unordered_set>
@@ -12,18 +11,6 @@ namespace {
 MusicAnalysis sample()
 {
     return MusicAnalysis{120, {0.5, 1.0, 1.5, 2.0}, {0.5}, {{0, 2.5, "intro", 0.25}, {2.5, 4, "drop", 1}}, 4};
-}
-
-TEST(AudioAnalysisError, describesEachFailureForTheUser)
-{
-    const auto unreadable = AudioAnalysisError::unreadable("unsupported format");
-    EXPECT_EQ(unreadable.description(), "Couldn't read the audio: unsupported format");
-    EXPECT_EQ(unreadable.kind(), AudioAnalysisError::Kind::unreadable);
-    EXPECT_EQ(unreadable.detail(), "unsupported format");
-    const auto tooShort = AudioAnalysisError::tooShort();
-    EXPECT_EQ(tooShort.description(), "The audio is too short to find a beat");
-    EXPECT_EQ(tooShort.kind(), AudioAnalysisError::Kind::tooShort);
-    EXPECT_STREQ(tooShort.what(), "The audio is too short to find a beat");
 }
 
 TEST(MusicAnalysis, equalityAndHashingCoverEveryField)

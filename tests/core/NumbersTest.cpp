@@ -1,4 +1,4 @@
-#include "kit/core/Numbers.hpp"
+#include "kit/core/text/Numbers.hpp"
 
 #include <QCoreApplication>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "kit/core/OrderedJSON.hpp"
+#include "kit/core/json/OrderedJSON.hpp"
 
 #include <gtest/gtest.h>
 

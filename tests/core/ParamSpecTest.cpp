@@ -1,4 +1,4 @@
-#include "kit/core/ParamSpec.hpp"
+#include "kit/core/documents/ParamSpec.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/core/ProjectEditor.hpp"
+#include "kit/core/editing/ProjectEditor.hpp"
 #include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 

@@ -1,4 +1,4 @@
-#include "kit/core/SceneEditor.hpp"
+#include "kit/core/editing/SceneEditor.hpp"
 #include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 

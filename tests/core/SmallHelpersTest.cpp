@@ -1,7 +1,7 @@
-#include "kit/core/AtomicFile.hpp"
 #include "kit/core/Error.hpp"
-#include "kit/core/PathSafety.hpp"
-#include "kit/core/Uuid.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/PathSafety.hpp"
+#include "kit/core/text/Uuid.hpp"
 #include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 

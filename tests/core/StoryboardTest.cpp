@@ -1,6 +1,6 @@
-#include "kit/core/Brief.hpp"
-#include "kit/core/OrderedJSON.hpp"
-#include "kit/core/StoryboardEditor.hpp"
+#include "kit/core/documents/Brief.hpp"
+#include "kit/core/editing/StoryboardEditor.hpp"
+#include "kit/core/json/OrderedJSON.hpp"
 #include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 

@@ -1,5 +1,5 @@
-#include "kit/core/Project.hpp"
-#include "kit/core/TimingResolver.hpp"
+#include "kit/core/documents/Project.hpp"
+#include "kit/core/timing/TimingResolver.hpp"
 #include "testing/Files.hpp"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "kit/core/Utf8.hpp"
+#include "kit/core/text/Utf8.hpp"
 
 #include <gtest/gtest.h>
 

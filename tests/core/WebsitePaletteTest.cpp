@@ -1,4 +1,4 @@
-#include "kit/core/WebsitePalette.hpp"
+#include "kit/core/website/WebsitePalette.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/core/AudioAnalysisError.hpp"
+#include "kit/analysis/AudioAnalysisError.hpp"
 #include "kit/media/AudioLoader.hpp"
 #include "testing/FfmpegCommand.hpp"
 #include "testing/TemporaryFolder.hpp"

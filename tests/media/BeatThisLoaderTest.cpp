@@ -1,6 +1,6 @@
-#include "kit/core/DSPBeatDetector.hpp"
+#include "kit/analysis/DSPBeatDetector.hpp"
+#include "kit/analysis/MelFilterbank.hpp"
 #include "kit/core/Error.hpp"
-#include "kit/core/MelFilterbank.hpp"
 #include "kit/media/BeatThisLoader.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "testing/TemporaryFolder.hpp"
@@ -30,7 +30,7 @@ void writeBytes(const fs::path& path, const std::string& bytes)
 
 std::string tinyWeights()
 {
-    return readBytes(fs::path(ZOETRA_TEST_SOURCE_DIR) / "core" / "neural" / "fixtures" / "beat-this-tiny.tensors");
+    return readBytes(fs::path(ZOETRA_TEST_SOURCE_DIR) / "analysis" / "neural" / "fixtures" / "beat-this-tiny.tensors");
 }
 
 std::string filterbankBytes()

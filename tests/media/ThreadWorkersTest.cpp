@@ -1,5 +1,5 @@
+#include "kit/analysis/neural/BeatThisNetwork.hpp"
 #include "kit/core/Error.hpp"
-#include "kit/core/neural/BeatThisNetwork.hpp"
 #include "kit/media/ThreadWorkers.hpp"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST(ThreadWorkers, aFailingPieceIsPassedOnAfterTheOthersFinish)
 
 TEST(ThreadWorkers, theNetworkOnThreadsGivesTheReferenceOutputs)
 {
-    std::ifstream file(std::string(ZOETRA_TEST_SOURCE_DIR) + "/core/neural/fixtures/beat-this-tiny.tensors",
+    std::ifstream file(std::string(ZOETRA_TEST_SOURCE_DIR) + "/analysis/neural/fixtures/beat-this-tiny.tensors",
                        std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();

@@ -1,6 +1,6 @@
 #include "kit/support/ProjectHistory.hpp"
 
-#include "kit/core/FileReading.hpp"
+#include "kit/core/io/FileReading.hpp"
 #include "kit/support/HistoryTexts.hpp"
 #include "kit/support/ProcessRunner.hpp"
 #include "testing/RunTask.hpp"

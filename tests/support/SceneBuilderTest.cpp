@@ -1,7 +1,7 @@
 #include "kit/support/SceneBuilder.hpp"
 
-#include "kit/core/FileReading.hpp"
-#include "kit/core/Project.hpp"
+#include "kit/core/documents/Project.hpp"
+#include "kit/core/io/FileReading.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ProcessLaunchError.hpp"
 #include "testing/RunTask.hpp"

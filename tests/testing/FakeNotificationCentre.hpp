@@ -28,20 +28,16 @@ public:
     bool active = false;
 };
 
-/// Installs a fake centre for as long as it lives.
+/// A notifier over a fake centre, and what it posted.
 class FakeNotifications {
 public:
-    FakeNotifications() : centre_(std::make_shared<FakeNotificationCentre>()), previous_(Notifier::useCentre(centre_)) {}
-    ~FakeNotifications() { Notifier::useCentre(previous_); }
-    FakeNotifications(const FakeNotifications&) = delete;
-    FakeNotifications& operator=(const FakeNotifications&) = delete;
-
+    std::shared_ptr<const Notifier> notifier() const { return notifier_; }
     const std::vector<FakeNotificationCentre::Posted>& posted() const { return centre_->posted; }
     void setApplicationActive(bool active) { centre_->active = active; }
 
 private:
-    std::shared_ptr<FakeNotificationCentre> centre_;
-    std::shared_ptr<NotificationCentre> previous_;
+    std::shared_ptr<FakeNotificationCentre> centre_ = std::make_shared<FakeNotificationCentre>();
+    std::shared_ptr<const Notifier> notifier_ = std::make_shared<Notifier>(centre_);
 };
 
 } // namespace zoetra::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/core/Project.hpp"
+#include "kit/core/documents/Project.hpp"
 #include "kit/support/SceneBuilder.hpp"
 
 #include "testing/RunTask.hpp"

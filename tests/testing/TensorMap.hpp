@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/core/neural/TensorFile.hpp"
+#include "kit/analysis/neural/TensorFile.hpp"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 // The player page and scene runtime in the real headless Chromium: fixture
 // scenes are bundled by the scene builder, then loaded and drawn through the
 // page protocol.
-#include "kit/core/Uuid.hpp"
+#include "kit/core/text/Uuid.hpp"
 #include "kit/web/WebPageError.hpp"
 
 #include "testing/Files.hpp"

@@ -1,6 +1,6 @@
 // Every code example of the runtime guide is a working layer type: it builds
 // with the scene builder and the player accepts it.
-#include "kit/core/Uuid.hpp"
+#include "kit/core/text/Uuid.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 
 #include "testing/Files.hpp"

@@ -1,13 +1,13 @@
 // The sample project as the application ships it: it loads, resolves without a
 // timing issue, every scene builds and every scene draws a frame.
-#include "kit/core/Project.hpp"
-#include "kit/core/Uuid.hpp"
+#include "kit/core/documents/Project.hpp"
+#include "kit/core/text/Uuid.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 
+#include "testing/FrameColours.hpp"
 #include "testing/Player.hpp"
 #include "testing/SceneBundle.hpp"
-#include "testing/FrameColours.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>

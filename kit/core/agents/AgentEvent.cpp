@@ -1,6 +1,6 @@
 #include "kit/core/agents/AgentEvent.hpp"
 
-#include "kit/core/Numbers.hpp"
+#include "kit/core/text/Numbers.hpp"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "kit/core/agents/OutputLineBuffer.hpp"
 
-#include "kit/core/Utf8.hpp"
+#include "kit/core/text/Utf8.hpp"
 
 namespace zoetra {
 

@@ -1,9 +1,9 @@
 #include "kit/core/agents/TurnOutcome.hpp"
 
-#include "kit/core/Numbers.hpp"
-#include "kit/core/Utf8.hpp"
-#include "kit/core/TextTrimming.hpp"
 #include "kit/core/agents/TextTail.hpp"
+#include "kit/core/text/Numbers.hpp"
+#include "kit/core/text/TextTrimming.hpp"
+#include "kit/core/text/Utf8.hpp"
 
 namespace zoetra {
 

@@ -1,8 +1,8 @@
 #include "kit/core/agents/OutputLineBuffer.hpp"
 #include "kit/core/agents/ShellCapture.hpp"
-#include "kit/core/TextTrimming.hpp"
 #include "kit/core/agents/TextTail.hpp"
 #include "kit/core/agents/TurnOutcome.hpp"
+#include "kit/core/text/TextTrimming.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,187 @@
+#include "app/platform/WebEnginePage.hpp"
+
+#include "kit/web/WebPageError.hpp"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+namespace zoetra {
+
+namespace {
+
+const QString messagePrefix = QString::fromLatin1("\x01zoetra-message:");
+const QString resultPrefix = QString::fromLatin1("\x01zoetra-result:");
+constexpr auto loadTimeout = std::chrono::seconds(60);
+constexpr auto scriptTimeout = std::chrono::seconds(120);
+
+QString wrappedScript(int call, const QString& body, const WebPage::Arguments& arguments)
+{
+    QStringList names;
+    QJsonArray values;
+    for (const auto& [name, value] : arguments) {
+        names << name;
+        values.append(value.isUndefined() ? QJsonValue() : value);
+    }
+    const QString report = QString::fromLatin1("(outcome) => console.debug(%1 + JSON.stringify(outcome))")
+                               .arg(QString::fromUtf8(QJsonDocument(QJsonArray{resultPrefix}).toJson(QJsonDocument::Compact).mid(1).chopped(1)));
+    return QString::fromLatin1(R"JS((() => {
+  const report = %1;
+  (async function(%2) {
+%3
+  }).apply(null, %4).then(
+    (value) => { try { report({ call: %5, value: value === undefined ? null : value }); }
+                 catch (e) { report({ call: %5, error: String(e) }); } },
+    (error) => report({ call: %5, error: String(error) }));
+})();)JS")
+        .arg(report, names.join(QString::fromLatin1(", ")), body,
+             QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact)), QString::number(call));
+}
+
+} // namespace
+
+void prepareWebEngine()
+{
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QWebEngineUrlScheme scheme(ZoetraSchemeHandler::scheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed |
+                    QWebEngineUrlScheme::CorsEnabled | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+class WebEnginePage::SchemeBridge : public QWebEngineUrlSchemeHandler {
+public:
+    explicit SchemeBridge(const ZoetraSchemeHandler& handler) : handler_(handler) {}
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        const ZoetraSchemeHandler::Response response = handler_.respond(job->requestUrl());
+        if (response.status != 200) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* body = new QBuffer(job);
+        body->setData(response.body);
+        body->open(QIODevice::ReadOnly);
+        job->reply(response.header("Content-Type"), body);
+    }
+
+private:
+    const ZoetraSchemeHandler& handler_;
+};
+
+class WebEnginePage::Page : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile* profile, WebEnginePage& owner) : QWebEnginePage(profile), owner_(owner) {}
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override
+    {
+        owner_.consoleMessage(message);
+    }
+
+private:
+    WebEnginePage& owner_;
+};
+
+WebEnginePage::WebEnginePage(QObject* parent)
+    : WebPage(parent), schemeBridge_(std::make_unique<SchemeBridge>(schemeHandler_))
+{
+    profile_ = new QWebEngineProfile(this);
+    profile_->installUrlSchemeHandler(ZoetraSchemeHandler::scheme, schemeBridge_.get());
+
+    QWebEngineScript bridge;
+    bridge.setName(QString::fromLatin1("zoetra-message-bridge"));
+    bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    bridge.setWorldId(QWebEngineScript::MainWorld);
+    bridge.setRunsOnSubFrames(false);
+    bridge.setSourceCode(messageBridgeScript(
+        QString::fromLatin1("(text) => console.debug(%1 + text)")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{messagePrefix}).toJson(QJsonDocument::Compact).mid(1).chopped(1)))));
+    profile_->scripts()->insert(bridge);
+
+    view_ = std::make_unique<QWebEngineView>();
+    auto* page = new Page(profile_, *this);
+    page->setParent(view_.get());
+    page->setBackgroundColor(Qt::transparent);
+    view_->setPage(page);
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        // Scripts of the old document will never report back.
+        auto calls = std::exchange(calls_, {});
+        for (auto& [number, outcome] : calls)
+            outcome.fail(std::make_exception_ptr(WebPageError::navigation(view_->url().toString().toStdString(),
+                                                                          "the page was replaced while a script ran")));
+        emit navigationStarted();
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebPage::crashed);
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (loading_)
+            loading_->resolve(ok);
+    });
+}
+
+WebEnginePage::~WebEnginePage()
+{
+    view_.reset();
+}
+
+void WebEnginePage::consoleMessage(const QString& message)
+{
+    if (message.startsWith(messagePrefix)) {
+        const QJsonDocument body = QJsonDocument::fromJson("[" + message.mid(messagePrefix.size()).toUtf8() + "]");
+        if (body.isArray() && body.array().size() == 1)
+            emit messageReceived(body.array().at(0));
+        return;
+    }
+    if (!message.startsWith(resultPrefix))
+        return;
+    const QJsonObject outcome = QJsonDocument::fromJson(message.mid(resultPrefix.size()).toUtf8()).object();
+    const auto call = calls_.find(outcome.value(QString::fromLatin1("call")).toInt());
+    if (call == calls_.end())
+        return;
+    call->second.resolve(outcome);
+    calls_.erase(call);
+}
+
+QCoro::Task<void> WebEnginePage::load(const QUrl& url)
+{
+    Completion<bool> finished;
+    loading_ = finished;
+    view_->page()->load(url);
+    const bool ok = co_await withTimeLimit(
+        finished, loadTimeout,
+        std::make_exception_ptr(WebPageError::navigation(url.toString().toStdString(), "no answer in time")), this);
+    if (!ok)
+        throw WebPageError::navigation(url.toString().toStdString(), "the page did not load");
+}
+
+QCoro::Task<QJsonValue> WebEnginePage::runScript(const QString& body, const Arguments& arguments)
+{
+    const int call = nextCall_++;
+    Completion<QJsonObject> outcome;
+    calls_.emplace(call, outcome);
+    view_->page()->runJavaScript(wrappedScript(call, body, arguments), QWebEngineScript::MainWorld);
+    const QJsonObject result = co_await withTimeLimit(outcome, scriptTimeout,
+                                                      std::make_exception_ptr(WebPageError::scriptTimedOut()), this);
+    if (result.contains(QString::fromLatin1("error")))
+        throw ScriptError(result.value(QString::fromLatin1("error")).toString().toStdString());
+    co_return result.value(QString::fromLatin1("value"));
+}
+
+QCoro::Task<QImage> WebEnginePage::capture(QSize pixels, ImageFormat)
+{
+    co_return view_->grab().toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace zoetra

@@ -1,0 +1,235 @@
+#include "kit/analysis/DSPBeatDetector.hpp"
+
+#include "kit/analysis/AudioAnalysisError.hpp"
+#include "kit/analysis/RealFFT.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zoetra {
+namespace {
+
+constexpr int binCount = DSPBeatDetector::frameLength / 2;
+
+int clampedBin(double frequency, double binWidth)
+{
+    return std::clamp(static_cast<int>(frequency / binWidth), 1, binCount - 1);
+}
+
+template <std::size_t Count>
+std::array<int, Count> logEdges(double lowest, double highest, double binWidth)
+{
+    std::array<int, Count> edges{};
+    const int bands = static_cast<int>(Count) - 1;
+    for (int i = 0; i <= bands; ++i)
+        edges[i] = clampedBin(lowest * std::pow(highest / lowest, static_cast<double>(i) / bands), binWidth);
+    return edges;
+}
+
+/// The mean of `magnitudes` over band `band` of `edges`.
+template <std::size_t Count>
+float bandMean(const std::array<int, Count>& edges, std::size_t band, const std::vector<float>& magnitudes)
+{
+    const int begin = edges[band];
+    const int end = std::max(edges[band + 1], begin + 1);
+    float sum = 0;
+    for (int k = begin; k < end; ++k)
+        sum += magnitudes[k];
+    return sum / static_cast<float>(end - begin);
+}
+
+std::vector<float> hannWindow()
+{
+    std::vector<float> window(DSPBeatDetector::frameLength);
+    for (int k = 0; k < DSPBeatDetector::frameLength; ++k)
+        window[k] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / DSPBeatDetector::frameLength));
+    return window;
+}
+
+float windowPeak(std::span<const float> envelope, int frame)
+{
+    const int last = static_cast<int>(envelope.size()) - 1;
+    const auto begin = envelope.begin() + std::max(frame - 3, 0);
+    const auto end = envelope.begin() + std::min(frame + 3, last) + 1;
+    return *std::max_element(begin, end);
+}
+
+/// The beat phase whose beats carry the strongest onsets, low frequencies counting twice.
+int barPhase(const std::vector<int>& beatFrames, std::span<const float> envelope, std::span<const float> lowEnvelope,
+             int beatsPerBar)
+{
+    std::vector<double> sums(beatsPerBar, 0.0);
+    for (std::size_t j = 0; j < beatFrames.size(); ++j)
+        sums[j % beatsPerBar] += 2.0 * windowPeak(lowEnvelope, beatFrames[j]) + windowPeak(envelope, beatFrames[j]);
+    return static_cast<int>(std::max_element(sums.begin(), sums.end()) - sums.begin());
+}
+
+} // namespace
+
+double DSPBeatDetector::medianTempo(std::span<const double> beats)
+{
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        intervals.push_back(beats[i] - beats[i - 1]);
+    std::sort(intervals.begin(), intervals.end());
+    return 60.0 / intervals[intervals.size() / 2];
+}
+
+DSPBeatDetector::BandLayout DSPBeatDetector::BandLayout::forRate(double sampleRate)
+{
+    const double binWidth = sampleRate / frameLength;
+    return BandLayout{logEdges<41>(40, 8000, binWidth), static_cast<int>(180 / binWidth),
+                      logEdges<9>(60, 10000, binWidth)};
+}
+
+DSPBeatDetector::Bands DSPBeatDetector::bandEnergies(std::span<const float> samples, double sampleRate)
+{
+    static const RealFFT fft(frameLength);
+    static const std::vector<float> window = hannWindow();
+    const std::ptrdiff_t sampleCount = static_cast<std::ptrdiff_t>(samples.size());
+    const std::ptrdiff_t frames = sampleCount >= frameLength ? (sampleCount - frameLength) / hopLength : 0;
+    if (!fft.isValid() || frames == 0)
+        return {};
+
+    const BandLayout layout = BandLayout::forRate(sampleRate);
+    const int lowEnd = std::max(layout.lowEnd, 2);
+    Bands result{FrameMatrix(frames, 40), FrameMatrix(frames, 1), FrameMatrix(frames, 8)};
+    std::vector<float> windowed(frameLength);
+    std::vector<std::complex<float>> spectrum(binCount + 1);
+    std::vector<float> magnitudes(binCount);
+    for (std::ptrdiff_t i = 0; i < frames; ++i) {
+        const float* frame = samples.data() + hopLength * i;
+        for (int k = 0; k < frameLength; ++k)
+            windowed[k] = frame[k] * window[k];
+        fft.transform(windowed, spectrum);
+        for (int k = 1; k < binCount; ++k)
+            magnitudes[k] = 2 * std::abs(spectrum[k]);
+        for (std::size_t band = 0; band < 40; ++band)
+            result.bands(i, band) = std::log1p(10 * bandMean(layout.bandEdges, band, magnitudes));
+        float low = 0;
+        for (int k = 1; k < lowEnd; ++k)
+            low += magnitudes[k];
+        result.low(i, 0) = std::log1p(10 * low);
+        for (std::size_t band = 0; band < 8; ++band)
+            result.features(i, band) = std::log1p(bandMean(layout.featureEdges, band, magnitudes));
+    }
+    return result;
+}
+
+std::vector<float> DSPBeatDetector::onsetEnvelope(const FrameMatrix& frames)
+{
+    const std::ptrdiff_t count = frames.rows();
+    if (count < 2)
+        return {};
+    std::vector<float> flux(count, 0.0f);
+    for (std::ptrdiff_t i = 1; i < count; ++i)
+        flux[i] = (frames.row(i) - frames.row(i - 1)).cwiseMax(0.0f).sum();
+
+    std::vector<float> envelope(count);
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        const std::ptrdiff_t begin = std::max<std::ptrdiff_t>(i - 16, 0);
+        const std::ptrdiff_t end = std::min<std::ptrdiff_t>(i + 17, count);
+        float sum = 0;
+        for (std::ptrdiff_t k = begin; k < end; ++k)
+            sum += flux[k];
+        envelope[i] = std::max(flux[i] - sum / static_cast<float>(end - begin), 0.0f);
+    }
+    const float largest = *std::max_element(envelope.begin(), envelope.end());
+    if (largest > 0)
+        for (float& value : envelope)
+            value /= largest;
+    return envelope;
+}
+
+double DSPBeatDetector::tempoPeriod(std::span<const float> envelope, double frameRate)
+{
+    const int minLag = static_cast<int>(frameRate * 60 / 190);
+    const int maxLag = static_cast<int>(frameRate);
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(envelope.size());
+    std::vector<double> score(maxLag + 2, 0.0);
+    for (int lag = minLag; lag <= maxLag && lag < n; ++lag) {
+        double sum = 0;
+        for (std::ptrdiff_t k = lag; k < n; ++k)
+            sum += envelope[k] * envelope[k - lag];
+        const double correlation = sum / static_cast<double>(n - lag);
+        const double octaves = std::log2((60 * frameRate / lag) / 115) / 0.9;
+        score[lag] = std::exp(-0.5 * octaves * octaves) * correlation;
+    }
+
+    int best = -1;
+    for (int lag = minLag + 1; lag <= maxLag - 1; ++lag) {
+        const bool peak = score[lag] > score[lag - 1] && score[lag] >= score[lag + 1];
+        if (peak && (best < 0 || score[lag] > score[best]))
+            best = lag;
+    }
+    if (best < 0)
+        return minLag;
+    const double u = score[best - 1], v = score[best], w = score[best + 1];
+    const double d = u - 2 * v + w;
+    return d == 0 ? best : best + 0.5 * (u - w) / d;
+}
+
+std::vector<int> DSPBeatDetector::trackBeats(std::span<const float> envelope, double period, double tightness)
+{
+    const int n = static_cast<int>(envelope.size());
+    if (n == 0 || !(period > 1))
+        return {};
+    std::vector<double> score(envelope.begin(), envelope.end());
+    std::vector<int> back(n, -1);
+    const int far = static_cast<int>(2 * period);
+    const int near = static_cast<int>(period / 2);
+    for (int j = 0; j < n; ++j) {
+        int winner = -1;
+        double best = 0;
+        for (int m = std::max(j - far, 0); m <= j - near; ++m) {
+            const double stretch = std::log((j - m) / period);
+            const double value = score[m] - tightness * stretch * stretch;
+            if (winner < 0 || value > best) {
+                winner = m;
+                best = value;
+            }
+        }
+        if (winner >= 0) {
+            score[j] += best;
+            back[j] = winner;
+        }
+    }
+
+    int last = std::max(n - static_cast<int>(period) - 1, 0);
+    for (int j = last + 1; j < n; ++j)
+        if (score[j] > score[last])
+            last = j;
+    std::vector<int> beats;
+    for (int frame = last; frame >= 0; frame = back[frame])
+        beats.push_back(frame);
+    std::reverse(beats.begin(), beats.end());
+    return beats;
+}
+
+MusicAnalysis DSPBeatDetector::analyze(std::span<const float> samples, double sampleRate) const
+{
+    const double duration = static_cast<double>(samples.size()) / sampleRate;
+    if (duration <= 3)
+        throw AudioAnalysisError::tooShort();
+    const double frameRate = sampleRate / hopLength;
+    const Bands bands = bandEnergies(samples, sampleRate);
+    const std::vector<float> envelope = onsetEnvelope(bands.bands);
+    const std::vector<float> lowEnvelope = onsetEnvelope(bands.low);
+    const std::vector<int> beatFrames = trackBeats(envelope, tempoPeriod(envelope, frameRate), 100);
+    if (beatFrames.size() < 2 * static_cast<std::size_t>(beatsPerBar_))
+        throw AudioAnalysisError::tooShort();
+
+    MusicAnalysis result;
+    result.duration = duration;
+    for (int frame : beatFrames)
+        result.beats.push_back(frame / frameRate);
+    result.bpm = medianTempo(result.beats);
+    const int phase = barPhase(beatFrames, envelope, lowEnvelope, beatsPerBar_);
+    for (std::size_t j = phase; j < result.beats.size(); j += beatsPerBar_)
+        result.downbeats.push_back(result.beats[j]);
+    result.phrases = phrases(result.downbeats, duration, bands.features, frameRate);
+    return result;
+}
+
+} // namespace zoetra

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "kit/analysis/BeatDetector.hpp"
+
+#include <Eigen/Core>
+#include <array>
+#include <span>
+#include <vector>
+
+namespace zoetra {
+
+/// Per-frame values, one row per analysis frame in frame order.
+using FrameMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+
+/// Tempo, beats and downbeats by classic signal processing, no model.
+///
+/// Frames of 1,024 samples every 256 samples are summarised into log band
+/// energies; their positive changes give an onset envelope whose
+/// autocorrelation, weighted towards 115 BPM, gives the beat period; dynamic
+/// programming places the beats; low-frequency onsets vote for the beat that
+/// starts the bar; `phrases` cuts the music into labelled sections. Written for
+/// 22,050 Hz input (every constant is in Hz, seconds or frames and converted from
+/// the actual rate, which must be at least 360 Hz). Holds no state: any number of
+/// analyses may run at once.
+class DSPBeatDetector : public BeatDetector {
+public:
+    static constexpr int frameLength = 1024;
+    static constexpr int hopLength = 256;
+
+    /// The three frame-synchronous outputs of `bandEnergies`.
+    struct Bands {
+        /// 40 log band energies per frame, log-spaced from 40 Hz to 8 kHz.
+        FrameMatrix bands;
+        /// One value per frame: the log energy below 180 Hz.
+        FrameMatrix low;
+        /// 8 log band energies per frame, log-spaced from 60 Hz to 10 kHz (for phrases).
+        FrameMatrix features;
+    };
+
+    /// Which FFT bins the bands cover at one sample rate: band i spans bins
+    /// edges[i] up to but not including max(edges[i + 1], edges[i] + 1).
+    struct BandLayout {
+        std::array<int, 41> bandEdges;
+        /// The low band covers bins 1 up to but not including max(lowEnd, 2).
+        int lowEnd;
+        std::array<int, 9> featureEdges;
+
+        static BandLayout forRate(double sampleRate);
+    };
+
+    /// `beatsPerBar` must be at least 1.
+    explicit DSPBeatDetector(int beatsPerBar) : beatsPerBar_(beatsPerBar) {}
+
+    int beatsPerBar() const { return beatsPerBar_; }
+
+    MusicAnalysis analyze(std::span<const float> samples, double sampleRate) const override;
+
+    static Bands bandEnergies(std::span<const float> samples, double sampleRate);
+    /// Spectral flux of `frames` with its local mean (33 frames) removed, scaled to 0…1.
+    static std::vector<float> onsetEnvelope(const FrameMatrix& frames);
+    /// The beat period in frames (fractional) between 190 and 60 BPM.
+    static double tempoPeriod(std::span<const float> envelope, double frameRate);
+    /// Beat frame indices, ascending, placed by dynamic programming.
+    static std::vector<int> trackBeats(std::span<const float> envelope, double period, double tightness);
+    /// 60 ÷ the median interval of `beats` (at least two): the middle element,
+    /// index ⌊count ÷ 2⌋, of the sorted intervals.
+    static double medianTempo(std::span<const double> beats);
+    /// Labelled sections that follow the bar structure; covers 0 to `duration`.
+    static std::vector<MusicAnalysis::Phrase> phrases(std::span<const double> downbeats, double duration,
+                                                      const FrameMatrix& features, double frameRate);
+
+private:
+    int beatsPerBar_;
+};
+
+} // namespace zoetra

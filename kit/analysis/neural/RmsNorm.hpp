@@ -1,0 +1,21 @@
+#pragma once
+
+#include "kit/analysis/neural/Matrix.hpp"
+
+namespace zoetra::neural {
+
+/// Scales each row to unit length, then by √features and a learned gain per
+/// feature: y = x ÷ max(‖x‖, 10⁻¹²) · √n · γ.
+class RmsNorm {
+public:
+    explicit RmsNorm(Vector gain) : gain_(std::move(gain)) {}
+    /// Takes "<prefix>.gamma".
+    static RmsNorm load(const TensorSource& source, const std::string& prefix, Eigen::Index features);
+
+    Matrix forward(const Matrix& input) const;
+
+private:
+    Vector gain_;
+};
+
+} // namespace zoetra::neural

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "kit/core/Error.hpp"
+#include "kit/core/documents/AudioAnalysis.hpp"
+#include "kit/core/documents/SceneDocument.hpp"
+#include "kit/core/documents/Timeline.hpp"
+#include "kit/core/timing/BeatGrid.hpp"
+#include "kit/core/timing/TimingResolver.hpp"
+
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+/// A scene of the timeline that cannot be loaded: its id and the underlying
+/// failure. The description is "scenes/<id>/scene.json: <underlying description>".
+class ProjectError : public Error {
+public:
+    ProjectError(std::string sceneId, const std::exception& underlying);
+
+    const std::string& sceneId() const { return sceneId_; }
+    /// The underlying failure's own text.
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string sceneId_;
+    std::string reason_;
+};
+
+/// One project folder in memory: a snapshot of its documents at loading time,
+/// with the beat grid and markers in video seconds. Nothing is written back.
+struct Project {
+    /// The length in seconds of the beat grid built from the timeline's tempo.
+    static constexpr double maxGridSeconds = 1800;
+
+    std::filesystem::path root;
+    Timeline timeline;
+    std::vector<SceneDocument> scenes;       ///< one per timeline entry, in order
+    BeatGrid grid;                           ///< video time
+    std::map<std::string, double> markers;   ///< video time, by name
+    std::optional<AudioAnalysis> music;      ///< `audio.json` as stored (music time)
+
+    /// Reads `timeline.json`, every listed `scenes/<id>/scene.json` in order and,
+    /// when present, `audio.json`. The grid comes from `audio.json` (shifted into
+    /// video time) when it exists, else from the timeline's tempo over
+    /// `maxGridSeconds`, else it is empty. Fails at the first problem:
+    ///  - `timeline.json` or `audio.json` unreadable or invalid: the reader's
+    ///    `Error` or `DocumentError`, unchanged;
+    ///  - a scene that is missing, invalid, or whose id is not a plain folder name:
+    ///    `ProjectError`.
+    static Project load(const std::filesystem::path& root);
+
+    /// `scenes/<id>` under the root (not checked for existence or safety).
+    std::filesystem::path sceneDirectory(const std::string& id) const;
+    /// `.zoetra/build` under the root, where scene bundles are written.
+    std::filesystem::path buildDirectory() const;
+
+    /// The timing resolver of this project's timeline, grid and markers; hand it
+    /// `scenes` to resolve the video.
+    TimingResolver resolver() const;
+};
+
+} // namespace zoetra

@@ -1,0 +1,190 @@
+#include "kit/core/editing/ProjectEditor.hpp"
+
+#include "kit/core/editing/SceneEditor.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/PathSafety.hpp"
+#include "kit/core/json/OrderedJSON.hpp"
+#include "kit/core/text/Numbers.hpp"
+#include "kit/core/text/UnicodeText.hpp"
+
+#include <algorithm>
+#include <functional>
+
+namespace zoetra::ProjectEditor {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view timelineFile = "timeline.json";
+
+bool sameId(const OrderedJSON& element, std::string_view id)
+{
+    return element.isString() && unicode::canonicallyEqual(element.asString(), id);
+}
+
+/// The index of the id in the loaded order. Refuses ids that are not plain folder
+/// names: they can never be a scene's, and must never become a path.
+std::size_t loadedIndex(const Project& project, std::string_view id)
+{
+    const std::vector<std::string>& order = project.timeline.scenes;
+    const auto found = std::find_if(order.begin(), order.end(),
+                                    [&](const std::string& scene) { return unicode::canonicallyEqual(scene, id); });
+    if (found == order.end() || !isSafePathComponent(id))
+        throw EditError::unknownScene(std::string(id));
+    return static_cast<std::size_t>(found - order.begin());
+}
+
+OrderedJSON readTimeline(const Project& project)
+{
+    return OrderedJSON::parse(readWholeFile(project.root / timelineFile));
+}
+
+void writeTimeline(const Project& project, const OrderedJSON& document)
+{
+    writeFileAtomically(project.root / timelineFile, document.formatted());
+}
+
+/// Reads `timeline.json`, lets `change` edit its "scenes" array (empty when
+/// missing or not an array), writes the array back and the file, always.
+void updateScenes(const Project& project, const std::function<void(OrderedJSON::Array&)>& change)
+{
+    OrderedJSON document = readTimeline(project);
+    const OrderedJSON* current = document.find("scenes");
+    OrderedJSON::Array scenes = current && current->isArray() ? current->asArray() : OrderedJSON::Array{};
+    change(scenes);
+    document.set("scenes", OrderedJSON(std::move(scenes)));
+    writeTimeline(project, document);
+}
+
+void insertAt(OrderedJSON::Array& scenes, long long index, const std::string& id)
+{
+    const auto position = std::clamp<long long>(index, 0, static_cast<long long>(scenes.size()));
+    scenes.insert(scenes.begin() + static_cast<std::ptrdiff_t>(position), OrderedJSON(id));
+}
+
+void copyFolder(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(to, error)))
+        throw Error("Couldn't copy " + from.string() + " to " + to.string() + ": the destination already exists");
+    if (!fs::is_directory(fs::symlink_status(from, error)))
+        throw Error("Couldn't copy " + from.string() + ": it is not a folder");
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (error)
+        throw Error("Couldn't copy " + from.string() + " to " + to.string() + ": " + error.message());
+}
+
+} // namespace
+
+EditError::EditError(Kind kind, std::string id, std::string description)
+    : Error(std::move(description)), kind_(kind), id_(std::move(id))
+{
+}
+
+EditError EditError::unknownScene(std::string id)
+{
+    std::string text = "No scene \"" + id + "\" in this project";
+    return EditError(Kind::unknownScene, std::move(id), std::move(text));
+}
+
+EditError EditError::lastScene()
+{
+    return EditError(Kind::lastScene, {}, "A project needs at least one scene");
+}
+
+std::string nextSceneID(const Project& project, std::string_view prefix)
+{
+    const std::vector<std::string>& order = project.timeline.scenes;
+    for (long long n = static_cast<long long>(order.size()) + 1;; ++n) {
+        const std::string candidate = std::string(prefix) + "-" + numbers::integer(n);
+        std::error_code error;
+        const bool listed = std::any_of(order.begin(), order.end(),
+                                        [&](const std::string& id) { return unicode::canonicallyEqual(id, candidate); });
+        if (!listed && !fs::exists(fs::symlink_status(project.sceneDirectory(candidate), error)))
+            return candidate;
+    }
+}
+
+std::string addScene(const Project& project, const std::string& name, const TimeSpan& duration,
+                     const std::optional<std::string>& background, std::optional<long long> after)
+{
+    OrderedJSON::Members members{{"name", name}, {"duration", OrderedJSON::encoding(duration.toJSON())}};
+    const std::string id = nextSceneID(project, "scene");
+    members.insert(members.begin(), {"id", id});
+    if (background)
+        members.push_back({"background", *background});
+    members.push_back({"layers", OrderedJSON(OrderedJSON::Array{})});
+    members.push_back({"cues", OrderedJSON(OrderedJSON::Members{})});
+
+    const fs::path folder = project.sceneDirectory(id);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        throw Error("Couldn't create " + folder.string() + ": " + error.message());
+    writeFileAtomically(folder / "scene.json", OrderedJSON(std::move(members)).formatted());
+    updateScenes(project, [&](OrderedJSON::Array& scenes) {
+        const auto end = static_cast<long long>(scenes.size());
+        insertAt(scenes, after ? std::min(*after, end) + 1 : end, id);
+    });
+    return id;
+}
+
+std::string duplicateScene(const std::string& id, const Project& project)
+{
+    const std::size_t index = loadedIndex(project, id);
+    const std::string newId = nextSceneID(project, "scene");
+    copyFolder(project.sceneDirectory(id), project.sceneDirectory(newId));
+    SceneEditor::update(project.sceneDirectory(newId) / "scene.json", [&](SceneEditor& scene) {
+        const OrderedJSON* name = scene.document().find("name");
+        const std::string base = name && name->isString() ? name->asString() : id;
+        scene.setSceneField("id", JSONValue(newId));
+        scene.setSceneField("name", JSONValue(base + " copy"));
+    });
+    updateScenes(project, [&](OrderedJSON::Array& scenes) { insertAt(scenes, static_cast<long long>(index) + 1, newId); });
+    return newId;
+}
+
+void deleteScene(const std::string& id, const Project& project)
+{
+    loadedIndex(project, id);
+    if (project.timeline.scenes.size() < 2)
+        throw EditError::lastScene();
+    updateScenes(project, [&](OrderedJSON::Array& scenes) {
+        std::erase_if(scenes, [&](const OrderedJSON& element) { return sameId(element, id); });
+    });
+    std::error_code ignored;
+    fs::remove_all(project.sceneDirectory(id), ignored);
+}
+
+void moveScene(const std::string& id, long long index, const Project& project)
+{
+    loadedIndex(project, id);
+    updateScenes(project, [&](OrderedJSON::Array& scenes) {
+        const auto found = std::find_if(scenes.begin(), scenes.end(), [&](const OrderedJSON& element) { return sameId(element, id); });
+        if (found == scenes.end())
+            return;
+        const OrderedJSON entry = *found;
+        scenes.erase(found);
+        const auto position = std::clamp<long long>(index, 0, static_cast<long long>(scenes.size()));
+        scenes.insert(scenes.begin() + static_cast<std::ptrdiff_t>(position), entry);
+    });
+}
+
+void setTransition(const std::string& id, const std::optional<Timeline::Transition>& transition, const Project& project)
+{
+    loadedIndex(project, id);
+    std::optional<OrderedJSON> entry;
+    if (transition)
+        entry = OrderedJSON::object({{"type", transition->type}, {"dur", OrderedJSON::encoding(transition->dur.toJSON())}});
+    OrderedJSON document = readTimeline(project);
+    const OrderedJSON* current = document.find("transitions");
+    OrderedJSON transitions = current ? *current : OrderedJSON(OrderedJSON::Members{});
+    transitions.set(id, entry);
+    if (transitions.isObject() && transitions.asObject().empty())
+        document.remove("transitions");
+    else
+        document.set("transitions", std::move(transitions));
+    writeTimeline(project, document);
+}
+
+} // namespace zoetra::ProjectEditor

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "kit/core/Error.hpp"
+#include "kit/core/documents/Project.hpp"
+#include "kit/core/documents/Timeline.hpp"
+#include "kit/core/timing/TimeSpan.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The edits of a project's list of scenes: adding, duplicating, deleting and
+// moving scenes, and setting the transition out of a scene. The scene order is
+// the "scenes" array of `timeline.json`, the transitions its "transitions"
+// object; both are rewritten through the order-preserving document, so every
+// other member keeps its value and place, and the file is always rewritten in
+// the program's layout. Checks (is the scene in the project, is it the last
+// one) are made against the order of the loaded `project`; the edit itself is
+// applied to the file as it is now. Nothing is kept between calls.
+namespace zoetra::ProjectEditor {
+
+/// The project editor's failures; `description()` is the user-facing text.
+class EditError : public Error {
+public:
+    enum class Kind { unknownScene, lastScene };
+
+    static EditError unknownScene(std::string id); ///< "No scene \"<id>\" in this project"
+    static EditError lastScene();                  ///< "A project needs at least one scene"
+
+    Kind kind() const { return kind_; }
+    const std::string& id() const { return id_; }
+    friend bool operator==(const EditError& a, const EditError& b) { return a.kind_ == b.kind_ && a.id_ == b.id_; }
+
+private:
+    EditError(Kind kind, std::string id, std::string description);
+    Kind kind_;
+    std::string id_;
+};
+
+/// "<prefix>-<n>", n counting up from the number of scenes plus one, skipping
+/// ids in the loaded order and names that exist under `scenes/`.
+std::string nextSceneID(const Project& project, std::string_view prefix);
+
+/// Creates `scenes/<new id>/scene.json` ({"id", "name", "duration",
+/// "background" when given, "layers": [], "cues": {}}) and inserts the id into
+/// the order at `after` + 1 (−1 puts it first), or at the end when `after` is
+/// absent or past the end. Returns the new id.
+std::string addScene(const Project& project, const std::string& name, const TimeSpan& duration,
+                     const std::optional<std::string>& background = std::nullopt,
+                     std::optional<long long> after = std::nullopt);
+
+/// Copies the scene's whole folder to a new id, names the copy "<name> copy"
+/// (or "<old id> copy") and inserts it right after the original. Returns the new id.
+std::string duplicateScene(const std::string& id, const Project& project);
+
+/// Removes the id from the order (every entry of it), then deletes the scene's
+/// folder (a failure there is ignored). Fails with `lastScene` when the loaded
+/// order holds fewer than two scenes.
+void deleteScene(const std::string& id, const Project& project);
+
+/// Moves the scene to `index`, an index into the order without it, clamped.
+void moveScene(const std::string& id, long long index, const Project& project);
+
+/// Sets (or, with none, removes) the transition out of the scene; "transitions"
+/// is removed altogether when it ends up empty.
+void setTransition(const std::string& id, const std::optional<Timeline::Transition>& transition, const Project& project);
+
+} // namespace zoetra::ProjectEditor

@@ -1,0 +1,98 @@
+#include "kit/core/editing/StoryboardEditor.hpp"
+
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "kit/core/json/OrderedJSON.hpp"
+#include "kit/core/text/TextTrimming.hpp"
+
+
+namespace zoetra::StoryboardEditor {
+namespace fs = std::filesystem;
+namespace {
+
+template <typename Body>
+void update(const fs::path& root, Body body)
+{
+    const fs::path path = root / Storyboard::fileName;
+    const OrderedJSON original = OrderedJSON::parse(readWholeFile(path));
+    OrderedJSON document = original;
+    body(document);
+    if (document != original)
+        writeFileAtomically(path, document.formatted());
+}
+
+bool hasId(const OrderedJSON& element, std::string_view id)
+{
+    const OrderedJSON* member = element.isObject() ? element.find("id") : nullptr;
+    return member && member->isString() && member->asString() == id;
+}
+
+OrderedJSON::Array cardsOf(const OrderedJSON& document)
+{
+    const OrderedJSON* cards = document.find("cards");
+    return cards && cards->isArray() ? cards->asArray() : OrderedJSON::Array{};
+}
+
+/// Applies `change` to the first card with `id`, if any, and puts the list back.
+template <typename Change>
+void editCard(OrderedJSON& document, std::string_view id, Change change)
+{
+    OrderedJSON::Array cards = cardsOf(document);
+    for (OrderedJSON& card : cards) {
+        if (hasId(card, id)) {
+            change(card);
+            document.set("cards", OrderedJSON(std::move(cards)));
+            return;
+        }
+    }
+}
+
+OrderedJSON::Array withoutId(OrderedJSON::Array cards, std::string_view id)
+{
+    std::erase_if(cards, [&](const OrderedJSON& card) { return hasId(card, id); });
+    return cards;
+}
+
+} // namespace
+
+void setStatus(Storyboard::Status status, const fs::path& root)
+{
+    update(root, [&](OrderedJSON& document) { document.set("status", std::string(Storyboard::rawValue(status))); });
+}
+
+void setCardField(std::string_view id, std::string_view field, const std::optional<std::string>& value,
+                  bool markChanged, const fs::path& root)
+{
+    const std::string text = value ? trimmingWhitespace(*value) : std::string();
+    if (text.empty() && (field == "id" || field == "title"))
+        throw EditError("A storyboard card can't be left without its \"" + std::string(field) + "\"");
+    update(root, [&](OrderedJSON& document) {
+        editCard(document, id, [&](OrderedJSON& card) {
+            card.set(field, text.empty() ? std::nullopt : std::optional<OrderedJSON>(text));
+            if (markChanged)
+                card.set("changed", true);
+        });
+    });
+}
+
+void clearChanged(std::string_view id, const fs::path& root)
+{
+    update(root, [&](OrderedJSON& document) { editCard(document, id, [](OrderedJSON& card) { card.remove("changed"); }); });
+}
+
+void addCard(const Storyboard::Card& card, const fs::path& root)
+{
+    const OrderedJSON encodedCard = OrderedJSON::parse(card.json().encoded());
+    update(root, [&](OrderedJSON& document) {
+        OrderedJSON::Array cards = withoutId(cardsOf(document), card.id);
+        cards.push_back(encodedCard);
+        document.set("cards", OrderedJSON(std::move(cards)));
+    });
+}
+
+void removeCard(std::string_view id, const fs::path& root)
+{
+    update(root, [&](OrderedJSON& document) { document.set("cards", OrderedJSON(withoutId(cardsOf(document), id))); });
+}
+
+} // namespace zoetra::StoryboardEditor

@@ -1,0 +1,66 @@
+#include "kit/analysis/DSPBeatDetector.hpp"
+#include "testing/SyntheticMusic.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+/// Detected times that match a true time within `tolerance`, each used once.
+int matches(const std::vector<double>& truth, const std::vector<double>& detected, double tolerance)
+{
+    int count = 0;
+    std::size_t next = 0;
+    for (double time : truth) {
+        while (next < detected.size() && detected[next] < time - tolerance)
+            ++next;
+        if (next < detected.size() && std::abs(detected[next] - time) <= tolerance) {
+            ++count;
+            ++next;
+        }
+    }
+    return count;
+}
+
+double fMeasure(const std::vector<double>& truth, const std::vector<double>& detected, double tolerance)
+{
+    const double hits = matches(truth, detected, tolerance);
+    if (hits == 0)
+        return 0;
+    const double precision = hits / detected.size();
+    const double recall = hits / truth.size();
+    return 2 * precision * recall / (precision + recall);
+}
+
+TEST(BeatTrackingAccuracy, findsTempoBeatsAndBarsOfASynthesisedTrack)
+{
+    struct Case {
+        double bpm;
+        int beatsPerBar;
+    };
+    // Tempi whose beat period is close to a whole number of frames, since beat
+    // times are frame starts and the tempo is read from the median interval.
+    for (const auto& c : {Case{126, 4}, Case{108, 3}}) {
+        test::TrackRecipe recipe;
+        recipe.bpm = c.bpm;
+        recipe.beatsPerBar = c.beatsPerBar;
+        const auto track = test::synthesiseTrack(recipe);
+
+        const auto analysis = DSPBeatDetector(c.beatsPerBar).analyze(track.samples, recipe.sampleRate);
+
+        SCOPED_TRACE(testing::Message() << c.bpm << " BPM in " << c.beatsPerBar);
+        EXPECT_NEAR(analysis.bpm, c.bpm, 0.5);
+        EXPECT_GE(fMeasure(track.beats, analysis.beats, 0.07), 0.9);
+        EXPECT_GE(fMeasure(track.downbeats, analysis.downbeats, 0.07), 0.9) << "downbeats on the kicks";
+        // The louder half starts a new phrase at bar 16.
+        const double loudStart = track.downbeats[recipe.loudFromBar];
+        bool boundary = false;
+        for (const auto& phrase : analysis.phrases)
+            boundary = boundary || std::abs(phrase.start - loudStart) < 0.07;
+        EXPECT_TRUE(boundary) << "no phrase starts at " << loudStart;
+    }
+}
+
+} // namespace
+} // namespace zoetra

@@ -1,0 +1,174 @@
+#include "kit/analysis/AudioAnalysisError.hpp"
+#include "kit/analysis/DSPBeatDetector.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace zoetra {
+namespace {
+
+constexpr double rate = 22050;
+constexpr double frameRate = rate / 256;
+
+std::vector<float> clickTrack(double bpm, double seconds)
+{
+    std::vector<float> samples(static_cast<std::size_t>(seconds * rate), 0.0f);
+    for (double time = 0.25; time < seconds; time += 60 / bpm) {
+        const auto at = static_cast<std::size_t>(time * rate);
+        for (std::size_t i = 0; i < 220 && at + i < samples.size(); ++i)
+            samples[at + i] = static_cast<float>(0.8 * std::sin(2 * std::numbers::pi * 1000 * i / rate));
+    }
+    return samples;
+}
+
+std::vector<double> differences(const std::vector<double>& values)
+{
+    std::vector<double> result;
+    for (std::size_t i = 1; i < values.size(); ++i)
+        result.push_back(values[i] - values[i - 1]);
+    return result;
+}
+
+TEST(DSPBeatDetector, bandEdgesAt22050Hz)
+{
+    const auto layout = DSPBeatDetector::BandLayout::forRate(rate);
+    EXPECT_EQ(layout.bandEdges, (std::array<int, 41>{1,   2,   2,   2,   3,   3,   4,   4,   5,   6,   6,
+                                                     7,   9,   10,  11,  13,  15,  17,  20,  23,  26,  29,
+                                                     34,  39,  44,  50,  58,  66,  75,  86,  98,  112, 128,
+                                                     146, 167, 191, 218, 249, 285, 325, 371}));
+    EXPECT_EQ(layout.lowEnd, 8);
+    EXPECT_EQ(layout.featureEdges, (std::array<int, 9>{2, 5, 10, 18, 35, 68, 129, 244, 464}));
+}
+
+TEST(DSPBeatDetector, framesStartEvery256SamplesLeavingOneOut)
+{
+    struct Case {
+        std::size_t samples;
+        long frames;
+    };
+    for (const auto& c : {Case{0, 0}, Case{1023, 0}, Case{1024, 0}, Case{1279, 0}, Case{1280, 1},
+                          Case{1535, 1}, Case{1536, 2}}) {
+        const auto bands = DSPBeatDetector::bandEnergies(std::vector<float>(c.samples, 0.1f), rate);
+        EXPECT_EQ(bands.bands.rows(), c.frames) << c.samples;
+        EXPECT_EQ(bands.low.rows(), c.frames) << c.samples;
+        EXPECT_EQ(bands.features.rows(), c.frames) << c.samples;
+    }
+}
+
+TEST(DSPBeatDetector, bandValuesUseTwiceTheDftMagnitude)
+{
+    // A cosine on bin 1: under the Hann window |X[1]| = 256 and |X[2]| = 128, so
+    // the magnitudes are 512 and 256 and every other bin is empty.
+    std::vector<float> samples(4096);
+    for (std::size_t n = 0; n < samples.size(); ++n)
+        samples[n] = static_cast<float>(std::cos(2 * std::numbers::pi * n / 1024));
+    const auto bands = DSPBeatDetector::bandEnergies(samples, rate);
+    ASSERT_EQ(bands.bands.rows(), 12);
+    for (int frame = 0; frame < 12; ++frame) {
+        EXPECT_NEAR(bands.bands(frame, 0), std::log1p(10 * 512.0), 1e-3);   // bin 1 alone
+        EXPECT_NEAR(bands.bands(frame, 1), std::log1p(10 * 256.0), 1e-3);   // bin 2 alone
+        EXPECT_NEAR(bands.bands(frame, 4), 0, 1e-3);                        // bins 3 and 4
+        EXPECT_NEAR(bands.low(frame, 0), std::log1p(10 * 768.0), 1e-3);     // sum of bins 1 to 7
+        EXPECT_NEAR(bands.features(frame, 0), std::log1p(256.0 / 3), 1e-3); // mean of bins 2 to 4
+        EXPECT_NEAR(bands.features(frame, 1), 0, 1e-3);
+    }
+}
+
+TEST(DSPBeatDetector, onsetEnvelopeKeepsRisesAboveTheLocalMean)
+{
+    FrameMatrix frames(4, 2);
+    frames << 0, 0, 1, 0, 1, 2, 0, 0;
+    // Flux 0, 1, 2, 0; mean 0.75; 0, 0.25, 1.25, 0 scaled by the largest.
+    const std::vector<float> expected{0, 0.2f, 1, 0};
+    const auto envelope = DSPBeatDetector::onsetEnvelope(frames);
+    ASSERT_EQ(envelope.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(envelope[i], expected[i], 1e-6);
+
+    EXPECT_TRUE(DSPBeatDetector::onsetEnvelope(FrameMatrix::Ones(1, 3)).empty());
+    EXPECT_EQ(DSPBeatDetector::onsetEnvelope(FrameMatrix::Ones(5, 3)), std::vector<float>(5, 0.0f));
+}
+
+TEST(DSPBeatDetector, tempoAndTrackingOnAnImpulseTrain)
+{
+    std::vector<float> envelope(1000, 0.0f);
+    for (std::size_t i = 10; i < envelope.size(); i += 40)
+        envelope[i] = 1;
+    EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate), 40, 0.5);
+    const auto beats = DSPBeatDetector::trackBeats(envelope, 40, 100);
+    ASSERT_FALSE(beats.empty());
+    EXPECT_EQ(beats.front(), 10);
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        EXPECT_EQ(beats[i] - beats[i - 1], 40);
+
+    EXPECT_EQ(DSPBeatDetector::tempoPeriod(std::vector<float>(1000, 0.0f), frameRate), 27);
+    EXPECT_EQ(DSPBeatDetector::tempoPeriod({}, frameRate), 27);
+    EXPECT_TRUE(DSPBeatDetector::trackBeats({}, 40, 100).empty());
+    EXPECT_TRUE(DSPBeatDetector::trackBeats(envelope, 1, 100).empty());
+}
+
+TEST(DSPBeatDetector, shortAudioIsRefusedWhateverItHolds)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> samples;
+        double sampleRate;
+        int beatsPerBar;
+    };
+    const Case cases[] = {
+        {"3 s of clicks at 22,050 Hz", clickTrack(120, 3), rate, 4},
+        {"3 s at 44,100 Hz", std::vector<float>(132300, 0.1f), 44100, 4},
+        {"nothing", {}, rate, 4},
+        {"fewer beats than two bars", std::vector<float>(10 * 22050, 0.0f), rate, 100},
+    };
+    for (const auto& c : cases) {
+        try {
+            DSPBeatDetector(c.beatsPerBar).analyze(c.samples, c.sampleRate);
+            ADD_FAILURE() << c.name << ": no failure";
+        } catch (const AudioAnalysisError& error) {
+            EXPECT_EQ(error.description(), "The audio is too short to find a beat") << c.name;
+        }
+    }
+    EXPECT_NO_THROW(DSPBeatDetector(4).analyze(std::vector<float>(66151, 0.0f), rate));
+}
+
+TEST(DSPBeatDetector, clickTrackAt120Bpm)
+{
+    const auto samples = clickTrack(120, 20);
+    const auto bands = DSPBeatDetector::bandEnergies(samples, rate);
+    const auto envelope = DSPBeatDetector::onsetEnvelope(bands.bands);
+    EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate), 43.07, 0.3);
+
+    const auto analysis = DSPBeatDetector(4).analyze(samples, rate);
+    EXPECT_NEAR(analysis.bpm, 120.19, 0.01);
+    EXPECT_DOUBLE_EQ(analysis.duration, 20);
+    ASSERT_GE(analysis.beats.size(), 36u);
+    for (double interval : differences(analysis.beats))
+        EXPECT_NEAR(interval, 0.5, 0.015) << ::testing::PrintToString(analysis.beats);
+    ASSERT_EQ(analysis.downbeats.size(), (analysis.beats.size() + 3) / 4);
+    for (double interval : differences(analysis.downbeats))
+        EXPECT_NEAR(interval, 2.0, 0.03);
+    for (double beat : analysis.beats) {
+        const double frame = beat * frameRate;
+        EXPECT_NEAR(frame, std::round(frame), 1e-9) << "beats fall on frame starts";
+    }
+}
+
+TEST(DSPBeatDetector, silenceFallsBackToTheFastestTempoGrid)
+{
+    const auto analysis = DSPBeatDetector(4).analyze(std::vector<float>(10 * 22050, 0.0f), rate);
+    EXPECT_NEAR(analysis.bpm, 60 / (27 / frameRate), 1e-9);
+    ASSERT_FALSE(analysis.beats.empty());
+    EXPECT_EQ(analysis.beats.front(), 0);
+    for (double interval : differences(analysis.beats))
+        EXPECT_NEAR(interval, 27 / frameRate, 1e-9);
+    // Every bar phase scores zero: the first beat starts the first bar.
+    EXPECT_EQ(analysis.downbeats.front(), analysis.beats.front());
+    EXPECT_EQ(analysis.downbeats[1], analysis.beats[4]);
+    EXPECT_EQ(analysis.phrases.front().start, 0);
+    EXPECT_EQ(analysis.phrases.back().end, 10);
+}
+
+} // namespace
+} // namespace zoetra

@@ -1,0 +1,2 @@
+#include <QWebEngineView>
+#include "app/notify/Notifier.hpp"

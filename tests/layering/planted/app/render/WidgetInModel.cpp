@@ -1,0 +1,2 @@
+#include <QtCore/QTimer>
+#include <QWidget>

@@ -1,0 +1,1 @@
+#include "kit/web/WebPage.hpp"
