@@ -1,21 +1,41 @@
-# zoetra_library(<name> DIR <folder> [DEPS <targets>...])
+# zoetra_library(<name> DIR <folder> [DEPS <targets>...] [PCH STANDARD|QT])
 # One static library per kit folder. Sources are the .cpp files of the folder
 # (recursively); the link list is the layer rule: a library may only link what
 # lies below it.
 function(zoetra_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;PCH" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${ARG_DIR}/*.hpp)
   add_library(${name} STATIC ${sources} ${headers})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(NOT ARG_PCH)
+    set(ARG_PCH QT)
+  endif()
+  zoetra_precompile(${name} ${ARG_PCH})
 endfunction()
 
-# zoetra_add_unit_test(<name> DIR <folder> DEPS <targets>...)
+# The headers nearly every file of a target parses, compiled once per target:
+# the standard library's common parts, and for Qt code Qt's core classes and
+# QCoro's tasks, and for tests GoogleTest.
+set(ZOETRA_PCH_STANDARD <string> <string_view> <vector> <map> <optional> <memory> <functional>
+  <filesystem> <algorithm> <chrono> <variant>)
+set(ZOETRA_PCH_QT ${ZOETRA_PCH_STANDARD} <QObject> <QString> <QByteArray> <QJsonObject> <QJsonArray>
+  <QTimer> <QCoro/QCoroTask>)
+set(ZOETRA_PCH_TEST ${ZOETRA_PCH_QT} <fstream> <gtest/gtest.h>)
+function(zoetra_precompile target kind)
+  target_precompile_headers(${target} PRIVATE ${ZOETRA_PCH_${kind}})
+endfunction()
+
+# zoetra_add_unit_test(<name> DIR <folder> DEPS <targets>... [ENV <vars>...]
+#                      [INTEGRATION <suites>...] [AGENTS <suites>...])
 # One GoogleTest executable per tested library; every test file in the folder
-# joins it, and CTest learns each case.
+# joins it, and CTest learns each case with a label: `integration` for the
+# suites that drive real Chromium, FFmpeg, git, esbuild or D-Bus, `agents` for
+# those that run the real agent programs, `unit` for the rest
+# (`ctest -L unit` runs the quick ones).
 function(zoetra_add_unit_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;ENV;INTEGRATION;AGENTS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -27,7 +47,28 @@ function(zoetra_add_unit_test name)
     ZOETRA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}/tests"
     ZOETRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(${name} zoetra_resources)
+  zoetra_precompile(${name} TEST)
+
+  set(labelled)
+  foreach(label integration agents)
+    string(TOUPPER ${label} key)
+    if(ARG_${key})
+      list(TRANSFORM ARG_${key} APPEND ".*" OUTPUT_VARIABLE patterns)
+      list(JOIN patterns ":" filter)
+      zoetra_discover_tests(${name} ${label} "${filter}" "${ARG_ENV}")
+      list(APPEND labelled ${patterns})
+    endif()
+  endforeach()
+  list(JOIN labelled ":" others)
+  if(others)
+    set(others "-${others}")
+  endif()
+  zoetra_discover_tests(${name} unit "${others}" "${ARG_ENV}")
+endfunction()
+
+function(zoetra_discover_tests name label filter environment)
   gtest_discover_tests(${name}
+    TEST_FILTER "${filter}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${environment}")
 endfunction()

@@ -41,7 +41,7 @@ window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready' });
 QCoreApplication& application()
 {
     static int argc = 1;
-    static char name[] = "web_capture_bench";
+    static char name[] = "WebCaptureBench";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return app;

@@ -56,7 +56,7 @@ window.seek = async (t) => {
 QCoreApplication& application()
 {
     static int argc = 1;
-    static char name[] = "movie_export_bench";
+    static char name[] = "MovieExportBench";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return app;
