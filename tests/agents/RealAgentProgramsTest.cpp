@@ -180,7 +180,10 @@ TEST_F(RealAgentProgramsTest, ClaudeCodeWithoutToolsOffersTheModelNoToolWhatever
     giveUserToolsAndPermissions(home_.path());
     // A wrapper keeps the program's output, whose first line lists the tools and servers.
     const fs::path wrapper = home_.path() / "claude-wrapper";
-    test::writeFile(wrapper, "#!/bin/sh\n\"$REAL\" \"$@\" | tee -a \"$CAPTURE\"\n");
+    // Each line reaches the file before the session, which interrupts the
+    // program as soon as it has seen the first one.
+    test::writeFile(wrapper, "#!/bin/sh\n\"$REAL\" \"$@\" | while IFS= read -r line; do\n"
+                             "  printf '%s\\n' \"$line\" >> \"$CAPTURE\"; printf '%s\\n' \"$line\"\ndone\n");
     fs::permissions(wrapper, fs::perms::owner_all);
     const fs::path capture = home_.path() / "capture.jsonl";
     auto variables = environment();
@@ -243,7 +246,9 @@ TEST_F(RealAgentProgramsTest, OpenCodeToolFreeEnvironmentLeavesTheAgentNoToolWha
         process.setProcessEnvironment(variables);
         process.setWorkingDirectory(QString::fromStdString(project_.path().string()));
         process.start(QString::fromStdString(program.string()), QStringList{"debug"} + what.split(' '));
-        process.waitForFinished(60000);
+        // A fresh home makes the program set itself up first, which takes a
+        // while on a busy machine.
+        EXPECT_TRUE(process.waitForFinished(300000)) << "opencode debug " << what.toStdString() << " did not finish";
         return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
     };
     const auto enabledTools = [&](const std::map<std::string, std::string>& extra) {
