@@ -1,7 +1,8 @@
 # zoetra_library(<name> DIR <folder> [DEPS <targets>...] [PCH STANDARD|QT])
 # One static library per kit folder. Sources are the .cpp files of the folder
 # (recursively); the link list is the layer rule: a library may only link what
-# lies below it.
+# lies below it. Libraries build as unity builds (eight files to a unit), so
+# helpers in anonymous namespaces need names of their own across a library.
 function(zoetra_library name)
   cmake_parse_arguments(ARG "" "DIR;PCH" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
@@ -13,6 +14,7 @@ function(zoetra_library name)
     set(ARG_PCH QT)
   endif()
   zoetra_precompile(${name} ${ARG_PCH})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
 endfunction()
 
 # The headers nearly every file of a target parses, compiled once per target:

@@ -36,14 +36,6 @@ std::vector<float> mirrorPadded(std::span<const float> samples)
     return padded;
 }
 
-std::vector<float> hannWindow()
-{
-    std::vector<float> window(BeatThisDetector::fftSize);
-    for (int k = 0; k < BeatThisDetector::fftSize; ++k)
-        window[k] = float(0.5 - 0.5 * std::cos(2 * M_PI * k / BeatThisDetector::fftSize));
-    return window;
-}
-
 } // namespace
 
 BeatThisDetector::BeatThisDetector(int beatsPerBar, std::shared_ptr<const BeatThisModel> model,
@@ -67,7 +59,7 @@ std::vector<float> BeatThisDetector::logMel(std::span<const float> samples) cons
     if (!fft.isValid())
         return {};
     const std::vector<float> padded = mirrorPadded(samples);
-    const std::vector<float> window = hannWindow();
+    const std::vector<float> window = hannWindow(BeatThisDetector::fftSize);
     const std::size_t frames = samples.size() / hopLength + 1;
     const Eigen::Map<const Rows> filters(melFilters_.data(), bins, bands);
 

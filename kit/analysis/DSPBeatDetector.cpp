@@ -39,14 +39,6 @@ float bandMean(const std::array<int, Count>& edges, std::size_t band, const std:
     return sum / static_cast<float>(end - begin);
 }
 
-std::vector<float> hannWindow()
-{
-    std::vector<float> window(DSPBeatDetector::frameLength);
-    for (int k = 0; k < DSPBeatDetector::frameLength; ++k)
-        window[k] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / DSPBeatDetector::frameLength));
-    return window;
-}
-
 float windowPeak(std::span<const float> envelope, int frame)
 {
     const int last = static_cast<int>(envelope.size()) - 1;
@@ -86,7 +78,7 @@ DSPBeatDetector::BandLayout DSPBeatDetector::BandLayout::forRate(double sampleRa
 DSPBeatDetector::Bands DSPBeatDetector::bandEnergies(std::span<const float> samples, double sampleRate)
 {
     static const RealFFT fft(frameLength);
-    static const std::vector<float> window = hannWindow();
+    static const std::vector<float> window = hannWindow(DSPBeatDetector::frameLength);
     const std::ptrdiff_t sampleCount = static_cast<std::ptrdiff_t>(samples.size());
     const std::ptrdiff_t frames = sampleCount >= frameLength ? (sampleCount - frameLength) / hopLength : 0;
     if (!fft.isValid() || frames == 0)

@@ -1,8 +1,10 @@
 #include "kit/analysis/RealFFT.hpp"
 
 #include <cassert>
+#include <cmath>
 #include <fftw3.h>
 #include <mutex>
+#include <numbers>
 #include <vector>
 
 namespace zoetra {
@@ -39,6 +41,14 @@ void RealFFT::transform(std::span<const float> input, std::span<std::complex<flo
            && output.size() >= static_cast<std::size_t>(size_ / 2 + 1));
     fftwf_execute_dft_r2c(static_cast<fftwf_plan>(plan_), const_cast<float*>(input.data()),
                           reinterpret_cast<fftwf_complex*>(output.data()));
+}
+
+std::vector<float> hannWindow(int length)
+{
+    std::vector<float> window(static_cast<std::size_t>(length));
+    for (int k = 0; k < length; ++k)
+        window[k] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / length));
+    return window;
 }
 
 } // namespace zoetra

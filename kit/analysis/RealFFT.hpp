@@ -3,6 +3,7 @@
 #include <complex>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace zoetra {
 
@@ -31,5 +32,8 @@ private:
     int size_;
     void* plan_;
 };
+
+/// The periodic Hann window of `length` samples: 0.5 − 0.5·cos(2πk/length).
+std::vector<float> hannWindow(int length);
 
 } // namespace zoetra

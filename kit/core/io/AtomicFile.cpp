@@ -12,7 +12,7 @@
 namespace zoetra {
 namespace {
 
-[[noreturn]] void fail(const std::filesystem::path& path, int error)
+[[noreturn]] void failWriting(const std::filesystem::path& path, int error)
 {
     throw Error("Couldn't write " + path.string() + ": " + std::strerror(error));
 }
@@ -24,7 +24,7 @@ void writeAll(int fd, std::string_view bytes, const std::filesystem::path& path)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            fail(path, errno);
+            failWriting(path, errno);
         }
         bytes.remove_prefix(static_cast<size_t>(written));
     }
@@ -57,7 +57,7 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        fail(path, errno);
+        failWriting(path, errno);
     int error = 0;
     try {
         writeAll(fd, bytes, path);
@@ -72,12 +72,12 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         error = errno;
     if (error != 0) {
         ::unlink(pattern.c_str());
-        fail(path, error);
+        failWriting(path, error);
     }
     if (::rename(pattern.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(pattern.c_str());
-        fail(path, error);
+        failWriting(path, error);
     }
     syncFolder(folder);
 }

@@ -11,7 +11,7 @@
 namespace zoetra {
 namespace {
 
-[[noreturn]] void fail(const std::filesystem::path& path, int error)
+[[noreturn]] void failReading(const std::filesystem::path& path, int error)
 {
     throw Error("Couldn't read " + path.string() + ": " + std::strerror(error));
 }
@@ -22,11 +22,11 @@ std::string readWholeFile(const std::filesystem::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        fail(path, errno);
+        failReading(path, errno);
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
-        fail(path, EISDIR);
+        failReading(path, EISDIR);
     }
     std::string bytes;
     char buffer[65536];
@@ -37,7 +37,7 @@ std::string readWholeFile(const std::filesystem::path& path)
                 continue;
             const int error = errno;
             ::close(fd);
-            fail(path, error);
+            failReading(path, error);
         }
         if (count == 0)
             break;
