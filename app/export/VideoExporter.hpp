@@ -5,15 +5,17 @@
 #include "app/render/FrameRenderer.hpp"
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"
+#include "kit/support/TaskSlot.hpp"
 
 #include <QObject>
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace zoetra {
+
+struct ExportRun;
 
 /// How a `VideoExporter` renders.
 struct VideoExportOptions {
@@ -56,7 +58,6 @@ public:
     using Options = VideoExportOptions;
 
     explicit VideoExporter(Options options, QObject* parent = nullptr);
-    ~VideoExporter() override;
 
     const State& state() const { return state_; }
     /// Sets the state (the export sheet's "Done" sets idle); equal values notify nobody.
@@ -70,16 +71,13 @@ signals:
     void stateChanged(const zoetra::VideoExporter::State& state);
 
 private:
-    struct Run;
-    QCoro::Task<void> runExport(std::shared_ptr<Run> run);
-    QCoro::Task<void> render(std::shared_ptr<Run> run);
+    QCoro::Task<void> runExport(std::shared_ptr<const ExportRun> run, TaskGuard guard);
+    void endRun(const TaskGuard& guard, State ending, const std::filesystem::path& destination);
 
     Options options_;
     State state_;
-    std::shared_ptr<Run> current_;
-    std::uint64_t runsStarted_ = 0;
-    /// Shared with every run, which may outlive the exporter by a few steps.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    /// The running export; a run may outlive the exporter by a few steps.
+    TaskSlot slot_;
 };
 
 } // namespace zoetra
