@@ -244,21 +244,17 @@ QCoro::Task<void> VideoExporter::runExport(std::shared_ptr<const ExportRun> run,
     } catch (const std::exception& error) {
         ending = State{State::Kind::failed, 0, {}, error.what()};
     }
-    endRun(guard, std::move(ending), run->destination);
+    // A run that a newer one replaced leaves everything to that one, and a run
+    // whose exporter is gone touches nothing, not even a member call. A
+    // cancelled run ends idle however it stopped (a browser that died with the
+    // same interruption, say); only a run nobody cancelled reports how it ended.
+    if (!guard.isLatest())
+        co_return;
+    endRun(guard.cancelled() ? State{} : std::move(ending), run->destination);
 }
 
-void VideoExporter::endRun(const TaskGuard& guard, State ending, const std::filesystem::path& destination)
+void VideoExporter::endRun(State ending, const std::filesystem::path& destination)
 {
-    // A run that a newer one replaced leaves everything to that one, and a run
-    // whose exporter is gone touches nothing. A cancelled run ends idle however
-    // it stopped (a browser that died with the same interruption, say); only a
-    // run nobody cancelled reports how it ended.
-    if (!guard.isLatest())
-        return;
-    if (guard.cancelled()) {
-        setState(State{});
-        return;
-    }
     setState(ending);
     if (ending.kind == State::Kind::finished && options_.notifier)
         options_.notifier->notify(ExportError::finishedNotice, destination.filename().string());

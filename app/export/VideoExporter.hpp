@@ -38,8 +38,12 @@ struct VideoExportOptions {
 /// whatever stood at the destination untouched and no temporary file behind.
 /// A finished export posts the "Export finished" notice with the movie's file
 /// name. Starting a new export cancels the running one; a superseded run never changes
-/// the state or the files of the run that replaced it. Destroying the exporter
-/// cancels its run, which then cleans up without touching the exporter.
+/// the state or the files of the run that replaced it. A cancelled run ends
+/// idle, however it stopped. Destroying the exporter cancels its run, which then
+/// cleans up without touching the exporter.
+///
+/// Nothing waits on the main thread: each step of a run is woken by the event
+/// it waits for, and closing the encoder and laying the music run on workers.
 class VideoExporter : public QObject {
     Q_OBJECT
 
@@ -72,7 +76,8 @@ signals:
 
 private:
     QCoro::Task<void> runExport(std::shared_ptr<const ExportRun> run, TaskGuard guard);
-    void endRun(const TaskGuard& guard, State ending, const std::filesystem::path& destination);
+    /// Sets the state a run ended with and posts the notice of a finished one.
+    void endRun(State ending, const std::filesystem::path& destination);
 
     Options options_;
     State state_;
