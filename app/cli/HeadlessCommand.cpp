@@ -1,23 +1,28 @@
 #include "app/cli/HeadlessCommand.hpp"
 
+#include "app/export/ExportError.hpp"
 #include "app/export/VideoExporter.hpp"
 #include "app/render/FrameRenderer.hpp"
 #include "app/render/RenderError.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/text/Numbers.hpp"
+#include "kit/web/Completion.hpp"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <QCoro/QCoroTimer>
 
+#include <cerrno>
 #include <chrono>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace zoetra::HeadlessCommand {
 
@@ -63,17 +68,25 @@ QCoro::Task<void> render(RenderRequest request)
     finish(0, request.output.string(), stdout);
 }
 
-/// Set by SIGINT or SIGTERM during an export; the export's wait loop then cancels it.
+/// Set by SIGINT or SIGTERM during an export, which also writes a byte to
+/// `interruptionPipe` (the self-pipe trick) to wake the event loop.
 volatile std::sig_atomic_t interrupted = 0;
+int interruptionPipe[2] = {-1, -1};
 
 void noteInterruption(int)
 {
+    const int savedErrno = errno;
     interrupted = 1;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(interruptionPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
-/// From now on SIGINT and SIGTERM only set `interrupted`.
+/// From now on SIGINT and SIGTERM only set `interrupted` and wake the event loop.
 void catchInterruptions()
 {
+    if (::pipe2(interruptionPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
     struct sigaction action {};
     action.sa_handler = noteInterruption;
     sigemptyset(&action.sa_mask);
@@ -82,27 +95,51 @@ void catchInterruptions()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+/// Calls `react` from the event loop after each interruption (those caught
+/// before included) for as long as the returned notifier lives.
+std::unique_ptr<QSocketNotifier> watchInterruptions(std::function<void()> react)
+{
+    auto notifier = std::make_unique<QSocketNotifier>(interruptionPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [react = std::move(react)] {
+        char bytes[16];
+        while (::read(interruptionPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        react();
+    });
+    return notifier;
+}
+
+/// Runs the export to its end: finished, failed or cancelled by an interruption.
+QCoro::Task<VideoExporter::State> exportUntilEnded(ExportRequest request, Project project,
+                                                   VideoExporter::Options options)
+{
+    VideoExporter exporter(std::move(options));
+    Completion<Done> ended;
+    QObject::connect(&exporter, &VideoExporter::stateChanged, &exporter, [ended](const VideoExporter::State& state) {
+        if (state.kind != VideoExporter::State::Kind::rendering)
+            ended.resolve(Done{});
+    });
+    const auto interruptions = watchInterruptions([&exporter] { exporter.cancel(); });
+    exporter.start(project, project.resolver().resolveVideo(project.scenes), request.settings, request.output);
+    co_await ended;
+    co_return exporter.state();
+}
+
 QCoro::Task<void> exportMovie(ExportRequest request, std::shared_ptr<NotificationCentre> notifications)
 {
     using Kind = VideoExporter::State::Kind;
-    catchInterruptions();
     try {
-        const Project project = Project::load(request.project);
-        const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
+        catchInterruptions();
+        Project project = Project::load(request.project);
         const auto started = std::chrono::steady_clock::now();
-        VideoExporter exporter(exporterOptions(notifications));
-        exporter.start(project, video, request.settings, request.output);
-        while (exporter.state().kind == Kind::rendering) {
-            if (interrupted)
-                exporter.cancel();
-            co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-        }
+        VideoExporter::Options options = exporterOptions(notifications);
+        const VideoExporter::State ending = co_await exportUntilEnded(request, std::move(project), std::move(options));
         // An interruption may also have stopped the browsers before the exporter
         // saw it: whatever failed then, the export was cancelled.
-        if (exporter.state().kind != Kind::finished && (interrupted || exporter.state().kind != Kind::failed))
-            throw Error("The export was cancelled");
-        if (exporter.state().kind == Kind::failed)
-            throw Error(exporter.state().message);
+        if (ending.kind != Kind::finished && (interrupted || ending.kind != Kind::failed))
+            throw ExportError::cancelled();
+        if (ending.kind == Kind::failed)
+            throw Error(ending.message);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         finish(0, request.output.string() + " in " + numbers::fixed(seconds, 1) + "s", stdout);
     } catch (const std::exception& error) {

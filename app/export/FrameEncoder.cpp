@@ -1,5 +1,10 @@
 #include "app/export/FrameEncoder.hpp"
 
+#include "kit/media/RunOnWorker.hpp"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
 namespace zoetra {
 
 FrameEncoder::FrameEncoder(const std::filesystem::path& file, const MovieWriter::Settings& settings, std::size_t capacity)
@@ -24,28 +29,63 @@ void FrameEncoder::rethrowFailure()
         std::rethrow_exception(failure_);
 }
 
-bool FrameEncoder::tryPush(const QImage& frame)
+QCoro::Task<void> FrameEncoder::push(QImage frame)
 {
-    {
-        std::lock_guard lock(mutex_);
-        rethrowFailure();
-        if (queue_.size() >= capacity_)
-            return false;
-        queue_.push_back(frame);
+    for (;;) {
+        Completion<Done> room;
+        {
+            std::lock_guard lock(mutex_);
+            rethrowFailure();
+            if (queue_.size() < capacity_) {
+                queue_.push_back(std::move(frame));
+                break;
+            }
+            room_ = room;
+        }
+        co_await room;
     }
     changed_.notify_all();
-    return true;
 }
 
-void FrameEncoder::finish()
+QCoro::Task<void> FrameEncoder::finish()
 {
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    co_await joinOnWorker();
     rethrowFailure();
+}
+
+QCoro::Task<void> FrameEncoder::abandon()
+{
+    {
+        std::lock_guard lock(mutex_);
+        abandoned_ = true;
+    }
+    changed_.notify_all();
+    co_await joinOnWorker();
+}
+
+QCoro::Task<void> FrameEncoder::joinOnWorker()
+{
+    // Named, not a temporary inside the co_await: GCC 12 mishandles those.
+    auto join = [this] {
+        thread_.join();
+        return true;
+    };
+    co_await runOnWorker(std::move(join));
+}
+
+/// Called with the lock held, on the encoder's thread.
+void FrameEncoder::wakePusher()
+{
+    if (!room_)
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [room = *std::exchange(room_, std::nullopt)] { room.resolve(Done{}); },
+        Qt::QueuedConnection);
 }
 
 void FrameEncoder::encode()
@@ -62,6 +102,7 @@ void FrameEncoder::encode()
                     break;
                 frame = std::move(queue_.front());
                 queue_.pop_front();
+                wakePusher();
             }
             writer_.append(frame);
         }
@@ -70,6 +111,7 @@ void FrameEncoder::encode()
         std::lock_guard lock(mutex_);
         failure_ = std::current_exception();
         queue_.clear();
+        wakePusher();
     }
 }
 

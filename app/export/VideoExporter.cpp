@@ -1,40 +1,76 @@
 #include "app/export/VideoExporter.hpp"
 
+#include "app/export/ExportError.hpp"
 #include "app/export/FrameEncoder.hpp"
+#include "app/export/FramePipeline.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/render/RenderError.hpp"
 #include "kit/core/text/Uuid.hpp"
+#include "kit/media/RunOnWorker.hpp"
 
 #include <QThread>
-#include <QCoro/QCoroTimer>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <map>
+#include <optional>
 
 namespace zoetra {
 
-namespace {
-
-using namespace std::chrono_literals;
-
-/// Ends a cancelled run; never shown to the user.
-struct Cancelled : std::exception {
-    const char* what() const noexcept override { return "cancelled"; }
+/// One export: what to render, where to, and with what.
+struct ExportRun {
+    Project project;
+    ResolvedVideo video;
+    ExportSettings settings;
+    std::filesystem::path destination;
+    FrameRenderer::PageFactory pages;
+    FrameRenderer::SceneBuild build;
+    int pageCount = 0;
 };
+
+namespace {
 
 constexpr std::size_t encoderQueue = 8;
 
-/// Removes the files it holds when it goes out of scope.
+/// The movie's picture: pixel size, frame count and rate.
+struct MoviePlan {
+    double scale = 1;
+    int width = 0;
+    int height = 0;
+    FrameSchedule frames;
+};
+
+/// Where the movie is written on its way to the destination, and the music laid under it.
+struct MoviePaths {
+    std::filesystem::path partial; ///< beside the destination, renamed over it at the end
+    std::filesystem::path silent;  ///< the picture alone: `partial` itself without music
+    std::optional<std::filesystem::path> music;
+    double musicOffset = 0;
+};
+
+MoviePaths moviePaths(const ExportRun& run)
+{
+    const std::string tag = makeUuidString();
+    MoviePaths paths;
+    paths.partial = run.destination.parent_path() / ("." + run.destination.filename().string() + "-" + tag + ".partial");
+    paths.silent = paths.partial;
+    if (run.project.music && run.project.music->file) {
+        paths.music = run.project.root / *run.project.music->file;
+        paths.musicOffset = run.project.music->offset.value_or(0);
+        paths.silent = std::filesystem::temp_directory_path() /
+                       ("zoetra-video-" + tag + "." + fileExtension(run.settings.format));
+    }
+    return paths;
+}
+
+/// Removes the files written on the way when it goes out of scope.
 struct TemporaryFiles {
-    std::vector<std::filesystem::path> files;
+    MoviePaths paths;
     ~TemporaryFiles()
     {
-        for (const auto& file : files) {
-            std::error_code ignored;
-            std::filesystem::remove(file, ignored);
-        }
+        std::error_code ignored;
+        std::filesystem::remove(paths.partial, ignored);
+        std::filesystem::remove(paths.silent, ignored);
     }
 };
 
@@ -51,23 +87,40 @@ std::string joined(const std::vector<std::string>& lines)
     return text;
 }
 
-/// Frames captured ahead of the encoder, shared by the capturing pages.
-struct CaptureState {
-    std::map<long long, QImage> ready;
-    long long next = 0; ///< the frame the encoder takes next
-    int running = 0;
-    bool stop = false;
-    std::exception_ptr failure;
-};
+/// Builds every scene, in order; throws the first scene's build errors.
+QCoro::Task<void> buildScenes(std::shared_ptr<const ExportRun> run, TaskGuard guard)
+{
+    const FrameRenderer::SceneBuild build = run->build ? run->build : FrameRenderer::SceneBuild(FrameRenderer::buildScene);
+    for (const ResolvedScene& scene : run->video.scenes) {
+        const std::vector<std::string> errors = co_await build(run->project, scene.sceneId);
+        guard.check();
+        if (!errors.empty())
+            throw RenderError::buildFailed(joined(errors));
+    }
+}
+
+/// The movie's size, frame count and timing; throws when no movie can hold them.
+MoviePlan planMovie(const ExportRun& run)
+{
+    const Timeline& timeline = run.project.timeline;
+    const double fps = timeline.fps;
+    const double scale = usableScale(run.settings.scale);
+    const double width = std::round(scale * static_cast<double>(timeline.width));
+    const double height = std::round(scale * static_cast<double>(timeline.height));
+    const double frameTotal = std::max(1.0, std::round(fps * run.video.duration));
+    if (!(std::isfinite(fps) && fps > 0 && std::round(fps * 1000) <= INT_MAX) || !(width >= 1 && width <= 16384) ||
+        !(height >= 1 && height <= 16384) || !(frameTotal <= 10'000'000))
+        throw ExportError::unexportable();
+    return {scale, static_cast<int>(width), static_cast<int>(height), {static_cast<long long>(frameTotal), fps}};
+}
 
 /// Loads the video into every renderer at once (their browsers start side by
 /// side) and waits for all of them; rethrows the first failure.
-QCoro::Task<void> loadEverywhere(const std::vector<std::unique_ptr<FrameRenderer>>& renderers, const Project& project,
-                                 const ResolvedVideo& video)
+QCoro::Task<void> loadEverywhere(std::shared_ptr<FrameRenderers> renderers, std::shared_ptr<const ExportRun> run)
 {
     std::vector<QCoro::Task<void>> loads;
-    for (const auto& renderer : renderers)
-        loads.push_back(renderer->loadVideo(project, video));
+    for (const auto& renderer : *renderers)
+        loads.push_back(renderer->loadVideo(run->project, run->video));
     std::exception_ptr failure;
     for (auto& load : loads) {
         try {
@@ -81,48 +134,78 @@ QCoro::Task<void> loadEverywhere(const std::vector<std::unique_ptr<FrameRenderer
         std::rethrow_exception(failure);
 }
 
-/// One page's share of the frames: first, first + step, ... below count, never
-/// more than `ahead` frames in front of the encoder.
-QCoro::Task<void> captureEvery(std::shared_ptr<CaptureState> state, const bool* cancelled, FrameRenderer* renderer,
-                               long long first, long long step, long long count, long long ahead, double fps)
+/// The renderers, each with the whole video loaded: as many as the options
+/// ask for (a few, by the number of cores, otherwise), never more than frames.
+QCoro::Task<std::shared_ptr<FrameRenderers>> openPages(std::shared_ptr<const ExportRun> run, MoviePlan plan, TaskGuard guard)
 {
-    ++state->running;
+    const int pageCount = run->pageCount > 0 ? run->pageCount : std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    const Timeline& timeline = run->project.timeline;
+    auto renderers = std::make_shared<FrameRenderers>();
+    for (int i = 0; i < std::min<long long>(pageCount, plan.frames.count); ++i)
+        renderers->push_back(std::make_unique<FrameRenderer>(static_cast<int>(timeline.width),
+                                                             static_cast<int>(timeline.height), plan.scale, run->pages,
+                                                             run->build));
+    co_await loadEverywhere(renderers, run);
+    guard.check();
+    co_return renderers;
+}
+
+/// Writes the picture to `file`; on failure the encoder is stopped before the failure goes on.
+QCoro::Task<void> encodeMovie(std::shared_ptr<FrameRenderers> renderers, MoviePlan plan, ExportFormat format,
+                              std::filesystem::path file, TaskGuard guard, std::function<void(double)> progress)
+{
+    MovieWriter::Settings writing;
+    writing.codec = movieCodec(format);
+    writing.width = plan.width;
+    writing.height = plan.height;
+    writing.fps = plan.frames.fps;
+    writing.bitRate = averageBitRate(format, plan.frames.fps, plan.width, plan.height);
+    auto encoder = std::make_shared<FrameEncoder>(file, writing, encoderQueue);
+    std::exception_ptr failure;
     try {
-        for (long long i = first; i < count && !state->stop; i += step) {
-            while (i - state->next >= ahead && !state->stop && !*cancelled)
-                co_await QCoro::sleepFor(2ms);
-            if (state->stop || *cancelled)
-                break;
-            state->ready[i] = co_await renderer->capture(static_cast<double>(i) / fps);
-        }
+        co_await captureAndEncode(std::move(renderers), encoder, plan.frames, guard, std::move(progress));
     } catch (...) {
-        if (!state->failure)
-            state->failure = std::current_exception();
-        state->stop = true;
+        failure = std::current_exception();
     }
-    --state->running;
+    if (failure) {
+        co_await encoder->abandon();
+        std::rethrow_exception(failure);
+    }
+    co_await encoder->finish();
+}
+
+/// Lays the music under the picture (on a worker) and puts the movie in place.
+QCoro::Task<void> finishMovie(std::shared_ptr<const ExportRun> run, MoviePaths paths, TaskGuard guard)
+{
+    if (paths.music) {
+        const std::string extension = fileExtension(run->settings.format);
+        // Named, not a temporary inside the co_await: GCC 12 mishandles those.
+        auto remux = [paths, duration = run->video.duration, extension] {
+            MovieWriter::addMusic(paths.silent, *paths.music, paths.musicOffset, duration, paths.partial,
+                                  extension.c_str());
+            return true;
+        };
+        co_await runOnWorker(std::move(remux));
+    }
+    guard.check();
+    std::filesystem::rename(paths.partial, run->destination);
+}
+
+/// The whole export, step by step.
+QCoro::Task<void> exportMovie(std::shared_ptr<const ExportRun> run, TaskGuard guard, std::function<void(double)> progress)
+{
+    co_await buildScenes(run, guard);
+    const MoviePlan plan = planMovie(*run);
+    std::shared_ptr<FrameRenderers> renderers = co_await openPages(run, plan, guard);
+    const TemporaryFiles written{moviePaths(*run)};
+    co_await encodeMovie(std::move(renderers), plan, run->settings.format, written.paths.silent, guard,
+                         std::move(progress));
+    co_await finishMovie(run, written.paths, guard);
 }
 
 } // namespace
 
-struct VideoExporter::Run {
-    Project project;
-    ResolvedVideo video;
-    ExportSettings settings;
-    std::filesystem::path destination;
-    std::uint64_t number = 0; ///< 1 for the exporter's first run, then counting
-    /// False once the exporter is destroyed: the run then ends without touching it.
-    std::shared_ptr<const bool> exporterAlive;
-    bool cancelled = false;
-};
-
 VideoExporter::VideoExporter(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
-
-VideoExporter::~VideoExporter()
-{
-    *alive_ = false;
-    cancel();
-}
 
 void VideoExporter::setState(State state)
 {
@@ -135,153 +218,46 @@ void VideoExporter::setState(State state)
 void VideoExporter::start(const Project& project, const ResolvedVideo& video, const ExportSettings& settings,
                           const std::filesystem::path& destination)
 {
-    cancel();
+    const TaskGuard guard = slot_.start();
     setState(State::rendering(0));
-    current_ = std::make_shared<Run>(Run{project, video, settings, destination, ++runsStarted_, alive_});
-    runExport(current_);
+    runExport(std::make_shared<const ExportRun>(
+                  ExportRun{project, video, settings, destination, options_.pages, options_.build, options_.pageCount}),
+              guard);
 }
 
 void VideoExporter::cancel()
 {
-    if (current_)
-        current_->cancelled = true;
-    current_.reset();
+    slot_.cancel();
 }
 
-QCoro::Task<void> VideoExporter::runExport(std::shared_ptr<Run> run)
+QCoro::Task<void> VideoExporter::runExport(std::shared_ptr<const ExportRun> run, TaskGuard guard)
 {
+    const auto progress = [this, guard](double share) {
+        if (!guard.cancelled())
+            setState(State::rendering(share));
+    };
     State ending;
     try {
-        co_await render(run);
+        co_await exportMovie(run, guard, progress);
         ending = State{State::Kind::finished, 1, run->destination, {}};
-    } catch (const Cancelled&) {
+    } catch (const TaskCancelled&) {
     } catch (const std::exception& error) {
         ending = State{State::Kind::failed, 0, {}, error.what()};
     }
-    if (!*run->exporterAlive)
+    // A run that a newer one replaced leaves everything to that one, and a run
+    // whose exporter is gone touches nothing, not even a member call. A
+    // cancelled run ends idle however it stopped (a browser that died with the
+    // same interruption, say); only a run nobody cancelled reports how it ended.
+    if (!guard.isLatest())
         co_return;
-    // A run that a newer one replaced leaves everything to that one. A cancelled
-    // run ends idle however it stopped (a browser that died with the same
-    // interruption, say); only a run nobody cancelled reports how it ended.
-    if (run->number != runsStarted_)
-        co_return;
-    if (run->cancelled) {
-        setState(State{});
-        co_return;
-    }
-    current_.reset();
-    setState(ending);
-    if (ending.kind == State::Kind::finished && options_.notifier)
-        options_.notifier->notify("Export finished", run->destination.filename().string());
+    endRun(guard.cancelled() ? State{} : std::move(ending), run->destination);
 }
 
-QCoro::Task<void> VideoExporter::render(std::shared_ptr<Run> run)
+void VideoExporter::endRun(State ending, const std::filesystem::path& destination)
 {
-    const Project& project = run->project;
-    const ResolvedVideo& video = run->video;
-    const auto checkCancelled = [&run] {
-        if (run->cancelled)
-            throw Cancelled();
-    };
-
-    // 1. Build every scene, in order.
-    const FrameRenderer::SceneBuild build = options_.build ? options_.build : FrameRenderer::SceneBuild(FrameRenderer::buildScene);
-    for (const ResolvedScene& scene : video.scenes) {
-        const std::vector<std::string> errors = co_await build(project, scene.sceneId);
-        checkCancelled();
-        if (!errors.empty())
-            throw RenderError::buildFailed(joined(errors));
-    }
-
-    // 2. Sizes, frame count and timing.
-    const double fps = project.timeline.fps;
-    const double scale = usableScale(run->settings.scale);
-    const double width = std::round(scale * static_cast<double>(project.timeline.width));
-    const double height = std::round(scale * static_cast<double>(project.timeline.height));
-    const double frameTotal = std::max(1.0, std::round(fps * video.duration));
-    if (!(std::isfinite(fps) && fps > 0 && std::round(fps * 1000) <= INT_MAX) || !(width >= 1 && width <= 16384) ||
-        !(height >= 1 && height <= 16384) || !(frameTotal <= 10'000'000))
-        throw MovieError("The video's size, frame rate or length cannot be exported");
-    const long long frames = static_cast<long long>(frameTotal);
-
-    // 3. Renderers, each with the whole video loaded.
-    const int pageCount = options_.pageCount > 0 ? options_.pageCount
-                                                 : std::clamp(QThread::idealThreadCount() / 2, 1, 4);
-    std::vector<std::unique_ptr<FrameRenderer>> renderers;
-    for (int i = 0; i < std::min<long long>(pageCount, frames); ++i)
-        renderers.push_back(std::make_unique<FrameRenderer>(static_cast<int>(project.timeline.width),
-                                                            static_cast<int>(project.timeline.height), scale,
-                                                            options_.pages, options_.build));
-    co_await loadEverywhere(renderers, project, video);
-    checkCancelled();
-
-    // 4. Music and the files written on the way.
-    std::optional<std::filesystem::path> music;
-    double offset = 0;
-    if (project.music && project.music->file) {
-        music = project.root / *project.music->file;
-        offset = project.music->offset.value_or(0);
-    }
-    const char* extension = fileExtension(run->settings.format);
-    const std::string tag = makeUuidString();
-    TemporaryFiles temporary;
-    const std::filesystem::path partial =
-        run->destination.parent_path() / ("." + run->destination.filename().string() + "-" + tag + ".partial");
-    temporary.files.push_back(partial);
-    std::filesystem::path silent = partial;
-    if (music) {
-        silent = std::filesystem::temp_directory_path() / ("zoetra-video-" + tag + "." + extension);
-        temporary.files.push_back(silent);
-    }
-
-    // 5. Capture in parallel, encode in order.
-    MovieWriter::Settings writing;
-    writing.codec = movieCodec(run->settings.format);
-    writing.width = static_cast<int>(width);
-    writing.height = static_cast<int>(height);
-    writing.fps = fps;
-    writing.bitRate = averageBitRate(run->settings.format, fps, writing.width, writing.height);
-    FrameEncoder encoder(silent, writing, encoderQueue);
-
-    auto shared = std::make_shared<CaptureState>();
-    const long long window = 2 * static_cast<long long>(renderers.size());
-    for (std::size_t k = 0; k < renderers.size(); ++k)
-        captureEvery(shared, &run->cancelled, renderers[k].get(), static_cast<long long>(k), static_cast<long long>(renderers.size()),
-               frames, window, fps);
-
-    std::exception_ptr failure;
-    try {
-        for (long long i = 0; i < frames; ++i) {
-            while (!shared->ready.count(i)) {
-                checkCancelled();
-                if (shared->failure)
-                    std::rethrow_exception(shared->failure);
-                co_await QCoro::sleepFor(2ms);
-            }
-            while (!encoder.tryPush(shared->ready[i])) {
-                checkCancelled();
-                co_await QCoro::sleepFor(4ms);
-            }
-            shared->ready.erase(i);
-            shared->next = i + 1;
-            if (!run->cancelled)
-                setState(State::rendering(static_cast<double>(i + 1) / static_cast<double>(frames)));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    shared->stop = true;
-    while (shared->running > 0)
-        co_await QCoro::sleepFor(5ms);
-    if (failure)
-        std::rethrow_exception(failure);
-
-    // 6. Close the movie, lay the music under it, and put it in place.
-    encoder.finish();
-    if (music)
-        MovieWriter::addMusic(silent, *music, offset, video.duration, partial, extension);
-    checkCancelled();
-    std::filesystem::rename(partial, run->destination);
+    setState(ending);
+    if (ending.kind == State::Kind::finished && options_.notifier)
+        options_.notifier->notify(ExportError::finishedNotice, destination.filename().string());
 }
 
 } // namespace zoetra

@@ -5,15 +5,17 @@
 #include "app/render/FrameRenderer.hpp"
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"
+#include "kit/support/TaskSlot.hpp"
 
 #include <QObject>
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace zoetra {
+
+struct ExportRun;
 
 /// How a `VideoExporter` renders.
 struct VideoExportOptions {
@@ -36,8 +38,12 @@ struct VideoExportOptions {
 /// whatever stood at the destination untouched and no temporary file behind.
 /// A finished export posts the "Export finished" notice with the movie's file
 /// name. Starting a new export cancels the running one; a superseded run never changes
-/// the state or the files of the run that replaced it. Destroying the exporter
-/// cancels its run, which then cleans up without touching the exporter.
+/// the state or the files of the run that replaced it. A cancelled run ends
+/// idle, however it stopped. Destroying the exporter cancels its run, which then
+/// cleans up without touching the exporter.
+///
+/// Nothing waits on the main thread: each step of a run is woken by the event
+/// it waits for, and closing the encoder and laying the music run on workers.
 class VideoExporter : public QObject {
     Q_OBJECT
 
@@ -56,7 +62,6 @@ public:
     using Options = VideoExportOptions;
 
     explicit VideoExporter(Options options, QObject* parent = nullptr);
-    ~VideoExporter() override;
 
     const State& state() const { return state_; }
     /// Sets the state (the export sheet's "Done" sets idle); equal values notify nobody.
@@ -70,16 +75,14 @@ signals:
     void stateChanged(const zoetra::VideoExporter::State& state);
 
 private:
-    struct Run;
-    QCoro::Task<void> runExport(std::shared_ptr<Run> run);
-    QCoro::Task<void> render(std::shared_ptr<Run> run);
+    QCoro::Task<void> runExport(std::shared_ptr<const ExportRun> run, TaskGuard guard);
+    /// Sets the state a run ended with and posts the notice of a finished one.
+    void endRun(State ending, const std::filesystem::path& destination);
 
     Options options_;
     State state_;
-    std::shared_ptr<Run> current_;
-    std::uint64_t runsStarted_ = 0;
-    /// Shared with every run, which may outlive the exporter by a few steps.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    /// The running export; a run may outlive the exporter by a few steps.
+    TaskSlot slot_;
 };
 
 } // namespace zoetra

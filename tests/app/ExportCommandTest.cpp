@@ -3,6 +3,7 @@
 #include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/ToneMusic.hpp"
+#include "testing/WaitUntil.hpp"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -205,8 +206,7 @@ TEST_F(ExportCommand, anInterruptedExportIsCancelledAndKeepsTheEarlierFile)
         test::writeFile(output.path() / "movie.mov", "an earlier export");
         QProcess program;
         start(program, {"movie.mov", "prores4444"});
-        for (int i = 0; i < 6000 && !rendering() && !program.waitForFinished(20); ++i) {
-        }
+        test::waitUntil([&] { return rendering() || program.state() == QProcess::NotRunning; }, std::chrono::minutes(2));
         ASSERT_TRUE(rendering()) << "the export ended before it rendered";
         const auto pid = static_cast<pid_t>(program.processId());
         ::kill(c.wholeGroup ? -pid : pid, c.signal);

@@ -6,10 +6,14 @@
 #include "testing/FfmpegCommand.hpp"
 #include "testing/Ffprobe.hpp"
 #include "testing/Files.hpp"
-#include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
+
+#include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <fstream>
 
@@ -19,6 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 using test::writeFile;
+using Kind = VideoExporter::State::Kind;
 
 /// A 2-second project of `width` × `height` at 30 fps, with music when `musicSeconds` > 0.
 Project fixtureProject(const std::filesystem::path& root, int width, int height, double musicSeconds, double offset)
@@ -44,6 +49,8 @@ struct ExportFixture : ::testing::Test {
         made.pages = [this](QSize, double) {
             auto page = std::make_unique<test::FakeWebPage>();
             page->fill = QColor(255, 0, 0, 128);
+            page->gate = gate;
+            opened.emplace_back(page.get());
             return page;
         };
         made.build = [this](const Project&, const std::string& id) -> QCoro::Task<std::vector<std::string>> {
@@ -59,9 +66,20 @@ struct ExportFixture : ::testing::Test {
                                        const std::filesystem::path& destination)
     {
         exporter.start(project, project.resolver().resolveVideo(project.scenes), settings, destination);
-        for (int i = 0; i < 6000 && exporter.state().kind == VideoExporter::State::Kind::rendering; ++i)
-            test::spin(10ms);
+        EXPECT_TRUE(test::waitUntil([&] { return exporter.state().kind != Kind::rendering; }, 60s));
         return exporter.state();
+    }
+
+    /// Whether a page of any run still lives: its run has not ended yet.
+    bool pagesOpen() const
+    {
+        return std::any_of(opened.begin(), opened.end(), [](const auto& page) { return !page.isNull(); });
+    }
+
+    /// Waits until `count` captures are held at the gate.
+    void waitForHeldCaptures(int count)
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return gate->waiting() == count; })) << gate->waiting() << " held";
     }
 
     std::vector<std::string> leftovers() const
@@ -78,6 +96,9 @@ struct ExportFixture : ::testing::Test {
     std::vector<std::string> built;
     std::vector<std::string> buildErrors;
     test::FakeNotifications notifications;
+    /// Holds the pages' captures when a test sets it.
+    std::shared_ptr<test::CaptureGate> gate;
+    std::vector<QPointer<test::FakeWebPage>> opened; ///< every page made, gone when its run ends
 };
 
 TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
@@ -101,7 +122,7 @@ TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
         VideoExporter exporter(options());
         const auto destination = out.path() / (std::string("movie.") + c.extension);
         const auto state = exportAndWait(exporter, project, {c.format, 2.0}, destination);
-        ASSERT_EQ(state.kind, VideoExporter::State::Kind::finished) << state.message;
+        ASSERT_EQ(state.kind, Kind::finished) << state.message;
         EXPECT_EQ(state.location, destination);
         const QJsonObject probed = test::ffprobe(destination, {"-show_streams", "-show_format", "-count_frames"});
         const QJsonObject video = test::streamOf(probed, "video");
@@ -133,31 +154,48 @@ TEST_F(ExportFixture, failuresAndCancellationKeepAnExistingFileAndLeaveNoTempora
     const Project project = fixtureProject(folder.path(), 64, 36, 0, 0);
     const auto destination = out.path() / "keep.mp4";
     writeFile(destination, "earlier export");
+    const auto keptTheEarlierFile = [&] {
+        std::ifstream kept(destination);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier export");
+        EXPECT_TRUE(leftovers().empty());
+    };
 
-    buildErrors = {"a", "b"};
-    VideoExporter failing(options());
-    const auto failed = exportAndWait(failing, project, {}, destination);
-    EXPECT_EQ(failed.kind, VideoExporter::State::Kind::failed);
-    EXPECT_EQ(failed.message, "Build failed:\na\nb");
-    EXPECT_TRUE(std::filesystem::exists(destination));
+    struct Failure {
+        std::vector<std::string> buildErrors;
+        double scale;
+        const char* message;
+    };
+    const Failure failures[] = {
+        {{"a", "b"}, 2.0, "Build failed:\na\nb"},
+        {{}, 1000.0, "The video's size, frame rate or length cannot be exported"},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.message);
+        buildErrors = failure.buildErrors;
+        VideoExporter failing(options());
+        const auto failed = exportAndWait(failing, project, {ExportFormat::h264, failure.scale}, destination);
+        EXPECT_EQ(failed.kind, Kind::failed);
+        EXPECT_EQ(failed.message, failure.message);
+        keptTheEarlierFile();
+    }
 
+    // Cancelled while a frame is being captured.
     buildErrors.clear();
+    gate = std::make_shared<test::CaptureGate>();
     VideoExporter cancelled(options(1));
     cancelled.start(project, project.resolver().resolveVideo(project.scenes), {}, destination);
-    test::spin(30ms);
+    waitForHeldCaptures(1);
     cancelled.cancel();
-    for (int i = 0; i < 500 && cancelled.state().kind == VideoExporter::State::Kind::rendering; ++i)
-        test::spin(10ms);
-    EXPECT_EQ(cancelled.state().kind, VideoExporter::State::Kind::idle);
-    std::ifstream kept(destination);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier export");
-    EXPECT_TRUE(leftovers().empty());
+    gate->open();
+    ASSERT_TRUE(test::waitUntil([&] { return cancelled.state().kind != Kind::rendering; }));
+    EXPECT_EQ(cancelled.state().kind, Kind::idle);
+    keptTheEarlierFile();
+    gate.reset();
 
     // Odd sizes round up to even for 4:2:0; without music no audio stream.
     const Project odd = fixtureProject(folder.path(), 65, 35, 0, 0);
     VideoExporter exporter(options());
-    ASSERT_EQ(exportAndWait(exporter, odd, {ExportFormat::h264, std::nan("")}, destination).kind,
-              VideoExporter::State::Kind::finished);
+    ASSERT_EQ(exportAndWait(exporter, odd, {ExportFormat::h264, std::nan("")}, destination).kind, Kind::finished);
     const QJsonObject probed = test::ffprobe(destination, {"-show_streams", "-show_format", "-count_frames"});
     EXPECT_EQ(test::streamOf(probed, "video").value("width").toInt(), 66);
     EXPECT_EQ(test::streamOf(probed, "video").value("height").toInt(), 36);
@@ -180,34 +218,63 @@ TEST_F(ExportFixture, aCancelledRunEndsIdleEvenWhenItFailsOnTheWayOut)
     VideoExporter exporter(failing);
     exporter.start(project, project.resolver().resolveVideo(project.scenes), {}, out.path() / "movie.mp4");
     exporter.cancel();
-    for (int i = 0; i < 500 && exporter.state().kind == VideoExporter::State::Kind::rendering; ++i)
-        test::spin(10ms);
-    EXPECT_EQ(exporter.state().kind, VideoExporter::State::Kind::idle);
+    ASSERT_TRUE(test::waitUntil([&] { return exporter.state().kind != Kind::rendering; }));
+    EXPECT_EQ(exporter.state().kind, Kind::idle);
     EXPECT_TRUE(notifications.posted().empty());
     EXPECT_FALSE(std::filesystem::exists(out.path() / "movie.mp4"));
     EXPECT_TRUE(leftovers().empty());
 }
 
+TEST_F(ExportFixture, aReplacedRunLeavesTheStateAndTheFilesToItsSuccessor)
+{
+    const Project project = fixtureProject(folder.path(), 64, 36, 0, 0);
+    const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
+    const auto destination = out.path() / "movie.mp4";
+    gate = std::make_shared<test::CaptureGate>();
+    VideoExporter exporter(options(1));
+    std::vector<VideoExporter::State> states;
+    QObject::connect(&exporter, &VideoExporter::stateChanged,
+                     [&states](const VideoExporter::State& state) { states.push_back(state); });
+
+    exporter.start(project, video, {ExportFormat::h264, 2.0}, destination); // 128 × 72
+    waitForHeldCaptures(1);
+    exporter.start(project, video, {ExportFormat::h264, 1.0}, destination); // 64 × 36
+    waitForHeldCaptures(2);
+    gate->open();
+    // Both runs have ended once neither leaves a temporary file.
+    ASSERT_TRUE(test::waitUntil([&] { return exporter.state().kind != Kind::rendering && leftovers().empty(); }));
+
+    ASSERT_EQ(exporter.state().kind, Kind::finished) << exporter.state().message;
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), exporter.state());
+    EXPECT_TRUE(std::all_of(states.begin(), states.end() - 1, [](const auto& state) { return state.kind == Kind::rendering; }))
+        << "the replaced run never ends the export";
+    EXPECT_EQ(test::streamOf(test::ffprobe(destination, {"-show_streams"}), "video").value("width").toInt(), 64)
+        << "the movie is the second run's";
+    ASSERT_EQ(notifications.posted().size(), 1u);
+}
+
 TEST_F(ExportFixture, destroyingABusyExporterEndsItsRunWithoutTouchingIt)
 {
     const Project project = fixtureProject(folder.path(), 64, 36, 0, 0);
+    const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
     const auto destination = out.path() / "keep.mp4";
     writeFile(destination, "earlier export");
+    gate = std::make_shared<test::CaptureGate>();
     int stateChanges = 0;
     {
         auto exporter = std::make_unique<VideoExporter>(options(1));
         QObject::connect(exporter.get(), &VideoExporter::stateChanged, [&stateChanges] { ++stateChanges; });
-        exporter->start(project, project.resolver().resolveVideo(project.scenes), {}, destination);
-        test::spin(30ms);
-        exporter->start(project, project.resolver().resolveVideo(project.scenes), {}, destination);
-        test::spin(30ms);
+        exporter->start(project, video, {}, destination);
+        waitForHeldCaptures(1);
+        exporter->start(project, video, {}, destination); // the first run, replaced, is still capturing
+        waitForHeldCaptures(2);
     }
     const int changesWhileAlive = stateChanges;
-    for (int i = 0; i < 300 && !leftovers().empty(); ++i)
-        test::spin(10ms);
-    test::spin(200ms);
+    gate->open();
+    ASSERT_TRUE(test::waitUntil([&] { return leftovers().empty() && !pagesOpen(); }));
     EXPECT_EQ(stateChanges, changesWhileAlive) << "nothing reaches the destroyed exporter";
-    EXPECT_TRUE(leftovers().empty());
+    EXPECT_TRUE(notifications.posted().empty());
     std::ifstream kept(destination);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier export");
 }

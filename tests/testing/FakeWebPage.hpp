@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/web/Completion.hpp"
 #include "kit/web/WebPage.hpp"
 
 #include <QImage>
@@ -7,12 +8,51 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace zoetra::test {
 
+/// Holds the captures of the pages that share it until the test opens it, so
+/// that a test acts while captures are under way without waiting for time:
+///
+///     auto gate = std::make_shared<CaptureGate>();
+///     page->gate = gate;                                   // for every page
+///     exporter.start(...);
+///     waitUntil([&] { return gate->waiting() > 0; });      // a capture is under way
+///     exporter.cancel();
+///     gate->open();                                        // the held captures finish
+class CaptureGate {
+public:
+    /// The captures held now.
+    int waiting() const { return static_cast<int>(held_.size()); }
+    /// Lets the held captures finish (from the event loop) and every later one pass.
+    void open()
+    {
+        open_ = true;
+        for (const auto& turn : std::exchange(held_, {}))
+            turn.resolve(Done{});
+    }
+    /// What a capture awaits before it answers.
+    Completion<Done> turn()
+    {
+        Completion<Done> turn;
+        if (open_)
+            turn.resolve(Done{});
+        else
+            held_.push_back(turn);
+        return turn;
+    }
+
+private:
+    bool open_ = false;
+    std::vector<Completion<Done>> held_;
+};
+
 /// A scripted `WebPage`: records every load, script and capture; answers scripts
-/// through `onScript` (which may throw) and posts page messages on request.
+/// through `onScript` (which may throw), posts page messages on request and,
+/// with a `gate`, holds its captures until the test opens it.
 class FakeWebPage : public WebPage {
 public:
     struct Call {
@@ -37,6 +77,8 @@ public:
     /// What a capture returns; a null image means "filled with `fill` at the asked size".
     QImage image;
     QColor fill = Qt::green;
+    /// Captures wait here before they answer; none waits without a gate.
+    std::shared_ptr<CaptureGate> gate;
 
     /// Posts a message as the page would, from the event loop.
     void post(const QJsonValue& body)
@@ -66,6 +108,10 @@ public:
     QCoro::Task<QImage> capture(QSize pixels, ImageFormat = ImageFormat::png) override
     {
         captures.push_back(pixels);
+        if (gate) {
+            const Completion<Done> turn = gate->turn();
+            co_await turn;
+        }
         if (!image.isNull())
             co_return image;
         QImage filled(pixels, QImage::Format_ARGB32_Premultiplied);
