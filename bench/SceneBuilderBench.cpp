@@ -61,20 +61,20 @@ struct Fixture {
     }
 };
 
-QCoro::Task<int> buildAll(const SceneBuilder& builder, const Project& project, bool together)
+QCoro::Task<int> buildAll(SceneBuilder builder, std::filesystem::path projectRoot, bool together)
 {
     int succeeded = 0;
     if (together) {
         std::vector<QCoro::Task<BuildResult>> builds;
         for (int i = 0; i < sceneCount; ++i)
-            builds.push_back(builder.build("s" + std::to_string(i), project));
+            builds.push_back(builder.build("s" + std::to_string(i), projectRoot));
         for (auto& build : builds) {
             const BuildResult result = co_await std::move(build);
             succeeded += result.succeeded() ? 1 : 0;
         }
     } else {
         for (int i = 0; i < sceneCount; ++i) {
-            const BuildResult result = co_await builder.build("s" + std::to_string(i), project);
+            const BuildResult result = co_await builder.build("s" + std::to_string(i), projectRoot);
             succeeded += result.succeeded() ? 1 : 0;
         }
     }
@@ -90,7 +90,7 @@ void runBuilds(benchmark::State& state, bool together)
         QEventLoop loop;
         int succeeded = -1;
         auto run = [&]() -> QCoro::Task<> {
-            succeeded = co_await buildAll(builder, fixture.project, together);
+            succeeded = co_await buildAll(builder, fixture.project.root, together);
             loop.quit();
         };
         auto task = run();

@@ -56,7 +56,7 @@ QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, boo
         if (askAgent) {
             const std::optional<QuickAgent> agent = co_await quickAgent(services);
             if (agent) {
-                prose = co_await WebsiteImporter::writeProse(findings, *agent->harness, agent->installation);
+                prose = co_await WebsiteImporter::writeProse(findings, agent->harness, agent->installation);
                 print(stderr, "prose in " + secondsSince(start) + "s\n");
             }
         }

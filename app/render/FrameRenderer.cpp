@@ -86,7 +86,7 @@ FrameRenderer::~FrameRenderer()
 QCoro::Task<std::vector<std::string>> FrameRenderer::buildScene(const Project& project, const std::string& sceneId)
 {
     const SceneBuilder builder(SceneBuilder::defaultExecutable());
-    const BuildResult result = co_await builder.build(sceneId, project);
+    const BuildResult result = co_await builder.build(sceneId, project.root);
     co_return result.errors;
 }
 

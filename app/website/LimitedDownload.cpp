@@ -16,8 +16,8 @@ bool LimitedDownload::isAllowed(const QUrl& url)
     return url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"data");
 }
 
-QCoro::Task<std::optional<QByteArray>> LimitedDownload::fetch(QNetworkAccessManager& network, QUrl url,
-                                                                          Limits limits)
+QCoro::Task<std::optional<QByteArray>> LimitedDownload::fetch(std::shared_ptr<QNetworkAccessManager> network, QUrl url,
+                                                              Limits limits)
 {
     if (!isAllowed(url))
         co_return std::nullopt;
@@ -25,7 +25,7 @@ QCoro::Task<std::optional<QByteArray>> LimitedDownload::fetch(QNetworkAccessMana
     // Only http→http, http→https and https→https redirects are followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(limits.maximumRedirects);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    std::unique_ptr<QNetworkReply> reply(network->get(request));
     QNetworkReply* const running = reply.get();
     const auto overLimit = std::make_shared<bool>(false);
     const auto stop = [overLimit, running] {

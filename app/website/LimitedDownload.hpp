@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -29,7 +30,8 @@ struct LimitedDownload {
     /// The body, or none on any failure: an address that is not allowed, a
     /// network error, a redirect too many or to another scheme, a body over the
     /// size limit, a transfer over the time limit, or an HTTP error status.
-    static QCoro::Task<std::optional<QByteArray>> fetch(QNetworkAccessManager& network, QUrl url, Limits limits);
+    static QCoro::Task<std::optional<QByteArray>> fetch(std::shared_ptr<QNetworkAccessManager> network, QUrl url,
+                                                        Limits limits);
 };
 
 } // namespace zoetra

@@ -110,12 +110,14 @@ QCoro::Task<WebsiteFindings> WebsiteImporter::read(QUrl address, std::filesystem
     if (!isWebScheme(address))
         throw ImportError::unreachable("only http and https addresses can be read");
     const QString probe = probeScript();
+    // The importer may go while the page loads: its limits are copied first.
+    const Limits limits = limits_;
 
     ChromiumPage::Options options;
     options.viewport = QSize(1440, 900);
     options.userAgent = QString::fromLatin1(userAgent);
-    options.navigationTimeout = limits_.navigation;
-    options.scriptTimeout = limits_.script;
+    options.navigationTimeout = limits.navigation;
+    options.scriptTimeout = limits.script;
     ChromiumPage page(options);
     LoadWatch watch(page);
     try {
@@ -124,9 +126,9 @@ QCoro::Task<WebsiteFindings> WebsiteImporter::read(QUrl address, std::filesystem
         throw ImportError::unreachable(error.reason());
     }
     const auto stalled = std::make_exception_ptr(ImportError::unreachable("the page did not finish loading in time"));
-    co_await withTimeLimit(watch.loaded, limits_.loading, stalled, &page);
+    co_await withTimeLimit(watch.loaded, limits.loading, stalled, &page);
     co_await QCoro::sleepFor(settleTime);
-    const WebPage::Arguments fontsLimit{{QStringLiteral("limit"), static_cast<double>(limits_.fonts.count())}};
+    const WebPage::Arguments fontsLimit{{QStringLiteral("limit"), static_cast<double>(limits.fonts.count())}};
     try {
         co_await page.runScript(
             QStringLiteral("await Promise.race([document.fonts.ready, new Promise((done) => setTimeout(done, limit))]);"),
@@ -144,11 +146,12 @@ QCoro::Task<WebsiteFindings> WebsiteImporter::read(QUrl address, std::filesystem
     } catch (const std::exception&) {
         throw ImportError::unreadable();
     }
-    std::optional<std::string> logo = co_await saveLogo(raw, folder);
+    std::optional<std::string> logo = co_await saveLogo(raw, folder, limits.download);
     co_return WebsiteFindings::from(raw, host(address), std::move(logo));
 }
 
-QCoro::Task<std::optional<std::string>> WebsiteImporter::saveLogo(const RawPage& page, const std::filesystem::path& folder)
+QCoro::Task<std::optional<std::string>> WebsiteImporter::saveLogo(RawPage page, std::filesystem::path folder,
+                                                                  LimitedDownload::Limits limits)
 {
     const std::filesystem::path assets = folder / "assets";
     std::error_code ignored;
@@ -167,12 +170,12 @@ QCoro::Task<std::optional<std::string>> WebsiteImporter::saveLogo(const RawPage&
     if (page.logoImage)
         candidates.push_back(*page.logoImage);
     candidates.insert(candidates.end(), page.icons.begin(), page.icons.end());
-    QNetworkAccessManager network;
+    const auto network = std::make_shared<QNetworkAccessManager>();
     for (const std::string& candidate : candidates) {
         const QUrl url(QString::fromStdString(candidate), QUrl::StrictMode);
         if (!url.isValid() || !LimitedDownload::isAllowed(url))
             continue;
-        std::optional<QByteArray> body = co_await LimitedDownload::fetch(network, url, limits_.download);
+        std::optional<QByteArray> body = co_await LimitedDownload::fetch(network, url, limits);
         if (!body || body->size() < smallestLogoBytes)
             continue;
         const std::string extension = extensionFor(url, *body);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,11 +75,13 @@ public:
     /// the findings into prose, in a temporary folder removed afterwards. None
     /// when the reply holds no readable art direction; an error event of the
     /// agent fails with `ImportError::unreachable`.
-    static QCoro::Task<std::optional<ArtDirection>> writeProse(WebsiteFindings findings, const AgentHarness& harness,
+    static QCoro::Task<std::optional<ArtDirection>> writeProse(WebsiteFindings findings,
+                                                               std::shared_ptr<const AgentHarness> harness,
                                                                AgentInstallation installation);
 
 private:
-    QCoro::Task<std::optional<std::string>> saveLogo(const RawPage& page, const std::filesystem::path& folder);
+    static QCoro::Task<std::optional<std::string>> saveLogo(RawPage page, std::filesystem::path folder,
+                                                            LimitedDownload::Limits limits);
 
     Limits limits_;
 };

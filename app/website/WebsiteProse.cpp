@@ -37,12 +37,11 @@ private:
 } // namespace
 
 QCoro::Task<std::optional<ArtDirection>> WebsiteImporter::writeProse(WebsiteFindings findings,
-                                                                     const AgentHarness& harness,
+                                                                     std::shared_ptr<const AgentHarness> harness,
                                                                      AgentInstallation installation)
 {
-    // A copy, since the caller's harness may go before we finish; the prompt carries the
-    // website's own text, so the agent gets no tools to act on it with.
-    const std::unique_ptr<AgentHarness> agent = harness.withoutTools();
+    // The prompt carries the website's own text, so the agent gets no tools to act on it with.
+    const std::unique_ptr<AgentHarness> agent = harness->withoutTools();
     const AgentMessage message{ArtDirectorProse::prompt(findings), std::nullopt};
     const TemporaryRunFolder folder;
     const std::shared_ptr<AgentSession> session =

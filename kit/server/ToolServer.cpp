@@ -110,10 +110,10 @@ HTTPResponse rpcError(const JSONValue& id, int code, const std::string& message)
 }
 
 /// Runs a tool; a failure becomes its description with the error flag.
-QCoro::Task<ToolOutput> runTool(const ZoetraTool& tool, JSONValue arguments, ToolCallContext context)
+QCoro::Task<ToolOutput> runTool(ZoetraTool::Run run, JSONValue arguments, ToolCallContext context)
 {
     try {
-        co_return co_await tool.run(std::move(arguments), std::move(context));
+        co_return co_await run(std::move(arguments), std::move(context));
     } catch (const Error& error) {
         co_return ToolOutput{error.description(), {}, true};
     } catch (const std::exception& error) {
@@ -209,7 +209,7 @@ QCoro::Task<HTTPResponse> ToolServer::handleMCP(QByteArray body, ToolCallContext
         const ZoetraTool* tool = toolName && toolName->isString() ? find(toolName->asString()) : nullptr;
         if (tool == nullptr)
             co_return rpcError(id, invalidParamsCode, texts::unknownTool);
-        const ToolOutput output = co_await runTool(*tool, params["arguments"].value_or(JSONValue::object({})), std::move(context));
+        const ToolOutput output = co_await runTool(tool->run, params["arguments"].value_or(JSONValue::object({})), std::move(context));
         co_return rpcResult(id, callResult(output));
     }
     co_return rpcError(id, methodNotFoundCode, texts::methodNotFound + name);
@@ -234,7 +234,7 @@ QCoro::Task<HTTPResponse> ToolServer::handleCLI(std::string toolName, QByteArray
         } catch (const JSONValue::DecodeError&) {
         }
     }
-    const ToolOutput output = co_await runTool(*tool, std::move(arguments), std::move(context));
+    const ToolOutput output = co_await runTool(tool->run, std::move(arguments), std::move(context));
 
     std::string text = output.text;
     for (std::size_t index = 0; index < output.images.size(); ++index) {

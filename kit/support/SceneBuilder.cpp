@@ -152,11 +152,11 @@ std::vector<std::string> SceneBuilder::arguments(const fs::path& entry, const fs
     return list;
 }
 
-QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, const Project& project) const
+QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path projectRoot) const
 {
     checkSceneId(sceneId);
-    // Everything taken from the builder and the project is copied before the first suspension.
-    const fs::path root = fs::absolute(project.root);
+    // The builder's executable is copied before the first suspension.
+    const fs::path root = fs::absolute(projectRoot);
     const fs::path esbuild = esbuild_;
     const fs::path folder = buildFolder(root);
     const fs::path entry = folder / (sceneId + ".entry.ts");

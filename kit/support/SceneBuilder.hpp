@@ -43,9 +43,9 @@ public:
     /// Writes the scene's entry module and runs esbuild on it. Fails when the
     /// scene id is not a plain folder name, the build folder or entry can't be
     /// written, or esbuild can't be started (ProcessLaunchError); an esbuild
-    /// that reports errors gives a result with `errors` instead. Only the
-    /// project's root is used, before the call first suspends.
-    QCoro::Task<BuildResult> build(std::string sceneId, const Project& project) const;
+    /// that reports errors gives a result with `errors` instead. `projectRoot`
+    /// is the project's folder.
+    QCoro::Task<BuildResult> build(std::string sceneId, std::filesystem::path projectRoot) const;
 
     /// The source files (.tsx, .ts, .jsx, .js; not .d.ts) under `folder`, hidden
     /// entries and node_modules skipped, sorted by path text.

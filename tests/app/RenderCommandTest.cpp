@@ -17,9 +17,13 @@ protected:
     {
         const fs::path root = project.path();
         test::writeFile(root / "timeline.json", R"({"version": 1, "name": "Fixture", "fps": 30, "width": 320,
-            "height": 180, "scenes": ["red", "boom"], "audio": []})");
+            "height": 180, "scenes": ["red", "boom", "01#hello", "50%"], "audio": []})");
         test::writeFile(root / "scenes/red/scene.json",
                         R"({"id": "red", "duration": {"ms": 2000}, "background": "#ff0000"})");
+        test::writeFile(root / "scenes/01#hello/scene.json",
+                        R"({"id": "01#hello", "duration": {"ms": 2000}, "background": "#00ff00"})");
+        test::writeFile(root / "scenes/50%/scene.json",
+                        R"({"id": "50%", "duration": {"ms": 2000}, "background": "#0000ff"})");
         test::writeFile(root / "scenes/boom/scene.json",
                         R"({"id": "boom", "duration": {"ms": 2000}, "layers": [{"id": "b", "type": "Boom"}]})");
         test::writeFile(root / "scenes/boom/Boom.tsx", R"(import { defineLayer } from "@zoetra/runtime";
@@ -56,6 +60,25 @@ TEST_F(RenderCommand, writesAPngOfTheVideosSizeAndPrintsItsPath)
     const QImage image(QString::fromStdString(png.string()));
     ASSERT_EQ(image.size(), QSize(320, 180));
     EXPECT_EQ(image.pixelColor(160, 90).name(), "#ff0000");
+}
+
+// Scene ids are folder names, and "#", "?" and "%" mean something in an address.
+TEST_F(RenderCommand, rendersScenesWhoseIdsHoldAddressSyntax)
+{
+    struct Case {
+        std::string scene;
+        const char* color;
+    };
+    const Case cases[] = {{"01#hello", "#00ff00"}, {"50%", "#0000ff"}};
+    int index = 0;
+    for (const Case& c : cases) {
+        const fs::path png = output.path() / ("frame" + std::to_string(index++) + ".png");
+        const Outcome outcome = render(c.scene, png);
+        ASSERT_EQ(outcome.status, 0) << c.scene << ": " << outcome.standardError.toStdString();
+        const QImage image(QString::fromStdString(png.string()));
+        ASSERT_EQ(image.size(), QSize(320, 180)) << c.scene;
+        EXPECT_EQ(image.pixelColor(160, 90).name(), c.color) << c.scene;
+    }
 }
 
 TEST_F(RenderCommand, failuresGoToStandardErrorWithStatusOneAndNoFile)

@@ -5,11 +5,10 @@
 #include "testing/Files.hpp"
 #include "testing/FixtureSite.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
 
-#include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -49,12 +48,8 @@ ProgramRun runProgram(const QStringList& arguments,
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(std::chrono::seconds(90), &loop, &QEventLoop::quit);
     process.start(QStringLiteral(ZOETRA_TEST_BINARY_DIR "/bin/reelcraft"), arguments);
-    loop.exec();
-    if (process.state() != QProcess::NotRunning) {
+    if (!test::waitUntil([&process] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(90))) {
         process.kill();
         process.waitForFinished();
         return {};

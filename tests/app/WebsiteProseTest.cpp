@@ -24,8 +24,8 @@ protected:
         const fs::path script = root_.path() / "agent.sh";
         test::writeFile(script, "#!/bin/sh\ncat > /dev/null\npwd > \"$RECORD\"\n" + scriptBody);
         ::chmod(script.c_str(), 0755);
-        const CustomHarness harness({"Art director", script.string(), "", CustomAgentConfig::OutputFormat::text, true},
-                                    shell_);
+        const auto harness = std::make_shared<CustomHarness>(
+            CustomAgentConfig{"Art director", script.string(), "", CustomAgentConfig::OutputFormat::text, true}, shell_);
         WebsiteFindings findings;
         findings.host = "acme.com";
         findings.name = "Acme";

@@ -1,7 +1,7 @@
 #include "app/platform/DBusNotificationCentre.hpp"
 
 #include "testing/RunTask.hpp"
-#include "testing/Spin.hpp"
+#include "testing/WaitUntil.hpp"
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -10,8 +10,6 @@
 
 namespace zoetra {
 namespace {
-
-using namespace std::chrono_literals;
 
 /// A notification service of our own on a private session bus, keeping what it is sent.
 class RecordingNotificationService : public QObject {
@@ -73,8 +71,7 @@ TEST(DBusNotificationCentre, postsEachNotificationOnItsOwnAndKnowsWhetherAServic
 
     centre.post("A", "Export finished", "Launch film.mp4");
     centre.post("B", "Export finished", "Launch film.mp4");
-    for (int i = 0; i < 200 && service.calls.size() < 2; ++i)
-        test::spin(10ms);
+    test::waitUntil([&service] { return service.calls.size() >= 2; });
     ASSERT_EQ(service.calls.size(), 2u);
     for (const auto& call : service.calls) {
         EXPECT_EQ(call.application, "Reelcraft");

@@ -3,8 +3,8 @@
 
 #include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
-#include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,8 +15,6 @@
 
 namespace zoetra {
 namespace {
-
-using namespace std::chrono_literals;
 
 // The scheme must be known before the test program's application object exists.
 const bool webEnginePrepared = (prepareWebEngine(), true);
@@ -40,8 +38,7 @@ window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready', answer });
     QJsonArray messages;
     QObject::connect(&page, &WebPage::messageReceived, [&](const QJsonValue& body) { messages.append(body); });
     test::runTask(page.load(QUrl("zoetra://app/web/page.html")));
-    for (int i = 0; i < 200 && messages.isEmpty(); ++i)
-        test::spin(50ms);
+    test::waitUntil([&messages] { return !messages.isEmpty(); });
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.at(0).toObject(), (QJsonObject{{"type", "ready"}, {"answer", 42}}));
 

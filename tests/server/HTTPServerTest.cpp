@@ -1,7 +1,7 @@
 #include "kit/server/HTTPServer.hpp"
 #include "kit/server/ToolServer.hpp"
+#include "testing/WaitUntil.hpp"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QTimer>
@@ -36,11 +36,11 @@ public:
     ~Peer() { thread_.join(); }
 
     bool done() const { return done_; }
-    /// Runs the server's event loop until the peer has finished.
+    /// Runs the server's event loop until the peer has finished (its reads are
+    /// bounded by `readFor`, so it always does).
     const std::string& received()
     {
-        while (!done_)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(test::waitUntil([this] { return done_.load(); })) << "the peer never finished";
         return received_;
     }
 
@@ -176,8 +176,7 @@ TEST(HTTPServer, aWaitingHandlerDoesNotHoldUpOtherRequests)
     });
     const quint16 port = server.start();
     Peer slow(port, {{"GET /slow HTTP/1.1\r\n\r\n"}});
-    while (!slowIsWaiting)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(test::waitUntil([&slowIsWaiting] { return slowIsWaiting; }));
     Peer fast(port, {{"GET /fast HTTP/1.1\r\n\r\n"}});
     EXPECT_EQ(fast.received(), textResponse(200, "OK", "/fast"));
     EXPECT_FALSE(slow.done());

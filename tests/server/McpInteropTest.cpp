@@ -2,8 +2,8 @@
 
 #include "kit/server/HTTPServer.hpp"
 #include "kit/server/ToolServer.hpp"
+#include "testing/WaitUntil.hpp"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -47,8 +47,8 @@ TEST(McpInterop, officialClientInitializesListsAndCallsTools)
     QProcess client;
     client.start(node, {script, QString("http://127.0.0.1:%1/mcp").arg(port), "SECRET-TOKEN"});
     ASSERT_TRUE(client.waitForStarted());
-    while (client.state() != QProcess::NotRunning)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(test::waitUntil([&client] { return client.state() == QProcess::NotRunning; }, std::chrono::minutes(2)))
+        << "the client did not finish";
     const QByteArray errors = client.readAllStandardError();
     ASSERT_EQ(client.exitCode(), 0) << errors.toStdString();
 

@@ -71,7 +71,7 @@ TEST_F(SceneBuilderTest, EntryOfASceneWithoutSourcesExportsNothing)
     fs::create_directories(folder.path() / "scenes/empty");
     EXPECT_EQ(SceneBuilder::entrySource("empty", project), "export {}\n");
 
-    const BuildResult result = runTask(builder.build("empty", project));
+    const BuildResult result = runTask(builder.build("empty", project.root));
     EXPECT_TRUE(result.succeeded()) << result.errors.front();
     EXPECT_TRUE(fs::exists(folder.path() / ".zoetra/build/empty.mjs"));
     EXPECT_EQ(readWholeFile(folder.path() / ".zoetra/build/empty.entry.ts"), "export {}\n");
@@ -111,7 +111,7 @@ TEST_F(SceneBuilderTest, BuildsAModuleThatImportsOnlyTheRuntimesExternals)
     write("scenes/intro/lib/util.ts", "export const shout = (text: string): string => text.toUpperCase() + '!';\n");
     write("scenes/intro/logo.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
 
-    const BuildResult result = runTask(builder.build("intro", project));
+    const BuildResult result = runTask(builder.build("intro", project.root));
     ASSERT_TRUE(result.succeeded()) << result.errors.front();
     EXPECT_EQ(result.sceneId, "intro");
     EXPECT_EQ(result.output, folder.path() / ".zoetra/build/intro.mjs");
@@ -129,11 +129,11 @@ TEST_F(SceneBuilderTest, BuildsAModuleThatImportsOnlyTheRuntimesExternals)
 TEST_F(SceneBuilderTest, SyntaxErrorsReachTheResultAndKeepTheEarlierModule)
 {
     write("scenes/intro/Title.tsx", "export const title = 'first';\n");
-    ASSERT_TRUE(runTask(builder.build("intro", project)).succeeded());
+    ASSERT_TRUE(runTask(builder.build("intro", project.root)).succeeded());
     const std::string earlier = readWholeFile(folder.path() / ".zoetra/build/intro.mjs");
 
     write("scenes/intro/Title.tsx", "export const title = (;\n");
-    const BuildResult result = runTask(builder.build("intro", project));
+    const BuildResult result = runTask(builder.build("intro", project.root));
     EXPECT_FALSE(result.succeeded());
     ASSERT_EQ(result.errors.size(), 1u);
     EXPECT_NE(result.errors[0].find("Title.tsx"), std::string::npos) << result.errors[0];
@@ -145,9 +145,9 @@ TEST_F(SceneBuilderTest, SyntaxErrorsReachTheResultAndKeepTheEarlierModule)
 TEST_F(SceneBuilderTest, BuildsOfOneSceneNeverInterleave)
 {
     write("scenes/intro/Title.tsx", "export const version = 'old';\n");
-    QCoro::Task<BuildResult> first = builder.build("intro", project);
+    QCoro::Task<BuildResult> first = builder.build("intro", project.root);
     write("scenes/intro/Title.tsx", "export const version = 'new';\n");
-    QCoro::Task<BuildResult> second = SceneBuilder(builder.esbuild()).build("intro", project);
+    QCoro::Task<BuildResult> second = SceneBuilder(builder.esbuild()).build("intro", project.root);
 
     EXPECT_TRUE(runTask(std::move(first)).succeeded());
     EXPECT_TRUE(runTask(std::move(second)).succeeded());
@@ -159,10 +159,10 @@ TEST_F(SceneBuilderTest, LaunchFailuresAndUnsafeIdsFailTheBuild)
 {
     fs::create_directories(folder.path() / "scenes/intro");
     const SceneBuilder missing(folder.path() / "no-esbuild");
-    EXPECT_THROW(runTask(missing.build("intro", project)), ProcessLaunchError);
+    EXPECT_THROW(runTask(missing.build("intro", project.root)), ProcessLaunchError);
 
     try {
-        runTask(builder.build("..", project));
+        runTask(builder.build("..", project.root));
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
         EXPECT_EQ(error.description(), "the scene id \"..\" is not a plain folder name");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/core/documents/Project.hpp"
 #include "kit/support/SceneBuilder.hpp"
 
 #include "testing/RunTask.hpp"
@@ -15,9 +14,7 @@ namespace zoetra::test {
 /// builder. Returns the build's errors, empty on success.
 inline std::string bundleScene(const std::filesystem::path& root, const std::string& id)
 {
-    Project project;
-    project.root = root;
-    const BuildResult result = runTask(SceneBuilder(SceneBuilder::defaultExecutable()).build(id, project));
+    const BuildResult result = runTask(SceneBuilder(SceneBuilder::defaultExecutable()).build(id, root));
     std::string errors;
     for (const std::string& error : result.errors)
         errors += error + "\n";

@@ -3,7 +3,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace zoetra {
@@ -40,9 +39,5 @@ struct AgentTooling {
 struct AgentToolingHash {
     std::size_t operator()(const AgentTooling& tooling) const;
 };
-
-/// Percent-encodes everything but letters, digits, the other unreserved
-/// characters of RFC 3986 ("-._~") and the characters of `alsoKept`.
-std::string percentEncoded(std::string_view text, std::string_view alsoKept = {});
 
 } // namespace zoetra

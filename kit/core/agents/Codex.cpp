@@ -4,6 +4,7 @@
 #include "kit/core/agents/ClaudeCode.hpp"
 
 #include "kit/core/agents/JsonMembers.hpp"
+#include "kit/core/text/PercentEncoding.hpp"
 
 namespace zoetra {
 

@@ -1,13 +1,15 @@
 #include "kit/web/player/PlayerScripts.hpp"
 
+#include "kit/core/text/PercentEncoding.hpp"
+
 #include <algorithm>
 
 namespace zoetra::PlayerScripts {
 
 QString moduleUrl(const std::string& sceneId, const std::string& versionTag)
 {
-    return QStringLiteral("/build/") + QString::fromStdString(sceneId) + QStringLiteral(".mjs?v=") +
-           QString::fromStdString(versionTag);
+    return QStringLiteral("/build/") + QString::fromStdString(percentEncoded(sceneId)) + QStringLiteral(".mjs?v=") +
+           QString::fromStdString(percentEncoded(versionTag));
 }
 
 std::string sceneTiming(const ResolvedScene& scene)

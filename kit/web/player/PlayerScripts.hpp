@@ -33,8 +33,9 @@ inline const QString select = QStringLiteral("window.__zoetra.select(layer)");
 inline const QString setVideoFlag = QStringLiteral("document.body.dataset.video = '1'");
 inline const QString clearVideoFlag = QStringLiteral("delete document.body.dataset.video");
 
-/// "/build/<scene id>.mjs?v=<tag>": the live preview tags with the build
-/// version, the renderer with a fresh UUID.
+/// "/build/<scene id>.mjs?v=<tag>", both percent-encoded (a scene id may hold
+/// "#", "?" or "%"): the live preview tags with the build version, the
+/// renderer with a fresh UUID.
 QString moduleUrl(const std::string& sceneId, const std::string& versionTag);
 
 /// The scene's timing as the page receives it, every layer included. Throws
