@@ -4,9 +4,8 @@
 #include "kit/web/ZoetraSchemeHandler.hpp"
 
 #include "testing/RunTask.hpp"
-#include "testing/Spin.hpp"
+#include "testing/WaitUntil.hpp"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,16 +43,18 @@ public:
     /// The first message of `type`, waiting for it up to `limit`.
     QJsonObject waitFor(const QString& type, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < limit.count()) {
+        QJsonObject found;
+        const auto arrived = [&] {
             for (const QJsonObject& message : messages)
-                if (message.value("type") == type)
-                    return message;
-            spin(std::chrono::milliseconds(20));
-        }
-        ADD_FAILURE() << "no \"" << type.toStdString() << "\" message";
-        return {};
+                if (message.value("type") == type) {
+                    found = message;
+                    return true;
+                }
+            return false;
+        };
+        if (!waitUntil(arrived, limit))
+            ADD_FAILURE() << "no \"" << type.toStdString() << "\" message";
+        return found;
     }
 
     QList<QJsonObject> messagesOf(const QString& type) const
