@@ -152,7 +152,7 @@ TEST_F(RealAgentProgramsTest, ClaudeCodeAcceptsTheTurnAndReadsTheTokenFromItsEnv
 {
     const auto program = toolsFolder / ".bin" / "claude";
     ASSERT_TRUE(fs::exists(program)) << "run scripts/install-deps.sh";
-    ShellEnvironment shell(environment());
+    const auto shell = std::make_shared<ShellEnvironment>(environment());
     ClaudeCodeHarness harness({"sonnet", "low"}, {}, shell);
     auto session = runTask(harness.startSession({"claude-code", program, std::nullopt}, project_.path(),
                                                 SessionScope::scene("s1"), std::nullopt, tooling()));
@@ -186,7 +186,7 @@ TEST_F(RealAgentProgramsTest, ClaudeCodeWithoutToolsOffersTheModelNoToolWhatever
     auto variables = environment();
     variables["REAL"] = (toolsFolder / ".bin" / "claude").string();
     variables["CAPTURE"] = capture.string();
-    ShellEnvironment shell(variables);
+    const auto shell = std::make_shared<ShellEnvironment>(variables);
 
     const auto initLine = [&](const AgentHarness& harness) {
         fs::remove(capture);
@@ -220,7 +220,7 @@ TEST_F(RealAgentProgramsTest, CodexAcceptsTheToolFreeCommandLine)
     fs::permissions(wrapper, fs::perms::owner_all);
     auto variables = environment();
     variables["REAL"] = program.string();
-    ShellEnvironment shell(variables);
+    const auto shell = std::make_shared<ShellEnvironment>(variables);
     auto session = runTask(CodexHarness({}, shell).withoutTools()->startSession(
         {"codex", wrapper, std::nullopt}, project_.path(), SessionScope::project(), std::nullopt, std::nullopt));
     const auto events = runTask(firstTurn(session, {"Describe this brand", std::nullopt}));
