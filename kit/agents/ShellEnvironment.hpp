@@ -12,8 +12,9 @@ namespace zoetra {
 /// shell of the user's own shell, so that the PATH entries and variables of the
 /// user's start-up files are there even when the application was started from
 /// the desktop. The captured map holds secrets (API keys): it is never logged
-/// or written anywhere. Used on the main thread; its holders share it, so that a
-/// capture outlives none of them.
+/// or written anywhere. Used on the main thread and held through a shared
+/// pointer: a coroutine that awaits `resolve` keeps its own copy of the pointer,
+/// so the instance outlives every capture in progress.
 class ShellEnvironment {
 public:
     using Environment = std::map<std::string, std::string>;
