@@ -13,7 +13,7 @@
 int main(int argc, char** argv)
 {
     zoetra::FileSettingsStore settings(zoetra::FileSettingsStore::standardFile());
-    zoetra::ShellEnvironment shell(zoetra::ShellEnvironment::processEnvironment());
+    const auto shell = std::make_shared<zoetra::ShellEnvironment>(zoetra::ShellEnvironment::processEnvironment());
     const zoetra::HeadlessCommand::Services services{
         [] { return std::make_shared<zoetra::DBusNotificationCentre>(); }, settings, shell};
     zoetra::HeadlessCommand::runIfRequested(argc, argv, services);

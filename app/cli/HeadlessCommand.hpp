@@ -32,7 +32,7 @@ struct Services {
     /// The user's settings (the agent chosen in the application).
     SettingsStore& settings;
     /// The environment the user's agent runs with.
-    ShellEnvironment& shell;
+    std::shared_ptr<ShellEnvironment> shell;
 };
 
 struct RenderRequest {

@@ -4,8 +4,7 @@
 #include "kit/agents/CodexHarness.hpp"
 #include "kit/agents/CustomHarness.hpp"
 #include "kit/agents/OpenCodeHarness.hpp"
-
-#include <nlohmann/json.hpp>
+#include "kit/core/agents/JsonMembers.hpp"
 
 #include <algorithm>
 
@@ -20,11 +19,11 @@ std::map<std::string, AgentModelChoice> decodeModelChoices(const std::optional<s
 {
     if (!data)
         return {};
-    const auto parsed = nlohmann::json::parse(*data, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    const auto parsed = json_members::decodedObject(*data);
+    if (!parsed)
         return {};
     std::map<std::string, AgentModelChoice> choices;
-    for (const auto& [id, value] : parsed.items()) {
+    for (const auto& [id, value] : parsed->asObject()) {
         auto choice = modelChoiceFromJSON(value);
         if (!choice)
             return {};
@@ -40,8 +39,8 @@ bool contains(const std::vector<std::string>& list, const std::string& value)
 
 } // namespace
 
-AgentChoice::AgentChoice(SettingsStore& defaults, ShellEnvironment& shell, QObject* parent)
-    : QObject(parent), defaults_(defaults), shell_(shell)
+AgentChoice::AgentChoice(SettingsStore& defaults, std::shared_ptr<ShellEnvironment> shell, QObject* parent)
+    : QObject(parent), defaults_(defaults), shell_(std::move(shell))
 {
     selectedID_ = defaults_.string(selectedKey);
     const auto customData = defaults_.data(customKey);
@@ -86,10 +85,10 @@ void AgentChoice::setModelChoices(std::map<std::string, AgentModelChoice> choice
 
 void AgentChoice::saveModelChoices()
 {
-    nlohmann::json object = nlohmann::json::object();
+    JSONValue::Object members;
     for (const auto& [id, choice] : modelChoices_)
-        object[id] = toJSON(choice);
-    defaults_.set(modelsKey, SettingsData{object.dump()});
+        members.emplace(id, toJSON(choice));
+    defaults_.set(modelsKey, SettingsData{JSONValue(std::move(members)).encoded()});
 }
 
 std::vector<std::shared_ptr<AgentHarness>> AgentChoice::harnesses() const
@@ -205,9 +204,11 @@ QCoro::Task<void> AgentChoice::loadModels(std::string harnessID)
         co_return;
     const auto harness = option->harness;
     const AgentInstallation installation = *option->installation;
+    const TaskGuard guard = modelLoads_[harnessID].start();
     loadingModels_.insert(harnessID);
     emit loadingModelsChanged();
     auto list = co_await harness->models(installation);
+    guard.check();
     models_[harnessID] = std::move(list);
     loadingModels_.erase(harnessID);
     emit modelsChanged();
@@ -216,11 +217,13 @@ QCoro::Task<void> AgentChoice::loadModels(std::string harnessID)
 
 QCoro::Task<void> AgentChoice::detect()
 {
+    const TaskGuard guard = detection_.start();
     detecting_ = true;
     emit detectingChanged();
     std::vector<Option> found;
     for (auto& harness : harnesses()) {
         auto installation = co_await harness->detect();
+        guard.check();
         found.push_back({std::move(harness), std::move(installation)});
     }
     options_ = std::move(found);

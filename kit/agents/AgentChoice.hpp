@@ -4,6 +4,7 @@
 #include "kit/agents/ShellEnvironment.hpp"
 #include "kit/core/agents/CustomAgentConfig.hpp"
 #include "kit/support/SettingsStore.hpp"
+#include "kit/support/TaskSlot.hpp"
 
 #include <QObject>
 
@@ -31,7 +32,7 @@ public:
         std::string id() const { return harness->id(); }
     };
 
-    explicit AgentChoice(SettingsStore& defaults, ShellEnvironment& shell,
+    explicit AgentChoice(SettingsStore& defaults, std::shared_ptr<ShellEnvironment> shell,
                          QObject* parent = nullptr);
 
     const std::vector<Option>& options() const { return options_; }
@@ -68,9 +69,11 @@ public:
     /// "Default model", or the model's name (or id), then " · " and the effort.
     std::string modelLabel(const std::string& harnessID) const;
 
-    /// Loads an installed agent's model list once.
+    /// Loads an installed agent's model list once. Ends with `TaskCancelled`,
+    /// touching nothing, when the choice is destroyed while the list loads.
     QCoro::Task<void> loadModels(std::string harnessID);
-    /// Detects all four agents, one after another.
+    /// Detects all four agents, one after another. Ends with `TaskCancelled`
+    /// when a later detection replaces it or the choice is destroyed.
     QCoro::Task<void> detect();
 
 signals:
@@ -87,7 +90,7 @@ private:
     std::shared_ptr<AgentHarness> harness(const std::string& id) const;
 
     SettingsStore& defaults_;
-    ShellEnvironment& shell_;
+    std::shared_ptr<ShellEnvironment> shell_;
     std::vector<Option> options_;
     bool detecting_ = false;
     std::map<std::string, std::vector<AgentModel>> models_;
@@ -95,6 +98,9 @@ private:
     std::optional<std::string> selectedID_;
     CustomAgentConfig custom_;
     std::map<std::string, AgentModelChoice> modelChoices_;
+    TaskSlot detection_;
+    /// One per agent: loads of different agents run side by side.
+    std::map<std::string, TaskSlot> modelLoads_;
 };
 
 } // namespace zoetra

@@ -7,10 +7,10 @@
 namespace zoetra {
 
 QCoro::Task<std::optional<AgentInstallation>> detectAgent(std::string name, std::string harnessID,
-                                                          ShellEnvironment& shell)
+                                                          std::shared_ptr<ShellEnvironment> shell)
 {
     using namespace std::chrono_literals;
-    const auto environment = co_await shell.resolve();
+    const auto environment = co_await shell->resolve();
     const auto executable = ExecutableLocator::find(name, environment);
     if (!executable)
         co_return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,6 @@ namespace zoetra {
 /// folders and probes its "--version" (10 seconds at most). None when the
 /// program is not found; a probe that fails still counts as installed.
 QCoro::Task<std::optional<AgentInstallation>> detectAgent(std::string name, std::string harnessID,
-                                                          ShellEnvironment& shell);
+                                                          std::shared_ptr<ShellEnvironment> shell);
 
 } // namespace zoetra

@@ -2,46 +2,44 @@
 
 #include "kit/core/agents/AgentEvent.hpp"
 
-#include <QPointer>
-
 #include <coroutine>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace zoetra {
 
-/// The producer end of one turn's events. Any thread may push; the buffer has
-/// no limit, so the producer never waits. Once the stream has ended, or its
+/// The producer end of one turn's events, used on the main thread. The buffer
+/// has no limit, so the producer never waits. Once the stream has ended, or its
 /// consumer has gone, further pushes are dropped.
-class AgentEventChannel {
+class AgentEventChannel : public std::enable_shared_from_this<AgentEventChannel> {
 public:
     void push(AgentEvent event);
     /// Ends the stream normally.
     void finish();
     /// Ends the stream with `error`, which the consumer's next read raises.
     void fail(std::exception_ptr error);
-    /// Runs once, on the consumer's thread, when the consumer cancels a stream
-    /// that has not ended yet.
+    /// Runs once when the consumer cancels a stream that has not ended yet.
     void setCancellationHandler(std::function<void()> handler);
 
 private:
     friend class AgentEventStream;
 
-    /// Wakes a waiting consumer on its own thread. Call with `mutex_` released.
-    void wake(std::coroutine_handle<> waiter, QPointer<QObject> context);
+    /// Whether a read would not wait.
+    bool ready() const { return !queue_.empty() || ended_ || cancelled_; }
+    /// Resumes a waiting consumer from the event loop, never from inside the
+    /// producer's call: the consumer may end the turn as it reads.
+    void wakeLater();
     void end(std::exception_ptr error);
 
-    std::mutex mutex_;
     std::deque<AgentEvent> queue_;
     bool ended_ = false;
     bool cancelled_ = false;
     std::exception_ptr error_;
     std::coroutine_handle<> waiter_;
-    QPointer<QObject> waiterContext_;
+    bool wakeScheduled_ = false;
     std::function<void()> cancellationHandler_;
 };
 
@@ -58,8 +56,8 @@ public:
     class NextAwaiter {
     public:
         explicit NextAwaiter(AgentEventChannel& channel) : channel_(channel) {}
-        bool await_ready();
-        bool await_suspend(std::coroutine_handle<> waiter);
+        bool await_ready() const;
+        void await_suspend(std::coroutine_handle<> waiter);
         std::optional<AgentEvent> await_resume();
 
     private:

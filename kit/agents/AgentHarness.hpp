@@ -17,7 +17,9 @@
 namespace zoetra {
 
 /// One kind of coding agent: finds its program, lists its models and starts
-/// conversations with it. Implementations are plain copyable values.
+/// conversations with it. Implementations are plain copyable values, and their
+/// coroutines take what they need of the harness before their first wait, so
+/// that a harness may go away while one of them runs.
 class AgentHarness {
 public:
     virtual ~AgentHarness() = default;

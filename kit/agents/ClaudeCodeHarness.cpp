@@ -10,14 +10,14 @@
 namespace zoetra {
 
 ClaudeCodeHarness::ClaudeCodeHarness(AgentModelChoice modelChoice, std::vector<std::string> extraArguments,
-                                     ShellEnvironment& shell)
-    : modelChoice_(std::move(modelChoice)), extraArguments_(std::move(extraArguments)), shell_(&shell)
+                                     std::shared_ptr<ShellEnvironment> shell)
+    : modelChoice_(std::move(modelChoice)), extraArguments_(std::move(extraArguments)), shell_(std::move(shell))
 {
 }
 
 QCoro::Task<std::optional<AgentInstallation>> ClaudeCodeHarness::detect() const
 {
-    return detectAgent("claude", "claude-code", *shell_);
+    return detectAgent("claude", "claude-code", shell_);
 }
 
 QCoro::Task<std::vector<AgentModel>> ClaudeCodeHarness::models(AgentInstallation) const
@@ -30,18 +30,22 @@ QCoro::Task<std::shared_ptr<AgentSession>> ClaudeCodeHarness::startSession(Agent
                                                                            std::optional<std::string> resumeID,
                                                                            std::optional<AgentTooling> tooling) const
 {
-    auto environment = co_await shell_->resolve();
     std::vector<std::string> sessionArguments = ClaudeCodeCommandLine::modelArguments(modelChoice_);
+    std::map<std::string, std::string> toolingVariables;
     if (toolsSwitchedOff()) {
         const auto toolFree = ClaudeCodeCommandLine::toolFreeArguments();
         sessionArguments.insert(sessionArguments.end(), toolFree.begin(), toolFree.end());
     } else if (tooling) {
         const auto toolingArguments = ClaudeCodeCommandLine::toolingArguments(*tooling);
         sessionArguments.insert(sessionArguments.end(), toolingArguments.begin(), toolingArguments.end());
-        for (auto& [name, value] : ClaudeCodeCommandLine::toolingEnvironment(*tooling))
-            environment[name] = value;
+        toolingVariables = ClaudeCodeCommandLine::toolingEnvironment(*tooling);
     }
     sessionArguments.insert(sessionArguments.end(), extraArguments_.begin(), extraArguments_.end());
+    const auto shell = shell_;
+
+    auto environment = co_await shell->resolve();
+    for (auto& [name, value] : toolingVariables)
+        environment[name] = value;
 
     std::string sessionID;
     if (resumeID) {

@@ -10,7 +10,7 @@ namespace zoetra {
 class ClaudeCodeHarness : public AgentHarness {
 public:
     ClaudeCodeHarness(AgentModelChoice modelChoice, std::vector<std::string> extraArguments,
-                      ShellEnvironment& shell);
+                      std::shared_ptr<ShellEnvironment> shell);
 
     std::string id() const override { return "claude-code"; }
     std::string name() const override { return "Claude Code"; }
@@ -27,7 +27,7 @@ public:
 private:
     AgentModelChoice modelChoice_;
     std::vector<std::string> extraArguments_;
-    ShellEnvironment* shell_;
+    std::shared_ptr<ShellEnvironment> shell_;
 };
 
 } // namespace zoetra

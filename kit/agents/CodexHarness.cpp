@@ -25,20 +25,21 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
 
 } // namespace
 
-CodexHarness::CodexHarness(AgentModelChoice modelChoice, ShellEnvironment& shell)
-    : modelChoice_(std::move(modelChoice)), shell_(&shell)
+CodexHarness::CodexHarness(AgentModelChoice modelChoice, std::shared_ptr<ShellEnvironment> shell)
+    : modelChoice_(std::move(modelChoice)), shell_(std::move(shell))
 {
 }
 
 QCoro::Task<std::optional<AgentInstallation>> CodexHarness::detect() const
 {
-    return detectAgent("codex", "codex", *shell_);
+    return detectAgent("codex", "codex", shell_);
 }
 
 QCoro::Task<std::vector<AgentModel>> CodexHarness::models(AgentInstallation installation) const
 {
     using namespace std::chrono_literals;
-    const auto environment = co_await shell_->resolve();
+    const auto shell = shell_;
+    const auto environment = co_await shell->resolve();
     const auto codexHome = environment.find("CODEX_HOME");
     const std::filesystem::path home = codexHome != environment.end()
                                            ? std::filesystem::path(codexHome->second)
@@ -67,16 +68,20 @@ QCoro::Task<std::shared_ptr<AgentSession>> CodexHarness::startSession(AgentInsta
                                                                       std::optional<std::string> resumeID,
                                                                       std::optional<AgentTooling> tooling) const
 {
-    auto environment = co_await shell_->resolve();
     std::vector<std::string> sessionArguments = CodexCommandLine::modelArguments(modelChoice_);
+    const bool withTooling = tooling && !toolsSwitchedOff();
     if (toolsSwitchedOff()) {
         const auto toolFree = CodexCommandLine::toolFreeArguments();
         sessionArguments.insert(sessionArguments.end(), toolFree.begin(), toolFree.end());
     } else if (tooling) {
         const auto configArguments = CodexCommandLine::configArguments(*tooling);
         sessionArguments.insert(sessionArguments.end(), configArguments.begin(), configArguments.end());
-        environment[toolTokenVariable] = tooling->token;
     }
+    const auto shell = shell_;
+
+    auto environment = co_await shell->resolve();
+    if (withTooling)
+        environment[toolTokenVariable] = tooling->token;
     const bool resuming = resumeID.has_value();
     co_return StreamingCLISession::create(
         installation.executable, project, std::move(environment), resumeID, resuming,

@@ -9,7 +9,7 @@ namespace zoetra {
 /// resuming its thread after the first turn.
 class CodexHarness : public AgentHarness {
 public:
-    CodexHarness(AgentModelChoice modelChoice, ShellEnvironment& shell);
+    CodexHarness(AgentModelChoice modelChoice, std::shared_ptr<ShellEnvironment> shell);
 
     std::string id() const override { return "codex"; }
     std::string name() const override { return "Codex"; }
@@ -26,7 +26,7 @@ public:
 
 private:
     AgentModelChoice modelChoice_;
-    ShellEnvironment* shell_;
+    std::shared_ptr<ShellEnvironment> shell_;
 };
 
 } // namespace zoetra

@@ -36,15 +36,16 @@ StreamingCLISession::LineParser parserFor(CustomAgentConfig::OutputFormat format
 
 } // namespace
 
-CustomHarness::CustomHarness(CustomAgentConfig config, ShellEnvironment& shell)
-    : config_(std::move(config)), shell_(&shell)
+CustomHarness::CustomHarness(CustomAgentConfig config, std::shared_ptr<ShellEnvironment> shell)
+    : config_(std::move(config)), shell_(std::move(shell))
 {
 }
 
 QCoro::Task<std::optional<AgentInstallation>> CustomHarness::detect() const
 {
-    const auto environment = co_await shell_->resolve();
     const std::string expanded = expandTilde(config_.executable);
+    const auto shell = shell_;
+    const auto environment = co_await shell->resolve();
     std::optional<std::filesystem::path> executable;
     if (expanded.find('/') != std::string::npos)
         executable = expanded;
@@ -63,17 +64,20 @@ QCoro::Task<std::shared_ptr<AgentSession>> CustomHarness::startSession(AgentInst
                                                                        std::optional<std::string> resumeID,
                                                                        std::optional<AgentTooling>) const
 {
-    auto environment = co_await shell_->resolve();
+    const CustomAgentConfig config = config_;
+    const auto shell = shell_;
+
+    auto environment = co_await shell->resolve();
     const bool resuming = resumeID.has_value();
-    const bool completionExpected = config_.output == CustomAgentConfig::OutputFormat::claudeStreamJSON;
+    const bool completionExpected = config.output == CustomAgentConfig::OutputFormat::claudeStreamJSON;
     co_return StreamingCLISession::create(
         installation.executable, project, std::move(environment), resumeID, resuming,
-        [config = config_, project](const AgentMessage& message, const std::optional<std::string>&, bool) {
+        [config, project](const AgentMessage& message, const std::optional<std::string>&, bool) {
             const std::string prompt = promptWithContext(message);
             return CLITurn{config.argumentsFor(prompt, project.string()),
                            config.promptOnStdin ? std::optional(prompt) : std::nullopt};
         },
-        parserFor(config_.output), completionExpected);
+        parserFor(config.output), completionExpected);
 }
 
 } // namespace zoetra

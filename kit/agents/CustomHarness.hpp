@@ -11,7 +11,7 @@ namespace zoetra {
 /// Nothing of the editor's tool server reaches it.
 class CustomHarness : public AgentHarness {
 public:
-    explicit CustomHarness(CustomAgentConfig config, ShellEnvironment& shell);
+    explicit CustomHarness(CustomAgentConfig config, std::shared_ptr<ShellEnvironment> shell);
 
     std::string id() const override { return "custom"; }
     std::string name() const override { return config_.name; }
@@ -28,7 +28,7 @@ public:
 
 private:
     CustomAgentConfig config_;
-    ShellEnvironment* shell_;
+    std::shared_ptr<ShellEnvironment> shell_;
 };
 
 } // namespace zoetra

@@ -7,14 +7,14 @@
 
 namespace zoetra {
 
-OpenCodeHarness::OpenCodeHarness(AgentModelChoice modelChoice, ShellEnvironment& shell)
-    : modelChoice_(std::move(modelChoice)), shell_(&shell)
+OpenCodeHarness::OpenCodeHarness(AgentModelChoice modelChoice, std::shared_ptr<ShellEnvironment> shell)
+    : modelChoice_(std::move(modelChoice)), shell_(std::move(shell))
 {
 }
 
 QCoro::Task<std::optional<AgentInstallation>> OpenCodeHarness::detect() const
 {
-    return detectAgent("opencode", "opencode", *shell_);
+    return detectAgent("opencode", "opencode", shell_);
 }
 
 QCoro::Task<std::vector<AgentModel>> OpenCodeHarness::models(AgentInstallation installation) const
@@ -23,7 +23,8 @@ QCoro::Task<std::vector<AgentModel>> OpenCodeHarness::models(AgentInstallation i
     ProcessSpec command;
     command.executable = installation.executable;
     command.arguments.push_back("models");
-    command.environment = co_await shell_->resolve();
+    const auto shell = shell_;
+    command.environment = co_await shell->resolve();
     std::vector<AgentModel> models;
     try {
         const auto output = co_await ProcessRunner::run(std::move(command), 20s);
@@ -39,15 +40,19 @@ QCoro::Task<std::shared_ptr<AgentSession>> OpenCodeHarness::startSession(AgentIn
                                                                          std::optional<std::string> resumeID,
                                                                          std::optional<AgentTooling>) const
 {
-    auto environment = co_await shell_->resolve();
-    if (toolsSwitchedOff())
+    const bool toolFree = toolsSwitchedOff();
+    const auto model = modelChoice_.model;
+    const auto shell = shell_;
+
+    auto environment = co_await shell->resolve();
+    if (toolFree)
         for (auto& [name, value] : OpenCodeCommandLine::toolFreeEnvironment(project / ".opencode-config"))
             environment[name] = value;
     auto parser = std::make_shared<OpenCodeStreamParser>();
     const bool resuming = resumeID.has_value();
     co_return StreamingCLISession::create(
         installation.executable, project, std::move(environment), resumeID, resuming,
-        [model = modelChoice_.model](const AgentMessage& message, const std::optional<std::string>& sessionID,
+        [model](const AgentMessage& message, const std::optional<std::string>& sessionID,
                                      bool hasTurns) {
             return OpenCodeCommandLine::turn(message, hasTurns ? sessionID : std::nullopt, model);
         },

@@ -10,7 +10,7 @@ namespace zoetra {
 /// server reaches it.
 class OpenCodeHarness : public AgentHarness {
 public:
-    OpenCodeHarness(AgentModelChoice modelChoice, ShellEnvironment& shell);
+    OpenCodeHarness(AgentModelChoice modelChoice, std::shared_ptr<ShellEnvironment> shell);
 
     std::string id() const override { return "opencode"; }
     std::string name() const override { return "OpenCode"; }
@@ -27,7 +27,7 @@ public:
 
 private:
     AgentModelChoice modelChoice_;
-    ShellEnvironment* shell_;
+    std::shared_ptr<ShellEnvironment> shell_;
 };
 
 } // namespace zoetra

@@ -47,19 +47,12 @@ QCoro::Task<ShellEnvironment::Environment> ShellEnvironment::resolve()
 {
     // (Copies are made explicitly: `co_return` of a member would move from it
     // with this compiler.)
-    if (auto cached = cachedCopy())
-        co_return *cached;
+    if (cached_)
+        co_return Environment(*cached_);
     std::optional<Environment> captured = co_await capture();
     Environment result = captured ? std::move(*captured) : applicationEnvironment_;
-    std::lock_guard lock(mutex_);
     cached_ = result;
     co_return result;
-}
-
-std::optional<ShellEnvironment::Environment> ShellEnvironment::cachedCopy()
-{
-    std::lock_guard lock(mutex_);
-    return cached_;
 }
 
 QCoro::Task<std::optional<ShellEnvironment::Environment>> ShellEnvironment::capture() const

@@ -3,7 +3,6 @@
 #include <QCoro/QCoroTask>
 
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -13,7 +12,9 @@ namespace zoetra {
 /// shell of the user's own shell, so that the PATH entries and variables of the
 /// user's start-up files are there even when the application was started from
 /// the desktop. The captured map holds secrets (API keys): it is never logged
-/// or written anywhere.
+/// or written anywhere. Used on the main thread and held through a shared
+/// pointer: a coroutine that awaits `resolve` keeps its own copy of the pointer,
+/// so the instance outlives every capture in progress.
 class ShellEnvironment {
 public:
     using Environment = std::map<std::string, std::string>;
@@ -34,12 +35,10 @@ public:
     static std::string shellPath(const Environment& applicationEnvironment);
 
 private:
-    std::optional<Environment> cachedCopy();
     /// Runs the login shell and reads its environment; none on any failure.
     QCoro::Task<std::optional<Environment>> capture() const;
 
     Environment applicationEnvironment_;
-    std::mutex mutex_;
     std::optional<Environment> cached_;
 };
 

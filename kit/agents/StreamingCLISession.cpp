@@ -14,7 +14,6 @@ struct StreamingCLISession::Turn {
     LineParser parse;
     bool completionExpected = false;
 
-    std::mutex mutex;
     OutputLineBuffer line;
     std::string err;
     bool completed = false;
@@ -39,11 +38,7 @@ std::shared_ptr<StreamingCLISession> StreamingCLISession::create(std::filesystem
     return session;
 }
 
-std::optional<std::string> StreamingCLISession::sessionID() const
-{
-    std::lock_guard lock(stateMutex_);
-    return sessionID_;
-}
+std::optional<std::string> StreamingCLISession::sessionID() const { return sessionID_; }
 
 std::unique_ptr<AgentEventStream> StreamingCLISession::send(AgentMessage message)
 {
@@ -53,19 +48,12 @@ std::unique_ptr<AgentEventStream> StreamingCLISession::send(AgentMessage message
     turn->completionExpected = completionExpected_;
     auto stream = std::make_unique<AgentEventStream>(turn->channel);
 
-    std::optional<std::string> sessionID;
-    bool hasTurns = false;
-    {
-        std::lock_guard lock(stateMutex_);
-        if (running_) {
-            turn->channel->fail(std::make_exception_ptr(AgentError::turnInProgress()));
-            return stream;
-        }
-        running_ = turn->handle = std::make_shared<QPointer<ChildProcess>>();
-        sessionID = sessionID_;
-        hasTurns = hasTurns_;
+    if (running_) {
+        turn->channel->fail(std::make_exception_ptr(AgentError::turnInProgress()));
+        return stream;
     }
-    launch(turn, makeTurn_(message, sessionID, hasTurns));
+    running_ = turn->handle = std::make_shared<QPointer<ChildProcess>>();
+    launch(turn, makeTurn_(message, sessionID_, hasTurns_));
     return stream;
 }
 
@@ -78,26 +66,16 @@ void StreamingCLISession::launch(const std::shared_ptr<Turn>& turn, CLITurn comm
         .environment = environment_,
         .standardInput = std::move(commandLine.stdinText),
     });
-    {
-        std::lock_guard lock(stateMutex_);
-        *turn->handle = child;
-    }
+    *turn->handle = child;
 
     // The output handler keeps the session alive while the turn runs; the
     // termination handler only updates it when it still exists.
     QObject::connect(child, &ChildProcess::standardOutputReceived, child,
                      [self = shared_from_this(), turn](const QByteArray& chunk) {
-                         std::vector<std::string> lines;
-                         {
-                             std::lock_guard lock(turn->mutex);
-                             lines = turn->line.append(std::string_view(chunk.constData(), chunk.size()));
-                         }
-                         handleLines(self, *turn, lines);
+                         handleLines(self, *turn, turn->line.append(std::string_view(chunk.constData(), chunk.size())));
                      });
-    QObject::connect(child, &ChildProcess::standardErrorReceived, child, [turn](const QByteArray& chunk) {
-        std::lock_guard lock(turn->mutex);
-        turn->err.append(chunk.constData(), chunk.size());
-    });
+    QObject::connect(child, &ChildProcess::standardErrorReceived, child,
+                     [turn](const QByteArray& chunk) { turn->err.append(chunk.constData(), chunk.size()); });
     QObject::connect(child, &ChildProcess::finished, child,
                      [weak = weak_from_this(), turn, child](ProcessExit exit) {
                          finishTurn(weak, *turn, ProcessEnd{exit.status, exit.signalled});
@@ -105,19 +83,13 @@ void StreamingCLISession::launch(const std::shared_ptr<Turn>& turn, CLITurn comm
                      });
     turn->channel->setCancellationHandler([handle = turn->handle] {
         if (QPointer<ChildProcess> running = *handle)
-            QMetaObject::invokeMethod(running, [running] {
-                if (running)
-                    running->interrupt();
-            });
+            running->interrupt();
     });
 
     try {
         child->start();
     } catch (...) {
-        {
-            std::lock_guard lock(stateMutex_);
-            running_.reset();
-        }
+        running_.reset();
         delete child;
         turn->channel->fail(std::current_exception());
     }
@@ -128,13 +100,10 @@ void StreamingCLISession::handleLines(const std::shared_ptr<StreamingCLISession>
 {
     for (const auto& line : lines) {
         for (auto& event : turn.parse(line)) {
-            if (event.is<AgentEvent::TurnComplete>()) {
-                std::lock_guard lock(turn.mutex);
+            if (event.is<AgentEvent::TurnComplete>())
                 turn.completed = true;
-            } else if (const auto* started = event.as<AgentEvent::SessionStarted>(); started && session) {
-                std::lock_guard lock(session->stateMutex_);
+            else if (const auto* started = event.as<AgentEvent::SessionStarted>(); started && session)
                 session->sessionID_ = started->id;
-            }
             turn.channel->push(std::move(event));
         }
     }
@@ -143,45 +112,25 @@ void StreamingCLISession::handleLines(const std::shared_ptr<StreamingCLISession>
 void StreamingCLISession::finishTurn(const std::weak_ptr<StreamingCLISession>& weakSession, Turn& turn, ProcessEnd end)
 {
     const auto session = weakSession.lock();
-    std::string rest;
-    {
-        std::lock_guard lock(turn.mutex);
-        rest = turn.line.takeRest();
-    }
-    if (!rest.empty())
+    if (std::string rest = turn.line.takeRest(); !rest.empty())
         handleLines(session, turn, {rest});
 
-    bool completed = false;
-    std::string err;
-    {
-        std::lock_guard lock(turn.mutex);
-        completed = turn.completed;
-        err = utf8::repaired(turn.err);
-    }
     if (session) {
-        std::lock_guard lock(session->stateMutex_);
         session->running_.reset();
-        if (completed || (!end.signalled && end.status == 0))
+        if (turn.completed || (!end.signalled && end.status == 0))
             session->hasTurns_ = true;
     }
-    if (!completed)
-        turn.channel->push(closingEvent(end, err, turn.completionExpected));
+    if (!turn.completed)
+        turn.channel->push(closingEvent(end, utf8::repaired(turn.err), turn.completionExpected));
     turn.channel->finish();
 }
 
 void StreamingCLISession::interrupt()
 {
-    QPointer<ChildProcess> child;
-    {
-        std::lock_guard lock(stateMutex_);
-        if (running_)
-            child = *running_;
-    }
-    if (child)
-        QMetaObject::invokeMethod(child, [child] {
-            if (child && child->isRunning())
-                child->interrupt();
-        });
+    if (!running_)
+        return;
+    if (QPointer<ChildProcess> child = *running_; child && child->isRunning())
+        child->interrupt();
 }
 
 } // namespace zoetra

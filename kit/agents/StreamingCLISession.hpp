@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <mutex>
 
 namespace zoetra {
 
@@ -21,12 +20,12 @@ class ChildProcess;
 /// standard output into events through the harness's parser as it arrives.
 /// Between turns it remembers the conversation id and whether a turn has run.
 ///
-/// The turn's child lives on the thread that called `send` (it needs a Qt
-/// event loop there: the main thread in the application).
+/// A main-thread object: the turn's child reports its output and its end
+/// through the main thread's event loop.
 class StreamingCLISession : public AgentSession, public std::enable_shared_from_this<StreamingCLISession> {
 public:
     /// Makes a turn's command line from the message, the current conversation
-    /// id and whether the session has had a turn. Called on the sending thread.
+    /// id and whether the session has had a turn.
     using TurnBuilder =
         std::function<CLITurn(const AgentMessage& message, const std::optional<std::string>& sessionID, bool hasTurns)>;
     /// Turns one output line into events (possibly none).
@@ -65,7 +64,6 @@ private:
     LineParser parse_;
     bool completionExpected_ = false;
 
-    mutable std::mutex stateMutex_;
     std::optional<std::string> sessionID_;
     bool hasTurns_ = false;
     /// The running turn's child; set from acceptance until the child has ended.

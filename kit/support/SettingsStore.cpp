@@ -2,18 +2,16 @@
 
 #include "kit/core/Error.hpp"
 #include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/json/PrettyJSON.hpp"
 
 #include <QByteArray>
 #include <QStandardPaths>
 
-#include <nlohmann/json.hpp>
-
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 namespace zoetra {
-
-using nlohmann::json;
 
 std::optional<SettingsValue> InMemorySettingsStore::value(const std::string& key) const
 {
@@ -37,46 +35,63 @@ void InMemorySettingsStore::remove(const std::string& key)
 namespace {
 
 // File form: Booleans, numbers, texts and lists of texts as themselves; data as
-// {"data": "<base64>"}.
-json toJSON(const SettingsValue& value)
+// {"data": "<base64>"}. A number JSON cannot express is written as null, which
+// reads as absent.
+JSONValue toJSON(const SettingsValue& value)
 {
     struct Visitor {
-        json operator()(bool v) const { return v; }
-        json operator()(double v) const { return v; }
-        json operator()(const std::string& v) const { return v; }
-        json operator()(const std::vector<std::string>& v) const { return v; }
-        json operator()(const SettingsData& v) const
+        JSONValue operator()(bool v) const { return v; }
+        JSONValue operator()(double v) const { return std::isfinite(v) ? JSONValue(v) : JSONValue(); }
+        JSONValue operator()(const std::string& v) const { return v; }
+        JSONValue operator()(const std::vector<std::string>& v) const
         {
-            return {{"data", QByteArray::fromStdString(v.bytes).toBase64().toStdString()}};
+            return JSONValue::Array(v.begin(), v.end());
+        }
+        JSONValue operator()(const SettingsData& v) const
+        {
+            return JSONValue::object({{"data", QByteArray::fromStdString(v.bytes).toBase64().toStdString()}});
         }
     };
     return std::visit(Visitor{}, value);
 }
 
-std::optional<SettingsValue> fromJSON(const json& value)
+std::optional<SettingsValue> fromJSON(const JSONValue& value)
 {
-    if (value.is_boolean())
-        return value.get<bool>();
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_array()) {
+    switch (value.kind()) {
+    case JSONValue::Kind::Bool: return value.asBool();
+    case JSONValue::Kind::Number: return value.asNumber();
+    case JSONValue::Kind::String: return value.asString();
+    case JSONValue::Kind::Array: {
         std::vector<std::string> texts;
-        for (const auto& element : value) {
-            if (!element.is_string())
+        for (const auto& element : value.asArray()) {
+            if (!element.isString())
                 return std::nullopt;
-            texts.push_back(element.get<std::string>());
+            texts.push_back(element.asString());
         }
         return texts;
     }
-    if (value.is_object() && value.size() == 1 && value.contains("data") && value["data"].is_string()) {
-        const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(value["data"].get<std::string>()),
+    case JSONValue::Kind::Object: break;
+    case JSONValue::Kind::Null: return std::nullopt;
+    }
+    const JSONValue* data = value.find("data");
+    if (value.asObject().size() == 1 && data && data->isString()) {
+        const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(data->asString()),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (decoded)
             return SettingsData{decoded.decoded.toStdString()};
     }
     return std::nullopt;
+}
+
+/// The settings object the file's text holds; none when it is no JSON object.
+std::optional<JSONValue> settingsObject(const std::string& text)
+{
+    try {
+        JSONValue parsed = JSONValue::decode(text);
+        return parsed.isObject() ? std::optional(std::move(parsed)) : std::nullopt;
+    } catch (const JSONValue::DecodeError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -96,12 +111,12 @@ void FileSettingsStore::load()
         return; // no settings yet
     std::stringstream bytes;
     bytes << input.rdbuf();
-    const json parsed = json::parse(bytes.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    const auto parsed = settingsObject(bytes.str());
+    if (!parsed) {
         unreadable_ = true;
         return;
     }
-    for (const auto& [key, stored] : parsed.items())
+    for (const auto& [key, stored] : parsed->asObject())
         if (auto value = fromJSON(stored))
             values_[key] = std::move(*value);
 }
@@ -113,12 +128,12 @@ void FileSettingsStore::save(const std::map<std::string, SettingsValue>& values)
         std::filesystem::rename(file_, file_.string() + ".unreadable", ignored);
         unreadable_ = false;
     }
-    json object = json::object();
+    JSONValue::Object members;
     for (const auto& [key, value] : values)
-        object[key] = toJSON(value);
+        members.emplace(key, toJSON(value));
     std::error_code ignored;
     std::filesystem::create_directories(file_.parent_path(), ignored);
-    writeFileAtomically(file_, object.dump(2) + "\n");
+    writeFileAtomically(file_, prettySortedJSON(JSONValue(std::move(members))) + "\n");
 }
 
 std::optional<SettingsValue> FileSettingsStore::value(const std::string& key) const

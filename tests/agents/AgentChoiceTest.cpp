@@ -4,10 +4,13 @@
 
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace zoetra {
 namespace {
@@ -19,9 +22,10 @@ using test::runTask;
 class AgentChoiceTest : public ::testing::Test {
 protected:
     AgentChoiceTest()
-        : shell_({{"PATH", (root_.path() / "bin").string()},
-                  {"SHELL", (root_.path() / "no-shell").string()},
-                  {"CODEX_HOME", (root_.path() / "codex-home").string()}})
+        : shell_(std::make_shared<ShellEnvironment>(
+              ShellEnvironment::Environment{{"PATH", (root_.path() / "bin").string()},
+                                            {"SHELL", (root_.path() / "no-shell").string()},
+                                            {"CODEX_HOME", (root_.path() / "codex-home").string()}}))
     {
         fs::create_directories(root_.path() / "bin");
     }
@@ -34,6 +38,22 @@ protected:
                             << "printf '%s' '" << models << "'\n";
         fs::permissions(path, fs::perms::owner_all);
     }
+    /// A program that, run with `gatedArgument`, says so in "<name>.waiting"
+    /// and goes on only once `openGate` is called.
+    void installGated(const std::string& name, const std::string& gatedArgument) const
+    {
+        const auto path = root_.path() / "bin" / name;
+        ::mkfifo(gate().c_str(), 0600);
+        std::ofstream(path) << "#!/bin/sh\nif [ \"$1\" = " << gatedArgument << " ]; then : > \""
+                            << waiting(name).string() << "\"; read go < \"" << gate().string() << "\"; fi\n"
+                            << "if [ \"$1\" = --version ]; then echo 1.0; exit 0; fi\nprintf 'a/b\\n'\n";
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    fs::path gate() const { return root_.path() / "gate"; }
+    fs::path waiting(const std::string& name) const { return root_.path() / (name + ".waiting"); }
+    /// Blocks only until the waiting program has the gate open.
+    void openGate() const { std::ofstream(gate()) << "go\n"; }
+
     int runs(const std::string& name) const
     {
         std::ifstream file(root_.path() / (name + ".runs"));
@@ -44,7 +64,7 @@ protected:
     }
 
     test::TemporaryFolder root_;
-    ShellEnvironment shell_;
+    std::shared_ptr<ShellEnvironment> shell_;
     InMemorySettingsStore store_;
 };
 
@@ -147,6 +167,29 @@ TEST_F(AgentChoiceTest, ModelListsLoadOnceAndOnlyForInstalledAgents)
     EXPECT_TRUE(choice.loadingModels().empty());
     runTask(choice.detect());
     EXPECT_TRUE(choice.models().empty());
+}
+
+TEST_F(AgentChoiceTest, ChoiceDestroyedWhileDetectingEndsTheDetectionUntouched)
+{
+    installGated("claude", "--version");
+    auto choice = std::make_unique<AgentChoice>(store_, shell_);
+    auto detection = choice->detect();
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(waiting("claude")); }));
+    choice.reset();
+    openGate();
+    EXPECT_THROW(runTask(std::move(detection)), TaskCancelled);
+}
+
+TEST_F(AgentChoiceTest, ChoiceDestroyedWhileLoadingModelsEndsTheLoadUntouched)
+{
+    installGated("opencode", "models");
+    auto choice = std::make_unique<AgentChoice>(store_, shell_);
+    runTask(choice->detect());
+    auto loading = choice->loadModels("opencode");
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(waiting("opencode")); }));
+    choice.reset();
+    openGate();
+    EXPECT_THROW(runTask(std::move(loading)), TaskCancelled);
 }
 
 TEST_F(AgentChoiceTest, QuickHarnessUsesALighterSetUp)

@@ -37,7 +37,7 @@ using test::readFile;
 /// prepared reply N and exits with the prepared status N.
 class HarnessesTest : public ::testing::Test {
 protected:
-    HarnessesTest() : shell_(environment()) {}
+    HarnessesTest() : shell_(std::make_shared<ShellEnvironment>(environment())) {}
 
     ShellEnvironment::Environment environment() const
     {
@@ -107,7 +107,7 @@ exit $(cat "$RECORD/status-$n" 2>/dev/null || echo 0)
     Events send(AgentSession& session, AgentMessage message) { return runTask(drain(session.send(std::move(message)))); }
 
     test::TemporaryFolder root_;
-    ShellEnvironment shell_;
+    std::shared_ptr<ShellEnvironment> shell_;
 };
 
 TEST_F(HarnessesTest, DetectionFindsEachProgramWithItsVersion)

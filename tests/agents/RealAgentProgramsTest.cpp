@@ -8,6 +8,7 @@
 #include "kit/agents/ClaudeCodeHarness.hpp"
 #include "kit/agents/CodexHarness.hpp"
 #include "kit/core/agents/OpenCode.hpp"
+#include "kit/core/json/JSONValue.hpp"
 
 #include "testing/Files.hpp"
 
@@ -17,10 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -33,6 +32,24 @@ namespace fs = std::filesystem;
 using test::runTask;
 
 const fs::path toolsFolder = fs::path(ZOETRA_TEST_SOURCE_DIR) / "npm" / "node_modules";
+
+/// The JSON object a program printed; an empty one when it printed none.
+JSONValue printedObject(std::string_view text)
+{
+    try {
+        JSONValue value = JSONValue::decode(text);
+        return value.isObject() ? value : JSONValue::object({});
+    } catch (const JSONValue::DecodeError&) {
+        return JSONValue::object({});
+    }
+}
+
+/// The number of elements of the array under `key`; none when it holds no array.
+std::optional<std::size_t> arraySize(const JSONValue& object, std::string_view key)
+{
+    const JSONValue* value = object.find(key);
+    return value && value->isArray() ? std::optional(value->asArray().size()) : std::nullopt;
+}
 
 /// A loopback HTTP endpoint standing in for the tool server: it records the
 /// Authorization header of every request and answers 500.
@@ -152,7 +169,7 @@ TEST_F(RealAgentProgramsTest, ClaudeCodeAcceptsTheTurnAndReadsTheTokenFromItsEnv
 {
     const auto program = toolsFolder / ".bin" / "claude";
     ASSERT_TRUE(fs::exists(program)) << "run scripts/install-deps.sh";
-    ShellEnvironment shell(environment());
+    const auto shell = std::make_shared<ShellEnvironment>(environment());
     ClaudeCodeHarness harness({"sonnet", "low"}, {}, shell);
     auto session = runTask(harness.startSession({"claude-code", program, std::nullopt}, project_.path(),
                                                 SessionScope::scene("s1"), std::nullopt, tooling()));
@@ -189,7 +206,7 @@ TEST_F(RealAgentProgramsTest, ClaudeCodeWithoutToolsOffersTheModelNoToolWhatever
     auto variables = environment();
     variables["REAL"] = (toolsFolder / ".bin" / "claude").string();
     variables["CAPTURE"] = capture.string();
-    ShellEnvironment shell(variables);
+    const auto shell = std::make_shared<ShellEnvironment>(variables);
 
     const auto initLine = [&](const AgentHarness& harness) {
         fs::remove(capture);
@@ -198,18 +215,17 @@ TEST_F(RealAgentProgramsTest, ClaudeCodeWithoutToolsOffersTheModelNoToolWhatever
         const auto events = runTask(firstTurn(session, {"Describe this brand", std::nullopt}));
         EXPECT_TRUE(hasSessionStarted(events)) << ::testing::PrintToString(events);
         const std::string output = test::readFile(capture);
-        return QJsonDocument::fromJson(QByteArray::fromStdString(output.substr(0, output.find('\n')))).object();
+        return printedObject(output.substr(0, output.find('\n')));
     };
     const ClaudeCodeHarness harness({"sonnet", "low"}, {}, shell);
-    const QJsonObject usual = initLine(harness);
-    EXPECT_FALSE(usual.value("tools").toArray().isEmpty()) << "the fixture must hand the agent tools";
-    EXPECT_FALSE(usual.value("mcp_servers").toArray().isEmpty());
+    const JSONValue usual = initLine(harness);
+    EXPECT_GT(arraySize(usual, "tools").value_or(0), 0u) << "the fixture must hand the agent tools";
+    EXPECT_GT(arraySize(usual, "mcp_servers").value_or(0), 0u);
 
-    const QJsonObject toolFree = initLine(*harness.withoutTools());
-    EXPECT_EQ(toolFree.value("type").toString(), "system");
-    EXPECT_TRUE(toolFree.value("tools").isArray());
-    EXPECT_TRUE(toolFree.value("tools").toArray().isEmpty()) << QJsonDocument(toolFree).toJson().toStdString();
-    EXPECT_TRUE(toolFree.value("mcp_servers").toArray().isEmpty());
+    const JSONValue toolFree = initLine(*harness.withoutTools());
+    EXPECT_EQ(toolFree["type"], JSONValue("system"));
+    EXPECT_EQ(arraySize(toolFree, "tools"), 0u) << toolFree.encoded();
+    EXPECT_EQ(arraySize(toolFree, "mcp_servers").value_or(0), 0u);
 }
 
 TEST_F(RealAgentProgramsTest, CodexAcceptsTheToolFreeCommandLine)
@@ -223,7 +239,7 @@ TEST_F(RealAgentProgramsTest, CodexAcceptsTheToolFreeCommandLine)
     fs::permissions(wrapper, fs::perms::owner_all);
     auto variables = environment();
     variables["REAL"] = program.string();
-    ShellEnvironment shell(variables);
+    const auto shell = std::make_shared<ShellEnvironment>(variables);
     auto session = runTask(CodexHarness({}, shell).withoutTools()->startSession(
         {"codex", wrapper, std::nullopt}, project_.path(), SessionScope::project(), std::nullopt, std::nullopt));
     const auto events = runTask(firstTurn(session, {"Describe this brand", std::nullopt}));
@@ -249,22 +265,23 @@ TEST_F(RealAgentProgramsTest, OpenCodeToolFreeEnvironmentLeavesTheAgentNoToolWha
         // A fresh home makes the program set itself up first, which takes a
         // while on a busy machine.
         EXPECT_TRUE(process.waitForFinished(300000)) << "opencode debug " << what.toStdString() << " did not finish";
-        return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        return printedObject(process.readAllStandardOutput().toStdString());
     };
     const auto enabledTools = [&](const std::map<std::string, std::string>& extra) {
-        QStringList enabled;
-        const QJsonObject tools = debug("agent build", extra).value("tools").toObject();
-        for (auto tool = tools.begin(); tool != tools.end(); ++tool)
-            if (tool.value().toBool())
-                enabled << tool.key();
+        std::set<std::string> enabled;
+        const JSONValue agent = debug("agent build", extra);
+        if (const JSONValue* tools = agent.find("tools"); tools && tools->isObject())
+            for (const auto& [name, on] : tools->asObject())
+                if (on.boolValue() == true)
+                    enabled.insert(name);
         return enabled;
     };
     EXPECT_TRUE(enabledTools({}).contains("bash")) << "the fixture must hand the agent the shell";
-    EXPECT_TRUE(debug("config", {}).contains("mcp")) << "the fixture must hand the agent an MCP server";
+    EXPECT_TRUE(debug("config", {}).find("mcp")) << "the fixture must hand the agent an MCP server";
 
     const auto toolFree = OpenCodeCommandLine::toolFreeEnvironment(project_.path() / ".opencode-config");
-    EXPECT_EQ(enabledTools(toolFree), QStringList());
-    EXPECT_FALSE(debug("config", toolFree).contains("mcp"));
+    EXPECT_EQ(enabledTools(toolFree), std::set<std::string>());
+    EXPECT_FALSE(debug("config", toolFree).find("mcp"));
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST_F(AgentDetectionTest, FindsTheProgramAndReadsItsTrimmedVersion)
     writeProfile("export PATH=\"$HOME/bin:$PATH\"\n");
     makeAgent("fresh", "echo \"$1\" > \"$HOME/probe.txt\"; echo '1.2.3 (Fresh)'\n");
     makeAgent("quiet", "exit 1\n");
-    ShellEnvironment shell(application());
+    const auto shell = std::make_shared<ShellEnvironment>(application());
     const auto fresh = runTask(detectAgent("fresh", "fresh-agent", shell));
     ASSERT_TRUE(fresh);
     EXPECT_EQ(*fresh, (AgentInstallation{"fresh-agent", home_.path() / "bin/fresh", "1.2.3 (Fresh)"}));

@@ -5,10 +5,10 @@
 #include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <fstream>
@@ -218,18 +218,14 @@ TEST_F(StreamingCLISessionTest, ConsumerThatStopsReadingInterruptsTheAgent)
         session->send({"trap 'echo interrupted > signal.txt; exit 0' INT; echo started; "
                        "i=0; while [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done",
                        std::nullopt})));
-    QElapsedTimer clock;
-    clock.start();
-    const auto signalFile = project_.path() / "signal.txt";
-    // The turn ends on its own after the signal; then the session is idle again.
+    // The turn ends on its own after the signal; then the session is idle again
+    // (until then a turn is refused at once).
     Drained next;
-    while (clock.elapsed() < 8000) {
+    EXPECT_TRUE(test::waitUntil([&] {
         next = run(*session, "echo next");
-        if (!next.error)
-            break;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    EXPECT_EQ(readFile(signalFile), "interrupted\n");
+        return !next.error;
+    }));
+    EXPECT_EQ(readFile(project_.path() / "signal.txt"), "interrupted\n");
     EXPECT_EQ(next.events, (Events{AgentEvent::text("next"), AgentEvent::turnComplete()}));
 }
 

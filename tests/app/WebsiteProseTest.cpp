@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 class WebsiteProse : public ::testing::Test {
 protected:
     WebsiteProse()
-        : shell_(ShellEnvironment::Environment{{"PATH", "/usr/bin:/bin"}, {"RECORD", (root_.path() / "cwd").string()}})
+        : shell_(std::make_shared<ShellEnvironment>(
+              ShellEnvironment::Environment{{"PATH", "/usr/bin:/bin"}, {"RECORD", (root_.path() / "cwd").string()}}))
     {
     }
 
@@ -35,7 +36,7 @@ protected:
     fs::path workedIn() const { return fs::path(test::readFile(root_.path() / "cwd").substr(0, test::readFile(root_.path() / "cwd").size() - 1)); }
 
     test::TemporaryFolder root_;
-    ShellEnvironment shell_;
+    std::shared_ptr<ShellEnvironment> shell_;
 };
 
 TEST_F(WebsiteProse, readsTheReplyInATemporaryFolderThatIsRemoved)

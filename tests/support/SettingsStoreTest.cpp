@@ -45,6 +45,43 @@ TEST(SettingsStoreTest, TypedValuesSurviveARestart)
     EXPECT_EQ(reread.data("name"), std::nullopt);
 }
 
+TEST(SettingsStoreTest, FileOfEarlierVersionsReadsTheSameAndKeepsItsLayout)
+{
+    // Written by an earlier version; members that are no setting are skipped.
+    const std::string earlier = R"({
+  "agent.custom": {
+    "data": "eyJhIjoxfQD/"
+  },
+  "agent.selected": "codex",
+  "flag": true,
+  "not.a.setting": null,
+  "ratio": 1.5,
+  "rules": [
+    "Bash:git",
+    "Read"
+  ],
+  "unicode": "café — \"quoted\"\ttab"
+}
+)";
+    test::TemporaryFolder folder;
+    const auto file = folder.path() / "settings.json";
+    std::ofstream(file) << earlier;
+    FileSettingsStore store(file);
+    EXPECT_EQ(store.data("agent.custom"), std::string("{\"a\":1}\0\xFF", 9));
+    EXPECT_EQ(store.string("agent.selected"), "codex");
+    EXPECT_EQ(store.boolean("flag"), true);
+    EXPECT_EQ(store.value("not.a.setting"), std::nullopt);
+    EXPECT_EQ(store.number("ratio"), 1.5);
+    EXPECT_EQ(store.stringList("rules"), (std::vector<std::string>{"Bash:git", "Read"}));
+    EXPECT_EQ(store.string("unicode"), "café — \"quoted\"\ttab");
+
+    store.remove("not.a.setting");
+    const std::string skipped = "  \"not.a.setting\": null,\n";
+    std::string rewritten = earlier;
+    rewritten.erase(rewritten.find(skipped), skipped.size());
+    EXPECT_EQ(readFile(file), rewritten);
+}
+
 TEST(SettingsStoreTest, UnreadableFileReadsAsEmptyAndIsKeptUntilAChange)
 {
     test::TemporaryFolder folder;

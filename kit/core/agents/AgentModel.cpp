@@ -1,31 +1,29 @@
 #include "kit/core/agents/AgentModel.hpp"
 
-#include <nlohmann/json.hpp>
-
 namespace zoetra {
 
-nlohmann::json toJSON(const AgentModelChoice& choice)
+JSONValue toJSON(const AgentModelChoice& choice)
 {
-    nlohmann::json object = nlohmann::json::object();
+    JSONValue object = JSONValue::object({});
     if (choice.model)
-        object["model"] = *choice.model;
+        object.set("model", *choice.model);
     if (choice.effort)
-        object["effort"] = *choice.effort;
+        object.set("effort", *choice.effort);
     return object;
 }
 
-std::optional<AgentModelChoice> modelChoiceFromJSON(const nlohmann::json& value)
+std::optional<AgentModelChoice> modelChoiceFromJSON(const JSONValue& value)
 {
-    if (!value.is_object())
+    if (!value.isObject())
         return std::nullopt;
     AgentModelChoice choice;
     for (auto [key, field] : {std::pair{"model", &choice.model}, std::pair{"effort", &choice.effort}}) {
-        auto found = value.find(key);
-        if (found == value.end() || found->is_null())
+        const JSONValue* found = value.find(key);
+        if (!found || found->isNull())
             continue;
-        if (!found->is_string())
+        if (!found->isString())
             return std::nullopt;
-        *field = found->get<std::string>();
+        *field = found->asString();
     }
     return choice;
 }

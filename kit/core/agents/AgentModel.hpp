@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "kit/core/json/JSONValue.hpp"
 
 #include <optional>
 #include <string>
@@ -32,8 +32,8 @@ struct AgentModelChoice {
 };
 
 /// {"model": ..., "effort": ...}, each member only when present.
-nlohmann::json toJSON(const AgentModelChoice& choice);
+JSONValue toJSON(const AgentModelChoice& choice);
 /// Missing or null members are none; a member of another kind fails the read.
-std::optional<AgentModelChoice> modelChoiceFromJSON(const nlohmann::json& value);
+std::optional<AgentModelChoice> modelChoiceFromJSON(const JSONValue& value);
 
 } // namespace zoetra

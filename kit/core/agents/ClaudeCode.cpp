@@ -4,8 +4,6 @@
 
 namespace zoetra {
 
-using nlohmann::json;
-using json_members::member;
 using json_members::isListOfObjects;
 
 namespace ClaudeCodeCommandLine {
@@ -43,17 +41,13 @@ std::vector<std::string> toolFreeArguments()
 
 std::vector<std::string> toolingArguments(const AgentTooling& tooling)
 {
-    const json server = {
-        {"headers", {{"Authorization", std::string("Bearer ${") + toolTokenVariable + "}"}}},
+    const JSONValue server = JSONValue::object({
+        {"headers", JSONValue::object({{"Authorization", std::string("Bearer ${") + toolTokenVariable + "}"}})},
         {"type", "http"},
         {"url", tooling.mcpURL},
-    };
-    std::string configuration;
-    try {
-        configuration = json{{"mcpServers", {{tooling.serverName, server}}}}.dump();
-    } catch (const json::exception&) {
-        configuration = "{}";
-    }
+    });
+    const std::string configuration =
+        JSONValue::object({{"mcpServers", JSONValue::object({{tooling.serverName, server}})}}).encoded();
     std::string allowed = "mcp__" + tooling.serverName + ",Bash(" + tooling.cliPath + ":*)";
     for (const auto& pattern : tooling.extraAllowedTools)
         allowed += "," + pattern;
@@ -94,7 +88,7 @@ bool isEditingTool(const std::string& name)
     return name == "Edit" || name == "Write" || name == "MultiEdit" || name == "NotebookEdit";
 }
 
-std::vector<AgentEvent> blockEvents(const json& block)
+std::vector<AgentEvent> blockEvents(const JSONValue& block)
 {
     const auto type = json_members::text(block, "type");
     if (type == "text") {
@@ -106,43 +100,39 @@ std::vector<AgentEvent> blockEvents(const json& block)
     if (type != "tool_use")
         return {};
     const std::string name = json_members::text(block, "name").value_or("tool");
-    const json* inputMember = member(block, "input");
-    const json input = inputMember && inputMember->is_object() ? *inputMember : json::object();
+    const JSONValue* inputMember = block.find("input");
+    const JSONValue input = inputMember && inputMember->isObject() ? *inputMember : JSONValue::object({});
     std::vector<AgentEvent> events = {AgentEvent::toolUse(name, summarize(name, input))};
     if (isEditingTool(name)) {
-        const json* path = member(input, "file_path");
+        const JSONValue* path = input.find("file_path");
         if (!path)
-            path = member(input, "notebook_path");
-        if (path && path->is_string())
-            events.push_back(AgentEvent::fileChanged(path->get<std::string>()));
+            path = input.find("notebook_path");
+        if (path && path->isString())
+            events.push_back(AgentEvent::fileChanged(path->asString()));
     }
     return events;
 }
 
-std::vector<AgentEvent> assistantEvents(const json& line)
+std::vector<AgentEvent> assistantEvents(const JSONValue& line)
 {
-    const json* message = member(line, "message");
-    const json* content = message ? member(*message, "content") : nullptr;
+    const JSONValue* message = line.find("message");
+    const JSONValue* content = message ? message->find("content") : nullptr;
     std::vector<AgentEvent> events;
     if (!isListOfObjects(content))
         return events;
-    for (const auto& block : *content)
+    for (const auto& block : content->asArray())
         for (auto& event : blockEvents(block))
             events.push_back(std::move(event));
     return events;
 }
 
-std::vector<AgentEvent> resultEvents(const json& line)
+std::vector<AgentEvent> resultEvents(const JSONValue& line)
 {
-    const json* duration = member(line, "duration_ms");
-    const json* cost = member(line, "total_cost_usd");
     const auto turnComplete =
-        AgentEvent::turnComplete(duration && duration->is_number_integer() ? std::optional(duration->get<long long>())
-                                                                            : std::nullopt,
-                                 cost && cost->is_number() ? std::optional(cost->get<double>()) : std::nullopt);
-    const json* isError = member(line, "is_error");
+        AgentEvent::turnComplete(json_members::integer(line, "duration_ms"), json_members::number(line, "total_cost_usd"));
+    const JSONValue* isError = line.find("is_error");
     const auto subtype = json_members::text(line, "subtype");
-    if ((isError && isError->is_boolean() && isError->get<bool>()) || (subtype && subtype->starts_with("error")))
+    if ((isError && isError->boolValue() == true) || (subtype && subtype->starts_with("error")))
         return {AgentEvent::error(errorMessage(line)), turnComplete};
     return {turnComplete};
 }
@@ -151,9 +141,10 @@ std::vector<AgentEvent> resultEvents(const json& line)
 
 std::vector<AgentEvent> events(const std::string& line)
 {
-    const json parsed = json::parse(line, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    const auto decoded = json_members::decodedObject(line);
+    if (!decoded)
         return {};
+    const JSONValue& parsed = *decoded;
     const auto type = json_members::text(parsed, "type");
     if (type == "system") {
         const auto sessionID = json_members::text(parsed, "session_id");
@@ -168,7 +159,7 @@ std::vector<AgentEvent> events(const std::string& line)
     return {};
 }
 
-std::string summarize(const std::string& name, const json& input)
+std::string summarize(const std::string& name, const JSONValue& input)
 {
     if (auto description = json_members::text(input, "description"); description && !description->empty())
         return *description;
@@ -178,14 +169,14 @@ std::string summarize(const std::string& name, const json& input)
     return name;
 }
 
-std::string errorMessage(const json& result)
+std::string errorMessage(const JSONValue& result)
 {
-    if (const json* errors = member(result, "errors"); errors && errors->is_array() && !errors->empty()) {
+    if (const JSONValue* errors = result.find("errors"); errors && errors->isArray() && !errors->asArray().empty()) {
         std::vector<std::string> texts;
-        for (const auto& error : *errors)
-            if (error.is_string())
-                texts.push_back(error.get<std::string>());
-        if (texts.size() == errors->size()) {
+        for (const auto& error : errors->asArray())
+            if (error.isString())
+                texts.push_back(error.asString());
+        if (texts.size() == errors->asArray().size()) {
             std::string joined = texts.front();
             for (std::size_t i = 1; i < texts.size(); ++i)
                 joined += "\n" + texts[i];

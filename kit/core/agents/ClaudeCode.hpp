@@ -5,8 +5,7 @@
 #include "kit/core/agents/AgentModel.hpp"
 #include "kit/core/agents/AgentTooling.hpp"
 #include "kit/core/agents/CLITurn.hpp"
-
-#include <nlohmann/json_fwd.hpp>
+#include "kit/core/json/JSONValue.hpp"
 
 #include <map>
 #include <optional>
@@ -56,10 +55,10 @@ namespace ClaudeStreamParser {
 std::vector<AgentEvent> events(const std::string& line);
 
 /// A short description of one tool use.
-std::string summarize(const std::string& name, const nlohmann::json& input);
+std::string summarize(const std::string& name, const JSONValue& input);
 
 /// The message of a failed result line.
-std::string errorMessage(const nlohmann::json& result);
+std::string errorMessage(const JSONValue& result);
 
 } // namespace ClaudeStreamParser
 

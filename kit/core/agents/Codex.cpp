@@ -8,8 +8,6 @@
 
 namespace zoetra {
 
-using nlohmann::json;
-using json_members::member;
 using json_members::isListOfObjects;
 
 namespace {
@@ -103,15 +101,15 @@ CLITurn turn(const AgentMessage& message, const std::filesystem::path& project,
 namespace CodexStreamParser {
 namespace {
 
-std::string failureMessage(const json& line)
+std::string failureMessage(const JSONValue& line)
 {
-    if (const json* error = member(line, "error"); error && error->is_object())
+    if (const JSONValue* error = line.find("error"); error && error->isObject())
         if (auto message = json_members::text(*error, "message"))
             return *message;
     return json_members::text(line, "message").value_or("Codex reported an error.");
 }
 
-std::vector<AgentEvent> itemStarted(const json& item, const std::string& itemType)
+std::vector<AgentEvent> itemStarted(const JSONValue& item, const std::string& itemType)
 {
     if (itemType == "command_execution")
         return {AgentEvent::toolUse("Bash", json_members::text(item, "command").value_or("command"))};
@@ -124,7 +122,7 @@ std::vector<AgentEvent> itemStarted(const json& item, const std::string& itemTyp
     return {};
 }
 
-std::vector<AgentEvent> itemCompleted(const json& item, const std::string& itemType)
+std::vector<AgentEvent> itemCompleted(const JSONValue& item, const std::string& itemType)
 {
     if (itemType == "agent_message") {
         if (auto text = json_members::text(item, "text"))
@@ -134,9 +132,9 @@ std::vector<AgentEvent> itemCompleted(const json& item, const std::string& itemT
     if (itemType != "file_change")
         return {};
     std::vector<std::string> paths;
-    const json* changes = member(item, "changes");
+    const JSONValue* changes = item.find("changes");
     if (isListOfObjects(changes))
-        for (const auto& change : *changes)
+        for (const auto& change : changes->asArray())
             if (auto path = json_members::text(change, "path"))
                 paths.push_back(*path);
     std::vector<AgentEvent> events = {AgentEvent::toolUse("Edit", paths.empty() ? "files" : paths.front())};
@@ -149,9 +147,10 @@ std::vector<AgentEvent> itemCompleted(const json& item, const std::string& itemT
 
 std::vector<AgentEvent> events(const std::string& line)
 {
-    const json parsed = json::parse(line, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    const auto decoded = json_members::decodedObject(line);
+    if (!decoded)
         return {};
+    const JSONValue& parsed = *decoded;
     const auto type = json_members::text(parsed, "type");
     if (!type)
         return {};
@@ -166,8 +165,8 @@ std::vector<AgentEvent> events(const std::string& line)
         return {AgentEvent::error(failureMessage(parsed)), AgentEvent::turnComplete()};
     if (*type != "item.started" && *type != "item.completed")
         return {};
-    const json* item = member(parsed, "item");
-    if (!item || !item->is_object())
+    const JSONValue* item = parsed.find("item");
+    if (!item || !item->isObject())
         return {};
     // Older versions named the item's kind "item_type".
     auto itemType = json_members::text(*item, "type");
@@ -182,19 +181,19 @@ std::vector<AgentEvent> events(const std::string& line)
 
 std::optional<std::vector<AgentModel>> parseCodexCatalog(std::string_view bytes)
 {
-    const json parsed = json::parse(bytes, nullptr, false);
-    const json* entries = parsed.is_discarded() ? nullptr : member(parsed, "models");
+    const auto parsed = json_members::decodedObject(bytes);
+    const JSONValue* entries = parsed ? parsed->find("models") : nullptr;
     if (!isListOfObjects(entries))
         return std::nullopt;
     std::vector<AgentModel> models;
-    for (const auto& entry : *entries) {
+    for (const auto& entry : entries->asArray()) {
         const auto slug = json_members::text(entry, "slug");
         if (!slug || json_members::text(entry, "visibility") == "hide")
             continue;
         AgentModel model{*slug, json_members::text(entry, "display_name").value_or(*slug), json_members::text(entry, "description"),
                          std::nullopt, {}};
-        if (const json* levels = member(entry, "supported_reasoning_levels"); isListOfObjects(levels))
-            for (const auto& level : *levels)
+        if (const JSONValue* levels = entry.find("supported_reasoning_levels"); isListOfObjects(levels))
+            for (const auto& level : levels->asArray())
                 if (auto effort = json_members::text(level, "effort"))
                     model.efforts.push_back(*effort);
         models.push_back(std::move(model));

@@ -1,10 +1,8 @@
 #include "kit/core/agents/CustomAgentConfig.hpp"
 
-#include <nlohmann/json.hpp>
+#include "kit/core/agents/JsonMembers.hpp"
 
 namespace zoetra {
-
-using nlohmann::json;
 
 namespace {
 
@@ -77,29 +75,30 @@ std::vector<std::string> CustomAgentConfig::argumentsFor(const std::string& prom
 
 std::string CustomAgentConfig::toJSON() const
 {
-    return json{{"name", name},
-                {"executable", executable},
-                {"arguments", arguments},
-                {"output", rawValue(output)},
-                {"promptOnStdin", promptOnStdin}}
-        .dump();
+    return JSONValue::object({{"name", name},
+                              {"executable", executable},
+                              {"arguments", arguments},
+                              {"output", rawValue(output)},
+                              {"promptOnStdin", promptOnStdin}})
+        .encoded();
 }
 
 std::optional<CustomAgentConfig> CustomAgentConfig::fromJSON(std::string_view text)
 {
-    const json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    const auto parsed = json_members::decodedObject(text);
+    if (!parsed)
         return std::nullopt;
-    for (const char* key : {"name", "executable", "arguments", "output"})
-        if (!parsed.contains(key) || !parsed[key].is_string())
-            return std::nullopt;
-    if (!parsed.contains("promptOnStdin") || !parsed["promptOnStdin"].is_boolean())
+    const auto name = json_members::text(*parsed, "name");
+    const auto executable = json_members::text(*parsed, "executable");
+    const auto arguments = json_members::text(*parsed, "arguments");
+    const auto output = json_members::text(*parsed, "output");
+    const JSONValue* promptOnStdin = parsed->find("promptOnStdin");
+    if (!name || !executable || !arguments || !output || !promptOnStdin || !promptOnStdin->isBool())
         return std::nullopt;
-    const auto format = outputFormat(parsed["output"].get<std::string>());
+    const auto format = outputFormat(*output);
     if (!format)
         return std::nullopt;
-    return CustomAgentConfig{parsed["name"].get<std::string>(), parsed["executable"].get<std::string>(),
-                             parsed["arguments"].get<std::string>(), *format, parsed["promptOnStdin"].get<bool>()};
+    return CustomAgentConfig{*name, *executable, *arguments, *format, promptOnStdin->asBool()};
 }
 
 std::vector<AgentEvent> plainTextEvents(const std::string& line)

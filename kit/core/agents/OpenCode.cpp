@@ -4,9 +4,6 @@
 
 namespace zoetra {
 
-using nlohmann::json;
-using json_members::member;
-
 namespace OpenCodeCommandLine {
 
 CLITurn turn(const AgentMessage& message, const std::optional<std::string>& sessionID,
@@ -42,17 +39,17 @@ std::string toolName(const std::string& tool)
     return tool;
 }
 
-AgentEvent toolUse(const json& part)
+AgentEvent toolUse(const JSONValue& part)
 {
     const std::string tool = json_members::text(part, "tool").value_or("tool");
-    const json* state = member(part, "state");
-    const json* input = state ? member(*state, "input") : nullptr;
+    const JSONValue* state = part.find("state");
+    const JSONValue* input = state ? state->find("input") : nullptr;
     std::string summary = tool;
-    if (input && input->is_object()) {
+    if (input) {
         for (const char* key : {"description", "command", "filePath", "path", "url"}) {
-            if (const json* value = member(*input, key)) {
-                if (value->is_string())
-                    summary = value->get<std::string>();
+            if (const JSONValue* value = input->find(key)) {
+                if (value->isString())
+                    summary = value->asString();
                 break;
             }
         }
@@ -60,10 +57,10 @@ AgentEvent toolUse(const json& part)
     return AgentEvent::toolUse(toolName(tool), summary);
 }
 
-std::string errorMessage(const json& line)
+std::string errorMessage(const JSONValue& line)
 {
-    if (const json* error = member(line, "error"); error && error->is_object()) {
-        if (const json* data = member(*error, "data"); data && data->is_object())
+    if (const JSONValue* error = line.find("error"); error && error->isObject()) {
+        if (const JSONValue* data = error->find("data"))
             if (auto message = json_members::text(*data, "message"))
                 return *message;
         if (auto message = json_members::text(*error, "message"))
@@ -76,29 +73,29 @@ std::string errorMessage(const json& line)
 
 std::vector<AgentEvent> OpenCodeStreamParser::events(const std::string& line)
 {
-    const json parsed = json::parse(line, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    const auto decoded = json_members::decodedObject(line);
+    if (!decoded)
         return {};
+    const JSONValue& parsed = *decoded;
     const auto type = json_members::text(parsed, "type");
     if (!type)
         return {};
 
-    std::lock_guard lock(mutex_);
     std::vector<AgentEvent> events;
     if (auto sessionID = json_members::text(parsed, "sessionID"); sessionID && !reportedSession_) {
         reportedSession_ = true;
         events.push_back(AgentEvent::sessionStarted(*sessionID));
     }
-    const json* partMember = member(parsed, "part");
-    const json part = partMember && partMember->is_object() ? *partMember : json::object();
+    const JSONValue* partMember = parsed.find("part");
+    const JSONValue part = partMember && partMember->isObject() ? *partMember : JSONValue::object({});
     if (*type == "text") {
         if (auto text = json_members::text(part, "text"); text && !text->empty())
             events.push_back(AgentEvent::text(*text));
     } else if (*type == "tool_use") {
         events.push_back(toolUse(part));
     } else if (*type == "step_finish") {
-        if (const json* cost = member(part, "cost"); cost && cost->is_number())
-            cost_ += cost->get<double>();
+        if (const auto cost = json_members::number(part, "cost"))
+            cost_ += *cost;
         if (json_members::text(part, "reason") == "stop") {
             events.push_back(AgentEvent::turnComplete(std::nullopt, cost_ > 0 ? std::optional(cost_) : std::nullopt));
             cost_ = 0;

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +36,6 @@ public:
     std::vector<AgentEvent> events(const std::string& line);
 
 private:
-    std::mutex mutex_;
     bool reportedSession_ = false;
     double cost_ = 0;
 };

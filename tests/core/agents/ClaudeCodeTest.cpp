@@ -1,7 +1,6 @@
 #include "kit/core/agents/ClaudeCode.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace zoetra {
 namespace {

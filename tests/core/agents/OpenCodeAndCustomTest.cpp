@@ -3,7 +3,6 @@
 #include "kit/core/agents/OpenCode.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 namespace zoetra {
 namespace {
@@ -107,7 +106,7 @@ TEST(CustomAgentConfigTest, JsonFormNeedsAllFiveMembers)
 {
     const CustomAgentConfig config{"Mine", "~/bin/agent", "-p {prompt}", CustomAgentConfig::OutputFormat::codexJSON, true};
     EXPECT_EQ(CustomAgentConfig::fromJSON(config.toJSON()), config);
-    EXPECT_EQ(nlohmann::json::parse(config.toJSON())["output"], "codex-json");
+    EXPECT_EQ(JSONValue::decode(config.toJSON())["output"], JSONValue("codex-json"));
     const char* rejected[] = {
         R"({"name":"a","executable":"b","arguments":"c","output":"text"})",
         R"({"name":"a","executable":"b","arguments":"c","output":"yaml","promptOnStdin":true})",
@@ -130,12 +129,12 @@ TEST(CustomAgentConfigTest, TextOutputMakesOneTextPerNonEmptyLine)
 
 TEST(AgentModelChoiceTest, JsonFormWritesOnlyPresentMembers)
 {
-    EXPECT_EQ(toJSON(AgentModelChoice{"sonnet", std::nullopt}).dump(), R"({"model":"sonnet"})");
-    EXPECT_EQ(toJSON(AgentModelChoice{}).dump(), "{}");
-    EXPECT_EQ(modelChoiceFromJSON(nlohmann::json::parse("{}")), AgentModelChoice{});
-    EXPECT_EQ(modelChoiceFromJSON(nlohmann::json::parse(R"({"model":null,"effort":"high"})")),
+    EXPECT_EQ(toJSON(AgentModelChoice{"sonnet", std::nullopt}).encoded(), R"({"model":"sonnet"})");
+    EXPECT_EQ(toJSON(AgentModelChoice{}).encoded(), "{}");
+    EXPECT_EQ(modelChoiceFromJSON(JSONValue::decode("{}")), AgentModelChoice{});
+    EXPECT_EQ(modelChoiceFromJSON(JSONValue::decode(R"({"model":null,"effort":"high"})")),
               (AgentModelChoice{std::nullopt, "high"}));
-    EXPECT_EQ(modelChoiceFromJSON(nlohmann::json::parse(R"({"model":3})")), std::nullopt);
+    EXPECT_EQ(modelChoiceFromJSON(JSONValue::decode(R"({"model":3})")), std::nullopt);
 }
 
 } // namespace
