@@ -4,7 +4,8 @@
 #   - kit/core and kit/analysis include no Qt and nothing of the kit above them;
 #   - the rest of kit/ and the model side of app/ use only the Qt modules
 #     Core, Gui, Network and Concurrent, and the model side includes neither
-#     app/platform/ nor app/views/.
+#     app/platform/ nor app/views/;
+#   - only kit/core/json/JSONValue.cpp sees the JSON library under JSONValue.
 # Prints one line per offending include and exits 1 when there is any.
 # Usage: check-layers.sh <source root> <Qt header folder>
 set -uo pipefail
@@ -51,6 +52,8 @@ check_file() {
       [[ $layer =~ ^(core|analysis|kit)$ && $header == app/* ]] && report "$file" "kit includes $header"
     elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
       header=${BASH_REMATCH[1]}
+      [[ $header == nlohmann/* && $file != kit/core/json/JSONValue.cpp ]] &&
+        report "$file" "<$header> belongs inside JSONValue.cpp alone"
       qt_module "$header"
       [[ -z $module ]] && continue
       case $layer in
