@@ -46,7 +46,7 @@ struct ExportFixture : ::testing::Test {
             page->fill = QColor(255, 0, 0, 128);
             return page;
         };
-        made.build = [this](const Project&, const std::string& id) -> QCoro::Task<std::vector<std::string>> {
+        made.build = [this](Project, std::string id) -> QCoro::Task<std::vector<std::string>> {
             built.push_back(id);
             co_return buildErrors;
         };
