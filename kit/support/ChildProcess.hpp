@@ -81,8 +81,8 @@ struct ProcessSpec {
     /// Descriptors of this process that the child gets as its fds 3, 4, … in
     /// this order (the ends of pipes it talks over besides its standard
     /// streams). They belong to the ChildProcess from then on: `start()` closes
-    /// them here, whether or not the child started (destruction, when `start()`
-    /// never ran). The child inherits no other descriptor of this process.
+    /// them here, whether or not the child started; destruction does when
+    /// `start()` never ran. The child inherits no other descriptor of this process.
     std::vector<int> inheritedDescriptors{};
 };
 

@@ -107,6 +107,7 @@ private:
     QByteArray outbox_;
     int nextId_ = 1;
     std::map<int, PendingCall> pending_;
+    /// The pending call that each time-limit timer belongs to.
     std::map<int, int> callOfTimer_;
     bool running_ = false;
 };

@@ -156,7 +156,7 @@ TEST_F(FrameRendererTest, loadsASceneWithItsTimingAndCapturesAtScaledPixelSize)
 
 TEST_F(FrameRendererTest, failuresCarryTheirTexts)
 {
-    auto renderer = makeRenderer(1080, 1920, 1, [](const Project&, const std::string&) -> QCoro::Task<std::vector<std::string>> {
+    auto renderer = makeRenderer(1080, 1920, 1, [](Project, std::string) -> QCoro::Task<std::vector<std::string>> {
         co_return std::vector<std::string>{"a", "b"};
     });
     EXPECT_EQ(errorOf([&]() -> QCoro::Task<void> { co_await renderer.capture(0); }()), "No scene \"(none loaded)\" in timeline.json");
