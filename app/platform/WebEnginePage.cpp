@@ -154,7 +154,7 @@ void WebEnginePage::consoleMessage(const QString& message)
     calls_.erase(call);
 }
 
-QCoro::Task<void> WebEnginePage::load(const QUrl& url)
+QCoro::Task<void> WebEnginePage::load(QUrl url)
 {
     Completion<bool> finished;
     loading_ = finished;
@@ -166,7 +166,7 @@ QCoro::Task<void> WebEnginePage::load(const QUrl& url)
         throw WebPageError::navigation(url.toString().toStdString(), "the page did not load");
 }
 
-QCoro::Task<QJsonValue> WebEnginePage::runScript(const QString& body, const Arguments& arguments)
+QCoro::Task<QJsonValue> WebEnginePage::runScript(QString body, Arguments arguments)
 {
     const int call = nextCall_++;
     Completion<QJsonObject> outcome;

@@ -36,8 +36,8 @@ public:
     explicit WebEnginePage(QObject* parent = nullptr);
     ~WebEnginePage() override;
 
-    QCoro::Task<void> load(const QUrl& url) override;
-    QCoro::Task<QJsonValue> runScript(const QString& body, const Arguments& arguments = {}) override;
+    QCoro::Task<void> load(QUrl url) override;
+    QCoro::Task<QJsonValue> runScript(QString body, Arguments arguments = {}) override;
     /// The view as drawn now, scaled to `pixels`.
     QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) override;
 

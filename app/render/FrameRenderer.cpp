@@ -80,10 +80,13 @@ FrameRenderer::FrameRenderer(int width, int height, double scale, PageFactory pa
 
 FrameRenderer::~FrameRenderer()
 {
+    // The page goes now, not when the event loop next runs: its browser starts
+    // to stop at once.
+    const std::unique_ptr<WebPage> page = std::move(page_);
     pageFailed(std::make_exception_ptr(WebPageError::browserStopped()));
 }
 
-QCoro::Task<std::vector<std::string>> FrameRenderer::buildScene(const Project& project, const std::string& sceneId)
+QCoro::Task<std::vector<std::string>> FrameRenderer::buildScene(Project project, std::string sceneId)
 {
     const SceneBuilder builder(SceneBuilder::defaultExecutable());
     const BuildResult result = co_await builder.build(sceneId, project.root);
@@ -96,7 +99,7 @@ QSize FrameRenderer::pixelSize(long long width, long long height, double scale)
                  static_cast<int>(std::round(scale * static_cast<double>(height))));
 }
 
-QCoro::Task<void> FrameRenderer::prepare(const Project& project)
+QCoro::Task<void> FrameRenderer::prepare(Project project)
 {
     if (page_)
         page_->schemeHandler().projectRoot = project.root;
@@ -130,11 +133,12 @@ QCoro::Task<void> FrameRenderer::prepare(const Project& project)
 
 QCoro::Task<void> FrameRenderer::openPlayer()
 {
-    WebPage* page = page_.get();
+    const TaskGuard guard = opening_.start();
     try {
-        co_await page->load(ZoetraSchemeHandler::playerPage());
+        co_await page_->load(ZoetraSchemeHandler::playerPage());
     } catch (...) {
-        if (page_.get() == page)
+        // A page dropped meanwhile, or a renderer that is gone, has nothing left to fail.
+        if (!guard.cancelled())
             pageFailed(std::current_exception());
     }
 }
@@ -146,6 +150,7 @@ void FrameRenderer::pageFailed(std::exception_ptr error)
         waiter.fail(error);
     if (playerState_ != PlayerState::idle) {
         playerState_ = PlayerState::idle;
+        opening_.cancel();
         if (page_)
             page_.release()->deleteLater();
     }
@@ -172,7 +177,7 @@ void FrameRenderer::throwIfRuntimeError() const
         throw RenderError::runtime(runtimeErrors_.front());
 }
 
-QCoro::Task<void> FrameRenderer::load(const Project& project, const std::string& sceneId, bool build)
+QCoro::Task<void> FrameRenderer::load(Project project, std::string sceneId, bool build)
 {
     const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
     const auto found = std::find_if(video.scenes.begin(), video.scenes.end(),
@@ -193,7 +198,7 @@ QCoro::Task<void> FrameRenderer::load(const Project& project, const std::string&
     scene_ = scene;
 }
 
-QCoro::Task<void> FrameRenderer::loadVideo(const Project& project, const ResolvedVideo& video)
+QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
 {
     co_await prepare(project);
     runtimeErrors_.clear();

@@ -3,6 +3,7 @@
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"
+#include "kit/support/TaskSlot.hpp"
 #include "kit/web/Completion.hpp"
 #include "kit/web/WebPage.hpp"
 
@@ -35,15 +36,15 @@ public:
     using PageFactory = std::function<std::unique_ptr<WebPage>(QSize viewport, double scale)>;
     /// Builds a scene's module; returns the bundler's error lines (none on
     /// success) and throws when the build cannot run.
-    using SceneBuild = std::function<QCoro::Task<std::vector<std::string>>(const Project&, const std::string& sceneId)>;
+    using SceneBuild = std::function<QCoro::Task<std::vector<std::string>>(Project, std::string sceneId)>;
 
     /// Without a page factory or build function, headless Chromium and `buildScene` are used.
     FrameRenderer(int width, int height, double scale, PageFactory pages = {}, SceneBuild build = {});
     ~FrameRenderer() override;
 
-    QCoro::Task<void> prepare(const Project& project);
-    QCoro::Task<void> load(const Project& project, const std::string& sceneId, bool build);
-    QCoro::Task<void> loadVideo(const Project& project, const ResolvedVideo& video);
+    QCoro::Task<void> prepare(Project project);
+    QCoro::Task<void> load(Project project, std::string sceneId, bool build);
+    QCoro::Task<void> loadVideo(Project project, ResolvedVideo video);
     /// The frame at `t` seconds (scene time after `load`, video time after
     /// `loadVideo`; not finite counts as 0), exactly scale × the scene's size.
     QCoro::Task<QImage> capture(double t);
@@ -55,7 +56,7 @@ public:
     static QSize pixelSize(long long width, long long height, double scale);
 
     /// Builds a scene with the application's esbuild (the default `SceneBuild`).
-    static QCoro::Task<std::vector<std::string>> buildScene(const Project& project, const std::string& sceneId);
+    static QCoro::Task<std::vector<std::string>> buildScene(Project project, std::string sceneId);
 
     std::chrono::milliseconds readyTimeout = std::chrono::seconds(60);
 
@@ -76,6 +77,8 @@ private:
     QSize size_;
     double scale_;
     std::optional<ResolvedScene> scene_;
+    /// The page's navigation to the player; cancelled when the page is dropped.
+    TaskSlot opening_;
 };
 
 } // namespace zoetra

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -12,8 +13,10 @@
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -111,6 +114,42 @@ struct SpawnSetup {
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+/// A descriptor closed on destruction.
+struct Descriptor {
+    int fd = -1;
+
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() { closeDescriptor(fd); }
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
+};
+
+constexpr int firstInheritedDescriptor = 3;
+
+/// Adds the file actions that give the child `descriptors` as its fds 3, 4, …
+/// and no other descriptor above its standard streams. Each is first copied
+/// above every target number, so that placing one cannot overwrite another;
+/// the copies, closed on exec, must live until the spawn.
+std::vector<Descriptor> handOverDescriptors(posix_spawn_file_actions_t& actions, const std::vector<int>& descriptors)
+{
+    const int firstFree = firstInheritedDescriptor + static_cast<int>(descriptors.size());
+    std::vector<Descriptor> copies;
+    copies.reserve(descriptors.size());
+    for (const int fd : descriptors) {
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, firstFree);
+        if (copy < 0)
+            throw std::system_error(errno, std::generic_category(), "fcntl");
+        copies.emplace_back(copy);
+    }
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        posix_spawn_file_actions_adddup2(&actions, copies[i].fd, firstInheritedDescriptor + static_cast<int>(i));
+    // Descriptors this process got without close-on-exec (from whoever started it) stay here too.
+    posix_spawn_file_actions_addclosefrom_np(&actions, firstFree);
+    return copies;
+}
+
 std::optional<ProcessExit> exitOf(const siginfo_t& info)
 {
     if (info.si_pid == 0)
@@ -169,6 +208,7 @@ ChildProcess::ChildProcess(ProcessSpec spec, QObject* parent)
 
 ChildProcess::~ChildProcess()
 {
+    closeInheritedDescriptors();
     if (output_)
         output_->close();
     if (error_)
@@ -204,6 +244,7 @@ int ChildProcess::processId() const
 void ChildProcess::start()
 {
     ignoreBrokenPipeSignal();
+    const auto closeHandedDescriptors = qScopeGuard([this] { closeInheritedDescriptors(); });
     std::error_code ignored;
     const fs::path program = fs::absolute(spec_.executable, ignored);
     const std::string programText = program.string();
@@ -244,6 +285,8 @@ void ChildProcess::start()
         posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.actions, output.write, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions, error.write, STDERR_FILENO);
+    // The copies the child takes its fds 3, 4, … from; closed here after the spawn.
+    const std::vector<Descriptor> handed = handOverDescriptors(setup.actions, spec_.inheritedDescriptors);
     if (spec_.workingDirectory)
         posix_spawn_file_actions_addchdir_np(&setup.actions, spec_.workingDirectory->c_str());
 
@@ -415,6 +458,13 @@ void ChildProcess::signalGroup(int signal)
         ::kill(-pid_, signal);
     else
         sendSignal(pidFd_, signal);
+}
+
+void ChildProcess::closeInheritedDescriptors()
+{
+    for (int& fd : spec_.inheritedDescriptors)
+        closeDescriptor(fd);
+    spec_.inheritedDescriptors.clear();
 }
 
 void ChildProcess::interrupt()

@@ -16,6 +16,7 @@
 //            .workingDirectory = projectFolder,    // absent: the application's folder
 //            .environment = capturedEnvironment,   // absent: inherited; empty map: none at all
 //            .standardInput = prompt,              // absent: /dev/null; given: written, then closed
+//            .inheritedDescriptors = {commands},   // the child's fds 3, 4, …; closed here by start()
 //        });
 //        QObject::connect(child, &ChildProcess::standardOutputReceived, [](const QByteArray& chunk) { ... });
 //        QObject::connect(child, &ChildProcess::standardErrorReceived, [](const QByteArray& chunk) { ... });
@@ -77,6 +78,12 @@ struct ProcessSpec {
     /// terminal, so that an interactive shell cannot take over (or stop on) the
     /// terminal the application was started from. It still leads its own group.
     bool newSession = false;
+    /// Descriptors of this process that the child gets as its fds 3, 4, … in
+    /// this order (the ends of pipes it talks over besides its standard
+    /// streams). They belong to the ChildProcess from then on: `start()` closes
+    /// them here, whether or not the child started; destruction does when
+    /// `start()` never ran. The child inherits no other descriptor of this process.
+    std::vector<int> inheritedDescriptors{};
 };
 
 /// How a child ended.
@@ -145,6 +152,7 @@ private:
     void finishIfDrained();
     void finish();
     void signalGroup(int signal);
+    void closeInheritedDescriptors();
 
     ProcessSpec spec_;
     std::chrono::milliseconds drainLimit_ = defaultDrainLimit;

@@ -135,10 +135,13 @@ ChromiumPage::ChromiumPage(Options options, QObject* parent) : WebPage(parent), 
 
 ChromiumPage::~ChromiumPage()
 {
-    frames_->alive = false;
     // The browser stops when its connection goes, after this page's other
     // members: its signals must not reach them any more.
     browser_->disconnect(this);
+    // Operations waiting for the set-up or for a document's world end now.
+    const auto stopped = std::make_exception_ptr(WebPageError::browserStopped());
+    setUpDone_.fail(stopped);
+    mainWorldArrived_.fail(stopped);
 }
 
 QUrl ChromiumPage::browserUrl(const QUrl& url)
@@ -161,36 +164,31 @@ QUrl ChromiumPage::zoetraUrl(const QUrl& browserUrl)
 
 QCoro::Task<void> ChromiumPage::setUp()
 {
-    const auto frames = frames_;
+    const TaskGuard page = alive_;
     try {
-        DevToolsConnection& browser = *browser_;
-        const QJsonObject context = co_await browser.call(QString::fromLatin1("Target.createBrowserContext"));
-        if (!frames->alive)
-            co_return;
-        const QJsonObject target = co_await browser.call(
+        const QJsonObject context = co_await browser_->call(QString::fromLatin1("Target.createBrowserContext"));
+        page.check();
+        const QJsonObject target = co_await browser_->call(
             QString::fromLatin1("Target.createTarget"),
             targetParams(context.value(QString::fromLatin1("browserContextId")), options_.viewport, options_.capture));
-        if (!frames->alive)
-            co_return;
+        page.check();
         targetId_ = target.value(QString::fromLatin1("targetId")).toString();
-        const QJsonObject attached = co_await browser.call(
+        const QJsonObject attached = co_await browser_->call(
             QString::fromLatin1("Target.attachToTarget"),
             attachParams(targetId_));
-        if (!frames->alive)
-            co_return;
+        page.check();
         session_ = attached.value(QString::fromLatin1("sessionId")).toString();
 
         const auto commands = pageSetUpCommands(options_.viewport, options_.scale, options_.userAgent);
         for (const auto& [method, params] : commands) {
-            co_await browser.call(method, params, session_);
-            if (!frames->alive)
-                co_return;
+            co_await browser_->call(method, params, session_);
+            page.check();
         }
         if (options_.capture)
-            pumpFrames(frames_, browser_.get(), session_);
+            pumpFrames(page, frames_, browser_.get(), session_);
         setUpDone_.resolve(Done{});
     } catch (...) {
-        if (frames->alive)
+        if (!page.cancelled())
             setUpDone_.fail(std::current_exception());
     }
 }
@@ -264,9 +262,11 @@ void ChromiumPage::answerRequest(const QJsonObject& params)
                    session_);
 }
 
-QCoro::Task<void> ChromiumPage::load(const QUrl& url)
+QCoro::Task<void> ChromiumPage::load(QUrl url)
 {
+    const TaskGuard page = alive_;
     co_await ready();
+    page.check();
     QJsonObject params;
     params.insert(QString::fromLatin1("url"), browserUrl(url).toString());
     // Scripts from now on belong to the new document: they wait for its world.
@@ -275,26 +275,33 @@ QCoro::Task<void> ChromiumPage::load(const QUrl& url)
         QString::fromLatin1("Page.navigate"), params, session_,
         options_.navigationTimeout,
         std::make_exception_ptr(WebPageError::navigation(url.toString().toStdString(), "no answer in time")));
+    page.check();
     const QString error = result.value(QString::fromLatin1("errorText")).toString();
     if (!error.isEmpty())
         throw WebPageError::navigation(url.toString().toStdString(), error.toStdString());
 }
 
-QCoro::Task<QJsonValue> ChromiumPage::runScript(const QString& body, const Arguments& arguments)
+QCoro::Task<QJsonValue> ChromiumPage::runScript(QString body, Arguments arguments)
 {
+    const TaskGuard page = alive_;
     co_await ready();
+    page.check();
     const int world = co_await mainWorld();
+    page.check();
     const QJsonObject params = callParams(body, arguments, world);
     co_return co_await callFunction(params);
 }
 
-QCoro::Task<QJsonValue> ChromiumPage::runIsolatedScript(const QString& body, const Arguments& arguments)
+QCoro::Task<QJsonValue> ChromiumPage::runIsolatedScript(QString body, Arguments arguments)
 {
+    const TaskGuard page = alive_;
     co_await ready();
+    page.check();
     const QJsonObject worldParams = isolatedWorldParams(targetId_);
     const QJsonObject world = co_await browser_->callWithTimeout(
         QString::fromLatin1("Page.createIsolatedWorld"), worldParams, session_, options_.scriptTimeout,
         std::make_exception_ptr(WebPageError::scriptTimedOut()));
+    page.check();
     const QJsonObject params = callParams(body, arguments, world.value(QString::fromLatin1("executionContextId")).toInt());
     co_return co_await callFunction(params);
 }
@@ -321,14 +328,16 @@ QCoro::Task<QJsonValue> ChromiumPage::callFunction(QJsonObject params)
 
 QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)
 {
+    const TaskGuard page = alive_;
     co_await ready();
+    page.check();
     const QJsonObject screenshot = screenshotParams(format, !options_.capture);
     const QJsonObject frameParams{{QString::fromLatin1("screenshot"), screenshot}};
     QString data;
     if (options_.capture) {
         for (int attempt = 0; attempt < screenshotAttempts && data.isEmpty(); ++attempt) {
-            const QJsonObject frame =
-                co_await beginFrame(frames_, browser_.get(), session_, frameParams);
+            const QJsonObject frame = co_await beginFrame(page, frames_, browser_.get(), session_, frameParams);
+            page.check();
             data = frame.value(QString::fromLatin1("screenshotData")).toString();
         }
     } else {
@@ -341,23 +350,29 @@ QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)
     co_return image;
 }
 
-QCoro::Task<QJsonObject> ChromiumPage::beginFrame(std::shared_ptr<Frames> frames, DevToolsConnection* browser,
-                                                  QString session, QJsonObject params)
+void ChromiumPage::Frames::passTurn()
+{
+    if (waiters.empty())
+        return;
+    waiters.front().resolve(Done{});
+    waiters.pop_front();
+}
+
+QCoro::Task<QJsonObject> ChromiumPage::beginFrame(TaskGuard page, std::shared_ptr<Frames> frames,
+                                                  DevToolsConnection* browser, QString session, QJsonObject params)
 {
     while (frames->busy) {
         Completion<Done> turn;
         frames->waiters.push_back(turn);
         co_await turn;
-        if (!frames->alive)
-            throw WebPageError::browserStopped();
+        if (page.cancelled())
+            frames->passTurn(); // the next waiter learns it too
+        page.check();
     }
     frames->busy = true;
     const auto release = [frames] {
         frames->busy = false;
-        if (!frames->waiters.empty()) {
-            frames->waiters.front().resolve(Done{});
-            frames->waiters.pop_front();
-        }
+        frames->passTurn();
     };
     QJsonObject result;
     try {
@@ -370,18 +385,19 @@ QCoro::Task<QJsonObject> ChromiumPage::beginFrame(std::shared_ptr<Frames> frames
     co_return result;
 }
 
-QCoro::Task<void> ChromiumPage::pumpFrames(std::shared_ptr<Frames> frames, DevToolsConnection* browser, QString session)
+QCoro::Task<void> ChromiumPage::pumpFrames(TaskGuard page, std::shared_ptr<Frames> frames, DevToolsConnection* browser,
+                                           QString session)
 {
     const QJsonObject params{{QString::fromLatin1("noDisplayUpdates"), true}};
-    while (frames->alive && browser->isRunning()) {
-        try {
-            co_await beginFrame(frames, browser, session, params);
-        } catch (const std::exception&) {
-            co_return;
+    try {
+        while (browser->isRunning()) {
+            co_await beginFrame(page, frames, browser, session, params);
+            page.check();
+            co_await QCoro::sleepFor(frames->scriptsRunning > 0 ? fastFrameInterval : slowFrameInterval);
+            page.check();
         }
-        if (!frames->alive)
-            co_return;
-        co_await QCoro::sleepFor(frames->scriptsRunning > 0 ? fastFrameInterval : slowFrameInterval);
+    } catch (...) {
+        // The browser stopped or the page went: no more frames.
     }
 }
 

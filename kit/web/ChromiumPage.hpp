@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/support/TaskSlot.hpp"
 #include "kit/web/Completion.hpp"
 #include "kit/web/DevToolsConnection.hpp"
 #include "kit/web/WebPage.hpp"
@@ -39,7 +40,8 @@ namespace zoetra {
 ///   slowly.
 /// The browser is started by the constructor (which throws `WebPageError` when it
 /// cannot be) and set up in the background; every operation waits for the set-up.
-/// A page must outlive the operations it runs.
+/// Operations still running when the page is destroyed end with an error and
+/// touch nothing of it.
 class ChromiumPage : public WebPage {
     Q_OBJECT
 
@@ -58,13 +60,13 @@ public:
     explicit ChromiumPage(Options options, QObject* parent = nullptr);
     ~ChromiumPage() override;
 
-    QCoro::Task<void> load(const QUrl& url) override;
-    QCoro::Task<QJsonValue> runScript(const QString& body, const Arguments& arguments = {}) override;
+    QCoro::Task<void> load(QUrl url) override;
+    QCoro::Task<QJsonValue> runScript(QString body, Arguments arguments = {}) override;
     QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) override;
 
     /// Like `runScript`, but in a new isolated world of the main frame's current
     /// document.
-    QCoro::Task<QJsonValue> runIsolatedScript(const QString& body, const Arguments& arguments = {});
+    QCoro::Task<QJsonValue> runIsolatedScript(QString body, Arguments arguments = {});
 
     /// The address the browser sees for a `zoetra` address, and back.
     static QUrl browserUrl(const QUrl& url);
@@ -77,10 +79,12 @@ signals:
 private:
     /// State shared with the frame pump, which may outlive the page by a moment.
     struct Frames {
-        bool alive = true;
         bool busy = false;
         int scriptsRunning = 0;
         std::deque<Completion<Done>> waiters;
+
+        /// Wakes the next frame waiting for the browser, if any.
+        void passTurn();
     };
 
     QCoro::Task<void> setUp();
@@ -91,9 +95,10 @@ private:
     void answerRequest(const QJsonObject& params);
     void resetMainWorld();
 
-    static QCoro::Task<QJsonObject> beginFrame(std::shared_ptr<Frames> frames, DevToolsConnection* browser,
-                                               QString session, QJsonObject params);
-    static QCoro::Task<void> pumpFrames(std::shared_ptr<Frames> frames, DevToolsConnection* browser, QString session);
+    static QCoro::Task<QJsonObject> beginFrame(TaskGuard page, std::shared_ptr<Frames> frames,
+                                               DevToolsConnection* browser, QString session, QJsonObject params);
+    static QCoro::Task<void> pumpFrames(TaskGuard page, std::shared_ptr<Frames> frames, DevToolsConnection* browser,
+                                        QString session);
 
     Options options_;
     std::unique_ptr<DevToolsConnection> browser_;
@@ -103,6 +108,10 @@ private:
     QString session_;
     std::optional<int> mainWorld_;
     Completion<int> mainWorldArrived_;
+    /// Started once and never replaced: its guard, copied into every coroutine
+    /// of the page, only tells whether the page still lives.
+    TaskSlot lifetime_;
+    const TaskGuard alive_ = lifetime_.start();
 };
 
 } // namespace zoetra

@@ -1,23 +1,24 @@
 #include "kit/web/DevToolsConnection.hpp"
 
+#include "kit/support/ChildProcess.hpp"
 #include "kit/web/WebPageError.hpp"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTimer>
+#include <QTimerEvent>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace zoetra {
 
 namespace {
-
-constexpr int browserReadsFd = 3;
-constexpr int browserWritesFd = 4;
 
 void ignoreBrokenPipes()
 {
@@ -33,6 +34,38 @@ void makeNonBlocking(int fd)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+void closeDescriptor(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+/// Lets a stopping browser end after its connection has gone, without anybody
+/// waiting for it: its process object and profile folder stay until it has
+/// ended, or until the application's event loop quits or the application
+/// object goes, which kill it; then both go. (A folder that the dying browser
+/// still writes to may stay behind.)
+void letBrowserEnd(std::unique_ptr<ChildProcess> process, const QTemporaryDir& profile)
+{
+    ChildProcess* browser = process.release();
+    browser->setParent(QCoreApplication::instance());
+    QObject::connect(browser, &QObject::destroyed, [folder = profile.path().toStdString()] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    QObject::connect(browser, &ChildProcess::finished, browser, &QObject::deleteLater);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, browser, [browser] { delete browser; });
+}
+
+std::vector<std::string> standardStrings(const QStringList& texts)
+{
+    std::vector<std::string> strings;
+    for (const QString& text : texts)
+        strings.push_back(text.toStdString());
+    return strings;
+}
+
 } // namespace
 
 DevToolsConnection::DevToolsConnection(Options options) : options_(std::move(options))
@@ -45,15 +78,11 @@ DevToolsConnection::DevToolsConnection(Options options) : options_(std::move(opt
 
 DevToolsConnection::~DevToolsConnection()
 {
-    process_.disconnect(this);
-    const bool wasRunning = running_;
+    process_->disconnect(this);
     stop(std::make_exception_ptr(WebPageError::browserStopped()));
-    if (wasRunning || process_.state() != QProcess::NotRunning) {
-        // The closed pipe asks the browser to quit; whatever is left of its
-        // process group afterwards is ended.
-        if (!process_.waitForFinished(3000))
-            process_.kill();
-        process_.waitForFinished(1000);
+    if (process_->isRunning()) {
+        profile_.setAutoRemove(false);
+        letBrowserEnd(std::move(process_), profile_);
     }
 }
 
@@ -93,34 +122,21 @@ void DevToolsConnection::startBrowser()
         ::close(toBrowser[1]);
         throw WebPageError::browserNotStarted("no pipe");
     }
-    const int childReads = toBrowser[0];
-    const int childWrites = fromBrowser[1];
-    process_.setChildProcessModifier([childReads, childWrites] {
-        // Moved out of the way first, so that dup2 cannot clobber one with the other.
-        const int reads = ::fcntl(childReads, F_DUPFD_CLOEXEC, 10);
-        const int writes = ::fcntl(childWrites, F_DUPFD_CLOEXEC, 10);
-        ::dup2(reads, browserReadsFd);
-        ::dup2(writes, browserWritesFd);
-        ::setpgid(0, 0);
-    });
-    process_.setProgram(QString::fromStdString(options_.executable.string()));
-    process_.setArguments(browserArguments(options_, profile_.path()));
-    process_.setStandardInputFile(QProcess::nullDevice());
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(QProcess::nullDevice());
-    process_.start();
-    const bool started = process_.waitForStarted(10000);
-    ::close(childReads);
-    ::close(childWrites);
     toBrowser_ = toBrowser[1];
     fromBrowser_ = fromBrowser[0];
-    if (!started) {
-        ::close(toBrowser_);
-        ::close(fromBrowser_);
-        toBrowser_ = fromBrowser_ = -1;
-        throw WebPageError::browserNotStarted(process_.errorString().toStdString());
+    // The browser reads commands from its fd 3 and writes replies to its fd 4.
+    process_ = std::make_unique<ChildProcess>(ProcessSpec{
+        .executable = options_.executable,
+        .arguments = standardStrings(browserArguments(options_, profile_.path())),
+        .inheritedDescriptors = {toBrowser[0], fromBrowser[1]},
+    });
+    try {
+        process_->start();
+    } catch (const std::exception& error) {
+        closeDescriptor(toBrowser_);
+        closeDescriptor(fromBrowser_);
+        throw WebPageError::browserNotStarted(error.what());
     }
-    processGroup_ = static_cast<pid_t>(process_.processId());
     makeNonBlocking(toBrowser_);
     makeNonBlocking(fromBrowser_);
     running_ = true;
@@ -130,7 +146,7 @@ void DevToolsConnection::startBrowser()
     writeNotifier_ = new QSocketNotifier(toBrowser_, QSocketNotifier::Write, this);
     writeNotifier_->setEnabled(false);
     connect(writeNotifier_, &QSocketNotifier::activated, this, &DevToolsConnection::writePending);
-    connect(&process_, &QProcess::finished, this,
+    connect(process_.get(), &ChildProcess::finished, this,
             [this] { stop(std::make_exception_ptr(WebPageError::browserStopped())); });
 }
 
@@ -150,30 +166,43 @@ QCoro::Task<QJsonObject> DevToolsConnection::callWithTimeout(QString method, QJs
     if (!sessionId.isEmpty())
         message.insert(QString::fromLatin1("sessionId"), sessionId);
     Completion<QJsonObject> completion;
-    pending_.emplace(id, PendingCall{method, completion});
     const bool hungWhenLate = onTimeout == nullptr;
-    failAfter(id, timeout,
-              hungWhenLate ? std::make_exception_ptr(WebPageError::browserNotAnswering(method.toStdString())) : onTimeout,
-              hungWhenLate);
+    const int timeLimit = startTimer(timeout);
+    callOfTimer_.emplace(timeLimit, id);
+    pending_.emplace(id, PendingCall{
+        .method = method,
+        .completion = completion,
+        .timeLimit = timeLimit,
+        .onTimeout = hungWhenLate ? std::make_exception_ptr(WebPageError::browserNotAnswering(method.toStdString())) : onTimeout,
+        .hungWhenLate = hungWhenLate,
+    });
     outbox_ += QJsonDocument(message).toJson(QJsonDocument::Compact);
     outbox_ += '\0';
     writePending();
     co_return co_await completion;
 }
 
-void DevToolsConnection::failAfter(int id, std::chrono::milliseconds timeout, std::exception_ptr error, bool browserHung)
+std::optional<DevToolsConnection::PendingCall> DevToolsConnection::takeCall(int id)
 {
-    QTimer::singleShot(timeout, this, [this, id, error, browserHung] {
-        const auto found = pending_.find(id);
-        if (found == pending_.end())
-            return;
-        if (browserHung) {
-            stop(error);
-            return;
-        }
-        found->second.completion.fail(error);
-        pending_.erase(found);
-    });
+    const auto found = pending_.find(id);
+    if (found == pending_.end())
+        return std::nullopt;
+    PendingCall call = std::move(found->second);
+    pending_.erase(found);
+    killTimer(call.timeLimit);
+    callOfTimer_.erase(call.timeLimit);
+    return call;
+}
+
+void DevToolsConnection::timerEvent(QTimerEvent* event)
+{
+    const auto found = callOfTimer_.find(event->timerId());
+    if (found == callOfTimer_.end())
+        return;
+    const std::optional<PendingCall> call = takeCall(found->second);
+    call->completion.fail(call->onTimeout);
+    if (call->hungWhenLate)
+        stop(call->onTimeout); // every other call fails the same way
 }
 
 void DevToolsConnection::writePending()
@@ -234,17 +263,15 @@ void DevToolsConnection::dispatch(const QByteArray& message)
 {
     const QJsonObject object = QJsonDocument::fromJson(message).object();
     if (object.contains(QString::fromLatin1("id"))) {
-        const auto found = pending_.find(object.value(QString::fromLatin1("id")).toInt());
-        if (found == pending_.end())
+        const std::optional<PendingCall> call = takeCall(object.value(QString::fromLatin1("id")).toInt());
+        if (!call)
             return;
-        const PendingCall call = found->second;
-        pending_.erase(found);
         if (object.contains(QStringLiteral("error")))
-            call.completion.fail(std::make_exception_ptr(WebPageError::protocol(
-                call.method.toStdString(),
+            call->completion.fail(std::make_exception_ptr(WebPageError::protocol(
+                call->method.toStdString(),
                 object.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString().toStdString())));
         else
-            call.completion.resolve(object.value(QStringLiteral("result")).toObject());
+            call->completion.resolve(object.value(QStringLiteral("result")).toObject());
         return;
     }
     emit eventReceived(object.value(QString::fromLatin1("method")).toString(),
@@ -260,16 +287,15 @@ void DevToolsConnection::stop(std::exception_ptr reason)
     delete readNotifier_;
     delete writeNotifier_;
     readNotifier_ = writeNotifier_ = nullptr;
-    ::close(toBrowser_);
-    ::close(fromBrowser_);
-    toBrowser_ = fromBrowser_ = -1;
-    auto pending = std::exchange(pending_, {});
-    for (auto& [id, call] : pending)
+    closeDescriptor(toBrowser_);
+    closeDescriptor(fromBrowser_);
+    for (const auto& [timer, id] : std::exchange(callOfTimer_, {}))
+        killTimer(timer);
+    for (const auto& [id, call] : std::exchange(pending_, {}))
         call.completion.fail(reason);
-    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(2000))
-        process_.kill();
-    if (processGroup_ > 0)
-        ::kill(-processGroup_, SIGKILL);
+    // The closed pipe already asks the browser to quit; whatever is left of its
+    // process group when the grace is over is killed.
+    process_->terminate();
     emit browserStopped();
 }
 

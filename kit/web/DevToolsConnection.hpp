@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,11 +16,11 @@
 #include <memory>
 #include <optional>
 
-#include <sys/types.h>
-
 class QSocketNotifier;
 
 namespace zoetra {
+
+class ChildProcess;
 
 /// One headless Chromium process driven over the DevTools protocol.
 ///
@@ -29,7 +28,7 @@ namespace zoetra {
 /// --remote-debugging-pipe: commands go to its fd 3 and replies and events come
 /// from its fd 4, as NUL-terminated JSON messages. No TCP port is opened. The
 /// browser gets a private, temporary profile folder that is removed with the
-/// connection; when the effective user is root it runs with --no-sandbox.
+/// browser; when the effective user is root it runs with --no-sandbox.
 ///
 /// `call` sends one command (optionally to a target session) and finishes with
 /// its "result" object, or throws `WebPageError`: the protocol's own error, a
@@ -37,7 +36,10 @@ namespace zoetra {
 /// not answer within the time limit; a browser that stops answering is treated
 /// as hung: it is ended and every pending call fails. Events arrive through
 /// `eventReceived`. Everything runs on the main thread; reading and writing the
-/// pipes never blocks it.
+/// pipes never blocks it, and neither does stopping: the browser's process group
+/// gets SIGTERM and, when it has not quit within the process's grace, SIGKILL.
+/// A connection destroyed first leaves its browser to end on its own, within
+/// that grace, and to be reaped then.
 class DevToolsConnection : public QObject {
     Q_OBJECT
 
@@ -77,6 +79,12 @@ private:
     struct PendingCall {
         QString method;
         Completion<QJsonObject> completion;
+        /// The id of this object's timer that ends the call's time limit.
+        int timeLimit = 0;
+        /// What the call fails with when its time is up.
+        std::exception_ptr onTimeout;
+        /// A call that runs over the connection's own limit means a hung browser.
+        bool hungWhenLate = false;
     };
 
     void startBrowser();
@@ -84,11 +92,13 @@ private:
     void writePending();
     void dispatch(const QByteArray& message);
     void stop(std::exception_ptr reason);
-    void failAfter(int id, std::chrono::milliseconds timeout, std::exception_ptr error, bool browserHung);
+    /// Removes a pending call and its time limit.
+    std::optional<PendingCall> takeCall(int id);
+    void timerEvent(QTimerEvent* event) override;
 
     Options options_;
     QTemporaryDir profile_;
-    QProcess process_;
+    std::unique_ptr<ChildProcess> process_;
     int toBrowser_ = -1;
     int fromBrowser_ = -1;
     QSocketNotifier* readNotifier_ = nullptr;
@@ -97,8 +107,9 @@ private:
     QByteArray outbox_;
     int nextId_ = 1;
     std::map<int, PendingCall> pending_;
+    /// The pending call that each time-limit timer belongs to.
+    std::map<int, int> callOfTimer_;
     bool running_ = false;
-    pid_t processGroup_ = 0;
 };
 
 } // namespace zoetra

@@ -49,9 +49,9 @@ public:
     /// Starts loading `url` and finishes when the navigation has been committed
     /// (the page's own scripts may still be running). Throws `WebPageError` when the
     /// page cannot be opened.
-    virtual QCoro::Task<void> load(const QUrl& url) = 0;
+    virtual QCoro::Task<void> load(QUrl url) = 0;
 
-    virtual QCoro::Task<QJsonValue> runScript(const QString& body, const Arguments& arguments = {}) = 0;
+    virtual QCoro::Task<QJsonValue> runScript(QString body, Arguments arguments = {}) = 0;
 
     /// The page as shown now, exactly `pixels` large (alpha kept when the page is
     /// transparent and the format is PNG); a null image when the engine gave none.

@@ -6,8 +6,8 @@
 #include "testing/FakeWebPage.hpp"
 #include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
-#include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,19 +54,41 @@ std::string errorOf(QCoro::Task<void> task)
     return "(no error)";
 }
 
-QCoro::Task<void> prepareAndMark(FrameRenderer& renderer, const Project& project, bool& done)
+QCoro::Task<void> prepareAndMark(FrameRenderer* renderer, Project project, bool* done)
 {
-    co_await renderer.prepare(project);
-    done = true;
+    co_await renderer->prepare(project);
+    *done = true;
 }
 
-QCoro::Task<void> loadNoting(FrameRenderer& renderer, const Project& project, std::string& error)
+/// Runs `task`, noting the error it ends with.
+QCoro::Task<void> noting(QCoro::Task<void> task, std::string* error)
 {
     try {
-        co_await renderer.load(project, "intro", false);
+        co_await std::move(task);
     } catch (const Error& failure) {
-        error = failure.description();
+        *error = failure.description();
     }
+}
+
+/// A page whose navigation ends only when the test settles `navigation`.
+class NavigatingPage : public FakeWebPage {
+public:
+    Completion<Done> navigation;
+
+    QCoro::Task<void> load(QUrl url) override
+    {
+        loads.push_back(url);
+        const Completion<Done> settled = navigation;
+        co_await settled; // touches nothing of the page afterwards: it may be gone
+    }
+};
+
+/// Runs the event loop until everything posted so far has been handled.
+bool drainEvents()
+{
+    bool drained = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&drained] { drained = true; }, Qt::QueuedConnection);
+    return test::waitUntil([&drained] { return drained; });
 }
 
 class FrameRendererTest : public ::testing::Test {
@@ -134,7 +156,7 @@ TEST_F(FrameRendererTest, loadsASceneWithItsTimingAndCapturesAtScaledPixelSize)
 
 TEST_F(FrameRendererTest, failuresCarryTheirTexts)
 {
-    auto renderer = makeRenderer(1080, 1920, 1, [](const Project&, const std::string&) -> QCoro::Task<std::vector<std::string>> {
+    auto renderer = makeRenderer(1080, 1920, 1, [](Project, std::string) -> QCoro::Task<std::vector<std::string>> {
         co_return std::vector<std::string>{"a", "b"};
     });
     EXPECT_EQ(errorOf([&]() -> QCoro::Task<void> { co_await renderer.capture(0); }()), "No scene \"(none loaded)\" in timeline.json");
@@ -188,8 +210,10 @@ TEST_F(FrameRendererTest, delayRenderHoldsAndErrorsBetweenOperations)
     onScript = {};
 
     // An error posted between captures is dropped by the next capture.
+    bool posted = false;
+    QObject::connect(page, &WebPage::messageReceived, [&posted] { posted = true; });
     page->post(QJsonObject{{"type", "error"}, {"message", "late"}});
-    test::spin(10ms);
+    ASSERT_TRUE(test::waitUntil([&posted] { return posted; }));
     EXPECT_NO_THROW(runTask(renderer.capture(1)));
 
     for (double t : {std::nan(""), std::numeric_limits<double>::infinity()}) {
@@ -244,11 +268,9 @@ TEST_F(FrameRendererTest, preparingTwiceRequestsThePageOnceAndFollowsTheProject)
     auto renderer = makeRenderer(1080, 1920, 1);
     bool firstDone = false;
     bool secondDone = false;
-    auto first = prepareAndMark(renderer, project, firstDone);
-    auto second = prepareAndMark(renderer, project, secondDone);
-    for (int i = 0; i < 100 && !(firstDone && secondDone); ++i)
-        test::spin(5ms);
-    EXPECT_TRUE(firstDone && secondDone);
+    auto first = prepareAndMark(&renderer, project, &firstDone);
+    auto second = prepareAndMark(&renderer, project, &secondDone);
+    EXPECT_TRUE(test::waitUntil([&] { return firstDone && secondDone; }));
     EXPECT_EQ(page->loads.size(), 1u);
     EXPECT_EQ(page->scripts(), std::vector<QString>{"document.body.dataset.capture = '1'"});
     // A reused renderer serves the next project's files at once.
@@ -256,7 +278,6 @@ TEST_F(FrameRendererTest, preparingTwiceRequestsThePageOnceAndFollowsTheProject)
     runTask(renderer.prepare(fixtureProject(other.path())));
     EXPECT_EQ(page->schemeHandler().projectRoot, other.path());
     EXPECT_EQ(page->loads.size(), 1u);
-
 }
 
 TEST_F(FrameRendererTest, aPageThatNeverStartsOrWhoseBrowserStopsFailsItsWaiters)
@@ -268,11 +289,10 @@ TEST_F(FrameRendererTest, aPageThatNeverStartsOrWhoseBrowserStopsFailsItsWaiters
 
     auto crashing = makeRenderer(1080, 1920, 1);
     std::string error;
-    auto waiting = loadNoting(crashing, project, error);
-    test::spin(10ms);
+    auto waiting = noting(crashing.load(project, "intro", false), &error);
+    ASSERT_TRUE(test::waitUntil([this] { return page != nullptr && !page->loads.empty(); }));
     page->crash();
-    for (int i = 0; i < 100 && error.empty(); ++i)
-        test::spin(5ms);
+    EXPECT_TRUE(test::waitUntil([&error] { return !error.empty(); }));
     EXPECT_EQ(error, "The browser stopped unexpectedly");
 
     // The next operation starts a fresh page.
@@ -280,6 +300,32 @@ TEST_F(FrameRendererTest, aPageThatNeverStartsOrWhoseBrowserStopsFailsItsWaiters
     const int before = pagesMade;
     runTask(crashing.load(project, "intro", false));
     EXPECT_EQ(pagesMade, before + 1);
+}
+
+TEST(FrameRendererLifetime, aRendererDestroyedWhileItsPageNavigatesTouchesNothingOfItAfterwards)
+{
+    test::TemporaryFolder folder;
+    const Project project = fixtureProject(folder.path());
+    for (const bool navigationFails : {true, false}) {
+        SCOPED_TRACE(navigationFails);
+        const Completion<Done> navigation;
+        auto renderer = std::make_unique<FrameRenderer>(1080, 1920, 1, [navigation](QSize, double) {
+            auto page = std::make_unique<NavigatingPage>();
+            page->navigation = navigation;
+            return page;
+        });
+        std::string error;
+        auto loading = noting(renderer->load(project, "intro", false), &error);
+
+        renderer.reset();
+        if (navigationFails)
+            navigation.fail(std::make_exception_ptr(WebPageError::navigation("zoetra://app/player.html", "gone")));
+        else
+            navigation.resolve(Done{});
+        ASSERT_TRUE(drainEvents()); // the navigation's end has reached the renderer's coroutine
+        EXPECT_TRUE(test::waitUntil([&error] { return !error.empty(); }));
+        EXPECT_EQ(error, "The browser stopped unexpectedly");
+    }
 }
 
 } // namespace

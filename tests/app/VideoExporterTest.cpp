@@ -53,7 +53,7 @@ struct ExportFixture : ::testing::Test {
             opened.emplace_back(page.get());
             return page;
         };
-        made.build = [this](const Project&, const std::string& id) -> QCoro::Task<std::vector<std::string>> {
+        made.build = [this](Project, std::string id) -> QCoro::Task<std::vector<std::string>> {
             built.push_back(id);
             co_return buildErrors;
         };

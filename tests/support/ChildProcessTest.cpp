@@ -1,16 +1,20 @@
 #include "kit/support/ChildProcess.hpp"
 
 #include "testing/RunTask.hpp"
+#include "testing/WaitUntil.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace zoetra {
@@ -37,11 +41,34 @@ bool isAlive(int pid)
 
 bool waitUntilGone(int pid)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (isAlive(pid) && clock.elapsed() < 5000)
-        QThread::msleep(10);
-    return !isAlive(pid);
+    return test::waitUntil([pid] { return !isAlive(pid); }, 5s);
+}
+
+/// The descriptor numbers a process has open.
+std::set<int> openDescriptors(int pid)
+{
+    std::set<int> numbers;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        numbers.insert(std::stoi(entry.path().filename().string()));
+    return numbers;
+}
+
+/// A pipe whose ends are closed on exec, as every descriptor of this process is.
+struct TestPipe {
+    int read = -1;
+    int write = -1;
+    TestPipe()
+    {
+        int fds[2];
+        EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        read = fds[0];
+        write = fds[1];
+    }
+};
+
+bool isOpen(int fd)
+{
+    return ::fcntl(fd, F_GETFD) != -1;
 }
 
 /// Records what a child emits, in order.
@@ -151,6 +178,31 @@ TEST(ChildProcess, DestroyingARunningChildKillsIt)
     ASSERT_TRUE(isAlive(pid));
     child.reset();
     EXPECT_TRUE(waitUntilGone(pid));
+}
+
+TEST(ChildProcess, HandsInheritedDescriptorsToTheChildAsFdsThreeAndFourAndClosesThemHere)
+{
+    TestPipe commands, replies;
+    ChildProcess child({.executable = "/bin/sh",
+                        .arguments = {"-c", "read line <&3; echo \"got $line\" >&4"},
+                        .inheritedDescriptors = {commands.read, replies.write}});
+    child.start();
+    // Our ends of the child's descriptors are closed, so the child alone holds them.
+    EXPECT_FALSE(isOpen(commands.read));
+    EXPECT_FALSE(isOpen(replies.write));
+    // The child has its standard streams and the two handed to it, nothing else.
+    EXPECT_EQ(openDescriptors(child.processId()), (std::set<int>{0, 1, 2, 3, 4}));
+
+    ASSERT_EQ(::write(commands.write, "ping\n", 5), 5);
+    ::close(commands.write);
+    EXPECT_EQ(runTask(child.waitForFinished()), (ProcessExit{0, false}));
+
+    ::fcntl(replies.read, F_SETFL, O_NONBLOCK); // a leaked write end must not hang the test
+    char reply[64] = {};
+    ASSERT_EQ(::read(replies.read, reply, sizeof reply), 9);
+    EXPECT_EQ(std::string(reply, 9), "got ping\n");
+    EXPECT_EQ(::read(replies.read, reply, sizeof reply), 0) << "a copy of the reply pipe's write end is still open";
+    ::close(replies.read);
 }
 
 TEST(ChildProcess, ChildStartsWithDefaultSignalsInItsOwnGroup)

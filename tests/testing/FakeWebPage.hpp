@@ -88,7 +88,7 @@ public:
     void crash() { emit crashed(); }
     static QJsonObject readyMessage() { return QJsonObject{{QStringLiteral("type"), QStringLiteral("ready")}}; }
 
-    QCoro::Task<void> load(const QUrl& url) override
+    QCoro::Task<void> load(QUrl url) override
     {
         loads.push_back(url);
         if (readyAfterLoad)
@@ -96,7 +96,7 @@ public:
         co_return;
     }
 
-    QCoro::Task<QJsonValue> runScript(const QString& body, const Arguments& arguments = {}) override
+    QCoro::Task<QJsonValue> runScript(QString body, Arguments arguments = {}) override
     {
         calls.push_back({body, arguments});
         QJsonValue result;

@@ -1,17 +1,22 @@
+#include "kit/support/ChildProcess.hpp"
 #include "kit/web/ChromiumPage.hpp"
 #include "kit/web/WebPageError.hpp"
 
 #include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
-#include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
 
+#include <QAbstractEventDispatcher>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <sys/types.h>
 
 namespace zoetra {
 namespace {
@@ -40,6 +45,35 @@ const char* const colourModule = R"(export function colourAt(t) {
   return t < 1 ? 'rgb(255, 0, 0)' : 'rgb(0, 0, 255)';
 })";
 
+/// Runs the event loop until everything posted so far has been handled.
+bool drainEvents()
+{
+    bool drained = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&drained] { drained = true; }, Qt::QueuedConnection);
+    return test::waitUntil([&drained] { return drained; });
+}
+
+/// Whether the process `pid` exists, unreaped ones included.
+bool exists(pid_t pid)
+{
+    return ::kill(pid, 0) == 0;
+}
+
+/// The timers kept on behalf of `connection`: its own, its QTimer children's,
+/// and Qt's single-shot timers, which live under the event dispatcher.
+qsizetype timersKeptFor(DevToolsConnection& connection)
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    return dispatcher->registeredTimers(&connection).size() + connection.findChildren<QTimer*>().size() +
+           dispatcher->children().size();
+}
+
+QCoro::Task<void> countAnswer(DevToolsConnection* browser, int* answered)
+{
+    co_await browser->call("Browser.getVersion");
+    ++*answered;
+}
+
 class ChromiumPageTest : public ::testing::Test {
 protected:
     ChromiumPageTest()
@@ -57,8 +91,7 @@ protected:
         page->schemeHandler().projectRoot = folder.path() / "project";
         QObject::connect(page.get(), &WebPage::messageReceived, [this](const QJsonValue& body) { messages.append(body); });
         test::runTask(page->load(QUrl("zoetra://app/web/page.html")));
-        for (int i = 0; i < 200 && messages.isEmpty(); ++i)
-            test::spin(50ms);
+        EXPECT_TRUE(test::waitUntil([this] { return !messages.isEmpty(); }));
         return page;
     }
 
@@ -110,8 +143,7 @@ TEST_F(ChromiumPageTest, scriptErrorsAndMessagesFromScripts)
     test::runTask(page->runScript("window.webkit.messageHandlers.zoetra.postMessage({ type: 'error', message: m }); "
                                 "window.webkit.messageHandlers.zoetra.postMessage(() => 1);",
                                 {{"m", "boom"}}));
-    for (int i = 0; i < 100 && messages.size() < 2; ++i)
-        test::spin(20ms);
+    EXPECT_TRUE(test::waitUntil([this] { return messages.size() >= 2; }));
     ASSERT_EQ(messages.size(), 2) << "a body JSON cannot carry is dropped";
     EXPECT_EQ(messages.at(1).toObject().value("message").toString(), "boom");
 
@@ -126,8 +158,32 @@ TEST_F(ChromiumPageTest, closingAPageIsNoCrash)
     int crashes = 0;
     QObject::connect(page.get(), &WebPage::crashed, [&crashes] { ++crashes; });
     page.reset(); // its browser stops with it
-    test::spin(100ms);
+    ASSERT_TRUE(drainEvents());
     EXPECT_EQ(crashes, 0);
+}
+
+TEST(ChromiumPageClosingTest, closingReturnsAtOnceAndABrowserIgnoringSigtermIsGoneWithinItsGrace)
+{
+    // A browser that ignores SIGTERM and never answers; it notes its process id.
+    test::TemporaryFolder folder;
+    const auto stubborn = folder.path() / "stubborn-browser";
+    const auto pidFile = folder.path() / "pid";
+    writeFile(stubborn, "#!/bin/sh\ntrap '' TERM\necho $$ > '" + pidFile.string() + "'\nexec sleep 600\n");
+    std::filesystem::permissions(stubborn, std::filesystem::perms::owner_all);
+
+    ChromiumPage::Options options;
+    options.browser.executable = stubborn;
+    auto page = std::make_unique<ChromiumPage>(options);
+    pid_t pid = 0;
+    ASSERT_TRUE(test::waitUntil([&] {
+        pid = QByteArray::fromStdString(test::readFile(pidFile)).trimmed().toInt();
+        return pid > 0;
+    }));
+
+    page.reset();
+    EXPECT_TRUE(exists(pid)) << "closing the page waited for its browser to end";
+    EXPECT_TRUE(test::waitUntil([pid] { return !exists(pid); }, ChildProcess::defaultTerminationGrace + 10s))
+        << "the browser outlived its grace, or was left unreaped";
 }
 
 TEST(DevToolsConnectionTest, aStoppedOrHungBrowserFailsItsCallsWithAClearError)
@@ -161,6 +217,19 @@ TEST(DevToolsConnectionTest, aStoppedOrHungBrowserFailsItsCallsWithAClearError)
 
     options.executable = folder.path() / "no-such-browser";
     EXPECT_THROW(DevToolsConnection{options}, WebPageError);
+}
+
+TEST(DevToolsConnectionTest, answeredCallsLeaveNoTimerBehind)
+{
+    DevToolsConnection browser(DevToolsConnection::Options{});
+    const qsizetype timersBefore = timersKeptFor(browser);
+    constexpr int calls = 10000;
+    int answered = 0;
+    std::vector<QCoro::Task<void>> running;
+    for (int i = 0; i < calls; ++i)
+        running.push_back(countAnswer(&browser, &answered));
+    ASSERT_TRUE(test::waitUntil([&answered] { return answered == calls; }, 120s)) << answered << " answers";
+    EXPECT_EQ(timersKeptFor(browser), timersBefore);
 }
 
 TEST(DevToolsConnectionTest, talksToTheRealBrowser)

@@ -2,8 +2,8 @@
 #include "kit/web/WebPageError.hpp"
 
 #include "testing/RunTask.hpp"
-#include "testing/Spin.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
 
 #include <QJsonArray>
 
@@ -35,8 +35,7 @@ TEST(ChromiumPageWorldsTest, isolatedScriptsSeeTheDocumentButNotThePageScriptsAn
     int loads = 0;
     QObject::connect(&page, &ChromiumPage::loadFinished, [&] { ++loads; });
     test::runTask(page.load(QUrl("zoetra://app/web/page.html")));
-    for (int i = 0; i < 200 && loads == 0; ++i)
-        test::spin(20ms);
+    EXPECT_TRUE(test::waitUntil([&loads] { return loads > 0; }));
     EXPECT_EQ(loads, 1);
 
     const QJsonValue main = test::runTask(page.runScript("return [typeof window.secret, navigator.userAgent]"));
