@@ -2,6 +2,7 @@
 
 #include "kit/web/ChromiumPage.hpp"
 #include "kit/web/ZoetraSchemeHandler.hpp"
+#include "kit/web/player/PlayerScripts.hpp"
 
 #include "testing/RunTask.hpp"
 #include "testing/WaitUntil.hpp"
@@ -37,7 +38,7 @@ public:
         runTask(page_->load(ZoetraSchemeHandler::playerPage()));
         waitFor("ready");
         if (capture)
-            runTask(page_->runScript("document.body.dataset.capture = '1'"));
+            runTask(page_->runScript(PlayerScripts::setCaptureFlag));
     }
 
     /// The first message of `type`, waiting for it up to `limit`.
@@ -73,12 +74,12 @@ public:
 
     void load(const QString& module, const QString& timing)
     {
-        run("await window.__zoetra.load(module, JSON.parse(timing))", {{"module", module}, {"timing", timing}});
+        run(PlayerScripts::loadScene, {{"module", module}, {"timing", timing}});
     }
 
     QJsonArray seekAndWait(double t)
     {
-        return run("return await window.__zoetra.seekAndWait(t)", {{"t", t}}).toArray();
+        return run(PlayerScripts::seekAndWait, {{"t", t}}).toArray();
     }
 
     /// The frame at t, once no render hold is pending.

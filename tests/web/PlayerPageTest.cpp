@@ -3,6 +3,7 @@
 // page protocol.
 #include "kit/core/text/Uuid.hpp"
 #include "kit/web/WebPageError.hpp"
+#include "kit/web/player/PlayerScripts.hpp"
 
 #include "testing/Files.hpp"
 #include "testing/Player.hpp"
@@ -286,9 +287,7 @@ TEST_F(PlayerPageTest, wholeVideoShowsTransitionsBetweenScenesUnderTheWholeVideo
         const QJsonObject payload{{"width", 320}, {"height", 180}, {"fps", 30},
                                   {"layers", QJsonArray{layer("logo", "Block", {{"x", 160}, {"y", 20}, {"out", 3.5},
                                                                                  {"global", true}})}}};
-        run(
-            "await window.__zoetra.loadVideo(entries.map(e => ({ ...e, timing: JSON.parse(e.timing) })), JSON.parse(payload))",
-            {{"entries", entries}, {"payload", text(payload)}});
+        run(PlayerScripts::loadVideo, {{"entries", entries}, {"payload", text(payload)}});
 
         const QImage before = frameAt(1.0);
         EXPECT_EQ(before.pixelColor(40, 90), red);
@@ -308,11 +307,11 @@ TEST_F(PlayerPageTest, reportsTheSelectedLayersBoundsAsFractionsOfTheFrame)
     openPlayer(false);
     QJsonArray layers{layer("block", "Block", {{"x", 80}, {"y", 90}}), layer("late", "Block", {{"in", 3}})};
     load(sceneTiming("fixture", "#000000", layers));
-    run("window.__zoetra.seek(1)");
+    run(PlayerScripts::seek, {{"t", 1}});
 
     const auto selectAndWait = [&](const QJsonValue& id) {
         player->messages.clear();
-        run("window.__zoetra.select(layer)", {{"layer", id}});
+        run(PlayerScripts::select, {{"layer", id}});
         return waitFor("selection");
     };
     const QJsonObject selection = selectAndWait("block");
@@ -326,7 +325,7 @@ TEST_F(PlayerPageTest, reportsTheSelectedLayersBoundsAsFractionsOfTheFrame)
     // New timing moves the layer: the page reports the new bounds.
     player->messages.clear();
     layers[0] = layer("block", "Block", {{"x", 240}, {"y", 90}});
-    run("window.__zoetra.setTiming(JSON.parse(timing))", {{"timing", text(sceneTiming("fixture", "#000000", layers))}});
+    run(PlayerScripts::setTiming, {{"timing", text(sceneTiming("fixture", "#000000", layers))}});
     EXPECT_NEAR(waitFor("selection").value("rect")["x"].toDouble(), 220.0 / 320, 1e-3);
 
     const QJsonObject offScreen = selectAndWait("late");

@@ -2,6 +2,7 @@
 // with the scene builder and the player accepts it.
 #include "kit/core/text/Uuid.hpp"
 #include "kit/resources/ZoetraResources.hpp"
+#include "kit/web/player/PlayerScripts.hpp"
 
 #include "testing/Files.hpp"
 #include "testing/Player.hpp"
@@ -76,7 +77,7 @@ TEST(RuntimeGuide, everyCodeExampleBuildsAndDeclaresALayerType)
         }
         EXPECT_FALSE(layers.isEmpty()) << "the example declares a layer type";
         scene["layers"] = layers;
-        player.run("window.__zoetra.setTiming(JSON.parse(timing))", {{"timing", text(scene)}});
+        player.run(PlayerScripts::setTiming, {{"timing", text(scene)}});
         EXPECT_EQ(player.seekAndWait(1.2), QJsonArray{});
         for (const QJsonObject& error : player.messagesOf("error"))
             ADD_FAILURE() << error.value("message").toString().toStdString();
