@@ -13,7 +13,7 @@
 namespace zoetra {
 namespace {
 
-QCoro::Task<std::vector<QImage>> renderEveryScene(const Project& project)
+QCoro::Task<std::vector<QImage>> renderEveryScene(Project project)
 {
     FrameRenderer renderer(static_cast<int>(project.timeline.width), static_cast<int>(project.timeline.height), 0.5);
     std::vector<QImage> frames;
