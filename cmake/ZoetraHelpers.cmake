@@ -17,16 +17,29 @@ function(zoetra_library name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
 endfunction()
 
-# The headers nearly every file of a target parses, compiled once per target:
-# the standard library's common parts, and for Qt code Qt's core classes and
-# QCoro's tasks, and for tests GoogleTest.
+# The headers nearly every file of a target parses, compiled once for the whole
+# build and shared by every target of a kind: the standard library's common
+# parts (STANDARD), with Qt's core classes and QCoro's tasks (QT), with
+# GoogleTest (TEST).
 set(ZOETRA_PCH_STANDARD <string> <string_view> <vector> <map> <optional> <memory> <functional>
   <filesystem> <algorithm> <chrono> <variant>)
 set(ZOETRA_PCH_QT ${ZOETRA_PCH_STANDARD} <QObject> <QString> <QByteArray> <QJsonObject> <QJsonArray>
   <QTimer> <QCoro/QCoroTask>)
 set(ZOETRA_PCH_TEST ${ZOETRA_PCH_QT} <fstream> <gtest/gtest.h>)
 function(zoetra_precompile target kind)
-  target_precompile_headers(${target} PRIVATE ${ZOETRA_PCH_${kind}})
+  if(NOT TARGET ZoetraPrecompiled${kind})
+    file(WRITE ${CMAKE_BINARY_DIR}/precompiled/${kind}.cpp "// The precompiled headers' own unit.\n")
+    add_library(ZoetraPrecompiled${kind} OBJECT ${CMAKE_BINARY_DIR}/precompiled/${kind}.cpp)
+    # Built with the definitions of its users: GCC uses a precompiled header
+    # only where every macro defined for it is defined the same way.
+    if(kind STREQUAL "TEST")
+      target_link_libraries(ZoetraPrecompiled${kind} PRIVATE Qt6::Core QCoro6::Core GTest::gtest)
+    elseif(kind STREQUAL "QT")
+      target_link_libraries(ZoetraPrecompiled${kind} PRIVATE Qt6::Core QCoro6::Core)
+    endif()
+    target_precompile_headers(ZoetraPrecompiled${kind} PRIVATE ${ZOETRA_PCH_${kind}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ZoetraPrecompiled${kind})
 endfunction()
 
 # zoetra_add_unit_test(<name> DIR <folder> DEPS <targets>... [ENV <vars>...]
