@@ -10,7 +10,6 @@
 #include <QTimerEvent>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
@@ -19,15 +18,6 @@
 namespace zoetra {
 
 namespace {
-
-void ignoreBrokenPipes()
-{
-    static const bool ignored = [] {
-        std::signal(SIGPIPE, SIG_IGN);
-        return true;
-    }();
-    (void)ignored;
-}
 
 void makeNonBlocking(int fd)
 {
@@ -70,7 +60,6 @@ std::vector<std::string> standardStrings(const QStringList& texts)
 
 DevToolsConnection::DevToolsConnection(Options options) : options_(std::move(options))
 {
-    ignoreBrokenPipes();
     if (!profile_.isValid())
         throw WebPageError::browserNotStarted("no temporary folder for its profile");
     startBrowser();
