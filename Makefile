@@ -7,7 +7,10 @@ JOBS ?= $(shell nproc)
 deps:
 	./scripts/install-deps.sh
 
-configure: deps
+# Configured once; the build itself re-runs CMake when a CMake file changes.
+configure: deps $(BUILD_DIR)/CMakeCache.txt
+
+$(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) -G Ninja
 
 build: configure

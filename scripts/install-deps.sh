@@ -17,9 +17,14 @@ packages=(
   chromium-headless-shell xvfb locales dbus-daemon
 )
 
+# One query for all packages keeps the check under a second when nothing is missing.
+declare -A installed=()
+while read -r package status; do
+  [[ $status == "install ok installed" ]] && installed[$package]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  [[ -n ${installed[$package]:-} ]] || missing+=("$package")
 done
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   missing+=(nodejs npm)

@@ -89,7 +89,7 @@ QCoro::Task<std::shared_ptr<AgentSession>> CodexHarness::startSession(AgentInsta
                                     bool hasTurns) {
             return CodexCommandLine::turn(message, project, sessionArguments, sessionID, hasTurns);
         },
-        CodexStreamParser::events);
+        CodexStreamParser::events, false, CodexStreamParser::retryNotice);
 }
 
 } // namespace zoetra

@@ -70,6 +70,9 @@ QCoro::Task<std::shared_ptr<AgentSession>> CustomHarness::startSession(AgentInst
     auto environment = co_await shell->resolve();
     const bool resuming = resumeID.has_value();
     const bool completionExpected = config.output == CustomAgentConfig::OutputFormat::claudeStreamJSON;
+    StreamingCLISession::RetryNoticeReader retryNotice;
+    if (config.output == CustomAgentConfig::OutputFormat::codexJSON)
+        retryNotice = CodexStreamParser::retryNotice;
     co_return StreamingCLISession::create(
         installation.executable, project, std::move(environment), resumeID, resuming,
         [config, project](const AgentMessage& message, const std::optional<std::string>&, bool) {
@@ -77,7 +80,7 @@ QCoro::Task<std::shared_ptr<AgentSession>> CustomHarness::startSession(AgentInst
             return CLITurn{config.argumentsFor(prompt, project.string()),
                            config.promptOnStdin ? std::optional(prompt) : std::nullopt};
         },
-        parserFor(config.output), completionExpected);
+        parserFor(config.output), completionExpected, std::move(retryNotice));
 }
 
 } // namespace zoetra

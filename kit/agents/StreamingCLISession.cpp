@@ -13,9 +13,11 @@ struct StreamingCLISession::Turn {
     std::shared_ptr<QPointer<ChildProcess>> handle;
     LineParser parse;
     bool completionExpected = false;
+    RetryNoticeReader retryNotice;
 
     OutputLineBuffer line;
     std::string err;
+    std::optional<std::string> lastRetryNotice;
     bool completed = false;
 };
 
@@ -24,7 +26,8 @@ std::shared_ptr<StreamingCLISession> StreamingCLISession::create(std::filesystem
                                                                  std::map<std::string, std::string> environment,
                                                                  std::optional<std::string> sessionID, bool resuming,
                                                                  TurnBuilder makeTurn, LineParser parse,
-                                                                 bool completionExpected)
+                                                                 bool completionExpected,
+                                                                 RetryNoticeReader retryNotice)
 {
     std::shared_ptr<StreamingCLISession> session(new StreamingCLISession);
     session->executable_ = std::move(executable);
@@ -35,6 +38,7 @@ std::shared_ptr<StreamingCLISession> StreamingCLISession::create(std::filesystem
     session->makeTurn_ = std::move(makeTurn);
     session->parse_ = std::move(parse);
     session->completionExpected_ = completionExpected;
+    session->retryNotice_ = std::move(retryNotice);
     return session;
 }
 
@@ -46,6 +50,7 @@ std::unique_ptr<AgentEventStream> StreamingCLISession::send(AgentMessage message
     turn->channel = std::make_shared<AgentEventChannel>();
     turn->parse = parse_;
     turn->completionExpected = completionExpected_;
+    turn->retryNotice = retryNotice_;
     auto stream = std::make_unique<AgentEventStream>(turn->channel);
 
     if (running_) {
@@ -99,6 +104,11 @@ void StreamingCLISession::handleLines(const std::shared_ptr<StreamingCLISession>
                                       const std::vector<std::string>& lines)
 {
     for (const auto& line : lines) {
+        if (turn.retryNotice)
+            if (auto notice = turn.retryNotice(line)) {
+                turn.lastRetryNotice = std::move(notice);
+                continue;
+            }
         for (auto& event : turn.parse(line)) {
             if (event.is<AgentEvent::TurnComplete>())
                 turn.completed = true;
@@ -121,7 +131,8 @@ void StreamingCLISession::finishTurn(const std::weak_ptr<StreamingCLISession>& w
             session->hasTurns_ = true;
     }
     if (!turn.completed)
-        turn.channel->push(closingEvent(end, utf8::repaired(turn.err), turn.completionExpected));
+        turn.channel->push(turn.lastRetryNotice ? AgentEvent::error(*turn.lastRetryNotice)
+                                                : closingEvent(end, utf8::repaired(turn.err), turn.completionExpected));
     turn.channel->finish();
 }
 

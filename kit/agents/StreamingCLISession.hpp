@@ -30,6 +30,10 @@ public:
         std::function<CLITurn(const AgentMessage& message, const std::optional<std::string>& sessionID, bool hasTurns)>;
     /// Turns one output line into events (possibly none).
     using LineParser = std::function<std::vector<AgentEvent>(const std::string& line)>;
+    /// Recognises a line by which the agent says it is retrying, and gives its
+    /// message; the latest one becomes the turn's error only when the agent
+    /// ends without finishing the turn.
+    using RetryNoticeReader = std::function<std::optional<std::string>(const std::string& line)>;
 
     /// `resuming`: the session continues an earlier conversation, so its first
     /// turn is built as a later one. `completionExpected`: the agent's output
@@ -39,7 +43,8 @@ public:
                                                        std::map<std::string, std::string> environment,
                                                        std::optional<std::string> sessionID, bool resuming,
                                                        TurnBuilder makeTurn, LineParser parse,
-                                                       bool completionExpected = false);
+                                                       bool completionExpected = false,
+                                                       RetryNoticeReader retryNotice = {});
 
     std::optional<std::string> sessionID() const override;
     std::unique_ptr<AgentEventStream> send(AgentMessage message) override;
@@ -63,6 +68,7 @@ private:
     TurnBuilder makeTurn_;
     LineParser parse_;
     bool completionExpected_ = false;
+    RetryNoticeReader retryNotice_;
 
     std::optional<std::string> sessionID_;
     bool hasTurns_ = false;

@@ -205,6 +205,24 @@ TEST_F(HarnessesTest, CodexResumesItsThreadAndReadsTheTokenFromTheEnvironment)
     EXPECT_EQ(recorded("token", 0), "T0KEN");
 }
 
+TEST_F(HarnessesTest, CodexRetryNoticesEndATurnOnlyWhenNoResultFollows)
+{
+    CodexHarness harness({}, shell_);
+    const AgentInstallation installation{"codex", program("codex"), std::nullopt};
+    auto session =
+        runTask(harness.startSession(installation, project(), SessionScope::project(), std::nullopt, std::nullopt));
+    const std::string notice1 = R"J({"type":"error","message":"Reconnecting... waiting for network (1/5)"})J" "\n";
+    const std::string notice2 = R"J({"type":"error","message":"Reconnecting... waiting for network (2/5)"})J" "\n";
+    prepare(0, notice1 + notice2 +
+                   R"({"type":"item.completed","item":{"type":"agent_message","text":"Done"}})" "\n"
+                   R"({"type":"turn.completed"})" "\n");
+    EXPECT_EQ(send(*session, {"Go", std::nullopt}), (Events{AgentEvent::text("Done"), AgentEvent::turnComplete()}));
+
+    prepare(1, notice1 + notice2, 1);
+    EXPECT_EQ(send(*session, {"Again", std::nullopt}),
+              (Events{AgentEvent::error("Reconnecting... waiting for network (2/5)")}));
+}
+
 TEST_F(HarnessesTest, CodexModelsComeFromTheCatalogueElseFromItsCommand)
 {
     CodexHarness harness({}, shell_);
@@ -268,7 +286,7 @@ TEST_F(HarnessesTest, WithoutToolsNeitherTheAgentsOwnToolsNorTheEditorsReachTheT
     EXPECT_EQ(recorded("config", 0), "|") << "other agents keep the user's configuration";
 }
 
-TEST_F(HarnessesTest, CustomAgentRunsItsTemplateWithoutRewritingThePrompt)
+TEST_F(HarnessesTest, CustomAgentPutsTheProjectIntoThePromptArgumentButNotIntoStandardInput)
 {
     CustomAgentConfig config{"Mine", "custom-agent", "-p \"{prompt}\" --cwd {project}",
                              CustomAgentConfig::OutputFormat::text, true};
@@ -281,7 +299,7 @@ TEST_F(HarnessesTest, CustomAgentRunsItsTemplateWithoutRewritingThePrompt)
     prepare(0, "line one\n\n  \n");
     EXPECT_EQ(send(*session, {"mention {project} here", std::nullopt}),
               (Events{AgentEvent::text("line one"), AgentEvent::text("  "), AgentEvent::turnComplete()}));
-    EXPECT_EQ(argv(0), (Arguments{"-p", "mention {project} here", "--cwd", project().string()}));
+    EXPECT_EQ(argv(0), (Arguments{"-p", "mention " + project().string() + " here", "--cwd", project().string()}));
     EXPECT_EQ(recorded("stdin", 0), "mention {project} here");
     EXPECT_EQ(recorded("token", 0), "");
 }

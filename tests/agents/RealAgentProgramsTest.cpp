@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include <QProcess>
@@ -32,6 +33,11 @@ namespace fs = std::filesystem;
 using test::runTask;
 
 const fs::path toolsFolder = fs::path(ZOETRA_TEST_SOURCE_DIR) / "npm" / "node_modules";
+
+/// How long a real program may take to get where a test needs it. Alone they
+/// take seconds (OpenCode's first set-up about 18 s); the bound is for a
+/// loaded two-core machine, and only a program that never gets there waits it out.
+constexpr std::chrono::milliseconds realProgramLimit = std::chrono::minutes(5);
 
 /// The JSON object a program printed; an empty one when it printed none.
 JSONValue printedObject(std::string_view text)
@@ -89,7 +95,7 @@ private:
 };
 
 /// Runs one turn until the program has announced its conversation and, given
-/// a tool server, reached it (or 40 seconds passed), then interrupts it.
+/// a tool server, reached it (or the real-program limit passed), then interrupts it.
 QCoro::Task<std::vector<AgentEvent>> firstTurn(std::shared_ptr<AgentSession> session, AgentMessage message,
                                                TokenRecorder* toolServer = nullptr)
 {
@@ -107,7 +113,7 @@ QCoro::Task<std::vector<AgentEvent>> firstTurn(std::shared_ptr<AgentSession> ses
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [&] { session->interrupt(); });
-    limit.start(40000);
+    limit.start(realProgramLimit);
     std::vector<AgentEvent> events;
     try {
         while (auto event = co_await stream->next()) {
@@ -233,9 +239,11 @@ TEST_F(RealAgentProgramsTest, CodexAcceptsTheToolFreeCommandLine)
     const auto program = toolsFolder / ".bin" / "codex";
     ASSERT_TRUE(fs::exists(program)) << "run scripts/install-deps.sh";
     // Codex may sit out the interrupt while it waits for the network; the
-    // wrapper ends it in any case.
+    // wrapper ends it at once when interrupted. (Standard input is handed on
+    // by hand: a background command's would be /dev/null.)
     const fs::path wrapper = home_.path() / "codex-wrapper";
-    test::writeFile(wrapper, "#!/bin/sh\nexec timeout -k 2 20 \"$REAL\" \"$@\"\n");
+    test::writeFile(wrapper, "#!/bin/sh\nexec 3<&0\n\"$REAL\" \"$@\" <&3 3<&- &\ncodex=$!\n"
+                             "trap 'kill -KILL $codex' INT TERM\nwait $codex\n");
     fs::permissions(wrapper, fs::perms::owner_all);
     auto variables = environment();
     variables["REAL"] = program.string();
@@ -264,7 +272,7 @@ TEST_F(RealAgentProgramsTest, OpenCodeToolFreeEnvironmentLeavesTheAgentNoToolWha
         process.start(QString::fromStdString(program.string()), QStringList{"debug"} + what.split(' '));
         // A fresh home makes the program set itself up first, which takes a
         // while on a busy machine.
-        EXPECT_TRUE(process.waitForFinished(300000)) << "opencode debug " << what.toStdString() << " did not finish";
+        EXPECT_TRUE(process.waitForFinished(int(realProgramLimit.count()))) << "opencode debug " << what.toStdString() << " did not finish";
         return printedObject(process.readAllStandardOutput().toStdString());
     };
     const auto enabledTools = [&](const std::map<std::string, std::string>& extra) {

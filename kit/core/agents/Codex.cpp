@@ -143,7 +143,23 @@ std::vector<AgentEvent> itemCompleted(const JSONValue& item, const std::string& 
     return events;
 }
 
+bool isRetryNotice(const JSONValue& line, const std::string& type)
+{
+    return type == "error" && json_members::text(line, "message").value_or("").starts_with("Reconnecting");
+}
+
 } // namespace
+
+std::optional<std::string> retryNotice(const std::string& line)
+{
+    const auto decoded = json_members::decodedObject(line);
+    if (!decoded)
+        return std::nullopt;
+    const auto type = json_members::text(*decoded, "type");
+    if (!type || !isRetryNotice(*decoded, *type))
+        return std::nullopt;
+    return json_members::text(*decoded, "message");
+}
 
 std::vector<AgentEvent> events(const std::string& line)
 {
@@ -161,6 +177,8 @@ std::vector<AgentEvent> events(const std::string& line)
     }
     if (*type == "turn.completed")
         return {AgentEvent::turnComplete()};
+    if (isRetryNotice(parsed, *type))
+        return {};
     if (*type == "turn.failed" || *type == "error")
         return {AgentEvent::error(failureMessage(parsed)), AgentEvent::turnComplete()};
     if (*type != "item.started" && *type != "item.completed")

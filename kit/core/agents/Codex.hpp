@@ -46,6 +46,11 @@ std::string tomlString(std::string_view text);
 /// Codex's `exec --json` output, one line at a time.
 namespace CodexStreamParser {
 std::vector<AgentEvent> events(const std::string& line);
+
+/// The message of a notice that Codex is retrying ("Reconnecting…"), or none
+/// when the line is something else. Such a notice ends nothing: Codex carries
+/// on, and the notice matters only if the turn then ends without a result.
+std::optional<std::string> retryNotice(const std::string& line);
 }
 
 /// Codex's model catalogue (models_cache.json or `codex debug models`).

@@ -34,23 +34,22 @@ std::vector<std::string> splitTemplate(const std::string& text)
     return pieces;
 }
 
+/// Every occurrence of `token` in `text` replaced by `value`, once, left to right.
+std::string replaceAll(const std::string& text, std::string_view token, const std::string& value)
+{
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, from)) {
+        result.append(text, from, at - from).append(value);
+        from = at + token.size();
+    }
+    return result.append(text, from);
+}
+
+/// The prompt goes in first, so a "{project}" written in the prompt is replaced too.
 std::string substitute(const std::string& piece, const std::string& prompt, const std::string& project)
 {
-    static constexpr std::string_view promptToken = "{prompt}", projectToken = "{project}";
-    std::string result;
-    for (std::size_t i = 0; i < piece.size();) {
-        const std::string_view rest = std::string_view(piece).substr(i);
-        if (rest.starts_with(promptToken)) {
-            result += prompt;
-            i += promptToken.size();
-        } else if (rest.starts_with(projectToken)) {
-            result += project;
-            i += projectToken.size();
-        } else {
-            result += piece[i++];
-        }
-    }
-    return result;
+    return replaceAll(replaceAll(piece, "{prompt}", prompt), "{project}", project);
 }
 
 } // namespace

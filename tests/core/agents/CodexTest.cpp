@@ -41,12 +41,29 @@ TEST(CodexStreamParserTest, MapsEachOutputLine)
         {R"({"type":"turn.failed","error":{"message":"quota"}})", {AgentEvent::error("quota"), AgentEvent::turnComplete()}},
         {R"({"type":"error","message":"stream lost"})", {AgentEvent::error("stream lost"), AgentEvent::turnComplete()}},
         {R"({"type":"error"})", {AgentEvent::error("Codex reported an error."), AgentEvent::turnComplete()}},
+        {R"J({"type":"error","message":"Reconnecting... waiting for network (1/5)"})J", {}},
+        {R"({"type":"error","message":"reconnecting is not a retry"})",
+         {AgentEvent::error("reconnecting is not a retry"), AgentEvent::turnComplete()}},
         {R"({"type":"turn.started"})", {}},
         {R"({"type":"something.new","item":{"type":"agent_message","text":"x"}})", {}},
         {"{", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CodexStreamParser::events(c.line), c.expected) << c.line;
+}
+
+TEST(CodexStreamParserTest, RecognisesRetryNotices)
+{
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {R"J({"type":"error","message":"Reconnecting... waiting for network (2/5)"})J",
+         "Reconnecting... waiting for network (2/5)"},
+        {R"({"type":"error","message":"stream lost"})", std::nullopt},
+        {R"({"type":"turn.failed","message":"Reconnecting..."})", std::nullopt},
+        {R"({"type":"error"})", std::nullopt},
+        {"Reconnecting", std::nullopt},
+    };
+    for (const auto& [line, notice] : cases)
+        EXPECT_EQ(CodexStreamParser::retryNotice(line), notice) << line;
 }
 
 TEST(CodexCommandLineTest, TurnsStartThenResumeTheThread)

@@ -93,7 +93,9 @@ TEST(CustomAgentConfigTest, SplitsTheTemplateAndFillsPlaceholdersInOnePass)
         {"a\\ b", "", {"a\\", "b"}},
         {"a\tb", "", {"a\tb"}},
         {"{prompt}", "", {""}},
-        {"--message={prompt}", "use {project} and {prompt}", {"--message=use {project} and {prompt}"}},
+        {"--message={prompt}", "use {project} and {prompt}", {"--message=use /p and {prompt}"}},
+        {"{project}{prompt}", "{pro", {"/p{pro"}},
+        {"{prompt}ject}", "{pro", {"/p"}},
         {"'{project}/x' {prompt}{project}", "p", {"/p/x", "p/p"}},
     };
     for (const auto& c : cases) {
