@@ -127,6 +127,8 @@ QJsonObject screenshotParams(WebPage::ImageFormat format, bool fromSurface)
 ChromiumPage::ChromiumPage(Options options, QObject* parent) : WebPage(parent), options_(std::move(options))
 {
     options_.browser.beginFrameControl = options_.capture;
+    if (!options_.outsideRequests)
+        options_.browser.extraArguments << QString::fromLatin1("--host-resolver-rules=MAP * ~NOTFOUND");
     browser_ = std::make_unique<DevToolsConnection>(options_.browser);
     connect(browser_.get(), &DevToolsConnection::eventReceived, this, &ChromiumPage::handleEvent);
     connect(browser_.get(), &DevToolsConnection::browserStopped, this, [this] {

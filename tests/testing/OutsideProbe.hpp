@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zoetra::test {
 
@@ -28,5 +29,10 @@ document.body.append(frames);
 await Promise.race([Promise.all(attempts), new Promise((done) => setTimeout(done, 2000))]);
 return window.inlineFrameRan === true;
 )JS");
+
+/// Browser arguments that let a page on the scheme reach a site on 127.0.0.1
+/// the way it would reach one outside (the browser's own checks of requests to
+/// the local network would otherwise hide what the page's containment does).
+inline const QStringList localSiteReachable{QStringLiteral("--disable-features=LocalNetworkAccessChecks")};
 
 } // namespace zoetra::test

@@ -89,6 +89,7 @@ protected:
         ChromiumPage::Options options;
         options.capture = capture;
         options.outsideRequests = outsideRequests;
+        options.browser.extraArguments = test::localSiteReachable;
         // A dialog left open would hold a script until this limit.
         options.scriptTimeout = 30s;
         auto page = std::make_unique<ChromiumPage>(options);

@@ -234,7 +234,7 @@ TEST_F(PlayerPageTest, aSceneReachesNothingOutsideItsProjectEvenWhenThePageMayGo
             reached.push_back(request.path);
         EXPECT_EQ(reached, std::vector<std::string>{});
         EXPECT_EQ(seekAndWait(1), QJsonArray{});
-        EXPECT_TRUE(messagesOf("error").isEmpty()) << text(messagesOf("error").value(0));
+        EXPECT_TRUE(messagesOf("error").isEmpty()) << text(messagesOf("error").value(0)).toStdString();
     }
 }
 
