@@ -24,8 +24,10 @@ namespace zoetra {
 ///   The reserved .invalid name never reaches the network.
 /// - A page is contained unless `Options::outsideRequests` is set: `Fetch`
 ///   intercepts every request and fails each one that is neither for the scheme
-///   nor for data: or blob: content, so a scene reaches nothing outside its
-///   project. Only the website reader's page loads other addresses.
+///   nor for data: or blob: content, and its browser resolves no host name
+///   (which also stops the WebSockets that `Fetch` never sees), so a scene
+///   reaches nothing outside its project. Only the website reader's page loads
+///   other addresses.
 /// - Every JavaScript dialog (alert, confirm, prompt) is dismissed as it opens,
 ///   and a leave-page question is answered "leave": a dialog would otherwise
 ///   hold the page's scripts for good.
