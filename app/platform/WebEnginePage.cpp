@@ -9,6 +9,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
@@ -81,6 +83,19 @@ private:
     const ZoetraSchemeHandler& handler_;
 };
 
+/// Lets through only requests for the scheme and for data: or blob: content.
+class WebEnginePage::RequestFilter : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& request) override
+    {
+        const QString scheme = request.requestUrl().scheme();
+        request.block(scheme != QLatin1String(ZoetraSchemeHandler::scheme) && scheme != QLatin1String("data") &&
+                      scheme != QLatin1String("blob"));
+    }
+};
+
 class WebEnginePage::Page : public QWebEnginePage {
 public:
     Page(QWebEngineProfile* profile, WebEnginePage& owner) : QWebEnginePage(profile), owner_(owner) {}
@@ -91,6 +106,11 @@ protected:
         owner_.consoleMessage(message);
     }
 
+    // Dialogs are dismissed at once: a modal box would hold the preview.
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+
 private:
     WebEnginePage& owner_;
 };
@@ -100,6 +120,8 @@ WebEnginePage::WebEnginePage(QObject* parent)
 {
     profile_ = new QWebEngineProfile(this);
     profile_->installUrlSchemeHandler(ZoetraSchemeHandler::scheme, schemeBridge_.get());
+    // The profile's child, so that it outlives every request of the profile.
+    profile_->setUrlRequestInterceptor(new RequestFilter(profile_));
 
     QWebEngineScript bridge;
     bridge.setName(QString::fromLatin1("zoetra-message-bridge"));

@@ -20,7 +20,9 @@ void prepareWebEngine();
 
 /// The Qt WebEngine back end of `WebPage`, for the live preview: a
 /// `QWebEngineView` with its own off-the-record profile, whose `zoetra` handler
-/// answers from `schemeHandler()`.
+/// answers from `schemeHandler()`. The profile blocks every request that is not
+/// for the scheme or for data: or blob: content, and the page dismisses every
+/// JavaScript dialog as it opens.
 ///
 /// Qt 6.4 neither awaits promises in `runJavaScript` nor offers a message
 /// handler without a web channel, so both travel as console messages with a
@@ -49,6 +51,7 @@ public:
 
 private:
     class SchemeBridge;
+    class RequestFilter;
     class Page;
 
     std::unique_ptr<SchemeBridge> schemeBridge_;

@@ -116,6 +116,7 @@ QCoro::Task<WebsiteFindings> WebsiteImporter::read(QUrl address, std::filesystem
     ChromiumPage::Options options;
     options.viewport = QSize(1440, 900);
     options.userAgent = QString::fromLatin1(userAgent);
+    options.outsideRequests = true;
     options.navigationTimeout = limits.navigation;
     options.scriptTimeout = limits.script;
     ChromiumPage page(options);

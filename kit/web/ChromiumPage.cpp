@@ -59,9 +59,12 @@ QJsonObject attachParams(const QString& targetId)
 }
 
 /// The commands that prepare an attached page, in order.
-std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, double scale, const QString& userAgent)
+std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, double scale, const QString& userAgent,
+                                                               bool outsideRequests)
 {
-    const QJsonObject pattern{{QString::fromLatin1("urlPattern"), QString::fromLatin1("https://") + browserHost + QString::fromLatin1("/*")},
+    const QString intercepted = outsideRequests ? QString::fromLatin1("https://") + browserHost + QString::fromLatin1("/*")
+                                                : QString::fromLatin1("*");
+    const QJsonObject pattern{{QString::fromLatin1("urlPattern"), intercepted},
                               {QString::fromLatin1("requestStage"), QString::fromLatin1("Request")}};
     const QJsonObject transparent{{QString::fromLatin1("r"), 0}, {QString::fromLatin1("g"), 0},
                                   {QString::fromLatin1("b"), 0}, {QString::fromLatin1("a"), 0}};
@@ -124,6 +127,8 @@ QJsonObject screenshotParams(WebPage::ImageFormat format, bool fromSurface)
 ChromiumPage::ChromiumPage(Options options, QObject* parent) : WebPage(parent), options_(std::move(options))
 {
     options_.browser.beginFrameControl = options_.capture;
+    if (!options_.outsideRequests)
+        options_.browser.extraArguments << QString::fromLatin1("--host-resolver-rules=MAP * ~NOTFOUND");
     browser_ = std::make_unique<DevToolsConnection>(options_.browser);
     connect(browser_.get(), &DevToolsConnection::eventReceived, this, &ChromiumPage::handleEvent);
     connect(browser_.get(), &DevToolsConnection::browserStopped, this, [this] {
@@ -179,7 +184,7 @@ QCoro::Task<void> ChromiumPage::setUp()
         page.check();
         session_ = attached.value(QString::fromLatin1("sessionId")).toString();
 
-        const auto commands = pageSetUpCommands(options_.viewport, options_.scale, options_.userAgent);
+        const auto commands = pageSetUpCommands(options_.viewport, options_.scale, options_.userAgent, options_.outsideRequests);
         for (const auto& [method, params] : commands) {
             co_await browser_->call(method, params, session_);
             page.check();
@@ -219,6 +224,8 @@ void ChromiumPage::handleEvent(const QString& method, const QJsonObject& params,
         return;
     if (method == QLatin1String("Fetch.requestPaused")) {
         answerRequest(params);
+    } else if (method == QLatin1String("Page.javascriptDialogOpening")) {
+        dismissDialog(params);
     } else if (method == QLatin1String("Runtime.bindingCalled")) {
         if (params.value(QString::fromLatin1("name")).toString() != bindingName)
             return;
@@ -246,19 +253,42 @@ void ChromiumPage::handleEvent(const QString& method, const QJsonObject& params,
     }
 }
 
+// The answers to the browser below are fire-and-forget: one whose page went away
+// fails on the browser's side.
+
 void ChromiumPage::answerRequest(const QJsonObject& params)
 {
+    const QJsonValue requestId = params.value(QString::fromLatin1("requestId"));
     const QUrl url(params.value(QString::fromLatin1("request")).toObject().value(QString::fromLatin1("url")).toString());
+    if (url.scheme() == QLatin1String("https") && url.host() == browserHost)
+        serveFromScheme(requestId, url);
+    else if (options_.outsideRequests || url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("blob"))
+        browser_->call(QString::fromLatin1("Fetch.continueRequest"), object({{QString::fromLatin1("requestId"), requestId}}), session_);
+    else
+        browser_->call(QString::fromLatin1("Fetch.failRequest"),
+                       object({{QString::fromLatin1("requestId"), requestId},
+                               {QString::fromLatin1("errorReason"), QString::fromLatin1("BlockedByClient")}}),
+                       session_);
+}
+
+void ChromiumPage::serveFromScheme(const QJsonValue& requestId, const QUrl& url)
+{
     const ZoetraSchemeHandler::Response response = schemeHandler_.respond(zoetraUrl(url));
     QJsonArray headers;
     for (const auto& [name, value] : response.headers)
         headers.append(object({{QString::fromLatin1("name"), QString::fromLatin1(name)}, {QString::fromLatin1("value"), QString::fromLatin1(value)}}));
-    // The answer is fire-and-forget: a request whose page went away fails on the browser's side.
     browser_->call(QString::fromLatin1("Fetch.fulfillRequest"),
-                   object({{QString::fromLatin1("requestId"), params.value(QString::fromLatin1("requestId"))},
+                   object({{QString::fromLatin1("requestId"), requestId},
                            {QString::fromLatin1("responseCode"), response.status},
                            {QString::fromLatin1("responseHeaders"), headers},
                            {QString::fromLatin1("body"), QString::fromLatin1(response.body.toBase64())}}),
+                   session_);
+}
+
+void ChromiumPage::dismissDialog(const QJsonObject& params)
+{
+    const bool leavingPage = params.value(QString::fromLatin1("type")).toString() == QLatin1String("beforeunload");
+    browser_->call(QString::fromLatin1("Page.handleJavaScriptDialog"), object({{QString::fromLatin1("accept"), leavingPage}}),
                    session_);
 }
 

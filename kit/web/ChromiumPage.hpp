@@ -21,8 +21,16 @@ namespace zoetra {
 /// - `zoetra://app/<path>` is shown to the browser as `https://zoetra.invalid/<path>`
 ///   (Chromium does not route unknown schemes to request interception); `Fetch`
 ///   intercepts that origin and answers every request from `schemeHandler()`.
-///   The reserved .invalid name never reaches the network. Other addresses load
-///   normally.
+///   The reserved .invalid name never reaches the network.
+/// - A page is contained unless `Options::outsideRequests` is set: `Fetch`
+///   intercepts every request and fails each one that is neither for the scheme
+///   nor for data: or blob: content, and its browser resolves no host name
+///   (which also stops the WebSockets that `Fetch` never sees), so a scene
+///   reaches nothing outside its project. Only the website reader's page loads
+///   other addresses.
+/// - Every JavaScript dialog (alert, confirm, prompt) is dismissed as it opens,
+///   and a leave-page question is answered "leave": a dialog would otherwise
+///   hold the page's scripts for good.
 /// - Page messages travel through `Runtime.addBinding`; scripts run through
 ///   `Runtime.callFunctionOn` with `awaitPromise` and bound arguments in the main
 ///   frame's default world.
@@ -55,6 +63,8 @@ public:
         std::chrono::milliseconds navigationTimeout = std::chrono::seconds(60);
         /// The user agent of every request and of navigator.userAgent; the browser's own when empty.
         QString userAgent;
+        /// Lets the page load addresses outside the scheme (for reading a website).
+        bool outsideRequests = false;
     };
 
     explicit ChromiumPage(Options options, QObject* parent = nullptr);
@@ -93,6 +103,8 @@ private:
     QCoro::Task<QJsonValue> callFunction(QJsonObject params);
     void handleEvent(const QString& method, const QJsonObject& params, const QString& sessionId);
     void answerRequest(const QJsonObject& params);
+    void serveFromScheme(const QJsonValue& requestId, const QUrl& url);
+    void dismissDialog(const QJsonObject& params);
     void resetMainWorld();
 
     static QCoro::Task<QJsonObject> beginFrame(TaskGuard page, std::shared_ptr<Frames> frames,

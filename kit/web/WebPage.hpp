@@ -23,7 +23,10 @@ namespace zoetra {
 /// fake in the tests.
 ///
 /// The contract every back end keeps:
-/// - `zoetra://app/...` addresses are answered by `schemeHandler()`.
+/// - `zoetra://app/...` addresses are answered by `schemeHandler()`. A page
+///   loads nothing else but data: and blob: content (only a `ChromiumPage` made
+///   for reading a website goes further).
+/// - JavaScript dialogs never wait for an answer: each is dismissed as it opens.
 /// - Page to application: the page calls
 ///   `window.webkit.messageHandlers.zoetra.postMessage(body)`; every back end
 ///   defines that function before the page's own scripts run. Each body that

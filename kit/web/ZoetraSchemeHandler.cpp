@@ -18,6 +18,13 @@ std::string withoutTrailingSlash(std::string path)
     return path;
 }
 
+/// Whether `path` names something strictly below `root` (both normal, absolute, without trailing slashes).
+bool isInside(const std::string& path, const std::string& root)
+{
+    const std::string prefix = root == "/" ? root : root + "/";
+    return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+}
+
 std::optional<QByteArray> readRegularFile(const std::filesystem::path& file)
 {
     std::error_code error;
@@ -75,11 +82,18 @@ std::optional<std::filesystem::path> ZoetraSchemeHandler::resolve(const QString&
     const std::string rootPath = withoutTrailingSlash(root->lexically_normal().string());
     const std::filesystem::path candidate =
         std::filesystem::path(rootPath + "/" + text.substr(nameEnd + 1)).lexically_normal();
-    const std::string candidatePath = candidate.string();
-    const std::string prefix = rootPath == "/" ? rootPath : rootPath + "/";
-    if (candidatePath.size() <= prefix.size() || candidatePath.compare(0, prefix.size(), prefix) != 0)
+    if (!isInside(candidate.string(), rootPath))
         return std::nullopt;
-    return candidate;
+    // Symbolic links may point anywhere: the file is served only when its real
+    // place is inside the root's real place.
+    std::error_code error;
+    const std::filesystem::path realRoot = std::filesystem::canonical(*root, error);
+    if (error)
+        return std::nullopt;
+    std::filesystem::path realFile = std::filesystem::canonical(candidate, error);
+    if (error || !isInside(realFile.string(), realRoot.string()))
+        return std::nullopt;
+    return realFile;
 }
 
 QByteArray ZoetraSchemeHandler::mimeType(const std::filesystem::path& file)
@@ -111,7 +125,6 @@ ZoetraSchemeHandler::Response ZoetraSchemeHandler::respond(const QUrl& url) cons
         {"Content-Type", mimeType(*file)},
         {"Content-Length", QByteArray::number(data->size())},
         {"Cache-Control", "no-store"},
-        {"Access-Control-Allow-Origin", "*"},
     };
     response.body = std::move(*data);
     return response;

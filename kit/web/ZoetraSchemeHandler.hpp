@@ -19,9 +19,12 @@ namespace zoetra {
 ///
 /// Both web-view back ends use this one handler: the Qt WebEngine scheme handler
 /// of the live preview and the request interception of headless Chromium. A path
-/// that leaves its root after removing "." and ".." pieces, or holds a NUL, is
-/// answered 404, like every other failure (missing root, missing file, folder,
-/// unreadable file). Each request reads the file afresh; nothing is cached.
+/// that leaves its root after removing "." and ".." pieces, holds a NUL, or
+/// names a file whose real place (symbolic links followed) is outside the root's
+/// real place, is answered 404, like every other failure (missing root, missing
+/// file, folder, unreadable file). Answers carry no CORS header: every page that
+/// loads these files is on the scheme itself. Each request reads the file afresh;
+/// nothing is cached.
 class ZoetraSchemeHandler {
 public:
     struct Response {
@@ -41,7 +44,7 @@ public:
     /// The full answer to a request for `url`.
     Response respond(const QUrl& url) const;
 
-    /// The file a decoded URL path names, or nothing.
+    /// The real place of the file a decoded URL path names, or nothing.
     std::optional<std::filesystem::path> resolve(const QString& path) const;
 
     /// The content type for a file, by its extension.

@@ -2,6 +2,8 @@
 #include "kit/web/WebPageError.hpp"
 
 #include "testing/Files.hpp"
+#include "testing/FixtureSite.hpp"
+#include "testing/OutsideProbe.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
@@ -53,6 +55,49 @@ window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready', answer });
         FAIL() << "the rejection was lost";
     } catch (const ScriptError& error) {
         EXPECT_EQ(error.description(), "TypeError: no scene intro");
+    }
+}
+
+TEST(WebEnginePage, reachesNothingOutsideTheSchemeAndDismissesDialogs)
+{
+    ASSERT_TRUE(webEnginePrepared);
+    test::TemporaryFolder folder;
+    writeFile(folder.path() / "web/page.html", R"(<!doctype html><html><body><script>
+window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready' });
+</script></body></html>)");
+    struct Case {
+        const char* name;
+        QUrl address;
+        bool ownWebFolder;
+        bool inlineFrameRuns;
+    };
+    // The test's page has no policy of its own: the profile's filter alone holds it in.
+    const Case cases[] = {{"a page without a policy", QUrl("zoetra://app/web/page.html"), true, true},
+                          {"the player", ZoetraSchemeHandler::playerPage(), false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FixtureSite site;
+        site.page("/frame", "<script>parent.outsideFrameRan = true</script>");
+        WebEnginePage page;
+        if (c.ownWebFolder)
+            page.schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
+        QJsonArray messages;
+        QObject::connect(&page, &WebPage::messageReceived, [&](const QJsonValue& body) { messages.append(body); });
+        test::runTask(page.load(c.address));
+        ASSERT_TRUE(test::waitUntil([&messages] { return !messages.isEmpty(); }));
+
+        const QJsonValue inlineFrameRan =
+            test::runTask(page.runScript(test::outsideProbe, {{"site", QString::fromStdString(site.address())}}));
+        EXPECT_EQ(inlineFrameRan, c.inlineFrameRuns);
+        EXPECT_EQ(test::runTask(page.runScript("return window.outsideFrameRan === undefined")), true);
+        std::vector<std::string> reached;
+        for (const HTTPRequest& request : site.requests)
+            reached.push_back(request.path);
+        EXPECT_EQ(reached, std::vector<std::string>{});
+
+        const QJsonValue answers = test::runTask(
+            page.runScript("alert('one'); const confirmed = confirm('two'); return [confirmed, prompt('three', 'default')];"));
+        EXPECT_EQ(answers.toArray(), (QJsonArray{false, QJsonValue()}));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "kit/web/ZoetraSchemeHandler.hpp"
 #include "kit/web/player/PlayerScripts.hpp"
 
+#include "testing/OutsideProbe.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/WaitUntil.hpp"
 
@@ -25,12 +26,18 @@ namespace zoetra::test {
 class Player {
 public:
     /// Opens the page at `size` and waits for its "ready"; a capturing player
-    /// also sets the page's capture flag, as the renderer does.
-    Player(const std::filesystem::path& project, QSize size, bool capture = true) : size_(size)
+    /// also sets the page's capture flag, as the renderer does. A player whose
+    /// page may go outside keeps only the page's own limits, even on a site of
+    /// this machine.
+    Player(const std::filesystem::path& project, QSize size, bool capture = true, bool outsideRequests = false)
+        : size_(size)
     {
         ChromiumPage::Options options;
         options.viewport = size;
         options.capture = capture;
+        options.outsideRequests = outsideRequests;
+        if (outsideRequests)
+            options.browser.extraArguments = localSiteReachable;
         page_ = std::make_unique<ChromiumPage>(options);
         page_->schemeHandler().projectRoot = project;
         QObject::connect(page_.get(), &WebPage::messageReceived,

@@ -3,6 +3,8 @@
 #include "kit/web/WebPageError.hpp"
 
 #include "testing/Files.hpp"
+#include "testing/FixtureSite.hpp"
+#include "testing/OutsideProbe.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
@@ -82,10 +84,14 @@ protected:
         writeFile(folder.path() / "project/colour.mjs", colourModule);
     }
 
-    std::unique_ptr<ChromiumPage> openPage(bool capture)
+    std::unique_ptr<ChromiumPage> openPage(bool capture, bool outsideRequests = false)
     {
         ChromiumPage::Options options;
         options.capture = capture;
+        options.outsideRequests = outsideRequests;
+        options.browser.extraArguments = test::localSiteReachable;
+        // A dialog left open would hold a script until this limit.
+        options.scriptTimeout = 30s;
         auto page = std::make_unique<ChromiumPage>(options);
         page->schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
         page->schemeHandler().projectRoot = folder.path() / "project";
@@ -150,6 +156,49 @@ TEST_F(ChromiumPageTest, scriptErrorsAndMessagesFromScripts)
     // A missing page is a 404 page, not a hang.
     test::runTask(page->load(QUrl("zoetra://app/web/missing.html")));
     EXPECT_EQ(test::runTask(page->runScript("return 6 * 7")).toInt(), 42);
+}
+
+TEST_F(ChromiumPageTest, aContainedPageReachesNothingOutsideTheSchemeUnlessItMayGoOutside)
+{
+    struct Case {
+        bool outsideRequests;
+        bool capture;
+    };
+    for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.outsideRequests ? "may go outside" : c.capture ? "contained, capturing" : "contained");
+        test::FixtureSite site;
+        site.page("/frame", "<script>parent.outsideFrameRan = true</script>");
+        auto page = openPage(c.capture, c.outsideRequests);
+        const QJsonValue inlineFrameRan =
+            test::runTask(page->runScript(test::outsideProbe, {{"site", QString::fromStdString(site.address())}}));
+        if (c.outsideRequests) {
+            // The probe's attempts do reach a site when nothing stops them.
+            EXPECT_GE(site.requests.size(), 4u);
+            EXPECT_EQ(inlineFrameRan, true);
+        } else {
+            std::vector<std::string> reached;
+            for (const HTTPRequest& request : site.requests)
+                reached.push_back(request.path);
+            EXPECT_EQ(reached, std::vector<std::string>{});
+        }
+        // The page's own files are still served.
+        EXPECT_EQ(test::runTask(page->runScript("return (await import('/project/colour.mjs')).colourAt(2)")), "rgb(0, 0, 255)");
+        messages = {};
+    }
+}
+
+TEST_F(ChromiumPageTest, javaScriptDialogsAreDismissedAtOnce)
+{
+    for (const bool capture : {false, true}) {
+        SCOPED_TRACE(capture);
+        auto page = openPage(capture);
+        const QJsonValue answers = test::runTask(page->runScript(
+            "alert('one'); const confirmed = confirm('two'); const typed = prompt('three', 'default');"
+            "await new Promise((done) => requestAnimationFrame(() => done()));"
+            "alert('four'); return [confirmed, typed];"));
+        EXPECT_EQ(answers.toArray(), (QJsonArray{false, QJsonValue()}));
+        messages = {};
+    }
 }
 
 TEST_F(ChromiumPageTest, closingAPageIsNoCrash)

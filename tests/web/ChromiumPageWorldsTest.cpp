@@ -57,7 +57,9 @@ TEST(ChromiumPageWorldsTest, isolatedScriptsSeeTheDocumentButNotThePageScriptsAn
 
 TEST(ChromiumPageWorldsTest, aFailedNavigationNamesTheBrowsersReason)
 {
-    ChromiumPage page(ChromiumPage::Options{});
+    ChromiumPage::Options options;
+    options.outsideRequests = true;
+    ChromiumPage page(options);
     try {
         test::runTask(page.load(QUrl("http://127.0.0.1:9/")));
         FAIL() << "the browser refuses the discard port";

@@ -6,6 +6,8 @@
 #include "kit/web/player/PlayerScripts.hpp"
 
 #include "testing/Files.hpp"
+#include "testing/FixtureSite.hpp"
+#include "testing/OutsideProbe.hpp"
 #include "testing/Player.hpp"
 #include "testing/SceneBundle.hpp"
 #include "testing/TemporaryFolder.hpp"
@@ -213,6 +215,27 @@ TEST_F(PlayerPageTest, aTimeShowsTheSamePixelsHoweverItIsReached)
     // At 0.8 s of its own clock the square has moved 32 pixels and turned 288°.
     EXPECT_EQ(first.pixelColor(67, 55), QColor(0, 255, 0));
     EXPECT_EQ(first.pixelColor(30, 55), QColor(16, 16, 16));
+}
+
+TEST_F(PlayerPageTest, aSceneReachesNothingOutsideItsProjectEvenWhenThePageMayGoOutside)
+{
+    for (const bool outsideRequests : {false, true}) {
+        // A page that may go outside leaves the player's own policy alone to hold.
+        SCOPED_TRACE(outsideRequests ? "the player's policy alone" : "a contained player");
+        test::FixtureSite site;
+        site.page("/frame", "<script>parent.outsideFrameRan = true</script>");
+        player = std::make_unique<test::Player>(project->path(), QSize(320, 180), false, outsideRequests);
+        load(sceneTiming("fixture", "#000000", {layer("block", "Block", {{"x", 160}, {"y", 90}})}));
+        EXPECT_EQ(run(test::outsideProbe, {{"site", QString::fromStdString(site.address())}}), false)
+            << "a frame's script ran";
+        EXPECT_EQ(run("return window.outsideFrameRan === undefined"), true);
+        std::vector<std::string> reached;
+        for (const HTTPRequest& request : site.requests)
+            reached.push_back(request.path);
+        EXPECT_EQ(reached, std::vector<std::string>{});
+        EXPECT_EQ(seekAndWait(1), QJsonArray{});
+        EXPECT_TRUE(messagesOf("error").isEmpty()) << text(messagesOf("error").value(0)).toStdString();
+    }
 }
 
 TEST_F(PlayerPageTest, reportsRuntimeErrorsFromRenderingLoadingAndUnknownTypes)

@@ -74,14 +74,55 @@ TEST_F(ZoetraSchemeHandlerTest, answersEachAddressAsItsRootAllows)
         EXPECT_EQ(response.status, c.status);
         EXPECT_EQ(response.body, QByteArray(c.body));
         if (c.status == 200) {
-            ASSERT_EQ(response.headers.size(), 4u);
+            ASSERT_EQ(response.headers.size(), 3u) << "no CORS header opens the files to other origins";
             EXPECT_EQ(response.header("Content-Type"), QByteArray(c.type));
             EXPECT_EQ(response.header("Content-Length"), QByteArray::number(qsizetype(std::strlen(c.body))));
             EXPECT_EQ(response.header("Cache-Control"), "no-store");
-            EXPECT_EQ(response.header("Access-Control-Allow-Origin"), "*");
         } else {
             EXPECT_TRUE(response.headers.empty());
         }
+    }
+}
+
+TEST_F(ZoetraSchemeHandlerTest, symbolicLinksServeOnlyWhatStaysInsideTheirRoot)
+{
+    namespace fs = std::filesystem;
+    const fs::path project = folder.path() / "project";
+    writeFile(folder.path() / "outside/notes.txt", "outside folder");
+    fs::create_symlink(folder.path() / "secret.txt", project / "assets/secret.txt");
+    fs::create_symlink("../../secret.txt", project / "assets/relative-secret.txt");
+    fs::create_symlink(folder.path() / "outside", project / "assets/linked-folder");
+    fs::create_symlink(folder.path() / "project/.zoetra", project / "assets/up-and-out");
+    fs::create_symlink("logo.svg", project / "assets/alias.svg");
+    fs::create_symlink(project / "assets", project / "linked-assets");
+    fs::create_symlink(project / "empty.txt", project / ".zoetra/build/from-project.txt");
+    // A project reached through a link of its own is still served.
+    fs::create_symlink(project, folder.path() / "project-link");
+    handler.projectRoot = folder.path() / "project-link";
+
+    struct Case {
+        const char* url;
+        int status;
+    };
+    const Case cases[] = {
+        {"zoetra://app/project/assets/secret.txt", 404},
+        {"zoetra://app/project/assets/relative-secret.txt", 404},
+        {"zoetra://app/project/assets/linked-folder/notes.txt", 404},
+        {"zoetra://app/project/assets/linked-folder/../../secret.txt", 404},
+        {"zoetra://app/project/../outside/notes.txt", 404},
+        {"zoetra://app/build/from-project.txt", 404}, // inside the project, outside the build folder
+        {"zoetra://app/project/assets/up-and-out/build/01-title.mjs", 200},
+        {"zoetra://app/project/assets/alias.svg", 200},
+        {"zoetra://app/project/linked-assets/logo.svg", 200},
+        {"zoetra://app/project/assets/logo.svg", 200},
+        {"zoetra://app/build/01-title.mjs", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto response = handler.respond(QUrl(QString::fromUtf8(c.url)));
+        EXPECT_EQ(response.status, c.status);
+        if (c.status == 404)
+            EXPECT_TRUE(response.body.isEmpty());
     }
 }
 

@@ -108,6 +108,23 @@ TEST_F(WebsiteImporterTest, readsColoursTypeTextAndAnInlineLogoFromABrandPage)
         EXPECT_NE(request.path, "/files/never-needed.png") << "an inline logo makes downloads unnecessary";
 }
 
+TEST_F(WebsiteImporterTest, aPageThatOpensDialogsIsReadAllTheSame)
+{
+    std::string page = brandPage;
+    page.replace(page.find("<svg "), 5, "<svg onload=\"alert('logo')\" ");
+    page.replace(page.find("</body>"), 7,
+                 "<script>alert('welcome'); confirm('cookies?'); prompt('name?');"
+                 "window.onbeforeunload = () => 'stay';</script></body>");
+    site.page("/", page);
+    const WebsiteFindings findings = read("/");
+
+    ASSERT_GE(findings.palette.size(), 4u);
+    EXPECT_EQ(findings.palette[0].hex, "#FFFFFF");
+    EXPECT_EQ(findings.palette[3].hex, "#0066FF");
+    EXPECT_EQ(findings.logoFile, "assets/logo.svg");
+    EXPECT_TRUE(std::filesystem::exists(project.path() / "assets/logo.svg"));
+}
+
 TEST_F(WebsiteImporterTest, downloadsTheFirstUsableLogoSkippingMissingTinyAndLocalFiles)
 {
     test::TemporaryFolder local;

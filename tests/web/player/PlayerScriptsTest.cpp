@@ -2,6 +2,9 @@
 
 #include "kit/web/ZoetraSchemeHandler.hpp"
 
+#include "testing/Files.hpp"
+#include "testing/TemporaryFolder.hpp"
+
 #include <gtest/gtest.h>
 
 namespace zoetra {
@@ -24,15 +27,19 @@ TEST(PlayerScripts, moduleUrlLeadsBackToTheScenesModule)
         {"two words", "/build/two%20words.mjs?v=7"},
         {"caf\xC3\xA9", "/build/caf%C3%A9.mjs?v=7"},
     };
-    ZoetraSchemeHandler handler("/web");
-    handler.projectRoot = "/project";
+    test::TemporaryFolder folder;
+    const std::filesystem::path build = std::filesystem::canonical(folder.path()) / "project/.zoetra/build";
+    for (const Case& c : cases)
+        test::writeFile(build / (c.sceneId + ".mjs"), "export {};");
+    ZoetraSchemeHandler handler(folder.path() / "web");
+    handler.projectRoot = folder.path() / "project";
     for (const Case& c : cases) {
         const QString url = PlayerScripts::moduleUrl(c.sceneId, "7");
         EXPECT_EQ(url, c.url) << c.sceneId;
         const QUrl requested = ZoetraSchemeHandler::playerPage().resolved(QUrl(url));
         EXPECT_EQ(requested.query(), QStringLiteral("v=7")) << c.sceneId;
         EXPECT_EQ(handler.resolve(requested.path(QUrl::FullyDecoded)),
-                  std::filesystem::path("/project/.zoetra/build/" + c.sceneId + ".mjs"))
+                  build / (c.sceneId + ".mjs"))
             << c.sceneId;
     }
 }
