@@ -50,8 +50,11 @@ QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, boo
     try {
         const auto start = std::chrono::steady_clock::now();
         WebsiteImporter importer;
-        const WebsiteFindings findings = co_await importer.read(address, project);
+        const WebsiteImporter::Reading reading = co_await importer.read(address, project);
         print(stderr, "read in " + secondsSince(start) + "s\n");
+        if (reading.logoNotSaved)
+            print(stderr, *reading.logoNotSaved + "\n");
+        const WebsiteFindings& findings = reading.findings;
         std::optional<ArtDirection> prose;
         if (askAgent) {
             const std::optional<QuickAgent> agent = co_await quickAgent(services);

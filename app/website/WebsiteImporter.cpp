@@ -1,5 +1,7 @@
 #include "app/website/WebsiteImporter.hpp"
 
+#include "app/website/AddressScope.hpp"
+#include "app/website/HostLookup.hpp"
 #include "app/website/SvgSanitizer.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/text/TextTrimming.hpp"
@@ -10,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QCoro/QCoroTimer>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <system_error>
@@ -63,15 +66,53 @@ std::string extensionFor(const QUrl& url, const QByteArray& body)
     return body.startsWith('<') ? "svg" : "png";
 }
 
-/// Writes the logo file; false when it cannot be written.
-bool writeLogo(const std::filesystem::path& file, const QByteArray& bytes)
+/// Writes the logo file, making its folder first; why not when it cannot be written.
+std::optional<std::string> writeLogo(const std::filesystem::path& file, const QByteArray& bytes)
 {
+    const auto notSaved = [&file](const std::string& reason) {
+        return "The logo couldn't be saved to " + file.string() + ": " + reason;
+    };
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error)
+        return notSaved(error.message());
     try {
         writeFileAtomically(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-        return true;
-    } catch (const std::exception&) {
-        return false;
+    } catch (const FileWriteError& failure) {
+        return notSaved(failure.reason());
     }
+    return std::nullopt;
+}
+
+/// Fails the read when the server answered the page with an HTTP error status.
+void checkStatus(const std::optional<ChromiumPage::DocumentResponse>& response)
+{
+    if (response && response->status >= 400)
+        throw WebsiteImporter::ImportError::errorStatus(response->status);
+}
+
+/// The address the browser read the page from, as the protocol gives it ("[::1]" for IPv6).
+QHostAddress serverAddress(const std::optional<ChromiumPage::DocumentResponse>& response)
+{
+    if (!response)
+        return {};
+    QString text = response->remoteAddress;
+    if (text.startsWith(u'[') && text.endsWith(u']'))
+        text = text.mid(1, text.size() - 2);
+    return QHostAddress(text);
+}
+
+/// Whether the site counts as public for the files it names: unless both the
+/// server the browser read the page from and every address the site's host
+/// resolves to are local. The browser's server alone could be a local proxy;
+/// our own lookup alone could be answered differently from the browser's.
+QCoro::Task<bool> isPublicSite(QUrl address, QHostAddress server, std::chrono::milliseconds limit)
+{
+    if (server.isNull() || AddressScope::isPublic(server))
+        co_return true;
+    QObject context;
+    const QList<QHostAddress> addresses = co_await lookUpHost(address.host(), limit, &context);
+    co_return addresses.isEmpty() || std::any_of(addresses.begin(), addresses.end(), AddressScope::isPublic);
 }
 
 } // namespace
@@ -105,7 +146,7 @@ std::string WebsiteImporter::host(const QUrl& address)
     return QString(host).remove(QStringLiteral("www.")).toStdString();
 }
 
-QCoro::Task<WebsiteFindings> WebsiteImporter::read(QUrl address, std::filesystem::path folder)
+QCoro::Task<WebsiteImporter::Reading> WebsiteImporter::read(QUrl address, std::filesystem::path folder)
 {
     if (!isWebScheme(address))
         throw ImportError::unreachable("only http and https addresses can be read");
@@ -124,8 +165,11 @@ QCoro::Task<WebsiteFindings> WebsiteImporter::read(QUrl address, std::filesystem
     try {
         co_await page.load(address);
     } catch (const NavigationError& error) {
+        // An error page without a body fails the navigation itself.
+        checkStatus(page.documentResponse());
         throw ImportError::unreachable(error.reason());
     }
+    checkStatus(page.documentResponse());
     const auto stalled = std::make_exception_ptr(ImportError::unreachable("the page did not finish loading in time"));
     co_await withTimeLimit(watch.loaded, limits.loading, stalled, &page);
     co_await QCoro::sleepFor(settleTime);
@@ -147,23 +191,28 @@ QCoro::Task<WebsiteFindings> WebsiteImporter::read(QUrl address, std::filesystem
     } catch (const std::exception&) {
         throw ImportError::unreadable();
     }
-    std::optional<std::string> logo = co_await saveLogo(raw, folder, limits.download);
-    co_return WebsiteFindings::from(raw, host(address), std::move(logo));
+    const bool siteIsPublic =
+        co_await isPublicSite(address, serverAddress(page.documentResponse()), limits.download.timeLimit);
+    SavedLogo logo = co_await saveLogo(raw, folder, siteIsPublic, limits.download);
+    co_return Reading{WebsiteFindings::from(raw, host(address), std::move(logo.file)), std::move(logo.problem)};
 }
 
-QCoro::Task<std::optional<std::string>> WebsiteImporter::saveLogo(RawPage page, std::filesystem::path folder,
-                                                                  LimitedDownload::Limits limits)
+QCoro::Task<WebsiteImporter::SavedLogo> WebsiteImporter::saveLogo(RawPage page, std::filesystem::path folder,
+                                                                   bool siteIsPublic, LimitedDownload::Limits limits)
 {
     const std::filesystem::path assets = folder / "assets";
-    std::error_code ignored;
-    std::filesystem::create_directories(assets, ignored);
+    // A logo that cannot be written ends the search: the next one would land in the same folder.
+    const auto saved = [&assets](const std::string& name, const QByteArray& bytes) {
+        std::optional<std::string> problem = writeLogo(assets / name, bytes);
+        return problem ? SavedLogo{std::nullopt, std::move(problem)} : SavedLogo{"assets/" + name, std::nullopt};
+    };
 
     if (page.logoSvg) {
         const QString markup = QString::fromStdString(*page.logoSvg);
         if (markup.size() <= longestInlineSvg) {
             const auto cleaned = SvgSanitizer::sanitize(markup.toUtf8());
-            if (cleaned && writeLogo(assets / "logo.svg", *cleaned))
-                co_return "assets/logo.svg";
+            if (cleaned)
+                co_return saved("logo.svg", *cleaned);
         }
     }
 
@@ -172,11 +221,14 @@ QCoro::Task<std::optional<std::string>> WebsiteImporter::saveLogo(RawPage page, 
         candidates.push_back(*page.logoImage);
     candidates.insert(candidates.end(), page.icons.begin(), page.icons.end());
     const auto network = std::make_shared<QNetworkAccessManager>();
+    const auto mayConnect = [siteIsPublic](const QHostAddress& address) {
+        return AddressScope::mayFetch(address, siteIsPublic);
+    };
     for (const std::string& candidate : candidates) {
         const QUrl url(QString::fromStdString(candidate), QUrl::StrictMode);
         if (!url.isValid() || !LimitedDownload::isAllowed(url))
             continue;
-        std::optional<QByteArray> body = co_await LimitedDownload::fetch(network, url, limits);
+        std::optional<QByteArray> body = co_await LimitedDownload::fetch(network, url, limits, mayConnect);
         if (!body || body->size() < smallestLogoBytes)
             continue;
         const std::string extension = extensionFor(url, *body);
@@ -185,11 +237,9 @@ QCoro::Task<std::optional<std::string>> WebsiteImporter::saveLogo(RawPage page, 
             if (!body)
                 continue;
         }
-        const std::string name = "logo." + extension;
-        if (writeLogo(assets / name, *body))
-            co_return "assets/" + name;
+        co_return saved("logo." + extension, *body);
     }
-    co_return std::nullopt;
+    co_return SavedLogo{};
 }
 
 } // namespace zoetra

@@ -23,6 +23,8 @@ class AgentHarness;
 /// fresh browser context, a desktop user agent, a 1440 × 900 viewport), runs
 /// the page probe in a world of its own, saves the site's logo under the given
 /// folder's "assets" and condenses the rest into `WebsiteFindings`.
+/// Logos are fetched from public addresses only, unless the site itself is on
+/// this machine or the local network (see `AddressScope`).
 /// One importer serves one read, on the main thread.
 class WebsiteImporter {
 public:
@@ -51,6 +53,10 @@ public:
         {
             return ImportError("The website couldn't be opened: " + reason);
         }
+        static ImportError errorStatus(int status)
+        {
+            return unreachable("the server answered " + std::to_string(status));
+        }
         static ImportError unreadable() { return ImportError("The website loaded, but Reelcraft couldn't read its design."); }
     };
 
@@ -62,10 +68,19 @@ public:
     /// https, or its host has no ".".
     static std::optional<QUrl> url(std::string_view text);
 
+    /// What a read yields.
+    struct Reading {
+        WebsiteFindings findings;
+        /// Why the site's logo could not be saved, when it could not: the text the user sees.
+        std::optional<std::string> logoNotSaved;
+    };
+
     /// Loads and probes the page at `address`, saves its logo under
-    /// `folder`/assets and returns what the site shows. Throws `ImportError`, or
-    /// the page's own script error when the probe fails inside the page.
-    QCoro::Task<WebsiteFindings> read(QUrl address, std::filesystem::path folder);
+    /// `folder`/assets and returns what the site shows. Throws `ImportError`
+    /// (an HTTP error status of the page included), or the page's own script
+    /// error when the probe fails inside the page; a failed read leaves
+    /// `folder` untouched.
+    QCoro::Task<Reading> read(QUrl address, std::filesystem::path folder);
 
     /// The site's name for the findings: the host without any "www.", or the
     /// whole address when it has no host.
@@ -80,8 +95,14 @@ public:
                                                                AgentInstallation installation);
 
 private:
-    static QCoro::Task<std::optional<std::string>> saveLogo(RawPage page, std::filesystem::path folder,
-                                                            LimitedDownload::Limits limits);
+    /// The saved logo's path relative to the folder, or why it could not be saved.
+    struct SavedLogo {
+        std::optional<std::string> file;
+        std::optional<std::string> problem;
+    };
+
+    static QCoro::Task<SavedLogo> saveLogo(RawPage page, std::filesystem::path folder, bool siteIsPublic,
+                                           LimitedDownload::Limits limits);
 
     Limits limits_;
 };

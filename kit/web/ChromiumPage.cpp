@@ -73,6 +73,8 @@ std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, d
         {QString::fromLatin1("Runtime.addBinding"), object({{QString::fromLatin1("name"), bindingName}})},
         {QString::fromLatin1("Runtime.enable"), {}},
         {QString::fromLatin1("Page.enable"), {}},
+        // Only for the document's answer: no bodies are kept for the protocol.
+        {QString::fromLatin1("Network.enable"), object({{QString::fromLatin1("maxTotalBufferSize"), 0}})},
         {QString::fromLatin1("Page.addScriptToEvaluateOnNewDocument"),
          object({{QString::fromLatin1("source"),
                   messageBridgeScript(QString::fromLatin1("(text) => window.") + bindingName + QString::fromLatin1("(text)"))}})},
@@ -245,6 +247,13 @@ void ChromiumPage::handleEvent(const QString& method, const QJsonObject& params,
             resetMainWorld();
     } else if (method == QLatin1String("Runtime.executionContextsCleared")) {
         resetMainWorld();
+    } else if (method == QLatin1String("Network.responseReceived")) {
+        if (params.value(QString::fromLatin1("type")).toString() != QLatin1String("Document") ||
+            params.value(QString::fromLatin1("frameId")).toString() != targetId_)
+            return;
+        const QJsonObject response = params.value(QString::fromLatin1("response")).toObject();
+        documentResponse_ = DocumentResponse{response.value(QString::fromLatin1("status")).toInt(),
+                                             response.value(QString::fromLatin1("remoteIPAddress")).toString()};
     } else if (method == QLatin1String("Page.loadEventFired")) {
         emit loadFinished();
     } else if (method == QLatin1String("Page.frameStartedLoading")) {
@@ -301,6 +310,7 @@ QCoro::Task<void> ChromiumPage::load(QUrl url)
     params.insert(QString::fromLatin1("url"), browserUrl(url).toString());
     // Scripts from now on belong to the new document: they wait for its world.
     resetMainWorld();
+    documentResponse_.reset();
     const QJsonObject result = co_await browser_->callWithTimeout(
         QString::fromLatin1("Page.navigate"), params, session_,
         options_.navigationTimeout,

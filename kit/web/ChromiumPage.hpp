@@ -37,6 +37,9 @@ namespace zoetra {
 /// - `runIsolatedScript` runs a script in an isolated world of the main frame: it
 ///   sees the page's document but none of the page's own scripts or globals.
 /// - `loadFinished` follows the main frame's load event.
+/// - `documentResponse` keeps the network's answer for the main frame's
+///   document (`Network.responseReceived`; redirects answer earlier and are not
+///   reported there).
 /// - The viewport has the size in CSS pixels and the device scale given, and a
 ///   transparent default background, so a page without a background of its own
 ///   captures with alpha.
@@ -77,6 +80,16 @@ public:
     /// Like `runScript`, but in a new isolated world of the main frame's current
     /// document.
     QCoro::Task<QJsonValue> runIsolatedScript(QString body, Arguments arguments = {});
+
+    /// The answer that brought the main frame's current document: its HTTP
+    /// status, and the address of the server the browser read it from (empty
+    /// when unknown).
+    struct DocumentResponse {
+        int status = 0;
+        QString remoteAddress;
+    };
+    /// The current document's answer; none before the first answer of a load.
+    const std::optional<DocumentResponse>& documentResponse() const { return documentResponse_; }
 
     /// The address the browser sees for a `zoetra` address, and back.
     static QUrl browserUrl(const QUrl& url);
@@ -119,6 +132,7 @@ private:
     QString targetId_;
     QString session_;
     std::optional<int> mainWorld_;
+    std::optional<DocumentResponse> documentResponse_;
     Completion<int> mainWorldArrived_;
     /// Started once and never replaced: its guard, copied into every coroutine
     /// of the page, only tells whether the page still lives.

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
+#include <set>
+#include <unistd.h>
 
 namespace zoetra {
 namespace {
@@ -96,6 +99,81 @@ TEST(WebsiteImportCommandTest, importWebsiteFailureWritesTheErrorTextAndExitsWit
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.error, "The website couldn't be opened: net::ERR_CONNECTION_REFUSED\n");
+}
+
+/// Every file and folder under `folder`, relative to it.
+std::set<std::filesystem::path> filesIn(const std::filesystem::path& folder)
+{
+    std::set<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files.insert(std::filesystem::relative(entry.path(), folder));
+    return files;
+}
+
+TEST(WebsiteImportCommandTest, aPageAnsweredWithAnErrorStatusFailsTheImportAndCreatesNothing)
+{
+    test::FixtureSite site;
+    site.answers["/"] = HTTPResponse{500, {{"Content-Type", "text/html"}},
+                                     R"(<html><head><title>Server error</title></head><body><h1>Oops</h1></body></html>)"};
+    test::TemporaryFolder project;
+    const ProgramRun run = runProgram({"--no-agent", "--import-website", QString::fromStdString(site.address()),
+                                       QString::fromStdString(project.path().string())});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.error, "The website couldn't be opened: the server answered 500\n");
+    EXPECT_TRUE(std::filesystem::is_empty(project.path()));
+}
+
+TEST(WebsiteImportCommandTest, aLogoThatCannotBeSavedIsReportedAndTheImportGoesOn)
+{
+    test::FixtureSite site;
+    site.page("/", R"(<html><head><title>Moss</title><style>body { background: #F5F1E8; }</style></head>
+<body><header><a class="logo" href="/"><svg width="30" height="30"><circle cx="15" cy="15" r="15" fill="#1B3B2F"/></svg></a></header>
+<h1>Calm software</h1></body></html>)");
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& project)> spoil;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"the logo's name is taken by a folder",
+         [](const std::filesystem::path& project) { std::filesystem::create_directories(project / "assets/logo.svg"); },
+         "Is a directory"},
+        {"the assets folder is a file",
+         [](const std::filesystem::path& project) { test::writeFile(project / "assets", "not a folder"); },
+         "Not a directory"},
+    };
+    // The superuser writes into read-only folders all the same.
+    if (::geteuid() != 0) {
+        cases.push_back({"the assets folder is read-only",
+                         [](const std::filesystem::path& project) {
+                             std::filesystem::create_directories(project / "assets");
+                             std::filesystem::permissions(project / "assets",
+                                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                         },
+                         "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder project;
+        c.spoil(project.path());
+        const std::set<std::filesystem::path> before = filesIn(project.path());
+        const ProgramRun run = runProgram({"--no-agent", "--import-website", QString::fromStdString(site.address()),
+                                           QString::fromStdString(project.path().string())});
+
+        EXPECT_EQ(run.status, 0) << run.error;
+        const std::string problem =
+            "The logo couldn't be saved to " + (project.path() / "assets/logo.svg").string() + ": " + c.reason + "\n";
+        const std::string::size_type afterFirstLine = run.error.find('\n') + 1;
+        EXPECT_TRUE(std::regex_match(run.error.substr(0, afterFirstLine), std::regex("read in [0-9]+\\.[0-9]s\n")))
+            << run.error;
+        EXPECT_EQ(run.error.substr(afterFirstLine), problem);
+        const ArtDirection direction = ArtDirection::parse(run.out);
+        EXPECT_EQ(direction.logo, ArtDirection::Logo{}) << "a logo without a file";
+        ASSERT_FALSE(direction.palette.empty());
+        EXPECT_EQ(direction.palette.front().hex, "#F5F1E8");
+        EXPECT_EQ(filesIn(project.path()), before) << "nothing written, nothing left behind";
+    }
 }
 
 /// A home without any agent program, whose settings may choose a custom agent:

@@ -1,7 +1,5 @@
 #include "kit/core/io/AtomicFile.hpp"
 
-#include "kit/core/Error.hpp"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,7 +12,7 @@ namespace {
 
 [[noreturn]] void failWriting(const std::filesystem::path& path, int error)
 {
-    throw Error("Couldn't write " + path.string() + ": " + std::strerror(error));
+    throw FileWriteError(path, std::strerror(error));
 }
 
 void writeAll(int fd, std::string_view bytes, const std::filesystem::path& path)

@@ -53,7 +53,7 @@ protected:
     WebsiteFindings read(const std::string& path, WebsiteImporter::Limits limits = {})
     {
         WebsiteImporter importer(limits);
-        return test::runTask(importer.read(QUrl(QString::fromStdString(site.address(path))), project.path()));
+        return test::runTask(importer.read(QUrl(QString::fromStdString(site.address(path))), project.path())).findings;
     }
 
     std::string failureOf(const std::string& address, WebsiteImporter::Limits limits)
@@ -190,6 +190,45 @@ TEST_F(WebsiteImporterTest, failuresToOpenAndStalledLoadsEndWithinTheirLimits)
     EXPECT_EQ(failureOf(site.address("/stalls"), limits),
               "The website couldn't be opened: the page did not finish loading in time");
     EXPECT_EQ(failureOf("ftp://127.0.0.1/", limits), "The website couldn't be opened: only http and https addresses can be read");
+}
+
+TEST_F(WebsiteImporterTest, aPageAnsweredWithAnHttpErrorStatusIsNotReadAndLeavesTheFolderEmpty)
+{
+    const std::string logoPage = R"(<html><head><title>Oops</title></head>
+<body><header><a class="logo" href="/"><svg width="30" height="30"><circle r="15" fill="#123456"/></svg></a></header></body></html>)";
+    site.answers["/gone"] = HTTPResponse{410, {{"Content-Type", "text/html"}}, QByteArray::fromStdString(logoPage)};
+    site.answers["/broken"] = HTTPResponse{500, {{"Content-Type", "text/html"}}, QByteArray::fromStdString(logoPage)};
+    site.answers["/empty"] = HTTPResponse{404, {}, {}};
+    site.redirect("/moved-away", "/missing");
+    struct Case {
+        const char* path;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"/missing", "The website couldn't be opened: the server answered 404"},
+        {"/gone", "The website couldn't be opened: the server answered 410"},
+        {"/broken", "The website couldn't be opened: the server answered 500"},
+        {"/empty", "The website couldn't be opened: the server answered 404"},
+        {"/moved-away", "The website couldn't be opened: the server answered 404"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(failureOf(site.address(c.path), {}), c.failure);
+        EXPECT_TRUE(std::filesystem::is_empty(project.path()));
+    }
+
+    site.page("/home", logoPage);
+    site.redirect("/moved", "/home");
+    const WebsiteFindings findings = read("/moved");
+    EXPECT_EQ(findings.name, "Oops") << "a redirect to a page that answers is followed";
+    EXPECT_EQ(findings.logoFile, "assets/logo.svg");
+}
+
+TEST_F(WebsiteImporterTest, aPageWithoutALogoLeavesNoAssetsFolder)
+{
+    site.page("/", "<html><head><title>Plain</title></head><body><h1>Words only</h1></body></html>");
+    EXPECT_EQ(read("/").logoFile, std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_empty(project.path()));
 }
 
 TEST(WebsiteImporterAddressTest, typedTextsBecomeWebAddresses)
