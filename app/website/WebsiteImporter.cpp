@@ -1,6 +1,6 @@
 #include "app/website/WebsiteImporter.hpp"
 
-#include "app/website/SvgSanitizer.hpp"
+#include "app/website/SvgLogoCleaner.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/web/ChromiumPage.hpp"
@@ -146,11 +146,12 @@ QCoro::Task<WebsiteFindings> WebsiteImporter::read(QUrl address, std::filesystem
     } catch (const std::exception&) {
         throw ImportError::unreadable();
     }
-    std::optional<std::string> logo = co_await saveLogo(raw, folder, limits.download);
+    std::optional<std::string> logo = co_await saveLogo(raw, &page, folder, limits.download);
     co_return WebsiteFindings::from(raw, host(address), std::move(logo));
 }
 
-QCoro::Task<std::optional<std::string>> WebsiteImporter::saveLogo(RawPage page, std::filesystem::path folder,
+QCoro::Task<std::optional<std::string>> WebsiteImporter::saveLogo(RawPage page, QPointer<ChromiumPage> browser,
+                                                                  std::filesystem::path folder,
                                                                   LimitedDownload::Limits limits)
 {
     const std::filesystem::path assets = folder / "assets";
@@ -160,7 +161,7 @@ QCoro::Task<std::optional<std::string>> WebsiteImporter::saveLogo(RawPage page, 
     if (page.logoSvg) {
         const QString markup = QString::fromStdString(*page.logoSvg);
         if (markup.size() <= longestInlineSvg) {
-            const auto cleaned = SvgSanitizer::sanitize(markup.toUtf8());
+            const auto cleaned = co_await SvgLogoCleaner::clean(browser, markup.toUtf8());
             if (cleaned && writeLogo(assets / "logo.svg", *cleaned))
                 co_return "assets/logo.svg";
         }
@@ -180,7 +181,7 @@ QCoro::Task<std::optional<std::string>> WebsiteImporter::saveLogo(RawPage page, 
             continue;
         const std::string extension = extensionFor(url, *body);
         if (extension == "svg") {
-            body = SvgSanitizer::sanitize(*body);
+            body = co_await SvgLogoCleaner::clean(browser, *body);
             if (!body)
                 continue;
         }
