@@ -45,7 +45,7 @@ void clean(benchmark::State& state)
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(state.iterations() * svg.size());
 }
-BENCHMARK(clean<manyElements>)->Name("cleanManyElements")->DenseRange(1, 5, 2)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(clean<oneLongPath>)->Name("cleanOneLongPath")->DenseRange(1, 5, 2)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(clean<manyElements>)->Name("cleanManyElements")->DenseRange(1, 5, 1)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(clean<oneLongPath>)->Name("cleanOneLongPath")->DenseRange(1, 5, 1)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
