@@ -1,69 +1,47 @@
 #include "app/website/SvgSanitizer.hpp"
 
-#include <QRegularExpression>
+#include "app/website/SvgAllowList.hpp"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace zoetra {
 namespace {
 
-bool isDroppedElement(QStringView name)
+bool isKeptSvgElement(const QXmlStreamReader& reader)
 {
-    return name.compare(u"script", Qt::CaseInsensitive) == 0 || name.compare(u"foreignObject", Qt::CaseInsensitive) == 0;
+    return reader.namespaceUri() == SvgAllowList::svgNamespace && SvgAllowList::isElement(reader.name());
 }
 
-bool namesJavascript(QStringView value)
+bool isXlinkHref(const QXmlStreamAttribute& attribute)
 {
-    QString compact = value.toString();
-    compact.remove(QRegularExpression(QStringLiteral("[\\s\\x00-\\x1f]")));
-    return compact.contains(u"javascript:", Qt::CaseInsensitive);
+    return attribute.namespaceUri() == SvgAllowList::xlinkNamespace && attribute.name() == u"href";
 }
 
-/// True when every url(...) in the text points at a fragment of this file.
-bool onlyLocalUrls(QStringView value)
+/// Writes the attributes `SvgAllowList` keeps. The reference is written as
+/// `href`, taken from `href` when there is one (it wins over `xlink:href` in
+/// SVG 2) and else from `xlink:href`, and only when it is local.
+void writeKeptAttributes(QXmlStreamWriter& writer, const QXmlStreamAttributes& attributes)
 {
-    static const QRegularExpression url(QStringLiteral("url\\(\\s*['\"]?\\s*([^'\"\\s)]*)"), QRegularExpression::CaseInsensitiveOption);
-    auto matches = url.globalMatch(value);
-    while (matches.hasNext()) {
-        if (!matches.next().captured(1).startsWith(u'#'))
-            return false;
+    std::optional<QStringView> reference;
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const QStringView name = attribute.name();
+        if (isXlinkHref(attribute) && !reference) {
+            reference = attribute.value();
+        } else if (!attribute.namespaceUri().isEmpty()) {
+            continue; // no other namespaced attribute has a use here
+        } else if (name == u"href") {
+            reference = attribute.value();
+        } else if (name == u"style") {
+            const QString style = SvgAllowList::reducedStyle(attribute.value());
+            if (!style.isEmpty())
+                writer.writeAttribute(QStringLiteral("style"), style);
+        } else if (SvgAllowList::isAttribute(name) && SvgAllowList::isSafeValue(attribute.value())) {
+            writer.writeAttribute(name.toString(), attribute.value().toString());
+        }
     }
-    return true;
-}
-
-bool isLocalReference(QStringView value)
-{
-    const QString trimmed = value.trimmed().toString();
-    return trimmed.startsWith(u'#') || trimmed.startsWith(u"data:image/", Qt::CaseInsensitive);
-}
-
-bool keepsAttribute(const QXmlStreamAttribute& attribute)
-{
-    const QStringView name = attribute.name();
-    const QStringView value = attribute.value();
-    if (name.startsWith(u"on", Qt::CaseInsensitive) || namesJavascript(value) || !onlyLocalUrls(value))
-        return false;
-    const bool reference = name.compare(u"href", Qt::CaseInsensitive) == 0 || name.compare(u"src", Qt::CaseInsensitive) == 0;
-    return !reference || isLocalReference(value);
-}
-
-bool keepsStyleSheet(QStringView text)
-{
-    return !text.contains(u"@import", Qt::CaseInsensitive) && !namesJavascript(text) && onlyLocalUrls(text);
-}
-
-void writeStartElement(QXmlStreamWriter& writer, const QXmlStreamReader& reader)
-{
-    writer.writeStartElement(reader.qualifiedName().toString());
-    for (const QXmlStreamNamespaceDeclaration& declaration : reader.namespaceDeclarations()) {
-        const QString name = declaration.prefix().isEmpty() ? QStringLiteral("xmlns")
-                                                            : QStringLiteral("xmlns:") + declaration.prefix().toString();
-        writer.writeAttribute(name, declaration.namespaceUri().toString());
-    }
-    for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-        if (keepsAttribute(attribute))
-            writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-    }
+    if (reference && SvgAllowList::isLocalReference(*reference))
+        writer.writeAttribute(QStringLiteral("href"), reference->trimmed().toString());
 }
 
 } // namespace
@@ -73,53 +51,41 @@ std::optional<QByteArray> SvgSanitizer::sanitize(const QByteArray& svg)
     QXmlStreamReader reader(svg);
     QByteArray cleaned;
     QXmlStreamWriter writer(&cleaned);
-    int droppedDepth = 0; // > 0 inside a dropped element
-    int depth = 0;
-    bool inStyle = false;
-    QString styleText;
     bool sawRoot = false;
+    int open = 0;    // elements written and not yet closed
+    int skipped = 0; // > 0 inside a left-out element: its depth there
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (depth++ == 0) {
-                if (reader.name() != u"svg")
-                    return std::nullopt;
+            if (skipped > 0) {
+                ++skipped;
+            } else if (!sawRoot && !(isKeptSvgElement(reader) && reader.name() == u"svg")) {
+                return std::nullopt;
+            } else if (isKeptSvgElement(reader)) {
+                writer.writeStartElement(reader.name().toString());
+                if (!sawRoot)
+                    writer.writeAttribute(QStringLiteral("xmlns"), QString::fromUtf16(SvgAllowList::svgNamespace));
                 sawRoot = true;
-            }
-            if (droppedDepth > 0 || isDroppedElement(reader.name())) {
-                ++droppedDepth;
-            } else if (reader.name().compare(u"style", Qt::CaseInsensitive) == 0) {
-                inStyle = true;
-                styleText.clear();
-                ++droppedDepth; // written whole at its end, when it is safe
+                writeKeptAttributes(writer, reader.attributes());
+                ++open;
             } else {
-                writeStartElement(writer, reader);
+                skipped = 1;
             }
             break;
         case QXmlStreamReader::EndElement:
-            --depth;
-            if (inStyle && droppedDepth == 1) {
-                inStyle = false;
-                droppedDepth = 0;
-                if (keepsStyleSheet(styleText)) {
-                    writer.writeStartElement(reader.qualifiedName().toString());
-                    writer.writeCharacters(styleText);
-                    writer.writeEndElement();
-                }
-            } else if (droppedDepth > 0) {
-                --droppedDepth;
+            if (skipped > 0) {
+                --skipped;
             } else {
                 writer.writeEndElement();
+                --open;
             }
             break;
         case QXmlStreamReader::Characters:
-            if (inStyle)
-                styleText += reader.text();
-            else if (droppedDepth == 0 && depth > 0)
+            if (skipped == 0 && open > 0)
                 writer.writeCharacters(reader.text().toString());
             break;
         default:
-            // Document type, entity references, processing instructions and comments are left out.
+            // Document types, entity references, processing instructions and comments are left out.
             break;
         }
     }

@@ -2,7 +2,7 @@
 
 #include "app/website/AddressScope.hpp"
 #include "app/website/HostLookup.hpp"
-#include "app/website/SvgSanitizer.hpp"
+#include "app/website/SvgLogoCleaner.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/web/ChromiumPage.hpp"
@@ -193,12 +193,13 @@ QCoro::Task<WebsiteImporter::Reading> WebsiteImporter::read(QUrl address, std::f
     }
     const bool siteIsPublic =
         co_await isPublicSite(address, serverAddress(page.documentResponse()), limits.download.timeLimit);
-    SavedLogo logo = co_await saveLogo(raw, folder, siteIsPublic, limits.download);
+    SavedLogo logo = co_await saveLogo(raw, &page, folder, siteIsPublic, limits.download);
     co_return Reading{WebsiteFindings::from(raw, host(address), std::move(logo.file)), std::move(logo.problem)};
 }
 
-QCoro::Task<WebsiteImporter::SavedLogo> WebsiteImporter::saveLogo(RawPage page, std::filesystem::path folder,
-                                                                   bool siteIsPublic, LimitedDownload::Limits limits)
+QCoro::Task<WebsiteImporter::SavedLogo> WebsiteImporter::saveLogo(RawPage page, QPointer<ChromiumPage> browser,
+                                                                   std::filesystem::path folder, bool siteIsPublic,
+                                                                   LimitedDownload::Limits limits)
 {
     const std::filesystem::path assets = folder / "assets";
     // A logo that cannot be written ends the search: the next one would land in the same folder.
@@ -210,7 +211,7 @@ QCoro::Task<WebsiteImporter::SavedLogo> WebsiteImporter::saveLogo(RawPage page, 
     if (page.logoSvg) {
         const QString markup = QString::fromStdString(*page.logoSvg);
         if (markup.size() <= longestInlineSvg) {
-            const auto cleaned = SvgSanitizer::sanitize(markup.toUtf8());
+            const auto cleaned = co_await SvgLogoCleaner::clean(browser, markup.toUtf8());
             if (cleaned)
                 co_return saved("logo.svg", *cleaned);
         }
@@ -233,7 +234,7 @@ QCoro::Task<WebsiteImporter::SavedLogo> WebsiteImporter::saveLogo(RawPage page, 
             continue;
         const std::string extension = extensionFor(url, *body);
         if (extension == "svg") {
-            body = SvgSanitizer::sanitize(*body);
+            body = co_await SvgLogoCleaner::clean(browser, *body);
             if (!body)
                 continue;
         }

@@ -5,6 +5,7 @@
 #include "kit/core/agents/AgentInstallation.hpp"
 #include "kit/core/website/WebsiteFindings.hpp"
 
+#include <QPointer>
 #include <QUrl>
 #include <QCoro/QCoroTask>
 
@@ -18,6 +19,7 @@
 namespace zoetra {
 
 class AgentHarness;
+class ChromiumPage;
 
 /// Reads a brand's website off screen: loads the page in headless Chromium (a
 /// fresh browser context, a desktop user agent, a 1440 × 900 viewport), runs
@@ -101,8 +103,9 @@ private:
         std::optional<std::string> problem;
     };
 
-    static QCoro::Task<SavedLogo> saveLogo(RawPage page, std::filesystem::path folder, bool siteIsPublic,
-                                           LimitedDownload::Limits limits);
+    /// Saves the page's logo; an SVG is cleaned with the help of `browser`, the page it came from.
+    static QCoro::Task<SavedLogo> saveLogo(RawPage page, QPointer<ChromiumPage> browser, std::filesystem::path folder,
+                                           bool siteIsPublic, LimitedDownload::Limits limits);
 
     Limits limits_;
 };

@@ -44,6 +44,10 @@ TEST(RuntimeGuide, everyCodeExampleBuildsAndDeclaresALayerType)
     const auto root = folder.path();
     test::writeFile(root / "art-direction.json",
                     R"({"palette": [{"name": "Ink", "hex": "#111111"}], "typography": [{"role": "Body", "font": "Georgia"}]})");
+    // The files the examples load (a picture that fails to load is reported as an error).
+    test::writeFile(root / "assets/chart.json", "[20, 60, 40]");
+    test::writeFile(root / "assets/logo.svg",
+                    R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20"/></svg>)");
     test::Player player(root, QSize(640, 360));
     // An empty scene with the cue the examples refer to; each example's layer
     // types are then drawn once.
@@ -82,6 +86,20 @@ TEST(RuntimeGuide, everyCodeExampleBuildsAndDeclaresALayerType)
         for (const QJsonObject& error : player.messagesOf("error"))
             ADD_FAILURE() << error.value("message").toString().toStdString();
     }
+}
+
+TEST(RuntimeGuide, showsSvgFilesAsImagesNeverAsMarkup)
+{
+    const std::string guide = test::readFile(ZoetraResources::guide() / "runtime.md");
+    const std::string examples = [&] {
+        std::string all;
+        for (const std::string& example : codeExamples(guide))
+            all += example;
+        return all;
+    }();
+    EXPECT_EQ(examples.find("dangerouslySetInnerHTML"), std::string::npos);
+    EXPECT_EQ(examples.find("innerHTML"), std::string::npos);
+    EXPECT_NE(examples.find("<img src={asset(src)}"), std::string::npos) << "an example shows an SVG asset as an image";
 }
 
 } // namespace

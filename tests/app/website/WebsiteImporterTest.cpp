@@ -172,6 +172,31 @@ TEST_F(WebsiteImporterTest, aLogoWithoutAKnownExtensionIsSniffedAndAnSvgDownload
     EXPECT_NE(logo.find("<circle r=\"4\" fill=\"#123456\"/>"), std::string::npos) << logo;
 }
 
+TEST_F(WebsiteImporterTest, anSvgLogoPassesDOMPurifyInThePageBeforeItIsSaved)
+{
+    // Inlined into an HTML page, <p/> would end the SVG and the iframe after it
+    // would run with the page's origin.
+    const std::string drawing = R"(<linearGradient id="g"><stop offset="1" stop-color="#f30"/></linearGradient>)"
+                                R"svg(<rect id="r" width="5" height="5" fill="url(#g)"/><use xlink:href="#r" x="5"/><text>Brand</text>)svg";
+    const std::string hostile = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">)" + drawing +
+                                R"(<rect id="cookie" width="10" height="10" fill="#123456"/><p/>)"
+                                R"(<iframe srcdoc="&lt;script&gt;parent.document.title='owned'&lt;/script&gt;"/>)"
+                                R"(<circle r="4"/></svg>)";
+    site.page("/", R"(<html><head><title>Brand</title></head>
+<body><header><a class="site-logo" href="/"><img src="/files/logo.svg" alt="Brand"></a></header></body></html>)");
+    site.file("/files/logo.svg", QByteArray::fromStdString(hostile), "image/svg+xml");
+
+    const WebsiteFindings findings = read("/");
+    ASSERT_EQ(findings.logoFile, "assets/logo.svg");
+    const std::string logo = readFile(project.path() / "assets/logo.svg");
+    // The drawing stays. The HTML and the iframe go, and so do two things only
+    // DOMPurify removes, which shows that it ran: read as HTML, <p/> ends the
+    // SVG (so the circle after it goes too), and an id that would shadow
+    // document.cookie is dropped.
+    EXPECT_EQ(logo, R"(<svg xmlns="http://www.w3.org/2000/svg">)" + drawing.substr(0, drawing.find("<use")) +
+                        R"(<use x="5" href="#r"/><text>Brand</text><rect width="10" height="10" fill="#123456"/></svg>)");
+}
+
 TEST_F(WebsiteImporterTest, failuresToOpenAndStalledLoadsEndWithinTheirLimits)
 {
     QTcpServer silent; // accepts connections and never answers
