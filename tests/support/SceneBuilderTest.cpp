@@ -2,6 +2,7 @@
 
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/TemporaryName.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ProcessLaunchError.hpp"
 #include "testing/RunTask.hpp"
@@ -14,11 +15,13 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sys/stat.h>
 
 namespace zoetra {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using test::runTask;
 
 class SceneBuilderTest : public ::testing::Test {
@@ -123,7 +126,25 @@ TEST_F(SceneBuilderTest, BuildsAModuleThatImportsOnlyTheRuntimesExternals)
     EXPECT_NE(module.find("toUpperCase"), std::string::npos) << "local modules are bundled in";
     EXPECT_NE(module.find("sourceMappingURL=data:"), std::string::npos);
     for (const auto& entry : fs::directory_iterator(folder.path() / ".zoetra/build"))
-        EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
+        EXPECT_FALSE(temporaryName::owner(entry.path().filename().string())) << entry.path();
+}
+
+// A scene that imports a source that never ends would hold its build (and
+// every render waiting for it) for ever, and reading /dev/zero also eats memory.
+TEST_F(SceneBuilderTest, ABuildThatNeverEndsIsStoppedAtTheTimeLimit)
+{
+    write("scenes/zero/Zero.tsx", "import zero from '/dev/zero';\nexport const z = zero;\n");
+    fs::create_directories(folder.path() / "scenes/fifo");
+    ASSERT_EQ(::mkfifo((folder.path() / "scenes/fifo/Feed.ts").c_str(), 0600), 0);
+    const SceneBuilder limited(ZoetraResources::esbuild(), 2s);
+    for (const std::string scene : {"zero", "fifo"}) {
+        SCOPED_TRACE(scene);
+        const BuildResult result = runTask(limited.build(scene, project.root));
+        EXPECT_EQ(result.errors, std::vector<std::string>{"The build took too long"});
+        EXPECT_FALSE(fs::exists(result.output));
+        for (const auto& entry : fs::directory_iterator(folder.path() / ".zoetra/build"))
+            EXPECT_FALSE(temporaryName::owner(entry.path().filename().string())) << entry.path();
+    }
 }
 
 TEST_F(SceneBuilderTest, SyntaxErrorsReachTheResultAndKeepTheEarlierModule)
