@@ -78,6 +78,7 @@ TEST(AtomicFile, checkingADestinationNamesThePathAndTheSystemsReason)
 {
     test::TemporaryFolder folder;
     std::filesystem::create_directory(folder.path() / "folder");
+    test::writeFile(folder.path() / "file", "");
     struct Case {
         std::filesystem::path path;
         std::string reason;
@@ -85,7 +86,7 @@ TEST(AtomicFile, checkingADestinationNamesThePathAndTheSystemsReason)
     const Case cases[] = {
         {folder.path() / "folder", "Is a directory"},
         {folder.path() / "missing" / "movie.mp4", "No such file or directory"},
-        {folder.path() / "movie.mp4" / "inside.mp4", "No such file or directory"},
+        {folder.path() / "file" / "inside.mp4", "Not a directory"},
         {folder.path() / std::string(256, 'n'), "File name too long"},
     };
     for (const Case& c : cases) {
@@ -98,7 +99,7 @@ TEST(AtomicFile, checkingADestinationNamesThePathAndTheSystemsReason)
     }
     checkFileWritable(folder.path() / "movie.mp4");
     checkFileWritable(folder.path() / std::string(255, 'n'));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "only the folder";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "only the folder and the file";
 }
 
 TEST(AtomicFile, checkingAnUnwritableFolderReportsPermissionDenied)
