@@ -8,6 +8,7 @@
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/FolderCreation.hpp"
+#include "kit/support/LeftoverSweep.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
 
@@ -169,6 +170,7 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     const auto turn = co_await queue->enter();
 
     createFolders(folder);
+    sweepLeftovers(folder); // modules of builds that were killed half-way
     writeFileAtomically(entry, entrySourceIn(sceneId, root));
     // esbuild writes next to the module, which is then replaced whole.
     const fs::path partial = folder / temporaryName::make(".mjs");

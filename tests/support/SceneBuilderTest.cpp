@@ -5,6 +5,7 @@
 #include "kit/core/io/TemporaryName.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ProcessLaunchError.hpp"
+#include "kit/support/ProcessRunner.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 
@@ -16,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zoetra {
 namespace {
@@ -36,6 +38,13 @@ protected:
     {
         fs::create_directories((folder.path() / relative).parent_path());
         std::ofstream(folder.path() / relative, std::ios::binary) << content;
+    }
+
+    /// The id of a process that has ended (and been reaped).
+    static int endedProcessId()
+    {
+        ProcessSpec spec{.executable = "/bin/sh", .arguments = {"-c", "echo $$"}};
+        return std::stoi(runTask(ProcessRunner::run(std::move(spec))).standardOutput);
     }
 
     /// Every module name the bundle still imports.
@@ -145,6 +154,18 @@ TEST_F(SceneBuilderTest, ABuildThatNeverEndsIsStoppedAtTheTimeLimit)
         for (const auto& entry : fs::directory_iterator(folder.path() / ".zoetra/build"))
             EXPECT_FALSE(temporaryName::owner(entry.path().filename().string())) << entry.path();
     }
+}
+
+TEST_F(SceneBuilderTest, ModulesOfKilledBuildsGoAtTheNextBuild)
+{
+    write("scenes/intro/Title.tsx", "export const title = 'first';\n");
+    const std::string killed = ".reelcraft-tmp-" + std::to_string(endedProcessId()) + "-k3v9q0zd.mjs";
+    const std::string running = ".reelcraft-tmp-" + std::to_string(::getpid()) + "-k3v9q0zd.mjs";
+    write(".zoetra/build/" + killed, "left by a killed build");
+    write(".zoetra/build/" + running, "a build of this process");
+    ASSERT_TRUE(runTask(builder.build("intro", project.root)).succeeded());
+    EXPECT_FALSE(fs::exists(folder.path() / ".zoetra/build" / killed));
+    EXPECT_TRUE(fs::exists(folder.path() / ".zoetra/build" / running));
 }
 
 TEST_F(SceneBuilderTest, SyntaxErrorsReachTheResultAndKeepTheEarlierModule)
