@@ -6,12 +6,15 @@
 #include "app/platform/WebEnginePage.hpp"
 #include "app/views/MainWindow.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
+#include "kit/support/LeftoverSweep.hpp"
 #include "kit/support/SettingsStore.hpp"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // Whatever earlier runs that were killed left in the temporary folder goes, whichever mode starts.
+    zoetra::sweepTemporaryFolder();
     zoetra::FileSettingsStore settings(zoetra::FileSettingsStore::standardFile());
     const auto shell = std::make_shared<zoetra::ShellEnvironment>(zoetra::ShellEnvironment::processEnvironment());
     const zoetra::HeadlessCommand::Services services{

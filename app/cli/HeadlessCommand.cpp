@@ -6,6 +6,7 @@
 #include "app/render/RenderError.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/text/Numbers.hpp"
+#include "kit/support/LeftoverSweep.hpp"
 #include "kit/web/Completion.hpp"
 
 #include <QBuffer>
@@ -51,6 +52,8 @@ void finish(int status, const std::string& output, std::FILE* stream)
 QCoro::Task<void> render(RenderRequest request)
 {
     try {
+        sweepLeftovers(request.output.parent_path());
+        checkFileWritable(request.output);
         const Project project = Project::load(request.project);
         FrameRenderer renderer(static_cast<int>(project.timeline.width), static_cast<int>(project.timeline.height), 1);
         co_await renderer.load(project, request.scene, true);

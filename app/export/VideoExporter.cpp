@@ -5,13 +5,17 @@
 #include "app/export/FramePipeline.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/render/RenderError.hpp"
-#include "kit/core/text/Uuid.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/TemporaryName.hpp"
 #include "kit/media/RunOnWorker.hpp"
+#include "kit/support/LeftoverSweep.hpp"
 
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <optional>
 
@@ -50,15 +54,14 @@ struct MoviePaths {
 
 MoviePaths moviePaths(const ExportRun& run)
 {
-    const std::string tag = makeUuidString();
     MoviePaths paths;
-    paths.partial = run.destination.parent_path() / ("." + run.destination.filename().string() + "-" + tag + ".partial");
+    paths.partial = run.destination.parent_path() / temporaryName::make();
     paths.silent = paths.partial;
     if (run.project.music && run.project.music->file) {
         paths.music = run.project.root / *run.project.music->file;
         paths.musicOffset = run.project.music->offset.value_or(0);
         paths.silent = std::filesystem::temp_directory_path() /
-                       ("zoetra-video-" + tag + "." + fileExtension(run.settings.format));
+                       temporaryName::make(std::string(".") + fileExtension(run.settings.format));
     }
     return paths;
 }
@@ -188,12 +191,17 @@ QCoro::Task<void> finishMovie(std::shared_ptr<const ExportRun> run, MoviePaths p
         co_await runOnWorker(std::move(remux));
     }
     guard.check();
-    std::filesystem::rename(paths.partial, run->destination);
+    if (::rename(paths.partial.c_str(), run->destination.c_str()) != 0)
+        throw writeError(run->destination, errno);
 }
 
 /// The whole export, step by step.
 QCoro::Task<void> exportMovie(std::shared_ptr<const ExportRun> run, TaskGuard guard, std::function<void(double)> progress)
 {
+    // What an earlier run that was killed left beside the destination goes; a
+    // destination that cannot be written fails before any work.
+    sweepLeftovers(run->destination.parent_path());
+    checkFileWritable(run->destination);
     co_await buildScenes(run, guard);
     const MoviePlan plan = planMovie(*run);
     std::shared_ptr<FrameRenderers> renderers = co_await openPages(run, plan, guard);

@@ -2,7 +2,7 @@
 
 #include "kit/agents/AgentHarness.hpp"
 #include "kit/agents/AgentSession.hpp"
-#include "kit/core/text/Uuid.hpp"
+#include "kit/core/io/TemporaryName.hpp"
 #include "kit/core/website/ArtDirectorProse.hpp"
 #include "kit/support/FolderCreation.hpp"
 
@@ -16,7 +16,7 @@ namespace {
 class TemporaryRunFolder {
 public:
     TemporaryRunFolder()
-        : path_(std::filesystem::temp_directory_path() / ("reelcraft-brand-" + makeUuidString()))
+        : path_(std::filesystem::temp_directory_path() / temporaryName::make())
     {
         createFolders(path_);
     }

@@ -1,5 +1,7 @@
 #include "kit/support/ChildProcess.hpp"
 
+#include "kit/support/ProcessSpawn.hpp"
+
 #include <QCoro/QCoroSignal>
 #include <QPointer>
 #include <QScopeGuard>
@@ -10,7 +12,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -82,38 +83,6 @@ struct PipeEnds {
     int releaseWrite() { return std::exchange(write, -1); }
 };
 
-/// The spawn attributes and file actions of one launch.
-struct SpawnSetup {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-
-    explicit SpawnSetup(bool newSession)
-    {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-        // The child leads a new process group, starts with every signal at its
-        // default disposition (SIGPIPE included, which we ignore) and nothing blocked.
-        sigset_t all, none;
-        sigfillset(&all);
-        sigdelset(&all, SIGKILL);
-        sigdelset(&all, SIGSTOP);
-        sigemptyset(&none);
-        // A new session makes the child the leader of a new group as well.
-        const short grouping = newSession ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
-        posix_spawnattr_setflags(&attributes, grouping | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setsigmask(&attributes, &none);
-    }
-    ~SpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
-
 /// A descriptor closed on destruction.
 struct Descriptor {
     int fd = -1;
@@ -128,11 +97,10 @@ struct Descriptor {
 
 constexpr int firstInheritedDescriptor = 3;
 
-/// Adds the file actions that give the child `descriptors` as its fds 3, 4, …
-/// and no other descriptor above its standard streams. Each is first copied
-/// above every target number, so that placing one cannot overwrite another;
-/// the copies, closed on exec, must live until the spawn.
-std::vector<Descriptor> handOverDescriptors(posix_spawn_file_actions_t& actions, const std::vector<int>& descriptors)
+/// Copies of `descriptors` above every number the child gets them at (3, 4, …),
+/// so that placing one cannot overwrite another; closed on exec, they must live
+/// until the spawn.
+std::vector<Descriptor> copiesToHandOver(const std::vector<int>& descriptors)
 {
     const int firstFree = firstInheritedDescriptor + static_cast<int>(descriptors.size());
     std::vector<Descriptor> copies;
@@ -143,10 +111,6 @@ std::vector<Descriptor> handOverDescriptors(posix_spawn_file_actions_t& actions,
             throw std::system_error(errno, std::generic_category(), "fcntl");
         copies.emplace_back(copy);
     }
-    for (std::size_t i = 0; i < copies.size(); ++i)
-        posix_spawn_file_actions_adddup2(&actions, copies[i].fd, firstInheritedDescriptor + static_cast<int>(i));
-    // Descriptors this process got without close-on-exec (from whoever started it) stay here too.
-    posix_spawn_file_actions_addclosefrom_np(&actions, firstFree);
     return copies;
 }
 
@@ -278,23 +242,24 @@ void ChildProcess::start()
     if (spec_.standardInput)
         input.emplace();
 
-    SpawnSetup setup(spec_.newSession);
-    if (input)
-        posix_spawn_file_actions_adddup2(&setup.actions, input->read, STDIN_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&setup.actions, output.write, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&setup.actions, error.write, STDERR_FILENO);
     // The copies the child takes its fds 3, 4, … from; closed here after the spawn.
-    const std::vector<Descriptor> handed = handOverDescriptors(setup.actions, spec_.inheritedDescriptors);
-    if (spec_.workingDirectory)
-        posix_spawn_file_actions_addchdir_np(&setup.actions, spec_.workingDirectory->c_str());
-
-    pid_t pid = 0;
-    const int spawnError = ::posix_spawn(&pid, programText.c_str(), &setup.actions, &setup.attributes,
-                                         argv.data(), spec_.environment ? envp.data() : environ);
-    if (spawnError != 0)
-        throw ProcessLaunchError::fromSystem(spec_.executable, spawnError);
+    const std::vector<Descriptor> handed = copiesToHandOver(spec_.inheritedDescriptors);
+    SpawnPlan plan{
+        .program = programText.c_str(),
+        .arguments = argv.data(),
+        .environment = spec_.environment ? envp.data() : environ,
+        .workingDirectory = spec_.workingDirectory ? spec_.workingDirectory->c_str() : nullptr,
+        .standardInput = input ? input->read : -1,
+        .standardOutput = output.write,
+        .standardError = error.write,
+        .newSession = spec_.newSession,
+    };
+    for (const Descriptor& copy : handed)
+        plan.inherited.push_back(copy.fd);
+    const SpawnOutcome spawned = spawnProcess(plan);
+    if (spawned.error != 0)
+        throw ProcessLaunchError::fromSystem(spec_.executable, spawned.error);
+    const pid_t pid = spawned.pid;
 
     const int pidFd = openProcessDescriptor(pid);
     if (pidFd < 0) {

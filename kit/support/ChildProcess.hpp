@@ -34,7 +34,10 @@
 //    event loop, never from inside `start()`.
 //
 // Every child leads a process group of its own, so interrupt and terminate reach
-// the programs it started too. Signals go to the group only while the child is
+// the programs it started too. A child is killed (SIGKILL) when this process
+// ends, however it ends, so none outlives us; as the kernel ties that to the
+// thread that started the child, start children on the main thread (or on one
+// that lives as long as they should). Signals go to the group only while the child is
 // not yet reaped, so a recycled process id is never signalled. The standard
 // input is written without blocking the caller; a child that stops reading, or
 // exits, just ends the writing (SIGPIPE is ignored process-wide on first use).

@@ -13,6 +13,8 @@ struct ProcessOutput {
     std::string standardOutput;
     /// Everything written to standard error, as UTF-8 (ill-formed bytes repaired).
     std::string standardError;
+    /// The child was still running when its time limit ran out (and was stopped).
+    bool timedOut = false;
 
     friend bool operator==(const ProcessOutput&, const ProcessOutput&) = default;
 };

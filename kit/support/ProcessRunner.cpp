@@ -17,12 +17,16 @@ QCoro::Task<ProcessOutput> run(ProcessSpec spec, std::optional<std::chrono::mill
     child.start();
 
     BootClockTimer limit;
+    bool timedOut = false;
     if (timeout) {
-        QObject::connect(&limit, &BootClockTimer::timeout, &child, [&child, grace] { child.terminate(grace); });
+        QObject::connect(&limit, &BootClockTimer::timeout, &child, [&child, &timedOut, grace] {
+            timedOut = child.isRunning();
+            child.terminate(grace);
+        });
         limit.start(*timeout);
     }
     const ProcessExit exit = co_await child.waitForFinished();
-    co_return ProcessOutput{exit.status, utf8::repaired(output), utf8::repaired(error)};
+    co_return ProcessOutput{exit.status, utf8::repaired(output), utf8::repaired(error), timedOut};
 }
 
 } // namespace zoetra::ProcessRunner

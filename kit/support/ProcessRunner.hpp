@@ -26,7 +26,8 @@ namespace zoetra::ProcessRunner {
 /// Runs `spec` and resolves once the child has exited and both outputs are read.
 /// With a `timeout`, a child still running then is sent SIGTERM (with its
 /// process group); one that is still running `grace` later is killed with its
-/// group. The limit counts wall time, sleep of the computer included.
+/// group, and the result says it `timedOut`. The limit counts wall time, sleep
+/// of the computer included.
 QCoro::Task<ProcessOutput> run(ProcessSpec spec,
                                std::optional<std::chrono::milliseconds> timeout = std::nullopt,
                                std::chrono::milliseconds grace = ChildProcess::defaultTerminationGrace);

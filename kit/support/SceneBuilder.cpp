@@ -3,15 +3,18 @@
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/PathSafety.hpp"
+#include "kit/core/io/TemporaryName.hpp"
 #include "kit/core/json/JSONText.hpp"
 #include "kit/core/text/TextTrimming.hpp"
-#include "kit/core/text/Uuid.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/FolderCreation.hpp"
+#include "kit/support/LeftoverSweep.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -158,6 +161,7 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     // The builder's executable is copied before the first suspension.
     const fs::path root = fs::absolute(projectRoot);
     const fs::path esbuild = esbuild_;
+    const std::chrono::milliseconds timeLimit = timeLimit_;
     const fs::path folder = buildFolder(root);
     const fs::path entry = folder / (sceneId + ".entry.ts");
     const fs::path output = folder / (sceneId + ".mjs");
@@ -166,26 +170,26 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     const auto turn = co_await queue->enter();
 
     createFolders(folder);
+    sweepLeftovers(folder); // modules of builds that were killed half-way
     writeFileAtomically(entry, entrySourceIn(sceneId, root));
     // esbuild writes next to the module, which is then replaced whole.
-    const fs::path partial = folder / (sceneId + ".mjs." + makeUuidString() + ".tmp");
+    const fs::path partial = folder / temporaryName::make(".mjs");
     ProcessSpec command{.executable = esbuild, .arguments = arguments(entry, partial), .workingDirectory = root};
 
     const auto started = std::chrono::steady_clock::now();
-    const ProcessOutput run = co_await ProcessRunner::run(std::move(command));
+    const ProcessOutput run = co_await ProcessRunner::run(std::move(command), timeLimit);
     BuildResult result{.sceneId = sceneId, .output = output, .duration = std::chrono::steady_clock::now() - started};
 
     std::error_code error;
-    if (run.status != 0) {
+    if (run.status != 0 || run.timedOut) {
         fs::remove(partial, error);
-        result.errors.push_back(trimmingWhitespace(run.standardError));
+        result.errors.push_back(run.timedOut ? std::string(tookTooLong) : trimmingWhitespace(run.standardError));
         co_return result;
     }
-    fs::rename(partial, output, error);
-    if (error) {
-        const std::string reason = error.message();
+    if (::rename(partial.c_str(), output.c_str()) != 0) {
+        const Error failure = writeError(output, errno);
         fs::remove(partial, error);
-        throw Error("Couldn't write " + output.string() + ": " + reason);
+        throw failure;
     }
     co_return result;
 }

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -32,7 +33,16 @@ public:
     /// lowered to what Chromium 102 runs, which current Chromium runs too.
     static constexpr std::string_view target = "chrome102";
 
-    explicit SceneBuilder(std::filesystem::path esbuild) : esbuild_(std::move(esbuild)) {}
+    /// How long one build may take: reading a device or a pipe that never ends
+    /// (a scene importing /dev/zero, a FIFO) would otherwise run for ever.
+    static constexpr std::chrono::milliseconds defaultTimeLimit{30'000};
+    /// The one error of a build stopped by the time limit.
+    static constexpr std::string_view tookTooLong = "The build took too long";
+
+    explicit SceneBuilder(std::filesystem::path esbuild, std::chrono::milliseconds timeLimit = defaultTimeLimit)
+        : esbuild_(std::move(esbuild)), timeLimit_(timeLimit)
+    {
+    }
 
     /// ZOETRA_ESBUILD when the environment has it (whatever its value), else the
     /// resource folder's bin/esbuild. Nothing checks that the file exists.
@@ -43,7 +53,7 @@ public:
     /// Writes the scene's entry module and runs esbuild on it. Fails when the
     /// scene id is not a plain folder name, the build folder or entry can't be
     /// written, or esbuild can't be started (ProcessLaunchError); an esbuild
-    /// that reports errors gives a result with `errors` instead. `projectRoot`
+    /// that reports errors or runs out of time gives a result with `errors` instead. `projectRoot`
     /// is the project's folder.
     QCoro::Task<BuildResult> build(std::string sceneId, std::filesystem::path projectRoot) const;
 
@@ -60,6 +70,7 @@ public:
 
 private:
     std::filesystem::path esbuild_;
+    std::chrono::milliseconds timeLimit_;
 };
 
 } // namespace zoetra

@@ -1,9 +1,11 @@
 #include "kit/web/DevToolsConnection.hpp"
 
+#include "kit/core/io/TemporaryName.hpp"
 #include "kit/support/ChildProcess.hpp"
 #include "kit/web/WebPageError.hpp"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -48,6 +50,13 @@ void letBrowserEnd(std::unique_ptr<ChildProcess> process, const QTemporaryDir& p
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, browser, [browser] { delete browser; });
 }
 
+/// The pattern of the browser's profile folder in the system's temporary
+/// folder, named as every temporary file of ours so a crashed run's is swept.
+QString profileTemplate()
+{
+    return QDir::tempPath() + QLatin1Char('/') + QString::fromStdString(temporaryName::pattern());
+}
+
 std::vector<std::string> standardStrings(const QStringList& texts)
 {
     std::vector<std::string> strings;
@@ -58,7 +67,7 @@ std::vector<std::string> standardStrings(const QStringList& texts)
 
 } // namespace
 
-DevToolsConnection::DevToolsConnection(Options options) : options_(std::move(options))
+DevToolsConnection::DevToolsConnection(Options options) : options_(std::move(options)), profile_(profileTemplate())
 {
     if (!profile_.isValid())
         throw WebPageError::browserNotStarted("no temporary folder for its profile");

@@ -1,3 +1,4 @@
+#include "kit/core/io/TemporaryName.hpp"
 #include "kit/media/AudioLoader.hpp"
 #include "testing/Ffprobe.hpp"
 #include "testing/Files.hpp"
@@ -25,7 +26,7 @@ protected:
     /// background with an opaque red left half. The music is 2 s, silent for its
     /// first second, and starts 0.5 s in, so the tone begins 0.5 s into the
     /// video and the audio ends after 1.5 s, before the 2 s picture.
-    void makeProject(double seconds)
+    void makeProject(double seconds, bool withMusic = true)
     {
         const fs::path root = project.path();
         test::writeFile(root / "timeline.json", R"({"version": 1, "name": "Fixture", "fps": 30, "width": 160,
@@ -34,6 +35,8 @@ protected:
                         R"({"id": "half", "duration": {"ms": )" + std::to_string(static_cast<int>(seconds * 1000)) +
                             R"(}, "background": "transparent", "layers": [{"id": "red", "type": "Shape", "x": 40,
                             "y": 45, "props": {"width": 80, "height": 90, "fill": "#ff0000"}}]})");
+        if (!withMusic)
+            return;
         fs::create_directories(root / "assets/audio");
         ASSERT_TRUE(test::writeToneAfterSilence(root / "assets/audio/track.m4a", 1, 2));
         test::writeFile(root / "audio.json", R"({"file": "assets/audio/track.m4a", "offset": 0.5, "duration": 2,
@@ -45,13 +48,18 @@ protected:
     /// the system's temporary folder.
     void start(QProcess& program, const QStringList& arguments)
     {
+        launch(program, QStringList{"--export", QString::fromStdString(project.path().string())} + arguments);
+    }
+
+    /// Starts the program with any arguments, as `start` does.
+    void launch(QProcess& program, const QStringList& arguments)
+    {
         QStringList environment = QProcess::systemEnvironment();
         environment << "TMPDIR=" + QString::fromStdString(temporary.path().string());
         program.setEnvironment(environment);
         program.setWorkingDirectory(QString::fromStdString(output.path().string()));
         program.setChildProcessModifier([] { ::setpgid(0, 0); });
-        program.start(QString::fromStdString(std::string(ZOETRA_TEST_BINARY_DIR) + "/bin/reelcraft"),
-                      QStringList{"--export", QString::fromStdString(project.path().string())} + arguments);
+        program.start(QString::fromStdString(std::string(ZOETRA_TEST_BINARY_DIR) + "/bin/reelcraft"), arguments);
         ASSERT_TRUE(program.waitForStarted());
     }
 
@@ -76,26 +84,38 @@ protected:
         return finish(program);
     }
 
+    /// The movies the exporter parks in the temporary folder (files; the
+    /// browsers' profiles there are folders).
+    std::vector<std::string> parkedMovies() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(temporary.path()))
+            if (entry.is_regular_file() && temporaryName::owner(entry.path().filename().string()))
+                names.push_back("temporary " + entry.path().filename().string());
+        return names;
+    }
+
     /// Everything in the output folder, and the movies the exporter parks in the temporary folder.
     std::vector<std::string> filesLeft() const
     {
-        std::vector<std::string> names;
+        std::vector<std::string> names = parkedMovies();
         for (const auto& entry : fs::directory_iterator(output.path()))
             names.push_back(entry.path().filename().string());
-        for (const auto& entry : fs::directory_iterator(temporary.path()))
-            if (entry.path().filename().string().starts_with("zoetra-video-"))
-                names.push_back("temporary " + entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
     /// Whether frames are being written: the movie without its music in the temporary folder.
-    bool rendering() const
+    bool rendering() const { return !parkedMovies().empty(); }
+
+    /// The entries of `folder` that temporary names give to the process `pid`.
+    static std::vector<fs::path> temporariesOf(const fs::path& folder, qint64 pid)
     {
-        for (const auto& entry : fs::directory_iterator(temporary.path()))
-            if (entry.path().filename().string().starts_with("zoetra-video-"))
-                return true;
-        return false;
+        std::vector<fs::path> paths;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (temporaryName::owner(entry.path().filename().string()) == pid)
+                paths.push_back(entry.path());
+        return paths;
     }
 
     test::TemporaryFolder project, output, temporary;
@@ -216,6 +236,106 @@ TEST_F(ExportCommand, anInterruptedExportIsCancelledAndKeepsTheEarlierFile)
         EXPECT_EQ(outcome.standardOutput, "");
         EXPECT_EQ(test::readFile(output.path() / "movie.mov"), "an earlier export");
         EXPECT_EQ(filesLeft(), std::vector<std::string>{"movie.mov"});
+    }
+}
+
+// A temporary name built from the destination's own would be too long for a
+// name the folder accepts.
+TEST_F(ExportCommand, writesMoviesWhoseNamesAreAsLongAsAllowed)
+{
+    makeProject(0.5);
+    for (const int length : {224, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'm') + ".mp4";
+        const Outcome outcome = run({QString::fromStdString(name)});
+        ASSERT_EQ(outcome.status, 0) << outcome.standardError.toStdString();
+        EXPECT_EQ(filesLeft(), std::vector<std::string>{name});
+        EXPECT_EQ(test::framePresentationTimes(output.path() / name).size(), 15u);
+        fs::remove(output.path() / name);
+    }
+}
+
+// A destination that cannot be written fails at once, before any frame: the
+// scene here would fail while drawing, with another message.
+TEST_F(ExportCommand, aDestinationThatCannotBeWrittenFailsBeforeRendering)
+{
+    makeProject(2);
+    test::writeFile(project.path() / "scenes/half/scene.json",
+                    R"({"id": "half", "duration": {"ms": 2000}, "layers": [{"id": "b", "type": "Boom"}]})");
+    test::writeFile(project.path() / "scenes/half/Boom.tsx", R"(import { defineLayer } from "@zoetra/runtime";
+export const Boom = defineLayer({ params: [], component: () => { throw new Error("Boom while drawing"); } });
+)");
+    fs::create_directory(output.path() / "folder");
+    struct Case {
+        fs::path destination;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {output.path() / "folder", "Is a directory"},
+        {output.path() / "missing/movie.mp4", "No such file or directory"},
+        {"missing/movie.mp4", "No such file or directory"}, // relative to the working folder, named as given
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        const Outcome outcome = run({QString::fromStdString(c.destination.string())});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.standardError.toStdString(), "Couldn't write " + c.destination.string() + ": " + c.reason + "\n");
+        EXPECT_EQ(outcome.standardOutput, "");
+        EXPECT_EQ(filesLeft(), std::vector<std::string>{"folder"});
+    }
+}
+
+TEST_F(ExportCommand, aFolderThatCannotBeWrittenFailsBeforeRendering)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    makeProject(2);
+    const fs::path locked = output.path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path destination = locked / "movie.mp4";
+    const Outcome outcome = run({QString::fromStdString(destination.string())});
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.standardError.toStdString(), "Couldn't write " + destination.string() + ": Permission denied\n");
+    EXPECT_TRUE(fs::is_empty(locked));
+}
+
+// kill -9 leaves the movie being written beside the destination and the
+// browsers' profiles in the temporary folder; the next start of the program,
+// in any mode, removes them and nothing that is not a leftover.
+TEST_F(ExportCommand, whatAKilledExportLeftGoesAtTheNextStart)
+{
+    makeProject(120, false); // no music: the frames go straight beside the destination
+    const std::string alive = ".reelcraft-tmp-" + std::to_string(::getpid()) + "-k3v9q0zd";
+    for (const fs::path& folder : {output.path(), temporary.path()}) {
+        test::writeFile(folder / ".reelcraft-tmp-notapid", "not ours");
+        test::writeFile(folder / alive, "its process still runs");
+    }
+
+    QProcess program;
+    start(program, {"movie.mp4"});
+    const qint64 pid = program.processId();
+    test::waitUntil([&] { return !temporariesOf(output.path(), pid).empty() || program.state() == QProcess::NotRunning; },
+                    std::chrono::minutes(2));
+    const std::vector<fs::path> partial = temporariesOf(output.path(), pid);
+    const std::vector<fs::path> profiles = temporariesOf(temporary.path(), pid);
+    ASSERT_EQ(partial.size(), 1u) << "the export ended before it rendered";
+    ASSERT_FALSE(profiles.empty());
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_TRUE(fs::exists(partial.front()));
+
+    QProcess again;
+    launch(again, {"--render", QString::fromStdString(project.path().string()), "half", "0.5", "frame.png"});
+    const Outcome rendered = finish(again);
+    EXPECT_EQ(rendered.status, 0) << rendered.standardError.toStdString();
+    EXPECT_FALSE(fs::exists(partial.front()));
+    for (const fs::path& profile : profiles)
+        EXPECT_FALSE(fs::exists(profile)) << profile;
+    for (const fs::path& folder : {output.path(), temporary.path()}) {
+        EXPECT_TRUE(fs::exists(folder / ".reelcraft-tmp-notapid")) << folder;
+        EXPECT_TRUE(fs::exists(folder / alive)) << folder;
     }
 }
 

@@ -1,9 +1,16 @@
 #include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
 
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zoetra {
 namespace {
@@ -93,6 +100,101 @@ TEST_F(RenderCommand, failuresGoToStandardErrorWithStatusOneAndNoFile)
     EXPECT_EQ(thrown.status, 1);
     EXPECT_TRUE(thrown.standardError.contains("Boom while drawing")) << thrown.standardError.toStdString();
     EXPECT_FALSE(fs::exists(png));
+}
+
+TEST_F(RenderCommand, writesPngsWhoseNamesAreAsLongAsAllowed)
+{
+    for (const int length : {224, 255}) {
+        const fs::path png = output.path() / (std::string(length - 4, 'f') + ".png");
+        const Outcome outcome = render("red", png);
+        ASSERT_EQ(outcome.status, 0) << length << ": " << outcome.standardError.toStdString();
+        EXPECT_EQ(QImage(QString::fromStdString(png.string())).size(), QSize(320, 180)) << length;
+        fs::remove(png);
+        EXPECT_TRUE(fs::is_empty(output.path())) << length;
+    }
+}
+
+// The destination is checked first: the scene here would fail while drawing, with another message.
+TEST_F(RenderCommand, aDestinationThatCannotBeWrittenFailsBeforeRendering)
+{
+    fs::create_directory(output.path() / "folder");
+    struct Case {
+        fs::path destination;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {output.path() / "folder", "Is a directory"},
+        {output.path() / "missing/frame.png", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = render("boom", c.destination);
+        EXPECT_EQ(outcome.status, 1) << c.destination;
+        EXPECT_EQ(outcome.standardError.toStdString(), "Couldn't write " + c.destination.string() + ": " + c.reason + "\n");
+        EXPECT_EQ(outcome.standardOutput, "");
+        EXPECT_EQ(std::distance(fs::directory_iterator(output.path()), {}), 1) << "only the folder";
+        EXPECT_TRUE(fs::is_empty(output.path() / "folder"));
+    }
+}
+
+TEST_F(RenderCommand, aFolderThatCannotBeWrittenFailsBeforeRendering)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    const fs::path locked = output.path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path png = locked / "frame.png";
+    const Outcome outcome = render("boom", png);
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.standardError.toStdString(), "Couldn't write " + png.string() + ": Permission denied\n");
+    EXPECT_TRUE(fs::is_empty(locked));
+}
+
+/// The ids of the processes whose parent is `parent` and whose command is `name`.
+std::vector<pid_t> childrenNamed(qint64 parent, const std::string& name)
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find("(" + name + ")") == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        std::string state;
+        qint64 parentId = 0;
+        if (fields >> state >> parentId && parentId == parent && state != "Z")
+            children.push_back(std::stoi(entry.path().filename().string()));
+    }
+    return children;
+}
+
+bool isRunning(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    return std::getline(stat, line) && line.substr(line.rfind(')') + 2, 1) != "Z";
+}
+
+// A build that hangs (a scene that imports a FIFO) must not keep esbuild
+// running after the program is killed.
+TEST_F(RenderCommand, aKilledRenderTakesItsBuildAlong)
+{
+    ASSERT_EQ(::mkfifo((project.path() / "scenes/red/Feed.ts").c_str(), 0600), 0);
+    QProcess program;
+    program.start(QString::fromStdString(std::string(ZOETRA_TEST_BINARY_DIR) + "/bin/reelcraft"),
+                  {"--render", QString::fromStdString(project.path().string()), "red", "0.5",
+                   QString::fromStdString((output.path() / "frame.png").string())});
+    ASSERT_TRUE(program.waitForStarted());
+    std::vector<pid_t> builds;
+    test::waitUntil([&] {
+        builds = childrenNamed(program.processId(), "esbuild");
+        return !builds.empty() || program.state() == QProcess::NotRunning;
+    });
+    ASSERT_EQ(builds.size(), 1u) << "esbuild never ran";
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    program.waitForFinished();
+    EXPECT_TRUE(test::waitUntil([&] { return !isRunning(builds.front()); }, std::chrono::seconds(10)));
 }
 
 } // namespace

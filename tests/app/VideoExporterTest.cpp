@@ -1,5 +1,6 @@
 #include "app/cli/HeadlessCommand.hpp"
 #include "app/export/VideoExporter.hpp"
+#include "kit/core/io/TemporaryName.hpp"
 
 #include "testing/FakeNotificationCentre.hpp"
 #include "testing/FakeWebPage.hpp"
@@ -86,7 +87,7 @@ struct ExportFixture : ::testing::Test {
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(out.path()))
-            if (entry.path().filename().string().find("partial") != std::string::npos)
+            if (temporaryName::owner(entry.path().filename().string()))
                 names.push_back(entry.path().filename().string());
         return names;
     }

@@ -1,11 +1,13 @@
 #include "app/website/WebsiteImporter.hpp"
 #include "kit/agents/CustomHarness.hpp"
+#include "kit/core/io/TemporaryName.hpp"
 #include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zoetra {
 namespace {
@@ -47,7 +49,7 @@ TEST_F(WebsiteProse, readsTheReplyInATemporaryFolderThatIsRemoved)
     EXPECT_EQ(prose->mood, "Bright");
     EXPECT_EQ(prose->logo, (ArtDirection::Logo{std::nullopt, "Big at the end"}));
     EXPECT_EQ(prose->notes, (std::vector<ArtDirection::Note>{{"Brand voice", "Warm"}}));
-    EXPECT_EQ(workedIn().filename().string().rfind("reelcraft-brand-", 0), 0u) << workedIn();
+    EXPECT_EQ(temporaryName::owner(workedIn().filename().string()), ::getpid()) << workedIn();
     EXPECT_FALSE(fs::exists(workedIn()));
 }
 

@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zoetra {
 namespace {
@@ -57,6 +58,64 @@ TEST(AtomicFile, failureLeavesTheOldFileAndReportsThePath)
     } catch (const Error& error) {
         EXPECT_NE(error.description().find(missing.string()), std::string::npos) << error.description();
     }
+}
+
+// The temporary file beside the destination must not make a name that is
+// allowed on its own too long for the folder.
+TEST(AtomicFile, writesFilesWhoseNamesAreAsLongAsAllowed)
+{
+    for (const std::size_t length : {224u, 255u}) {
+        test::TemporaryFolder folder;
+        const auto path = folder.path() / std::string(length, 'n');
+        writeFileAtomically(path, "content");
+        writeFileAtomically(path, "replaced");
+        EXPECT_EQ(readFile(path), "replaced") << length;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << length;
+    }
+}
+
+TEST(AtomicFile, checkingADestinationNamesThePathAndTheSystemsReason)
+{
+    test::TemporaryFolder folder;
+    std::filesystem::create_directory(folder.path() / "folder");
+    test::writeFile(folder.path() / "file", "");
+    struct Case {
+        std::filesystem::path path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {folder.path() / "folder", "Is a directory"},
+        {folder.path() / "missing" / "movie.mp4", "No such file or directory"},
+        {folder.path() / "file" / "inside.mp4", "Not a directory"},
+        {folder.path() / std::string(256, 'n'), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        try {
+            checkFileWritable(c.path);
+            ADD_FAILURE() << "no error for " << c.path;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.description(), "Couldn't write " + c.path.string() + ": " + c.reason);
+        }
+    }
+    checkFileWritable(folder.path() / "movie.mp4");
+    checkFileWritable(folder.path() / std::string(255, 'n'));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "only the folder and the file";
+}
+
+TEST(AtomicFile, checkingAnUnwritableFolderReportsPermissionDenied)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    test::TemporaryFolder folder;
+    ::chmod(folder.path().c_str(), 0555);
+    const auto path = folder.path() / "movie.mp4";
+    try {
+        checkFileWritable(path);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.description(), "Couldn't write " + path.string() + ": Permission denied");
+    }
+    ::chmod(folder.path().c_str(), 0755);
 }
 
 } // namespace

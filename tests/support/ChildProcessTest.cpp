@@ -1,5 +1,7 @@
 #include "kit/support/ChildProcess.hpp"
 
+#include "kit/support/ProcessSpawn.hpp"
+
 #include "testing/RunTask.hpp"
 #include "testing/WaitUntil.hpp"
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -240,6 +243,37 @@ TEST(ChildProcess, NewSessionChildLeadsItsOwnSessionAndGroup)
         EXPECT_EQ(ids[0], lines[1]) << "not a group leader";
         EXPECT_EQ(ids[1] == lines[1], newSession) << "session " << ids[1].toStdString();
     }
+}
+
+// A program we started must not outlive us, even when we are killed (kill -9,
+// a crash): the browsers and esbuild would otherwise run on, unowned.
+TEST(ChildProcess, AChildDiesWhenTheProcessThatStartedItIsKilled)
+{
+    // Everything is prepared here: the forked starter only makes system calls.
+    char program[] = "/bin/sleep";
+    char seconds[] = "1000";
+    char* arguments[] = {program, seconds, nullptr};
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const SpawnPlan plan{.program = program, .arguments = arguments, .environment = environ,
+                         .standardOutput = nowhere, .standardError = nowhere};
+    TestPipe report;
+    const pid_t starter = ::fork();
+    if (starter == 0) {
+        const SpawnOutcome started = spawnProcess(plan);
+        [[maybe_unused]] const ssize_t written = ::write(report.write, &started.pid, sizeof started.pid);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(nowhere);
+    ::close(report.write); // a starter that fails ends the read below
+    pid_t sleeper = 0;
+    ASSERT_EQ(::read(report.read, &sleeper, sizeof sleeper), static_cast<ssize_t>(sizeof sleeper));
+    ASSERT_GT(sleeper, 0);
+    EXPECT_TRUE(isAlive(sleeper));
+    ::kill(starter, SIGKILL);
+    ::waitpid(starter, nullptr, 0);
+    ::close(report.read);
+    EXPECT_TRUE(waitUntilGone(sleeper));
 }
 
 } // namespace

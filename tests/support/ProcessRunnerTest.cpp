@@ -106,7 +106,9 @@ TEST(ProcessRunner, TimeLimitEndsTheChildWithSigtermKeepingItsOutput)
 {
     const ProcessOutput result = runTask(ProcessRunner::run(shell("echo partial; sleep 30; echo never"), 2s));
     EXPECT_EQ(result.status, 15);
+    EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.standardOutput, "partial\n");
+    EXPECT_FALSE(runTask(ProcessRunner::run(shell("exit 15"), 30s)).timedOut);
 }
 
 TEST(ProcessRunner, ChildIgnoringSigtermIsKilledAfterTheGrace)
@@ -116,6 +118,7 @@ TEST(ProcessRunner, ChildIgnoringSigtermIsKilledAfterTheGrace)
     const ProcessOutput result =
         runTask(ProcessRunner::run(shell("trap '' TERM; echo started; sleep 30"), 2s, 300ms));
     EXPECT_EQ(result.status, 9);
+    EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.standardOutput, "started\n");
     EXPECT_LT(clock.elapsed(), 10'000); // nowhere near the child's 30 s
 }

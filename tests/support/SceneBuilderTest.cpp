@@ -2,8 +2,10 @@
 
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/TemporaryName.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ProcessLaunchError.hpp"
+#include "kit/support/ProcessRunner.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 
@@ -14,11 +16,14 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zoetra {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using test::runTask;
 
 class SceneBuilderTest : public ::testing::Test {
@@ -33,6 +38,13 @@ protected:
     {
         fs::create_directories((folder.path() / relative).parent_path());
         std::ofstream(folder.path() / relative, std::ios::binary) << content;
+    }
+
+    /// The id of a process that has ended (and been reaped).
+    static int endedProcessId()
+    {
+        ProcessSpec spec{.executable = "/bin/sh", .arguments = {"-c", "echo $$"}};
+        return std::stoi(runTask(ProcessRunner::run(std::move(spec))).standardOutput);
     }
 
     /// Every module name the bundle still imports.
@@ -123,7 +135,37 @@ TEST_F(SceneBuilderTest, BuildsAModuleThatImportsOnlyTheRuntimesExternals)
     EXPECT_NE(module.find("toUpperCase"), std::string::npos) << "local modules are bundled in";
     EXPECT_NE(module.find("sourceMappingURL=data:"), std::string::npos);
     for (const auto& entry : fs::directory_iterator(folder.path() / ".zoetra/build"))
-        EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
+        EXPECT_FALSE(temporaryName::owner(entry.path().filename().string())) << entry.path();
+}
+
+// A scene that imports a source that never ends would hold its build (and
+// every render waiting for it) for ever, and reading /dev/zero also eats memory.
+TEST_F(SceneBuilderTest, ABuildThatNeverEndsIsStoppedAtTheTimeLimit)
+{
+    write("scenes/zero/Zero.tsx", "import zero from '/dev/zero';\nexport const z = zero;\n");
+    fs::create_directories(folder.path() / "scenes/fifo");
+    ASSERT_EQ(::mkfifo((folder.path() / "scenes/fifo/Feed.ts").c_str(), 0600), 0);
+    const SceneBuilder limited(ZoetraResources::esbuild(), 2s);
+    for (const std::string scene : {"zero", "fifo"}) {
+        SCOPED_TRACE(scene);
+        const BuildResult result = runTask(limited.build(scene, project.root));
+        EXPECT_EQ(result.errors, std::vector<std::string>{"The build took too long"});
+        EXPECT_FALSE(fs::exists(result.output));
+        for (const auto& entry : fs::directory_iterator(folder.path() / ".zoetra/build"))
+            EXPECT_FALSE(temporaryName::owner(entry.path().filename().string())) << entry.path();
+    }
+}
+
+TEST_F(SceneBuilderTest, ModulesOfKilledBuildsGoAtTheNextBuild)
+{
+    write("scenes/intro/Title.tsx", "export const title = 'first';\n");
+    const std::string killed = ".reelcraft-tmp-" + std::to_string(endedProcessId()) + "-k3v9q0zd.mjs";
+    const std::string running = ".reelcraft-tmp-" + std::to_string(::getpid()) + "-k3v9q0zd.mjs";
+    write(".zoetra/build/" + killed, "left by a killed build");
+    write(".zoetra/build/" + running, "a build of this process");
+    ASSERT_TRUE(runTask(builder.build("intro", project.root)).succeeded());
+    EXPECT_FALSE(fs::exists(folder.path() / ".zoetra/build" / killed));
+    EXPECT_TRUE(fs::exists(folder.path() / ".zoetra/build" / running));
 }
 
 TEST_F(SceneBuilderTest, SyntaxErrorsReachTheResultAndKeepTheEarlierModule)

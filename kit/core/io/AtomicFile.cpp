@@ -1,5 +1,7 @@
 #include "kit/core/io/AtomicFile.hpp"
 
+#include "kit/core/io/TemporaryName.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,7 +14,7 @@ namespace {
 
 [[noreturn]] void failWriting(const std::filesystem::path& path, int error)
 {
-    throw FileWriteError(path, std::strerror(error));
+    throw writeError(path, error);
 }
 
 void writeAll(int fd, std::string_view bytes, const std::filesystem::path& path)
@@ -47,15 +49,42 @@ void syncFolder(const std::filesystem::path& folder)
     }
 }
 
+/// A new empty file beside `path`, named `pattern` on return; fails with the text for `path`.
+int createTemporaryBeside(const std::filesystem::path& path, std::string& pattern)
+{
+    pattern = (path.parent_path() / temporaryName::pattern()).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        failWriting(path, errno);
+    return fd;
+}
+
 } // namespace
+
+FileWriteError writeError(const std::filesystem::path& path, int errorNumber)
+{
+    return FileWriteError(path, std::strerror(errorNumber));
+}
+
+void checkFileWritable(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        failWriting(path, EISDIR);
+    std::string probe;
+    ::close(createTemporaryBeside(path, probe));
+    ::unlink(probe.c_str());
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    const long longestName = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longestName > 0 && path.filename().native().size() > static_cast<std::size_t>(longestName))
+        failWriting(path, ENAMETOOLONG);
+}
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
     const std::filesystem::path folder = path.parent_path();
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        failWriting(path, errno);
+    std::string pattern;
+    const int fd = createTemporaryBeside(path, pattern);
     int error = 0;
     try {
         writeAll(fd, bytes, path);

@@ -27,6 +27,17 @@ private:
 /// new one: a temporary file in the same folder, flushed to disk, then renamed
 /// over the destination. An existing file's permissions are kept.
 /// Throws `FileWriteError` on failure, leaving the destination untouched.
+/// The temporary file is named by `temporaryName`, so it stays short however
+/// long the destination's name is.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+/// Throws the error writing `path` would end in when it plainly cannot be written:
+/// a folder in its place, a missing or unwritable folder, a file name too long.
+/// Tries by making (and removing) a temporary file beside it, so that a long
+/// job can fail before its work instead of after it.
+void checkFileWritable(const std::filesystem::path& path);
+
+/// "Couldn't write <path>: <reason>", the reason being the system's text for `errorNumber`.
+FileWriteError writeError(const std::filesystem::path& path, int errorNumber);
 
 } // namespace zoetra

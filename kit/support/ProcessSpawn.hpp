@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <vector>
+
+namespace zoetra {
+
+/// Everything a new process is started with, prepared before it is forked:
+/// between the fork and the exec the new process only makes system calls.
+struct SpawnPlan {
+    const char* program = nullptr;
+    char* const* arguments = nullptr;
+    char* const* environment = nullptr;
+    /// Its working folder; null: ours.
+    const char* workingDirectory = nullptr;
+    /// The descriptor that becomes its standard input; -1: the null device.
+    int standardInput = -1;
+    int standardOutput = -1;
+    int standardError = -1;
+    /// Descriptors that become its fds 3, 4, … in this order; they must not
+    /// be 0 to 2 + their count (copy them higher first). It keeps no other.
+    std::vector<int> inherited{};
+    /// Leads a new session (and group) instead of a new group in ours.
+    bool newSession = false;
+};
+
+/// The new process's id, or the errno value that kept it from running.
+struct SpawnOutcome {
+    pid_t pid = 0;
+    int error = 0;
+};
+
+/// Forks and runs the plan's program in the child, which leads a new process
+/// group, starts with every signal at its default disposition and none blocked,
+/// and is killed (SIGKILL) when the thread that called this ends, however it
+/// ends: nothing we start outlives us, even when we are killed ourselves.
+/// Call it from a thread that lives as long as the child should (the main
+/// thread). Returns once the program runs or has failed to start.
+SpawnOutcome spawnProcess(const SpawnPlan& plan);
+
+} // namespace zoetra
