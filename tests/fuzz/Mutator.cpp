@@ -27,9 +27,9 @@ Mutator::Mutator(std::vector<std::string> seeds, std::uint64_t seed) : seeds_(st
 
 std::string Mutator::next()
 {
-    const bool fromSeed = recent_.empty() || below(2) == 0;
+    const bool fromSeed = recent_.empty() || below(4) != 0;
     std::string input = fromSeed ? seeds_[below(seeds_.size())] : recent_[below(recent_.size())];
-    const std::size_t edits = 1 + below(4);
+    const std::size_t edits = 1 + below(3);
     for (std::size_t i = 0; i < edits; ++i)
         mutate(input);
     if (input.size() > maximumLength)

@@ -15,7 +15,7 @@ class Mutator {
 public:
     Mutator(std::vector<std::string> seeds, std::uint64_t seed);
 
-    /// The next input: a seed or an earlier input, with one to four edits.
+    /// The next input: mostly a seed, else an earlier input, with one to three edits.
     std::string next();
 
 private:
