@@ -24,11 +24,14 @@ test: build
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in a build
 # folder of its own (by hand; CI does not run it). Qt WebEngine's own library
-# trips the sized-delete check, which is therefore off.
+# trips the sized-delete check, which is therefore off. SANITIZE_TARGETS limits
+# the build to what the chosen tests need, for example the fuzz run alone:
+#   make sanitize SANITIZE_TARGETS=zoetra_fuzz CTEST_ARGS="-L fuzz"
 SANITIZE_DIR ?= build-sanitize
+SANITIZE_TARGETS ?= all
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOETRA_SANITIZE=ON -DZOETRA_BUILD_BENCH=OFF
-	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_TARGETS)
 	ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure --timeout 1800 -j $(JOBS) $(CTEST_ARGS)
 

@@ -1,6 +1,7 @@
 #include "kit/media/MusicImporter.hpp"
 
 #include "kit/core/documents/AudioAnalysis.hpp"
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/documents/DocumentReader.hpp"
 #include "kit/core/documents/MusicDocuments.hpp"
 #include "kit/core/io/AtomicFile.hpp"
@@ -106,7 +107,7 @@ AudioAnalysis analysisDocument(const MusicAnalysis& result, const std::string& f
 void registerTrack(const std::string& file, double bpm, const fs::path& root)
 {
     const fs::path path = root / "timeline.json";
-    OrderedJSON timeline = OrderedJSON::parse(readWholeFile(path));
+    OrderedJSON timeline = readOrderedDocument(root, "timeline.json");
     timeline.set("audio", OrderedJSON::array({OrderedJSON::object({{"id", "music"}, {"file", file}, {"sync", true}})}));
     std::optional<OrderedJSON> tempo = timeline["tempo"];
     if (!tempo || !tempo->isObject())

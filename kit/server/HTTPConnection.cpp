@@ -32,6 +32,9 @@ HTTPConnection::HTTPConnection(qintptr descriptor, HTTPServer& server)
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] { close(); });
     deadline_.start(server.limits_.requestTimeout);
+    idleLimit_.setSingleShot(true);
+    connect(&idleLimit_, &QTimer::timeout, this, [this] { idleLimitPassed(); });
+    idleLimit_.start(server.limits_.idleTimeout);
 }
 
 HTTPConnection::~HTTPConnection()
@@ -40,7 +43,19 @@ HTTPConnection::~HTTPConnection()
     writeNotifier_.setEnabled(false);
     releaseBuffer();
     ::close(descriptor_);
-    server_.connectionClosed();
+    if (state_ != State::Closed)
+        server_.connectionClosed();
+}
+
+bool HTTPConnection::isIdle() const
+{
+    return state_ == State::Reading && !idleLimit_.isActive() && !buffer_.contains("\r\n\r\n");
+}
+
+void HTTPConnection::idleLimitPassed()
+{
+    if (isIdle())
+        server_.closeOldestIdleConnection();
 }
 
 void HTTPConnection::readable()
@@ -160,9 +175,14 @@ void HTTPConnection::releaseBuffer()
 
 void HTTPConnection::close()
 {
+    if (state_ == State::Closed)
+        return;
+    state_ = State::Closed;
     readNotifier_.setEnabled(false);
     writeNotifier_.setEnabled(false);
     deadline_.stop();
+    idleLimit_.stop();
+    server_.connectionClosed();
     deleteLater();
 }
 

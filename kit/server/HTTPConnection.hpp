@@ -18,8 +18,14 @@ public:
     HTTPConnection(qintptr descriptor, HTTPServer& server);
     ~HTTPConnection() override;
 
+    /// True once the idle limit has passed without a whole request head.
+    bool isIdle() const;
+    /// Stops all work and frees the connection's place in the server at once;
+    /// the object goes when the event loop next runs.
+    void close();
+
 private:
-    enum class State { Reading, Handling, Writing, Draining };
+    enum class State { Reading, Handling, Writing, Draining, Closed };
 
     void readable();
     void readRequestBytes();
@@ -30,7 +36,7 @@ private:
     void send(QByteArray bytes);
     void writePending();
     void releaseBuffer();
-    void close();
+    void idleLimitPassed();
 
     int descriptor_;
     HTTPServer& server_;
@@ -38,6 +44,7 @@ private:
     QSocketNotifier readNotifier_;
     QSocketNotifier writeNotifier_;
     QTimer deadline_;
+    QTimer idleLimit_;
     QByteArray buffer_;
     std::size_t claimedBytes_ = 0;
     QByteArray pending_;

@@ -101,16 +101,30 @@ void HTTPServer::stop()
 void HTTPServer::accept(qintptr descriptor)
 {
     ++openConnections_;
-    if (openConnections_ >= limits_.maximumConnections)
-        listener_->pauseAccepting();
     new HTTPConnection(descriptor, *this);
+    closeOldestIdleConnection();
+    if (isFull())
+        listener_->pauseAccepting();
 }
 
 void HTTPServer::connectionClosed()
 {
     --openConnections_;
-    if (openConnections_ < limits_.maximumConnections && listener_->isListening())
+    if (!isFull() && listener_->isListening())
         listener_->resumeAccepting();
+}
+
+void HTTPServer::closeOldestIdleConnection()
+{
+    if (!isFull())
+        return;
+    // Children keep their order of creation, so the first idle one went idle first.
+    for (HTTPConnection* connection : findChildren<HTTPConnection*>(Qt::FindDirectChildrenOnly)) {
+        if (connection->isIdle()) {
+            connection->close();
+            return;
+        }
+    }
 }
 
 bool HTTPServer::claimBufferBytes(std::size_t bytes)

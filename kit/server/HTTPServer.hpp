@@ -16,7 +16,9 @@
 // A local process cannot exhaust the server: open connections are capped (new
 // ones wait in the listen queue), a request must arrive within a time limit,
 // buffered bytes are capped per connection and in total, and a negative or
-// oversized Content-Length is answered 400 at once.
+// oversized Content-Length is answered 400 at once. Idle connections cannot
+// lock others out: while the server is full, a connection that has not sent its
+// whole request head within a short limit is closed, the oldest first.
 
 #include "kit/core/Error.hpp"
 #include "kit/server/HTTPRequest.hpp"
@@ -52,6 +54,9 @@ public:
         int maximumConnections = 128;
         /// Time a connection has to deliver its whole request.
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(15);
+        /// Time after which a connection that has not delivered its whole
+        /// request head counts as idle, and is closed while the server is full.
+        std::chrono::milliseconds idleTimeout = std::chrono::seconds(2);
         /// Largest request (head and body) one connection may buffer.
         std::size_t maximumRequestBytes = defaultMaximumRequestBytes;
         /// Bytes all connections together may buffer while reading requests.
@@ -80,6 +85,8 @@ public:
     void stop();
     /// The bound port; 0 before start().
     quint16 port() const { return port_; }
+    /// The connections open now, from accepted until closed.
+    int openConnections() const { return openConnections_; }
 
     /// Reads one request from the bytes received so far.
     static Parsed parse(QByteArrayView bytes, std::size_t maximumRequestBytes = defaultMaximumRequestBytes);
@@ -91,6 +98,9 @@ private:
 
     void accept(qintptr descriptor);
     void connectionClosed();
+    bool isFull() const { return openConnections_ >= limits_.maximumConnections; }
+    /// While the server is full: closes the connection that went idle first, if any.
+    void closeOldestIdleConnection();
     /// Claims `bytes` more of the shared buffer budget; false when it is spent.
     bool claimBufferBytes(std::size_t bytes);
     void releaseBufferBytes(std::size_t bytes);

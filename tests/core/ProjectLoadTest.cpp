@@ -59,20 +59,20 @@ TEST(ProjectLoad, failuresNameTheFileAndThePathOfTheFailingValue)
     const Case cases[] = {
         {"timeline without audio",
          {{"timeline.json", R"({"version": 1, "name": "x", "fps": 30, "width": 1, "height": 1, "scenes": []})"}},
-         "audio: missing required member"},
-        {"fractional width", {{"timeline.json", timelineWith(R"("width": 1920)", R"("width": 64.5)")}}, "width: expected an integer, found 64.5"},
-        {"version as text", {{"timeline.json", timelineWith(R"("version": 1)", R"("version": "1")")}}, "version: expected a number, found a string"},
-        {"timeline is an array", {{"timeline.json", "[]"}}, "expected an object, found an array"},
-        {"timeline is not JSON", {{"timeline.json", "{"}}, "The JSON could not be read: "},
-        {"timeline missing", {}, "Couldn't read <root>/timeline.json: "},
-        {"scene id not text", {{"timeline.json", timelineOf("[\"intro\", 2]")}}, "scenes[1]: expected a string, found a number"},
-        {"tempo without offset", {{"timeline.json", timelineOf("[]", R"(, "tempo": {"bpm": 120})")}}, "tempo.offsetMs: missing required member"},
+         "timeline.json: audio: missing required member"},
+        {"fractional width", {{"timeline.json", timelineWith(R"("width": 1920)", R"("width": 64.5)")}}, "timeline.json: width: expected an integer, found 64.5"},
+        {"version as text", {{"timeline.json", timelineWith(R"("version": 1)", R"("version": "1")")}}, "timeline.json: version: expected a number, found a string"},
+        {"timeline is an array", {{"timeline.json", "[]"}}, "timeline.json: expected an object, found an array"},
+        {"timeline is not JSON", {{"timeline.json", "{"}}, "timeline.json: The JSON could not be read: the text ends early at byte 1."},
+        {"timeline missing", {}, "timeline.json: Couldn't read <root>/timeline.json: "},
+        {"scene id not text", {{"timeline.json", timelineOf("[\"intro\", 2]")}}, "timeline.json: scenes[1]: expected a string, found a number"},
+        {"tempo without offset", {{"timeline.json", timelineOf("[]", R"(, "tempo": {"bpm": 120})")}}, "timeline.json: tempo.offsetMs: missing required member"},
         {"transition with a string length",
          {{"timeline.json", timelineOf("[]", R"(, "transitions": {"intro": {"type": "fade", "dur": "1s"}})")}},
-         "transitions.intro.dur: expected an object, found a string"},
+         "timeline.json: transitions.intro.dur: expected an object, found a string"},
         {"whole-video layer with bad time",
          {{"timeline.json", timelineOf("[]", R"(, "layers": [{"id": "a", "type": "Text", "in": "soon"}])")}},
-         R"(layers[0].in: Unknown time reference "soon")"},
+         R"(timeline.json: layers[0].in: Unknown time reference "soon")"},
         {"layer hidden as text",
          {{"timeline.json", timelineOf(R"(["intro"])")},
           {"scenes/intro/scene.json", R"({"id": "intro", "duration": 1000, "layers": [{"id": "a", "type": "Text", "hidden": "yes"}]})"}},
@@ -121,15 +121,15 @@ TEST(ProjectLoad, failuresNameTheFileAndThePathOfTheFailingValue)
          "scenes/bad/scene.json: duration: expected an object, found a Boolean"},
         {"audio without downbeats",
          {{"timeline.json", timelineOf("[]")}, {"audio.json", R"({"beats": [1, 2]})"}},
-         "downbeats: missing required member"},
+         "audio.json: downbeats: missing required member"},
         {"audio phrase without energy",
          {{"timeline.json", timelineOf("[]")},
           {"audio.json", R"({"beats": [], "downbeats": [], "phrases": [{"start": 0, "end": 2, "label": "intro"}]})"}},
-         "phrases[0].energy: missing required member"},
+         "audio.json: phrases[0].energy: missing required member"},
         {"audio marker as text",
          {{"timeline.json", timelineOf("[]")}, {"audio.json", R"({"beats": [], "downbeats": [], "markers": {"drop": "10"}})"}},
-         "markers.drop: expected a number, found a string"},
-        {"audio.json is a folder", {{"timeline.json", timelineOf("[]")}, {"audio.json/x", ""}}, "Couldn't read <root>/audio.json: "},
+         "audio.json: markers.drop: expected a number, found a string"},
+        {"audio.json is a folder", {{"timeline.json", timelineOf("[]")}, {"audio.json/x", ""}}, "audio.json: Couldn't read <root>/audio.json: "},
     };
     for (const Case& c : cases) {
         const auto outcome = load(c.files);
@@ -139,6 +139,35 @@ TEST(ProjectLoad, failuresNameTheFileAndThePathOfTheFailingValue)
             EXPECT_TRUE(text.starts_with(c.error)) << c.what << ": " << text;
         else
             EXPECT_EQ(text, c.error) << c.what;
+    }
+}
+
+TEST(ProjectLoad, aDamagedDocumentNamesItselfAndWhereItsTextStops)
+{
+    const std::string timeline = timelineOf(R"(["intro"])");
+    const std::string cutTimeline = timeline.substr(0, 72);
+    struct Case {
+        Files files;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"timeline.json", cutTimeline}}, "timeline.json: The JSON could not be read: the text ends early at byte 72."},
+        {{{"timeline.json", "\xEF\xBB\xBF" + timeline}}, "timeline.json: The JSON could not be read: unexpected text at byte 0."},
+        {{{"timeline.json", timeline + std::string(1, '\0')}},
+         "timeline.json: The JSON could not be read: unexpected text at byte " + std::to_string(timeline.size()) + "."},
+        {{{"timeline.json", timeline}, {"scenes/intro/scene.json", R"({"id": "intro", "duration": 01})"}},
+         "scenes/intro/scene.json: The JSON could not be read: unexpected text at byte 29."},
+        {{{"timeline.json", timeline}, {"scenes/intro/scene.json", "{\"id\": \"in\ttro\"}"}},
+         "scenes/intro/scene.json: The JSON could not be read: a control character that is not escaped at byte 10."},
+        {{{"timeline.json", timelineOf("[]")}, {"audio.json", R"({"beats": [1, 2], "downbeats": [1.]})"}},
+         "audio.json: The JSON could not be read: unexpected text at byte 34."},
+        {{{"timeline.json", timelineOf("[]")}, {"audio.json", "{\"beats\": [], \"downbeats\": [], \"label\": \"\xC0\xAF\"}"}},
+         "audio.json: The JSON could not be read: invalid UTF-8 at byte 41."},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = load(c.files);
+        ASSERT_TRUE(std::holds_alternative<std::string>(outcome)) << c.error;
+        EXPECT_EQ(std::get<std::string>(outcome), c.error);
     }
 }
 

@@ -208,6 +208,32 @@ TEST(HTTPServer, limitsWhatALocalProcessCanHoldOpen)
     EXPECT_EQ(after.received(), textResponse(200, "OK", "GET /after - []"));
 }
 
+TEST(HTTPServer, idleConnectionsMakeRoomForRequestsOldestFirst)
+{
+    HTTPServer::Limits limits;
+    limits.maximumConnections = 2;
+    limits.requestTimeout = std::chrono::hours(1);
+    limits.idleTimeout = 50ms;
+    HTTPServer server(echo, limits);
+    const quint16 port = server.start();
+
+    // Two connections that never send a request fill the server, one after the other.
+    Peer idleA(port, {{}, false, 20s});
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
+    Peer idleB(port, {{}, false, 20s});
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }));
+
+    // The older one goes once it is idle, as the server is full; the younger stays while there is room.
+    EXPECT_EQ(idleA.received(), "");
+    EXPECT_EQ(server.openConnections(), 1);
+    EXPECT_FALSE(idleB.done());
+
+    // A request that fills the server again closes the idle one and is answered.
+    Peer request(port, {{"GET /r HTTP/1.1\r\n\r\n"}});
+    EXPECT_EQ(request.received(), textResponse(200, "OK", "GET /r - []"));
+    EXPECT_EQ(idleB.received(), "");
+}
+
 TEST(HTTPServer, startReportsTheBoundPort)
 {
     HTTPServer server(echo);

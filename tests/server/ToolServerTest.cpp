@@ -99,6 +99,8 @@ TEST_F(ToolServerTest, answersJsonRpcMessages)
     };
     const Case cases[] = {
         {"not JSON", "{", R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})"},
+        {"JSON then a NUL byte and more", std::string(R"({"id":1,"method":"ping"})") + std::string(1, '\0') + "garbage",
+         R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})"},
         {"batch", R"([{"jsonrpc":"2.0","id":1,"method":"ping"}])", R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})"},
         {"method not text", R"({"id":1,"method":5})", R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})"},
         {"unknown method", R"({"id":"a","method":"resources/list"})",

@@ -1,7 +1,7 @@
 #include "kit/core/documents/ArtDirection.hpp"
 
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/io/AtomicFile.hpp"
-#include "kit/core/io/FileReading.hpp"
 #include "kit/core/json/PrettyJSON.hpp"
 
 #include <algorithm>
@@ -157,7 +157,7 @@ std::optional<ArtDirection> ArtDirection::load(const std::filesystem::path& root
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return std::nullopt;
-    return parse(readWholeFile(path));
+    return readDocument(root, std::string(fileName), [](const std::string& bytes) { return parse(bytes); });
 }
 
 ArtDirection ArtDirection::parse(std::string_view jsonText) { return decode(JSONValue::decode(jsonText)); }

@@ -1,15 +1,13 @@
 #include "kit/core/documents/MusicDocuments.hpp"
 
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/io/AtomicFile.hpp"
-#include "kit/core/io/FileReading.hpp"
-#include "kit/core/json/JSONValue.hpp"
 
 namespace zoetra::MusicDocuments {
 
 AudioAnalysis loadAudioAnalysis(const std::filesystem::path& root)
 {
-    return AudioAnalysis::fromJSON(
-        JSONValue::decode(readWholeFile(root / "audio.json"), JSONValue::DuplicateKeys::keepFirst));
+    return readTypedDocument<AudioAnalysis>(root, "audio.json");
 }
 
 std::optional<AudioAnalysis> readAudioAnalysis(const std::filesystem::path& root)

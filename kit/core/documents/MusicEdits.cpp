@@ -1,9 +1,9 @@
 // The edits that follow an import: removing the music, moving its offset and
 // moving the bar grid by whole beats.
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/documents/MusicDocuments.hpp"
 #include "kit/core/documents/MusicEdits.hpp"
 #include "kit/core/io/AtomicFile.hpp"
-#include "kit/core/io/FileReading.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/DecimalRounding.hpp"
 
@@ -26,7 +26,7 @@ void removeMusic(const std::filesystem::path& root)
     std::filesystem::remove(root / "audio.json", ignored);
     std::filesystem::remove(root / ".zoetra" / "waveform.json", ignored);
     const std::filesystem::path path = root / "timeline.json";
-    OrderedJSON timeline = OrderedJSON::parse(readWholeFile(path));
+    OrderedJSON timeline = readOrderedDocument(root, "timeline.json");
     timeline.set("audio", OrderedJSON::array({}));
     writeFileAtomically(path, timeline.formatted());
 }

@@ -1,27 +1,20 @@
 #include "kit/core/documents/Project.hpp"
 
-#include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/PathSafety.hpp"
-#include "kit/core/json/JSONValue.hpp"
 
 namespace zoetra {
 namespace {
 
 constexpr long long defaultBeatsPerBar = 4;
 
-JSONValue readJSONFile(const std::filesystem::path& path)
-{
-    return JSONValue::decode(readWholeFile(path), JSONValue::DuplicateKeys::keepFirst);
-}
-
 SceneDocument loadScene(const std::filesystem::path& root, const std::string& id)
 {
+    if (!isSafePathComponent(id))
+        throw ProjectError(id, Error("the scene id \"" + id + "\" is not a plain folder name"));
     try {
-        if (!isSafePathComponent(id))
-            throw Error("the scene id \"" + id + "\" is not a plain folder name");
-        return SceneDocument::fromJSON(readJSONFile(root / "scenes" / id / "scene.json"));
-    } catch (const std::exception& error) {
-        throw ProjectError(id, error);
+        return readTypedDocument<SceneDocument>(root, "scenes/" + id + "/scene.json");
+    } catch (const DocumentFileError& error) {
+        throw ProjectError(id, Error(error.reason()));
     }
 }
 
@@ -37,8 +30,7 @@ BeatGrid tempoGrid(const Timeline& timeline)
 } // namespace
 
 ProjectError::ProjectError(std::string sceneId, const std::exception& underlying)
-    : Error("scenes/" + sceneId + "/scene.json: " + underlying.what()), sceneId_(std::move(sceneId)),
-      reason_(underlying.what())
+    : DocumentFileError("scenes/" + sceneId + "/scene.json", underlying), sceneId_(std::move(sceneId))
 {
 }
 
@@ -46,13 +38,13 @@ Project Project::load(const std::filesystem::path& root)
 {
     Project project;
     project.root = root;
-    project.timeline = Timeline::fromJSON(readJSONFile(root / "timeline.json"));
+    project.timeline = readTypedDocument<Timeline>(root, "timeline.json");
     for (const std::string& id : project.timeline.scenes)
         project.scenes.push_back(loadScene(root, id));
     const std::filesystem::path audioPath = root / "audio.json";
     std::error_code ignored;
     if (std::filesystem::exists(std::filesystem::symlink_status(audioPath, ignored))) {
-        AudioAnalysis music = AudioAnalysis::fromJSON(readJSONFile(audioPath));
+        AudioAnalysis music = readTypedDocument<AudioAnalysis>(root, "audio.json");
         AudioAnalysis::VideoTime shifted = music.inVideoTime();
         project.grid = BeatGrid{std::move(shifted.beats), std::move(shifted.downbeats)};
         for (const auto& [name, time] : music.markers.value_or(std::map<std::string, double>{}))

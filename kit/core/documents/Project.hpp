@@ -2,6 +2,7 @@
 
 #include "kit/core/Error.hpp"
 #include "kit/core/documents/AudioAnalysis.hpp"
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/documents/SceneDocument.hpp"
 #include "kit/core/documents/Timeline.hpp"
 #include "kit/core/timing/BeatGrid.hpp"
@@ -18,17 +19,14 @@ namespace zoetra {
 
 /// A scene of the timeline that cannot be loaded: its id and the underlying
 /// failure. The description is "scenes/<id>/scene.json: <underlying description>".
-class ProjectError : public Error {
+class ProjectError : public DocumentFileError {
 public:
     ProjectError(std::string sceneId, const std::exception& underlying);
 
     const std::string& sceneId() const { return sceneId_; }
-    /// The underlying failure's own text.
-    const std::string& reason() const { return reason_; }
 
 private:
     std::string sceneId_;
-    std::string reason_;
 };
 
 /// One project folder in memory: a snapshot of its documents at loading time,

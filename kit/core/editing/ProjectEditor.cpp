@@ -1,5 +1,6 @@
 #include "kit/core/editing/ProjectEditor.hpp"
 
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/editing/SceneEditor.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
@@ -36,7 +37,7 @@ std::size_t loadedIndex(const Project& project, std::string_view id)
 
 OrderedJSON readTimeline(const Project& project)
 {
-    return OrderedJSON::parse(readWholeFile(project.root / timelineFile));
+    return readOrderedDocument(project.root, std::string(timelineFile));
 }
 
 void writeTimeline(const Project& project, const OrderedJSON& document)

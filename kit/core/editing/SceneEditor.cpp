@@ -1,10 +1,9 @@
 #include "kit/core/editing/SceneEditor.hpp"
 
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/io/AtomicFile.hpp"
-#include "kit/core/io/FileReading.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/UnicodeText.hpp"
-#include "kit/core/text/Utf8.hpp"
 
 #include <algorithm>
 
@@ -79,10 +78,7 @@ SceneEditor SceneEditor::fromText(std::string_view text)
 
 bool SceneEditor::update(const std::filesystem::path& file, const std::function<void(SceneEditor&)>& body)
 {
-    const std::string bytes = readWholeFile(file);
-    if (!utf8::isValid(bytes))
-        throw Error("Couldn't read " + file.string() + ": the file is not valid UTF-8");
-    const OrderedJSON original = OrderedJSON::parse(bytes);
+    const OrderedJSON original = readOrderedDocument(file.parent_path(), file.filename().string());
     SceneEditor editor(original);
     body(editor);
     if (editor.document_ == original)

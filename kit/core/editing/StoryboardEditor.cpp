@@ -1,7 +1,7 @@
 #include "kit/core/editing/StoryboardEditor.hpp"
 
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/io/AtomicFile.hpp"
-#include "kit/core/io/FileReading.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 
@@ -14,7 +14,7 @@ template <typename Body>
 void update(const fs::path& root, Body body)
 {
     const fs::path path = root / Storyboard::fileName;
-    const OrderedJSON original = OrderedJSON::parse(readWholeFile(path));
+    const OrderedJSON original = readOrderedDocument(root, std::string(Storyboard::fileName));
     OrderedJSON document = original;
     body(document);
     if (document != original)

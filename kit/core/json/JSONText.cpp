@@ -1,5 +1,6 @@
 #include "kit/core/json/JSONText.hpp"
 
+#include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/Utf8.hpp"
 
 #include <array>
@@ -39,6 +40,11 @@ bool appendEscaped(std::string& out, std::string_view text)
 }
 
 } // namespace
+
+std::string unreadable(std::string_view reason, std::int64_t offset)
+{
+    return "The JSON could not be read: " + std::string(reason) + " at byte " + numbers::integer(static_cast<long long>(offset)) + ".";
+}
 
 void appendQuoted(std::string& out, std::string_view text)
 {

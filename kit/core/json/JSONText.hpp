@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace zoetra::jsontext {
 /// input is refused so that no recursive step (reading, comparing, writing,
 /// destroying) can run out of stack.
 inline constexpr int maximumDepth = 512;
+
+/// The description of a text that is not JSON, the same from both readers:
+/// "The JSON could not be read: <reason> at byte <offset>."
+std::string unreadable(std::string_view reason, std::int64_t offset);
 
 /// Appends `text` as a JSON string: tab, line feed, carriage return, quote and
 /// backslash as their short escapes, other control characters as \u00xx (lower

@@ -2,6 +2,7 @@
 
 #include "kit/core/json/HashCombine.hpp"
 #include "kit/core/json/JSONText.hpp"
+#include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/UnicodeText.hpp"
 
@@ -59,7 +60,7 @@ public:
     bool number_unsigned(number_unsigned_t value) override { return add(static_cast<double>(value)); }
     bool number_float(number_float_t value, const string_t&) override { return add(value); }
     bool string(string_t& value) override { return add(JSONValue(std::move(value))); }
-    bool binary(binary_t&) override { return fail("binary data is not JSON"); }
+    bool binary(binary_t&) override { return false; }
     bool key(string_t& value) override
     {
         frames_.back().key = normalizedKey(value);
@@ -69,17 +70,10 @@ public:
     bool start_array(std::size_t) override { return open(false); }
     bool end_object() override { return close(); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
-    {
-        // nlohmann refuses numbers beyond the double range with this id rather than reading infinity.
-        constexpr int numberOverflow = 406;
-        if (error.id == numberOverflow)
-            return fail("a number is too large");
-        return fail("unexpected text at byte " + numbers::integer(static_cast<long long>(position) - 1));
-    }
+    /// The reason is left to the order-keeping reader (see refusal()).
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
     JSONValue take() { return std::move(root_); }
-    const std::string& problem() const { return problem_; }
 
 private:
     struct Frame {
@@ -89,17 +83,10 @@ private:
         std::string key;
     };
 
-    bool fail(std::string problem)
-    {
-        if (problem_.empty())
-            problem_ = std::move(problem);
-        return false;
-    }
-
     bool open(bool isObject)
     {
         if (frames_.size() >= static_cast<std::size_t>(jsontext::maximumDepth))
-            return fail("it nests more than " + numbers::integer(jsontext::maximumDepth) + " levels deep");
+            return false;
         frames_.push_back(Frame{isObject, {}, {}, {}});
         return true;
     }
@@ -129,8 +116,29 @@ private:
     bool keepFirst_;
     std::vector<Frame> frames_;
     JSONValue root_;
-    std::string problem_;
 };
+
+/// True when nlohmann's reader took the whole text as strict JSON. It reads
+/// a byte-order mark and stops at a NUL byte outside strings; neither is JSON.
+bool readsAsStrictJSON(std::string_view json, Builder& builder)
+{
+    if (json.starts_with('\xEF'))
+        return false;
+    return nlohmann::json::sax_parse(json.begin(), json.end(), &builder) && json.find('\0') == std::string_view::npos;
+}
+
+/// Why `json` is not JSON, in the words of the order-keeping reader, which
+/// names the byte where the text stops being JSON (nlohmann's positions count
+/// past the token it was reading), so that both readers describe a text alike.
+std::string refusal(std::string_view json)
+{
+    try {
+        OrderedJSON::parse(json);
+    } catch (const OrderedJSON::ParseError& error) {
+        return error.description();
+    }
+    return "The JSON could not be read."; // only if the readers disagreed, which the tests rule out
+}
 
 void encode(const JSONValue& value, std::string& out)
 {
@@ -177,9 +185,8 @@ JSONValue::JSONValue(Object members) : storage_(normalizedKeys(std::move(members
 JSONValue JSONValue::decode(std::string_view json, DuplicateKeys duplicates)
 {
     Builder builder(duplicates);
-    const bool complete = nlohmann::json::sax_parse(json.begin(), json.end(), &builder);
-    if (!complete)
-        throw DecodeError("The JSON could not be read: " + builder.problem() + ".");
+    if (!readsAsStrictJSON(json, builder))
+        throw DecodeError(refusal(json));
     return builder.take();
 }
 

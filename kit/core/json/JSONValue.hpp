@@ -81,8 +81,10 @@ public:
     /// Which member an object keeps when its text repeats a key.
     enum class DuplicateKeys { keepLast, keepFirst };
 
-    /// Parses JSON text. Numbers beyond the double range and nesting deeper
-    /// than jsontext::maximumDepth are refused. A repeated key keeps the last
+    /// Parses strict JSON (RFC 8259), accepting and refusing exactly what
+    /// OrderedJSON::parse does, with the same description of a refusal
+    /// ("The JSON could not be read: the text ends early at byte 72."). Numbers
+    /// beyond the double range and nesting deeper than jsontext::maximumDepth are refused. A repeated key keeps the last
     /// member unless `keepFirst` is asked for (the typed project documents keep
     /// the first, the one the order-preserving editors edit).
     static JSONValue decode(std::string_view json, DuplicateKeys duplicates = DuplicateKeys::keepLast);

@@ -1,6 +1,7 @@
 #include "kit/core/json/OrderedJSON.hpp"
 
 #include "kit/core/json/HashCombine.hpp"
+#include "kit/core/json/JSONText.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/UnicodeText.hpp"
 
@@ -65,7 +66,7 @@ OrderedJSON converted(const JSONValue& value)
 } // namespace
 
 OrderedJSON::ParseError::ParseError(std::int64_t offset, std::string reason)
-    : Error("Invalid JSON at byte " + numbers::integer(offset) + ": " + reason)
+    : Error(jsontext::unreadable(reason, offset))
     , offset_(offset)
     , reason_(std::move(reason))
 {

@@ -52,7 +52,8 @@ public:
     using Array = std::vector<OrderedJSON>;
     using Members = std::vector<Member>;
 
-    /// The input is not JSON. description() is "Invalid JSON at byte <offset>: <reason>".
+    /// The input is not JSON. description() is "The JSON could not be read:
+    /// <reason> at byte <offset>.", the same text JSONValue::decode gives.
     class ParseError : public Error {
     public:
         ParseError(std::int64_t offset, std::string reason);
@@ -86,8 +87,9 @@ public:
     static OrderedJSON array(std::initializer_list<OrderedJSON> elements);
     static OrderedJSON object(std::initializer_list<Member> members);
 
-    /// Parses UTF-8 bytes. Invalid UTF-8 inside strings becomes U+FFFD; nesting
-    /// deeper than jsontext::maximumDepth and numbers beyond the double range are refused.
+    /// Parses strict JSON (RFC 8259), accepting and refusing exactly what
+    /// JSONValue::decode does: invalid UTF-8, a byte-order mark, nesting deeper
+    /// than jsontext::maximumDepth and numbers beyond the double range are refused.
     static OrderedJSON parse(std::string_view bytes);
 
     /// Parses the compact JSON a value writes of itself, keeping its member order.

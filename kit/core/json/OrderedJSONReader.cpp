@@ -1,7 +1,12 @@
-// The byte-level reader of OrderedJSON documents, with its fixed error reasons.
+// The byte-level reader of OrderedJSON documents. It reads strict JSON (RFC
+// 8259) and nothing else, exactly as JSONValue::decode does: no byte-order
+// mark, no raw control characters or invalid UTF-8 in strings, only the escapes
+// JSON defines, surrogate escapes only in pairs, numbers only in JSON's own
+// grammar. A refusal names the byte where the text stops being JSON.
 
 #include "kit/core/json/JSONText.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
+#include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/Utf8.hpp"
 
 #include <charconv>
@@ -11,8 +16,6 @@
 
 namespace zoetra {
 namespace {
-
-constexpr char32_t replacementCharacter = 0xFFFD;
 
 void appendUtf8(std::string& out, char32_t c)
 {
@@ -42,49 +45,14 @@ int hexDigit(char c)
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-bool isNumberByte(char c)
-{
-    return isDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-}
-
-/// True when the whole run is one strtod decimal numeral: an optional sign,
-/// digits with an optional point (at least one digit), an optional exponent.
-bool isDecimalNumeral(std::string_view run)
-{
-    std::size_t at = 0;
-    const auto digits = [&] {
-        const std::size_t from = at;
-        while (at < run.size() && isDigit(run[at]))
-            ++at;
-        return at - from;
-    };
-    if (at < run.size() && (run[at] == '+' || run[at] == '-'))
-        ++at;
-    std::size_t mantissaDigits = digits();
-    if (at < run.size() && run[at] == '.') {
-        ++at;
-        mantissaDigits += digits();
-    }
-    if (mantissaDigits == 0)
-        return false;
-    if (at < run.size() && (run[at] == 'e' || run[at] == 'E')) {
-        ++at;
-        if (at < run.size() && (run[at] == '+' || run[at] == '-'))
-            ++at;
-        if (digits() == 0)
-            return false;
-    }
-    return at == run.size();
-}
-
-/// The double a valid numeral spells; none when it lies beyond the double
-/// range (a value the writer could not write back). Underflow reads as the
-/// nearest representable value, as strtod does.
+/// The double a JSON numeral spells; none when it lies beyond the double range
+/// (a value the writer could not write back). Underflow reads as the nearest
+/// representable value, as strtod does.
 std::optional<double> numeralValue(std::string_view run)
 {
-    if (run.front() == '+')
-        run.remove_prefix(1);
     double value = 0;
     const auto result = std::from_chars(run.data(), run.data() + run.size(), value);
     if (result.ec == std::errc() && result.ptr == run.data() + run.size())
@@ -106,8 +74,8 @@ public:
         skipWhitespace();
         OrderedJSON value = readValue(0);
         skipWhitespace();
-        if (position_ < input_.size())
-            fail(position_, "unexpected trailing content");
+        if (!atEnd())
+            unexpected();
         return value;
     }
 
@@ -117,8 +85,17 @@ private:
         throw OrderedJSON::ParseError(static_cast<std::int64_t>(offset), std::move(reason));
     }
 
+    /// Fails for the byte at the reading position: the text ends early there, or the byte does not belong.
+    [[noreturn]] void unexpected() const
+    {
+        if (atEnd())
+            fail(input_.size(), "the text ends early");
+        fail(position_, "unexpected text");
+    }
+
     bool atEnd() const { return position_ >= input_.size(); }
     char peek() const { return input_[position_]; }
+    bool next(char byte) const { return !atEnd() && peek() == byte; }
 
     void skipWhitespace()
     {
@@ -132,15 +109,15 @@ private:
 
     void expect(char byte)
     {
-        if (atEnd() || peek() != byte)
-            fail(position_, std::string("expected \"") + byte + "\"");
+        if (!next(byte))
+            unexpected();
         ++position_;
     }
 
     OrderedJSON readValue(int depth)
     {
         if (atEnd())
-            fail(input_.size(), "unexpected end");
+            unexpected();
         switch (peek()) {
         case '"': return OrderedJSON(readString());
         case '{': return readObject(depth + 1);
@@ -155,14 +132,16 @@ private:
     void checkDepth(int depth) const
     {
         if (depth > jsontext::maximumDepth)
-            fail(position_, "nesting too deep");
+            fail(position_, "it nests more than " + numbers::integer(jsontext::maximumDepth) + " levels deep");
     }
 
     OrderedJSON readLiteral(std::string_view word, OrderedJSON value)
     {
-        if (input_.substr(position_, word.size()) != word)
-            fail(position_, "expected " + std::string(word));
-        position_ += word.size();
+        for (const char expected : word) {
+            if (!next(expected))
+                unexpected();
+            ++position_;
+        }
         return value;
     }
 
@@ -172,26 +151,23 @@ private:
         expect('{');
         skipWhitespace();
         OrderedJSON::Members members;
-        if (!atEnd() && peek() == '}') {
+        if (next('}')) {
             ++position_;
             return OrderedJSON(std::move(members));
         }
         while (true) {
-            skipWhitespace();
             std::string key = readString();
             skipWhitespace();
             expect(':');
             skipWhitespace();
             members.push_back({std::move(key), readValue(depth)});
             skipWhitespace();
-            if (atEnd())
-                fail(input_.size(), "unterminated object");
-            if (peek() == ',') {
-                ++position_;
-                continue;
+            if (!next(',')) {
+                expect('}');
+                return OrderedJSON(std::move(members));
             }
-            expect('}');
-            return OrderedJSON(std::move(members));
+            ++position_;
+            skipWhitespace();
         }
     }
 
@@ -201,36 +177,54 @@ private:
         expect('[');
         skipWhitespace();
         OrderedJSON::Array elements;
-        if (!atEnd() && peek() == ']') {
+        if (next(']')) {
             ++position_;
             return OrderedJSON(std::move(elements));
         }
         while (true) {
             elements.push_back(readValue(depth));
             skipWhitespace();
-            if (atEnd())
-                fail(input_.size(), "unterminated array");
-            if (peek() == ',') {
-                ++position_;
-                skipWhitespace();
-                continue;
+            if (!next(',')) {
+                expect(']');
+                return OrderedJSON(std::move(elements));
             }
-            expect(']');
-            return OrderedJSON(std::move(elements));
+            ++position_;
+            skipWhitespace();
         }
     }
 
+    /// One or more digits.
+    void readDigits()
+    {
+        if (atEnd() || !isDigit(peek()))
+            unexpected();
+        while (!atEnd() && isDigit(peek()))
+            ++position_;
+    }
+
+    /// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
     OrderedJSON readNumber()
     {
         const std::size_t start = position_;
-        while (!atEnd() && isNumberByte(peek()))
+        if (next('-'))
             ++position_;
-        const std::string_view run = input_.substr(start, position_ - start);
-        if (!isDecimalNumeral(run))
-            fail(start, "unexpected character");
-        const std::optional<double> value = numeralValue(run);
+        if (next('0'))
+            ++position_;
+        else
+            readDigits();
+        if (next('.')) {
+            ++position_;
+            readDigits();
+        }
+        if (next('e') || next('E')) {
+            ++position_;
+            if (next('+') || next('-'))
+                ++position_;
+            readDigits();
+        }
+        const std::optional<double> value = numeralValue(input_.substr(start, position_ - start));
         if (!value)
-            fail(start, "unexpected character");
+            fail(start, "a number is too large");
         return OrderedJSON(*value);
     }
 
@@ -238,78 +232,97 @@ private:
     {
         expect('"');
         std::string buffer;
-        bool rawHighBytes = false;
         while (true) {
             const std::size_t runStart = position_;
-            unsigned char highBits = 0;
-            while (!atEnd() && peek() != '"' && peek() != '\\') {
-                highBits |= static_cast<unsigned char>(peek());
+            while (!atEnd() && isPlainAscii(peek()))
                 ++position_;
-            }
-            rawHighBytes = rawHighBytes || (highBits & 0x80) != 0;
             buffer.append(input_.substr(runStart, position_ - runStart));
             if (atEnd())
-                fail(input_.size(), "unterminated string");
-            if (peek() == '"')
+                unexpected();
+            const auto byte = static_cast<unsigned char>(peek());
+            if (byte == '"')
                 break;
-            readEscape(buffer);
+            if (byte == '\\')
+                readEscape(buffer);
+            else if (byte >= 0x80)
+                readEncodedCharacter(buffer);
+            else
+                fail(position_, "a control character that is not escaped");
         }
         ++position_;
-        if (rawHighBytes && !utf8::isValid(buffer))
-            return utf8::repaired(buffer);
         return buffer;
+    }
+
+    static bool isPlainAscii(char c)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+    }
+
+    void readEncodedCharacter(std::string& buffer)
+    {
+        const int length = utf8::sequenceLength(input_, position_);
+        if (length < 0 && position_ + static_cast<std::size_t>(-length) >= input_.size())
+            fail(input_.size(), "the text ends early");
+        if (length < 0)
+            fail(position_, "invalid UTF-8");
+        buffer.append(input_.substr(position_, static_cast<std::size_t>(length)));
+        position_ += static_cast<std::size_t>(length);
     }
 
     void readEscape(std::string& buffer)
     {
+        const std::size_t start = position_;
         ++position_;
         if (atEnd())
-            fail(input_.size(), "bad escape");
+            unexpected();
         const char c = peek();
         ++position_;
         switch (c) {
+        case '"': buffer += '"'; break;
+        case '\\': buffer += '\\'; break;
+        case '/': buffer += '/'; break;
         case 'b': buffer += '\b'; break;
         case 'f': buffer += '\f'; break;
         case 'n': buffer += '\n'; break;
         case 'r': buffer += '\r'; break;
         case 't': buffer += '\t'; break;
-        case 'u': appendUtf8(buffer, readUnicodeEscape()); break;
-        default: buffer += c;
+        case 'u': appendUtf8(buffer, readUnicodeEscape(start)); break;
+        default: fail(start, "an unknown escape");
         }
     }
 
-    /// Reads the four digits after "\u" and, for a high surrogate directly
-    /// followed by another "\u" escape of a low surrogate, the pair.
-    char32_t readUnicodeEscape()
+    /// Reads the four digits after "\u" and, for a high surrogate, the "\u"
+    /// escape of the low surrogate that must follow it.
+    char32_t readUnicodeEscape(std::size_t start)
     {
         const char32_t unit = readHex4();
-        if (unit >= 0xDC00 && unit <= 0xDFFF)
-            return replacementCharacter;
-        if (unit < 0xD800 || unit > 0xDBFF)
+        if (isLowSurrogate(unit))
+            fail(start, "a lone surrogate");
+        if (!isHighSurrogate(unit))
             return unit;
-        if (input_.substr(position_, 2) != "\\u")
-            return replacementCharacter;
-        const std::size_t secondEscape = position_;
+        const std::string_view following = input_.substr(position_, 2);
+        if (following != "\\u" && std::string_view("\\u").starts_with(following))
+            fail(input_.size(), "the text ends early");
+        if (following != "\\u")
+            fail(start, "a lone surrogate");
         position_ += 2;
         const char32_t low = readHex4();
-        if (low >= 0xDC00 && low <= 0xDFFF)
-            return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        position_ = secondEscape; // decoded again by itself
-        return replacementCharacter;
+        if (!isLowSurrogate(low))
+            fail(start, "a lone surrogate");
+        return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
 
     char32_t readHex4()
     {
-        if (input_.size() - position_ < 4)
-            fail(position_, "bad \\u escape");
         char32_t value = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = hexDigit(input_[position_ + i]);
+            const int digit = atEnd() ? -1 : hexDigit(peek());
             if (digit < 0)
-                fail(position_, "bad \\u escape");
+                unexpected();
             value = value * 16 + static_cast<char32_t>(digit);
+            ++position_;
         }
-        position_ += 4;
         return value;
     }
 

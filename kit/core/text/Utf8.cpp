@@ -7,9 +7,9 @@ namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
-/// Length of the well-formed sequence starting at `at`, or the length of the
-/// maximal ill-formed subpart as a negative number.
-int sequenceLength(std::string_view bytes, size_t at)
+} // namespace
+
+int sequenceLength(std::string_view bytes, std::size_t at)
 {
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
     const uint8_t lead = byte(at);
@@ -40,8 +40,6 @@ int sequenceLength(std::string_view bytes, size_t at)
     }
     return length;
 }
-
-} // namespace
 
 std::string repaired(std::string_view bytes)
 {

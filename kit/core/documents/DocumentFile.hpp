@@ -1,0 +1,57 @@
+#pragma once
+
+#include "kit/core/Error.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "kit/core/json/JSONValue.hpp"
+#include "kit/core/json/OrderedJSON.hpp"
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+namespace zoetra {
+
+/// A project document that cannot be read: its path within the project folder
+/// ("timeline.json", "scenes/intro/scene.json") and the underlying failure. The
+/// description is "<file>: <underlying description>", for example
+/// "timeline.json: The JSON could not be read: the text ends early at byte 72.".
+class DocumentFileError : public Error {
+public:
+    DocumentFileError(std::string file, const std::exception& underlying);
+
+    const std::string& file() const { return file_; }
+    /// The underlying failure's own text.
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string file_;
+    std::string reason_;
+};
+
+/// Reads the project document `file` under `root`: its bytes go to `decode`
+/// (bytes to document: a JSON reader, then the typed document if any). Every
+/// failure, reading or decoding, is thrown as a DocumentFileError naming the file.
+template <class Decode>
+auto readDocument(const std::filesystem::path& root, const std::string& file, Decode decode)
+{
+    try {
+        return decode(readWholeFile(root / file));
+    } catch (const std::exception& error) {
+        throw DocumentFileError(file, error);
+    }
+}
+
+/// Reads a typed project document through `Document::fromJSON`. A repeated key
+/// keeps its first member, the one the order-preserving editors edit.
+template <class Document>
+Document readTypedDocument(const std::filesystem::path& root, const std::string& file)
+{
+    return readDocument(root, file, [](const std::string& bytes) {
+        return Document::fromJSON(JSONValue::decode(bytes, JSONValue::DuplicateKeys::keepFirst));
+    });
+}
+
+/// Reads a project document for the order-preserving editors.
+OrderedJSON readOrderedDocument(const std::filesystem::path& root, const std::string& file);
+
+} // namespace zoetra
