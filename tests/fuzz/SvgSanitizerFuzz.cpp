@@ -2,26 +2,15 @@
 // (`SvgSanitizer`). Whatever the bytes, cleaning ends without a memory fault,
 // and whatever it keeps is well-formed XML that holds only allow-listed SVG
 // elements with allow-listed attributes and safe values, and that comes back
-// byte for byte when cleaned again. A broken promise aborts with the cleaned
-// text on stderr. Seeds: tests/fuzz/corpus/svg/.
+// byte for byte when cleaned again. Seeds: tests/fuzz/corpus/svg/.
 #include "app/website/SvgAllowList.hpp"
 #include "app/website/SvgSanitizer.hpp"
+#include "fuzz/FuzzTarget.hpp"
 
 #include <QXmlStreamReader>
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace zoetra {
+namespace zoetra::fuzz {
 namespace {
-
-[[noreturn]] void svgPromiseBroken(const char* promise, const QByteArray& cleaned)
-{
-    std::fprintf(stderr, "SvgSanitizer broke a promise: %s\n%s\n", promise, cleaned.constData());
-    std::abort();
-}
 
 bool keepsItsAttribute(const QXmlStreamAttribute& attribute)
 {
@@ -61,18 +50,17 @@ bool holdsOnlyTheAllowList(const QByteArray& cleaned)
     return !reader.hasError();
 }
 
-} // namespace
-
-void fuzzSvgSanitizer(const std::uint8_t* data, std::size_t size)
+void sanitizeSvg(std::string_view input)
 {
-    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const std::optional<QByteArray> cleaned = SvgSanitizer::sanitize(input);
+    const std::optional<QByteArray> cleaned =
+        SvgSanitizer::sanitize(QByteArray(input.data(), static_cast<qsizetype>(input.size())));
     if (!cleaned)
         return;
-    if (!holdsOnlyTheAllowList(*cleaned))
-        svgPromiseBroken("only well-formed, allow-listed SVG is kept", *cleaned);
-    if (SvgSanitizer::sanitize(*cleaned) != cleaned)
-        svgPromiseBroken("cleaning a cleaned logo changes nothing", *cleaned);
+    check(holdsOnlyTheAllowList(*cleaned), "only well-formed, allow-listed SVG is kept:\n" + cleaned->toStdString());
+    check(SvgSanitizer::sanitize(*cleaned) == cleaned, "cleaning a cleaned logo changes nothing:\n" + cleaned->toStdString());
 }
 
-} // namespace zoetra
+const Registration svg{{"svg", "svg", sanitizeSvg}};
+
+} // namespace
+} // namespace zoetra::fuzz
