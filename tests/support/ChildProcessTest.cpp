@@ -187,7 +187,9 @@ TEST(ChildProcess, HandsInheritedDescriptorsToTheChildAsFdsThreeAndFourAndCloses
 {
     TestPipe commands, replies;
     ChildProcess child({.executable = "/bin/sh",
-                        .arguments = {"-c", "read line <&3; echo \"got $line\" >&4"},
+                        // `exec` moves the descriptor for good: a redirection of
+                        // `read` alone would park standard input at fd 10 meanwhile.
+                        .arguments = {"-c", "exec 0<&3; read line; echo \"got $line\" >&4"},
                         .inheritedDescriptors = {commands.read, replies.write}});
     child.start();
     // Our ends of the child's descriptors are closed, so the child alone holds them.
