@@ -1,13 +1,12 @@
 #include "kit/analysis/neural/Activations.hpp"
 
-#include <unsupported/Eigen/SpecialFunctions>
+#include "kit/analysis/neural/Kernels.hpp"
 
 namespace zoetra::neural {
 
 void applyGelu(Matrix& values)
 {
-    auto x = values.array();
-    x = 0.5f * x * (1.0f + (x * float(M_SQRT1_2)).erf());
+    kernels().gelu(values.data(), values.size());
 }
 
 void applySigmoid(Matrix& values)

@@ -1,7 +1,7 @@
 #include "kit/analysis/neural/Attention.hpp"
 
 #include "kit/analysis/neural/Activations.hpp"
-#include "kit/analysis/neural/RotaryEmbedding.hpp"
+#include "kit/analysis/neural/Kernels.hpp"
 
 #include <cmath>
 
@@ -30,38 +30,47 @@ Matrix Attention::forward(const Matrix& input, const SequenceLayout& layout, con
     Matrix gates = toGates_.forward(normed);
     applySigmoid(gates);
 
-    const Eigen::Index length = layout.length;
-    const Eigen::Index inner = heads_ * headSize_;
-    const RotaryEmbedding rotary(length, headSize_);
-    const float scale = 1.0f / std::sqrt(float(headSize_));
-    Matrix mixed(input.rows(), inner);
-    // Each (sequence, head) pair reads its own columns and writes its own cells.
-    workers.forRanges(layout.count * heads_, 1, [&](Eigen::Index firstPair, Eigen::Index pairs) {
-        Matrix queries(length, headSize_), keys(length, headSize_), values(length, headSize_);
-        Matrix weights(length, length), result(length, headSize_);
-        for (Eigen::Index pair = firstPair; pair < firstPair + pairs; ++pair) {
-            const Eigen::Index sequence = pair / heads_;
-            const Eigen::Index column = (pair % heads_) * headSize_;
-            for (Eigen::Index position = 0; position < length; ++position) {
-                const auto row = qkv.row(layout.row(sequence, position));
-                queries.row(position) = row.segment(column, headSize_);
-                keys.row(position) = row.segment(inner + column, headSize_);
-                values.row(position) = row.segment(2 * inner + column, headSize_);
-            }
-            rotary.apply(queries);
-            rotary.apply(keys);
-            weights.noalias() = (queries * scale) * keys.transpose();
-            // The softmax's division is applied to the much smaller result.
-            const Eigen::VectorXf sums = applyRowExp(weights);
-            result.noalias() = weights * values;
-            for (Eigen::Index position = 0; position < length; ++position) {
-                const Eigen::Index row = layout.row(sequence, position);
-                mixed.row(row).segment(column, headSize_) =
-                    result.row(position) * (gates(row, pair % heads_) / sums[position]);
-            }
-        }
+    const RotaryEmbedding rotary(layout.length, headSize_);
+    Matrix mixed(input.rows(), heads_ * headSize_);
+    // Each (sequence, head) pair reads its own columns and writes its own
+    // cells; one piece each, so that a busy thread holds up no others.
+    workers.run(int(layout.count * heads_), [&](int pair) {
+        attendOne(qkv, gates, layout, rotary, pair / heads_, pair % heads_, mixed);
     });
     return toOut_.forward(mixed, workers);
+}
+
+void Attention::attendOne(const Matrix& qkv, const Matrix& gates, const SequenceLayout& layout,
+                          const RotaryEmbedding& rotary, Eigen::Index sequence, Eigen::Index head, Matrix& mixed) const
+{
+    // Each thread keeps its buffers between calls.
+    thread_local Matrix queries, keys;
+    thread_local std::vector<float> scores;
+    const Eigen::Index length = layout.length;
+    const Eigen::Index inner = heads_ * headSize_;
+    const Eigen::Index column = head * headSize_;
+    queries.resize(length, headSize_);
+    keys.resize(length, headSize_);
+    scores.resize(std::size_t(attentionQueryBlock * length));
+    const float scale = 1.0f / std::sqrt(float(headSize_));
+    for (Eigen::Index position = 0; position < length; ++position) {
+        const auto row = qkv.row(layout.row(sequence, position));
+        queries.row(position) = row.segment(column, headSize_) * scale;
+        keys.row(position) = row.segment(inner + column, headSize_);
+    }
+    rotary.apply(queries);
+    rotary.apply(keys);
+    // The values and the result stay where they are, rows positionStride apart.
+    const Eigen::Index first = layout.row(sequence, 0);
+    const ConstBlock values{qkv.data() + first * qkv.cols() + 2 * inner + column, length, headSize_,
+                            layout.positionStride * qkv.cols()};
+    const MutableBlock result{mixed.data() + first * inner + column, length, headSize_,
+                              layout.positionStride * inner};
+    kernels().attend(constBlock(queries), constBlock(keys), values, result, scores.data());
+    for (Eigen::Index position = 0; position < length; ++position) {
+        const Eigen::Index row = layout.row(sequence, position);
+        mixed.row(row).segment(column, headSize_) *= gates(row, head);
+    }
 }
 
 } // namespace zoetra::neural

@@ -1,6 +1,6 @@
 #include "kit/analysis/neural/FeedForward.hpp"
 
-#include "kit/analysis/neural/Activations.hpp"
+#include "kit/analysis/neural/Kernels.hpp"
 
 namespace zoetra::neural {
 
@@ -21,9 +21,13 @@ Matrix FeedForward::forward(const Matrix& input, const Workers& workers) const
 {
     Matrix output(input.rows(), contract_.outputs());
     workers.forRanges(input.rows(), 64, [&](Eigen::Index first, Eigen::Index count) {
-        Matrix hidden = expand_.forward(norm_.forward(input.middleRows(first, count)));
-        applyGelu(hidden);
-        output.middleRows(first, count) = contract_.forward(hidden);
+        // Each thread keeps its inner activations between calls.
+        thread_local Matrix hidden;
+        hidden.resize(count, expand_.outputs());
+        const Matrix normed = norm_.forward(input.middleRows(first, count));
+        expand_.forwardRows(constBlock(normed), mutableBlock(hidden));
+        kernels().gelu(hidden.data(), hidden.size());
+        contract_.forwardRows(constBlock(hidden), mutableBlock(output.middleRows(first, count)));
     });
     return output;
 }

@@ -1,5 +1,7 @@
 #include "kit/analysis/neural/Linear.hpp"
 
+#include "kit/analysis/neural/Kernels.hpp"
+
 #include <cassert>
 
 namespace zoetra::neural {
@@ -23,12 +25,15 @@ Matrix Linear::forward(const Matrix& input, const Workers& workers) const
 {
     Matrix output(input.rows(), outputs());
     workers.forRanges(input.rows(), 64, [&](Eigen::Index first, Eigen::Index count) {
-        auto rows = output.middleRows(first, count);
-        rows.noalias() = input.middleRows(first, count) * weight_.transpose();
-        if (bias_)
-            rows.rowwise() += *bias_;
+        forwardRows(constBlock(input.middleRows(first, count)), mutableBlock(output.middleRows(first, count)));
     });
     return output;
+}
+
+void Linear::forwardRows(ConstBlock input, MutableBlock output) const
+{
+    assert(input.columns == inputs() && output.columns == outputs() && input.rows == output.rows);
+    kernels().multiplyTransposed(input, constBlock(weight_), bias_ ? bias_->data() : nullptr, output, false);
 }
 
 } // namespace zoetra::neural

@@ -2,6 +2,7 @@
 
 #include "kit/analysis/neural/Matrix.hpp"
 #include "kit/analysis/neural/Workers.hpp"
+#include "kit/analysis/neural/kernels/KernelSet.hpp"
 
 #include <optional>
 
@@ -17,6 +18,8 @@ public:
                        Eigen::Index outputs, bool withBias);
 
     Matrix forward(const Matrix& input, const Workers& workers = sequentialWorkers()) const;
+    /// The same for one block of rows, on the calling thread, into `output`.
+    void forwardRows(ConstBlock input, MutableBlock output) const;
     Eigen::Index inputs() const { return weight_.cols(); }
     Eigen::Index outputs() const { return weight_.rows(); }
 
