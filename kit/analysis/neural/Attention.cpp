@@ -25,13 +25,18 @@ Attention Attention::load(const TensorSource& source, const std::string& prefix,
 
 Matrix Attention::forward(const Matrix& input, const SequenceLayout& layout, const Workers& workers) const
 {
-    const Matrix normed = norm_.forward(input);
-    const Matrix qkv = toQkv_.forward(normed, workers);
-    Matrix gates = toGates_.forward(normed);
+    // The calling thread keeps its temporaries between calls.
+    thread_local ScratchMatrix normedStore, qkvStore, gatesStore, mixedStore;
+    auto normed = normedStore.shaped(input.rows(), input.cols());
+    auto qkv = qkvStore.shaped(input.rows(), toQkv_.outputs());
+    auto gates = gatesStore.shaped(input.rows(), heads_);
+    auto mixed = mixedStore.shaped(input.rows(), heads_ * headSize_);
+    norm_.forwardInto(input, normed);
+    toQkv_.forwardInto(normed, qkv, workers);
+    toGates_.forwardInto(normed, gates, workers);
     applySigmoid(gates);
 
     const RotaryEmbedding rotary(layout.length, headSize_);
-    Matrix mixed(input.rows(), heads_ * headSize_);
     // Each (sequence, head) pair reads its own columns and writes its own
     // cells; one piece each, so that a busy thread holds up no others.
     workers.run(int(layout.count * heads_), [&](int pair) {
@@ -40,8 +45,9 @@ Matrix Attention::forward(const Matrix& input, const SequenceLayout& layout, con
     return toOut_.forward(mixed, workers);
 }
 
-void Attention::attendOne(const Matrix& qkv, const Matrix& gates, const SequenceLayout& layout,
-                          const RotaryEmbedding& rotary, Eigen::Index sequence, Eigen::Index head, Matrix& mixed) const
+void Attention::attendOne(Eigen::Ref<const Matrix> qkv, Eigen::Ref<const Matrix> gates, const SequenceLayout& layout,
+                          const RotaryEmbedding& rotary, Eigen::Index sequence, Eigen::Index head,
+                          Eigen::Ref<Matrix> mixed) const
 {
     // Each thread keeps its buffers between calls.
     thread_local Matrix queries, keys;
@@ -62,10 +68,10 @@ void Attention::attendOne(const Matrix& qkv, const Matrix& gates, const Sequence
     rotary.apply(keys);
     // The values and the result stay where they are, rows positionStride apart.
     const Eigen::Index first = layout.row(sequence, 0);
-    const ConstBlock values{qkv.data() + first * qkv.cols() + 2 * inner + column, length, headSize_,
-                            layout.positionStride * qkv.cols()};
-    const MutableBlock result{mixed.data() + first * inner + column, length, headSize_,
-                              layout.positionStride * inner};
+    const ConstBlock values{qkv.data() + first * qkv.outerStride() + 2 * inner + column, length, headSize_,
+                            layout.positionStride * qkv.outerStride()};
+    const MutableBlock result{mixed.data() + first * mixed.outerStride() + column, length, headSize_,
+                              layout.positionStride * mixed.outerStride()};
     kernels().attend(constBlock(queries), constBlock(keys), values, result, scores.data());
     for (Eigen::Index position = 0; position < length; ++position) {
         const Eigen::Index row = layout.row(sequence, position);

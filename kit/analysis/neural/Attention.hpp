@@ -37,8 +37,9 @@ public:
                    const Workers& workers = sequentialWorkers()) const;
 
 private:
-    void attendOne(const Matrix& qkv, const Matrix& gates, const SequenceLayout& layout, const RotaryEmbedding& rotary,
-                   Eigen::Index sequence, Eigen::Index head, Matrix& mixed) const;
+    void attendOne(Eigen::Ref<const Matrix> qkv, Eigen::Ref<const Matrix> gates, const SequenceLayout& layout,
+                   const RotaryEmbedding& rotary, Eigen::Index sequence, Eigen::Index head,
+                   Eigen::Ref<Matrix> mixed) const;
 
     RmsNorm norm_;
     Linear toQkv_;

@@ -21,13 +21,14 @@ Matrix FeedForward::forward(const Matrix& input, const Workers& workers) const
 {
     Matrix output(input.rows(), contract_.outputs());
     workers.forRanges(input.rows(), 64, [&](Eigen::Index first, Eigen::Index count) {
-        // Each thread keeps its inner activations between calls.
-        thread_local Matrix hidden;
-        hidden.resize(count, expand_.outputs());
-        const Matrix normed = norm_.forward(input.middleRows(first, count));
-        expand_.forwardRows(constBlock(normed), mutableBlock(hidden));
+        // Each thread keeps its temporaries between calls.
+        thread_local ScratchMatrix normedStore, hiddenStore;
+        auto normed = normedStore.shaped(count, input.cols());
+        auto hidden = hiddenStore.shaped(count, expand_.outputs());
+        norm_.forwardInto(input.middleRows(first, count), normed);
+        expand_.forwardInto(normed, hidden);
         kernels().gelu(hidden.data(), hidden.size());
-        contract_.forwardRows(constBlock(hidden), mutableBlock(output.middleRows(first, count)));
+        contract_.forwardInto(hidden, output.middleRows(first, count));
     });
     return output;
 }

@@ -2,7 +2,6 @@
 
 #include "kit/analysis/neural/Matrix.hpp"
 #include "kit/analysis/neural/Workers.hpp"
-#include "kit/analysis/neural/kernels/KernelSet.hpp"
 
 #include <optional>
 
@@ -17,9 +16,10 @@ public:
     static Linear load(const TensorSource& source, const std::string& prefix, Eigen::Index inputs,
                        Eigen::Index outputs, bool withBias);
 
-    Matrix forward(const Matrix& input, const Workers& workers = sequentialWorkers()) const;
-    /// The same for one block of rows, on the calling thread, into `output`.
-    void forwardRows(ConstBlock input, MutableBlock output) const;
+    Matrix forward(Eigen::Ref<const Matrix> input, const Workers& workers = sequentialWorkers()) const;
+    /// The same into `output` (input rows × outputs()).
+    void forwardInto(Eigen::Ref<const Matrix> input, Eigen::Ref<Matrix> output,
+                     const Workers& workers = sequentialWorkers()) const;
     Eigen::Index inputs() const { return weight_.cols(); }
     Eigen::Index outputs() const { return weight_.rows(); }
 

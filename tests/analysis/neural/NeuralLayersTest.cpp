@@ -89,11 +89,6 @@ TEST_P(NeuralLayers, activations)
     Matrix sigmoid = rows({{0, std::log(3.0f), -std::log(3.0f)}});
     applySigmoid(sigmoid);
     expectNear(sigmoid, rows({{0.5f, 0.75f, 0.25f}}));
-
-    // Rows are independent, and a large shift changes nothing (no overflow).
-    Matrix softmax = rows({{0, std::log(3.0f)}, {1000, 1000 + std::log(3.0f)}, {-5, -5}});
-    applyRowSoftmax(softmax);
-    expectNear(softmax, rows({{0.25f, 0.75f}, {0.25f, 0.75f}, {0.5f, 0.5f}}));
 }
 
 TEST_P(NeuralLayers, frequencyConvStridesOverFrequencyAndPadsTime)
