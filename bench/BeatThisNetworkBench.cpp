@@ -28,6 +28,9 @@ void fullSizeChunk(benchmark::State& state)
     std::vector<float> chunk(std::size_t(BeatThisModel::chunkFrames) * BeatThisModel::bands);
     for (float& value : chunk)
         value = logMel(generator);
+    // The first chunk also sizes the storage the engine's threads keep; the
+    // figure is for the chunks after it, as in a whole song.
+    benchmark::DoNotOptimize(network.predict(chunk));
     for (auto _ : state)
         benchmark::DoNotOptimize(network.predict(chunk));
     const double minutesPerChunk = 1488 / 50.0 / 60.0;

@@ -24,7 +24,7 @@ TEST(ThreadWorkers, everyPieceRunsExactlyOnce)
     }
 }
 
-TEST(ThreadWorkers, rangesCoverEveryItemOnceInAtMostOnePartPerThread)
+TEST(ThreadWorkers, rangesCoverEveryItemOnceInAFewPartsPerThread)
 {
     const ThreadWorkers workers(3);
     std::vector<std::atomic<int>> covered(100);
@@ -34,9 +34,12 @@ TEST(ThreadWorkers, rangesCoverEveryItemOnceInAtMostOnePartPerThread)
         for (Eigen::Index i = first; i < first + count; ++i)
             ++covered[std::size_t(i)];
     });
-    EXPECT_EQ(parts.load(), 3);
+    EXPECT_EQ(parts.load(), 10); // no part below 10 items
     for (const auto& count : covered)
         EXPECT_EQ(count.load(), 1);
+    parts = 0;
+    workers.forRanges(1000, 10, [&](Eigen::Index, Eigen::Index) { ++parts; });
+    EXPECT_EQ(parts.load(), 3 * neural::Workers::partsPerWorker);
     parts = 0;
     workers.forRanges(15, 10, [&](Eigen::Index, Eigen::Index count) { parts += int(count == 15); });
     EXPECT_EQ(parts.load(), 1); // too little work to split
