@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+namespace zoetra::neural {
+
+/// Shows a path by its name in test listings.
+inline void PrintTo(KernelPath path, std::ostream* out) { *out << kernelPathName(path); }
+
+} // namespace zoetra::neural
 
 namespace zoetra::test {
 
