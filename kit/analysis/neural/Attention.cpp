@@ -31,7 +31,9 @@ Matrix Attention::forward(const Matrix& input, const SequenceLayout& layout, con
     auto qkv = qkvStore.shaped(input.rows(), toQkv_.outputs());
     auto gates = gatesStore.shaped(input.rows(), heads_);
     auto mixed = mixedStore.shaped(input.rows(), heads_ * headSize_);
-    norm_.forwardInto(input, normed);
+    workers.forRanges(input.rows(), 64, [&](Eigen::Index first, Eigen::Index count) {
+        norm_.forwardInto(input.middleRows(first, count), normed.middleRows(first, count));
+    });
     toQkv_.forwardInto(normed, qkv, workers);
     toGates_.forwardInto(normed, gates, workers);
     applySigmoid(gates);
