@@ -1,7 +1,9 @@
 // The Beat This! network at its published size, random weights, one 1,500-frame
 // chunk (the 1,488 inner frames the detector keeps are 29.76 s of music), on
 // each kernel path the processor runs and on 1 and 2 threads.
-// "seconds_per_minute" is the inference time per minute of music.
+// "seconds_per_minute" is the inference time per minute of music; the CPU
+// column counts every thread, which shows the work apart from the waiting when
+// other programs share the cores.
 #include "kit/analysis/neural/BeatThisNetwork.hpp"
 #include "kit/analysis/neural/Kernels.hpp"
 #include "kit/media/ThreadWorkers.hpp"
@@ -46,6 +48,9 @@ void everySupportedPath(benchmark::internal::Benchmark* benchmark)
             benchmark->Args({int(path), threads});
     }
 }
-BENCHMARK(fullSizeChunk)->Apply(everySupportedPath)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK(fullSizeChunk)->Apply(everySupportedPath)->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(2);
 
 } // namespace
