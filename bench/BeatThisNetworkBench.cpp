@@ -1,8 +1,11 @@
 // The Beat This! network at its published size, random weights, one 1,500-frame
-// chunk (the 1,488 inner frames the detector keeps are 29.76 s of music).
-// "seconds_per_minute" is the inference time per minute of music; the argument
-// is the number of threads the engine may use.
+// chunk (the 1,488 inner frames the detector keeps are 29.76 s of music), on
+// each kernel path the processor runs and on 1 and 2 threads.
+// "seconds_per_minute" is the inference time per minute of music; the CPU
+// column counts every thread, which shows the work apart from the waiting when
+// other programs share the cores.
 #include "kit/analysis/neural/BeatThisNetwork.hpp"
+#include "kit/analysis/neural/Kernels.hpp"
 #include "kit/media/ThreadWorkers.hpp"
 #include "tests/testing/RandomTensors.hpp"
 
@@ -13,22 +16,41 @@
 namespace {
 
 using zoetra::BeatThisModel;
+using zoetra::neural::KernelPath;
 
 void fullSizeChunk(benchmark::State& state)
 {
+    const auto path = KernelPath(state.range(0));
+    zoetra::neural::useKernelPath(path);
+    state.SetLabel(std::string(zoetra::neural::kernelPathName(path)));
     const zoetra::neural::BeatThisNetwork network(zoetra::neural::BeatThisConfig{}, zoetra::test::RandomTensors{},
-                                                  std::make_shared<zoetra::ThreadWorkers>(int(state.range(0))));
+                                                  std::make_shared<zoetra::ThreadWorkers>(int(state.range(1))));
     std::mt19937 generator(1);
     std::uniform_real_distribution<float> logMel(0.0f, 4.0f);
     std::vector<float> chunk(std::size_t(BeatThisModel::chunkFrames) * BeatThisModel::bands);
     for (float& value : chunk)
         value = logMel(generator);
+    // The first chunk also sizes the storage the engine's threads keep; the
+    // figure is for the chunks after it, as in a whole song.
+    benchmark::DoNotOptimize(network.predict(chunk));
     for (auto _ : state)
         benchmark::DoNotOptimize(network.predict(chunk));
     const double minutesPerChunk = 1488 / 50.0 / 60.0;
     state.counters["seconds_per_minute"] = benchmark::Counter(
         double(state.iterations()) * minutesPerChunk, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(fullSizeChunk)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+
+void everySupportedPath(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"path", "threads"});
+    for (const KernelPath path : zoetra::neural::supportedKernelPaths()) {
+        for (const int threads : {1, 2})
+            benchmark->Args({int(path), threads});
+    }
+}
+BENCHMARK(fullSizeChunk)->Apply(everySupportedPath)->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(2);
 
 } // namespace

@@ -2,13 +2,18 @@
 
 #include "kit/analysis/neural/Workers.hpp"
 
+#include <memory>
+
 namespace zoetra {
 
-/// Runs the inference engine's pieces of work on up to `threads` threads (the
-/// calling one included), started for each batch of pieces.
+/// Runs the inference engine's pieces of work on up to `threads` threads: the
+/// calling one and helpers started once, with the workers, and kept until they
+/// go. One batch runs at a time; a batch asked for while another runs (from a
+/// task of that batch, or from another thread) runs on its caller alone.
 class ThreadWorkers : public neural::Workers {
 public:
     explicit ThreadWorkers(int threads);
+    ~ThreadWorkers() override;
     /// As many threads as the machine has cores, at most 8.
     static int machineThreads();
 
@@ -16,7 +21,10 @@ public:
     void run(int pieces, const std::function<void(int)>& task) const override;
 
 private:
+    class Pool;
+
     int threads_;
+    std::unique_ptr<Pool> pool_;
 };
 
 } // namespace zoetra

@@ -1,7 +1,7 @@
 #include "kit/analysis/neural/Attention.hpp"
 
 #include "kit/analysis/neural/Activations.hpp"
-#include "kit/analysis/neural/RotaryEmbedding.hpp"
+#include "kit/analysis/neural/Kernels.hpp"
 
 #include <cmath>
 
@@ -25,43 +25,60 @@ Attention Attention::load(const TensorSource& source, const std::string& prefix,
 
 Matrix Attention::forward(const Matrix& input, const SequenceLayout& layout, const Workers& workers) const
 {
-    const Matrix normed = norm_.forward(input);
-    const Matrix qkv = toQkv_.forward(normed, workers);
-    Matrix gates = toGates_.forward(normed);
+    // The calling thread keeps its temporaries between calls.
+    thread_local ScratchMatrix normedStore, qkvStore, gatesStore, mixedStore;
+    auto normed = normedStore.shaped(input.rows(), input.cols());
+    auto qkv = qkvStore.shaped(input.rows(), toQkv_.outputs());
+    auto gates = gatesStore.shaped(input.rows(), heads_);
+    auto mixed = mixedStore.shaped(input.rows(), heads_ * headSize_);
+    workers.forRanges(input.rows(), 64, [&](Eigen::Index first, Eigen::Index count) {
+        norm_.forwardInto(input.middleRows(first, count), normed.middleRows(first, count));
+    });
+    toQkv_.forwardInto(normed, qkv, workers);
+    toGates_.forwardInto(normed, gates, workers);
     applySigmoid(gates);
 
-    const Eigen::Index length = layout.length;
-    const Eigen::Index inner = heads_ * headSize_;
-    const RotaryEmbedding rotary(length, headSize_);
-    const float scale = 1.0f / std::sqrt(float(headSize_));
-    Matrix mixed(input.rows(), inner);
-    // Each (sequence, head) pair reads its own columns and writes its own cells.
-    workers.forRanges(layout.count * heads_, 1, [&](Eigen::Index firstPair, Eigen::Index pairs) {
-        Matrix queries(length, headSize_), keys(length, headSize_), values(length, headSize_);
-        Matrix weights(length, length), result(length, headSize_);
-        for (Eigen::Index pair = firstPair; pair < firstPair + pairs; ++pair) {
-            const Eigen::Index sequence = pair / heads_;
-            const Eigen::Index column = (pair % heads_) * headSize_;
-            for (Eigen::Index position = 0; position < length; ++position) {
-                const auto row = qkv.row(layout.row(sequence, position));
-                queries.row(position) = row.segment(column, headSize_);
-                keys.row(position) = row.segment(inner + column, headSize_);
-                values.row(position) = row.segment(2 * inner + column, headSize_);
-            }
-            rotary.apply(queries);
-            rotary.apply(keys);
-            weights.noalias() = (queries * scale) * keys.transpose();
-            // The softmax's division is applied to the much smaller result.
-            const Eigen::VectorXf sums = applyRowExp(weights);
-            result.noalias() = weights * values;
-            for (Eigen::Index position = 0; position < length; ++position) {
-                const Eigen::Index row = layout.row(sequence, position);
-                mixed.row(row).segment(column, headSize_) =
-                    result.row(position) * (gates(row, pair % heads_) / sums[position]);
-            }
-        }
+    const RotaryEmbedding rotary(layout.length, headSize_);
+    // Each (sequence, head) pair reads its own columns and writes its own
+    // cells; one piece each, so that a busy thread holds up no others.
+    workers.run(int(layout.count * heads_), [&](int pair) {
+        attendOne(qkv, gates, layout, rotary, pair / heads_, pair % heads_, mixed);
     });
     return toOut_.forward(mixed, workers);
+}
+
+void Attention::attendOne(Eigen::Ref<const Matrix> qkv, Eigen::Ref<const Matrix> gates, const SequenceLayout& layout,
+                          const RotaryEmbedding& rotary, Eigen::Index sequence, Eigen::Index head,
+                          Eigen::Ref<Matrix> mixed) const
+{
+    // Each thread keeps its buffers between calls.
+    thread_local Matrix queries, keys;
+    thread_local std::vector<float> scores;
+    const Eigen::Index length = layout.length;
+    const Eigen::Index inner = heads_ * headSize_;
+    const Eigen::Index column = head * headSize_;
+    queries.resize(length, headSize_);
+    keys.resize(length, headSize_);
+    scores.resize(std::size_t(attentionQueryBlock * length));
+    const float scale = 1.0f / std::sqrt(float(headSize_));
+    for (Eigen::Index position = 0; position < length; ++position) {
+        const auto row = qkv.row(layout.row(sequence, position));
+        queries.row(position) = row.segment(column, headSize_) * scale;
+        keys.row(position) = row.segment(inner + column, headSize_);
+    }
+    rotary.apply(queries);
+    rotary.apply(keys);
+    // The values and the result stay where they are, rows positionStride apart.
+    const Eigen::Index first = layout.row(sequence, 0);
+    const ConstBlock values{qkv.data() + first * qkv.outerStride() + 2 * inner + column, length, headSize_,
+                            layout.positionStride * qkv.outerStride()};
+    const MutableBlock result{mixed.data() + first * mixed.outerStride() + column, length, headSize_,
+                              layout.positionStride * mixed.outerStride()};
+    kernels().attend(constBlock(queries), constBlock(keys), values, result, scores.data());
+    for (Eigen::Index position = 0; position < length; ++position) {
+        const Eigen::Index row = layout.row(sequence, position);
+        mixed.row(row).segment(column, headSize_) *= gates(row, head);
+    }
 }
 
 } // namespace zoetra::neural

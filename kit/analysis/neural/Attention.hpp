@@ -2,6 +2,7 @@
 
 #include "kit/analysis/neural/Linear.hpp"
 #include "kit/analysis/neural/RmsNorm.hpp"
+#include "kit/analysis/neural/RotaryEmbedding.hpp"
 
 namespace zoetra::neural {
 
@@ -36,6 +37,10 @@ public:
                    const Workers& workers = sequentialWorkers()) const;
 
 private:
+    void attendOne(Eigen::Ref<const Matrix> qkv, Eigen::Ref<const Matrix> gates, const SequenceLayout& layout,
+                   const RotaryEmbedding& rotary, Eigen::Index sequence, Eigen::Index head,
+                   Eigen::Ref<Matrix> mixed) const;
+
     RmsNorm norm_;
     Linear toQkv_;
     Linear toGates_;

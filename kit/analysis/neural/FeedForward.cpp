@@ -1,6 +1,6 @@
 #include "kit/analysis/neural/FeedForward.hpp"
 
-#include "kit/analysis/neural/Activations.hpp"
+#include "kit/analysis/neural/Kernels.hpp"
 
 namespace zoetra::neural {
 
@@ -21,9 +21,14 @@ Matrix FeedForward::forward(const Matrix& input, const Workers& workers) const
 {
     Matrix output(input.rows(), contract_.outputs());
     workers.forRanges(input.rows(), 64, [&](Eigen::Index first, Eigen::Index count) {
-        Matrix hidden = expand_.forward(norm_.forward(input.middleRows(first, count)));
-        applyGelu(hidden);
-        output.middleRows(first, count) = contract_.forward(hidden);
+        // Each thread keeps its temporaries between calls.
+        thread_local ScratchMatrix normedStore, hiddenStore;
+        auto normed = normedStore.shaped(count, input.cols());
+        auto hidden = hiddenStore.shaped(count, expand_.outputs());
+        norm_.forwardInto(input.middleRows(first, count), normed);
+        expand_.forwardInto(normed, hidden);
+        kernels().gelu(hidden.data(), hidden.size());
+        contract_.forwardInto(hidden, output.middleRows(first, count));
     });
     return output;
 }

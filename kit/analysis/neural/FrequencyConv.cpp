@@ -1,5 +1,7 @@
 #include "kit/analysis/neural/FrequencyConv.hpp"
 
+#include "kit/analysis/neural/Kernels.hpp"
+
 namespace zoetra::neural {
 namespace {
 constexpr Eigen::Index timeKernel = 3;
@@ -46,10 +48,13 @@ void FrequencyConv::accumulateBand(const Matrix& input, Eigen::Index band, Eigen
     for (Eigen::Index offset = 0; offset < frequencyKernel_; ++offset) {
         const auto in = input.middleRows((band * frequencyKernel_ + offset) * frames, frames);
         const Matrix* tap = &taps_[std::size_t(offset * timeKernel)];
+        const auto accumulate = [&](auto from, const Matrix& weights, auto to) {
+            kernels().multiplyTransposed(constBlock(from), constBlock(weights), nullptr, mutableBlock(to), true);
+        };
         // Taps 0, 1, 2 read the previous, the same and the next frame.
-        out.bottomRows(frames - 1).noalias() += in.topRows(frames - 1) * tap[0].transpose();
-        out.noalias() += in * tap[1].transpose();
-        out.topRows(frames - 1).noalias() += in.bottomRows(frames - 1) * tap[2].transpose();
+        accumulate(in.topRows(frames - 1), tap[0], out.bottomRows(frames - 1));
+        accumulate(in, tap[1], out);
+        accumulate(in.bottomRows(frames - 1), tap[2], out.topRows(frames - 1));
     }
 }
 

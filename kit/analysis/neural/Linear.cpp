@@ -1,5 +1,7 @@
 #include "kit/analysis/neural/Linear.hpp"
 
+#include "kit/analysis/neural/Kernels.hpp"
+
 #include <cassert>
 
 namespace zoetra::neural {
@@ -19,16 +21,21 @@ Linear Linear::load(const TensorSource& source, const std::string& prefix, Eigen
     return Linear(std::move(weight), std::move(bias));
 }
 
-Matrix Linear::forward(const Matrix& input, const Workers& workers) const
+Matrix Linear::forward(Eigen::Ref<const Matrix> input, const Workers& workers) const
 {
     Matrix output(input.rows(), outputs());
-    workers.forRanges(input.rows(), 64, [&](Eigen::Index first, Eigen::Index count) {
-        auto rows = output.middleRows(first, count);
-        rows.noalias() = input.middleRows(first, count) * weight_.transpose();
-        if (bias_)
-            rows.rowwise() += *bias_;
-    });
+    forwardInto(input, output, workers);
     return output;
+}
+
+void Linear::forwardInto(Eigen::Ref<const Matrix> input, Eigen::Ref<Matrix> output, const Workers& workers) const
+{
+    assert(input.cols() == inputs() && output.cols() == outputs() && input.rows() == output.rows());
+    workers.forRanges(input.rows(), 64, [&](Eigen::Index first, Eigen::Index count) {
+        kernels().multiplyTransposed(constBlock(input.middleRows(first, count)), constBlock(weight_),
+                                     bias_ ? bias_->data() : nullptr, mutableBlock(output.middleRows(first, count)),
+                                     false);
+    });
 }
 
 } // namespace zoetra::neural

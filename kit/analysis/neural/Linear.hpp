@@ -16,7 +16,10 @@ public:
     static Linear load(const TensorSource& source, const std::string& prefix, Eigen::Index inputs,
                        Eigen::Index outputs, bool withBias);
 
-    Matrix forward(const Matrix& input, const Workers& workers = sequentialWorkers()) const;
+    Matrix forward(Eigen::Ref<const Matrix> input, const Workers& workers = sequentialWorkers()) const;
+    /// The same into `output` (input rows × outputs()).
+    void forwardInto(Eigen::Ref<const Matrix> input, Eigen::Ref<Matrix> output,
+                     const Workers& workers = sequentialWorkers()) const;
     Eigen::Index inputs() const { return weight_.cols(); }
     Eigen::Index outputs() const { return weight_.rows(); }
 

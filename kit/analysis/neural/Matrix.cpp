@@ -2,6 +2,13 @@
 
 namespace zoetra::neural {
 
+Eigen::Map<Matrix> ScratchMatrix::shaped(Eigen::Index rows, Eigen::Index columns)
+{
+    if (storage_.size() < std::size_t(rows * columns))
+        storage_.resize(std::size_t(rows * columns));
+    return Eigen::Map<Matrix>(storage_.data(), rows, columns);
+}
+
 Matrix takeMatrix(const TensorSource& source, const std::string& name, Eigen::Index rows, Eigen::Index columns)
 {
     const std::vector<float> values = source.take(name, {rows, columns});

@@ -5,6 +5,7 @@
 #include <Eigen/Core>
 
 #include <string>
+#include <vector>
 
 namespace zoetra::neural {
 
@@ -12,6 +13,19 @@ namespace zoetra::neural {
 /// that a token's features are contiguous.
 using Matrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 using Vector = Eigen::Matrix<float, 1, Eigen::Dynamic>;
+
+/// Storage for one kind of temporary that its owner keeps between calls,
+/// grown to the largest size asked for and never given back: the engine's
+/// large short-lived matrices would otherwise go back to the system when freed
+/// and fault in again page by page on every call.
+class ScratchMatrix {
+public:
+    /// rows × columns of the storage, values left as they are.
+    Eigen::Map<Matrix> shaped(Eigen::Index rows, Eigen::Index columns);
+
+private:
+    std::vector<float> storage_;
+};
 
 /// A rows × columns parameter, taken from `source` with exactly that shape.
 Matrix takeMatrix(const TensorSource& source, const std::string& name, Eigen::Index rows, Eigen::Index columns);

@@ -13,6 +13,8 @@ public:
     static RmsNorm load(const TensorSource& source, const std::string& prefix, Eigen::Index features);
 
     Matrix forward(const Matrix& input) const;
+    /// The same into `output` (of input's size).
+    void forwardInto(Eigen::Ref<const Matrix> input, Eigen::Ref<Matrix> output) const;
 
 private:
     Vector gain_;

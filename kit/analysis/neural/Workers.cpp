@@ -22,7 +22,8 @@ void Workers::forRanges(Eigen::Index total, Eigen::Index smallest,
 {
     if (total <= 0)
         return;
-    const Eigen::Index parts = std::clamp<Eigen::Index>(total / std::max<Eigen::Index>(smallest, 1), 1, count());
+    const Eigen::Index most = count() == 1 ? 1 : Eigen::Index(count()) * partsPerWorker;
+    const Eigen::Index parts = std::clamp<Eigen::Index>(total / std::max<Eigen::Index>(smallest, 1), 1, most);
     run(int(parts), [&](int part) {
         const Eigen::Index first = total * part / parts;
         const Eigen::Index last = total * (part + 1) / parts;

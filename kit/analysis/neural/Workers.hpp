@@ -17,10 +17,13 @@ public:
     /// exception of any task is passed on.
     virtual void run(int pieces, const std::function<void(int)>& task) const = 0;
 
-    /// Runs work(first, count) over consecutive parts of 0 … total − 1, one part
-    /// per worker and none smaller than `smallest` items.
+    /// Runs work(first, count) over consecutive parts of 0 … total − 1, none
+    /// smaller than `smallest` items: one part when there is one worker, else
+    /// up to partsPerWorker per worker, so that a worker the system holds up
+    /// leaves its share to the others instead of keeping them waiting.
     void forRanges(Eigen::Index total, Eigen::Index smallest,
                    const std::function<void(Eigen::Index first, Eigen::Index count)>& work) const;
+    static constexpr int partsPerWorker = 4;
 };
 
 /// Runs every piece in turn on the calling thread.

@@ -1,4 +1,5 @@
 #include "kit/analysis/neural/BeatThisNetwork.hpp"
+#include "testing/KernelPaths.hpp"
 #include "testing/TensorBytes.hpp"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,12 @@ std::string fixtureBytes(const std::string& name)
     return bytes.str();
 }
 
+class BeatThisNetworkOnEveryPath : public test::OnEveryKernelPath {};
+
 // A tiny network (4 stem channels, heads of 4, width 16, 2 layers) with random
 // weights, whose outputs for a random 24-frame input were computed once with
 // PyTorch by scripts/make-beat-this-fixtures.py.
-TEST(BeatThisNetwork, tinyRandomNetworkMatchesTheReferenceOutputs)
+TEST_P(BeatThisNetworkOnEveryPath, tinyRandomNetworkMatchesTheReferenceOutputs)
 {
     const TensorFile file = TensorFile::parse(fixtureBytes("beat-this-tiny.tensors"));
     const BeatThisNetwork network = BeatThisNetwork::fromFile(file);
@@ -41,6 +44,9 @@ TEST(BeatThisNetwork, tinyRandomNetworkMatchesTheReferenceOutputs)
         EXPECT_NEAR(scores.downbeat[frame], downbeat[frame], 1e-4) << "frame " << frame;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(KernelPaths, BeatThisNetworkOnEveryPath, test::supportedKernelPaths(),
+                         test::kernelPathTestName);
 
 TEST(BeatThisNetwork, aWeightFileMissingALayerOrWithWrongSizesIsRefused)
 {

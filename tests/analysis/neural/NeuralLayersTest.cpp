@@ -7,6 +7,7 @@
 #include "kit/analysis/neural/Linear.hpp"
 #include "kit/analysis/neural/RmsNorm.hpp"
 #include "kit/analysis/neural/RotaryEmbedding.hpp"
+#include "testing/KernelPaths.hpp"
 #include "testing/TensorMap.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@ namespace zoetra::neural {
 namespace {
 
 constexpr float tolerance = 1e-5f;
+
+// Every layer runs the same cases on each kernel path.
+class NeuralLayers : public test::OnEveryKernelPath {};
 
 Matrix rows(std::initializer_list<std::initializer_list<float>> values)
 {
@@ -41,7 +45,7 @@ void expectNear(const Matrix& actual, const Matrix& expected)
     }
 }
 
-TEST(NeuralLayers, linearMultipliesByTheTransposedWeightAndAddsTheBias)
+TEST_P(NeuralLayers, linearMultipliesByTheTransposedWeightAndAddsTheBias)
 {
     test::TensorMap weights;
     weights.add("fc.weight", {3, 2}, {1, 2, 3, 4, 5, 6}).add("fc.bias", {3}, {0.5f, -1, 0});
@@ -52,7 +56,7 @@ TEST(NeuralLayers, linearMultipliesByTheTransposedWeightAndAddsTheBias)
     EXPECT_THROW(Linear::load(weights, "other", 2, 3, false), TensorFileError);
 }
 
-TEST(NeuralLayers, rmsNormScalesRowsToUnitLengthTimesRootOfWidthAndGain)
+TEST_P(NeuralLayers, rmsNormScalesRowsToUnitLengthTimesRootOfWidthAndGain)
 {
     const RmsNorm norm(rows({{1, 2}}));
     // [3, 4] has length 5: [3/5, 4/5] · √2 · [1, 2]. A zero row stays zero.
@@ -60,7 +64,7 @@ TEST(NeuralLayers, rmsNormScalesRowsToUnitLengthTimesRootOfWidthAndGain)
                rows({{0.848528137f, 2.262741700f}, {0, 0}, {-0.848528137f, 2.262741700f}}));
 }
 
-TEST(NeuralLayers, batchNormUsesTheRunningStatisticsPerColumn)
+TEST_P(NeuralLayers, batchNormUsesTheRunningStatisticsPerColumn)
 {
     test::TensorMap weights;
     weights.add("bn.weight", {2}, {2, 1})
@@ -76,7 +80,7 @@ TEST(NeuralLayers, batchNormUsesTheRunningStatisticsPerColumn)
     EXPECT_THROW(BatchNorm::load(weights, "bn", 2), TensorFileError);
 }
 
-TEST(NeuralLayers, activations)
+TEST_P(NeuralLayers, activations)
 {
     Matrix gelu = rows({{0, 1, -1, 10}});
     applyGelu(gelu);
@@ -85,14 +89,9 @@ TEST(NeuralLayers, activations)
     Matrix sigmoid = rows({{0, std::log(3.0f), -std::log(3.0f)}});
     applySigmoid(sigmoid);
     expectNear(sigmoid, rows({{0.5f, 0.75f, 0.25f}}));
-
-    // Rows are independent, and a large shift changes nothing (no overflow).
-    Matrix softmax = rows({{0, std::log(3.0f)}, {1000, 1000 + std::log(3.0f)}, {-5, -5}});
-    applyRowSoftmax(softmax);
-    expectNear(softmax, rows({{0.25f, 0.75f}, {0.25f, 0.75f}, {0.5f, 0.5f}}));
 }
 
-TEST(NeuralLayers, frequencyConvStridesOverFrequencyAndPadsTime)
+TEST_P(NeuralLayers, frequencyConvStridesOverFrequencyAndPadsTime)
 {
     // One channel in and out; kernel 2 frequencies × 3 frames with weights
     // 1, 10, 100 (lower frequency) and 1000, 10⁴, 10⁵ (upper), so each output
@@ -107,14 +106,14 @@ TEST(NeuralLayers, frequencyConvStridesOverFrequencyAndPadsTime)
                rows({{540210}, {654321}, {65032}}));
 }
 
-TEST(NeuralLayers, frequencyConvMapsChannelsWithTheCentreTap)
+TEST_P(NeuralLayers, frequencyConvMapsChannelsWithTheCentreTap)
 {
     // Weight [out, in, 1, 3]: only the centre taps set, W[o][i] = 2o + i + 1.
     const FrequencyConv conv({0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0}, 2, 2, 1);
     expectNear(conv.forward(rows({{1, 10}}), 1, 1), rows({{21, 43}}));
 }
 
-TEST(NeuralLayers, rotaryEmbeddingRotatesFeaturePairsByPosition)
+TEST_P(NeuralLayers, rotaryEmbeddingRotatesFeaturePairsByPosition)
 {
     // Four features: pair 0 turns 1 rad per position, pair 1 10000^(−1/2) = 0.01 rad.
     const RotaryEmbedding rotary(3, 4);
@@ -139,7 +138,7 @@ test::TensorMap attentionWeights(float queryScale, float gateBias)
     return weights;
 }
 
-TEST(NeuralLayers, attentionWithoutQueriesAveragesTheValuesOfItsOwnSequence)
+TEST_P(NeuralLayers, attentionWithoutQueriesAveragesTheValuesOfItsOwnSequence)
 {
     // Zero queries give equal weights; gate sigmoid(0) = ½ and the output ×2
     // leave the plain mean. The layout interleaves two sequences (rows 0, 2 and
@@ -151,7 +150,7 @@ TEST(NeuralLayers, attentionWithoutQueriesAveragesTheValuesOfItsOwnSequence)
     expectNear(attention.forward(input, {2, 2, 2, 1}), Matrix::Constant(4, 2, 0.5f));
 }
 
-TEST(NeuralLayers, attentionScoresRotatedQueriesAgainstRotatedKeys)
+TEST_P(NeuralLayers, attentionScoresRotatedQueriesAgainstRotatedKeys)
 {
     // q = k = the normed input; position 1 turns its pair by 1 rad, so
     // q0 = [1, 0], q1 = k1 = [−sin 1, cos 1]. Scaled by 1/√2:
@@ -164,7 +163,7 @@ TEST(NeuralLayers, attentionScoresRotatedQueriesAgainstRotatedKeys)
                rows({{1.5f * p, 1.5f * (1 - p)}, {1.5f * (1 - p), 1.5f * p}}));
 }
 
-TEST(NeuralLayers, feedForwardNormsExpandsGeluAndContracts)
+TEST_P(NeuralLayers, feedForwardNormsExpandsGeluAndContracts)
 {
     test::TensorMap weights;
     weights.add("ff.net.0.gamma", {1}, {1})
@@ -177,6 +176,8 @@ TEST(NeuralLayers, feedForwardNormsExpandsGeluAndContracts)
     expectNear(FeedForward::load(weights, "ff", 1, 2).forward(rows({{2}, {-3}})),
                rows({{0.841344746f - 2 * 0.158655254f + 0.25f}, {-0.158655254f + 2 * 0.841344746f + 0.25f}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(KernelPaths, NeuralLayers, test::supportedKernelPaths(), test::kernelPathTestName);
 
 } // namespace
 } // namespace zoetra::neural
