@@ -106,7 +106,7 @@ AudioAnalysis analysisDocument(const MusicAnalysis& result, const std::string& f
 void registerTrack(const std::string& file, double bpm, const fs::path& root)
 {
     const fs::path path = root / "timeline.json";
-    OrderedJSON timeline = OrderedJSON::parse(readWholeFile(path));
+    OrderedJSON timeline = OrderedJSON::parse(readDocumentFile(path));
     timeline.set("audio", OrderedJSON::array({OrderedJSON::object({{"id", "music"}, {"file", file}, {"sync", true}})}));
     std::optional<OrderedJSON> tempo = timeline["tempo"];
     if (!tempo || !tempo->isObject())
@@ -189,7 +189,7 @@ QCoro::Task<MusicAnalysis> analyze(std::string file, fs::path root, std::shared_
 std::optional<Waveform> waveform(const fs::path& root)
 {
     try {
-        return Waveform::fromJSON(JSONValue::decode(readWholeFile(root / ".zoetra" / "waveform.json")));
+        return Waveform::fromJSON(JSONValue::decode(readDocumentFile(root / ".zoetra" / "waveform.json")));
     } catch (const Error&) {
         return std::nullopt;
     }

@@ -157,7 +157,7 @@ std::optional<ArtDirection> ArtDirection::load(const std::filesystem::path& root
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return std::nullopt;
-    return parse(readWholeFile(path));
+    return parse(readDocumentFile(path));
 }
 
 ArtDirection ArtDirection::parse(std::string_view jsonText) { return decode(JSONValue::decode(jsonText)); }

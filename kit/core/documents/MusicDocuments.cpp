@@ -9,7 +9,7 @@ namespace zoetra::MusicDocuments {
 AudioAnalysis loadAudioAnalysis(const std::filesystem::path& root)
 {
     return AudioAnalysis::fromJSON(
-        JSONValue::decode(readWholeFile(root / "audio.json"), JSONValue::DuplicateKeys::keepFirst));
+        JSONValue::decode(readDocumentFile(root / "audio.json"), JSONValue::DuplicateKeys::keepFirst));
 }
 
 std::optional<AudioAnalysis> readAudioAnalysis(const std::filesystem::path& root)

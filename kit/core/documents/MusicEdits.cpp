@@ -26,7 +26,7 @@ void removeMusic(const std::filesystem::path& root)
     std::filesystem::remove(root / "audio.json", ignored);
     std::filesystem::remove(root / ".zoetra" / "waveform.json", ignored);
     const std::filesystem::path path = root / "timeline.json";
-    OrderedJSON timeline = OrderedJSON::parse(readWholeFile(path));
+    OrderedJSON timeline = OrderedJSON::parse(readDocumentFile(path));
     timeline.set("audio", OrderedJSON::array({}));
     writeFileAtomically(path, timeline.formatted());
 }

@@ -11,7 +11,7 @@ constexpr long long defaultBeatsPerBar = 4;
 
 JSONValue readJSONFile(const std::filesystem::path& path)
 {
-    return JSONValue::decode(readWholeFile(path), JSONValue::DuplicateKeys::keepFirst);
+    return JSONValue::decode(readDocumentFile(path), JSONValue::DuplicateKeys::keepFirst);
 }
 
 SceneDocument loadScene(const std::filesystem::path& root, const std::string& id)

@@ -36,7 +36,7 @@ std::size_t loadedIndex(const Project& project, std::string_view id)
 
 OrderedJSON readTimeline(const Project& project)
 {
-    return OrderedJSON::parse(readWholeFile(project.root / timelineFile));
+    return OrderedJSON::parse(readDocumentFile(project.root / timelineFile));
 }
 
 void writeTimeline(const Project& project, const OrderedJSON& document)

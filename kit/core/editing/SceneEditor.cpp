@@ -79,7 +79,7 @@ SceneEditor SceneEditor::fromText(std::string_view text)
 
 bool SceneEditor::update(const std::filesystem::path& file, const std::function<void(SceneEditor&)>& body)
 {
-    const std::string bytes = readWholeFile(file);
+    const std::string bytes = readDocumentFile(file);
     if (!utf8::isValid(bytes))
         throw Error("Couldn't read " + file.string() + ": the file is not valid UTF-8");
     const OrderedJSON original = OrderedJSON::parse(bytes);

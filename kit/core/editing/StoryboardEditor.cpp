@@ -14,7 +14,7 @@ template <typename Body>
 void update(const fs::path& root, Body body)
 {
     const fs::path path = root / Storyboard::fileName;
-    const OrderedJSON original = OrderedJSON::parse(readWholeFile(path));
+    const OrderedJSON original = OrderedJSON::parse(readDocumentFile(path));
     OrderedJSON document = original;
     body(document);
     if (document != original)
