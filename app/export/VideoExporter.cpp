@@ -5,6 +5,7 @@
 #include "app/export/FramePipeline.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/render/RenderError.hpp"
+#include "kit/core/documents/MusicDocuments.hpp"
 #include "kit/core/text/Uuid.hpp"
 #include "kit/media/RunOnWorker.hpp"
 
@@ -55,7 +56,7 @@ MoviePaths moviePaths(const ExportRun& run)
     paths.partial = run.destination.parent_path() / ("." + run.destination.filename().string() + "-" + tag + ".partial");
     paths.silent = paths.partial;
     if (run.project.music && run.project.music->file) {
-        paths.music = run.project.root / *run.project.music->file;
+        paths.music = MusicDocuments::musicFile(run.project.root, *run.project.music->file);
         paths.musicOffset = run.project.music->offset.value_or(0);
         paths.silent = std::filesystem::temp_directory_path() /
                        ("zoetra-video-" + tag + "." + fileExtension(run.settings.format));
@@ -194,10 +195,11 @@ QCoro::Task<void> finishMovie(std::shared_ptr<const ExportRun> run, MoviePaths p
 /// The whole export, step by step.
 QCoro::Task<void> exportMovie(std::shared_ptr<const ExportRun> run, TaskGuard guard, std::function<void(double)> progress)
 {
+    // First, so that music from outside the project fails the export before anything is rendered.
+    const TemporaryFiles written{moviePaths(*run)};
     co_await buildScenes(run, guard);
     const MoviePlan plan = planMovie(*run);
     std::shared_ptr<FrameRenderers> renderers = co_await openPages(run, plan, guard);
-    const TemporaryFiles written{moviePaths(*run)};
     co_await encodeMovie(std::move(renderers), plan, run->settings.format, written.paths.silent, guard,
                          std::move(progress));
     co_await finishMovie(run, written.paths, guard);
