@@ -209,11 +209,11 @@ TEST_F(ExportFixture, musicFromOutsideTheProjectFailsTheExportBeforeAnythingIsRe
     // A playable file beside the project, named by audio.json in both ways out.
     const std::filesystem::path root = folder.path() / "project";
     fixtureProject(root, 64, 36, 0, 0);
-    const auto outside = folder.path() / "x.wav";
-    ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1",
-                                 QString::fromStdString(outside.string())}));
+    const auto outside = folder.path() / "x.m4a";
+    ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-c:a",
+                                 "aac", QString::fromStdString(outside.string())}));
     const auto destination = out.path() / "movie.mp4";
-    for (const std::string& file : {outside.string(), std::string("../x.wav")}) {
+    for (const std::string& file : {outside.string(), std::string("../x.m4a")}) {
         SCOPED_TRACE(file);
         writeFile(root / "audio.json", R"({"file":")" + file + R"(","duration":1,"bpm":120,"beats":[],"downbeats":[]})");
         const Project project = Project::load(root);
