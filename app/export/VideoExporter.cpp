@@ -5,6 +5,7 @@
 #include "app/export/FramePipeline.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/render/RenderError.hpp"
+#include "kit/core/documents/MusicDocuments.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/TemporaryName.hpp"
 #include "kit/media/RunOnWorker.hpp"
@@ -58,7 +59,7 @@ MoviePaths moviePaths(const ExportRun& run)
     paths.partial = run.destination.parent_path() / temporaryName::make();
     paths.silent = paths.partial;
     if (run.project.music && run.project.music->file) {
-        paths.music = run.project.root / *run.project.music->file;
+        paths.music = MusicDocuments::musicFile(run.project.root, *run.project.music->file);
         paths.musicOffset = run.project.music->offset.value_or(0);
         paths.silent = std::filesystem::temp_directory_path() /
                        temporaryName::make(std::string(".") + fileExtension(run.settings.format));
@@ -199,13 +200,14 @@ QCoro::Task<void> finishMovie(std::shared_ptr<const ExportRun> run, MoviePaths p
 QCoro::Task<void> exportMovie(std::shared_ptr<const ExportRun> run, TaskGuard guard, std::function<void(double)> progress)
 {
     // What an earlier run that was killed left beside the destination goes; a
-    // destination that cannot be written fails before any work.
+    // destination that cannot be written, or music from outside the project,
+    // fails before any work.
     sweepLeftovers(run->destination.parent_path());
     checkFileWritable(run->destination);
+    const TemporaryFiles written{moviePaths(*run)};
     co_await buildScenes(run, guard);
     const MoviePlan plan = planMovie(*run);
     std::shared_ptr<FrameRenderers> renderers = co_await openPages(run, plan, guard);
-    const TemporaryFiles written{moviePaths(*run)};
     co_await encodeMovie(std::move(renderers), plan, run->settings.format, written.paths.silent, guard,
                          std::move(progress));
     co_await finishMovie(run, written.paths, guard);

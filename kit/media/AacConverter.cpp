@@ -236,7 +236,7 @@ std::string toM4a(const std::filesystem::path& source)
     try {
         return convert(input);
     } catch (const Failure& failure) {
-        throw AudioAnalysisError::unreadable(failure.code ? ffmpeg::errorText(failure.code) : cantConvert);
+        throw AudioAnalysisError::unreadable(failure.description(cantConvert));
     }
 }
 

@@ -3,6 +3,9 @@
 #include "kit/analysis/AudioAnalysisError.hpp"
 #include "kit/media/FFmpegSupport.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zoetra::AudioLoader {
 namespace {
 
@@ -12,13 +15,16 @@ std::vector<Sample> decode(const std::filesystem::path& file, int channels, int 
     try {
         ffmpeg::AudioInput input = ffmpeg::openAudio(file);
         std::vector<Sample> samples;
-        samples.reserve((static_cast<std::size_t>(input.statedDuration() * sampleRate) + 1024) * channels);
+        // Room for the length the file states, which it may overstate.
+        const double stated = input.statedDuration();
+        const double seconds = std::isfinite(stated) ? std::min(stated, ffmpeg::maxAudioHours * 3600.0) : 0;
+        samples.reserve((static_cast<std::size_t>(seconds * sampleRate) + 1024) * channels);
         ffmpeg::InterleavedConverter<Sample> converter(channels, sampleRate, samples);
         ffmpeg::decodeFrames(input, [&](const AVFrame& frame) { converter.convert(frame); });
         converter.finish();
         return samples;
     } catch (const ffmpeg::Failure& failure) {
-        throw AudioAnalysisError::unreadable(failure.code ? ffmpeg::errorText(failure.code) : "unsupported format");
+        throw AudioAnalysisError::unreadable(failure.description("unsupported format"));
     }
 }
 

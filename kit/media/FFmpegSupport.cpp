@@ -28,6 +28,13 @@ std::string errorText(int code)
     return text.data();
 }
 
+std::string Failure::description(const std::string& unsupported) const
+{
+    if (code)
+        return errorText(code);
+    return reason.empty() ? unsupported : reason;
+}
+
 double AudioInput::statedDuration() const
 {
     if (stream().duration > 0)
@@ -139,8 +146,10 @@ void InterleavedConverter<Sample>::reset(const AVFrame& frame)
     inputFormat_ = frame.format;
     inputRate_ = frame.sample_rate;
     inputChannels_ = frame.ch_layout.nb_channels;
-    if (inputChannels_ < 1 || inputRate_ < 1)
+    if (inputChannels_ < 1)
         throw Failure{};
+    if (inputRate_ < minSampleRate || inputRate_ > maxSampleRate)
+        throw Failure{0, "its sample rate of " + std::to_string(inputRate_) + " Hz is not supported"};
     AVChannelLayout input{};
     if (frame.ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
         av_channel_layout_copy(&input, &frame.ch_layout);
@@ -177,6 +186,9 @@ void InterleavedConverter<Sample>::run(const uint8_t** input, int count)
     output_.resize(start + static_cast<std::size_t>(std::max(made, 0)) * channels_);
     if (made < 0)
         throw Failure{made};
+    made_ += made;
+    if (made_ > static_cast<long long>(maxAudioHours) * 3600 * sampleRate_)
+        throw Failure{0, "it is longer than " + std::to_string(maxAudioHours) + " hours"};
 }
 
 template class InterleavedConverter<float>;

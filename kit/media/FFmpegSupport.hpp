@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -66,10 +67,23 @@ struct AudioInput {
     double statedDuration() const;
 };
 
+/// The audio that is decoded at all: a file could otherwise make a few bytes
+/// stand for days of samples (a sample rate of 1 Hz resampled to 22 050 Hz).
+inline constexpr int minSampleRate = 1000;
+inline constexpr int maxSampleRate = 768000;
+inline constexpr int maxAudioHours = 4;
+
 /// A failure inside FFmpeg: `code` is FFmpeg's error code, or 0 when the file
-/// holds no audio that can be decoded and converted (an unsupported format).
+/// holds no audio that can be decoded and converted: an unsupported format, or
+/// audio past the limits above, which `reason` tells.
 struct Failure {
-    int code = 0;
+    explicit Failure(int code = 0, std::string reason = {}) : code(code), reason(std::move(reason)) {}
+
+    int code;
+    std::string reason;
+
+    /// FFmpeg's description of `code`, else `reason`, else `unsupported`.
+    std::string description(const std::string& unsupported) const;
 };
 
 /// Opens the local file at `file` (`openLocalFile`) and a decoder for its best
@@ -85,7 +99,8 @@ void decodeFrames(AudioInput& input, const std::function<void(const AVFrame&)>& 
 /// and rate, appended to `output`. A mono output averages the input channels (so
 /// +x and -x cancel); other layouts use FFmpeg's standard mix. The resampler is
 /// made from the first frame and made again when the stream's format changes.
-/// Throws `Failure`.
+/// Throws `Failure` for a sample rate outside `minSampleRate` to `maxSampleRate`,
+/// and once more than `maxAudioHours` of output have been made.
 template <class Sample>
 class InterleavedConverter {
 public:
@@ -107,6 +122,8 @@ private:
     int inputFormat_ = -1;
     int inputRate_ = 0;
     int inputChannels_ = 0;
+    /// Output samples per channel made so far.
+    long long made_ = 0;
 };
 
 } // namespace zoetra::ffmpeg

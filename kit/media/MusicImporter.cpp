@@ -6,7 +6,6 @@
 #include "kit/core/documents/MusicDocuments.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
-#include "kit/core/io/PathSafety.hpp"
 #include "kit/core/json/JSONValue.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/DecimalRounding.hpp"
@@ -55,22 +54,6 @@ void createFolder(const fs::path& folder)
     fs::create_directories(folder, error);
     if (error)
         throw Error("Couldn't create the folder " + folder.string() + ": " + error.message());
-}
-
-/// The project file `file` names; it must stay inside the project, since the
-/// name may come from a document.
-fs::path projectFile(const fs::path& root, const std::string& file)
-{
-    std::string_view rest = file;
-    bool safe = !rest.empty();
-    while (safe && !rest.empty()) {
-        const std::size_t slash = rest.find('/');
-        safe = isSafePathComponent(rest.substr(0, slash));
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    }
-    if (!safe)
-        throw Error("The music file " + file + " is not inside the project");
-    return root / file;
 }
 
 std::vector<double> roundedTimes(const std::vector<double>& times)
@@ -173,7 +156,7 @@ QCoro::Task<MusicAnalysis> analyze(std::string file, fs::path root, std::shared_
 {
     if (!detector)
         detector = defaultDetector();
-    const fs::path url = projectFile(root, file);
+    const fs::path url = MusicDocuments::musicFile(root, file);
     auto work = [url, detector] {
         const std::vector<float> samples = AudioLoader::mono(url, analysisRate);
         return Decoded{detector->analyze(samples, analysisRate), peaks(samples, analysisRate)};
@@ -190,7 +173,7 @@ QCoro::Task<MusicAnalysis> analyze(std::string file, fs::path root, std::shared_
 std::optional<Waveform> waveform(const fs::path& root)
 {
     try {
-        return Waveform::fromJSON(JSONValue::decode(readWholeFile(root / ".zoetra" / "waveform.json")));
+        return Waveform::fromJSON(JSONValue::decode(readDocumentFile(root / ".zoetra" / "waveform.json")));
     } catch (const Error&) {
         return std::nullopt;
     }

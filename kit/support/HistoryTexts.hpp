@@ -15,4 +15,10 @@ inline constexpr const char* untitled = "Checkpoint";
 /// Prefix of the error for a scope key that names no usable scene folder.
 inline constexpr const char* invalidScope = "not a valid scope: ";
 
+/// The errors for a history folder that may lead out of the project or is not
+/// the history's own; each follows the folder's path inside the project.
+inline constexpr const char* notAFolder = " is a link or a file, not a folder inside the project; nothing was changed";
+inline constexpr const char* holdsALink = " holds a link, which a history never has; nothing was changed: ";
+inline constexpr const char* notOurs = " is not a history Reelcraft made; nothing was changed";
+
 } // namespace zoetra::historytexts

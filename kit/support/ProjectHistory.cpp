@@ -34,6 +34,8 @@ constexpr std::string_view scenePrefix = "scene:";
 constexpr std::size_t subjectLength = 120;
 constexpr const char* systemGit = "/usr/bin/git";
 constexpr const char* excludeLines = ".zoetra/\nnode_modules/\n.DS_Store\n.git/\n";
+constexpr const char* zoetraFolder = ".zoetra";
+constexpr const char* gitFolder = ".zoetra/history.git";
 constexpr const char* logFormat = "--format=%H%x1f%ct%x1f%s%x1f"
                                   "%(trailers:key=Zoetra-Source,valueonly,separator=)%x1f"
                                   "%(trailers:key=Zoetra-Scope,valueonly,separator=)%x1e";
@@ -168,6 +170,30 @@ std::string cleanConfiguration(const std::vector<std::pair<std::string, std::str
 }
 
 
+/// True when something is at `path` but it is no real folder: a link (to a folder or not) or a file.
+bool isLinkOrFile(const fs::path& path)
+{
+    std::error_code ignored;
+    const fs::file_type type = fs::symlink_status(path, ignored).type();
+    return type != fs::file_type::not_found && type != fs::file_type::directory;
+}
+
+/// The first link inside `folder` (which must exist), relative to it: among its
+/// own entries with `fs::directory_iterator`, anywhere below it with
+/// `fs::recursive_directory_iterator`.
+template <typename Iterator>
+std::optional<fs::path> firstLinkIn(const fs::path& folder)
+{
+    std::error_code error;
+    for (Iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->is_symlink(error))
+            return entry->path().lexically_relative(folder);
+    }
+    if (error)
+        throw ProjectHistory::HistoryError(folder.string() + ": " + error.message());
+    return std::nullopt;
+}
+
 } // namespace
 
 /// A git command's own arguments. (g++ 12 refuses a braced list inside a
@@ -214,8 +240,45 @@ struct ProjectHistory::State {
         return variables;
     }
 
+    /// Throws unless the history is the project's own and stays inside it.
+    /// `.zoetra` and `.zoetra/history.git` must be real folders (or not be there
+    /// yet): through a link git would rewrite another repository's settings and
+    /// commit onto its branch. Nothing inside the repository may be a link either
+    /// (a linked `refs`, `objects` or `config` leads elsewhere the same way; git
+    /// itself never makes one there): `deep` looks through the whole repository,
+    /// otherwise only at its own entries. An existing repository is ours when its
+    /// `info/exclude` holds the lines the history writes before it creates the
+    /// repository, which no other git repository has.
+    void checkFolders(bool deep) const
+    {
+        for (const char* folder : {zoetraFolder, gitFolder}) {
+            if (isLinkOrFile(root / folder))
+                throw HistoryError(folder + std::string(historytexts::notAFolder));
+        }
+        const fs::path gitDir = gitDirectory();
+        std::error_code ignored;
+        if (!fs::exists(gitDir, ignored))
+            return;
+        const std::optional<fs::path> link = deep ? firstLinkIn<fs::recursive_directory_iterator>(gitDir)
+                                                  : firstLinkIn<fs::directory_iterator>(gitDir);
+        if (link)
+            throw HistoryError(gitFolder + std::string(historytexts::holdsALink) + link->string());
+        if (fs::exists(fs::symlink_status(gitDir / "HEAD", ignored)) && !hasOurExclusions())
+            throw HistoryError(gitFolder + std::string(historytexts::notOurs));
+    }
+
+    bool hasOurExclusions() const
+    {
+        try {
+            return readDocumentFile(gitDirectory() / "info" / "exclude") == excludeLines;
+        } catch (const Error&) {
+            return false;
+        }
+    }
+
     QCoro::Task<std::string> run(std::vector<std::string> arguments)
     {
+        checkFolders(false);
         std::vector<std::string> all = commonArguments;
         all.insert(all.end(), arguments.begin(), arguments.end());
         ProcessSpec command{
@@ -228,17 +291,18 @@ struct ProjectHistory::State {
 
     QCoro::Task<> prepare()
     {
+        checkFolders(true);
         const fs::path gitDir = gitDirectory();
         std::error_code ignored;
         if (fs::exists(gitDir / "HEAD", ignored)) {
             co_await secureConfiguration();
             co_await checkpoint(historytexts::changedOutside, Source::user, std::nullopt, false);
         } else {
-            createFolders(gitDir);
-            co_await run(arguments("init", "--quiet", "--initial-branch=main"));
-            co_await secureConfiguration();
+            // The exclusions first: they mark the repository as ours, and git init keeps them.
             createFolders(gitDir / "info");
             writeFileAtomically(gitDir / "info" / "exclude", excludeLines);
+            co_await run(arguments("init", "--quiet", "--initial-branch=main"));
+            co_await secureConfiguration();
             co_await checkpoint(historytexts::projectCreated, Source::user, std::nullopt, true);
         }
         loadPositions();
@@ -375,7 +439,7 @@ struct ProjectHistory::State {
         positions.clear();
         std::string bytes;
         try {
-            bytes = readWholeFile(stateFile());
+            bytes = readDocumentFile(stateFile());
         } catch (const Error&) {
             return;
         }
@@ -423,7 +487,8 @@ ProjectHistory::HistoryError::HistoryError(const std::string& message)
 ProjectHistory::ProjectHistory(fs::path root, std::optional<fs::path> git)
     : state_(std::make_shared<State>())
 {
-    state_->root = std::move(root);
+    // git runs in the project folder, so a relative GIT_DIR would be taken from there.
+    state_->root = fs::absolute(root);
     state_->git = git ? std::move(*git) : defaultGit();
 }
 

@@ -28,7 +28,10 @@ namespace zoetra {
 ///
 /// git never runs anything the project folder brings along: hooks are off, the
 /// file-system monitor is off, and a repository configuration holding more
-/// than the keys git init writes is rewritten to those keys.
+/// than the keys git init writes is rewritten to those keys. Nor does it ever
+/// leave the project: every operation fails with a `HistoryError`, touching
+/// nothing, when `.zoetra` or `.zoetra/history.git` is a link or a file, when
+/// the repository holds a link, or when it is not one the history made.
 class ProjectHistory {
 public:
     /// A failed git command: "History: " and git's message.
@@ -49,7 +52,7 @@ public:
         friend bool operator==(const Position&, const Position&) = default;
     };
 
-    /// `git` absent: `defaultGit()`.
+    /// `git` absent: `defaultGit()`. A relative `root` is taken from the working folder of now.
     explicit ProjectHistory(std::filesystem::path root, std::optional<std::filesystem::path> git = std::nullopt);
     ~ProjectHistory();
     ProjectHistory(const ProjectHistory&) = delete;

@@ -205,6 +205,29 @@ TEST_F(ExportFixture, failuresAndCancellationKeepAnExistingFileAndLeaveNoTempora
     EXPECT_EQ(notifications.posted()[0].body, "keep.mp4");
 }
 
+TEST_F(ExportFixture, musicFromOutsideTheProjectFailsTheExportBeforeAnythingIsRendered)
+{
+    // A playable file beside the project, named by audio.json in both ways out.
+    const std::filesystem::path root = folder.path() / "project";
+    fixtureProject(root, 64, 36, 0, 0);
+    const auto outside = folder.path() / "x.m4a";
+    ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-c:a",
+                                 "aac", QString::fromStdString(outside.string())}));
+    const auto destination = out.path() / "movie.mp4";
+    for (const std::string& file : {outside.string(), std::string("../x.m4a")}) {
+        SCOPED_TRACE(file);
+        writeFile(root / "audio.json", R"({"file":")" + file + R"(","duration":1,"bpm":120,"beats":[],"downbeats":[]})");
+        const Project project = Project::load(root);
+        VideoExporter exporter(options());
+        const auto state = exportAndWait(exporter, project, {ExportFormat::h264, 1.0}, destination);
+        EXPECT_EQ(state.kind, Kind::failed);
+        EXPECT_EQ(state.message, "The music file " + file + " is not inside the project");
+        EXPECT_FALSE(std::filesystem::exists(destination)) << "no movie, so no outside music in one";
+        EXPECT_TRUE(built.empty());
+        EXPECT_TRUE(leftovers().empty());
+    }
+}
+
 TEST_F(ExportFixture, aCancelledRunEndsIdleEvenWhenItFailsOnTheWayOut)
 {
     // A browser that dies from the same interruption fails the run after the

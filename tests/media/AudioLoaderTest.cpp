@@ -29,15 +29,36 @@ float largestMagnitude(std::span<const float> samples)
     return largest;
 }
 
-std::string failureOf(const std::filesystem::path& file)
+std::string failureOf(const std::filesystem::path& file, int sampleRate = 22050)
 {
     try {
-        AudioLoader::mono(file, 22050);
+        AudioLoader::mono(file, sampleRate);
     } catch (const AudioAnalysisError& error) {
         EXPECT_EQ(error.kind(), AudioAnalysisError::Kind::unreadable);
         return error.description();
     }
     return "no failure";
+}
+
+/// Writes `count` samples of 8-bit mono silence as a WAVE file: one byte a sample,
+/// so that hours of audio at a low rate stay a small file.
+void writeSilentWav(const std::filesystem::path& path, std::uint32_t count, std::uint32_t sampleRate)
+{
+    std::string header = "RIFF????WAVEfmt ";
+    auto put = [&](std::uint32_t value, int bytes) { header.append(reinterpret_cast<const char*>(&value), bytes); };
+    put(16, 4);
+    put(1, 2); // integer samples
+    put(1, 2); // one channel
+    put(sampleRate, 4);
+    put(sampleRate, 4); // bytes a second
+    put(1, 2);          // bytes a sample
+    put(8, 2);          // bits a sample
+    header += "data";
+    put(count, 4);
+    const std::uint32_t riffSize = static_cast<std::uint32_t>(header.size()) - 8 + count;
+    header.replace(4, 4, reinterpret_cast<const char*>(&riffSize), 4);
+    std::ofstream out(path, std::ios::binary);
+    out << header << std::string(count, '\x80');
 }
 
 class AudioLoaderTest : public ::testing::Test {
@@ -152,6 +173,41 @@ TEST_F(AudioLoaderTest, unreadableFilesFailWithTheDecodersReason)
     ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=16x16", "-frames:v", "1",
                                  QString::fromStdString(picture.string())}));
     EXPECT_EQ(failureOf(picture), "Couldn't read the audio: unsupported format");
+}
+
+TEST_F(AudioLoaderTest, sampleRatesOutside1kHzTo768kHzAreRefused)
+{
+    // 10 KB stating 1 Hz would otherwise stand for 41 minutes: 55 million samples at 22 050 Hz.
+    struct Case {
+        int rate;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {1, "Couldn't read the audio: its sample rate of 1 Hz is not supported"},
+        {999, "Couldn't read the audio: its sample rate of 999 Hz is not supported"},
+        {1000, "no failure"},
+        {768000, "no failure"},
+        {768001, "Couldn't read the audio: its sample rate of 768001 Hz is not supported"},
+    };
+    for (const Case& c : cases) {
+        const auto file = folder.path() / ("rate-" + std::to_string(c.rate) + ".wav");
+        test::writeWavFile(file, std::vector<float>(2500, 0.25f), 1, c.rate);
+        EXPECT_EQ(failureOf(file), c.failure) << c.rate;
+    }
+    EXPECT_THROW(AudioLoader::stereoPcm(folder.path() / "rate-1.wav", 44100), AudioAnalysisError) << "nor played";
+}
+
+TEST_F(AudioLoaderTest, decodingStopsPastFourHoursAtTheTargetRate)
+{
+    constexpr int rate = 1000;
+    constexpr std::uint32_t fourHours = 4 * 3600 * rate;
+    const auto longest = folder.path() / "four-hours.wav";
+    writeSilentWav(longest, fourHours, rate);
+    EXPECT_EQ(AudioLoader::mono(longest, rate).size(), fourHours);
+
+    const auto longer = folder.path() / "longer.wav";
+    writeSilentWav(longer, fourHours + rate, rate);
+    EXPECT_EQ(failureOf(longer, rate), "Couldn't read the audio: it is longer than 4 hours");
 }
 
 } // namespace

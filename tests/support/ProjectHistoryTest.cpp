@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace zoetra {
 
@@ -351,6 +352,123 @@ TEST_F(ProjectHistoryTest, NeverRunsCommandsAReceivedRepositoryBrings)
     EXPECT_EQ(config.find("alias"), std::string::npos) << config;
     EXPECT_NE(config.find("repositoryformatversion = 0"), std::string::npos) << config;
     EXPECT_EQ(all(received).size(), 3u) << "the history itself is kept";
+}
+
+/// git with its own configuration only, as a user would run it on their own repository.
+std::string gitOn(const fs::path& gitDir, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {"--git-dir", gitDir.string()});
+    const ProcessOutput output = runTask(ProcessRunner::run(
+        {.executable = "/usr/bin/git", .arguments = arguments, .workingDirectory = gitDir.parent_path()}));
+    EXPECT_EQ(output.status, 0) << output.standardError;
+    return output.standardOutput;
+}
+
+/// A repository of the user's own, kept at `gitDir` for the work tree `workTree`:
+/// one commit, a remote and an identity in its configuration.
+void makeUsersRepository(const fs::path& workTree, const fs::path& gitDir)
+{
+    fs::create_directories(workTree);
+    fs::create_directories(gitDir.parent_path());
+    std::ofstream(workTree / "notes.txt") << "mine\n";
+    const ProcessOutput made = runTask(ProcessRunner::run(
+        {.executable = "/usr/bin/git",
+         .arguments = {"init", "--quiet", "--initial-branch=main", "--separate-git-dir", gitDir.string(), workTree.string()},
+         .workingDirectory = workTree}));
+    ASSERT_EQ(made.status, 0) << made.standardError;
+    gitOn(gitDir, {"config", "remote.origin.url", "https://example.invalid/mine.git"});
+    gitOn(gitDir, {"config", "user.name", "Me"});
+    gitOn(gitDir, {"config", "user.email", "me@example.invalid"});
+    gitOn(gitDir, {"--work-tree", workTree.string(), "add", "notes.txt"});
+    gitOn(gitDir, {"--work-tree", workTree.string(), "commit", "--quiet", "-m", "Mine"});
+}
+
+TEST_F(ProjectHistoryTest, AHistoryFolderLeadingOutOfTheProjectOrNotOursIsLeftAlone)
+{
+    // Beside the projects: the user's repository, its git folder in "elsewhere/history.git".
+    test::TemporaryFolder beside;
+    const fs::path elsewhere = beside.path() / "elsewhere";
+    const fs::path usersGitDir = elsewhere / "history.git";
+    makeUsersRepository(beside.path() / "mine", usersGitDir);
+    const std::string usersConfig = readWholeFile(usersGitDir / "config");
+    const std::string usersHead = gitOn(usersGitDir, {"rev-parse", "main"});
+
+    const std::string prefix = "History: ";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& project)> arrange;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"history.git a link to the user's repository",
+         [&](const fs::path& project) {
+             fs::create_directories(project / ".zoetra");
+             fs::create_directory_symlink(usersGitDir, project / ".zoetra/history.git");
+         },
+         prefix + ".zoetra/history.git" + historytexts::notAFolder},
+        {".zoetra a link to the folder holding the user's repository",
+         [&](const fs::path& project) { fs::create_directory_symlink(elsewhere, project / ".zoetra"); },
+         prefix + ".zoetra" + historytexts::notAFolder},
+        {".zoetra a file",
+         [&](const fs::path& project) { std::ofstream(project / ".zoetra") << "gitdir: " << usersGitDir.string(); },
+         prefix + ".zoetra" + historytexts::notAFolder},
+        {"our history with its refs linked to the user's",
+         [&](const fs::path& project) {
+             runTask(ProjectHistory(project, "/usr/bin/git").prepare());
+             fs::remove_all(project / ".zoetra/history.git/refs");
+             fs::create_directory_symlink(usersGitDir / "refs", project / ".zoetra/history.git/refs");
+         },
+         prefix + ".zoetra/history.git" + historytexts::holdsALink + "refs"},
+        {"a copy of the user's repository as history.git",
+         [&](const fs::path& project) {
+             fs::create_directories(project / ".zoetra");
+             fs::copy(usersGitDir, project / ".zoetra/history.git", fs::copy_options::recursive);
+         },
+         prefix + ".zoetra/history.git" + historytexts::notOurs},
+    };
+    const auto contentOf = [](const fs::path& file) {
+        std::error_code ignored;
+        return fs::exists(file, ignored) ? readWholeFile(file) : std::string("(none)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path project = root / "projects" / c.what;
+        fs::create_directories(project);
+        std::ofstream(project / "timeline.json") << "{}\n";
+        c.arrange(project);
+        const std::string config = contentOf(project / ".zoetra/history.git/config");
+        ProjectHistory history(project, "/usr/bin/git");
+        try {
+            runTask(history.prepare());
+            ADD_FAILURE() << "prepared";
+        } catch (const ProjectHistory::HistoryError& error) {
+            EXPECT_EQ(error.description(), c.error);
+        }
+        EXPECT_THROW(runTask(history.checkpoint("Edited", Source::user, std::nullopt, true)),
+                     ProjectHistory::HistoryError);
+        EXPECT_EQ(readWholeFile(usersGitDir / "config"), usersConfig) << "the user's settings are kept byte for byte";
+        EXPECT_EQ(gitOn(usersGitDir, {"rev-parse", "main"}), usersHead) << "and their branch";
+        EXPECT_EQ(contentOf(project / ".zoetra/history.git/config"), config) << "the project's folder too";
+    }
+    EXPECT_FALSE(fs::exists(elsewhere / "history-state.json"));
+}
+
+TEST_F(ProjectHistoryTest, ARelativeProjectFolderIsTakenFromTheWorkingFolderOfTheStart)
+{
+    /// Makes `folder` the working folder while it lives.
+    struct WorkingFolder {
+        fs::path previous = fs::current_path();
+        explicit WorkingFolder(const fs::path& folder) { fs::current_path(folder); }
+        ~WorkingFolder() { fs::current_path(previous); }
+    };
+    write("timeline.json", "{}\n");
+    const WorkingFolder working(root.parent_path());
+    ProjectHistory history(root.filename(), "/usr/bin/git");
+    EXPECT_EQ(history.root(), root);
+    runTask(history.prepare());
+    write("scenes/intro/scene.json", "x");
+    commit(history, "Added intro", Source::user, "scene:intro");
+    EXPECT_EQ(all(history).size(), 2u);
 }
 
 TEST_F(ProjectHistoryTest, OperationsAskedTogetherRunOneAtATimeInOrder)

@@ -35,7 +35,7 @@ template <class Decode>
 auto readDocument(const std::filesystem::path& root, const std::string& file, Decode decode)
 {
     try {
-        return decode(readWholeFile(root / file));
+        return decode(readDocumentFile(root / file));
     } catch (const std::exception& error) {
         throw DocumentFileError(file, error);
     }

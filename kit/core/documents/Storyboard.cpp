@@ -86,7 +86,7 @@ Storyboard Storyboard::decode(const JSONValue& json)
 std::optional<Storyboard> Storyboard::load(const std::filesystem::path& root)
 {
     try {
-        return decode(JSONValue::decode(readWholeFile(root / fileName)));
+        return decode(JSONValue::decode(readDocumentFile(root / fileName)));
     } catch (const Error&) {
         return std::nullopt;
     }
