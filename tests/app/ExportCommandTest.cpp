@@ -26,6 +26,17 @@ protected:
     /// background with an opaque red left half. The music is 2 s, silent for its
     /// first second, and starts 0.5 s in, so the tone begins 0.5 s into the
     /// video and the audio ends after 1.5 s, before the 2 s picture.
+    /// A two-second project whose one layer throws "Boom while drawing".
+    void makeProjectThatFailsWhileDrawing()
+    {
+        makeProject(2);
+        test::writeFile(project.path() / "scenes/half/scene.json",
+                        R"({"id": "half", "duration": {"ms": 2000}, "layers": [{"id": "b", "type": "Boom"}]})");
+        test::writeFile(project.path() / "scenes/half/Boom.tsx", R"(import { defineLayer } from "@zoetra/runtime";
+export const Boom = defineLayer({ params: [], component: () => { throw new Error("Boom while drawing"); } });
+)");
+    }
+
     void makeProject(double seconds, bool withMusic = true)
     {
         const fs::path root = project.path();
@@ -198,12 +209,7 @@ TEST_F(ExportCommand, eachFormatThroughTheRealPlayerPage)
 
 TEST_F(ExportCommand, aFailedExportKeepsTheEarlierFileAndLeavesNoTemporaryOne)
 {
-    makeProject(2);
-    test::writeFile(project.path() / "scenes/half/scene.json",
-                    R"({"id": "half", "duration": {"ms": 2000}, "layers": [{"id": "b", "type": "Boom"}]})");
-    test::writeFile(project.path() / "scenes/half/Boom.tsx", R"(import { defineLayer } from "@zoetra/runtime";
-export const Boom = defineLayer({ params: [], component: () => { throw new Error("Boom while drawing"); } });
-)");
+    makeProjectThatFailsWhileDrawing();
     test::writeFile(output.path() / "movie.mp4", "an earlier export");
     const Outcome outcome = run({"movie.mp4"});
     EXPECT_EQ(outcome.status, 1);
@@ -259,12 +265,7 @@ TEST_F(ExportCommand, writesMoviesWhoseNamesAreAsLongAsAllowed)
 // scene here would fail while drawing, with another message.
 TEST_F(ExportCommand, aDestinationThatCannotBeWrittenFailsBeforeRendering)
 {
-    makeProject(2);
-    test::writeFile(project.path() / "scenes/half/scene.json",
-                    R"({"id": "half", "duration": {"ms": 2000}, "layers": [{"id": "b", "type": "Boom"}]})");
-    test::writeFile(project.path() / "scenes/half/Boom.tsx", R"(import { defineLayer } from "@zoetra/runtime";
-export const Boom = defineLayer({ params: [], component: () => { throw new Error("Boom while drawing"); } });
-)");
+    makeProjectThatFailsWhileDrawing();
     fs::create_directory(output.path() / "folder");
     struct Case {
         fs::path destination;
