@@ -53,6 +53,8 @@ public:
         DevToolsConnection::Options browser;
         std::chrono::milliseconds scriptTimeout = std::chrono::seconds(120);
         std::chrono::milliseconds navigationTimeout = std::chrono::seconds(60);
+        /// JPEG captures' quality: 95 stays 52 dB or more (PSNR) from PNG captures of the same frames.
+        int jpegQuality = 95;
         /// The user agent of every request and of navigator.userAgent; the browser's own when empty.
         QString userAgent;
     };
@@ -62,7 +64,12 @@ public:
 
     QCoro::Task<void> load(QUrl url) override;
     QCoro::Task<QJsonValue> runScript(QString body, Arguments arguments = {}) override;
+    /// Takes the screenshot and decodes it on a worker thread (`decodeScreenshot`).
     QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) override;
+    /// The page as shown now, undecoded: the base64 text of a PNG (compressed
+    /// for speed) or a JPEG file, as the browser sends it; empty when the
+    /// browser gave none. A JPEG holds a partly transparent pixel over black.
+    QCoro::Task<QString> screenshot(ImageFormat format);
 
     /// Like `runScript`, but in a new isolated world of the main frame's current
     /// document.
