@@ -42,7 +42,7 @@ QCoro::Task<void> captureShare(std::shared_ptr<Pipeline> pipeline, std::shared_p
             }
             if (pipeline->stop)
                 break;
-            pipeline->ready[i] = co_await renderer.capture(static_cast<double>(i) / schedule.fps);
+            pipeline->ready[i] = co_await renderer.capture(static_cast<double>(i) / schedule.fps, schedule.format);
             pipeline->notify();
         }
     } catch (...) {

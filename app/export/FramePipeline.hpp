@@ -14,10 +14,12 @@ namespace zoetra {
 
 using FrameRenderers = std::vector<std::unique_ptr<FrameRenderer>>;
 
-/// Which frames an export writes: `count` frames at `fps`, frame i at i / fps seconds.
+/// Which frames an export writes: `count` frames at `fps`, frame i at i / fps
+/// seconds, each taken from the browser in `format`.
 struct FrameSchedule {
     long long count = 0;
     double fps = 0;
+    WebPage::ImageFormat format = WebPage::ImageFormat::png;
 };
 
 /// Captures the frames on every renderer in parallel and pushes them into the
