@@ -63,6 +63,10 @@ public:
 
     explicit VideoExporter(Options options, QObject* parent = nullptr);
 
+    /// The pages an export renders on when the options leave it open: half the
+    /// cores, at most 4 (measured: more pages stop paying off there).
+    static int defaultPageCount(int cores);
+
     const State& state() const { return state_; }
     /// Sets the state (the export sheet's "Done" sets idle); equal values notify nobody.
     void setState(State state);
