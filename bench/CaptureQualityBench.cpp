@@ -1,10 +1,12 @@
 // How far a JPEG capture lies from the PNG capture of the same frame, by JPEG
 // quality: a 1920×1080 page with a gradient, a moving disc, fine text and a
-// half-transparent band, 30 frames captured both ways on one page. Reports the
-// PSNR over R, G and B (the mean of all frames' squared errors, and the worst
-// frame's), and the frames per second of each format's capture with decoding.
-// The exporter captures opaque formats as JPEG at the quality that keeps about
-// 50 dB or more.
+// half-transparent band, 12 frames captured both ways on one page. Reports the
+// PSNR over R, G and B (`psnr_db`: the mean of all frames' squared errors;
+// `worst_frame_psnr_db`), the PSNR of what a 4:2:0 movie keeps (`psnr_420_db`:
+// BT.709 luma of every pixel and chroma averaged over 2×2 blocks, the planes
+// weighed by their samples as FFmpeg does), and the frames per second of each
+// format's capture with decoding. The exporter captures opaque formats as JPEG
+// at a quality that keeps about 50 dB or more of what the movie carries.
 #include "kit/web/ChromiumPage.hpp"
 
 #include <QCoreApplication>
@@ -22,7 +24,7 @@ namespace {
 
 using namespace zoetra;
 
-constexpr int frameCount = 30;
+constexpr int frameCount = 12;
 const QSize frameSize(1920, 1080);
 
 const char* const busyPage = R"(<!doctype html><html><head><style>
@@ -88,6 +90,35 @@ double squaredError(const QImage& first, const QImage& second)
     return sum;
 }
 
+/// Squared errors of what a 4:2:0 movie keeps of two frames: BT.709 luma per
+/// pixel, Cb and Cr averaged over 2×2 blocks.
+double squaredError420(const QImage& first, const QImage& second)
+{
+    const QImage a = first.convertToFormat(QImage::Format_RGB32);
+    const QImage b = second.convertToFormat(QImage::Format_RGB32);
+    struct Yuv {
+        double y, cb, cr;
+    };
+    const auto yuv = [](QRgb pixel) {
+        const double y = 0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel);
+        return Yuv{y, (qBlue(pixel) - y) / 1.8556, (qRed(pixel) - y) / 1.5748};
+    };
+    double sum = 0;
+    for (int y = 0; y + 1 < a.height(); y += 2)
+        for (int x = 0; x + 1 < a.width(); x += 2) {
+            double cbA = 0, crA = 0, cbB = 0, crB = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const Yuv pa = yuv(a.pixel(x + dx, y + dy));
+                    const Yuv pb = yuv(b.pixel(x + dx, y + dy));
+                    sum += (pa.y - pb.y) * (pa.y - pb.y);
+                    cbA += pa.cb / 4, crA += pa.cr / 4, cbB += pb.cb / 4, crB += pb.cr / 4;
+                }
+            sum += (cbA - cbB) * (cbA - cbB) + (crA - crB) * (crA - crB);
+        }
+    return sum;
+}
+
 double psnr(double squaredErrors, double samples)
 {
     const double mean = squaredErrors / samples;
@@ -97,6 +128,7 @@ double psnr(double squaredErrors, double samples)
 /// What the frames of one run measured.
 struct Comparison {
     double squaredErrors = 0;
+    double squaredErrors420 = 0;
     double worstPsnr = 99;
     double pngSeconds = 0;
     double jpegSeconds = 0;
@@ -122,6 +154,7 @@ QCoro::Task<void> compareFrames(ChromiumPage* page, Comparison* comparison)
         comparison->jpegSeconds += secondsSince(start);
         const double error = squaredError(png, jpeg);
         comparison->squaredErrors += error;
+        comparison->squaredErrors420 += squaredError420(png, jpeg);
         comparison->worstPsnr = std::min(comparison->worstPsnr, psnr(error, samples));
     }
 }
@@ -143,11 +176,13 @@ void jpegAgainstPng(benchmark::State& state)
     for (auto _ : state)
         runToEnd([page = &page, result = &comparison] { return compareFrames(page, result); });
     state.counters["psnr_db"] = psnr(comparison.squaredErrors, 3.0 * frameSize.width() * frameSize.height() * frameCount);
+    state.counters["psnr_420_db"] =
+        psnr(comparison.squaredErrors420, 1.5 * frameSize.width() * frameSize.height() * frameCount);
     state.counters["worst_frame_psnr_db"] = comparison.worstPsnr;
     state.counters["png_capture_fps"] = frameCount / comparison.pngSeconds;
     state.counters["jpeg_capture_fps"] = frameCount / comparison.jpegSeconds;
 }
 
-BENCHMARK(jpegAgainstPng)->Arg(85)->Arg(90)->Arg(95)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(jpegAgainstPng)->Arg(85)->Arg(90)->Arg(95)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
