@@ -24,7 +24,9 @@ struct FrameSchedule {
 
 /// Captures the frames on every renderer in parallel and pushes them into the
 /// encoder in order: renderer k of n captures frames k, k + n, …, never more
-/// than two rounds in front of the encoder. Each step is woken by the event
+/// than two rounds in front of the encoder. A renderer goes on to its next frame
+/// as soon as the browser has handed the last one over, while that one is
+/// decoded on a worker. Each step is woken by the event
 /// that lets it go on (a finished capture, a frame handed to the encoder, room
 /// in the encoder's queue); nothing polls.
 ///

@@ -64,6 +64,19 @@ WebPage::Arguments videoArguments(const Project& project, const ResolvedVideo& v
     return {{QStringLiteral("entries"), entries}, {QStringLiteral("payload"), QString::fromStdString(payload)}};
 }
 
+/// Hands `decoded` on to `image`, or fails it when the browser gave no image.
+QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> image)
+{
+    try {
+        const QImage frame = co_await decoded;
+        if (frame.isNull())
+            throw RenderError::snapshotFailed();
+        image.resolve(frame);
+    } catch (...) {
+        image.fail(std::current_exception());
+    }
+}
+
 WebPage::Arguments timeArgument(double t)
 {
     return {{QStringLiteral("t"), std::isfinite(t) ? t : 0.0}};
@@ -221,6 +234,12 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
 
 QCoro::Task<QImage> FrameRenderer::capture(double t, WebPage::ImageFormat format)
 {
+    const Completion<QImage> image = co_await snap(t, format);
+    co_return co_await image;
+}
+
+QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
+{
     if (!scene_ || !page_)
         throw RenderError::sceneNotFound(RenderError::noneLoaded);
     const TaskGuard alive = alive_;
@@ -232,9 +251,9 @@ QCoro::Task<QImage> FrameRenderer::capture(double t, WebPage::ImageFormat format
     if (!holds.empty())
         throw RenderError::runtime(RenderError::delayRenderTimeout + joined(holds, ", "));
     const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
-    QImage image = co_await page_->capture(pixels, format);
-    if (image.isNull())
-        throw RenderError::snapshotFailed();
+    const Completion<QImage> decoding = co_await page_->snap(pixels, format);
+    Completion<QImage> image;
+    requireImage(decoding, image);
     co_return image;
 }
 

@@ -50,6 +50,11 @@ public:
     /// `loadVideo`; not finite counts as 0), exactly scale × the scene's size,
     /// taken from the browser in `format` (only PNG keeps alpha).
     QCoro::Task<QImage> capture(double t, WebPage::ImageFormat format = WebPage::ImageFormat::png);
+    /// Like `capture`, but finishes once the browser has handed the frame over,
+    /// so that the next frame can start while this one is decoded. The image
+    /// follows through the completion, which fails with the error `capture`
+    /// would throw when the browser gave no image.
+    QCoro::Task<Completion<QImage>> snap(double t, WebPage::ImageFormat format = WebPage::ImageFormat::png);
 
     QSize size() const { return size_; }
     double scale() const { return scale_; }

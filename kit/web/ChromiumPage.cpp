@@ -332,9 +332,14 @@ QCoro::Task<QJsonValue> ChromiumPage::callFunction(QJsonObject params)
 
 QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)
 {
-    QString data = co_await screenshot(format);
-    const Completion<QImage> image = decodeScreenshot(std::move(data), format, pixels);
+    const Completion<QImage> image = co_await snap(pixels, format);
     co_return co_await image;
+}
+
+QCoro::Task<Completion<QImage>> ChromiumPage::snap(QSize pixels, ImageFormat format)
+{
+    QString data = co_await screenshot(format);
+    co_return decodeScreenshot(std::move(data), format, pixels);
 }
 
 QCoro::Task<QString> ChromiumPage::screenshot(ImageFormat format)
