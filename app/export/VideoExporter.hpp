@@ -66,7 +66,7 @@ public:
     explicit VideoExporter(Options options, QObject* parent = nullptr);
 
     /// The pages an export renders on when the options leave it open: half the
-    /// cores, at most 4 (measured: more pages stop paying off there).
+    /// cores (a capturing browser keeps more than one core busy), at most 4.
     static int defaultPageCount(int cores);
 
     const State& state() const { return state_; }
