@@ -216,6 +216,8 @@ MovieWriter::MovieWriter(const std::filesystem::path& file, const Settings& sett
     c.color_range = AVCOL_RANGE_MPEG;
     if (settings.bitRate)
         c.bit_rate = *settings.bitRate;
+    // FFmpeg's own encoders (prores_ks) run on one thread unless told otherwise.
+    c.thread_count = 0;
     if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
         c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
