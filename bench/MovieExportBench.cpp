@@ -1,4 +1,4 @@
-// A 10 s 1080p30 export, measured two ways.
+// A 10 s 1080p30 export, measured three ways.
 //
 // `exportHalves`: the two halves side by side, capturing the 300 frames with one
 // headless-Chromium page, and encoding them with the movie writer. Reports
@@ -6,20 +6,33 @@
 // share of the capture time: below 1 means one encoder keeps up with one
 // capturing page, so the encoder hides behind capture when the two overlap.
 //
-// `exportVideo`: a whole export of a project to H.264 through `VideoExporter`
-// with the real player page, on 1, 2 and 4 pages, side by side with one page
-// capturing the same 300 frames alone (no encoding, no browser start). Reports
-// the export's frames per second and `export_per_capture`, the export's wall
-// time over the lone page's capture time: 1 would mean the whole export (build,
-// browser starts, encoding) costs what one page's capturing costs, and more
-// pages push it lower as far as the cores allow.
+// `exportVideo`: a whole export of a project through `VideoExporter` with the
+// real player page on 1, 2, 4 and 8 pages, H.264 (JPEG captures) and ProRes
+// 4444 (PNG captures), each beside a bare capture loop in the same run: as
+// many browsers showing the same video, each only seeking and taking its
+// share of the frames in the export's capture format, without decoding them.
+// Reports:
+// - `frame_fps`: the export's frames per second between its first and its last
+//   frame written; `bare_fps`: the bare loop's; `per_bare`: their ratio (the
+//   share of the browsers' own pace the exporter keeps);
+// - `startup_s`: from the start of the export to its first frame written
+//   (scene build, browser starts, player and video loads, one capture);
+// - `faults_per_frame`: minor and major page faults of this process and every
+//   process under it, over the export, per frame;
+// - `pss_mib_per_page`: the proportional memory of the browsers' processes
+//   halfway through the export, per page.
 #include "app/export/VideoExporter.hpp"
 #include "app/render/FrameRenderer.hpp"
 #include "kit/media/MovieWriter.hpp"
 #include "kit/web/ChromiumPage.hpp"
+#include "kit/web/Completion.hpp"
+#include "kit/web/player/PlayerMessage.hpp"
+#include "kit/web/player/PlayerScripts.hpp"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,7 +42,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -188,32 +207,188 @@ export const Mover = defineLayer({
     return root;
 }
 
-/// Seconds one page needs to capture the video's 300 frames one after another,
-/// once the page is open and the video loaded. Measured once per run.
-double loneCaptureSeconds()
+/// The processes of this benchmark's tree: parent of each live process.
+std::map<int, int> parents()
 {
-    static const double seconds = [] {
-        const Project project = Project::load(fixtureProject());
-        const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
-        FrameRenderer renderer(1920, 1080, 1);
-        double measured = 0;
-        runToEnd([&]() -> QCoro::Task<void> {
-            for (const ResolvedScene& scene : video.scenes)
-                if (!(co_await FrameRenderer::buildScene(project, scene.sceneId)).empty())
-                    throw std::runtime_error("the fixture does not build");
-            co_await renderer.loadVideo(project, video);
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < frameCount; ++i)
-                co_await renderer.capture(i / fps);
-            measured = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        });
-        return measured;
-    }();
-    return seconds;
+    std::map<int, int> parentOf;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const auto close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        int parent = 0;
+        fields >> state >> parent;
+        parentOf[pid] = parent;
+    }
+    return parentOf;
 }
 
-/// Seconds of one whole export on `pages` pages; throws when it fails.
-double exportSeconds(int pages)
+/// This process and every live process under it.
+std::vector<int> processTree()
+{
+    const std::map<int, int> parentOf = parents();
+    std::vector<int> tree{static_cast<int>(::getpid())};
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        for (const auto& [pid, parent] : parentOf)
+            if (parent == tree[i])
+                tree.push_back(pid);
+    return tree;
+}
+
+/// Minor and major page faults of the process and of its children that have
+/// been waited for.
+long long faultsOf(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string skipped;
+    long long minor = 0, childMinor = 0, major = 0, childMajor = 0;
+    for (int field = 3; field < 10; ++field)
+        fields >> skipped;
+    fields >> minor >> childMinor >> major >> childMajor;
+    return minor + childMinor + major + childMajor;
+}
+
+/// The page faults of the whole tree: live processes and the ended ones their
+/// parents have waited for.
+long long treeFaults()
+{
+    long long sum = 0;
+    for (const int pid : processTree())
+        sum += faultsOf(pid);
+    return sum;
+}
+
+/// The proportional set size of every process under this one, in MiB.
+double descendantsPssMiB()
+{
+    double kib = 0;
+    for (const int pid : processTree()) {
+        if (pid == ::getpid())
+            continue;
+        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        for (std::string line; std::getline(rollup, line);)
+            if (line.rfind("Pss:", 0) == 0)
+                kib += std::stod(line.substr(4));
+    }
+    return kib / 1024;
+}
+
+/// Runs the event loop until every browser of earlier steps has ended, so that
+/// their page faults are counted before the next step begins.
+void waitForBrowsersToEnd()
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (processTree().size() > 1 && std::chrono::steady_clock::now() < limit) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+/// The player page showing the whole video, driven directly: seek and take the
+/// screenshot, nothing else.
+struct BarePlayer {
+    std::unique_ptr<ChromiumPage> page;
+    Completion<Done> ready;
+
+    explicit BarePlayer(const std::filesystem::path& root)
+    {
+        ChromiumPage::Options options;
+        options.viewport = frameSize;
+        options.capture = true;
+        page = std::make_unique<ChromiumPage>(options);
+        page->schemeHandler().projectRoot = root;
+        QObject::connect(page.get(), &WebPage::messageReceived, page.get(), [ready = ready](const QJsonValue& body) {
+            const auto message = PlayerMessage::parse(body);
+            if (message && std::holds_alternative<PlayerMessage::Ready>(message->value))
+                ready.resolve(Done{});
+        });
+    }
+
+    QCoro::Task<void> open(Project project, ResolvedVideo video)
+    {
+        co_await page->load(ZoetraSchemeHandler::playerPage());
+        co_await ready;
+        co_await page->runScript(PlayerScripts::setCaptureFlag);
+        QJsonArray entries;
+        for (const ResolvedScene& scene : video.scenes)
+            entries.append(PlayerScripts::videoEntry(scene, "bench"));
+        const std::string payload = PlayerScripts::videoPayload(project.timeline.width, project.timeline.height,
+                                                                project.timeline.fps, video.layers);
+        // Named, not a temporary inside the co_await: GCC 12 mishandles those.
+        const WebPage::Arguments arguments{{QStringLiteral("entries"), entries},
+                                           {QStringLiteral("payload"), QString::fromStdString(payload)}};
+        co_await page->runScript(PlayerScripts::loadVideo, arguments);
+    }
+
+    /// Frames first, first + step, … of the video.
+    QCoro::Task<void> captureShare(int first, int step, WebPage::ImageFormat format)
+    {
+        for (int i = first; i < frameCount; i += step) {
+            const WebPage::Arguments time{{QStringLiteral("t"), i / fps}};
+            co_await page->runScript(PlayerScripts::seekAndWait, time);
+            const QString data = co_await page->screenshot(format);
+            benchmark::DoNotOptimize(data.size());
+        }
+    }
+};
+
+QCoro::Task<void> awaitEach(std::vector<QCoro::Task<void>> tasks)
+{
+    for (auto& task : tasks)
+        co_await std::move(task);
+}
+
+/// Frames per second of `pages` bare players capturing the video's frames
+/// between them, once every player is open.
+double bareCaptureFps(int pages, WebPage::ImageFormat format)
+{
+    const Project project = Project::load(fixtureProject());
+    const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
+    std::vector<std::unique_ptr<BarePlayer>> players;
+    for (int i = 0; i < pages; ++i)
+        players.push_back(std::make_unique<BarePlayer>(fixtureProject()));
+    double seconds = 0;
+    runToEnd([&]() -> QCoro::Task<void> {
+        for (const ResolvedScene& scene : video.scenes)
+            if (!(co_await FrameRenderer::buildScene(project, scene.sceneId)).empty())
+                throw std::runtime_error("the fixture does not build");
+        std::vector<QCoro::Task<void>> opening;
+        for (auto& player : players)
+            opening.push_back(player->open(project, video));
+        co_await awaitEach(std::move(opening));
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<QCoro::Task<void>> capturing;
+        for (int i = 0; i < pages; ++i)
+            capturing.push_back(players[static_cast<std::size_t>(i)]->captureShare(i, pages, format));
+        co_await awaitEach(std::move(capturing));
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    return frameCount / seconds;
+}
+
+/// What one whole export measured.
+struct ExportMeasures {
+    double frameFps = 0;
+    double startupSeconds = 0;
+    double faultsPerFrame = 0;
+    double pssMiBPerPage = 0;
+};
+
+/// One whole export on `pages` pages; throws when it fails.
+ExportMeasures measureExport(int pages, ExportFormat format)
 {
     const Project project = Project::load(fixtureProject());
     const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
@@ -221,34 +396,64 @@ double exportSeconds(int pages)
     VideoExporter::Options options;
     options.pageCount = pages;
     VideoExporter exporter(options);
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> firstFrame;
+    Clock::time_point lastFrame;
+    ExportMeasures measures;
     QEventLoop loop;
-    QObject::connect(&exporter, &VideoExporter::stateChanged, &loop, [&loop](const VideoExporter::State& state) {
-        if (state.kind != VideoExporter::State::Kind::rendering)
+    QObject::connect(&exporter, &VideoExporter::stateChanged, &loop, [&](const VideoExporter::State& state) {
+        if (state.kind != VideoExporter::State::Kind::rendering) {
             loop.quit();
+            return;
+        }
+        if (state.progress <= 0)
+            return;
+        lastFrame = Clock::now();
+        if (!firstFrame)
+            firstFrame = lastFrame;
+        if (measures.pssMiBPerPage == 0 && state.progress >= 0.5)
+            measures.pssMiBPerPage = descendantsPssMiB() / pages;
     });
-    const auto start = std::chrono::steady_clock::now();
-    exporter.start(project, video, ExportSettings{ExportFormat::h264, 1.0}, out.filePath("bench.mp4").toStdString());
+    const long long faultsBefore = treeFaults();
+    const auto start = Clock::now();
+    const std::string extension = format == ExportFormat::h264 ? "bench.mp4" : "bench.mov";
+    exporter.start(project, video, ExportSettings{format, 1.0}, out.filePath(QString::fromStdString(extension)).toStdString());
     if (exporter.state().kind == VideoExporter::State::Kind::rendering)
         loop.exec();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (exporter.state().kind != VideoExporter::State::Kind::finished)
+    if (exporter.state().kind != VideoExporter::State::Kind::finished || !firstFrame)
         throw std::runtime_error("the export failed: " + exporter.state().message);
-    return seconds;
+    waitForBrowsersToEnd();
+    measures.faultsPerFrame = static_cast<double>(treeFaults() - faultsBefore) / frameCount;
+    measures.startupSeconds = std::chrono::duration<double>(*firstFrame - start).count();
+    measures.frameFps = (frameCount - 1) / std::chrono::duration<double>(lastFrame - *firstFrame).count();
+    return measures;
 }
 
 void exportVideo(benchmark::State& state)
 {
     application();
     const int pages = static_cast<int>(state.range(0));
-    const double capture = loneCaptureSeconds();
-    double seconds = 0;
-    for (auto _ : state)
-        seconds = exportSeconds(pages);
-    state.counters["export_fps"] = frameCount / seconds;
-    state.counters["lone_capture_fps"] = frameCount / capture;
-    state.counters["export_per_capture"] = seconds / capture;
+    const auto format = static_cast<ExportFormat>(state.range(1));
+    double bare = 0;
+    ExportMeasures measures;
+    for (auto _ : state) {
+        bare = bareCaptureFps(pages, captureFormat(format));
+        waitForBrowsersToEnd();
+        measures = measureExport(pages, format);
+    }
+    state.SetLabel(std::string(rawValue(format)));
+    state.counters["frame_fps"] = measures.frameFps;
+    state.counters["bare_fps"] = bare;
+    state.counters["per_bare"] = measures.frameFps / bare;
+    state.counters["startup_s"] = measures.startupSeconds;
+    state.counters["faults_per_frame"] = measures.faultsPerFrame;
+    state.counters["pss_mib_per_page"] = measures.pssMiBPerPage;
 }
 
-BENCHMARK(exportVideo)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(exportVideo)
+    ->ArgsProduct({{1, 2, 4, 8}, {static_cast<int>(ExportFormat::h264), static_cast<int>(ExportFormat::prores4444)}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace

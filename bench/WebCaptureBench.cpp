@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -47,16 +46,19 @@ QCoreApplication& application()
     return app;
 }
 
-void runUntil(const bool& done)
+/// Runs the event loop until `task` has finished, woken by its end, not by a timer.
+void runToEnd(QCoro::Task<void> task)
 {
+    bool done = false;
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done)
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
+    auto waiter = [&]() -> QCoro::Task<void> {
+        co_await std::move(task);
+        done = true;
+        loop.quit();
+    };
+    auto waiting = waiter();
+    if (!done)
+        loop.exec();
 }
 
 WebPage::Arguments timeArgument(int frame)
@@ -74,7 +76,7 @@ QCoro::Task<void> captureFrames(ChromiumPage& page, int first, int count, int& c
     }
 }
 
-QCoro::Task<void> captureAll(std::vector<std::unique_ptr<ChromiumPage>>& pages, bool& done)
+QCoro::Task<void> captureAll(std::vector<std::unique_ptr<ChromiumPage>>& pages)
 {
     int captured = 0;
     std::vector<QCoro::Task<void>> workers;
@@ -83,17 +85,15 @@ QCoro::Task<void> captureAll(std::vector<std::unique_ptr<ChromiumPage>>& pages, 
         workers.push_back(captureFrames(*pages[i], static_cast<int>(i) * share, share, captured));
     for (auto& worker : workers)
         co_await worker;
-    done = true;
 }
 
-QCoro::Task<void> openPage(ChromiumPage& page, bool& ready)
+QCoro::Task<void> openPage(ChromiumPage& page)
 {
     bool gotReady = false;
     QObject::connect(&page, &WebPage::messageReceived, &page, [&gotReady](const QJsonValue&) { gotReady = true; });
     co_await page.load(QUrl(QStringLiteral("zoetra://app/web/bench.html")));
     while (!gotReady)
         co_await page.runScript(QStringLiteral("await new Promise((r) => setTimeout(r, 20))"));
-    ready = true;
 }
 
 void captureFrames(benchmark::State& state)
@@ -108,14 +108,10 @@ void captureFrames(benchmark::State& state)
         options.capture = true;
         pages.push_back(std::make_unique<ChromiumPage>(options));
         pages.back()->schemeHandler() = ZoetraSchemeHandler(folder.path().toStdString());
-        bool ready = false;
-        openPage(*pages.back(), ready);
-        runUntil(ready);
+        runToEnd(openPage(*pages.back()));
     }
     for (auto _ : state) {
-        bool done = false;
-        captureAll(pages, done);
-        runUntil(done);
+        runToEnd(captureAll(pages));
     }
     state.counters["fps"] = benchmark::Counter(double(frameCount) * double(state.iterations()), benchmark::Counter::kIsRate);
 }

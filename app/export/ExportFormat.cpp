@@ -47,6 +47,11 @@ MovieWriter::Codec movieCodec(ExportFormat format)
     return MovieWriter::Codec::h264;
 }
 
+WebPage::ImageFormat captureFormat(ExportFormat format)
+{
+    return format == ExportFormat::prores4444 ? WebPage::ImageFormat::png : WebPage::ImageFormat::jpeg;
+}
+
 std::optional<long long> averageBitRate(ExportFormat format, double fps, int width, int height)
 {
     if (format != ExportFormat::h264 && format != ExportFormat::hevc)

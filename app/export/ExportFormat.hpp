@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/media/MovieWriter.hpp"
+#include "kit/web/WebPage.hpp"
 
 #include <array>
 #include <optional>
@@ -23,6 +24,11 @@ std::optional<ExportFormat> exportFormatFromRawValue(std::string_view raw);
 /// "mp4" for H.264 and HEVC (MPEG-4 movie), "mov" for ProRes (QuickTime movie).
 const char* fileExtension(ExportFormat format);
 MovieWriter::Codec movieCodec(ExportFormat format);
+/// How frames come from the browser: PNG where the movie keeps alpha (ProRes
+/// 4444), JPEG for the opaque formats (faster to make and to decode; at its
+/// quality no visible loss, and a partly transparent pixel lies over black as
+/// the movie writer would composite it).
+WebPage::ImageFormat captureFormat(ExportFormat format);
 /// Average bits per second: 0.18 (H.264) or 0.11 (HEVC) × fps × width × height,
 /// truncated; none for ProRes.
 std::optional<long long> averageBitRate(ExportFormat format, double fps, int width, int height);

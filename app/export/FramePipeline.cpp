@@ -12,7 +12,8 @@ namespace {
 
 /// What the capturing renderers and the writer share.
 struct Pipeline {
-    std::map<long long, QImage> ready; ///< captured, not yet handed to the encoder
+    /// Taken from the browser (perhaps still being decoded), not yet handed to the encoder.
+    std::map<long long, Completion<QImage>> ready;
     long long next = 0;                ///< the frame the writer hands over next
     long long ahead = 0;               ///< how far in front of `next` a renderer may capture
     int capturing = 0;                 ///< capture loops still running
@@ -42,7 +43,7 @@ QCoro::Task<void> captureShare(std::shared_ptr<Pipeline> pipeline, std::shared_p
             }
             if (pipeline->stop)
                 break;
-            pipeline->ready[i] = co_await renderer.capture(static_cast<double>(i) / schedule.fps);
+            pipeline->ready.emplace(i, co_await renderer.snap(static_cast<double>(i) / schedule.fps, schedule.format));
             pipeline->notify();
         }
     } catch (...) {
@@ -66,7 +67,9 @@ QCoro::Task<void> writeInOrder(std::shared_ptr<Pipeline> pipeline, std::shared_p
             co_await change;
             guard.check();
         }
-        QImage frame = std::move(pipeline->ready.extract(i).mapped());
+        const Completion<QImage> decoding = pipeline->ready.extract(i).mapped();
+        QImage frame = co_await decoding;
+        guard.check();
         co_await encoder->push(std::move(frame));
         guard.check();
         pipeline->next = i + 1;

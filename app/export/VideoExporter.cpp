@@ -115,20 +115,17 @@ MoviePlan planMovie(const ExportRun& run)
     if (!(std::isfinite(fps) && fps > 0 && std::round(fps * 1000) <= INT_MAX) || !(width >= 1 && width <= 16384) ||
         !(height >= 1 && height <= 16384) || !(frameTotal <= 10'000'000))
         throw ExportError::unexportable();
-    return {scale, static_cast<int>(width), static_cast<int>(height), {static_cast<long long>(frameTotal), fps}};
+    return {scale, static_cast<int>(width), static_cast<int>(height),
+            {static_cast<long long>(frameTotal), fps, captureFormat(run.settings.format)}};
 }
 
-/// Loads the video into every renderer at once (their browsers start side by
-/// side) and waits for all of them; rethrows the first failure.
-QCoro::Task<void> loadEverywhere(std::shared_ptr<FrameRenderers> renderers, std::shared_ptr<const ExportRun> run)
+/// Waits for every task; rethrows the first failure once all have ended.
+QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks)
 {
-    std::vector<QCoro::Task<void>> loads;
-    for (const auto& renderer : *renderers)
-        loads.push_back(renderer->loadVideo(run->project, run->video));
     std::exception_ptr failure;
-    for (auto& load : loads) {
+    for (auto& task : tasks) {
         try {
-            co_await std::move(load);
+            co_await std::move(task);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
@@ -138,20 +135,56 @@ QCoro::Task<void> loadEverywhere(std::shared_ptr<FrameRenderers> renderers, std:
         std::rethrow_exception(failure);
 }
 
-/// The renderers, each with the whole video loaded: as many as the options
-/// ask for (a few, by the number of cores, otherwise), never more than frames.
-QCoro::Task<std::shared_ptr<FrameRenderers>> openPages(std::shared_ptr<const ExportRun> run, MoviePlan plan, TaskGuard guard)
+/// The pages in parallel, as many as the options ask for (by the number of
+/// cores otherwise), never more than frames; none has started its browser yet.
+std::shared_ptr<FrameRenderers> makeRenderers(const ExportRun& run, const MoviePlan& plan)
 {
-    const int pageCount = run->pageCount > 0 ? run->pageCount : std::clamp(QThread::idealThreadCount() / 2, 1, 4);
-    const Timeline& timeline = run->project.timeline;
+    const int pageCount = run.pageCount > 0 ? run.pageCount : VideoExporter::defaultPageCount(QThread::idealThreadCount());
+    const Timeline& timeline = run.project.timeline;
     auto renderers = std::make_shared<FrameRenderers>();
     for (int i = 0; i < std::min<long long>(pageCount, plan.frames.count); ++i)
         renderers->push_back(std::make_unique<FrameRenderer>(static_cast<int>(timeline.width),
-                                                             static_cast<int>(timeline.height), plan.scale, run->pages,
-                                                             run->build));
-    co_await loadEverywhere(renderers, run);
+                                                             static_cast<int>(timeline.height), plan.scale, run.pages,
+                                                             run.build));
+    return renderers;
+}
+
+/// Starts every renderer's browser at once and opens the player in each.
+QCoro::Task<void> preparePages(const FrameRenderers& renderers, const Project& project)
+{
+    std::vector<QCoro::Task<void>> preparing;
+    for (const auto& renderer : renderers)
+        preparing.push_back(renderer->prepare(project));
+    return awaitAll(std::move(preparing));
+}
+
+/// Builds the scenes while the pages start (the browsers take seconds to come
+/// up), then loads the video into every page. A failed build drops the pages
+/// at once, without waiting for their browsers.
+QCoro::Task<void> openPages(std::shared_ptr<FrameRenderers> renderers, std::shared_ptr<const ExportRun> run, TaskGuard guard)
+{
+    QCoro::Task<void> starting = preparePages(*renderers, run->project);
+    std::exception_ptr failure;
+    try {
+        co_await buildScenes(run, guard);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        renderers->clear();
+        try {
+            co_await std::move(starting);
+        } catch (...) {
+        }
+        std::rethrow_exception(failure);
+    }
+    co_await std::move(starting);
     guard.check();
-    co_return renderers;
+    std::vector<QCoro::Task<void>> loads;
+    for (const auto& renderer : *renderers)
+        loads.push_back(renderer->loadVideo(run->project, run->video));
+    co_await awaitAll(std::move(loads));
+    guard.check();
 }
 
 /// Writes the picture to `file`; on failure the encoder is stopped before the failure goes on.
@@ -205,9 +238,9 @@ QCoro::Task<void> exportMovie(std::shared_ptr<const ExportRun> run, TaskGuard gu
     sweepLeftovers(run->destination.parent_path());
     checkFileWritable(run->destination);
     const TemporaryFiles written{moviePaths(*run)};
-    co_await buildScenes(run, guard);
     const MoviePlan plan = planMovie(*run);
-    std::shared_ptr<FrameRenderers> renderers = co_await openPages(run, plan, guard);
+    std::shared_ptr<FrameRenderers> renderers = makeRenderers(*run, plan);
+    co_await openPages(renderers, run, guard);
     co_await encodeMovie(std::move(renderers), plan, run->settings.format, written.paths.silent, guard,
                          std::move(progress));
     co_await finishMovie(run, written.paths, guard);
@@ -216,6 +249,11 @@ QCoro::Task<void> exportMovie(std::shared_ptr<const ExportRun> run, TaskGuard gu
 } // namespace
 
 VideoExporter::VideoExporter(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
+
+int VideoExporter::defaultPageCount(int cores)
+{
+    return std::clamp(cores / 2, 1, 4);
+}
 
 void VideoExporter::setState(State state)
 {

@@ -29,9 +29,11 @@ struct VideoExportOptions {
     std::shared_ptr<const Notifier> notifier;
 };
 
-/// Turns a project's whole video into one movie file: builds every scene, renders
-/// the frames on several off-screen player pages in parallel while one encoder
-/// thread writes them in order, and lays the music under the picture.
+/// Turns a project's whole video into one movie file: builds every scene while
+/// the off-screen player pages start (their browsers take seconds to come up),
+/// renders the frames on those pages in parallel while one encoder thread writes
+/// them in order, and lays the music under the picture. Opaque formats take
+/// JPEG captures from the browser, ProRes 4444 PNG ones (alpha).
 ///
 /// The movie is written to a temporary file beside the destination and renamed
 /// over it only when the export has finished: a failed or cancelled export leaves
@@ -62,6 +64,10 @@ public:
     using Options = VideoExportOptions;
 
     explicit VideoExporter(Options options, QObject* parent = nullptr);
+
+    /// The pages an export renders on when the options leave it open: half the
+    /// cores (a capturing browser keeps more than one core busy), at most 4.
+    static int defaultPageCount(int cores);
 
     const State& state() const { return state_; }
     /// Sets the state (the export sheet's "Done" sets idle); equal values notify nobody.

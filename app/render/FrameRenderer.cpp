@@ -64,6 +64,19 @@ WebPage::Arguments videoArguments(const Project& project, const ResolvedVideo& v
     return {{QStringLiteral("entries"), entries}, {QStringLiteral("payload"), QString::fromStdString(payload)}};
 }
 
+/// Hands `decoded` on to `image`, or fails it when the browser gave no image.
+QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> image)
+{
+    try {
+        const QImage frame = co_await decoded;
+        if (frame.isNull())
+            throw RenderError::snapshotFailed();
+        image.resolve(frame);
+    } catch (...) {
+        image.fail(std::current_exception());
+    }
+}
+
 WebPage::Arguments timeArgument(double t)
 {
     return {{QStringLiteral("t"), std::isfinite(t) ? t : 0.0}};
@@ -101,6 +114,7 @@ QSize FrameRenderer::pixelSize(long long width, long long height, double scale)
 
 QCoro::Task<void> FrameRenderer::prepare(Project project)
 {
+    const TaskGuard alive = alive_;
     if (page_)
         page_->schemeHandler().projectRoot = project.root;
     if (playerState_ == PlayerState::ready)
@@ -123,11 +137,13 @@ QCoro::Task<void> FrameRenderer::prepare(Project project)
     Completion<Done> ready;
     readyWaiters_.push_back(ready);
     co_await withTimeLimit(ready, readyTimeout, std::make_exception_ptr(RenderError::pageNotReady()), this);
+    alive.check();
     if (requested) {
         try {
             co_await page_->runScript(PlayerScripts::setCaptureFlag);
         } catch (const std::exception&) {
         }
+        alive.check();
     }
 }
 
@@ -185,25 +201,30 @@ QCoro::Task<void> FrameRenderer::load(Project project, std::string sceneId, bool
     if (found == video.scenes.end())
         throw RenderError::sceneNotFound(sceneId);
     const ResolvedScene scene = *found;
+    const TaskGuard alive = alive_;
     co_await prepare(project);
     runtimeErrors_.clear();
     if (build) {
         const std::vector<std::string> errors = co_await build_(project, sceneId);
+        alive.check();
         if (!errors.empty())
             throw RenderError::buildFailed(joined(errors, "\n"));
     }
     const WebPage::Arguments arguments = sceneArguments(scene);
     co_await page_->runScript(PlayerScripts::loadScene, arguments);
+    alive.check();
     throwIfRuntimeError();
     scene_ = scene;
 }
 
 QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
 {
+    const TaskGuard alive = alive_;
     co_await prepare(project);
     runtimeErrors_.clear();
     const WebPage::Arguments arguments = videoArguments(project, video);
     co_await page_->runScript(PlayerScripts::loadVideo, arguments);
+    alive.check();
     throwIfRuntimeError();
     if (video.scenes.empty())
         scene_.reset();
@@ -211,20 +232,28 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
         scene_ = video.scenes.front();
 }
 
-QCoro::Task<QImage> FrameRenderer::capture(double t)
+QCoro::Task<QImage> FrameRenderer::capture(double t, WebPage::ImageFormat format)
+{
+    const Completion<QImage> image = co_await snap(t, format);
+    co_return co_await image;
+}
+
+QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
 {
     if (!scene_ || !page_)
         throw RenderError::sceneNotFound(RenderError::noneLoaded);
+    const TaskGuard alive = alive_;
     runtimeErrors_.clear();
     const QJsonValue result = co_await page_->runScript(PlayerScripts::seekAndWait, timeArgument(t));
+    alive.check();
     throwIfRuntimeError();
     const std::vector<std::string> holds = pendingHolds(result);
     if (!holds.empty())
         throw RenderError::runtime(RenderError::delayRenderTimeout + joined(holds, ", "));
     const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
-    QImage image = co_await page_->capture(pixels);
-    if (image.isNull())
-        throw RenderError::snapshotFailed();
+    const Completion<QImage> decoding = co_await page_->snap(pixels, format);
+    Completion<QImage> image;
+    requireImage(decoding, image);
     co_return image;
 }
 

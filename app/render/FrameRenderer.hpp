@@ -27,7 +27,8 @@ namespace zoetra {
 /// The page is requested on the first `prepare` and kept for the renderer's
 /// life. Waiting for the page's "ready" is limited to `readyTimeout`; a page that
 /// cannot be opened or whose browser stops fails every waiter at once, and the
-/// next operation starts a fresh page.
+/// next operation starts a fresh page. Operations still running when the
+/// renderer is destroyed end with an error and touch nothing of it.
 class FrameRenderer : public QObject {
     Q_OBJECT
 
@@ -46,8 +47,14 @@ public:
     QCoro::Task<void> load(Project project, std::string sceneId, bool build);
     QCoro::Task<void> loadVideo(Project project, ResolvedVideo video);
     /// The frame at `t` seconds (scene time after `load`, video time after
-    /// `loadVideo`; not finite counts as 0), exactly scale × the scene's size.
-    QCoro::Task<QImage> capture(double t);
+    /// `loadVideo`; not finite counts as 0), exactly scale × the scene's size,
+    /// taken from the browser in `format` (only PNG keeps alpha).
+    QCoro::Task<QImage> capture(double t, WebPage::ImageFormat format = WebPage::ImageFormat::png);
+    /// Like `capture`, but finishes once the browser has handed the frame over,
+    /// so that the next frame can start while this one is decoded. The image
+    /// follows through the completion, which fails with the error `capture`
+    /// would throw when the browser gave no image.
+    QCoro::Task<Completion<QImage>> snap(double t, WebPage::ImageFormat format = WebPage::ImageFormat::png);
 
     QSize size() const { return size_; }
     double scale() const { return scale_; }
@@ -79,6 +86,11 @@ private:
     std::optional<ResolvedScene> scene_;
     /// The page's navigation to the player; cancelled when the page is dropped.
     TaskSlot opening_;
+    /// Started once: its guard, copied into every operation, tells whether the
+    /// renderer still lives when the operation resumes (an export drops its
+    /// renderers while they start when a scene fails to build).
+    TaskSlot lifetime_;
+    const TaskGuard alive_ = lifetime_.start();
 };
 
 } // namespace zoetra

@@ -16,10 +16,14 @@ public:
     using Error::Error;
 };
 
-/// Writes frames into a movie file with FFmpeg: H.264 (libx264) or HEVC
+/// Writes frames into a movie file with FFmpeg: H.264 (libx264, preset veryfast) or HEVC
 /// (libx265, tagged hvc1) in MPEG-4, ProRes 422 or ProRes 4444 with alpha
 /// (prores_ks) in QuickTime. Frame i is presented at i × 1000 on a time base of
 /// round(fps × 1000) units per second. BT.709 colour is set on every frame.
+/// Each frame is converted to the encoder's pixel format on a few threads.
+///
+/// Only ProRes 4444 keeps alpha; the other formats composite partly
+/// transparent pixels over black.
 ///
 /// 4:2:0 formats (H.264, HEVC) need even sizes: an odd width or height is
 /// rounded up to the next even number and the frames are scaled to it.
@@ -42,7 +46,9 @@ public:
     MovieWriter(const MovieWriter&) = delete;
     MovieWriter& operator=(const MovieWriter&) = delete;
 
-    /// Encodes the next frame (scaled when its size differs). Frames must come in order.
+    /// Encodes the next frame (scaled when its size differs). Frames must come in
+    /// order. Frames in the form the format reads are not copied: ARGB32 for
+    /// ProRes 4444, RGB32 or ARGB32_Premultiplied for the others.
     void append(const QImage& frame);
     /// Flushes the encoder and closes the file; throws `MovieError`.
     void finish();

@@ -1,5 +1,6 @@
 #include "kit/web/ChromiumPage.hpp"
 
+#include "kit/web/ScreenshotDecoding.hpp"
 #include "kit/web/WebPageError.hpp"
 
 #include <QBuffer>
@@ -113,12 +114,15 @@ QJsonObject isolatedWorldParams(const QString& frameId)
     return object({{QString::fromLatin1("frameId"), frameId}, {QString::fromLatin1("worldName"), QString::fromLatin1("zoetra")}});
 }
 
-QJsonObject screenshotParams(WebPage::ImageFormat format, bool fromSurface)
+/// PNG captures are compressed for speed: a larger file for less of the browser's time.
+QJsonObject screenshotParams(WebPage::ImageFormat format, int jpegQuality, bool fromSurface)
 {
     QJsonObject screenshot{{QString::fromLatin1("format"),
                             format == WebPage::ImageFormat::png ? QString::fromLatin1("png") : QString::fromLatin1("jpeg")}};
     if (format == WebPage::ImageFormat::jpeg)
-        screenshot.insert(QString::fromLatin1("quality"), 92);
+        screenshot.insert(QString::fromLatin1("quality"), jpegQuality);
+    else
+        screenshot.insert(QString::fromLatin1("optimizeForSpeed"), true);
     if (fromSurface)
         screenshot.insert(QString::fromLatin1("fromSurface"), true);
     return screenshot;
@@ -368,26 +372,34 @@ QCoro::Task<QJsonValue> ChromiumPage::callFunction(QJsonObject params)
 
 QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)
 {
+    const Completion<QImage> image = co_await snap(pixels, format);
+    co_return co_await image;
+}
+
+QCoro::Task<Completion<QImage>> ChromiumPage::snap(QSize pixels, ImageFormat format)
+{
+    QString data = co_await screenshot(format);
+    co_return decodeScreenshot(std::move(data), format, pixels);
+}
+
+QCoro::Task<QString> ChromiumPage::screenshot(ImageFormat format)
+{
     const TaskGuard page = alive_;
     co_await ready();
     page.check();
-    const QJsonObject screenshot = screenshotParams(format, !options_.capture);
+    const QJsonObject screenshot = screenshotParams(format, options_.jpegQuality, !options_.capture);
+    if (!options_.capture) {
+        const QJsonObject shot = co_await browser_->call(QString::fromLatin1("Page.captureScreenshot"), screenshot, session_);
+        co_return shot.value(QString::fromLatin1("data")).toString();
+    }
     const QJsonObject frameParams{{QString::fromLatin1("screenshot"), screenshot}};
     QString data;
-    if (options_.capture) {
-        for (int attempt = 0; attempt < screenshotAttempts && data.isEmpty(); ++attempt) {
-            const QJsonObject frame = co_await beginFrame(page, frames_, browser_.get(), session_, frameParams);
-            page.check();
-            data = frame.value(QString::fromLatin1("screenshotData")).toString();
-        }
-    } else {
-        const QJsonObject shot = co_await browser_->call(QString::fromLatin1("Page.captureScreenshot"), screenshot, session_);
-        data = shot.value(QString::fromLatin1("data")).toString();
+    for (int attempt = 0; attempt < screenshotAttempts && data.isEmpty(); ++attempt) {
+        const QJsonObject frame = co_await beginFrame(page, frames_, browser_.get(), session_, frameParams);
+        page.check();
+        data = frame.value(QString::fromLatin1("screenshotData")).toString();
     }
-    QImage image = QImage::fromData(QByteArray::fromBase64(data.toLatin1()), format == ImageFormat::png ? "PNG" : "JPEG");
-    if (!image.isNull() && image.size() != pixels)
-        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    co_return image;
+    co_return data;
 }
 
 void ChromiumPage::Frames::passTurn()

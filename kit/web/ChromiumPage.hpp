@@ -64,6 +64,10 @@ public:
         DevToolsConnection::Options browser;
         std::chrono::milliseconds scriptTimeout = std::chrono::seconds(120);
         std::chrono::milliseconds navigationTimeout = std::chrono::seconds(60);
+        /// JPEG captures' quality. At 95, what a 4:2:0 movie keeps of a busy
+        /// 1080p frame lies about 52 dB (PSNR) from the PNG capture of it; 90
+        /// gives 50 dB, 100 gives 54 dB (CaptureQualityBench).
+        int jpegQuality = 95;
         /// The user agent of every request and of navigator.userAgent; the browser's own when empty.
         QString userAgent;
         /// Lets the page load addresses outside the scheme (for reading a website).
@@ -75,7 +79,14 @@ public:
 
     QCoro::Task<void> load(QUrl url) override;
     QCoro::Task<QJsonValue> runScript(QString body, Arguments arguments = {}) override;
+    /// Takes the screenshot and decodes it on a worker thread (`decodeScreenshot`).
     QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) override;
+    /// Takes the screenshot; the image follows from a worker thread.
+    QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format = ImageFormat::png) override;
+    /// The page as shown now, undecoded: the base64 text of a PNG (compressed
+    /// for speed) or a JPEG file, as the browser sends it; empty when the
+    /// browser gave none. A JPEG holds a partly transparent pixel over black.
+    QCoro::Task<QString> screenshot(ImageFormat format);
 
     /// Like `runScript`, but in a new isolated world of the main frame's current
     /// document.

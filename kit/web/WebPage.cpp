@@ -2,6 +2,13 @@
 
 namespace zoetra {
 
+QCoro::Task<Completion<QImage>> WebPage::snap(QSize pixels, ImageFormat format)
+{
+    Completion<QImage> image;
+    image.resolve(co_await capture(pixels, format));
+    co_return image;
+}
+
 QString messageBridgeScript(const QString& transport)
 {
     return QStringLiteral(R"JS((() => {

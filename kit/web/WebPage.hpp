@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/web/Completion.hpp"
 #include "kit/web/ZoetraSchemeHandler.hpp"
 
 #include <QImage>
@@ -59,6 +60,11 @@ public:
     /// The page as shown now, exactly `pixels` large (alpha kept when the page is
     /// transparent and the format is PNG); a null image when the engine gave none.
     virtual QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) = 0;
+
+    /// Like `capture`, but finishes as soon as the engine has handed the picture
+    /// over, so that the page can move on while the image is decoded; the image
+    /// follows through the completion. By default, `capture` itself.
+    virtual QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format = ImageFormat::png);
 
     ZoetraSchemeHandler& schemeHandler() { return schemeHandler_; }
 

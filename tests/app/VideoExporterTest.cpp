@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include <fstream>
 
@@ -51,11 +53,16 @@ struct ExportFixture : ::testing::Test {
             auto page = std::make_unique<test::FakeWebPage>();
             page->fill = QColor(255, 0, 0, 128);
             page->gate = gate;
+            page->onCapture = [this](WebPage::ImageFormat format) { captureFormats.insert(format); };
             opened.emplace_back(page.get());
             return page;
         };
         made.build = [this](Project, std::string id) -> QCoro::Task<std::vector<std::string>> {
             built.push_back(id);
+            if (buildGate) {
+                const Completion<Done> gate = *buildGate;
+                co_await gate;
+            }
             co_return buildErrors;
         };
         made.pageCount = pages;
@@ -96,10 +103,13 @@ struct ExportFixture : ::testing::Test {
     test::TemporaryFolder out;
     std::vector<std::string> built;
     std::vector<std::string> buildErrors;
+    /// Holds every build until it is resolved, when a test sets it.
+    std::optional<Completion<Done>> buildGate;
     test::FakeNotifications notifications;
     /// Holds the pages' captures when a test sets it.
     std::shared_ptr<test::CaptureGate> gate;
     std::vector<QPointer<test::FakeWebPage>> opened; ///< every page made, gone when its run ends
+    std::set<WebPage::ImageFormat> captureFormats;    ///< of every capture of every page
 };
 
 TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
@@ -111,15 +121,17 @@ TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
         const char* pixelFormat;
         const char* tag;
         const char* extension;
+        WebPage::ImageFormat capture; ///< PNG only where the movie keeps alpha
     };
     const Case cases[] = {
-        {ExportFormat::h264, "h264", "yuv420p", "avc1", "mp4"},
-        {ExportFormat::hevc, "hevc", "yuv420p", "hvc1", "mp4"},
-        {ExportFormat::prores422, "prores", "yuv422p10le", "apcn", "mov"},
-        {ExportFormat::prores4444, "prores", "yuva444p12le", "ap4h", "mov"},
+        {ExportFormat::h264, "h264", "yuv420p", "avc1", "mp4", WebPage::ImageFormat::jpeg},
+        {ExportFormat::hevc, "hevc", "yuv420p", "hvc1", "mp4", WebPage::ImageFormat::jpeg},
+        {ExportFormat::prores422, "prores", "yuv422p10le", "apcn", "mov", WebPage::ImageFormat::jpeg},
+        {ExportFormat::prores4444, "prores", "yuva444p12le", "ap4h", "mov", WebPage::ImageFormat::png},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codec);
+        captureFormats.clear();
         VideoExporter exporter(options());
         const auto destination = out.path() / (std::string("movie.") + c.extension);
         const auto state = exportAndWait(exporter, project, {c.format, 2.0}, destination);
@@ -135,6 +147,7 @@ TEST_F(ExportFixture, eachFormatWithItsCodecSizeFramesTimingAndMusic)
         EXPECT_EQ(video.value("nb_read_frames").toString(), "60");
         EXPECT_EQ(video.value("time_base").toString(), "1/30000");
         EXPECT_EQ(video.value("color_primaries").toString(), "bt709");
+        EXPECT_EQ(captureFormats, std::set<WebPage::ImageFormat>{c.capture});
         const QJsonObject audio = test::streamOf(probed, "audio");
         ASSERT_FALSE(audio.isEmpty()) << "the music is laid under the picture";
         EXPECT_NEAR(audio.value("duration").toString().toDouble(), 1.25, 0.05) << "the music ends early: 1.5 s less the offset";
@@ -226,6 +239,22 @@ TEST_F(ExportFixture, musicFromOutsideTheProjectFailsTheExportBeforeAnythingIsRe
         EXPECT_TRUE(built.empty());
         EXPECT_TRUE(leftovers().empty());
     }
+
+TEST_F(ExportFixture, thePagesStartWhileTheScenesBuildAndAFailedBuildDropsThem)
+{
+    const Project project = fixtureProject(folder.path(), 64, 36, 0, 0);
+    buildGate = Completion<Done>();
+    buildErrors = {"broken"};
+    VideoExporter exporter(options(2));
+    exporter.start(project, project.resolver().resolveVideo(project.scenes), {}, out.path() / "movie.mp4");
+    ASSERT_TRUE(test::waitUntil([&] { return opened.size() == 2; })) << "no page started while the scene built";
+    EXPECT_EQ(built.size(), 1u);
+    EXPECT_TRUE(pagesOpen());
+    buildGate->resolve(Done{});
+    ASSERT_TRUE(test::waitUntil([&] { return exporter.state().kind != Kind::rendering; }));
+    EXPECT_EQ(exporter.state().message, "Build failed:\nbroken");
+    EXPECT_TRUE(test::waitUntil([&] { return !pagesOpen(); }));
+    EXPECT_TRUE(leftovers().empty());
 }
 
 TEST_F(ExportFixture, aCancelledRunEndsIdleEvenWhenItFailsOnTheWayOut)

@@ -13,21 +13,26 @@ namespace {
 
 using Codec = MovieWriter::Codec;
 
-/// Left half opaque red, right half transparent.
-QImage halfRedFrame(int width, int height)
+/// Left half opaque red, then a quarter of half-transparent red, the right
+/// quarter transparent; in `format`.
+QImage halfRedFrame(int width, int height, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter(&image).fillRect(0, 0, width / 2, height, QColor(255, 0, 0));
-    return image;
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(0, 0, width / 2, height, QColor(255, 0, 0));
+    painter.fillRect(width / 2, 0, width / 4, height, QColor(255, 0, 0, 128));
+    painter.end();
+    return image.convertToFormat(format);
 }
 
 void writeMovie(const std::filesystem::path& file, Codec codec, int width, int height, int frames,
-                QSize frameSize = {})
+                QSize frameSize = {}, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
     MovieWriter writer(file, {codec, width, height, 30, std::nullopt});
     const QImage frame = halfRedFrame(frameSize.isValid() ? frameSize.width() : width,
-                                      frameSize.isValid() ? frameSize.height() : height);
+                                      frameSize.isValid() ? frameSize.height() : height, format);
     for (int i = 0; i < frames; ++i)
         writer.append(frame);
     writer.finish();
@@ -71,7 +76,38 @@ TEST(MovieWriterTest, profilesFrameTimesColourAndAlpha)
         EXPECT_NEAR(pixel(10, 1), 0, 6);
         EXPECT_NEAR(pixel(10, 2), 0, 6);
         EXPECT_NEAR(pixel(10, 3), 255, 2);
-        EXPECT_NEAR(pixel(50, 3), c.codec == Codec::prores4444 ? 0 : 255, 2);
+        EXPECT_NEAR(pixel(60, 3), c.codec == Codec::prores4444 ? 0 : 255, 2);
+    }
+}
+
+TEST(MovieWriterTest, partlyTransparentPixelsKeepAlphaInProRes4444AndLieOverBlackElsewhereFromEveryFrameFormat)
+{
+    struct Case {
+        Codec codec;
+        QImage::Format format;
+        int red;   ///< of the half-transparent quarter
+        int alpha; ///< of the half-transparent quarter
+    };
+    const Case cases[] = {
+        {Codec::h264, QImage::Format_ARGB32_Premultiplied, 128, 255},
+        {Codec::h264, QImage::Format_ARGB32, 128, 255},
+        {Codec::prores422, QImage::Format_ARGB32, 128, 255},
+        {Codec::prores4444, QImage::Format_ARGB32, 255, 128},
+        {Codec::prores4444, QImage::Format_ARGB32_Premultiplied, 255, 128},
+    };
+    test::TemporaryFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.codec)) + " from format " + std::to_string(c.format));
+        const auto file = folder.path() / (c.codec == Codec::h264 ? "movie.mp4" : "movie.mov");
+        writeMovie(file, c.codec, 64, 36, 2, {}, c.format);
+        const QByteArray rgba = test::firstFrameRgba(file);
+        ASSERT_EQ(rgba.size(), 64 * 36 * 4);
+        const auto pixel = [&](int x, int channel) {
+            return static_cast<unsigned char>(rgba[(18 * 64 + x) * 4 + channel]);
+        };
+        EXPECT_NEAR(pixel(40, 0), c.red, 6);
+        EXPECT_NEAR(pixel(40, 1), 0, 6);
+        EXPECT_NEAR(pixel(40, 3), c.alpha, 2);
     }
 }
 

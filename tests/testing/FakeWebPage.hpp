@@ -70,6 +70,8 @@ public:
     std::vector<QUrl> loads;
     std::vector<Call> calls;
     std::vector<QSize> captures;
+    /// Hears the format of every capture, and outlives the page.
+    std::function<void(ImageFormat)> onCapture;
     /// Runs for each script; its value is the script's result.
     std::function<QJsonValue(const Call&)> onScript;
     /// Whether a load posts "ready" right after it.
@@ -105,9 +107,11 @@ public:
         co_return result;
     }
 
-    QCoro::Task<QImage> capture(QSize pixels, ImageFormat = ImageFormat::png) override
+    QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) override
     {
         captures.push_back(pixels);
+        if (onCapture)
+            onCapture(format);
         if (gate) {
             const Completion<Done> turn = gate->turn();
             co_await turn;

@@ -130,6 +130,17 @@ TEST_F(ChromiumPageTest, servesPageAndModuleRunsScriptsAndCapturesExactFramesWit
         EXPECT_EQ(image.pixelColor(10, 10), frame.colour);
         EXPECT_EQ(image.pixelColor(950, 530), frame.colour);
         EXPECT_EQ(image.pixelColor(1500, 900).alpha(), 0) << "the page has no background of its own";
+
+        // A JPEG capture comes as RGB32, ready for an opaque movie: the same
+        // colours, the transparent part black.
+        const QImage jpeg = test::runTask(page->capture(QSize(1920, 1080), WebPage::ImageFormat::jpeg));
+        ASSERT_EQ(jpeg.size(), QSize(1920, 1080));
+        EXPECT_EQ(jpeg.format(), QImage::Format_RGB32);
+        for (const QPoint at : {QPoint(10, 10), QPoint(950, 530)}) {
+            EXPECT_NEAR(jpeg.pixelColor(at).red(), frame.colour.red(), 4);
+            EXPECT_NEAR(jpeg.pixelColor(at).blue(), frame.colour.blue(), 4);
+        }
+        EXPECT_LE(qGray(jpeg.pixel(1500, 900)), 4);
     }
 }
 
