@@ -239,6 +239,7 @@ TEST_F(ExportFixture, musicFromOutsideTheProjectFailsTheExportBeforeAnythingIsRe
         EXPECT_TRUE(built.empty());
         EXPECT_TRUE(leftovers().empty());
     }
+}
 
 TEST_F(ExportFixture, thePagesStartWhileTheScenesBuildAndAFailedBuildDropsThem)
 {
