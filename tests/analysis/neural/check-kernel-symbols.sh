@@ -39,7 +39,8 @@ if [[ $1 == --planted ]]; then
   trap 'rm -rf "$planted"' EXIT
   for object in "${objects[@]}"; do
     [[ $(basename "$object") == *Kernels.cpp.o ]] && continue
-    nm -g --defined-only "$object" | grep -q ' [TW] ' || continue
+    # grep reads to the end: an early exit would fail nm with SIGPIPE under pipefail.
+    nm -g --defined-only "$object" | grep ' [TW] ' >/dev/null || continue
     cp "$object" "$planted/Avx2Kernels.cpp.o"
     break
   done
