@@ -7,10 +7,9 @@
 // weighed by their samples as FFmpeg does), and the frames per second of each
 // format's capture with decoding. The exporter captures opaque formats as JPEG
 // at a quality that keeps about 50 dB or more of what the movie carries.
+#include "bench/BenchEventLoop.hpp"
 #include "kit/web/ChromiumPage.hpp"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -46,30 +45,6 @@ window.seek = async (t) => {
   await new Promise((resolve) => requestAnimationFrame(() => resolve()));
 };
 </script></body></html>)";
-
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "CaptureQualityBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-template <class Work>
-void runToEnd(Work work)
-{
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<void> {
-        co_await work();
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-}
 
 /// The sum of squared differences over R, G and B of two images of one size.
 double squaredError(const QImage& first, const QImage& second)
@@ -161,7 +136,7 @@ QCoro::Task<void> compareFrames(ChromiumPage* page, Comparison* comparison)
 
 void jpegAgainstPng(benchmark::State& state)
 {
-    application();
+    bench::application("CaptureQualityBench");
     QTemporaryDir folder;
     std::ofstream(folder.filePath(QStringLiteral("busy.html")).toStdString()) << busyPage;
     ChromiumPage::Options options;
@@ -170,11 +145,11 @@ void jpegAgainstPng(benchmark::State& state)
     options.jpegQuality = static_cast<int>(state.range(0));
     ChromiumPage page(options);
     page.schemeHandler() = ZoetraSchemeHandler(folder.path().toStdString());
-    runToEnd([&]() -> QCoro::Task<void> { co_await page.load(QUrl(QStringLiteral("zoetra://app/web/busy.html"))); });
+    bench::runToEnd([&]() -> QCoro::Task<void> { co_await page.load(QUrl(QStringLiteral("zoetra://app/web/busy.html"))); });
 
     Comparison comparison;
     for (auto _ : state)
-        runToEnd([page = &page, result = &comparison] { return compareFrames(page, result); });
+        bench::runToEnd([page = &page, result = &comparison] { return compareFrames(page, result); });
     state.counters["psnr_db"] = psnr(comparison.squaredErrors, 3.0 * frameSize.width() * frameSize.height() * frameCount);
     state.counters["psnr_420_db"] =
         psnr(comparison.squaredErrors420, 1.5 * frameSize.width() * frameSize.height() * frameCount);

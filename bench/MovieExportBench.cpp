@@ -21,6 +21,7 @@
 //   process under it, over the export, per frame;
 // - `pss_mib_per_page`: the proportional memory of the browsers' processes
 //   halfway through the export, per page.
+#include "bench/BenchEventLoop.hpp"
 #include "app/export/VideoExporter.hpp"
 #include "app/render/FrameRenderer.hpp"
 #include "kit/media/MovieWriter.hpp"
@@ -29,9 +30,7 @@
 #include "kit/web/player/PlayerMessage.hpp"
 #include "kit/web/player/PlayerScripts.hpp"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -72,33 +71,9 @@ window.seek = async (t) => {
 };
 </script></body></html>)";
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "MovieExportBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 WebPage::Arguments timeArgument(int frame)
 {
     return {{QStringLiteral("t"), frame / fps}};
-}
-
-template <class Task>
-void runToEnd(Task task)
-{
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<void> {
-        co_await task();
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
 }
 
 /// Frames captured from the animated page, one page, one after another.
@@ -112,9 +87,9 @@ std::vector<QImage> captureFrames(double& seconds)
     ChromiumPage page(options);
     page.schemeHandler() = ZoetraSchemeHandler(folder.path().toStdString());
     std::vector<QImage> frames;
-    runToEnd([&]() -> QCoro::Task<void> { co_await page.load(QUrl(QStringLiteral("zoetra://app/web/bench.html"))); });
+    bench::runToEnd([&]() -> QCoro::Task<void> { co_await page.load(QUrl(QStringLiteral("zoetra://app/web/bench.html"))); });
     const auto start = std::chrono::steady_clock::now();
-    runToEnd([&]() -> QCoro::Task<void> {
+    bench::runToEnd([&]() -> QCoro::Task<void> {
         for (int i = 0; i < frameCount; ++i) {
             co_await page.runScript(QStringLiteral("await window.seek(t)"), timeArgument(i));
             frames.push_back(co_await page.capture(frameSize));
@@ -146,7 +121,7 @@ double encodeFrames(const std::vector<QImage>& frames, MovieWriter::Codec codec)
 
 void exportHalves(benchmark::State& state)
 {
-    application();
+    bench::application("MovieExportBench");
     const auto codec = static_cast<MovieWriter::Codec>(state.range(0));
     double capture = 0;
     double encode = 0;
@@ -361,7 +336,7 @@ double bareCaptureFps(int pages, WebPage::ImageFormat format)
     for (int i = 0; i < pages; ++i)
         players.push_back(std::make_unique<BarePlayer>(fixtureProject()));
     double seconds = 0;
-    runToEnd([&]() -> QCoro::Task<void> {
+    bench::runToEnd([&]() -> QCoro::Task<void> {
         for (const ResolvedScene& scene : video.scenes)
             if (!(co_await FrameRenderer::buildScene(project, scene.sceneId)).empty())
                 throw std::runtime_error("the fixture does not build");
@@ -431,7 +406,7 @@ ExportMeasures measureExport(int pages, ExportFormat format)
 
 void exportVideo(benchmark::State& state)
 {
-    application();
+    bench::application("MovieExportBench");
     const int pages = static_cast<int>(state.range(0));
     const auto format = static_cast<ExportFormat>(state.range(1));
     double bare = 0;

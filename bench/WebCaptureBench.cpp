@@ -1,10 +1,9 @@
 // Frame capture through headless Chromium: seek a simple animated 1920×1080 page
 // and capture 120 frames, with one page and with four pages (four browsers)
 // working in parallel. Reports frames per second.
+#include "bench/BenchEventLoop.hpp"
 #include "kit/web/ChromiumPage.hpp"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -36,30 +35,6 @@ window.seek = async (t) => {
 };
 window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready' });
 </script></body></html>)";
-
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "WebCaptureBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-/// Runs the event loop until `task` has finished, woken by its end, not by a timer.
-void runToEnd(QCoro::Task<void> task)
-{
-    bool done = false;
-    QEventLoop loop;
-    auto waiter = [&]() -> QCoro::Task<void> {
-        co_await std::move(task);
-        done = true;
-        loop.quit();
-    };
-    auto waiting = waiter();
-    if (!done)
-        loop.exec();
-}
 
 WebPage::Arguments timeArgument(int frame)
 {
@@ -98,7 +73,7 @@ QCoro::Task<void> openPage(ChromiumPage& page)
 
 void captureFrames(benchmark::State& state)
 {
-    application();
+    bench::application("WebCaptureBench");
     QTemporaryDir folder;
     std::ofstream(folder.filePath(QStringLiteral("bench.html")).toStdString()) << animatedPage;
 
@@ -108,10 +83,10 @@ void captureFrames(benchmark::State& state)
         options.capture = true;
         pages.push_back(std::make_unique<ChromiumPage>(options));
         pages.back()->schemeHandler() = ZoetraSchemeHandler(folder.path().toStdString());
-        runToEnd(openPage(*pages.back()));
+        bench::runToEnd([&] { return openPage(*pages.back()); });
     }
     for (auto _ : state) {
-        runToEnd(captureAll(pages));
+        bench::runToEnd([&] { return captureAll(pages); });
     }
     state.counters["fps"] = benchmark::Counter(double(frameCount) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
