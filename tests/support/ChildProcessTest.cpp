@@ -195,8 +195,11 @@ TEST(ChildProcess, HandsInheritedDescriptorsToTheChildAsFdsThreeAndFourAndCloses
     // Our ends of the child's descriptors are closed, so the child alone holds them.
     EXPECT_FALSE(isOpen(commands.read));
     EXPECT_FALSE(isOpen(replies.write));
-    // The child has its standard streams and the two handed to it, nothing else.
-    EXPECT_EQ(openDescriptors(child.processId()), (std::set<int>{0, 1, 2, 3, 4}));
+    // The child has its standard streams and the two handed to it, nothing else,
+    // once the new program's loader has closed the libraries it opens for a moment.
+    const std::set<int> handed{0, 1, 2, 3, 4};
+    EXPECT_TRUE(test::waitUntil([&] { return openDescriptors(child.processId()) == handed; }))
+        << "open in the child: " << ::testing::PrintToString(openDescriptors(child.processId()));
 
     ASSERT_EQ(::write(commands.write, "ping\n", 5), 5);
     ::close(commands.write);
