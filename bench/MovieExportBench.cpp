@@ -26,7 +26,7 @@
 #include "app/render/FrameRenderer.hpp"
 #include "kit/media/MovieWriter.hpp"
 #include "kit/web/ChromiumPage.hpp"
-#include "kit/web/Completion.hpp"
+#include "kit/support/Completion.hpp"
 #include "kit/web/player/PlayerMessage.hpp"
 #include "kit/web/player/PlayerScripts.hpp"
 

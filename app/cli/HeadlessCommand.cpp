@@ -7,7 +7,7 @@
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/support/LeftoverSweep.hpp"
-#include "kit/web/Completion.hpp"
+#include "kit/support/Completion.hpp"
 
 #include <QBuffer>
 #include <QCoreApplication>

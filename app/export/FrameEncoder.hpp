@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/media/MovieWriter.hpp"
-#include "kit/web/Completion.hpp"
+#include "kit/support/Completion.hpp"
 
 #include <QImage>
 #include <QCoro/QCoroTask>

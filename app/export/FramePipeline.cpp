@@ -1,6 +1,6 @@
 #include "app/export/FramePipeline.hpp"
 
-#include "kit/web/Completion.hpp"
+#include "kit/support/Completion.hpp"
 
 #include <exception>
 #include <map>

@@ -4,7 +4,7 @@
 #include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/support/TaskSlot.hpp"
-#include "kit/web/Completion.hpp"
+#include "kit/support/Completion.hpp"
 #include "kit/web/WebPage.hpp"
 
 #include <QImage>

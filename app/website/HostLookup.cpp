@@ -1,6 +1,6 @@
 #include "app/website/HostLookup.hpp"
 
-#include "kit/web/Completion.hpp"
+#include "kit/support/Completion.hpp"
 
 #include <QHostInfo>
 #include <QTimer>

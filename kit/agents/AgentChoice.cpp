@@ -57,10 +57,8 @@ void AgentChoice::setSelectedID(std::optional<std::string> id)
 {
     const bool changed = selectedID_ != id;
     selectedID_ = std::move(id);
-    if (selectedID_)
-        defaults_.set(selectedKey, *selectedID_);
-    else
-        defaults_.remove(selectedKey);
+    storeSetting(defaults_, selectedKey,
+                 selectedID_ ? std::optional<SettingsValue>(*selectedID_) : std::nullopt);
     if (changed)
         emit selectedIDChanged();
 }
@@ -69,7 +67,7 @@ void AgentChoice::setCustom(CustomAgentConfig config)
 {
     const bool changed = custom_ != config;
     custom_ = std::move(config);
-    defaults_.set(customKey, SettingsData{custom_.toJSON()});
+    storeSetting(defaults_, customKey, SettingsData{custom_.toJSON()});
     if (changed)
         emit customChanged();
 }
@@ -88,7 +86,7 @@ void AgentChoice::saveModelChoices()
     JSONValue::Object members;
     for (const auto& [id, choice] : modelChoices_)
         members.emplace(id, toJSON(choice));
-    defaults_.set(modelsKey, SettingsData{JSONValue(std::move(members)).encoded()});
+    storeSetting(defaults_, modelsKey, SettingsData{JSONValue(std::move(members)).encoded()});
 }
 
 std::vector<std::shared_ptr<AgentHarness>> AgentChoice::harnesses() const

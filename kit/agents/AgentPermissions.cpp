@@ -80,10 +80,10 @@ void AgentPermissions::setRemembered(std::vector<std::string> keys)
 
 void AgentPermissions::save()
 {
-    defaults_.set(webAccessKey, webAccess_);
-    defaults_.set(anyCommandKey, anyCommand_);
-    defaults_.set(approveEverythingKey, approveEverything_);
-    defaults_.set(rememberedKey, remembered_);
+    storeSetting(defaults_, webAccessKey, webAccess_);
+    storeSetting(defaults_, anyCommandKey, anyCommand_);
+    storeSetting(defaults_, approveEverythingKey, approveEverything_);
+    storeSetting(defaults_, rememberedKey, remembered_);
     ++revision_;
     emit revisionChanged();
 }

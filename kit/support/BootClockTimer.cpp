@@ -26,11 +26,11 @@ BootClockTimer::~BootClockTimer()
     ::close(fd_);
 }
 
-void BootClockTimer::start(std::chrono::milliseconds interval)
+void BootClockTimer::start(std::chrono::nanoseconds interval)
 {
     // A zero expiry would disarm the timer: the shortest limit is one nanosecond.
     const auto nanoseconds = std::max<std::chrono::nanoseconds::rep>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(interval).count(), 1);
+        interval.count(), 1);
     itimerspec spec{};
     spec.it_value.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
     spec.it_value.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);

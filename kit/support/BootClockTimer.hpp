@@ -19,7 +19,7 @@ public:
     ~BootClockTimer() override;
 
     /// (Re)arms the timer; `timeout` fires once, `interval` from now.
-    void start(std::chrono::milliseconds interval);
+    void start(std::chrono::nanoseconds interval);
     void stop();
     bool isActive() const { return active_; }
 

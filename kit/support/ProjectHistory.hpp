@@ -2,6 +2,7 @@
 
 #include "kit/core/Error.hpp"
 #include "kit/support/Checkpoint.hpp"
+#include "kit/support/VersionHistory.hpp"
 
 #include <QCoro/QCoroTask>
 
@@ -32,7 +33,7 @@ namespace zoetra {
 /// leave the project: every operation fails with a `HistoryError`, touching
 /// nothing, when `.zoetra` or `.zoetra/history.git` is a link or a file, when
 /// the repository holds a link, or when it is not one the history made.
-class ProjectHistory {
+class ProjectHistory : public VersionHistory {
 public:
     /// A failed git command: "History: " and git's message.
     class HistoryError : public Error {
@@ -40,21 +41,9 @@ public:
         explicit HistoryError(const std::string& message);
     };
 
-    /// Where a scope stands among its versions.
-    struct Position {
-        /// Newest first, restore checkpoints left out.
-        std::vector<Checkpoint> versions;
-        /// Index into `versions` of the version the scope stands at; 0 is the newest.
-        int current = 0;
-
-        bool canUndo() const { return current + 1 < static_cast<int>(versions.size()); }
-        bool canRedo() const { return current > 0; }
-        friend bool operator==(const Position&, const Position&) = default;
-    };
-
     /// `git` absent: `defaultGit()`. A relative `root` is taken from the working folder of now.
     explicit ProjectHistory(std::filesystem::path root, std::optional<std::filesystem::path> git = std::nullopt);
-    ~ProjectHistory();
+    ~ProjectHistory() override;
     ProjectHistory(const ProjectHistory&) = delete;
     ProjectHistory& operator=(const ProjectHistory&) = delete;
 
@@ -63,34 +52,34 @@ public:
     /// The work-tree path of a scope: "scenes/<id>" for "scene:<id>", "." for any other key.
     static std::string path(std::string_view scope);
 
-    const std::filesystem::path& root() const;
+    const std::filesystem::path& root() const override;
 
     /// Creates the repository with a first "Project created" checkpoint, or, when
     /// it exists, checkpoints what changed while the project was closed. Then
     /// loads the scopes' positions.
-    QCoro::Task<> prepare();
+    QCoro::Task<> prepare() override;
 
     /// Commits everything that changed in the work tree. Nothing is committed
     /// (and nothing returned) when nothing changed, unless `force`.
     QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
                                                       std::optional<std::string> scope = std::nullopt,
-                                                      bool force = false);
+                                                      bool force = false) override;
 
     /// The checkpoints that touched `path` ("." for all), newest first.
     QCoro::Task<std::vector<Checkpoint>> versions(std::string path, bool includeRestores = false);
 
-    QCoro::Task<Position> position(std::string scope);
+    QCoro::Task<Position> position(std::string scope) override;
 
     /// Moves the scope one version back (undo) or forward (redo); nothing when there is none.
-    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope);
-    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope);
+    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope) override;
+    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope) override;
 
     /// Makes the scope's files what they were at `target`, as a restore
     /// checkpoint labelled "<label>: <target's message>". Returns `target`.
-    QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label);
+    QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label) override;
 
     /// The work-tree paths the commit `id` changed, relative to the project folder.
-    QCoro::Task<std::vector<std::string>> changedFiles(std::string id);
+    QCoro::Task<std::vector<std::string>> changedFiles(std::string id) override;
 
 private:
     struct State;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/support/BuildResult.hpp"
+#include "kit/support/SceneBuilding.hpp"
 
 #include <QCoro/QCoroTask>
 
@@ -23,7 +23,7 @@ struct Project;
 /// Builds of one scene run one after another, process-wide, and the module is
 /// replaced whole: a page never loads a half-written module, and an older build
 /// never overwrites a newer one.
-class SceneBuilder {
+class SceneBuilder : public SceneBuilding {
 public:
     static constexpr std::array<std::string_view, 5> externals{
         "react", "react/jsx-runtime", "react-dom", "react-dom/client", "@zoetra/runtime"};
@@ -55,7 +55,7 @@ public:
     /// written, or esbuild can't be started (ProcessLaunchError); an esbuild
     /// that reports errors or runs out of time gives a result with `errors` instead. `projectRoot`
     /// is the project's folder.
-    QCoro::Task<BuildResult> build(std::string sceneId, std::filesystem::path projectRoot) const;
+    QCoro::Task<BuildResult> build(std::string sceneId, std::filesystem::path projectRoot) const override;
 
     /// The source files (.tsx, .ts, .jsx, .js; not .d.ts) under `folder`, hidden
     /// entries and node_modules skipped, sorted by path text.

@@ -5,6 +5,7 @@
 #include "kit/core/json/PrettyJSON.hpp"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -12,6 +13,21 @@
 #include <sstream>
 
 namespace zoetra {
+
+bool storeSetting(SettingsStore& settings, const std::string& key, std::optional<SettingsValue> value) noexcept
+{
+    try {
+        if (value)
+            settings.set(key, std::move(*value));
+        else
+            settings.remove(key);
+        return true;
+    } catch (const std::exception& failure) {
+        qWarning().noquote() << "The setting" << QString::fromStdString(key)
+                             << "is kept for this session only:" << failure.what();
+        return false;
+    }
+}
 
 std::optional<SettingsValue> InMemorySettingsStore::value(const std::string& key) const
 {

@@ -52,6 +52,11 @@ private:
     }
 };
 
+/// Stores `value` under `key` (none removes the key), reporting a failure to
+/// write the settings only as a warning: the caller keeps the value in memory.
+/// Returns whether it was stored.
+bool storeSetting(SettingsStore& settings, const std::string& key, std::optional<SettingsValue> value) noexcept;
+
 /// Settings kept in memory only (tests, and runs that must not touch the user's file).
 class InMemorySettingsStore : public SettingsStore {
 public:

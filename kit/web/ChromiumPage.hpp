@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/support/TaskSlot.hpp"
-#include "kit/web/Completion.hpp"
+#include "kit/support/Completion.hpp"
 #include "kit/web/DevToolsConnection.hpp"
 #include "kit/web/WebPage.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/web/Completion.hpp"
+#include "kit/support/Completion.hpp"
 
 #include <QByteArray>
 #include <QJsonObject>

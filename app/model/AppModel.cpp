@@ -1,0 +1,309 @@
+#include "app/model/AppModel.hpp"
+
+#include "app/model/DesktopServices.hpp"
+#include "app/tools/ToolHost.hpp"
+
+#include <algorithm>
+
+namespace zoetra {
+
+AppModel::AppModel(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), musicPlayer_(services_.audioOutput),
+      agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell)),
+      builder_(services_.makeBuilder()), toolHost_(services_.makeToolHost()),
+      permissions_(std::make_unique<AgentPermissions>(services_.settings)),
+      snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
+{
+}
+
+// Every task of the model lives in one of its slots, which die with it: a
+// task resumed later finds its guard cancelled and stops before touching it.
+AppModel::~AppModel() = default;
+
+// ---- Setters ----
+
+void AppModel::setProject(std::optional<Project> value) { assign(project_, std::move(value), &AppModel::projectChanged); }
+void AppModel::setScenes(std::vector<ResolvedScene> value) { assign(scenes_, std::move(value), &AppModel::scenesChanged); }
+void AppModel::setVideo(std::optional<ResolvedVideo> value) { assign(video_, std::move(value), &AppModel::videoChanged); }
+void AppModel::setStoryboard(std::optional<Storyboard> value)
+{
+    assign(storyboard_, std::move(value), &AppModel::storyboardChanged);
+}
+void AppModel::setBrief(std::optional<Brief> value) { assign(brief_, std::move(value), &AppModel::briefChanged); }
+void AppModel::setTimingIssues(std::vector<TimingIssue> value)
+{
+    assign(timingIssues_, std::move(value), &AppModel::timingIssuesChanged);
+}
+void AppModel::setLoadError(std::optional<std::string> value)
+{
+    assign(loadError_, std::move(value), &AppModel::loadErrorChanged);
+}
+
+void AppModel::setPreviewMode(PreviewMode value)
+{
+    if (value == previewMode_)
+        return;
+    previewMode_ = value;
+    pause();
+    setSelectedLayerID(std::nullopt);
+    setSelectionRect(std::nullopt);
+    setEditingTextLayer(std::nullopt);
+    if (value == PreviewMode::video) {
+        const ResolvedScene* scene = selectedScene();
+        setVideoTime(scene ? scene->start : 0);
+    }
+    emit previewModeChanged();
+}
+
+void AppModel::setVideoTime(double value) { assign(videoTime_, value, &AppModel::videoTimeChanged); }
+void AppModel::setWorkspaceTab(WorkspaceTab value) { assign(workspaceTab_, value, &AppModel::workspaceTabChanged); }
+void AppModel::setShowingNewVideo(bool value) { assign(showingNewVideo_, value, &AppModel::showingNewVideoChanged); }
+void AppModel::setShowingArtDirection(bool value)
+{
+    assign(showingArtDirection_, value, &AppModel::showingArtDirectionChanged);
+}
+void AppModel::setSidebarTab(SidebarTab value) { assign(sidebarTab_, value, &AppModel::sidebarTabChanged); }
+
+void AppModel::setChatScope(ChatScope value)
+{
+    if (value == chatScope_)
+        return;
+    chatScope_ = value;
+    refreshHistory();
+    emit chatScopeChanged();
+}
+
+void AppModel::setArtDirection(std::optional<ArtDirection> value)
+{
+    assign(artDirection_, std::move(value), &AppModel::artDirectionChanged);
+}
+void AppModel::setArtDirectionError(std::optional<std::string> value)
+{
+    assign(artDirectionError_, std::move(value), &AppModel::artDirectionErrorChanged);
+}
+void AppModel::setArtDirectionEdited(bool value)
+{
+    assign(artDirectionEdited_, value, &AppModel::artDirectionEditedChanged);
+}
+void AppModel::setGeneration(std::optional<GenerationState> value)
+{
+    assign(generation_, std::move(value), &AppModel::generationChanged);
+}
+void AppModel::setGeneratingScenes(std::set<std::string> value)
+{
+    assign(generatingScenes_, std::move(value), &AppModel::generatingScenesChanged);
+}
+void AppModel::setWaveform(std::optional<Waveform> value)
+{
+    assign(waveform_, std::move(value), &AppModel::waveformChanged);
+}
+void AppModel::setAnalyzingMusic(bool value) { assign(analyzingMusic_, value, &AppModel::analyzingMusicChanged); }
+
+void AppModel::setSelectedSceneID(std::optional<std::string> value)
+{
+    if (value == selectedSceneID_)
+        return;
+    selectedSceneID_ = std::move(value);
+    setSelectedLayerID(std::nullopt);
+    setSelectionRect(std::nullopt);
+    setEditingTextLayer(std::nullopt);
+    refreshHistory();
+    emit selectedSceneIDChanged();
+}
+
+void AppModel::setSelectedLayerID(std::optional<std::string> value)
+{
+    assign(selectedLayerID_, std::move(value), &AppModel::selectedLayerIDChanged);
+}
+void AppModel::setSelectionRect(std::optional<QRectF> value)
+{
+    assign(selectionRect_, value, &AppModel::selectionRectChanged);
+}
+void AppModel::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
+{
+    assign(layerTypes_, std::move(value), &AppModel::layerTypesChanged);
+}
+void AppModel::setEditingTextLayer(std::optional<std::string> value)
+{
+    assign(editingTextLayer_, std::move(value), &AppModel::editingTextLayerChanged);
+}
+void AppModel::setThumbnails(std::map<std::string, QImage> value)
+{
+    assign(thumbnails_, std::move(value), &AppModel::thumbnailsChanged);
+}
+void AppModel::setPlayhead(double value) { assign(playhead_, value, &AppModel::playheadChanged); }
+void AppModel::setIsPlaying(bool value) { assign(isPlaying_, value, &AppModel::isPlayingChanged); }
+void AppModel::setBuildVersions(std::map<std::string, int> value)
+{
+    assign(buildVersions_, std::move(value), &AppModel::buildVersionsChanged);
+}
+void AppModel::setBuildErrors(std::map<std::string, std::string> value)
+{
+    assign(buildErrors_, std::move(value), &AppModel::buildErrorsChanged);
+}
+void AppModel::setRuntimeErrors(std::map<std::string, std::string> value)
+{
+    assign(runtimeErrors_, std::move(value), &AppModel::runtimeErrorsChanged);
+}
+void AppModel::setChats(std::map<std::string, std::vector<ChatItem>> value)
+{
+    assign(chats_, std::move(value), &AppModel::chatsChanged);
+}
+void AppModel::setBusyScopes(std::set<std::string> value)
+{
+    assign(busyScopes_, std::move(value), &AppModel::busyScopesChanged);
+}
+void AppModel::setWorkingLayers(std::map<std::string, std::string> value)
+{
+    assign(workingLayers_, std::move(value), &AppModel::workingLayersChanged);
+}
+void AppModel::setLiveEditedScenes(std::set<std::string> value)
+{
+    assign(liveEditedScenes_, std::move(value), &AppModel::liveEditedScenesChanged);
+}
+void AppModel::setUnseenReplies(std::map<std::string, std::string> value)
+{
+    assign(unseenReplies_, std::move(value), &AppModel::unseenRepliesChanged);
+}
+void AppModel::setAgentInstallation(std::optional<AgentInstallation> value)
+{
+    assign(agentInstallation_, std::move(value), &AppModel::agentInstallationChanged);
+}
+void AppModel::setAgentDetectionFinished(bool value)
+{
+    assign(agentDetectionFinished_, value, &AppModel::agentDetectionFinishedChanged);
+}
+void AppModel::setPendingApprovals(std::vector<PendingApproval> value)
+{
+    assign(pendingApprovals_, std::move(value), &AppModel::pendingApprovalsChanged);
+}
+void AppModel::setHistory(std::optional<VersionHistory::Position> value)
+{
+    assign(history_, std::move(value), &AppModel::historyChanged);
+}
+void AppModel::setHistoryError(std::optional<std::string> value)
+{
+    assign(historyError_, std::move(value), &AppModel::historyErrorChanged);
+}
+void AppModel::setToolError(std::optional<std::string> value)
+{
+    assign(toolError_, std::move(value), &AppModel::toolErrorChanged);
+}
+
+void AppModel::setSnapToBeats(bool value)
+{
+    // Stored on every write, so that a value the settings lost is written again.
+    storeSetting(services_.settings, std::string(snapKey), value);
+    assign(snapToBeats_, value, &AppModel::snapToBeatsChanged);
+}
+
+void AppModel::setWebsiteImport(std::optional<WebsiteImport> value)
+{
+    assign(websiteImport_, std::move(value), &AppModel::websiteImportChanged);
+}
+
+// ---- Queries ----
+
+std::string AppModel::currentScopeKey() const
+{
+    if (chatScope_ == ChatScope::project)
+        return "project";
+    return "scene:" + selectedSceneID_.value_or("");
+}
+
+const ResolvedScene* AppModel::selectedScene() const
+{
+    if (!selectedSceneID_)
+        return nullptr;
+    const auto found = std::find_if(scenes_.begin(), scenes_.end(),
+                                    [this](const ResolvedScene& scene) { return scene.sceneId == *selectedSceneID_; });
+    return found == scenes_.end() ? nullptr : &*found;
+}
+
+const ResolvedScene::Layer* AppModel::selectedLayer() const
+{
+    const ResolvedScene* scene = selectedScene();
+    if (!scene || !selectedLayerID_)
+        return nullptr;
+    return scene->layer(*selectedLayerID_);
+}
+
+std::string AppModel::sceneName(const std::string& sceneId) const
+{
+    if (!project_)
+        return sceneId;
+    for (const SceneDocument& scene : project_->scenes)
+        if (scene.id == sceneId)
+            return scene.name.value_or(sceneId);
+    return sceneId;
+}
+
+namespace {
+
+/// The inspector's kind for an undeclared property; none for arrays, objects and null.
+std::optional<ParamSpec::Kind> plainPropertyKind(const JSONValue& value)
+{
+    if (value.isBool())
+        return ParamSpec::Kind::boolean;
+    if (value.isNumber())
+        return ParamSpec::Kind::number;
+    if (!value.isString())
+        return std::nullopt;
+    const std::string& text = value.asString();
+    const bool colour = text.starts_with('#') && (text.size() == 7 || text.size() == 4);
+    return colour ? ParamSpec::Kind::color : ParamSpec::Kind::string;
+}
+
+} // namespace
+
+std::vector<ParamSpec> AppModel::params(const std::string& layerId) const
+{
+    const ResolvedScene* scene = selectedScene();
+    const ResolvedScene::Layer* layer = scene ? scene->layer(layerId) : nullptr;
+    if (!layer)
+        return {};
+    const auto type = layerTypes_.find(layer->type);
+    std::vector<ParamSpec> specs = type == layerTypes_.end() ? std::vector<ParamSpec>{} : type->second.params;
+    std::set<std::string> declared;
+    for (const ParamSpec& spec : specs)
+        declared.insert(spec.key);
+    // The props map keeps its keys in ascending order.
+    for (const auto& [key, value] : layer->props) {
+        if (declared.contains(key))
+            continue;
+        if (const auto kind = plainPropertyKind(value))
+            specs.push_back(ParamSpec::make(key, *kind, ParamSpec::humanize(key), value));
+    }
+    return specs;
+}
+
+std::optional<ParamSpec> AppModel::textParam(const std::string& layerId) const
+{
+    for (ParamSpec& spec : params(layerId))
+        if (spec.key == "text" && spec.kind == ParamSpec::Kind::string)
+            return std::move(spec);
+    return std::nullopt;
+}
+
+bool AppModel::canUndo() const { return history_ && history_->canUndo() && !busyScopes_.contains(currentScopeKey()); }
+bool AppModel::canRedo() const { return history_ && history_->canRedo() && !busyScopes_.contains(currentScopeKey()); }
+
+// ---- Selection and playback ----
+
+void AppModel::select(std::optional<std::string> layerId)
+{
+    const bool changes = layerId != selectedLayerID_;
+    if (changes)
+        setEditingTextLayer(std::nullopt);
+    if (!layerId) {
+        setSelectedLayerID(std::nullopt);
+        setSelectionRect(std::nullopt);
+        return;
+    }
+    if (changes && sidebarTab_ == SidebarTab::chat)
+        setSidebarTab(SidebarTab::design);
+    setSelectedLayerID(std::move(layerId));
+    services_.desktop->endTextEditing();
+}
+
+} // namespace zoetra

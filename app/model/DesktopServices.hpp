@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace zoetra {
+
+/// What the model asks of the desktop and of the application's windows: the
+/// windows' widgets in the program, a recording stand-in in tests. Used on the
+/// main thread.
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+
+    /// Ends any text editing in the active window (the window takes the focus
+    /// from its field); nothing without an active window.
+    virtual void endTextEditing() = 0;
+    /// Puts `text` on the clipboard as plain text, replacing what was there.
+    virtual void copyText(const std::string& text) = 0;
+    /// Asks for the user's attention (the task bar entry flashes) while the
+    /// application is not the active one.
+    virtual void requestAttention() = 0;
+};
+
+} // namespace zoetra

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+/// The open panels the model shows: the desktop's file dialogs in the
+/// program, a scripted stand-in in tests. Used on the main thread.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+
+    /// Asks for one folder; `prompt` names the confirming button ("Open Project").
+    /// None when the user cancels.
+    virtual QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt) = 0;
+    /// Asks for one file whose extension (lower case, without the dot) is one
+    /// of `extensions`. None when the user cancels.
+    virtual QCoro::Task<std::optional<std::filesystem::path>> chooseFile(std::string prompt,
+                                                                         std::vector<std::string> extensions) = 0;
+};
+
+} // namespace zoetra

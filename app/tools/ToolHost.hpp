@@ -1,0 +1,47 @@
+#pragma once
+
+#include "kit/core/agents/AgentTooling.hpp"
+#include "kit/core/agents/SessionScope.hpp"
+
+#include <QImage>
+#include <QCoro/QCoroTask>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zoetra {
+
+class AppModel;
+struct Project;
+
+/// The application's side of the tool server: it serves the editor tools to
+/// agents, installs the in-project command into each opened project, and
+/// renders scene thumbnails one after another. One per process, made by the
+/// application model; used on the main thread.
+class ToolHost {
+public:
+    virtual ~ToolHost() = default;
+
+    /// The tool server's bearer token for the life of the process.
+    virtual const std::string& token() const = 0;
+    /// The port the tool server listens on; 0 until it has started.
+    virtual std::uint16_t port() const = 0;
+
+    /// Remembers the model the tools read and starts the tool server, once.
+    /// Fails with the server's failure, leaving the port 0.
+    virtual QCoro::Task<void> start(AppModel& model) = 0;
+    /// Writes `.zoetra/server.json` and `.zoetra/bin/zoetra` into the project at
+    /// `root` and makes its renders folder the current one; nothing before the
+    /// server has started. Throws when a file cannot be written.
+    virtual void install(const std::filesystem::path& root) = 0;
+    /// What an agent session of `scope` needs to reach the tools; none before
+    /// the server has started.
+    virtual std::optional<AgentTooling> tooling(const SessionScope& scope) const = 0;
+    /// One frame of the scene `sceneId` at `at` (a fraction of its length),
+    /// `width` pixels wide; none when the scene is unknown or the render fails.
+    virtual QCoro::Task<std::optional<QImage>> thumbnail(Project project, std::string sceneId, double at, int width) = 0;
+};
+
+} // namespace zoetra

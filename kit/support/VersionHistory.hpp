@@ -1,0 +1,53 @@
+#pragma once
+
+#include "kit/support/Checkpoint.hpp"
+
+#include <QCoro/QCoroTask>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+/// The version history of one project folder as the application model uses
+/// it: checkpoints, and undo, redo and restore of one scope ("project", or
+/// "scene:<id>" for the folder scenes/<id>). `ProjectHistory` keeps it in git;
+/// tests stand in with a fake. Operations fail with an `Error`.
+class VersionHistory {
+public:
+    /// Where a scope stands among its versions.
+    struct Position {
+        /// Newest first, restore checkpoints left out.
+        std::vector<Checkpoint> versions;
+        /// Index into `versions` of the version the scope stands at; 0 is the newest.
+        int current = 0;
+
+        bool canUndo() const { return current + 1 < static_cast<int>(versions.size()); }
+        bool canRedo() const { return current > 0; }
+        friend bool operator==(const Position&, const Position&) = default;
+    };
+
+    virtual ~VersionHistory() = default;
+
+    virtual const std::filesystem::path& root() const = 0;
+
+    /// Makes the history ready for checkpoints.
+    virtual QCoro::Task<> prepare() = 0;
+    /// Records everything that changed. Nothing is recorded (and nothing
+    /// returned) when nothing changed, unless `force`.
+    virtual QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
+                                                              std::optional<std::string> scope = std::nullopt,
+                                                              bool force = false) = 0;
+    virtual QCoro::Task<Position> position(std::string scope) = 0;
+    /// Moves the scope one version back (undo) or forward (redo); nothing when there is none.
+    virtual QCoro::Task<std::optional<Checkpoint>> undo(std::string scope) = 0;
+    virtual QCoro::Task<std::optional<Checkpoint>> redo(std::string scope) = 0;
+    /// Makes the scope's files what they were at `target`, recorded under `label`.
+    virtual QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label) = 0;
+    /// The project-relative paths the checkpoint `id` changed.
+    virtual QCoro::Task<std::vector<std::string>> changedFiles(std::string id) = 0;
+};
+
+} // namespace zoetra

@@ -1,0 +1,439 @@
+#include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/SignalLog.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using Names = std::set<std::string>;
+
+TEST(AppModelState, aNewModelStartsWithTheInitialValuesAndTheStoredSnapSetting)
+{
+    struct Case {
+        const char* name;
+        std::optional<SettingsValue> stored;
+        bool snap;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, true},
+        {"false", SettingsValue(false), false},
+        {"true", SettingsValue(true), true},
+        {"a text", SettingsValue(std::string("no")), true},
+        {"a number", SettingsValue(0.0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InMemorySettingsStore settings;
+        if (c.stored)
+            settings.set("timeline.snap", *c.stored);
+        test::ModelRig rig(&settings);
+        AppModel& model = rig.model();
+        EXPECT_EQ(model.snapToBeats(), c.snap);
+        EXPECT_EQ(model.previewMode(), PreviewMode::scene);
+        EXPECT_EQ(model.workspaceTab(), WorkspaceTab::edit);
+        EXPECT_EQ(model.chatScope(), ChatScope::scene);
+        EXPECT_EQ(model.sidebarTab(), SidebarTab::chat);
+        EXPECT_EQ(model.playhead(), 0);
+        EXPECT_EQ(model.videoTime(), 0);
+        EXPECT_FALSE(model.project());
+        EXPECT_FALSE(model.isPlaying());
+        EXPECT_FALSE(model.musicPlayer().loadedURL());
+        // Making the model opens nothing and starts nothing.
+        EXPECT_EQ(rig.toolHost->startedWith, nullptr);
+        EXPECT_EQ(rig.timers->pending(), 0u);
+        EXPECT_TRUE(rig.histories.empty());
+    }
+}
+
+TEST(AppModelState, theViewSelectionsAreNamedByTheirTitles)
+{
+    EXPECT_EQ(title(WorkspaceTab::storyboard), "Storyboard");
+    EXPECT_EQ(title(PreviewMode::video), "Whole video");
+    EXPECT_EQ(title(PreviewMode::scene), "This scene");
+    EXPECT_EQ(title(ChatScope::project), "Project");
+    EXPECT_EQ(title(SidebarTab::animation), "Animation");
+    EXPECT_EQ(previewModeTitled("Whole video"), PreviewMode::video);
+    EXPECT_EQ(chatScopeTitled("Scene"), ChatScope::scene);
+    EXPECT_EQ(sidebarTabTitled("Design"), SidebarTab::design);
+    EXPECT_EQ(workspaceTabTitled("Edit"), WorkspaceTab::edit);
+    EXPECT_FALSE(workspaceTabTitled("edit"));
+    EXPECT_FALSE(sidebarTabTitled(""));
+    EXPECT_EQ(allSidebarTabs.front(), SidebarTab::chat);
+    EXPECT_EQ(allSidebarTabs.back(), SidebarTab::animation);
+}
+
+TEST(AppModelState, anEqualWriteNotifiesNobody)
+{
+    test::ModelRig rig;
+    AppModel& model = rig.model();
+    test::SignalLog log(model);
+    model.setPlayhead(0);
+    model.setVideoTime(0);
+    model.setWorkspaceTab(WorkspaceTab::edit);
+    model.setSidebarTab(SidebarTab::chat);
+    model.setHistoryError(std::nullopt);
+    model.setBusyScopes({});
+    EXPECT_EQ(log.fired(), Names{});
+
+    model.setPlayhead(1.5);
+    EXPECT_EQ(log.fired(), Names{"playheadChanged"});
+}
+
+TEST(AppModelState, theSnapSettingIsStoredOnEveryWrite)
+{
+    InMemorySettingsStore settings;
+    test::ModelRig rig(&settings);
+    test::SignalLog log(rig.model());
+    rig.model().setSnapToBeats(true);
+    EXPECT_EQ(settings.boolean("timeline.snap"), true);
+    EXPECT_EQ(log.fired(), Names{});
+    rig.model().setSnapToBeats(false);
+    EXPECT_EQ(settings.boolean("timeline.snap"), false);
+    EXPECT_EQ(log.fired(), Names{"snapToBeatsChanged"});
+}
+
+TEST(AppModelState, settingsThatCannotBeWrittenKeepTheValuesInMemory)
+{
+    test::TemporaryFolder folder;
+    test::writeFile(folder.path() / "occupied", "a file where the settings folder should be");
+    FileSettingsStore settings(folder.path() / "occupied" / "settings.json");
+    test::ModelRig rig(&settings);
+    AppModel& model = rig.model();
+    test::SignalLog log(model);
+
+    EXPECT_NO_THROW(model.setSnapToBeats(false));
+    EXPECT_FALSE(model.snapToBeats());
+    EXPECT_EQ(log.fired(), Names{"snapToBeatsChanged"});
+
+    EXPECT_NO_THROW(model.permissions().setAnyCommand(true));
+    EXPECT_TRUE(model.permissions().anyCommand());
+    EXPECT_NO_THROW(model.agents().setSelectedID("codex"));
+    EXPECT_EQ(model.agents().selectedID(), "codex");
+}
+
+TEST(AppModelState, theScopeKeyFollowsTheChatScopeAndTheSelectedScene)
+{
+    test::ModelRig rig;
+    AppModel& model = rig.model();
+    EXPECT_EQ(model.currentScopeKey(), "scene:");
+    model.setSelectedSceneID("intro");
+    EXPECT_EQ(model.currentScopeKey(), "scene:intro");
+    model.setChatScope(ChatScope::project);
+    EXPECT_EQ(model.currentScopeKey(), "project");
+    model.setSelectedSceneID("outro");
+    EXPECT_EQ(model.currentScopeKey(), "project");
+}
+
+/// A project whose scene "intro" has one layer with every kind of property,
+/// loaded into a model whose runtime announced the "Title" type.
+struct ParamsFixture : ::testing::Test {
+    ParamsFixture()
+    {
+        project.writeScenes({{"intro", 2000,
+                              R"([{"id":"title","type":"Title","props":{
+                                   "zeta":1,"alpha":"#abc","seven":"#aabbcc","five":"#abcd","plain":"hello",
+                                   "flag":true,"object":{"a":1},"list":[1],"nothing":null,"size":40,"text":"Hi"}},
+                                  {"id":"bare","type":"Unknown","props":{"text":"Plain","b":"#123"}}])"}});
+        model().reloadTiming(project.root());
+        LayerTypeInfo title;
+        title.params = {ParamSpec::make("size", ParamSpec::Kind::number, "Size", 10),
+                        ParamSpec::make("text", ParamSpec::Kind::string, "Text", "")};
+        model().setLayerTypes({{"Title", title}});
+    }
+    AppModel& model() { return rig.model(); }
+
+    static std::vector<std::pair<std::string, ParamSpec::Kind>> keysAndKinds(const std::vector<ParamSpec>& specs)
+    {
+        std::vector<std::pair<std::string, ParamSpec::Kind>> result;
+        for (const ParamSpec& spec : specs)
+            result.emplace_back(spec.key, spec.kind);
+        return result;
+    }
+
+    test::ProjectFixture project;
+    test::ModelRig rig;
+};
+
+TEST_F(ParamsFixture, declaredParametersComeFirstThenPlainPropertiesByKey)
+{
+    using Kind = ParamSpec::Kind;
+    const std::vector<std::pair<std::string, Kind>> expected{
+        {"size", Kind::number},  {"text", Kind::string},   {"alpha", Kind::color},  {"five", Kind::string},
+        {"flag", Kind::boolean}, {"plain", Kind::string},  {"seven", Kind::color},  {"zeta", Kind::number},
+    };
+    const auto specs = model().params("title");
+    EXPECT_EQ(keysAndKinds(specs), expected);
+    // A plain property carries its value as default and a label made from its key.
+    EXPECT_EQ(specs[2].label, "Alpha");
+    EXPECT_EQ(specs[2].defaultValue, JSONValue("#abc"));
+    EXPECT_FALSE(specs[2].animatable);
+    EXPECT_EQ(model().textParam("title")->label, "Text");
+}
+
+TEST_F(ParamsFixture, aLayerOfAnUnannouncedTypeListsOnlyItsPlainProperties)
+{
+    using Kind = ParamSpec::Kind;
+    const std::vector<std::pair<std::string, Kind>> expected{{"b", Kind::color}, {"text", Kind::string}};
+    EXPECT_EQ(keysAndKinds(model().params("bare")), expected);
+    EXPECT_EQ(model().textParam("bare")->defaultValue, JSONValue("Plain"));
+    EXPECT_TRUE(model().params("missing").empty());
+    EXPECT_FALSE(model().textParam("missing"));
+}
+
+TEST_F(ParamsFixture, aSelectedSceneThatNamesNoResolvedSceneHasNoLayerAndNoParameters)
+{
+    model().select("title");
+    ASSERT_NE(model().selectedLayer(), nullptr);
+    EXPECT_EQ(model().selectedLayer()->id, "title");
+    model().setSelectedSceneID("gone");
+    model().setSelectedLayerID("title");
+    EXPECT_EQ(model().selectedLayer(), nullptr);
+    EXPECT_TRUE(model().params("title").empty());
+}
+
+TEST(AppModelState, sceneNamesComeFromTheDocumentsOrFallBackToTheId)
+{
+    test::ProjectFixture project({{"named", 1000, "[]", "Opening"}, {"plain", 1000}});
+    test::ModelRig rig;
+    EXPECT_EQ(rig.model().sceneName("named"), "named"); // no project yet
+    rig.model().reloadTiming(project.root());
+    EXPECT_EQ(rig.model().sceneName("named"), "Opening");
+    EXPECT_EQ(rig.model().sceneName("plain"), "plain");
+    EXPECT_EQ(rig.model().sceneName("unknown"), "unknown");
+}
+
+TEST(AppModelState, selectingALayer)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> selected;
+        SidebarTab tab;
+        std::optional<std::string> choose;
+        std::optional<std::string> editingAfter;
+        SidebarTab tabAfter;
+        bool rectAfter;
+        int textEditingEnded;
+        Names fired;
+    };
+    const Case cases[] = {
+        {"another layer from the chat", "a", SidebarTab::chat, "b", std::nullopt, SidebarTab::design, true, 1,
+         {"editingTextLayerChanged", "selectedLayerIDChanged", "sidebarTabChanged"}},
+        {"the same layer again", "a", SidebarTab::chat, "a", "a", SidebarTab::chat, true, 1, {}},
+        {"another layer from the animation tab", "a", SidebarTab::animation, "b", std::nullopt,
+         SidebarTab::animation, true, 1, {"editingTextLayerChanged", "selectedLayerIDChanged"}},
+        {"no layer", "a", SidebarTab::chat, std::nullopt, std::nullopt, SidebarTab::chat, false, 0,
+         {"editingTextLayerChanged", "selectedLayerIDChanged", "selectionRectChanged"}},
+        {"no layer when none was selected", std::nullopt, SidebarTab::chat, std::nullopt, "a", SidebarTab::chat,
+         false, 0, {"selectionRectChanged"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ModelRig rig;
+        AppModel& model = rig.model();
+        model.setSelectedLayerID(c.selected);
+        model.setEditingTextLayer("a");
+        model.setSelectionRect(QRectF(0.1, 0.1, 0.2, 0.2));
+        model.setSidebarTab(c.tab);
+        test::SignalLog log(model);
+
+        model.select(c.choose);
+        EXPECT_EQ(model.selectedLayerID(), c.choose);
+        EXPECT_EQ(model.editingTextLayer(), c.editingAfter);
+        EXPECT_EQ(model.sidebarTab(), c.tabAfter);
+        EXPECT_EQ(model.selectionRect().has_value(), c.rectAfter);
+        EXPECT_EQ(rig.desktop->textEditingEnded, c.textEditingEnded);
+        EXPECT_EQ(log.fired(), c.fired);
+    }
+}
+
+/// A model showing a loaded two-scene project, playing, with a layer selected.
+struct ObserverFixture : ::testing::Test {
+    ObserverFixture()
+    {
+        model().reloadTiming(project.root());
+        model().setSelectedSceneID("outro");
+        model().select("layer");
+        model().setSelectionRect(QRectF(0, 0, 1, 1));
+        model().setIsPlaying(true);
+        model().setPlayhead(1.25);
+    }
+    AppModel& model() { return rig.model(); }
+
+    test::ProjectFixture project{{{"intro", 3000}, {"outro", 2000}}};
+    test::ModelRig rig;
+};
+
+TEST_F(ObserverFixture, settingThePreviewModeToItsValueChangesNothing)
+{
+    test::SignalLog log(model());
+    model().setPreviewMode(PreviewMode::scene);
+    EXPECT_TRUE(model().isPlaying());
+    EXPECT_EQ(model().selectedLayerID(), "layer");
+    EXPECT_EQ(log.fired(), Names{});
+}
+
+TEST_F(ObserverFixture, theWholeVideoStartsAtTheSelectedScene)
+{
+    test::SignalLog log(model());
+    model().setPreviewMode(PreviewMode::video);
+    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().selectedLayerID());
+    EXPECT_FALSE(model().selectionRect());
+    EXPECT_EQ(model().videoTime(), 3.0);
+    EXPECT_EQ(model().playhead(), 1.25);
+    EXPECT_EQ(log.fired(), (Names{"previewModeChanged", "isPlayingChanged", "selectedLayerIDChanged",
+                                  "selectionRectChanged", "videoTimeChanged"}));
+
+    log.clear();
+    model().setPreviewMode(PreviewMode::scene);
+    EXPECT_EQ(model().videoTime(), 3.0);
+    EXPECT_EQ(model().playhead(), 1.25);
+    EXPECT_EQ(log.fired(), Names{"previewModeChanged"});
+}
+
+TEST_F(ObserverFixture, theWholeVideoStartsAtZeroWithoutASelectedScene)
+{
+    model().setVideoTime(2);
+    model().setSelectedSceneID(std::nullopt);
+    model().setPreviewMode(PreviewMode::video);
+    EXPECT_EQ(model().videoTime(), 0);
+}
+
+TEST_F(ObserverFixture, anotherSceneClearsTheLayerSelectionButTheSameSceneKeepsIt)
+{
+    model().setEditingTextLayer("layer");
+    model().setSelectedSceneID("outro");
+    EXPECT_EQ(model().selectedLayerID(), "layer");
+    EXPECT_EQ(model().editingTextLayer(), "layer");
+
+    test::SignalLog log(model());
+    model().setSelectedSceneID("intro");
+    EXPECT_FALSE(model().selectedLayerID());
+    EXPECT_FALSE(model().selectionRect());
+    EXPECT_FALSE(model().editingTextLayer());
+    EXPECT_EQ(log.fired(), (Names{"selectedSceneIDChanged", "selectedLayerIDChanged", "selectionRectChanged",
+                                  "editingTextLayerChanged"}));
+}
+
+TEST_F(ObserverFixture, pauseStopsPlaybackOnceAndKeepsThePosition)
+{
+    test::SignalLog log(model());
+    model().pause();
+    model().pause();
+    EXPECT_FALSE(model().isPlaying());
+    EXPECT_EQ(model().playhead(), 1.25);
+    EXPECT_EQ(log.fired(), Names{"isPlayingChanged"});
+}
+
+TEST(AppModelState, withoutAHistoryNoPositionIsAskedFor)
+{
+    test::ModelRig rig;
+    rig.model().setChatScope(ChatScope::project);
+    rig.model().setSelectedSceneID("intro");
+    rig.model().refreshHistory();
+    EXPECT_TRUE(rig.histories.empty());
+    EXPECT_FALSE(rig.model().history());
+}
+
+/// A model with a project history that the test answers by hand.
+struct HistoryFixture : ::testing::Test {
+    HistoryFixture() { AppModelTestAccess::setProjectHistory(rig.model(), history); }
+    AppModel& model() { return rig.model(); }
+
+    test::ModelRig rig;
+    std::shared_ptr<test::FakeVersionHistory> history = std::make_shared<test::FakeVersionHistory>("/project");
+};
+
+TEST_F(HistoryFixture, thePositionOfTheScopeOnScreenArrives)
+{
+    model().setSelectedSceneID("intro");
+    ASSERT_EQ(history->positionRequests.size(), 1u);
+    EXPECT_EQ(history->positionRequests[0].scope, "scene:intro");
+    test::SignalLog log(model());
+    history->answer(test::FakeVersionHistory::positionOf(3, 0));
+    rig.advance(0ms);
+    ASSERT_TRUE(model().history());
+    EXPECT_EQ(model().history()->versions.size(), 3u);
+    EXPECT_TRUE(model().canUndo());
+    EXPECT_FALSE(model().canRedo());
+    EXPECT_EQ(log.fired(), Names{"historyChanged"});
+
+    model().setBusyScopes({"scene:intro"});
+    EXPECT_FALSE(model().canUndo());
+}
+
+TEST_F(HistoryFixture, anAnswerThatComesAfterTheScopeChangedIsDropped)
+{
+    model().setSelectedSceneID("intro");
+    model().setChatScope(ChatScope::project);
+    ASSERT_EQ(history->positionRequests.size(), 2u);
+    test::SignalLog log(model());
+
+    history->answer(test::FakeVersionHistory::positionOf(5, 1)); // for scene:intro, now off screen
+    rig.advance(10ms);
+    EXPECT_FALSE(model().history());
+    EXPECT_EQ(log.fired(), Names{});
+
+    history->answer(test::FakeVersionHistory::positionOf(2, 1)); // for the project
+    rig.advance(10ms);
+    ASSERT_TRUE(model().history());
+    EXPECT_EQ(model().history()->current, 1);
+    EXPECT_TRUE(model().canRedo());
+}
+
+TEST_F(HistoryFixture, aFailedRequestShowsNoPosition)
+{
+    model().setHistory(test::FakeVersionHistory::positionOf(2, 0));
+    model().refreshHistory();
+    history->fail("History: broken");
+    rig.advance(0ms);
+    EXPECT_FALSE(model().history());
+}
+
+TEST(AppModelLifetime, aModelDroppedWhileASleepAndAHistoryRequestWaitLeavesNothingBehind)
+{
+    test::ModelRig rig;
+    auto history = std::make_shared<test::FakeVersionHistory>("/project");
+    AppModelTestAccess::setProjectHistory(rig.model(), history);
+    auto outcome = std::make_shared<std::string>("waiting");
+    AppModelTestAccess::sleepInCheckpointSlot(rig.model(), 1200ms, outcome);
+    rig.model().setSelectedSceneID("intro");
+    ASSERT_EQ(history->waiting(), 1u);
+    EXPECT_EQ(rig.timers->pending(), 1u);
+
+    rig.dropModel();
+    rig.advance(0ms);
+    EXPECT_EQ(*outcome, "cancelled");
+    EXPECT_EQ(rig.timers->pending(), 0u);
+    // The history answers a model that is gone: the answer goes nowhere.
+    history->answer(test::FakeVersionHistory::positionOf(1, 0));
+    rig.advance(0ms);
+}
+
+TEST(AppModelLifetime, aSleepEndsWhenItsTimeComesInVirtualTime)
+{
+    test::ModelRig rig;
+    auto outcome = std::make_shared<std::string>("waiting");
+    AppModelTestAccess::sleepInCheckpointSlot(rig.model(), 1200ms, outcome);
+    rig.advance(1199ms);
+    EXPECT_EQ(*outcome, "waiting");
+    rig.advance(1ms);
+    EXPECT_EQ(*outcome, "slept");
+}
+
+TEST(AppModelTurns, messagesAndTurnsGoToTheConversation)
+{
+    test::ModelRig rig;
+    rig.model().send("Make it blue");
+    EXPECT_EQ(rig.conversation->sent, std::vector<std::string>{"Make it blue"});
+}
+
+} // namespace
+} // namespace zoetra

@@ -1,0 +1,233 @@
+#include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/SignalLog.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace zoetra {
+namespace {
+
+using Names = std::set<std::string>;
+
+struct TimingReload : ::testing::Test {
+    AppModel& model() { return rig.model(); }
+
+    test::ProjectFixture project{{{"intro", 3000}, {"outro", 5000}}};
+    test::ModelRig rig;
+};
+
+TEST_F(TimingReload, aFirstReloadPublishesTheProjectAndSelectsTheFirstScene)
+{
+    project.write("storyboard.json", R"({"status":"draft","targetSeconds":8,"cards":[]})");
+    test::SignalLog log(model());
+    model().reloadTiming(project.root());
+
+    ASSERT_TRUE(model().project());
+    EXPECT_EQ(model().scenes().size(), 2u);
+    EXPECT_EQ(model().video()->duration, 8.0);
+    EXPECT_EQ(model().selectedSceneID(), "intro");
+    EXPECT_TRUE(model().storyboard());
+    EXPECT_FALSE(model().brief());
+    EXPECT_FALSE(model().waveform());
+    EXPECT_EQ(log.fired(), (Names{"projectChanged", "scenesChanged", "videoChanged", "storyboardChanged",
+                                  "selectedSceneIDChanged"}));
+
+    // The same folder again changes nothing but the project, which has no equality.
+    log.clear();
+    model().reloadTiming(project.root());
+    EXPECT_EQ(log.fired(), Names{"projectChanged"});
+}
+
+TEST_F(TimingReload, aReloadThatCannotLoadTheProjectChangesNothing)
+{
+    model().reloadTiming(project.root());
+    model().setLoadError("an earlier failure");
+    model().setPlayhead(2);
+    project.write("timeline.json", R"({"version":1,"name":)");
+    test::SignalLog log(model());
+
+    EXPECT_THROW(model().reloadTiming(project.root()), Error);
+    EXPECT_EQ(log.fired(), Names{});
+    EXPECT_EQ(model().loadError(), "an earlier failure");
+    EXPECT_EQ(model().scenes().size(), 2u);
+    EXPECT_EQ(model().selectedSceneID(), "intro");
+    EXPECT_EQ(model().playhead(), 2);
+}
+
+TEST_F(TimingReload, timesAndTheSelectionStayInsideTheReloadedProject)
+{
+    struct Case {
+        const char* name;
+        std::vector<test::ProjectFixture::Scene> scenesAfter;
+        std::string selected;
+        double playhead, videoTime;
+        std::optional<std::string> selectedAfter;
+        double playheadAfter, videoTimeAfter;
+    };
+    const Case cases[] = {
+        {"times inside stay", {{"intro", 3000}, {"outro", 5000}}, "outro", 4, 7, "outro", 4, 7},
+        {"a shorter scene lowers the playhead", {{"intro", 3000}, {"outro", 2500}}, "outro", 4, 7, "outro", 2.5, 5.5},
+        {"a removed scene selects the first", {{"intro", 3000}}, "outro", 2, 1, "intro", 2, 1},
+        {"the first scene's playhead is clamped too", {{"intro", 1000}}, "outro", 2, 0.5, "intro", 1, 0.5},
+        {"no scene left", {}, "outro", 4, 7, std::nullopt, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ProjectFixture fixture{{{"intro", 3000}, {"outro", 5000}}};
+        test::ModelRig rig;
+        rig.model().reloadTiming(fixture.root());
+        rig.model().setSelectedSceneID(c.selected);
+        rig.model().setPlayhead(c.playhead);
+        rig.model().setVideoTime(c.videoTime);
+
+        fixture.writeScenes(c.scenesAfter);
+        rig.model().reloadTiming(fixture.root());
+        EXPECT_EQ(rig.model().selectedSceneID(), c.selectedAfter);
+        EXPECT_EQ(rig.model().playhead(), c.playheadAfter);
+        EXPECT_EQ(rig.model().videoTime(), c.videoTimeAfter);
+        EXPECT_FALSE(rig.model().loadError());
+    }
+}
+
+TEST_F(TimingReload, aSuccessfulReloadClearsTheLoadError)
+{
+    model().setLoadError("The project couldn't be opened");
+    model().reloadTiming(project.root());
+    EXPECT_FALSE(model().loadError());
+}
+
+TEST_F(TimingReload, theBriefIsReadWhenItDecodes)
+{
+    project.write("brief.json", R"({"name":"Launch","prompt":"A launch video","seconds":20,"width":1920,
+        "height":1080,"fps":30,"style":"bold","styleNotes":"","bpm":120,"brand":{"colors":["#ff0000"]}})");
+    model().reloadTiming(project.root());
+    ASSERT_TRUE(model().brief());
+    EXPECT_EQ(model().brief()->name, "Launch");
+
+    project.write("brief.json", R"({"name":"Launch"})");
+    model().reloadTiming(project.root());
+    EXPECT_FALSE(model().brief());
+}
+
+TEST_F(TimingReload, theMusicPlayerAndWaveformFollowTheAnalysis)
+{
+    project.write("assets/audio/song.m4a", "not really audio");
+    project.writeMusic("assets/audio/song.m4a");
+    project.writeWaveform("0.1,0.2");
+    model().reloadTiming(project.root());
+    EXPECT_EQ(model().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
+    ASSERT_TRUE(model().waveform());
+    EXPECT_EQ(model().waveform()->peaks.size(), 2u);
+
+    // An unchanged analysis keeps the loaded waveform, whatever the file holds now.
+    project.writeWaveform("0.5,0.5,0.5");
+    test::SignalLog log(model());
+    model().reloadTiming(project.root());
+    EXPECT_EQ(model().waveform()->peaks.size(), 2u);
+    EXPECT_EQ(log.fired(), Names{"projectChanged"});
+
+    // A new analysis of the same file reads the waveform again and keeps the player's file.
+    project.writeMusic("assets/audio/song.m4a", 96);
+    log.clear();
+    model().reloadTiming(project.root());
+    EXPECT_EQ(model().waveform()->peaks.size(), 3u);
+    EXPECT_EQ(model().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
+    EXPECT_TRUE(log.fired().contains("waveformChanged"));
+}
+
+TEST_F(TimingReload, musicWithoutAFileOrWithoutAnAnalysisIsUnloaded)
+{
+    for (const bool withAnalysis : {true, false}) {
+        SCOPED_TRACE(withAnalysis ? "an analysis without a file" : "no analysis");
+        test::ProjectFixture fixture;
+        test::ModelRig rig;
+        fixture.writeMusic("song.m4a");
+        fixture.writeWaveform("0.3");
+        rig.model().reloadTiming(fixture.root());
+        ASSERT_TRUE(rig.model().waveform());
+
+        if (withAnalysis)
+            fixture.writeMusic(std::nullopt);
+        else
+            fixture.remove("audio.json");
+        rig.model().reloadTiming(fixture.root());
+        EXPECT_FALSE(rig.model().musicPlayer().loadedURL());
+        EXPECT_FALSE(rig.model().musicPlayer().player());
+        EXPECT_FALSE(rig.model().waveform());
+    }
+}
+
+TEST_F(TimingReload, aMusicFileOutsideTheProjectIsNotOpened)
+{
+    project.writeMusic("../../etc/passwd");
+    model().reloadTiming(project.root());
+    EXPECT_FALSE(model().musicPlayer().loadedURL());
+    EXPECT_FALSE(model().musicPlayer().player());
+}
+
+struct ArtDirectionLoad : ::testing::Test {
+    ArtDirectionLoad() { model().reloadTiming(project.root()); }
+    AppModel& model() { return rig.model(); }
+
+    static ArtDirection withMood(std::string mood)
+    {
+        ArtDirection direction;
+        direction.mood = std::move(mood);
+        return direction;
+    }
+
+    test::ProjectFixture project;
+    test::ModelRig rig;
+};
+
+TEST_F(ArtDirectionLoad, withoutAProjectNothingIsRead)
+{
+    test::ModelRig empty;
+    empty.model().loadArtDirection();
+    EXPECT_FALSE(empty.model().artDirection());
+    EXPECT_FALSE(empty.model().artDirectionError());
+}
+
+TEST_F(ArtDirectionLoad, theFileIsReadAndAnUnreadableOneKeepsTheLastGood)
+{
+    project.write("art-direction.json", withMood("calm").encoded());
+    model().loadArtDirection();
+    ASSERT_TRUE(model().artDirection());
+    EXPECT_EQ(model().artDirection()->mood, "calm");
+
+    project.write("art-direction.json", R"({"mood": 3})");
+    test::SignalLog log(model());
+    model().loadArtDirection();
+    EXPECT_EQ(model().artDirection()->mood, "calm");
+    EXPECT_EQ(model().artDirectionError(), "The art direction file couldn't be read.");
+    EXPECT_EQ(log.fired(), Names{"artDirectionErrorChanged"});
+
+    project.remove("art-direction.json");
+    model().loadArtDirection();
+    EXPECT_FALSE(model().artDirection());
+    EXPECT_FALSE(model().artDirectionError());
+}
+
+TEST_F(ArtDirectionLoad, theEchoOfTheProgramsOwnWriteIsNotReadBack)
+{
+    model().setArtDirection(withMood("edited in the app"));
+    const std::string written = withMood("as written").encoded();
+    project.write("art-direction.json", written);
+    AppModelTestAccess::setLastWrittenArtDirection(model(), written);
+    test::SignalLog log(model());
+    model().loadArtDirection();
+    EXPECT_EQ(model().artDirection()->mood, "edited in the app");
+    EXPECT_EQ(log.fired(), Names{});
+
+    // Someone else's edit of the file is read.
+    project.write("art-direction.json", withMood("the agent's").encoded());
+    model().loadArtDirection();
+    EXPECT_EQ(model().artDirection()->mood, "the agent's");
+}
+
+} // namespace
+} // namespace zoetra

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/model/AppModel.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <memory>
+
+namespace zoetra {
+
+/// Reaches the model's internal state, which later operations (opening a
+/// project, art-direction writes) set in the program.
+class AppModelTestAccess {
+public:
+    static void setProjectHistory(AppModel& model, std::shared_ptr<VersionHistory> history)
+    {
+        model.projectHistory_ = std::move(history);
+    }
+    static void setLastWrittenArtDirection(AppModel& model, std::string bytes)
+    {
+        model.lastWrittenArtDirection_ = std::move(bytes);
+    }
+    /// Starts a sleep in the model's manual-edit checkpoint slot; `outcome`
+    /// becomes "slept" or "cancelled".
+    static void sleepInCheckpointSlot(AppModel& model, TimerSource::Duration delay,
+                                      std::shared_ptr<std::string> outcome)
+    {
+        detach(sleepAndReport(model.services_.timers, delay, model.editCheckpointTask_.start(), std::move(outcome)));
+    }
+
+private:
+    static QCoro::Task<void> sleepAndReport(std::shared_ptr<TimerSource> timers, TimerSource::Duration delay,
+                                            TaskGuard guard, std::shared_ptr<std::string> outcome)
+    {
+        try {
+            co_await sleep(timers, delay, guard);
+            *outcome = "slept";
+        } catch (const TaskCancelled&) {
+            *outcome = "cancelled";
+        }
+    }
+};
+
+} // namespace zoetra

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/model/FileChooser.hpp"
+
+#include <deque>
+
+namespace zoetra::test {
+
+/// Open panels answered from a queue: each question takes the next answer
+/// (none, a cancel, when the queue is empty) and is recorded.
+class FakeFileChooser : public FileChooser {
+public:
+    struct Question {
+        std::string prompt;
+        std::vector<std::string> extensions; ///< empty for a folder
+    };
+
+    QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt) override
+    {
+        questions.push_back({prompt, {}});
+        co_return next();
+    }
+    QCoro::Task<std::optional<std::filesystem::path>> chooseFile(std::string prompt,
+                                                                 std::vector<std::string> extensions) override
+    {
+        questions.push_back({prompt, extensions});
+        co_return next();
+    }
+
+    std::deque<std::optional<std::filesystem::path>> answers;
+    std::vector<Question> questions;
+
+private:
+    std::optional<std::filesystem::path> next()
+    {
+        if (answers.empty())
+            return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+} // namespace zoetra::test

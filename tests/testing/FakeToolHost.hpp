@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/tools/ToolHost.hpp"
+#include "kit/core/documents/Project.hpp"
+
+#include <functional>
+#include <vector>
+
+namespace zoetra::test {
+
+/// A tool host without a server: it "starts" on a fixed port, records the
+/// projects it was installed into, and answers thumbnails with a plain image.
+class FakeToolHost : public ToolHost {
+public:
+    const std::string& token() const override { return token_; }
+    std::uint16_t port() const override { return port_; }
+
+    QCoro::Task<void> start(AppModel& model) override
+    {
+        startedWith = &model;
+        if (failStart)
+            throw Error(*failStart);
+        port_ = 4242;
+        co_return;
+    }
+    void install(const std::filesystem::path& root) override { installed.push_back(root); }
+    std::optional<AgentTooling> tooling(const SessionScope& scope) const override
+    {
+        if (port_ == 0)
+            return std::nullopt;
+        return AgentTooling("zoetra", "http://127.0.0.1:4242/mcp?scope=" + scope.key(), token_, ".zoetra/bin/zoetra",
+                            "approve");
+    }
+    QCoro::Task<std::optional<QImage>> thumbnail(Project, std::string sceneId, double at, int width) override
+    {
+        thumbnails.push_back({sceneId, at, width});
+        QImage image(width, width * 9 / 16, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        co_return image;
+    }
+
+    struct ThumbnailRequest {
+        std::string sceneId;
+        double at = 0;
+        int width = 0;
+    };
+
+    AppModel* startedWith = nullptr;
+    std::optional<std::string> failStart;
+    std::vector<std::filesystem::path> installed;
+    std::vector<ThumbnailRequest> thumbnails;
+
+private:
+    std::string token_ = "00000000-0000-4000-8000-000000000000";
+    std::uint16_t port_ = 0;
+};
+
+} // namespace zoetra::test

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "kit/core/Error.hpp"
+#include "kit/support/Completion.hpp"
+#include "kit/support/VersionHistory.hpp"
+
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace zoetra::test {
+
+/// A history the test answers by hand: every position request waits until
+/// the test calls `answer` (or `fail`) for it, so that answers can come late
+/// and out of order. Checkpoints are recorded; undo, redo and restore answer
+/// with what the test set.
+class FakeVersionHistory : public VersionHistory {
+public:
+    struct PositionRequest {
+        std::string scope;
+        Completion<Position> reply;
+    };
+    struct Recorded {
+        std::string message;
+        Checkpoint::Source source;
+        std::optional<std::string> scope;
+    };
+
+    explicit FakeVersionHistory(std::filesystem::path root) : root_(std::move(root)) {}
+
+    const std::filesystem::path& root() const override { return root_; }
+    QCoro::Task<> prepare() override
+    {
+        ++prepared;
+        co_return;
+    }
+    QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
+                                                      std::optional<std::string> scope, bool) override
+    {
+        checkpoints.push_back({message, source, scope});
+        co_return Checkpoint{"c" + std::to_string(checkpoints.size()), message, {}, source, scope};
+    }
+    QCoro::Task<Position> position(std::string scope) override
+    {
+        PositionRequest request{scope, {}};
+        positionRequests.push_back(request);
+        co_return co_await request.reply;
+    }
+    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope) override
+    {
+        moves.push_back("undo " + scope);
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope) override
+    {
+        moves.push_back("redo " + scope);
+        co_return std::nullopt;
+    }
+    QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label) override
+    {
+        moves.push_back("restore " + scope + " " + label);
+        co_return target;
+    }
+    QCoro::Task<std::vector<std::string>> changedFiles(std::string id) override { co_return changed[id]; }
+
+    /// Answers the oldest unanswered position request.
+    void answer(Position position) { takeOldest().reply.resolve(std::move(position)); }
+    void fail(const std::string& message) { takeOldest().reply.fail(std::make_exception_ptr(Error(message))); }
+    std::size_t waiting() const
+    {
+        std::size_t count = 0;
+        for (const auto& request : positionRequests)
+            count += request.reply.isDone() ? 0 : 1;
+        return count;
+    }
+
+    /// A position with `count` versions standing at `current`.
+    static Position positionOf(int count, int current)
+    {
+        Position position;
+        for (int i = 0; i < count; ++i)
+            position.versions.push_back(Checkpoint{"v" + std::to_string(i), "Version " + std::to_string(i), {}, {}, {}});
+        position.current = current;
+        return position;
+    }
+
+    int prepared = 0;
+    std::vector<PositionRequest> positionRequests;
+    std::vector<Recorded> checkpoints;
+    std::vector<std::string> moves;
+    std::map<std::string, std::vector<std::string>> changed;
+
+private:
+    PositionRequest& takeOldest()
+    {
+        for (auto& request : positionRequests)
+            if (!request.reply.isDone())
+                return request;
+        throw Error("no position request is waiting");
+    }
+
+    std::filesystem::path root_;
+};
+
+} // namespace zoetra::test

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMetaMethod>
+#include <QObject>
+#include <QSignalSpy>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zoetra::test {
+
+/// Listens to every signal an object's own class declares and tells which
+/// fired since the last `clear`.
+class SignalLog {
+public:
+    explicit SignalLog(const QObject& object)
+    {
+        const QMetaObject* meta = object.metaObject();
+        for (int index = meta->methodOffset(); index < meta->methodCount(); ++index) {
+            const QMetaMethod method = meta->method(index);
+            if (method.methodType() == QMetaMethod::Signal)
+                spies_.push_back(std::make_unique<QSignalSpy>(&object, method));
+        }
+    }
+
+    /// The names of the signals that fired, in name order.
+    std::set<std::string> fired() const
+    {
+        std::set<std::string> names;
+        for (const auto& spy : spies_)
+            if (!spy->isEmpty())
+                names.insert(spy->signal().left(spy->signal().indexOf('(')).toStdString());
+        return names;
+    }
+
+    void clear()
+    {
+        for (const auto& spy : spies_)
+            spy->clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<QSignalSpy>> spies_;
+};
+
+} // namespace zoetra::test
