@@ -4,6 +4,7 @@
 #include "app/conversation/PendingApproval.hpp"
 #include "app/conversation/SessionConfig.hpp"
 #include "app/model/Conversation.hpp"
+#include "app/model/ProjectOperations.hpp"
 #include "app/model/ViewSelection.hpp"
 #include "app/model/WebsiteImport.hpp"
 #include "app/tools/ToolHost.hpp"
@@ -23,6 +24,8 @@
 #include "kit/media/AudioOutput.hpp"
 #include "kit/media/MusicImporter.hpp"
 #include "kit/media/MusicPlayer.hpp"
+#include "kit/core/editing/SceneEditor.hpp"
+#include "kit/support/Completion.hpp"
 #include "kit/support/FileWatcher.hpp"
 #include "kit/support/SceneBuilding.hpp"
 #include "kit/support/SettingsStore.hpp"
@@ -37,6 +40,7 @@
 #include <QCoro/QCoroTask>
 
 #include <concepts>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -68,6 +72,11 @@ public:
     using WebsiteImport = zoetra::WebsiteImport;
     using Waveform = MusicImporter::Waveform;
     using HistoryFactory = std::function<std::shared_ptr<VersionHistory>(std::filesystem::path root)>;
+    /// An edit of a scene or timeline document.
+    using SceneEdit = std::function<void(SceneEditor&)>;
+    /// One move through the history of a scope: undo, redo or restore.
+    using HistoryMove = std::function<QCoro::Task<std::optional<Checkpoint>>(std::shared_ptr<VersionHistory> history,
+                                                                             std::string scope)>;
 
     /// Everything the model works with, made by the program (or by a test).
     struct Services {
@@ -83,12 +92,16 @@ public:
         std::shared_ptr<DesktopServices> desktop;
         std::shared_ptr<const Notifier> notifier;
         std::unique_ptr<Conversation> conversation;
+        ProjectOperations projects = ProjectOperations::real();
     };
 
     /// The settings key of `snapToBeats`.
     static constexpr std::string_view snapKey = "timeline.snap";
     /// The text of a failed art-direction load.
     static constexpr std::string_view artDirectionUnreadable = "The art direction file couldn't be read.";
+    /// The first message of every new video's conversation.
+    static constexpr std::string_view draftingMessage =
+        "Draft the storyboard for this video from brief.json, with a rough scene for every card.";
 
     /// Makes, in this order, the music player, the agent choice, the scene
     /// builder, the tool host and the agent permissions, then reads
@@ -260,6 +273,60 @@ public:
     QCoro::Task<bool> runTurn(SessionScope scope, std::string text, bool fromUser,
                               std::optional<std::string> label = std::nullopt);
 
+    // ---- Builds and thumbnails ----
+    /// Builds every scene of the timeline side by side; returns when all have finished.
+    QCoro::Task<void> buildAll();
+    /// Builds one scene and records the outcome: its error text (none after a
+    /// clean build), its cleared runtime error, its bumped version, and a new
+    /// thumbnail after a clean build.
+    QCoro::Task<void> build(std::string sceneId);
+    /// Captures a new thumbnail of the scene after 0.7 s, replacing a request still waiting.
+    void refreshThumbnail(std::string sceneId);
+
+    // ---- Start-up and opening ----
+    /// The launch work, once per process: agent detection and the tool server, side by side.
+    void launch();
+    /// The main window shows: launches and, the first time only, opens the
+    /// last project (or the sample) once the tool server has started or failed.
+    void editorAppeared();
+    /// The folder new videos and the sample are made in: "projects.directory",
+    /// else "Reelcraft" in the user's documents folder.
+    std::filesystem::path projectsDirectory() const;
+    /// Opens a project folder; `remember` stores it as the last project. A
+    /// failure becomes `loadError` and leaves the rest of the opening undone.
+    void open(std::filesystem::path root, bool remember);
+    /// Opens the sample project, creating it first when it is missing.
+    void openSample();
+    /// Makes a new project folder from a brief, opens it, imports the music
+    /// and asks the agent to draft the storyboard.
+    void createVideo(Brief brief, std::optional<std::filesystem::path> logo, std::optional<std::filesystem::path> music);
+    /// Asks for a project folder and opens it.
+    void presentOpenPanel();
+
+    // ---- Manual-edit checkpoints and history moves ----
+    /// Edits scenes/<id>/scene.json; a change becomes a version of the scene's
+    /// scope 1.2 s after the last edit. A failure becomes `historyError`.
+    void editScene(const std::string& sceneId, std::string label, SceneEdit edit);
+    /// Edits timeline.json (its whole-video layers); a change becomes a
+    /// version of the project 1.2 s after the last edit.
+    void editVideoLayers(std::string label, SceneEdit edit);
+    /// Records a version of the project at once, with every edit still pending.
+    void recordProjectVersion(std::string label);
+    /// Records the pending manual edits as one version; throws the history's failure.
+    QCoro::Task<void> flushManualEdits();
+    /// Moves the scope on screen one version back or forward, or to `target`;
+    /// nothing while its agent turn runs.
+    void undo();
+    void redo();
+    void restore(Checkpoint target);
+
+    // ---- Project path and outside editor ----
+    /// Puts the project folder's path on the clipboard.
+    void copyPath();
+    /// Opens the project and the selected scene's folder in Cursor, VS Code or
+    /// Zed (the first installed), else shows the folder in the file manager.
+    void openInEditor();
+
 signals:
     void projectChanged();
     void scenesChanged();
@@ -385,7 +452,8 @@ private:
     std::unique_ptr<AgentChoice> agents_;
     bool launched_ = false;
     bool openedInitialProject_ = false;
-    TaskSlot toolHostStarted_;
+    /// Done once the tool server's start has finished, well or not.
+    std::optional<Completion<Done>> toolHostStarted_;
     std::unique_ptr<SceneBuilding> builder_;
     std::unique_ptr<ToolHost> toolHost_;
     std::unique_ptr<AgentPermissions> permissions_;
@@ -402,8 +470,54 @@ private:
     bool snapToBeats_ = true;
     std::optional<WebsiteImport> websiteImport_;
 
+    // ---- Start-up and opening ----
+    QCoro::Task<void> detectAgents(TaskGuard guard);
+    QCoro::Task<void> startToolHost(Completion<Done> started, TaskGuard guard);
+    QCoro::Task<void> openInitialProjectOnceToolsStarted(TaskGuard guard);
+    void openInitialProject();
+    void leaveProject();
+    void watchProject(const std::filesystem::path& root);
+    QCoro::Task<void> prepareHistory(std::shared_ptr<VersionHistory> history, std::uint64_t opening, TaskGuard guard);
+    QCoro::Task<void> prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
+                                      std::uint64_t opening, TaskGuard guard);
+    QCoro::Task<void> askForProject(TaskGuard guard);
+
+    // ---- Manual-edit checkpoints and history moves ----
+    void editFile(const std::filesystem::path& file, const std::string& scopeKey, std::string label,
+                  const SceneEdit& edit);
+    QCoro::Task<void> checkpointWhenQuiet(TaskGuard guard);
+    QCoro::Task<void> checkpointNow(TaskGuard guard);
+    static QCoro::Task<void> recordPendingEdits(std::shared_ptr<VersionHistory> history,
+                                                std::map<std::string, std::string> labels);
+    void moveHistory(HistoryMove move);
+    QCoro::Task<void> runHistoryMove(std::shared_ptr<VersionHistory> history, std::string scope, HistoryMove move,
+                                     TaskGuard guard);
+
+    // ---- Project path and outside editor ----
+    QCoro::Task<void> openInInstalledEditor(std::filesystem::path root, std::filesystem::path target, TaskGuard guard);
+
+    // ---- Builds and thumbnails ----
+    void recordBuild(const std::string& sceneId, std::optional<std::string> failure);
+    QCoro::Task<void> captureThumbnail(std::string sceneId, TaskGuard guard, std::uint64_t opening);
+
+    // ---- The file loop ----
+    /// The watcher's handler: gathers the paths and applies them once the folder has been quiet for 0.12 s.
+    void filesChanged(std::vector<std::string> paths);
+    QCoro::Task<void> applyWhenQuiet(TaskGuard guard);
+    QCoro::Task<void> applyChanges(std::set<std::string> changes);
+    void noteLiveEdits(const std::set<std::string>& changes);
+    void reloadAfterChanges(const std::filesystem::path& root, const std::set<std::string>& changes);
+    std::vector<std::string> unbuiltScenes() const;
+    std::vector<std::string> scenesToRebuild(const std::set<std::string>& changes) const;
+
     /// One refresh of the history position at a time; a newer one replaces it.
     TaskSlot historyRefresh_;
+    /// Counts the projects opened: work started for one project drops its
+    /// results once another has been opened.
+    std::uint64_t opening_ = 0;
+    /// Ends only with the model: the guard of work that no newer request replaces (builds, applies).
+    TaskSlot lifetime_;
+    TaskGuard modelAlive_ = lifetime_.start();
 
     friend class AppModelTestAccess;
 };

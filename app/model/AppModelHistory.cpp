@@ -1,8 +1,167 @@
 #include "app/model/AppModel.hpp"
 
+#include "kit/core/editing/SceneEditor.hpp"
 #include "kit/support/TaskSleep.hpp"
 
+#include <algorithm>
+#include <chrono>
+
 namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// How long manual edits must pause before they become one version.
+constexpr auto editQuietTime = 1200ms;
+
+QCoro::Task<std::optional<Checkpoint>> restoreTo(std::shared_ptr<VersionHistory> history, std::string scope,
+                                                 Checkpoint target)
+{
+    co_return co_await history->restore(std::move(scope), std::move(target), "Restore");
+}
+
+} // namespace
+
+// ---- Checkpoints of manual edits ----
+
+void AppModel::editScene(const std::string& sceneId, std::string label, SceneEdit edit)
+{
+    if (!project_)
+        return;
+    editFile(project_->sceneDirectory(sceneId) / "scene.json", "scene:" + sceneId, std::move(label), std::move(edit));
+}
+
+void AppModel::editVideoLayers(std::string label, SceneEdit edit)
+{
+    if (!project_)
+        return;
+    editFile(project_->root / "timeline.json", "project", std::move(label), std::move(edit));
+}
+
+void AppModel::editFile(const std::filesystem::path& file, const std::string& scopeKey, std::string label,
+                        const SceneEdit& edit)
+{
+    if (!project_)
+        return;
+    bool changed = false;
+    try {
+        changed = SceneEditor::update(file, edit);
+    } catch (const std::exception& error) {
+        setHistoryError(std::string(error.what()));
+        return;
+    }
+    if (!changed)
+        return;
+    pendingEditLabels_[scopeKey] = std::move(label);
+    detach(checkpointWhenQuiet(editCheckpointTask_.start()));
+}
+
+void AppModel::recordProjectVersion(std::string label)
+{
+    pendingEditLabels_["project"] = std::move(label);
+    detach(checkpointNow(editCheckpointTask_.start()));
+}
+
+QCoro::Task<void> AppModel::checkpointWhenQuiet(TaskGuard guard)
+{
+    co_await sleep(services_.timers, editQuietTime, guard);
+    co_await checkpointNow(guard);
+}
+
+QCoro::Task<void> AppModel::checkpointNow(TaskGuard guard)
+{
+    guard.check();
+    try {
+        co_await flushManualEdits();
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        // The edited files stay changed; the next version takes them along.
+    }
+}
+
+QCoro::Task<void> AppModel::flushManualEdits()
+{
+    editCheckpointTask_.cancel();
+    if (!projectHistory_ || pendingEditLabels_.empty())
+        co_return;
+    const TaskGuard guard = modelAlive_;
+    co_await recordPendingEdits(projectHistory_, std::exchange(pendingEditLabels_, {}));
+    guard.check();
+    refreshHistory();
+}
+
+QCoro::Task<void> AppModel::recordPendingEdits(std::shared_ptr<VersionHistory> history,
+                                               std::map<std::string, std::string> labels)
+{
+    std::vector<std::string> sorted;
+    for (const auto& [scope, label] : labels)
+        sorted.push_back(label);
+    std::sort(sorted.begin(), sorted.end());
+    std::string message;
+    for (const std::string& label : sorted)
+        message += (message.empty() ? "" : ", ") + label;
+    const auto scope = labels.size() == 1 ? std::optional(labels.begin()->first) : std::nullopt;
+    co_await history->checkpoint(message, Checkpoint::Source::user, scope);
+}
+
+// ---- Moving through the history ----
+
+void AppModel::undo()
+{
+    moveHistory([](std::shared_ptr<VersionHistory> history, std::string scope) { return history->undo(scope); });
+}
+
+void AppModel::redo()
+{
+    moveHistory([](std::shared_ptr<VersionHistory> history, std::string scope) { return history->redo(scope); });
+}
+
+void AppModel::restore(Checkpoint target)
+{
+    moveHistory([target](std::shared_ptr<VersionHistory> history, std::string scope) {
+        return restoreTo(std::move(history), std::move(scope), target);
+    });
+}
+
+void AppModel::moveHistory(HistoryMove move)
+{
+    if (!projectHistory_)
+        return;
+    const std::string scope = currentScopeKey();
+    if (busyScopes_.contains(scope))
+        return;
+    pause();
+    detach(runHistoryMove(projectHistory_, scope, std::move(move), modelAlive_));
+}
+
+QCoro::Task<void> AppModel::runHistoryMove(std::shared_ptr<VersionHistory> history, std::string scope,
+                                           HistoryMove move, TaskGuard guard)
+{
+    std::optional<std::string> failure;
+    try {
+        co_await flushManualEdits();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    guard.check();
+    if (failure) {
+        setHistoryError(std::move(failure));
+        refreshHistory();
+        co_return;
+    }
+    try {
+        co_await move(history, scope);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    guard.check();
+    if (failure)
+        setHistoryError(std::move(failure));
+    refreshHistory();
+}
+
+// ---- The position of the scope on screen ----
 
 void AppModel::refreshHistory()
 {

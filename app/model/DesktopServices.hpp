@@ -1,6 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace zoetra {
 
@@ -19,6 +22,13 @@ public:
     /// Asks for the user's attention (the task bar entry flashes) while the
     /// application is not the active one.
     virtual void requestAttention() = 0;
+    /// Shows `target` selected in the file manager (its folder opened when the
+    /// file manager cannot select).
+    virtual void revealInFileManager(const std::filesystem::path& target) = 0;
+    /// Starts a program the user keeps working in (a code editor) as a
+    /// process of its own, with an argument list; returns whether it started.
+    virtual bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                              const std::map<std::string, std::string>& environment) = 0;
 };
 
 } // namespace zoetra

@@ -2,6 +2,7 @@
 
 #include "app/model/DesktopServices.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace zoetra::test {
@@ -12,10 +13,24 @@ public:
     void endTextEditing() override { ++textEditingEnded; }
     void copyText(const std::string& text) override { clipboard = text; }
     void requestAttention() override { ++attentionRequests; }
+    void revealInFileManager(const std::filesystem::path& target) override { revealed.push_back(target); }
+    bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                      const std::map<std::string, std::string>&) override
+    {
+        started.push_back({program, arguments});
+        return true;
+    }
+
+    struct Started {
+        std::filesystem::path program;
+        std::vector<std::string> arguments;
+    };
 
     int textEditingEnded = 0;
     int attentionRequests = 0;
     std::optional<std::string> clipboard;
+    std::vector<std::filesystem::path> revealed;
+    std::vector<Started> started;
 };
 
 } // namespace zoetra::test

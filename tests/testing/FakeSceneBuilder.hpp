@@ -2,6 +2,10 @@
 
 #include "kit/support/SceneBuilding.hpp"
 
+#include "kit/support/Completion.hpp"
+
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,6 +19,10 @@ public:
     struct Record {
         std::vector<std::string> builds;
         std::map<std::string, std::vector<std::string>> errors;
+        /// Per scene, gates the next builds wait at (one each, in order) until
+        /// the test completes them; the errors are read when a build ends.
+        std::map<std::string, std::deque<Completion<Done>>> gates;
+        std::function<void(const std::string&)> note = [](const std::string&) {};
     };
 
     explicit FakeSceneBuilder(std::shared_ptr<Record> record) : record_(std::move(record)) {}
@@ -22,10 +30,17 @@ public:
     QCoro::Task<BuildResult> build(std::string sceneId, std::filesystem::path projectRoot) const override
     {
         record_->builds.push_back(sceneId);
+        record_->note("build " + sceneId);
+        const auto record = record_;
+        if (auto& gates = record->gates[sceneId]; !gates.empty()) {
+            const Completion<Done> waiting = gates.front();
+            gates.pop_front();
+            co_await waiting;
+        }
         BuildResult result;
         result.sceneId = sceneId;
         result.output = projectRoot / ".zoetra/build" / (sceneId + ".mjs");
-        result.errors = record_->errors[sceneId];
+        result.errors = record->errors[sceneId];
         co_return result;
     }
 

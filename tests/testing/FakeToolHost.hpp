@@ -3,6 +3,8 @@
 #include "app/tools/ToolHost.hpp"
 #include "kit/core/documents/Project.hpp"
 
+#include "kit/support/Completion.hpp"
+
 #include <functional>
 #include <vector>
 
@@ -18,12 +20,20 @@ public:
     QCoro::Task<void> start(AppModel& model) override
     {
         startedWith = &model;
+        if (startGate)
+            co_await *startGate;
         if (failStart)
             throw Error(*failStart);
         port_ = 4242;
         co_return;
     }
-    void install(const std::filesystem::path& root) override { installed.push_back(root); }
+    void install(const std::filesystem::path& root) override
+    {
+        note("tool files");
+        if (failInstall)
+            throw Error(*failInstall);
+        installed.push_back(root);
+    }
     std::optional<AgentTooling> tooling(const SessionScope& scope) const override
     {
         if (port_ == 0)
@@ -47,6 +57,10 @@ public:
 
     AppModel* startedWith = nullptr;
     std::optional<std::string> failStart;
+    std::optional<std::string> failInstall;
+    /// Completes the start when the test says; none: at once.
+    std::optional<Completion<Done>> startGate;
+    std::function<void(const std::string&)> note = [](const std::string&) {};
     std::vector<std::filesystem::path> installed;
     std::vector<ThumbnailRequest> thumbnails;
 

@@ -5,6 +5,7 @@
 #include "kit/support/VersionHistory.hpp"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     QCoro::Task<> prepare() override
     {
         ++prepared;
+        onPrepare();
+        if (failPrepare)
+            throw Error(*failPrepare);
         co_return;
     }
     QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
@@ -85,6 +89,8 @@ public:
     }
 
     int prepared = 0;
+    std::optional<std::string> failPrepare;
+    std::function<void()> onPrepare = [] {};
     std::vector<PositionRequest> positionRequests;
     std::vector<Recorded> checkpoints;
     std::vector<std::string> moves;

@@ -9,6 +9,7 @@
 #include "tests/testing/FakeSceneBuilder.hpp"
 #include "tests/testing/FakeToolHost.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
+#include "tests/testing/Files.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
 
 #include <chrono>
@@ -21,10 +22,23 @@ namespace zoetra::test {
 /// test's), and recording fakes. The rig keeps what each fake records.
 class ModelRig {
 public:
-    explicit ModelRig(SettingsStore* settings = nullptr)
-        : settings_(settings ? settings : &ownSettings_)
+    /// The login shell the rig's model sees does not exist, so its captured
+    /// environment is `shell` itself (a PATH the test controls).
+    explicit ModelRig(SettingsStore* settings = nullptr,
+                      ShellEnvironment::Environment shell = {{"SHELL", "/nonexistent/shell"}, {"PATH", "/nonexistent"}})
+        : settings_(settings ? settings : &ownSettings_), shell_(std::move(shell))
     {
+        builds->note = [this](const std::string& step) { trace.push_back(step); };
         model_ = std::make_unique<AppModel>(services());
+        toolHost->note = [this](const std::string& step) { trace.push_back(step); };
+    }
+
+    /// Writes a one-scene project ("intro", 2 s) at `root`, as the sample and new videos start.
+    static void writeSmallProject(const std::filesystem::path& root, const std::string& name = "Fixture")
+    {
+        writeFile(root / "timeline.json", R"({"version":1,"name":")" + name +
+                                              R"(","fps":30,"width":1280,"height":720,"scenes":["intro"],"audio":[]})");
+        writeFile(root / "scenes/intro/scene.json", R"({"id":"intro","duration":{"ms":2000},"layers":[]})");
     }
 
     AppModel& model() { return *model_; }
@@ -33,6 +47,15 @@ public:
 
     /// Moves virtual time forward and runs what falls due.
     void advance(std::chrono::nanoseconds step) { timers->advance(step); }
+
+    /// What the fakes were asked to do, in order: "guides", "tool files",
+    /// "watch", "history", "prepare", "build <id>", "import music".
+    std::vector<std::string> trace;
+    /// Failures the project operations throw when set.
+    std::optional<std::string> failGuides;
+    std::optional<std::string> failMusicImport;
+    /// The project operations' own record: the folders they created.
+    std::vector<std::filesystem::path> createdProjects;
 
     std::shared_ptr<VirtualTimerSource> timers = std::make_shared<VirtualTimerSource>();
     std::shared_ptr<FakeSceneBuilder::Record> builds = std::make_shared<FakeSceneBuilder::Record>();
@@ -44,6 +67,12 @@ public:
     /// The histories the model made, by project folder, newest last.
     std::vector<std::shared_ptr<FakeVersionHistory>> histories;
     FakeToolHost* toolHost = nullptr;
+    /// Completes the music imports of new videos; done at once unless replaced.
+    Completion<Done> musicImported = [] {
+        Completion<Done> done;
+        done.resolve({});
+        return done;
+    }();
 
 private:
     AppModel::Services services()
@@ -55,7 +84,7 @@ private:
                 return std::make_unique<NullAudioOutput>(
                     [timers] { return std::chrono::duration<double>(timers->now()).count(); });
             },
-            std::make_shared<ShellEnvironment>(ShellEnvironment::Environment{}),
+            std::make_shared<ShellEnvironment>(shell_),
             [builds = builds] { return std::make_unique<FakeSceneBuilder>(builds); },
             [this] {
                 auto host = std::make_unique<FakeToolHost>();
@@ -63,19 +92,54 @@ private:
                 return host;
             },
             [this](std::filesystem::path root) {
+                trace.push_back("history");
                 histories.push_back(std::make_shared<FakeVersionHistory>(std::move(root)));
+                histories.back()->onPrepare = [this] { trace.push_back("prepare"); };
                 return histories.back();
             },
-            watchers.factory(),
+            [this, make = watchers.factory()](std::filesystem::path root, FileWatcher::ChangeHandler onChange) {
+                trace.push_back("watch");
+                return make(std::move(root), std::move(onChange));
+            },
             fileChooser,
             desktop,
             notifications.notifier(),
             std::make_unique<FakeConversation>(conversation),
+            projectOperations(),
+        };
+    }
+
+    ProjectOperations projectOperations()
+    {
+        return ProjectOperations{
+            [this](const std::filesystem::path&) {
+                trace.push_back("guides");
+                if (failGuides)
+                    throw Error(*failGuides);
+            },
+            [this](const std::filesystem::path& destination) {
+                createdProjects.push_back(destination);
+                writeSmallProject(destination, "Sample");
+            },
+            [this](const std::filesystem::path& root, const Brief& brief, const std::optional<std::filesystem::path>&) {
+                createdProjects.push_back(root);
+                writeSmallProject(root, brief.name);
+                writeFile(root / "storyboard.json", R"({"status":"drafting","targetSeconds":20,"cards":[]})");
+            },
+            [this](std::filesystem::path, std::filesystem::path root) -> QCoro::Task<void> {
+                trace.push_back("import music");
+                co_await musicImported;
+                if (failMusicImport)
+                    throw Error(*failMusicImport);
+                writeFile(root / "audio.json", R"({"file":"assets/audio/music.m4a","bpm":120,"beats":[0],"downbeats":[0]})");
+                writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5]})");
+            },
         };
     }
 
     InMemorySettingsStore ownSettings_;
     SettingsStore* settings_;
+    ShellEnvironment::Environment shell_;
     std::unique_ptr<AppModel> model_;
 };
 

@@ -1,0 +1,100 @@
+#include "app/model/AppModel.hpp"
+
+#include "kit/support/TaskSleep.hpp"
+
+#include <chrono>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto thumbnailDelay = 700ms;
+constexpr double thumbnailPoint = 0.55;
+constexpr int thumbnailWidth = 320;
+
+std::string joinedLines(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += (joined.empty() ? "" : "\n") + line;
+    return joined;
+}
+
+} // namespace
+
+QCoro::Task<void> AppModel::buildAll()
+{
+    if (!project_)
+        co_return;
+    std::vector<QCoro::Task<void>> builds;
+    for (const std::string& sceneId : project_->timeline.scenes)
+        builds.push_back(build(sceneId));
+    for (auto& running : builds)
+        co_await std::move(running);
+}
+
+QCoro::Task<void> AppModel::build(std::string sceneId)
+{
+    if (!project_)
+        co_return;
+    const TaskGuard guard = modelAlive_;
+    const std::uint64_t opening = opening_;
+    std::optional<std::string> failure;
+    try {
+        const BuildResult result = co_await builder_->build(sceneId, project_->root);
+        if (!result.succeeded())
+            failure = joinedLines(result.errors);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    guard.check();
+    // A build of a project that has been closed since tells nothing about the open one.
+    if (opening != opening_)
+        co_return;
+    recordBuild(sceneId, std::move(failure));
+}
+
+void AppModel::recordBuild(const std::string& sceneId, std::optional<std::string> failure)
+{
+    auto errors = buildErrors_;
+    if (failure)
+        errors[sceneId] = *failure;
+    else
+        errors.erase(sceneId);
+    setBuildErrors(std::move(errors));
+
+    auto runtime = runtimeErrors_;
+    runtime.erase(sceneId);
+    setRuntimeErrors(std::move(runtime));
+
+    auto versions = buildVersions_;
+    ++versions[sceneId];
+    setBuildVersions(std::move(versions));
+
+    if (!failure)
+        refreshThumbnail(sceneId);
+}
+
+void AppModel::refreshThumbnail(std::string sceneId)
+{
+    TaskSlot& slot = thumbnailTasks_[sceneId];
+    detach(captureThumbnail(sceneId, slot.start(), opening_));
+}
+
+QCoro::Task<void> AppModel::captureThumbnail(std::string sceneId, TaskGuard guard, std::uint64_t opening)
+{
+    co_await sleep(services_.timers, thumbnailDelay, guard);
+    if (!project_ || opening != opening_ || buildErrors_.contains(sceneId))
+        co_return;
+    const std::optional<QImage> image = co_await toolHost_->thumbnail(*project_, sceneId, thumbnailPoint, thumbnailWidth);
+    // A capture under way is kept even when a newer request replaced it; only
+    // the model's end or another project drops it.
+    if (!guard.ownerAlive() || opening != opening_ || !image)
+        co_return;
+    auto thumbnails = thumbnails_;
+    thumbnails[sceneId] = *image;
+    setThumbnails(std::move(thumbnails));
+}
+
+} // namespace zoetra

@@ -1,0 +1,121 @@
+#include "app/model/AppModel.hpp"
+
+#include "app/model/ProjectPaths.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// How long the folder must be quiet before a batch of changes is applied.
+constexpr auto quietTime = 120ms;
+
+} // namespace
+
+void AppModel::filesChanged(std::vector<std::string> paths)
+{
+    pendingChanges_.insert(paths.begin(), paths.end());
+    detach(applyWhenQuiet(reloadTask_.start()));
+}
+
+QCoro::Task<void> AppModel::applyWhenQuiet(TaskGuard guard)
+{
+    co_await sleep(services_.timers, quietTime, guard);
+    // An apply that has started runs to its end; a later batch is applied beside it.
+    co_await applyChanges(std::exchange(pendingChanges_, {}));
+}
+
+QCoro::Task<void> AppModel::applyChanges(std::set<std::string> changes)
+{
+    if (!project_)
+        co_return;
+    const TaskGuard guard = modelAlive_;
+    const std::uint64_t opening = opening_;
+    const std::filesystem::path root = project_->root;
+
+    if (changes.contains(std::string(ArtDirection::fileName)))
+        loadArtDirection();
+    if (!busyScopes_.empty())
+        noteLiveEdits(changes);
+
+    if (std::any_of(changes.begin(), changes.end(), [](const std::string& path) { return path.ends_with(".json"); })) {
+        reloadAfterChanges(root, changes);
+        for (const std::string& sceneId : unbuiltScenes()) {
+            co_await build(sceneId);
+            guard.check();
+            if (opening != opening_)
+                co_return;
+        }
+    }
+
+    for (const std::string& sceneId : scenesToRebuild(changes)) {
+        co_await build(sceneId);
+        guard.check();
+        if (opening != opening_)
+            co_return;
+    }
+}
+
+void AppModel::noteLiveEdits(const std::set<std::string>& changes)
+{
+    auto edited = liveEditedScenes_;
+    for (const std::string& path : changes)
+        if (const auto sceneId = projectPaths::sceneNamed(path))
+            edited.insert(*sceneId);
+    setLiveEditedScenes(std::move(edited));
+}
+
+/// Reloads the timing and refreshes the thumbnails of the scenes whose
+/// documents changed (every scene's when a root document changed).
+void AppModel::reloadAfterChanges(const std::filesystem::path& root, const std::set<std::string>& changes)
+{
+    try {
+        reloadTiming(root);
+    } catch (const std::exception& error) {
+        setLoadError(std::string(error.what()));
+    }
+    std::set<std::string> touched;
+    for (const std::string& path : changes)
+        if (const auto sceneId = projectPaths::sceneNamed(path))
+            touched.insert(*sceneId);
+    const bool everything = changes.contains("timeline.json") || changes.contains("audio.json");
+    for (const ResolvedScene& scene : scenes_)
+        if (everything || touched.contains(scene.sceneId))
+            refreshThumbnail(scene.sceneId);
+}
+
+std::vector<std::string> AppModel::unbuiltScenes() const
+{
+    std::vector<std::string> unbuilt;
+    for (const ResolvedScene& scene : scenes_)
+        if (!buildVersions_.contains(scene.sceneId))
+            unbuilt.push_back(scene.sceneId);
+    return unbuilt;
+}
+
+/// The timeline's scenes whose sources changed, in timeline order; every scene
+/// when a source outside scenes/ (a shared component) changed.
+std::vector<std::string> AppModel::scenesToRebuild(const std::set<std::string>& changes) const
+{
+    std::vector<std::string> sources;
+    std::copy_if(changes.begin(), changes.end(), std::back_inserter(sources), projectPaths::isSource);
+    if (sources.empty() || !project_)
+        return {};
+    const bool shared = std::any_of(sources.begin(), sources.end(),
+                                    [](const std::string& path) { return !path.starts_with("scenes/"); });
+    std::set<std::string> named;
+    for (const std::string& path : sources)
+        if (const auto sceneId = projectPaths::sceneNamed(path))
+            named.insert(*sceneId);
+    std::vector<std::string> ids;
+    for (const std::string& sceneId : project_->timeline.scenes)
+        if (shared || named.contains(sceneId))
+            ids.push_back(sceneId);
+    return ids;
+}
+
+} // namespace zoetra

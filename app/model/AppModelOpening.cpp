@@ -1,0 +1,271 @@
+#include "app/model/AppModel.hpp"
+
+#include "app/conversation/PersistedChats.hpp"
+#include "app/model/FileChooser.hpp"
+#include "app/model/ProjectPaths.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* lastProjectKey = "lastProject";
+constexpr const char* projectsDirectoryKey = "projects.directory";
+
+/// A project opens on the storyboard while its storyboard is being drafted.
+WorkspaceTab openingTab(const std::optional<Storyboard>& storyboard)
+{
+    const bool drafting = storyboard && (storyboard->status == Storyboard::Status::drafting ||
+                                         storyboard->status == Storyboard::Status::draft);
+    return drafting ? WorkspaceTab::storyboard : WorkspaceTab::edit;
+}
+
+} // namespace
+
+void AppModel::launch()
+{
+    if (launched_)
+        return;
+    launched_ = true;
+    detach(detectAgents(modelAlive_));
+    toolHostStarted_ = Completion<Done>();
+    detach(startToolHost(*toolHostStarted_, modelAlive_));
+}
+
+QCoro::Task<void> AppModel::detectAgents(TaskGuard guard)
+{
+    try {
+        co_await agents_->detect();
+    } catch (const std::exception&) {
+        // A detection that could not finish leaves the agents it found.
+    }
+    guard.check();
+    const auto selected = agents_->selected();
+    setAgentInstallation(selected ? selected->installation : std::nullopt);
+    setAgentDetectionFinished(true);
+}
+
+QCoro::Task<void> AppModel::startToolHost(Completion<Done> started, TaskGuard guard)
+{
+    try {
+        co_await toolHost_->start(*this);
+        guard.check();
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        guard.check();
+        setToolError(std::string(error.what()));
+    }
+    started.resolve({});
+}
+
+void AppModel::editorAppeared()
+{
+    launch();
+    if (openedInitialProject_)
+        return;
+    openedInitialProject_ = true;
+    detach(openInitialProjectOnceToolsStarted(modelAlive_));
+}
+
+QCoro::Task<void> AppModel::openInitialProjectOnceToolsStarted(TaskGuard guard)
+{
+    if (toolHostStarted_) {
+        const Completion<Done> started = *toolHostStarted_;
+        co_await started;
+        guard.check();
+    }
+    openInitialProject();
+}
+
+void AppModel::openInitialProject()
+{
+    if (const auto last = services_.settings.string(lastProjectKey)) {
+        std::error_code ignored;
+        if (std::filesystem::exists(std::filesystem::path(*last) / "timeline.json", ignored)) {
+            open(*last, true);
+            return;
+        }
+    }
+    openSample();
+}
+
+std::filesystem::path AppModel::projectsDirectory() const
+{
+    if (const auto chosen = services_.settings.string(projectsDirectoryKey))
+        return *chosen;
+    std::filesystem::path documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    if (documents.empty())
+        documents = std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString()) /
+                    "Documents";
+    return documents / "Reelcraft";
+}
+
+void AppModel::open(std::filesystem::path root, bool remember)
+{
+    leaveProject();
+    pause();
+    watcher_.reset();
+    sessions_.clear();
+    try {
+        services_.projects.installGuides(root);
+    } catch (const std::exception& error) {
+        setLoadError(std::string(error.what()));
+        return;
+    }
+    setWaveform(std::nullopt);
+    try {
+        toolHost_->install(root);
+    } catch (const std::exception& error) {
+        setToolError(std::string(error.what()));
+    }
+    try {
+        reloadTiming(root);
+    } catch (const std::exception& error) {
+        setLoadError(std::string(error.what()));
+        return;
+    }
+    // The art direction of the project left behind must not be taken for this one's.
+    lastWrittenArtDirection_.reset();
+    setArtDirection(std::nullopt);
+    loadArtDirection();
+    setSelectedSceneID(scenes_.empty() ? std::nullopt : std::optional(scenes_.front().sceneId));
+    setPlayhead(0);
+    setBuildVersions({});
+    setBuildErrors({});
+    setRuntimeErrors({});
+    PersistedChats persisted = PersistedChats::read(root);
+    sessionIDs_ = std::move(persisted.sessionIDs);
+    setChats(std::move(persisted.chats));
+    setWorkspaceTab(openingTab(storyboard_));
+    if (remember)
+        storeSetting(services_.settings, lastProjectKey, root.string());
+    watchProject(root);
+    projectHistory_ = services_.makeHistory(root);
+    detach(prepareHistory(projectHistory_, opening_, modelAlive_));
+    detach(buildAll());
+}
+
+/// Before another project opens: the manual edits of the one being left are
+/// recorded in its own history, and its pending work loses its claim.
+void AppModel::leaveProject()
+{
+    editCheckpointTask_.cancel();
+    if (projectHistory_ && !pendingEditLabels_.empty())
+        detach(recordPendingEdits(projectHistory_, std::exchange(pendingEditLabels_, {})));
+    ++opening_;
+}
+
+void AppModel::watchProject(const std::filesystem::path& root)
+{
+    std::error_code failed;
+    const std::filesystem::path canonical = std::filesystem::canonical(root, failed);
+    QPointer<AppModel> self(this);
+    watcher_ = services_.makeWatcher(failed ? root : canonical, [self](std::vector<std::string> paths) {
+        if (self)
+            self->filesChanged(std::move(paths));
+    });
+    watcher_->start();
+}
+
+QCoro::Task<void> AppModel::prepareHistory(std::shared_ptr<VersionHistory> history, std::uint64_t opening,
+                                           TaskGuard guard)
+{
+    std::optional<std::string> failure;
+    try {
+        co_await history->prepare();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    guard.check();
+    if (opening != opening_)
+        co_return;
+    if (failure)
+        setHistoryError(std::move(failure));
+    refreshHistory();
+}
+
+void AppModel::openSample()
+{
+    const std::filesystem::path sample = projectsDirectory() / "Sample";
+    std::error_code ignored;
+    if (!std::filesystem::exists(sample, ignored)) {
+        try {
+            std::filesystem::create_directories(projectsDirectory());
+            services_.projects.createSample(sample);
+        } catch (const std::exception& error) {
+            setLoadError(std::string(error.what()));
+            return;
+        }
+    }
+    open(sample, true);
+}
+
+void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> logo,
+                           std::optional<std::filesystem::path> music)
+{
+    const std::filesystem::path base = projectsDirectory();
+    const std::filesystem::path folder = projectPaths::newVideoFolder(base, brief.name);
+    try {
+        std::filesystem::create_directories(base);
+        services_.projects.createProject(folder, brief, logo);
+    } catch (const std::exception& error) {
+        setLoadError(std::string(error.what()));
+        return;
+    }
+    open(folder, true);
+    setWorkspaceTab(WorkspaceTab::storyboard);
+    setChatScope(ChatScope::project);
+    setSidebarTab(SidebarTab::chat);
+    detach(prepareNewVideo(folder, std::move(music), opening_, modelAlive_));
+}
+
+QCoro::Task<void> AppModel::prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
+                                            std::uint64_t opening, TaskGuard guard)
+{
+    if (music) {
+        setAnalyzingMusic(true);
+        std::optional<std::string> failure;
+        try {
+            co_await services_.projects.importMusic(*music, folder);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        guard.check();
+        setAnalyzingMusic(false);
+        if (opening != opening_)
+            co_return;
+        if (failure)
+            setHistoryError(std::move(failure));
+        setWaveform(MusicImporter::waveform(folder));
+        try {
+            reloadTiming(folder);
+        } catch (const std::exception&) {
+            // The drafting turn goes on with the timing held before.
+        }
+    }
+    while (!agentDetectionFinished_) {
+        co_await sleep(services_.timers, 100ms, guard);
+        if (opening != opening_)
+            co_return;
+    }
+    if (opening == opening_)
+        send(std::string(draftingMessage));
+}
+
+void AppModel::presentOpenPanel() { detach(askForProject(modelAlive_)); }
+
+QCoro::Task<void> AppModel::askForProject(TaskGuard guard)
+{
+    const std::optional<std::filesystem::path> chosen = co_await services_.fileChooser->chooseFolder("Open Project");
+    guard.check();
+    if (chosen)
+        open(*chosen, true);
+}
+
+} // namespace zoetra

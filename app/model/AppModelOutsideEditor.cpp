@@ -1,0 +1,54 @@
+#include "app/model/AppModel.hpp"
+
+#include "app/model/DesktopServices.hpp"
+#include "kit/agents/ExecutableLocator.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <array>
+
+namespace zoetra {
+namespace {
+
+/// The code editors tried in order, each by the names its command goes by.
+const std::array<std::vector<std::string>, 3> outsideEditors{{{"cursor"}, {"code"}, {"zed", "zeditor"}}};
+
+std::optional<std::filesystem::path> installedEditor(const ShellEnvironment::Environment& environment)
+{
+    for (const auto& names : outsideEditors)
+        for (const std::string& name : names)
+            if (auto found = ExecutableLocator::find(name, environment))
+                return found;
+    return std::nullopt;
+}
+
+} // namespace
+
+void AppModel::copyPath()
+{
+    if (project_)
+        services_.desktop->copyText(project_->root.string());
+}
+
+void AppModel::openInEditor()
+{
+    if (!project_)
+        return;
+    const std::filesystem::path root = project_->root;
+    const std::filesystem::path target = selectedSceneID_ ? root / "scenes" / *selectedSceneID_ : root;
+    detach(openInInstalledEditor(root, target, modelAlive_));
+}
+
+QCoro::Task<void> AppModel::openInInstalledEditor(std::filesystem::path root, std::filesystem::path target,
+                                                  TaskGuard guard)
+{
+    // The login shell's PATH: editors put their commands where the user's start-up files point.
+    const auto shell = services_.shell;
+    const ShellEnvironment::Environment environment = co_await shell->resolve();
+    guard.check();
+    if (const auto editor = installedEditor(environment))
+        services_.desktop->startProgram(*editor, {root.string(), target.string()}, environment);
+    else
+        services_.desktop->revealInFileManager(target);
+}
+
+} // namespace zoetra

@@ -1,0 +1,28 @@
+#include "app/model/ProjectOperations.hpp"
+
+#include "kit/media/MusicImporter.hpp"
+#include "kit/support/ProjectInstaller.hpp"
+
+namespace zoetra {
+namespace {
+
+QCoro::Task<void> importMusicWithDefaultDetector(std::filesystem::path music, std::filesystem::path root)
+{
+    co_await MusicImporter::importMusic(std::move(music), std::move(root));
+}
+
+} // namespace
+
+ProjectOperations ProjectOperations::real()
+{
+    return ProjectOperations{
+        [](const std::filesystem::path& root) { ProjectInstaller::installGuides(root); },
+        [](const std::filesystem::path& destination) { ProjectInstaller::createSample(destination); },
+        [](const std::filesystem::path& root, const Brief& brief, const std::optional<std::filesystem::path>& logo) {
+            ProjectInstaller::createProject(root, brief, logo);
+        },
+        importMusicWithDefaultDetector,
+    };
+}
+
+} // namespace zoetra

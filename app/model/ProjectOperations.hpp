@@ -1,0 +1,32 @@
+#pragma once
+
+#include "kit/core/documents/Brief.hpp"
+
+#include <QCoro/QCoroTask>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace zoetra {
+
+/// What the model does to project folders when it opens or creates them:
+/// the installer and the music importer in the program, recording stand-ins
+/// in tests. Each throws its failure.
+struct ProjectOperations {
+    /// Installs the agent guides into a project folder.
+    std::function<void(const std::filesystem::path& root)> installGuides;
+    /// Creates the sample project at a folder that does not exist yet.
+    std::function<void(const std::filesystem::path& destination)> createSample;
+    /// Creates a new project folder from a brief and an optional logo file.
+    std::function<void(const std::filesystem::path& root, const Brief& brief,
+                       const std::optional<std::filesystem::path>& logo)>
+        createProject;
+    /// Imports a music file into a project: its copy, analysis and waveform.
+    std::function<QCoro::Task<void>(std::filesystem::path music, std::filesystem::path root)> importMusic;
+
+    /// The installer's and the music importer's own operations.
+    static ProjectOperations real();
+};
+
+} // namespace zoetra

@@ -1,0 +1,67 @@
+#include "app/model/ProjectPaths.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace zoetra::projectPaths {
+namespace {
+
+std::vector<std::string_view> components(std::string_view path)
+{
+    std::vector<std::string_view> parts;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const auto part = path.substr(0, slash);
+        if (!part.empty())
+            parts.push_back(part);
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+    }
+    return parts;
+}
+
+constexpr std::array<std::string_view, 8> sourceExtensions{"tsx", "ts", "jsx", "js", "css", "svg", "png", "jpg"};
+
+} // namespace
+
+std::optional<std::string> sceneNamed(std::string_view path)
+{
+    const auto parts = components(path);
+    if (parts.size() < 3 || parts[0] != "scenes")
+        return std::nullopt;
+    return std::string(parts[1]);
+}
+
+bool isSource(std::string_view path)
+{
+    const auto parts = components(path);
+    if (parts.empty())
+        return false;
+    const std::string_view name = parts.back();
+    const auto dot = name.rfind('.');
+    // A name that only starts with a dot (".tsx") has no extension.
+    if (dot == std::string_view::npos || dot == 0)
+        return false;
+    const std::string_view extension = name.substr(dot + 1);
+    for (const std::string_view source : sourceExtensions)
+        if (extension == source)
+            return true;
+    return false;
+}
+
+std::filesystem::path newVideoFolder(const std::filesystem::path& base, std::string_view name)
+{
+    std::string folderName(name);
+    std::replace(folderName.begin(), folderName.end(), '/', '-');
+    std::filesystem::path folder = base / folderName;
+    std::error_code ignored;
+    for (int counter = 2; std::filesystem::exists(folder, ignored) || std::filesystem::is_symlink(folder, ignored);
+         ++counter)
+        folder = base / (folderName + " " + std::to_string(counter));
+    return folder;
+}
+
+} // namespace zoetra::projectPaths

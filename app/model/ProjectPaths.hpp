@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zoetra::projectPaths {
+
+/// The scene a project-relative path lies in: "scenes/intro/Title.tsx" and
+/// "scenes/intro/scene.json" name intro; "scenes/intro" and "scenes/notes.md"
+/// name none (empty components are dropped).
+std::optional<std::string> sceneNamed(std::string_view path);
+
+/// Whether the path's extension (after the last "." of its last component,
+/// compared case-sensitively) is one a scene bundle is built from:
+/// tsx, ts, jsx, js, css, svg, png, jpg.
+bool isSource(std::string_view path);
+
+/// The folder of a new video in `base`: the name with every "/" made "-",
+/// then, while something of that name exists, the name, a space and 2, 3, ….
+std::filesystem::path newVideoFolder(const std::filesystem::path& base, std::string_view name);
+
+} // namespace zoetra::projectPaths

@@ -1,0 +1,280 @@
+#include "app/model/ProjectPaths.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+#include "tests/testing/SignalLog.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using Ids = std::vector<std::string>;
+
+/// A model with a three-scene project open, every first build done.
+struct Builds : ::testing::Test {
+    Builds()
+    {
+        model().open(project.root(), true);
+        rig.builds->builds.clear();
+    }
+    AppModel& model() { return rig.model(); }
+    Ids captured() const
+    {
+        Ids ids;
+        for (const auto& request : rig.toolHost->thumbnails)
+            ids.push_back(request.sceneId);
+        return ids;
+    }
+    void failNextBuild(const std::string& sceneId, std::vector<std::string> errors)
+    {
+        rig.builds->errors[sceneId] = std::move(errors);
+    }
+
+    test::ProjectFixture project{{{"a", 2000}, {"b", 2000}, {"c", 2000}}};
+    test::ModelRig rig;
+};
+
+TEST_F(Builds, openingBuildsEverySceneAndCapturesThumbnailsAfterTheWait)
+{
+    EXPECT_EQ(model().buildVersions(), (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}}));
+    rig.advance(699ms);
+    EXPECT_TRUE(captured().empty());
+    rig.advance(1ms);
+    EXPECT_EQ(captured(), (Ids{"a", "b", "c"}));
+    EXPECT_EQ(rig.toolHost->thumbnails[0].at, 0.55);
+    EXPECT_EQ(rig.toolHost->thumbnails[0].width, 320);
+    EXPECT_EQ(model().thumbnails().size(), 3u);
+}
+
+TEST_F(Builds, aFailedBuildKeepsItsLinesBumpsTheVersionAndTakesNoThumbnail)
+{
+    rig.advance(1s);
+    rig.toolHost->thumbnails.clear();
+    model().setRuntimeErrors({{"a", "TypeError"}, {"b", "kept"}});
+    failNextBuild("a", {"scenes/a/Title.tsx:3: error one", "scenes/a/Title.tsx:9: error two"});
+    test::runTask(model().build("a"));
+    EXPECT_EQ(model().buildErrors().at("a"), "scenes/a/Title.tsx:3: error one\nscenes/a/Title.tsx:9: error two");
+    EXPECT_EQ(model().buildVersions().at("a"), 2);
+    EXPECT_EQ(model().runtimeErrors(), (std::map<std::string, std::string>{{"b", "kept"}}));
+    rig.advance(1s);
+    EXPECT_TRUE(captured().empty());
+
+    failNextBuild("a", {});
+    test::runTask(model().build("a"));
+    EXPECT_FALSE(model().buildErrors().contains("a"));
+    EXPECT_EQ(model().buildVersions().at("a"), 3);
+    rig.advance(700ms);
+    EXPECT_EQ(captured(), Ids{"a"});
+}
+
+TEST_F(Builds, twoRequestsWithinTheWaitCaptureOnce)
+{
+    rig.advance(1s);
+    rig.toolHost->thumbnails.clear();
+    model().refreshThumbnail("b");
+    rig.advance(500ms);
+    model().refreshThumbnail("b");
+    rig.advance(500ms);
+    EXPECT_TRUE(captured().empty());
+    rig.advance(200ms);
+    EXPECT_EQ(captured(), Ids{"b"});
+}
+
+TEST_F(Builds, aBuildThatFailsWhileAThumbnailWaitsCancelsTheCapture)
+{
+    rig.advance(1s);
+    rig.toolHost->thumbnails.clear();
+    model().refreshThumbnail("c");
+    failNextBuild("c", {"broken"});
+    test::runTask(model().build("c"));
+    rig.advance(1s);
+    EXPECT_TRUE(captured().empty());
+}
+
+TEST_F(Builds, ofTwoOverlappingBuildsTheLaterFinisherWins)
+{
+    Completion<Done> first, second;
+    rig.builds->gates["a"] = {first, second};
+    auto started = model().build("a");
+    auto restarted = model().build("a");
+    failNextBuild("a", {});
+    second.resolve({});
+    rig.advance(0ms);
+    EXPECT_FALSE(model().buildErrors().contains("a"));
+    failNextBuild("a", {"older sources"});
+    first.resolve({});
+    rig.advance(0ms);
+    EXPECT_EQ(model().buildErrors().at("a"), "older sources");
+    EXPECT_EQ(model().buildVersions().at("a"), 3);
+}
+
+TEST_F(Builds, aBuildOfAProjectLeftBehindChangesNothingInTheNextOne)
+{
+    Completion<Done> gate;
+    rig.builds->gates["a"] = {gate};
+    auto leftBehind = model().build("a");
+    test::ProjectFixture other{{{"a", 1000}}};
+    model().open(other.root(), true);
+    EXPECT_EQ(model().buildVersions(), (std::map<std::string, int>{{"a", 1}}));
+    failNextBuild("a", {"from the first project"});
+    gate.resolve({});
+    rig.advance(1s);
+    EXPECT_EQ(model().buildVersions(), (std::map<std::string, int>{{"a", 1}}));
+    EXPECT_FALSE(model().buildErrors().contains("a"));
+}
+
+TEST(BuildsWithoutAProject, buildAllDoesNothing)
+{
+    test::ModelRig rig;
+    test::runTask(rig.model().buildAll());
+    EXPECT_TRUE(rig.builds->builds.empty());
+}
+
+/// A model with a two-scene project open and built, thumbnails captured;
+/// the test hands it batches of changed paths as the watcher would.
+struct FileLoop : Builds {
+    FileLoop()
+    {
+        rig.advance(1s);
+        rig.toolHost->thumbnails.clear();
+        rig.builds->builds.clear();
+    }
+    void deliver(Ids paths) { rig.watchers.deliver(std::move(paths)); }
+
+    test::SignalLog log{model()};
+};
+
+TEST_F(FileLoop, threeWritesInATenthOfASecondMakeOneApplyAndOneRebuild)
+{
+    deliver({"scenes/a/Title.tsx"});
+    rig.advance(40ms);
+    deliver({"scenes/a/Title.tsx"});
+    rig.advance(40ms);
+    deliver({"scenes/a/Title.tsx"});
+    rig.advance(119ms);
+    EXPECT_TRUE(rig.builds->builds.empty());
+    rig.advance(1ms);
+    EXPECT_EQ(rig.builds->builds, Ids{"a"});
+    EXPECT_FALSE(log.fired().contains("projectChanged"));
+}
+
+TEST_F(FileLoop, whatEachChangeReloadsCapturesAndRebuilds)
+{
+    struct Case {
+        const char* name;
+        Ids paths;
+        bool reloads;
+        Ids thumbnails;
+        Ids builds;
+    };
+    const Case cases[] = {
+        {"a shared component", {"components/Logo.tsx"}, false, {"a", "b", "c"}, {"a", "b", "c"}},
+        {"a scene document", {"scenes/b/scene.json"}, true, {"b"}, {}},
+        {"the timeline", {"timeline.json"}, true, {"a", "b", "c"}, {}},
+        {"the music analysis", {"audio.json"}, true, {"a", "b", "c"}, {}},
+        {"notes and an upper-case extension", {"scenes/a/notes.md", "scenes/a/Title.TSX"}, false, {}, {}},
+        {"a source beside the scenes", {"scenes/Shared.tsx"}, false, {}, {}},
+        {"two scenes' sources", {"scenes/c/x.css", "scenes/a/y.png"}, false, {"a", "c"}, {"a", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.builds->builds.clear();
+        rig.toolHost->thumbnails.clear();
+        log.clear();
+        deliver(c.paths);
+        rig.advance(1s);
+        EXPECT_EQ(log.fired().contains("projectChanged"), c.reloads);
+        EXPECT_EQ(captured(), c.thumbnails);
+        EXPECT_EQ(rig.builds->builds, c.builds);
+    }
+}
+
+TEST_F(FileLoop, aSceneAddedWithItsSourcesIsBuiltForBeingNewAndForItsSources)
+{
+    project.writeScenes({{"a", 2000}, {"b", 2000}, {"c", 2000}, {"d", 1000}});
+    deliver({"timeline.json", "scenes/d/scene.json", "scenes/d/Title.tsx"});
+    rig.advance(1s);
+    EXPECT_EQ(rig.builds->builds, (Ids{"d", "d"}));
+    EXPECT_EQ(model().buildVersions().at("d"), 2);
+}
+
+TEST_F(FileLoop, aFailedReloadIsReportedAndTheLoopGoesOn)
+{
+    project.write("scenes/a/scene.json", "{ broken");
+    deliver({"scenes/a/scene.json", "scenes/a/Title.tsx"});
+    rig.advance(1s);
+    ASSERT_TRUE(model().loadError());
+    EXPECT_NE(model().loadError()->find("scenes/a/scene.json"), std::string::npos);
+    EXPECT_EQ(rig.builds->builds, Ids{"a"});
+}
+
+TEST_F(FileLoop, scenesChangedDuringATurnAreNotedAsLiveEdited)
+{
+    deliver({"scenes/b/Title.tsx"});
+    rig.advance(1s);
+    EXPECT_TRUE(model().liveEditedScenes().empty());
+    model().setBusyScopes({"project"});
+    deliver({"scenes/b/Title.tsx", "scenes/c/scene.json", "components/Logo.tsx"});
+    rig.advance(1s);
+    EXPECT_EQ(model().liveEditedScenes(), (std::set<std::string>{"b", "c"}));
+}
+
+TEST_F(FileLoop, aBatchDuringAnApplyIsAppliedBesideIt)
+{
+    Completion<Done> slowBuild;
+    rig.builds->gates["a"] = {slowBuild};
+    deliver({"scenes/a/Title.tsx"});
+    rig.advance(200ms);
+    EXPECT_EQ(rig.builds->builds, Ids{"a"});
+    deliver({"scenes/b/Title.tsx"});
+    rig.advance(200ms);
+    EXPECT_EQ(rig.builds->builds, (Ids{"a", "b"}));
+    EXPECT_EQ(model().buildVersions().at("b"), 2);
+    EXPECT_EQ(model().buildVersions().at("a"), 1);
+    slowBuild.resolve({});
+    rig.advance(0ms);
+    EXPECT_EQ(model().buildVersions().at("a"), 2);
+}
+
+TEST_F(FileLoop, theArtDirectionIsReloadedWhenItsFileChanges)
+{
+    ArtDirection direction;
+    direction.mood = "bright";
+    project.write("art-direction.json", direction.encoded());
+    deliver({"art-direction.json"});
+    rig.advance(1s);
+    ASSERT_TRUE(model().artDirection());
+    EXPECT_EQ(model().artDirection()->mood, "bright");
+    EXPECT_TRUE(log.fired().contains("projectChanged"));
+}
+
+TEST(ProjectPaths, scenesAndSourcesArePickedFromProjectRelativePaths)
+{
+    struct Case {
+        const char* path;
+        std::optional<std::string> scene;
+        bool source;
+    };
+    const Case cases[] = {
+        {"scenes/intro/scene.json", "intro", false},
+        {"scenes/intro/Title.tsx", "intro", true},
+        {"scenes//intro/assets/logo.svg", "intro", true},
+        {"scenes/intro", std::nullopt, false},
+        {"scenes/notes.md", std::nullopt, false},
+        {"components/Logo.jsx", std::nullopt, true},
+        {"scenes/intro/Title.TSX", "intro", false},
+        {"scenes/intro/.tsx", "intro", false},
+        {"assets/photo.jpeg", std::nullopt, false},
+        {"styles/site.css", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(projectPaths::sceneNamed(c.path), c.scene);
+        EXPECT_EQ(projectPaths::isSource(c.path), c.source);
+    }
+}
+
+} // namespace
+} // namespace zoetra

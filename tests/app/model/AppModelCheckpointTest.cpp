@@ -1,0 +1,138 @@
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A model with a two-scene project open whose scene "a" has a layer.
+struct Checkpoints : ::testing::Test {
+    Checkpoints()
+    {
+        model().open(project.root(), true);
+        rig.advance(1s);
+    }
+    AppModel& model() { return rig.model(); }
+    test::FakeVersionHistory& history() { return *rig.histories.back(); }
+
+    static AppModel::SceneEdit moveTo(double x)
+    {
+        return [x](SceneEditor& editor) { editor.setLayerField("title", "x", JSONValue(x)); };
+    }
+    static AppModel::SceneEdit hide()
+    {
+        return [](SceneEditor& editor) { editor.setSceneField("name", JSONValue("Hidden")); };
+    }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> recorded;
+        for (const auto& checkpoint : rig.histories.back()->checkpoints)
+            recorded.push_back(checkpoint.message + " @ " + checkpoint.scope.value_or("-"));
+        return recorded;
+    }
+
+    test::ProjectFixture project{{{"a", 2000, R"([{"id":"title","type":"Title","x":0}])"}, {"b", 2000}}};
+    test::ModelRig rig;
+};
+
+TEST_F(Checkpoints, editsWithinTheQuietTimeBecomeOneVersion)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AppModel&)> edits;
+        std::vector<std::string> recorded;
+    };
+    const Case cases[] = {
+        {"two edits of one scene",
+         [](AppModel& m) {
+             m.editScene("a", "Moved", moveTo(10));
+             m.editScene("a", "Rotated", moveTo(20));
+         },
+         {"Rotated @ scene:a"}},
+        {"a scene and the whole video",
+         [](AppModel& m) {
+             m.editScene("a", "Moved", moveTo(30));
+             m.editVideoLayers("Hid layer", hide());
+         },
+         {"Hid layer, Moved @ -"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        history().checkpoints.clear();
+        c.edits(model());
+        rig.advance(1199ms);
+        EXPECT_TRUE(messages().empty());
+        rig.advance(1ms);
+        EXPECT_EQ(messages(), c.recorded);
+        EXPECT_EQ(history().positionRequests.back().scope, model().currentScopeKey());
+        rig.advance(5s);
+        EXPECT_EQ(messages(), c.recorded);
+    }
+}
+
+TEST_F(Checkpoints, aProjectVersionTakesThePendingEditsAlongAtOnce)
+{
+    model().editScene("a", "Moved", moveTo(40));
+    model().recordProjectVersion("Added scene");
+    rig.advance(0ms);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Added scene, Moved @ -"});
+    rig.advance(2s);
+    EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(Checkpoints, anEditThatChangesNothingOrFailsQueuesNothing)
+{
+    model().editScene("a", "Moved", moveTo(0));
+    model().editScene("a", "Moved", [](SceneEditor& editor) { editor.setLayerField("missing", "x", JSONValue(1)); });
+    rig.advance(2s);
+    EXPECT_TRUE(messages().empty());
+    ASSERT_TRUE(model().historyError());
+    EXPECT_NE(model().historyError()->find("missing"), std::string::npos);
+}
+
+TEST_F(Checkpoints, undoCommitsThePendingEditFirstAndWaitsWhileTheScopeIsBusy)
+{
+    model().editScene("a", "Moved", moveTo(50));
+    model().setBusyScopes({"scene:a"});
+    model().undo();
+    rig.advance(0ms);
+    EXPECT_TRUE(history().moves.empty());
+    EXPECT_TRUE(messages().empty());
+
+    model().setBusyScopes({});
+    model().setIsPlaying(true);
+    model().undo();
+    EXPECT_FALSE(model().isPlaying());
+    rig.advance(0ms);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Moved @ scene:a"});
+    EXPECT_EQ(history().moves, std::vector<std::string>{"undo scene:a"});
+    model().redo();
+    model().restore(Checkpoint{"v1", "Moved", {}, Checkpoint::Source::user, "scene:a"});
+    rig.advance(0ms);
+    EXPECT_EQ(history().moves, (std::vector<std::string>{"undo scene:a", "redo scene:a", "restore scene:a Restore"}));
+}
+
+TEST_F(Checkpoints, openingAnotherProjectRecordsTheLeftEditsInTheirOwnHistory)
+{
+    model().editScene("a", "Moved", moveTo(60));
+    Completion<Done> slowBuild;
+    rig.builds->gates["a"] = {slowBuild};
+    auto running = model().build("a");
+    const auto left = rig.histories.back();
+
+    test::ProjectFixture other{{{"a", 1000}}};
+    model().open(other.root(), true);
+    rig.advance(0ms);
+    ASSERT_EQ(left->checkpoints.size(), 1u);
+    EXPECT_EQ(left->checkpoints[0].message, "Moved");
+    slowBuild.resolve({});
+    rig.advance(3s);
+    EXPECT_TRUE(rig.histories.back()->checkpoints.empty());
+    EXPECT_EQ(model().buildVersions().at("a"), 1);
+}
+
+} // namespace
+} // namespace zoetra

@@ -1,0 +1,311 @@
+#include "app/conversation/PersistedChats.hpp"
+#include "app/model/ProjectPaths.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/WaitUntil.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using Steps = std::vector<std::string>;
+
+/// A rig whose trace also notes every published project ("load").
+struct Opening : ::testing::Test {
+    Opening()
+    {
+        QObject::connect(&model(), &AppModel::projectChanged, [this] { rig.trace.push_back("load"); });
+    }
+    AppModel& model() { return rig.model(); }
+
+    test::ProjectFixture project{{{"a", 2000}, {"b", 3000}}};
+    InMemorySettingsStore settings;
+    test::ModelRig rig{&settings};
+};
+
+TEST_F(Opening, theStepsRunInTheirOrder)
+{
+    model().open(project.root(), true);
+    EXPECT_EQ(rig.trace, (Steps{"guides", "tool files", "load", "watch", "history", "prepare", "build a", "build b"}));
+    EXPECT_EQ(settings.string("lastProject"), project.root().string());
+    EXPECT_EQ(model().selectedSceneID(), "a");
+    ASSERT_EQ(rig.watchers.watches().size(), 1u);
+    EXPECT_EQ(rig.watchers.watches()[0]->root, std::filesystem::canonical(project.root()));
+    EXPECT_TRUE(rig.watchers.watches()[0]->started);
+    EXPECT_EQ(rig.histories.back()->positionRequests.size(), 1u);
+    EXPECT_EQ(rig.histories.back()->positionRequests[0].scope, "scene:a");
+}
+
+TEST_F(Opening, aFailureStopsTheOpeningAtItsStep)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> failGuides;
+        std::optional<std::string> failToolFiles;
+        bool removeTimeline;
+        Steps steps;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"the guides", "Couldn't write CLAUDE.md", std::nullopt, false, {"guides"}, false},
+        {"the tool files", std::nullopt, "Couldn't write server.json", false,
+         {"guides", "tool files", "load", "watch", "history", "prepare", "build a", "build b"}, true},
+        {"the load", std::nullopt, std::nullopt, true, {"guides", "tool files"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ProjectFixture first{{{"first", 1000}}};
+        test::ProjectFixture second{{{"a", 2000}, {"b", 3000}}};
+        InMemorySettingsStore store;
+        test::ModelRig fresh(&store);
+        fresh.model().open(first.root(), true);
+        fresh.trace.clear();
+        QObject::connect(&fresh.model(), &AppModel::projectChanged, [&fresh] { fresh.trace.push_back("load"); });
+        fresh.failGuides = c.failGuides;
+        fresh.toolHost->failInstall = c.failToolFiles;
+        if (c.removeTimeline)
+            second.remove("timeline.json");
+
+        fresh.model().open(second.root(), true);
+        EXPECT_EQ(fresh.trace, c.steps);
+        EXPECT_EQ(store.string("lastProject"), (c.opened ? second : first).root().string());
+        EXPECT_EQ(fresh.model().project()->root, (c.opened ? second : first).root());
+        EXPECT_EQ(fresh.model().loadError().has_value(), !c.opened);
+        EXPECT_EQ(fresh.model().toolError(), c.failToolFiles);
+        // The first project's watcher is gone whatever happened.
+        EXPECT_FALSE(fresh.watchers.watches()[0]->alive);
+    }
+}
+
+TEST_F(Opening, aProjectOpensOnTheStoryboardWhileItIsDrafted)
+{
+    struct Case {
+        std::optional<std::string> status;
+        WorkspaceTab tab;
+    };
+    const Case cases[] = {{"drafting", WorkspaceTab::storyboard}, {"draft", WorkspaceTab::storyboard},
+                          {"generating", WorkspaceTab::edit}, {"generated", WorkspaceTab::edit},
+                          {std::nullopt, WorkspaceTab::edit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status.value_or("no storyboard"));
+        test::ProjectFixture fixture;
+        if (c.status)
+            fixture.write("storyboard.json", R"({"status":")" + *c.status + R"(","targetSeconds":8,"cards":[]})");
+        test::ModelRig fresh;
+        fresh.model().setWorkspaceTab(c.tab == WorkspaceTab::edit ? WorkspaceTab::storyboard : WorkspaceTab::edit);
+        fresh.model().open(fixture.root(), true);
+        EXPECT_EQ(fresh.model().workspaceTab(), c.tab);
+    }
+}
+
+TEST_F(Opening, theChatLogKeepsItsGoodItemsAndDropsUnsafeConversationIds)
+{
+    project.write(".zoetra/chats.json", R"({
+        "sessionIDs": {"project": "--help", "scene:a": "4f1c-session", "scene:b": "line\nbreak"},
+        "chats": {
+          "scene:a": [
+            {"id": "3F2504E0-4F89-41D3-9A0C-0305E82C3301", "kind": "user", "text": "Make it blue", "layer": "Title"},
+            {"id": "3F2504E0-4F89-41D3-9A0C-0305E82C3302", "kind": "shout", "text": "bad kind"},
+            {"id": "3F2504E0-4F89-41D3-9A0C-0305E82C3303", "kind": "assistant", "text": "Done."}
+          ],
+          "project": "not a list"
+        }})");
+    model().open(project.root(), true);
+    ASSERT_EQ(model().chats().size(), 1u);
+    const auto& items = model().chats().at("scene:a");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].layer, "Title");
+    EXPECT_EQ(items[1].text, "Done.");
+    EXPECT_EQ(PersistedChats::read(project.root()).sessionIDs,
+              (std::map<std::string, std::string>{{"scene:a", "4f1c-session"}}));
+
+    project.write(".zoetra/chats.json", "{ not json");
+    model().open(project.root(), true);
+    EXPECT_TRUE(model().chats().empty());
+}
+
+TEST_F(Opening, newVideoFoldersTakeTheNextFreeName)
+{
+    test::TemporaryFolder base;
+    const auto first = projectPaths::newVideoFolder(base.path(), "a/b");
+    EXPECT_EQ(first, base.path() / "a-b");
+    std::filesystem::create_directories(first);
+    const auto second = projectPaths::newVideoFolder(base.path(), "a/b");
+    EXPECT_EQ(second, base.path() / "a-b 2");
+    test::writeFile(second, "a file counts as taken too");
+    EXPECT_EQ(projectPaths::newVideoFolder(base.path(), "a/b"), base.path() / "a-b 3");
+    EXPECT_EQ(projectPaths::newVideoFolder(base.path(), " spaced "), base.path() / " spaced ");
+}
+
+TEST_F(Opening, theInitialProjectIsTheLastOneOrTheSampleAndWaitsForTheToolServer)
+{
+    test::TemporaryFolder projects;
+    settings.set("projects.directory", projects.path().string());
+    settings.set("lastProject", (projects.path() / "moved away").string());
+    rig.toolHost->startGate = Completion<Done>();
+
+    model().editorAppeared();
+    rig.advance(0ms);
+    EXPECT_FALSE(model().project());
+    rig.toolHost->startGate->resolve({});
+    rig.advance(0ms);
+    ASSERT_TRUE(model().project());
+    EXPECT_EQ(model().project()->root, projects.path() / "Sample");
+    EXPECT_EQ(rig.createdProjects, std::vector{projects.path() / "Sample"});
+    EXPECT_EQ(rig.toolHost->port(), 4242);
+
+    // Later appearances open nothing; the last project opens next time.
+    model().editorAppeared();
+    test::ModelRig next(&settings);
+    next.model().editorAppeared();
+    next.advance(0ms);
+    EXPECT_EQ(next.model().project()->root, projects.path() / "Sample");
+    EXPECT_EQ(next.createdProjects.size(), 0u);
+}
+
+TEST_F(Opening, aToolServerThatCannotStartIsReportedAndTheProjectStillOpens)
+{
+    settings.set("lastProject", project.root().string());
+    rig.toolHost->failStart = "The tool server couldn't start: Address already in use";
+    model().editorAppeared();
+    rig.advance(0ms);
+    EXPECT_EQ(model().toolError(), "The tool server couldn't start: Address already in use");
+    EXPECT_EQ(model().project()->root, project.root());
+}
+
+/// A model making new videos in a temporary projects folder.
+struct NewVideo : Opening {
+    NewVideo() { settings.set("projects.directory", projects.path().string()); }
+
+    static Brief brief(std::string name)
+    {
+        return Brief{std::move(name), "A launch video", 20, 1920, 1080, 30, "bold", "", 120, {}};
+    }
+
+    test::TemporaryFolder projects;
+};
+
+TEST_F(NewVideo, theDraftingMessageWaitsForAgentDetection)
+{
+    model().createVideo(brief("Launch"), std::nullopt, std::nullopt);
+    EXPECT_EQ(model().project()->root, projects.path() / "Launch");
+    EXPECT_EQ(model().workspaceTab(), WorkspaceTab::storyboard);
+    EXPECT_EQ(model().chatScope(), ChatScope::project);
+    EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
+    rig.advance(2s);
+    EXPECT_TRUE(rig.conversation->sent.empty());
+    model().setAgentDetectionFinished(true);
+    rig.advance(100ms);
+    EXPECT_EQ(rig.conversation->sent, std::vector<std::string>{std::string(AppModel::draftingMessage)});
+}
+
+TEST_F(NewVideo, musicIsImportedBeforeTheDraftAndAFailureIsShown)
+{
+    model().setAgentDetectionFinished(true);
+    rig.musicImported = Completion<Done>();
+    rig.failMusicImport = "The music couldn't be decoded";
+    model().createVideo(brief("With music"), std::nullopt, "/music/song.mp3");
+    rig.advance(1s);
+    EXPECT_TRUE(model().analyzingMusic());
+    EXPECT_TRUE(rig.conversation->sent.empty());
+    rig.musicImported.resolve({});
+    rig.advance(0ms);
+    EXPECT_FALSE(model().analyzingMusic());
+    EXPECT_EQ(model().historyError(), "The music couldn't be decoded");
+    EXPECT_EQ(rig.conversation->sent.size(), 1u);
+}
+
+TEST_F(NewVideo, importedMusicIsOnScreenWhenTheDraftStarts)
+{
+    model().setAgentDetectionFinished(true);
+    model().createVideo(brief("Beat"), std::nullopt, "/music/song.mp3");
+    rig.advance(0ms);
+    ASSERT_TRUE(model().waveform());
+    EXPECT_TRUE(model().project()->music);
+    EXPECT_EQ(rig.conversation->sent.size(), 1u);
+}
+
+TEST_F(NewVideo, aNewVideoLeftForAnotherProjectSendsNoDraft)
+{
+    model().createVideo(brief("Left"), std::nullopt, std::nullopt);
+    model().open(project.root(), true);
+    model().setAgentDetectionFinished(true);
+    rig.advance(1s);
+    EXPECT_TRUE(rig.conversation->sent.empty());
+}
+
+TEST_F(Opening, theOpenPanelOpensWhatIsChosenAndCancellingChangesNothing)
+{
+    model().presentOpenPanel();
+    rig.advance(0ms);
+    EXPECT_FALSE(model().project());
+    rig.fileChooser->answers.push_back(project.root());
+    model().presentOpenPanel();
+    rig.advance(0ms);
+    EXPECT_EQ(model().project()->root, project.root());
+    EXPECT_EQ(rig.fileChooser->questions.back().prompt, "Open Project");
+}
+
+TEST_F(Opening, theProjectsFolderIsTheChosenOneOrReelcraftInTheDocuments)
+{
+    EXPECT_EQ(model().projectsDirectory().filename(), "Reelcraft");
+    settings.set("projects.directory", std::string("/srv/videos"));
+    EXPECT_EQ(model().projectsDirectory(), "/srv/videos");
+}
+
+TEST_F(Opening, thePathAndTheOutsideEditorNeedAProject)
+{
+    model().copyPath();
+    model().openInEditor();
+    rig.advance(0ms);
+    EXPECT_FALSE(rig.desktop->clipboard);
+    EXPECT_TRUE(rig.desktop->started.empty());
+    EXPECT_TRUE(rig.desktop->revealed.empty());
+    model().open(project.root(), true);
+    model().copyPath();
+    EXPECT_EQ(rig.desktop->clipboard, project.root().string());
+}
+
+TEST(OutsideEditor, theFirstInstalledEditorOpensTheProjectAndTheScene)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> installed;
+        std::optional<std::string> scene;
+        std::optional<std::string> started; ///< none: the file manager shows the target
+    };
+    const Case cases[] = {
+        {"code and zed", {"code", "zed"}, "b", "code"},
+        {"zed under its other name", {"zeditor"}, "b", "zeditor"},
+        {"all three", {"zed", "code", "cursor"}, std::nullopt, "cursor"},
+        {"none", {}, "b", std::nullopt},
+        {"none, no scene selected", {}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder bin;
+        for (const std::string& name : c.installed) {
+            test::writeFile(bin.path() / name, "#!/bin/sh\n");
+            std::filesystem::permissions(bin.path() / name, std::filesystem::perms::owner_all);
+        }
+        test::ProjectFixture project{{{"a", 1000}, {"b", 1000}}};
+        test::ModelRig rig(nullptr, {{"SHELL", "/nonexistent/shell"}, {"PATH", bin.path().string()}, {"HOME", "/nonexistent"}});
+        rig.model().open(project.root(), true);
+        rig.model().setSelectedSceneID(c.scene);
+        rig.model().openInEditor();
+        ASSERT_TRUE(test::waitUntil([&rig] { return !rig.desktop->started.empty() || !rig.desktop->revealed.empty(); }));
+        const auto target = c.scene ? project.root() / "scenes" / *c.scene : project.root();
+        if (c.started) {
+            ASSERT_EQ(rig.desktop->started.size(), 1u);
+            EXPECT_EQ(rig.desktop->started[0].program, bin.path() / *c.started);
+            EXPECT_EQ(rig.desktop->started[0].arguments, (std::vector{project.root().string(), target.string()}));
+        } else {
+            EXPECT_EQ(rig.desktop->revealed, std::vector{target});
+        }
+    }
+}
+
+} // namespace
+} // namespace zoetra
