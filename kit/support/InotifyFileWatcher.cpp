@@ -3,6 +3,7 @@
 #include "kit/support/ProjectChangeFilter.hpp"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <sys/inotify.h>
@@ -99,7 +100,22 @@ void InotifyFileWatcher::readEvents()
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
-    deliver(changed);
+    gather(std::move(changed));
+}
+
+void InotifyFileWatcher::gather(std::vector<std::string> changed)
+{
+    if (changed.empty())
+        return;
+    gathered_.insert(gathered_.end(), changed.begin(), changed.end());
+    if (!gathering_) {
+        gathering_ = std::make_unique<QTimer>();
+        gathering_->setSingleShot(true);
+        QObject::connect(gathering_.get(), &QTimer::timeout, gathering_.get(),
+                         [this] { deliver(std::exchange(gathered_, {})); });
+    }
+    if (!gathering_->isActive())
+        gathering_->start(gatherTime);
 }
 
 void InotifyFileWatcher::handleEvent(const inotify_event& event, std::vector<std::string>& changed)

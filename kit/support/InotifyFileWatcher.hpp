@@ -2,10 +2,14 @@
 
 #include "kit/support/FileWatcher.hpp"
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include <unordered_map>
 
 class QSocketNotifier;
+class QTimer;
 struct inotify_event;
 
 namespace zoetra {
@@ -20,8 +24,8 @@ namespace zoetra {
 /// reported. When the system's limit of watches is reached, the folders that
 /// got a watch are still followed.
 ///
-/// All events read in one wake-up of the main loop reach the handler as one
-/// list; the handler gathers lists and waits for quiet itself.
+/// Events are gathered for `gatherTime` after the first of a batch and reach
+/// the handler as one list; the handler waits for quiet itself.
 class InotifyFileWatcher final : public FileWatcher {
 public:
     /// `root` is standardized and its symbolic links resolved, so that paths
@@ -32,6 +36,9 @@ public:
     InotifyFileWatcher& operator=(const InotifyFileWatcher&) = delete;
 
     static FileWatcher::Factory factory();
+
+    /// How long events are gathered before they are reported together.
+    static constexpr std::chrono::milliseconds gatherTime{50};
 
     void start() override;
 
@@ -47,12 +54,15 @@ private:
     void rescan(std::vector<std::string>& changed);
     /// True for a folder below the root whose changes are never delivered.
     bool isIgnoredFolder(std::string_view folder) const;
+    void gather(std::vector<std::string> changed);
     void deliver(const std::vector<std::string>& changed);
 
     std::filesystem::path root_;
     ChangeHandler onChange_;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> gathering_;
+    std::vector<std::string> gathered_;
     /// The folder path of every watch, by watch descriptor.
     std::unordered_map<int, std::string> folders_;
 };

@@ -1,0 +1,138 @@
+// The model with the real folder watcher, bundler and git history on a real
+// project folder, on real time. Every wait is bounded.
+#include "kit/support/InotifyFileWatcher.hpp"
+#include "kit/support/ProjectHistory.hpp"
+#include "kit/support/SceneBuilder.hpp"
+#include "tests/testing/FakeConversation.hpp"
+#include "tests/testing/FakeDesktopServices.hpp"
+#include "tests/testing/FakeFileChooser.hpp"
+#include "tests/testing/FakeNotificationCentre.hpp"
+#include "tests/testing/FakeToolHost.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/WaitUntil.hpp"
+
+#include "app/model/AppModel.hpp"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* titleSource(const std::string& colour)
+{
+    static std::string source;
+    source = "export default function Title() { return <div style={{color: '" + colour + "'}}>Hi</div>; }\n";
+    return source.c_str();
+}
+
+/// A project of two scenes with a component each, opened by a model whose
+/// watcher, bundler, history and clock are the program's own.
+struct ModelFileLoop : ::testing::Test {
+    ModelFileLoop()
+    {
+        project.write("scenes/a/Title.tsx", titleSource("red"));
+        project.write("scenes/b/Title.tsx", titleSource("blue"));
+        model = std::make_unique<AppModel>(AppModel::Services{
+            settings,
+            std::make_shared<BootClockTimerSource>(),
+            [] { return std::make_unique<NullAudioOutput>(); },
+            std::make_shared<ShellEnvironment>(ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}}),
+            [] { return std::make_unique<SceneBuilder>(SceneBuilder::defaultExecutable()); },
+            [] { return std::make_unique<test::FakeToolHost>(); },
+            [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); },
+            InotifyFileWatcher::factory(),
+            std::make_shared<test::FakeFileChooser>(),
+            std::make_shared<test::FakeDesktopServices>(),
+            notifications.notifier(),
+            std::make_unique<test::FakeConversation>(std::make_shared<test::FakeConversation::Record>()),
+        });
+        QObject::connect(model.get(), &AppModel::buildVersionsChanged, [this] { ++buildVersionChanges; });
+        QObject::connect(model.get(), &AppModel::projectChanged, [this] { ++reloads; });
+        model->open(project.root(), true);
+        EXPECT_TRUE(test::waitUntil([this] { return version("a") == 1 && version("b") == 1 && model->history(); }));
+        EXPECT_TRUE(model->buildErrors().empty());
+    }
+
+    int version(const std::string& sceneId) const
+    {
+        const auto found = model->buildVersions().find(sceneId);
+        return found == model->buildVersions().end() ? 0 : found->second;
+    }
+    /// Waits a bounded time in which nothing may happen.
+    bool staysQuiet(std::chrono::milliseconds span)
+    {
+        const int before = buildVersionChanges + reloads;
+        return !test::waitUntil([&] { return buildVersionChanges + reloads != before; }, span);
+    }
+    std::string git(const QStringList& arguments) const
+    {
+        QProcess process;
+        process.start("git", QStringList{"--git-dir", QString::fromStdString((project.root() / ".zoetra/history.git").string()),
+                                         "--work-tree", QString::fromStdString(project.root().string())} + arguments);
+        process.waitForFinished(20000);
+        return process.readAllStandardOutput().toStdString();
+    }
+
+    test::ProjectFixture project{{{"a", 2000, R"([{"id":"title","type":"Title","x":10}])"}, {"b", 2000}}};
+    InMemorySettingsStore settings;
+    test::FakeNotifications notifications;
+    std::unique_ptr<AppModel> model;
+    int buildVersionChanges = 0;
+    int reloads = 0;
+};
+
+TEST_F(ModelFileLoop, aSourceReplacedThroughARenameRebuildsItsSceneOnce)
+{
+    project.write("scenes/a/.Title.tsx.swp", titleSource("green"));
+    std::filesystem::rename(project.root() / "scenes/a/.Title.tsx.swp", project.root() / "scenes/a/Title.tsx");
+    ASSERT_TRUE(test::waitUntil([this] { return version("a") == 2; }));
+    EXPECT_TRUE(staysQuiet(600ms));
+    EXPECT_EQ(version("a"), 2);
+    EXPECT_EQ(version("b"), 1);
+}
+
+TEST_F(ModelFileLoop, aNewSceneWrittenAtOnceIsBuilt)
+{
+    project.write("scenes/c/Title.tsx", titleSource("black"));
+    project.writeScenes({{"a", 2000, R"([{"id":"title","type":"Title","x":10}])"}, {"b", 2000}, {"c", 1000}});
+    ASSERT_TRUE(test::waitUntil([this] { return version("c") >= 1; }));
+    EXPECT_EQ(model->scenes().size(), 3u);
+    EXPECT_FALSE(model->buildErrors().contains("c"));
+}
+
+TEST_F(ModelFileLoop, theProgramsOwnFoldersAndLinksOutOfTheProjectReportNothing)
+{
+    test::TemporaryFolder outside;
+    std::filesystem::create_directory_symlink(outside.path(), project.root() / "scenes/a/linked");
+    project.write(".zoetra/build/extra.mjs", "export {};");
+    project.write("node_modules/pkg/index.js", "module.exports = 1;");
+    project.write("scenes/b/node_modules/x/y.js", "1");
+    test::writeFile(outside.path() / "Title.tsx", titleSource("white"));
+    EXPECT_TRUE(staysQuiet(600ms));
+}
+
+TEST_F(ModelFileLoop, editsBecomeOneScopedVersionAndUndoRestoresTheFile)
+{
+    model->editScene("a", "Moved", [](SceneEditor& scene) { scene.setLayerField("title", "x", JSONValue(20)); });
+    model->editScene("a", "Rotated", [](SceneEditor& scene) { scene.setLayerField("title", "rotation", JSONValue(15)); });
+    ASSERT_TRUE(test::waitUntil([this] { return git({"log", "--format=%s"}).starts_with("Rotated\n"); }));
+    EXPECT_NE(git({"log", "-1", "--format=%B"}).find("Zoetra-Scope: scene:a"), std::string::npos);
+    EXPECT_EQ(git({"log", "--format=%s"}).find("Moved"), std::string::npos);
+    ASSERT_TRUE(test::waitUntil([this] { return model->scenes().front().layers.front().rotation == 15; }));
+
+    ASSERT_TRUE(test::waitUntil([this] { return model->canUndo(); }));
+    model->undo();
+    ASSERT_TRUE(test::waitUntil([this] { return model->scenes().front().layers.front().x == 10; }));
+    EXPECT_EQ(model->scenes().front().layers.front().rotation, 0);
+    EXPECT_EQ(test::readFile(project.root() / "scenes/a/scene.json").find("rotation"), std::string::npos);
+    // The history restores the files first and records the version after.
+    EXPECT_TRUE(test::waitUntil([this] { return git({"log", "-1", "--format=%s"}) == "Undo: Project created\n"; }))
+        << git({"log", "--format=%s"});
+}
+
+} // namespace
+} // namespace zoetra
