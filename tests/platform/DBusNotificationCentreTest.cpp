@@ -1,10 +1,10 @@
 #include "app/platform/DBusNotificationCentre.hpp"
 
+#include "testing/PrivateSessionBus.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/WaitUntil.hpp"
 
 #include <QDBusConnection>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -35,29 +35,9 @@ public slots:
     }
 };
 
-class PrivateSessionBus {
-public:
-    PrivateSessionBus()
-    {
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        if (daemon_.waitForReadyRead(10000))
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateSessionBus()
-    {
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(address_, name); }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
-
 TEST(DBusNotificationCentre, postsEachNotificationOnItsOwnAndKnowsWhetherAServiceRuns)
 {
-    PrivateSessionBus bus;
+    test::PrivateSessionBus bus;
     QDBusConnection client = bus.connect("notifier-client");
     ASSERT_TRUE(client.isConnected()) << "dbus-daemon could not start";
     DBusNotificationCentre centre(client);
