@@ -35,6 +35,7 @@
 #include "kit/web/player/PreviewEvent.hpp"
 
 #include <QImage>
+#include <QPointF>
 #include <QObject>
 #include <QRectF>
 #include <QCoro/QCoroTask>
@@ -93,6 +94,22 @@ public:
         std::shared_ptr<const Notifier> notifier;
         std::unique_ptr<Conversation> conversation;
         ProjectOperations projects = ProjectOperations::real();
+    };
+
+    /// The transform fields of a layer; each one's member in the layer object.
+    enum class LayerField { x, y, scale, rotation, opacity };
+    /// The layer types the add-layer menu offers: the built-in three, then the
+    /// project's own announced types by name.
+    struct AddableLayerTypes {
+        std::vector<std::string> builtIn;
+        std::vector<std::string> project;
+        friend bool operator==(const AddableLayerTypes&, const AddableLayerTypes&) = default;
+    };
+    /// A position in the beat grid, both counted from 1.
+    struct BarBeat {
+        int bar = 0;
+        int beat = 0;
+        friend bool operator==(const BarBeat&, const BarBeat&) = default;
     };
 
     /// The settings key of `snapToBeats`.
@@ -320,6 +337,44 @@ public:
     void redo();
     void restore(Checkpoint target);
 
+    // ---- Layer edits ----
+    // Each writes the file that holds the layer (the selected scene's, or
+    // timeline.json for a whole-video layer), reloads the timing and queues its
+    // label for the next version; a failure becomes `historyError`.
+    AddableLayerTypes addableLayerTypes() const;
+    /// The layer's value of a parameter, or the parameter's default.
+    JSONValue value(const ParamSpec& spec, const std::string& layerId) const;
+    void setParam(const ParamSpec& spec, const std::string& layerId, JSONValue value);
+    void setField(LayerField field, const std::string& layerId, double value);
+    /// Moves a layer to a point of the frame, rounded to whole pixels (halves away from zero).
+    void move(const std::string& layerId, QPointF point);
+    void toggleHidden(const std::string& layerId);
+    /// Locking the selected layer deselects it.
+    void toggleLocked(const std::string& layerId);
+    /// Renames a layer; a name of white space only changes nothing.
+    void rename(const std::string& layerId, const std::string& name);
+    void moveLayer(const std::string& layerId, long long stackIndex);
+    void duplicateSelectedLayer();
+    void deleteSelectedLayer();
+    /// Adds a layer of `type` at the centre of the selected scene's frame and selects it.
+    void addLayer(const std::string& type, std::map<std::string, JSONValue> props);
+    void addShape(const std::string& kind);
+    /// Asks for an image, copies it into assets/ and adds it as a layer.
+    void addImage();
+    /// The extensions the image chooser offers.
+    static std::vector<std::string> imageTypes();
+    /// Moves a layer between the selected scene and the whole video, recorded as a version at once.
+    void toggleWholeVideo(const std::string& layerId);
+    /// Sets the layer's window from times on the selected scene's clock,
+    /// written as the start, the end, a beat (when snapping lands near one) or milliseconds.
+    void setTiming(const std::string& layerId, std::optional<double> in, std::optional<double> out, bool snap);
+    /// The beat of the selected scene within 0.06 s of `t`, else `t`.
+    double snapped(double t) const;
+    /// The bar and beat of the playhead in the selected scene; none before the first beat.
+    std::optional<BarBeat> currentBeat() const;
+    /// "Bar n" on a bar's first beat, "Beat n" on another beat, none between beats.
+    std::optional<std::string> beatLabel(double t) const;
+
     // ---- Project path and outside editor ----
     /// Puts the project folder's path on the clipboard.
     void copyPath();
@@ -492,6 +547,13 @@ private:
     void moveHistory(HistoryMove move);
     QCoro::Task<void> runHistoryMove(std::shared_ptr<VersionHistory> history, std::string scope, HistoryMove move,
                                      TaskGuard guard);
+
+    // ---- Layer edits ----
+    void editLayers(std::string label, std::optional<std::string> layerId, const SceneEdit& edit);
+    void reloadQuietly(const std::filesystem::path& root);
+    QCoro::Task<void> chooseImage(TaskGuard guard);
+    void addImageFile(const std::filesystem::path& image);
+    long long beatsPerBar() const;
 
     // ---- Project path and outside editor ----
     QCoro::Task<void> openInInstalledEditor(std::filesystem::path root, std::filesystem::path target, TaskGuard guard);

@@ -88,7 +88,8 @@ bool SceneEditor::update(const std::filesystem::path& file, const std::function<
 }
 
 void SceneEditor::transferLayer(const std::filesystem::path& from, const std::filesystem::path& to,
-                                const std::string& id, std::optional<std::size_t> at)
+                                const std::string& id, std::optional<std::size_t> at,
+                                const std::vector<std::string>& dropped)
 {
     std::optional<OrderedJSON> layer;
     update(from, [&](SceneEditor& source) {
@@ -96,6 +97,8 @@ void SceneEditor::transferLayer(const std::filesystem::path& from, const std::fi
         if (!layer)
             throw EditError::unknownLayer(id);
     });
+    for (const std::string& member : dropped)
+        layer->remove(member);
     update(to, [&](SceneEditor& destination) { destination.insertLayerJSON(*layer, at); });
     update(from, [&](SceneEditor& source) { source.removeLayer(id); });
 }

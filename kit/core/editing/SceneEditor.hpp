@@ -84,12 +84,15 @@ public:
     static bool update(const std::filesystem::path& file, const std::function<void(SceneEditor&)>& body);
 
     /// Moves the layer `id` from one file to another (a scene and `timeline.json`,
-    /// either way), inserting it at `at` (the end when absent). The layer is
-    /// inserted into the destination before it is removed from the source, so it
-    /// is never lost: when the destination already holds that id the call fails
-    /// with `duplicateLayer` and neither file changes.
+    /// either way), inserting it at `at` (the end when absent) without the
+    /// members named in `dropped` (a layer moved to a new home loses its "in"
+    /// and "out"). The layer is inserted into the destination before it is
+    /// removed from the source, so it is never lost: when the destination
+    /// already holds that id the call fails with `duplicateLayer` and neither
+    /// file changes.
     static void transferLayer(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& id,
-                              std::optional<std::size_t> at = std::nullopt);
+                              std::optional<std::size_t> at = std::nullopt,
+                              const std::vector<std::string>& dropped = {});
 
     const OrderedJSON& document() const { return document_; }
     /// The document in the program's layout.

@@ -1,0 +1,387 @@
+#include "app/model/AppModel.hpp"
+
+#include "app/model/FileChooser.hpp"
+#include "kit/core/text/TextCase.hpp"
+#include "kit/core/text/TextTrimming.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zoetra {
+namespace {
+
+using Window = SceneEditor::Change<TimeRef>;
+
+const std::array<std::string, 3> builtInLayerTypes{"Text", "Image", "Shape"};
+
+std::string_view memberName(AppModel::LayerField field)
+{
+    switch (field) {
+    case AppModel::LayerField::x: return "x";
+    case AppModel::LayerField::y: return "y";
+    case AppModel::LayerField::scale: return "scale";
+    case AppModel::LayerField::rotation: return "rotation";
+    case AppModel::LayerField::opacity: return "opacity";
+    }
+    return {};
+}
+
+std::string fieldLabel(AppModel::LayerField field)
+{
+    switch (field) {
+    case AppModel::LayerField::x:
+    case AppModel::LayerField::y: return "Moved";
+    case AppModel::LayerField::scale: return "Resized";
+    case AppModel::LayerField::rotation: return "Rotated";
+    case AppModel::LayerField::opacity: return "Changed opacity";
+    }
+    return {};
+}
+
+/// The index of the beat nearest to `t` (the first of equally near ones) when it lies less than 0.06 s away.
+std::optional<std::size_t> nearBeat(const std::vector<double>& beats, double t)
+{
+    if (beats.empty())
+        return std::nullopt;
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        if (std::abs(beats[i] - t) < std::abs(beats[nearest] - t))
+            nearest = i;
+    return std::abs(beats[nearest] - t) < 0.06 ? std::optional(nearest) : std::nullopt;
+}
+
+/// The written form of one side of a layer's window, on a clock from 0 to `limit`.
+TimeRef windowReference(double t, double limit, const std::vector<double>& beats, bool snap)
+{
+    t = std::clamp(t, 0.0, std::max(limit, 0.0));
+    if (t <= 0.0005)
+        return TimeRef::start();
+    if (t >= limit - 0.0005)
+        return TimeRef::end();
+    if (snap)
+        if (const auto beat = nearBeat(beats, t))
+            return TimeRef::beat(static_cast<double>(*beat + 1));
+    return TimeRef::ms(std::round(t * 1000));
+}
+
+/// The file name in `folder` for a copy of `name`: the name itself while free,
+/// else the stem, "-", the first free number from 2 and the extension.
+std::filesystem::path freeAssetName(const std::filesystem::path& folder, const std::filesystem::path& name)
+{
+    std::filesystem::path destination = folder / name;
+    const std::string stem = name.stem().string();
+    const std::string extension = name.extension().string();
+    std::error_code ignored;
+    for (int n = 2; std::filesystem::exists(destination, ignored) || std::filesystem::is_symlink(destination, ignored);
+         ++n)
+        destination = folder / (stem + "-" + std::to_string(n) + extension);
+    return destination;
+}
+
+/// The image's width in pixels; none when it cannot be read.
+std::optional<double> imageWidth(const std::filesystem::path& file)
+{
+    QImageReader reader(QString::fromStdString(file.string()));
+    const QSize size = reader.size();
+    if (size.isValid() && size.width() > 0)
+        return size.width();
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---- The one road of layer edits ----
+
+void AppModel::editLayers(std::string label, std::optional<std::string> layerId, const SceneEdit& edit)
+{
+    if (!selectedSceneID_ || !project_)
+        return;
+    const std::filesystem::path root = project_->root;
+    const std::string sceneId = *selectedSceneID_;
+    const ResolvedScene* scene = selectedScene();
+    const ResolvedScene::Layer* layer = layerId && scene ? scene->layer(*layerId) : nullptr;
+    if (layer && layer->global)
+        editVideoLayers(std::move(label), edit);
+    else
+        editScene(sceneId, std::move(label), edit);
+    reloadQuietly(root);
+}
+
+void AppModel::reloadQuietly(const std::filesystem::path& root)
+{
+    try {
+        reloadTiming(root);
+    } catch (const std::exception&) {
+        // The file loop reports a project that no longer loads.
+    }
+}
+
+// ---- Parameters and fields ----
+
+AppModel::AddableLayerTypes AppModel::addableLayerTypes() const
+{
+    AddableLayerTypes types{{builtInLayerTypes.begin(), builtInLayerTypes.end()}, {}};
+    for (const auto& [type, info] : layerTypes_)
+        if (std::find(builtInLayerTypes.begin(), builtInLayerTypes.end(), type) == builtInLayerTypes.end())
+            types.project.push_back(type);
+    return types;
+}
+
+JSONValue AppModel::value(const ParamSpec& spec, const std::string& layerId) const
+{
+    const ResolvedScene* scene = selectedScene();
+    const ResolvedScene::Layer* layer = scene ? scene->layer(layerId) : nullptr;
+    if (layer)
+        if (const auto found = layer->props.find(spec.key); found != layer->props.end())
+            return found->second;
+    return spec.defaultValue;
+}
+
+void AppModel::setParam(const ParamSpec& spec, const std::string& layerId, JSONValue value)
+{
+    const std::string label = spec.key == "text" ? "Edited text" : "Changed " + textcase::lowercased(spec.label);
+    editLayers(label, layerId, [&](SceneEditor& editor) { editor.setLayerProp(layerId, spec.key, value); });
+}
+
+void AppModel::setField(LayerField field, const std::string& layerId, double value)
+{
+    editLayers(fieldLabel(field), layerId,
+               [&](SceneEditor& editor) { editor.setLayerField(layerId, memberName(field), JSONValue(value)); });
+}
+
+void AppModel::move(const std::string& layerId, QPointF point)
+{
+    editLayers("Moved", layerId, [&](SceneEditor& editor) {
+        editor.setLayerField(layerId, "x", JSONValue(std::round(point.x())));
+        editor.setLayerField(layerId, "y", JSONValue(std::round(point.y())));
+    });
+}
+
+// ---- Visibility, locking, names and order ----
+
+void AppModel::toggleHidden(const std::string& layerId)
+{
+    const ResolvedScene* scene = selectedScene();
+    const ResolvedScene::Layer* layer = scene ? scene->layer(layerId) : nullptr;
+    if (!layer)
+        return;
+    const bool hidden = layer->hidden;
+    editLayers(hidden ? "Showed layer" : "Hid layer", layerId, [&](SceneEditor& editor) {
+        editor.setLayerField(layerId, "hidden", hidden ? std::nullopt : std::optional(JSONValue(true)));
+    });
+}
+
+void AppModel::toggleLocked(const std::string& layerId)
+{
+    const ResolvedScene* scene = selectedScene();
+    const ResolvedScene::Layer* layer = scene ? scene->layer(layerId) : nullptr;
+    if (!layer)
+        return;
+    const bool locked = layer->locked;
+    if (!locked && selectedLayerID_ == layerId) {
+        // A locked layer never stays selected.
+        setSelectedLayerID(std::nullopt);
+        setSelectionRect(std::nullopt);
+        setEditingTextLayer(std::nullopt);
+    }
+    editLayers(locked ? "Unlocked layer" : "Locked layer", layerId, [&](SceneEditor& editor) {
+        editor.setLayerField(layerId, "locked", locked ? std::nullopt : std::optional(JSONValue(true)));
+    });
+}
+
+void AppModel::rename(const std::string& layerId, const std::string& name)
+{
+    const std::string trimmed = trimmingWhitespace(name);
+    if (trimmed.empty())
+        return;
+    editLayers("Renamed layer", layerId,
+               [&](SceneEditor& editor) { editor.setLayerField(layerId, "name", JSONValue(trimmed)); });
+}
+
+void AppModel::moveLayer(const std::string& layerId, long long stackIndex)
+{
+    editLayers("Reordered layers", layerId, [&](SceneEditor& editor) { editor.moveLayer(layerId, stackIndex); });
+}
+
+void AppModel::duplicateSelectedLayer()
+{
+    if (!selectedLayerID_)
+        return;
+    const std::string original = *selectedLayerID_;
+    std::optional<std::string> copy;
+    editLayers("Duplicated layer", original, [&](SceneEditor& editor) { copy = editor.duplicateLayer(original); });
+    if (copy)
+        select(copy);
+}
+
+void AppModel::deleteSelectedLayer()
+{
+    if (!selectedLayerID_)
+        return;
+    const std::string deleted = *selectedLayerID_;
+    setSelectedLayerID(std::nullopt);
+    setSelectionRect(std::nullopt);
+    setEditingTextLayer(std::nullopt);
+    editLayers("Deleted layer", deleted, [&](SceneEditor& editor) { editor.removeLayer(deleted); });
+}
+
+// ---- New layers ----
+
+void AppModel::addLayer(const std::string& type, std::map<std::string, JSONValue> props)
+{
+    const ResolvedScene* scene = selectedScene();
+    if (!scene)
+        return;
+    const double x = static_cast<double>(scene->width) * 0.5;
+    const double y = static_cast<double>(scene->height) * 0.5;
+    std::optional<std::string> added;
+    editLayers("Added " + textcase::lowercased(ParamSpec::humanize(type)), std::nullopt, [&](SceneEditor& editor) {
+        SceneEditor::NewLayer layer;
+        layer.id = editor.nextLayerID(textcase::lowercased(type));
+        layer.type = type;
+        layer.name = ParamSpec::humanize(type);
+        // Only a number the id was given goes into the name: "lower-third" stays "Lower third".
+        if (layer.id.size() > textcase::lowercased(type).size())
+            *layer.name += " " + layer.id.substr(layer.id.rfind('-') + 1);
+        layer.props = std::move(props);
+        layer.x = x;
+        layer.y = y;
+        editor.addLayer(layer);
+        added = layer.id;
+    });
+    if (added)
+        select(added);
+}
+
+void AppModel::addShape(const std::string& kind)
+{
+    addLayer("Shape", {{"shape", JSONValue(kind)}, {"width", JSONValue(360)}, {"height", JSONValue(360)}});
+}
+
+void AppModel::addImage()
+{
+    if (project_)
+        detach(chooseImage(modelAlive_));
+}
+
+QCoro::Task<void> AppModel::chooseImage(TaskGuard guard)
+{
+    const auto chosen = co_await services_.fileChooser->chooseFile("Add Image", imageTypes());
+    guard.check();
+    if (chosen && project_)
+        addImageFile(*chosen);
+}
+
+std::vector<std::string> AppModel::imageTypes() { return {"png", "jpg", "jpeg", "gif", "webp", "svg"}; }
+
+void AppModel::addImageFile(const std::filesystem::path& image)
+{
+    const std::filesystem::path assets = project_->root / "assets";
+    std::filesystem::path destination;
+    try {
+        std::filesystem::create_directories(assets);
+        destination = freeAssetName(assets, image.filename());
+        std::filesystem::copy_file(image, destination);
+    } catch (const std::exception& error) {
+        setHistoryError(std::string(error.what()));
+        return;
+    }
+    const double width = std::round(std::min(imageWidth(destination).value_or(600), 800.0));
+    addLayer("Image", {{"src", JSONValue("assets/" + destination.filename().string())}, {"width", JSONValue(width)}});
+}
+
+// ---- The whole video ----
+
+void AppModel::toggleWholeVideo(const std::string& layerId)
+{
+    const ResolvedScene* scene = selectedScene();
+    const ResolvedScene::Layer* layer = scene ? scene->layer(layerId) : nullptr;
+    if (!selectedSceneID_ || !project_ || !layer)
+        return;
+    const bool global = layer->global;
+    const std::filesystem::path sceneFile = project_->sceneDirectory(*selectedSceneID_) / "scene.json";
+    const std::filesystem::path videoFile = project_->root / "timeline.json";
+    try {
+        SceneEditor::transferLayer(global ? videoFile : sceneFile, global ? sceneFile : videoFile, layerId,
+                                   std::nullopt, {"in", "out"});
+    } catch (const std::exception& error) {
+        setHistoryError(std::string(error.what()));
+        return;
+    }
+    recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
+    reloadQuietly(project_->root);
+    for (const ResolvedScene& each : std::vector<ResolvedScene>(scenes_))
+        refreshThumbnail(each.sceneId);
+}
+
+// ---- Timing ----
+
+void AppModel::setTiming(const std::string& layerId, std::optional<double> in, std::optional<double> out, bool snap)
+{
+    const ResolvedScene* scene = selectedScene();
+    if (!scene || !project_)
+        return;
+    const ResolvedScene::Layer* layer = scene->layer(layerId);
+    const bool global = layer && layer->global;
+    const double offset = global ? scene->start : 0;
+    const double limit = global ? scenes_.back().start + scenes_.back().duration : scene->duration;
+    const std::vector<double>& beats = global ? project_->grid.beats : scene->beats;
+    const auto side = [&](const std::optional<double>& t) {
+        return t ? Window::set(windowReference(offset + *t, limit, beats, snap)) : Window::leave();
+    };
+    const Window inSide = side(in);
+    const Window outSide = side(out);
+    editLayers("Retimed layer", layerId, [&](SceneEditor& editor) {
+        editor.setLayerWindow(layerId, inSide, Window::leave());
+        editor.setLayerWindow(layerId, Window::leave(), outSide);
+    });
+}
+
+double AppModel::snapped(double t) const
+{
+    const ResolvedScene* scene = selectedScene();
+    if (!scene)
+        return t;
+    const auto beat = nearBeat(scene->beats, t);
+    return beat ? scene->beats[*beat] : t;
+}
+
+long long AppModel::beatsPerBar() const
+{
+    const long long perBar =
+        project_ && project_->timeline.tempo ? project_->timeline.tempo->beatsPerBar.value_or(4) : 4;
+    return std::max(perBar, 1LL);
+}
+
+std::optional<AppModel::BarBeat> AppModel::currentBeat() const
+{
+    const ResolvedScene* scene = selectedScene();
+    if (!scene || scene->beats.empty() || playhead_ + 0.0005 < scene->beats.front())
+        return std::nullopt;
+    const auto after = std::upper_bound(scene->beats.begin(), scene->beats.end(), playhead_ + 0.0005);
+    const long long index = (after - scene->beats.begin()) - 1;
+    const long long perBar = beatsPerBar();
+    return BarBeat{static_cast<int>(index / perBar + 1), static_cast<int>(index % perBar + 1)};
+}
+
+std::optional<std::string> AppModel::beatLabel(double t) const
+{
+    const ResolvedScene* scene = selectedScene();
+    if (!scene)
+        return std::nullopt;
+    for (std::size_t j = 0; j < scene->beats.size(); ++j) {
+        if (std::abs(scene->beats[j] - t) >= 0.0005)
+            continue;
+        const long long perBar = beatsPerBar();
+        const long long index = static_cast<long long>(j);
+        if (index % perBar == 0)
+            return "Bar " + std::to_string(index / perBar + 1);
+        return "Beat " + std::to_string(index + 1);
+    }
+    return std::nullopt;
+}
+
+} // namespace zoetra
