@@ -74,8 +74,9 @@ PreviewCoordinator::PreviewCoordinator(std::unique_ptr<WebPage> page, QObject* p
     detach(page_->load(ZoetraSchemeHandler::playerPage()));
 }
 
-// The page goes before the coordinator's own connections do: nothing it
-// sends while it is taken down may reach a coordinator half gone.
+// The page is destroyed before QObject drops the coordinator's connections:
+// they are cut first, so that nothing the page sends while it is taken down
+// reaches a coordinator half gone.
 PreviewCoordinator::~PreviewCoordinator()
 {
     disconnect(page_.get(), nullptr, this, nullptr);
@@ -111,7 +112,7 @@ void PreviewCoordinator::update(const PreviewState& state)
     }
     if (videoMode_)
         leaveVideo();
-    desired_ = DesiredScene{state.projectRoot, state.scene,
+    desired_ = DesiredScene{state.scene,
                             state.buildSucceeded ? std::optional(state.buildVersion) : std::nullopt, state.playhead};
     sync();
     select(state.selectedLayer);

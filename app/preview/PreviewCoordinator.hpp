@@ -62,7 +62,6 @@ signals:
 private:
     /// What scene mode should show; no version while the scene's last build failed.
     struct DesiredScene {
-        std::optional<std::filesystem::path> root;
         std::optional<ResolvedScene> scene;
         std::optional<int> version;
         double playhead = 0;
