@@ -138,8 +138,7 @@ void BM_PreviewPlayback(benchmark::State& state)
         wanted.projectRoot = project;
         preview.update(wanted);
         bench::runToEnd([&]() -> QCoro::Task<void> {
-            // Waits for the scene's module, then counts from here on.
-            co_await pageRef.runScript(QStringLiteral("while (!window.__zoetra) await new Promise(r => setTimeout(r, 5));"));
+            // The runtime is there once the page is ready; counting starts here.
             co_await pageRef.runScript(countSeeks);
         });
 

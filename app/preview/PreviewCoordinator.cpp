@@ -44,9 +44,11 @@ QJsonObject previewVideoEntry(const ResolvedScene& scene, const std::map<std::st
 QString previewVideoPayload(const ResolvedVideo& video)
 {
     const ResolvedScene* first = video.scenes.empty() ? nullptr : &video.scenes.front();
+    const long long width = first ? first->width : 1920;
+    const long long height = first ? first->height : 1080;
+    const double fps = first ? first->fps : 60;
     try {
-        return QString::fromStdString(PlayerScripts::videoPayload(first ? first->width : 1920, first ? first->height : 1080,
-                                                                   first ? first->fps : 60, video.layers));
+        return QString::fromStdString(PlayerScripts::videoPayload(width, height, fps, video.layers));
     } catch (const std::exception&) {
         return {};
     }

@@ -93,8 +93,6 @@ public:
     /// Picks the scripts that wait for `finishScript` or `failScript` before they answer.
     std::function<bool(const Call&)> holds;
 
-    /// The scripts waiting to finish.
-    std::size_t heldScripts() const { return held_.size(); }
     /// Lets the oldest waiting script finish with its answer (from the event loop).
     void finishScript() { nextHeld().resolve(Done{}); }
     /// Makes the oldest waiting script throw `ScriptError` with `message`.

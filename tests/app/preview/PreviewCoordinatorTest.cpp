@@ -289,8 +289,8 @@ TEST(PreviewCoordinator, keepsThePageInStepWithWhatIsWanted)
              p.show(showingVideo({intro}, {{"intro", 1}}));
              p.show(showing(intro, 1));
          },
-         {"(ready)", introV1 + " t=0", "select null", "video flag on", "loadVideo [/build/intro.mjs?v=1] 1280x720@30 t=0",
-          "video flag off", introV1 + " t=0"}},
+         {"(ready)", introV1 + " t=0", "select null", "video flag on",
+          "loadVideo [/build/intro.mjs?v=1] 1280x720@30 t=0", "video flag off", introV1 + " t=0"}},
         {"a ready in whole-video mode sets the flag and loads the video again", false,
          [&](Preview& p) {
              p.show(showingVideo({intro}, {{"intro", 1}}, 2));
