@@ -111,6 +111,14 @@ TEST_F(Playback, theClockFollowsElapsedTimeAndLoopsOverTheScene)
     EXPECT_NEAR(model().playhead(), 1.006, near);
 }
 
+TEST_F(Playback, lateTicksAddTheTimeThatReallyPassed)
+{
+    rig.timers->runLate(12ms);
+    model().play();
+    rig.advance(1s);
+    EXPECT_NEAR(model().playhead(), 1.0, near) << "50 ticks of 20 ms, not 50 of 8 ms";
+}
+
 TEST_F(Playback, theWholeVideoPlaysOnItsOwnClock)
 {
     model().setPreviewMode(PreviewMode::video);
