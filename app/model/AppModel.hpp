@@ -382,6 +382,25 @@ public:
     /// Zed (the first installed), else shows the folder in the file manager.
     void openInEditor();
 
+    // ---- Playback, video time and preview events ----
+    /// Shows the scene in the scene preview from its start; the scene already
+    /// selected keeps its playhead. A running scene loop follows the new scene.
+    void selectScene(std::string sceneId);
+    /// Plays the selected scene, or the whole video in whole-video mode, from
+    /// the clock's position (from 0 when it stands on the last frame), looping,
+    /// with the music kept in step. A loop already running is replaced.
+    void play();
+    /// Moves the whole video's time, limited to the video; nothing without a video.
+    void seekVideo(double seconds);
+    /// The scene under the video time (the incoming one during a transition); null when none.
+    const ResolvedScene* sceneAtVideoTime() const;
+    /// Leaves the whole video for one scene: the named one from its start, or,
+    /// without a name or with an unknown one, the scene under the video time at
+    /// the matching scene time.
+    void editSceneAtVideoTime(std::optional<std::string> sceneId);
+    /// Applies one event of the live preview.
+    void handlePreview(const PreviewEvent& event);
+
 signals:
     void projectChanged();
     void scenesChanged();
@@ -571,6 +590,14 @@ private:
     void reloadAfterChanges(const std::filesystem::path& root, const std::set<std::string>& changes);
     std::vector<std::string> unbuiltScenes() const;
     std::vector<std::string> scenesToRebuild(const std::set<std::string>& changes) const;
+
+    // ---- Playback ----
+    void playVideo();
+    QCoro::Task<void> playbackLoop(PreviewMode mode, TaskGuard guard);
+    /// Starts, seeks or holds the music player so that it plays at `musicTime`.
+    void keepMusicInStep(double musicTime);
+    /// The music time at video time 0: the analysis's offset, or 0.
+    double musicOffset() const;
 
     /// One refresh of the history position at a time; a newer one replaces it.
     TaskSlot historyRefresh_;

@@ -155,7 +155,24 @@ WebEnginePage::WebEnginePage(QObject* parent)
 
 WebEnginePage::~WebEnginePage()
 {
+    developerTools_.reset();
     view_.reset();
+}
+
+QWebEngineView* WebEnginePage::showDeveloperTools()
+{
+    if (!developerTools_) {
+        // A profile of their own: the page's profile lets nothing but the scheme through.
+        auto* profile = new QWebEngineProfile(this);
+        developerTools_ = std::make_unique<QWebEngineView>();
+        developerTools_->setPage(new QWebEnginePage(profile, developerTools_.get()));
+        developerTools_->setWindowTitle(QString::fromLatin1("Preview developer tools"));
+        developerTools_->resize(1000, 700);
+        view_->page()->setDevToolsPage(developerTools_->page());
+    }
+    developerTools_->show();
+    developerTools_->raise();
+    return developerTools_.get();
 }
 
 void WebEnginePage::consoleMessage(const QString& message)

@@ -46,6 +46,10 @@ public:
     /// The view, to be placed in a window.
     QWebEngineView* view() const { return view_.get(); }
 
+    /// Shows Chromium's developer tools for the page in a window of their own,
+    /// made on the first request and shown again on later ones.
+    QWebEngineView* showDeveloperTools();
+
     /// Called by the page object for every console message of the main world.
     void consoleMessage(const QString& message);
 
@@ -57,6 +61,7 @@ private:
     std::unique_ptr<SchemeBridge> schemeBridge_;
     QWebEngineProfile* profile_ = nullptr;
     std::unique_ptr<QWebEngineView> view_;
+    std::unique_ptr<QWebEngineView> developerTools_;
     int nextCall_ = 1;
     std::map<int, Completion<QJsonObject>> calls_;
     std::optional<Completion<bool>> loading_;

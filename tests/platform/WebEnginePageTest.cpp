@@ -7,6 +7,7 @@
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
+#include "testing/WebEngineSetup.hpp"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,9 +19,7 @@
 namespace zoetra {
 namespace {
 
-// The scheme must be known before the test program's application object exists.
-const bool webEnginePrepared = (prepareWebEngine(), true);
-
+using test::webEnginePrepared;
 using test::writeFile;
 
 TEST(WebEnginePage, servesTheSchemeCarriesMessagesAndAwaitsScripts)

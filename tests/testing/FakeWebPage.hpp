@@ -2,6 +2,7 @@
 
 #include "kit/support/Completion.hpp"
 #include "kit/web/WebPage.hpp"
+#include "kit/web/WebPageError.hpp"
 
 #include <QImage>
 #include <QJsonObject>
@@ -9,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,8 +54,14 @@ private:
 };
 
 /// A scripted `WebPage`: records every load, script and capture; answers scripts
-/// through `onScript` (which may throw), posts page messages on request and,
-/// with a `gate`, holds its captures until the test opens it.
+/// through `onScript` (which may throw), posts page messages on request, lets
+/// the scripts that `holds` picks finish only when the test says, and, with a
+/// `gate`, holds its captures until the test opens it:
+///
+///     page->holds = [](const auto& call) { return call.script == PlayerScripts::loadSceneAndSeek; };
+///     coordinator.update(state);          // a load starts in the page
+///     coordinator.update(later);          // the playhead moves meanwhile
+///     page->finishScript();               // the load ends; a seek follows
 class FakeWebPage : public WebPage {
 public:
     struct Call {
@@ -81,6 +90,13 @@ public:
     QColor fill = Qt::green;
     /// Captures wait here before they answer; none waits without a gate.
     std::shared_ptr<CaptureGate> gate;
+    /// Picks the scripts that wait for `finishScript` or `failScript` before they answer.
+    std::function<bool(const Call&)> holds;
+
+    /// Lets the oldest waiting script finish with its answer (from the event loop).
+    void finishScript() { nextHeld().resolve(Done{}); }
+    /// Makes the oldest waiting script throw `ScriptError` with `message`.
+    void failScript(const std::string& message) { nextHeld().fail(std::make_exception_ptr(ScriptError(message))); }
 
     /// Posts a message as the page would, from the event loop.
     void post(const QJsonValue& body)
@@ -104,6 +120,11 @@ public:
         QJsonValue result;
         if (onScript)
             result = onScript(calls.back());
+        if (holds && holds(calls.back())) {
+            const Completion<Done> turn;
+            held_.push_back(turn);
+            co_await turn;
+        }
         co_return result;
     }
 
@@ -130,6 +151,18 @@ public:
             texts.push_back(call.script);
         return texts;
     }
+
+private:
+    Completion<Done> nextHeld()
+    {
+        if (held_.empty())
+            throw std::logic_error("no script is waiting");
+        Completion<Done> next = held_.front();
+        held_.erase(held_.begin());
+        return next;
+    }
+
+    std::vector<Completion<Done>> held_;
 };
 
 } // namespace zoetra::test

@@ -20,7 +20,8 @@ public:
     std::unique_ptr<Scheduled> schedule(Duration delay, std::function<void()> fire) override
     {
         const auto key = ++state_->lastKey;
-        state_->due.emplace(std::pair(state_->now + std::max(delay, Duration::zero()), key), std::move(fire));
+        state_->due.emplace(std::pair(state_->now + std::max(delay, Duration::zero()) + state_->late, key),
+                            std::move(fire));
         return std::make_unique<Call>(state_, key);
     }
 
@@ -39,6 +40,10 @@ public:
         settle();
     }
 
+    /// Makes every call scheduled from now on fire `late` after its time, as on
+    /// a busy main thread.
+    void runLate(Duration late) { state_->late = late; }
+
     /// Calls waiting for their time.
     std::size_t pending() const { return state_->due.size(); }
 
@@ -52,6 +57,7 @@ public:
 private:
     struct State {
         Duration now{0};
+        Duration late{0};
         std::uint64_t lastKey = 0;
         std::map<std::pair<Duration, std::uint64_t>, std::function<void()>> due;
     };

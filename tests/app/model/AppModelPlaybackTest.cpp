@@ -1,0 +1,362 @@
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/SignalLog.hpp"
+#include "tests/testing/WavFile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using Names = std::set<std::string>;
+
+constexpr double near = 1e-9;
+
+/// A project of a 4 s scene "one" and a 2 s scene "two" at 30 fps, opened in
+/// a model on virtual time.
+struct Playback : ::testing::Test {
+    Playback() { open(); }
+
+    AppModel& model() { return rig.model(); }
+    void open() { model().reloadTiming(project.root()); }
+
+    /// Ten seconds of silent music in the project, whose music time `offset`
+    /// plays at video time 0.
+    AudioPlayer& music(const std::string& offset)
+    {
+        std::vector<float> silence(10 * 8000, 0.0f);
+        std::filesystem::create_directories(project.root() / "assets/audio");
+        test::writeWavFile(project.root() / "assets/audio/song.wav", silence, 1, 8000);
+        project.write("audio.json", R"({"file":"assets/audio/song.wav","bpm":120,"offset":)" + offset +
+                                        R"(,"beats":[0],"downbeats":[0]})");
+        open();
+        EXPECT_TRUE(model().musicPlayer().player());
+        return *model().musicPlayer().player();
+    }
+
+    test::ProjectFixture project{{{"one", 4000}, {"two", 2000}}};
+    test::ModelRig rig;
+};
+
+TEST_F(Playback, selectingAnotherSceneStartsItFromItsBeginning)
+{
+    model().setPlayhead(1.5);
+    model().selectScene("one");
+    EXPECT_EQ(model().playhead(), 1.5) << "the scene already selected keeps its playhead";
+
+    model().select("title");
+    model().selectScene("two");
+    EXPECT_EQ(model().selectedSceneID(), "two");
+    EXPECT_EQ(model().playhead(), 0);
+    EXPECT_FALSE(model().selectedLayerID());
+}
+
+TEST_F(Playback, playRestartsOnlyFromTheLastFrame)
+{
+    struct Case {
+        const char* name;
+        PreviewMode mode;
+        double from;
+        double startsAt;
+    };
+    // Scene "two" lasts 2 s at 30 fps; the whole video lasts 6 s.
+    const Case cases[] = {
+        {"on the scene's last frame", PreviewMode::scene, 1.97, 0},
+        {"just before the scene's last frame", PreviewMode::scene, 1.96, 1.96},
+        {"inside the scene", PreviewMode::scene, 0.4, 0.4},
+        {"within a 60th of a second of the video's end", PreviewMode::video, 5.99, 0},
+        {"a 50th of a second before the video's end, whatever the frame rate", PreviewMode::video, 5.98, 5.98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ModelRig rig;
+        rig.model().reloadTiming(project.root());
+        rig.model().selectScene("two");
+        rig.model().setPreviewMode(c.mode);
+        rig.model().setPlayhead(c.from);
+        rig.model().setVideoTime(c.from);
+        rig.model().play();
+        EXPECT_TRUE(rig.model().isPlaying());
+        EXPECT_EQ(c.mode == PreviewMode::scene ? rig.model().playhead() : rig.model().videoTime(), c.startsAt);
+    }
+}
+
+TEST_F(Playback, nothingPlaysWithoutASceneOrAVideo)
+{
+    model().setSelectedSceneID("missing");
+    model().play();
+    EXPECT_FALSE(model().isPlaying());
+
+    test::ModelRig empty;
+    empty.model().setPreviewMode(PreviewMode::video);
+    empty.model().play();
+    EXPECT_FALSE(empty.model().isPlaying());
+}
+
+TEST_F(Playback, theClockFollowsElapsedTimeAndLoopsOverTheScene)
+{
+    model().selectScene("two");
+    model().setPlayhead(1.95);
+    model().play();
+    rig.advance(48ms);
+    EXPECT_NEAR(model().playhead(), 1.998, near);
+    rig.advance(8ms);
+    EXPECT_NEAR(model().playhead(), 0.006, near) << "the remainder after the end, not 0";
+    rig.advance(1s);
+    EXPECT_NEAR(model().playhead(), 1.006, near);
+}
+
+TEST_F(Playback, lateTicksAddTheTimeThatReallyPassed)
+{
+    rig.timers->runLate(12ms);
+    model().play();
+    rig.advance(1s);
+    EXPECT_NEAR(model().playhead(), 1.0, near) << "50 ticks of 20 ms, not 50 of 8 ms";
+}
+
+TEST_F(Playback, theWholeVideoPlaysOnItsOwnClock)
+{
+    model().setPreviewMode(PreviewMode::video);
+    model().seekVideo(5.5);
+    model().play();
+    rig.advance(400ms);
+    EXPECT_NEAR(model().videoTime(), 5.9, near);
+    rig.advance(200ms);
+    EXPECT_NEAR(model().videoTime(), 0.1, near);
+    EXPECT_EQ(model().playhead(), 0);
+}
+
+TEST_F(Playback, playingAgainReplacesTheRunningLoop)
+{
+    model().play();
+    model().play();
+    rig.advance(1s);
+    EXPECT_NEAR(model().playhead(), 1.0, near) << "two loops would play at double speed";
+}
+
+TEST_F(Playback, aTargetThatLosesItsLengthHoldsTheClockAtZero)
+{
+    for (const PreviewMode mode : {PreviewMode::scene, PreviewMode::video}) {
+        SCOPED_TRACE(mode == PreviewMode::scene ? "scene" : "video");
+        test::ProjectFixture fixture{{{"one", 2000}}};
+        test::ModelRig rig;
+        rig.model().reloadTiming(fixture.root());
+        rig.model().setPreviewMode(mode);
+        rig.model().play();
+        rig.advance(500ms);
+        fixture.writeScenes({{"one", 0}});
+        rig.model().reloadTiming(fixture.root());
+        rig.advance(100ms);
+        EXPECT_EQ(rig.model().playhead(), 0);
+        EXPECT_EQ(rig.model().videoTime(), 0);
+        EXPECT_TRUE(rig.model().isPlaying());
+    }
+}
+
+TEST_F(Playback, theSceneLoopFollowsTheSelectionAndEndsWhenTheSceneIsGone)
+{
+    model().play();
+    rig.advance(1s);
+    model().selectScene("two");
+    rig.advance(504ms);
+    EXPECT_NEAR(model().playhead(), 0.504, near);
+
+    model().setSelectedSceneID("gone");
+    rig.advance(1s);
+    EXPECT_NEAR(model().playhead(), 0.504, near);
+    EXPECT_TRUE(model().isPlaying()) << "only a pause stops playing";
+    EXPECT_EQ(rig.timers->pending(), 0u) << "the loop ended";
+}
+
+TEST_F(Playback, pauseStopsTheLoopAndTheMusicWhereTheyAre)
+{
+    AudioPlayer& player = music("0");
+    model().play();
+    rig.advance(1s);
+    ASSERT_TRUE(player.isPlaying());
+    model().pause();
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(model().isPlaying());
+    rig.advance(1s);
+    EXPECT_NEAR(model().playhead(), 1.0, near);
+    EXPECT_EQ(rig.timers->pending(), 0u);
+
+    test::SignalLog log(model());
+    model().pause();
+    EXPECT_EQ(log.fired(), Names{});
+}
+
+TEST_F(Playback, theMusicIsSoughtOnlyWhenItDrifts)
+{
+    // Scene "two" starts at 4 s; with the offset 1.5 s and the playhead at 1 s
+    // the music belongs at 6.5 s, and at 6.508 s after the first tick.
+    struct Case {
+        const char* name;
+        double playerAt;
+        bool playing;
+        double afterTick;
+    };
+    const Case cases[] = {
+        {"3 ms behind is left alone", 6.47, true, 6.478},
+        {"6 ms ahead is sought", 6.56, true, 6.508},
+        {"a paused player is sought and started", 6.5, false, 6.508},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioPlayer& player = music("1.5");
+        model().selectScene("two");
+        model().setPlayhead(1);
+        player.setCurrentTime(c.playerAt);
+        if (c.playing)
+            player.play();
+        else
+            player.pause();
+        model().play();
+        rig.advance(8ms);
+        EXPECT_TRUE(player.isPlaying());
+        EXPECT_NEAR(player.currentTime(), c.afterTick, near);
+        model().pause();
+        model().selectScene("one");
+    }
+}
+
+TEST_F(Playback, musicThatStartsLaterWaitsAtItsBeginning)
+{
+    AudioPlayer& player = music("-2");
+    player.setCurrentTime(3);
+    player.play();
+    model().play();
+    rig.advance(8ms);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(player.currentTime(), 0);
+    rig.advance(1900ms);
+    EXPECT_FALSE(player.isPlaying()) << "held, not restarted on every tick";
+    EXPECT_EQ(player.currentTime(), 0);
+    rig.advance(200ms);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_NEAR(player.currentTime(), model().playhead() - 2, 0.009);
+}
+
+TEST_F(Playback, seekingTheVideoStaysInsideIt)
+{
+    for (const auto& [to, expected] : {std::pair{-3.0, 0.0}, {2.5, 2.5}, {99.0, 6.0}}) {
+        model().seekVideo(to);
+        EXPECT_EQ(model().videoTime(), expected) << to;
+    }
+    test::ModelRig empty;
+    empty.model().seekVideo(2);
+    EXPECT_EQ(empty.model().videoTime(), 0);
+}
+
+TEST_F(Playback, theSceneAtTheVideoTimeIsTheIncomingOneDuringATransition)
+{
+    project.write("timeline.json", R"({"version":1,"name":"Fixture","fps":30,"width":1280,"height":720,
+        "scenes":["one","two"],"audio":[],"transitions":{"one":{"type":"crossfade","dur":{"ms":1000}}}})");
+    open();
+    const std::pair<double, const char*> expected[] = {{1, "one"}, {3.5, "two"}, {4.5, "two"}};
+    for (const auto& [time, scene] : expected) {
+        model().seekVideo(time);
+        ASSERT_TRUE(model().sceneAtVideoTime()) << time;
+        EXPECT_EQ(model().sceneAtVideoTime()->sceneId, scene) << time;
+    }
+    test::ModelRig empty;
+    EXPECT_FALSE(empty.model().sceneAtVideoTime());
+}
+
+TEST_F(Playback, editingTheSceneAtTheVideoTimeKeepsThePositionWithinIt)
+{
+    project.writeScenes({{"one", 8500}, {"two", 3000}});
+    open();
+    struct Case {
+        const char* name;
+        std::optional<std::string> sceneId;
+        std::string selected;
+        double playhead;
+    };
+    const Case cases[] = {
+        {"the scene under the video time", std::nullopt, "two", 1.5},
+        {"a named scene from its start", "one", "one", 0},
+        {"an unknown name falls back to the scene under the time, from its start", "missing", "two", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model().setPreviewMode(PreviewMode::video);
+        model().seekVideo(10);
+        model().play();
+        model().editSceneAtVideoTime(c.sceneId);
+        EXPECT_EQ(model().previewMode(), PreviewMode::scene);
+        EXPECT_FALSE(model().isPlaying());
+        EXPECT_EQ(model().selectedSceneID(), c.selected);
+        EXPECT_EQ(model().playhead(), c.playhead);
+    }
+}
+
+/// A model whose scene "one" has a text layer and a shape layer.
+struct PreviewEvents : Playback {
+    PreviewEvents()
+    {
+        project.writeScenes({{"one", 4000, R"([{"id":"title","type":"Title","props":{"text":"Hi"}},
+                                               {"id":"box","type":"Shape","props":{"width":40}}])"}});
+        open();
+    }
+};
+
+TEST_F(PreviewEvents, runtimeErrorsAreKeptPerScene)
+{
+    model().handlePreview({PreviewEvent::RuntimeError{"one", "first"}});
+    model().handlePreview({PreviewEvent::RuntimeError{"two", "other"}});
+    model().handlePreview({PreviewEvent::RuntimeError{"one", "second"}});
+    EXPECT_EQ(model().runtimeErrors(), (std::map<std::string, std::string>{{"one", "second"}, {"two", "other"}}));
+}
+
+TEST_F(PreviewEvents, aClickSelectsALayerOrNone)
+{
+    model().handlePreview({PreviewEvent::Select{"box"}});
+    EXPECT_EQ(model().selectedLayerID(), "box");
+    EXPECT_EQ(model().sidebarTab(), SidebarTab::design);
+    model().handlePreview({PreviewEvent::Select{std::nullopt}});
+    EXPECT_FALSE(model().selectedLayerID());
+}
+
+TEST_F(PreviewEvents, anEditRequestOpensTheTextEditorOnlyForALayerWithText)
+{
+    model().play();
+    model().handlePreview({PreviewEvent::EditText{"box"}});
+    EXPECT_EQ(model().selectedLayerID(), "box");
+    EXPECT_FALSE(model().editingTextLayer());
+    EXPECT_TRUE(model().isPlaying()) << "a layer without text only gets selected";
+
+    model().handlePreview({PreviewEvent::EditText{"title"}});
+    EXPECT_EQ(model().selectedLayerID(), "title");
+    EXPECT_EQ(model().editingTextLayer(), "title");
+    EXPECT_FALSE(model().isPlaying());
+}
+
+TEST_F(PreviewEvents, boundsCountOnlyForTheSelectedLayer)
+{
+    model().select("title");
+    model().handlePreview({PreviewEvent::SelectionBounds{"box", QRectF(1, 2, 3, 4)}});
+    EXPECT_FALSE(model().selectionRect());
+    model().handlePreview({PreviewEvent::SelectionBounds{"title", QRectF(5, 6, 7, 8)}});
+    EXPECT_EQ(model().selectionRect(), QRectF(5, 6, 7, 8));
+    model().handlePreview({PreviewEvent::SelectionBounds{"title", std::nullopt}});
+    EXPECT_FALSE(model().selectionRect());
+}
+
+TEST_F(PreviewEvents, announcedLayerTypesReplaceTheKnownOnes)
+{
+    const std::map<std::string, LayerTypeInfo> types{{"Title", LayerTypeInfo{true, {}}}};
+    model().handlePreview({PreviewEvent::LayerTypes{types}});
+    EXPECT_EQ(model().layerTypes(), types);
+    test::SignalLog log(model());
+    model().handlePreview({PreviewEvent::LayerTypes{types}});
+    EXPECT_EQ(log.fired(), Names{});
+}
+
+} // namespace
+} // namespace zoetra

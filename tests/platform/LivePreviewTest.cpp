@@ -1,0 +1,126 @@
+// The live preview as the program runs it: the coordinator on a Qt WebEngine
+// page showing the real player page and a scene bundled by the scene builder.
+#include "app/platform/WebEnginePage.hpp"
+#include "app/preview/PreviewCoordinator.hpp"
+
+#include "testing/Files.hpp"
+#include "testing/SceneBundle.hpp"
+#include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
+#include "testing/WebEngineSetup.hpp"
+
+#include <QJsonObject>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The frame is red for the first second of the layer's time and blue after it.
+const char* const sceneSource = R"TSX(
+import { defineLayer, useLayer } from "@zoetra/runtime";
+
+export const Colour = defineLayer({
+  fill: true,
+  component: () => {
+    const { time } = useLayer();
+    return <div style={{ position: "absolute", left: 0, top: 0, width: 320, height: 180,
+                         background: time < 1 ? "#ff0000" : "#0000ff" }} />;
+  },
+});
+
+export const Broken = defineLayer({
+  component: () => { throw new Error("the layer broke"); },
+});
+)TSX";
+
+ResolvedScene colours(const std::string& layerType)
+{
+    ResolvedScene scene;
+    scene.sceneId = "colours";
+    scene.duration = 4;
+    scene.fps = 30;
+    scene.width = 320;
+    scene.height = 180;
+    scene.background = "#000000";
+    ResolvedScene::Layer layer;
+    layer.id = "paint";
+    layer.name = "Paint";
+    layer.type = layerType;
+    layer.x = 160;
+    layer.y = 90;
+    layer.out = 4;
+    scene.layers.push_back(layer);
+    return scene;
+}
+
+bool near(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) <= 2;
+}
+
+TEST(LivePreview, showsTheSceneAtThePlayheadAndReportsItsErrors)
+{
+    ASSERT_TRUE(test::webEnginePrepared);
+    test::TemporaryFolder project;
+    test::writeFile(project.path() / "scenes/colours/Layers.tsx", sceneSource);
+    ASSERT_EQ(test::bundleScene(project.path(), "colours"), "");
+
+    auto page = std::make_unique<WebEnginePage>();
+    QWebEngineView* view = page->view();
+    view->resize(320, 180);
+    view->show();
+    bool ready = false;
+    QObject::connect(page.get(), &WebPage::messageReceived, [&](const QJsonValue& body) {
+        ready = ready || body.toObject().value("type") == "ready";
+    });
+    PreviewCoordinator preview(std::move(page));
+    std::vector<PreviewEvent> events;
+    QObject::connect(&preview, &PreviewCoordinator::eventReported,
+                     [&](const PreviewEvent& event) { events.push_back(event); });
+    ASSERT_TRUE(test::waitUntil([&] { return ready; }));
+
+    PreviewState state;
+    state.scene = colours("Colour");
+    state.buildVersion = 1;
+    state.buildSucceeded = true;
+    state.projectRoot = project.path();
+    const auto centre = [&] { return view->grab().toImage().pixelColor(160, 90); };
+
+    state.playhead = 0.5;
+    preview.update(state);
+    EXPECT_TRUE(test::waitUntil([&] { return near(centre(), Qt::red); })) << centre().name().toStdString();
+
+    state.playhead = 1.5;
+    preview.update(state);
+    EXPECT_TRUE(test::waitUntil([&] { return near(centre(), Qt::blue); })) << centre().name().toStdString();
+
+    state.scene = colours("Broken");
+    preview.update(state);
+    const auto reported = [&] {
+        return std::any_of(events.begin(), events.end(), [](const PreviewEvent& event) {
+            const auto* error = std::get_if<PreviewEvent::RuntimeError>(&event.value);
+            return error && error->scene == "colours" && error->message.find("the layer broke") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(test::waitUntil(reported));
+}
+
+TEST(LivePreview, opensTheDeveloperToolsOnRequest)
+{
+    ASSERT_TRUE(test::webEnginePrepared);
+    WebEnginePage page;
+    QWebEngineView* tools = page.showDeveloperTools();
+    ASSERT_TRUE(tools);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(page.view()->page()->devToolsPage(), tools->page());
+    EXPECT_EQ(page.showDeveloperTools(), tools) << "a second request shows the same window";
+}
+
+} // namespace
+} // namespace zoetra
