@@ -11,12 +11,10 @@
 namespace zoetra::hexColor {
 namespace {
 
-/// The whole text as an unsigned 64-bit hexadecimal number, one leading "+"
-/// allowed; nothing for empty text, another character or an overflow.
+/// The whole text as an unsigned 64-bit hexadecimal number; nothing for empty
+/// text, another character (a sign included) or an overflow.
 std::optional<std::uint64_t> hexNumber(std::string_view digits)
 {
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
     if (digits.empty() || digits.front() == '+' || digits.front() == '-')
         return std::nullopt;
     std::uint64_t value = 0;
@@ -42,6 +40,9 @@ RGB read(std::string_view text)
 {
     std::string digits = trimmingSpacesAndTabs(text);
     std::erase(digits, '#');
+    // One leading plus sign is allowed and is no digit: "+ff" is blue, not "++ffff".
+    if (digits.starts_with('+'))
+        digits.erase(0, 1);
     if (digits.size() == 3)
         digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
     const std::uint64_t number = hexNumber(digits).value_or(0);

@@ -20,9 +20,9 @@ struct RGB {
     friend bool operator==(const RGB&, const RGB&) = default;
 };
 
-/// Never fails: spaces and tabs around the text are dropped, every "#" is
-/// removed, three digits are doubled, and the rest is read as one hexadecimal
-/// number (one leading "+" allowed) whose low 24 bits are red, green and blue.
+/// Never fails: spaces and tabs around the text are dropped, every "#" and one
+/// leading "+" are removed, three digits are doubled, and the rest is read as
+/// one hexadecimal number whose low 24 bits are red, green and blue.
 /// Anything else (empty text, other characters, more than 64 bits) is black.
 RGB read(std::string_view text);
 
