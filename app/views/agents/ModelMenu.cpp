@@ -5,9 +5,9 @@
 #include "app/views/kit/SymbolIcons.hpp"
 #include "kit/agents/AgentChoice.hpp"
 
-#include <QActionGroup>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <cmath>
 
 namespace zoetra {
@@ -88,13 +88,20 @@ void ModelMenu::rebuildMenu()
 
 void ModelMenu::addChoices(QMenu& menu, const std::vector<modelMenuPlan::Choice>& choices, bool efforts)
 {
-    auto* group = new QActionGroup(&menu);
+    // Check marks, not radio bullets: the plan says which entry is current, and
+    // the menu is rebuilt whenever the choice changes.
     for (const auto& choice : choices) {
         QAction* action = menu.addAction(QString::fromStdString(choice.title));
         action->setCheckable(true);
         action->setChecked(choice.checked);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, value = choice.value, efforts] { choose(value, efforts); });
+        connect(action, &QAction::triggered, this,
+                [this, action = QPointer<QAction>(action), value = choice.value, checked = choice.checked, efforts] {
+                    choose(value, efforts);
+                    // Choosing the current entry again changes nothing, so no
+                    // rebuild comes to restore its check mark.
+                    if (action)
+                        action->setChecked(checked);
+                });
     }
 }
 
