@@ -27,7 +27,7 @@ QPoint AnchoredPopover::placement(const QRect& anchor, const QSize& size, const 
     int y = anchor.bottom() + 1 + popoverGap;
     if (y + size.height() > screen.bottom() + 1 && anchor.top() - popoverGap - size.height() >= screen.top())
         y = anchor.top() - popoverGap - size.height();
-    const int centred = anchor.center().x() - size.width() / 2;
+    const int centred = anchor.x() + anchor.width() / 2 - size.width() / 2;
     const int x = std::clamp(centred, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
     return {x, y};
 }
