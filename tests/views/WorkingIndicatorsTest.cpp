@@ -1,4 +1,5 @@
 #include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/FadingText.hpp"
 #include "app/views/kit/ShimmerGeometry.hpp"
 #include "app/views/kit/StepBadge.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
@@ -78,17 +79,23 @@ TEST(WorkingStatus, showsTheTitleTheDetailAndTheBadgeOnlyWithSteps)
     auto* badge = status->findChild<StepBadge*>();
     ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(badge->isVisible());
-    const auto labels = status->findChildren<QLabel*>();
-    ASSERT_EQ(labels.size(), 2);
-    EXPECT_EQ(labels[0]->text(), "Working on the video");
-    EXPECT_EQ(labels[1]->text(), QString::fromStdString("Thinking" + ellipsis));
+    auto* title = status->findChild<QLabel*>();
+    auto* detail = status->findChild<FadingText*>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(title->text(), "Working on the video");
+    EXPECT_EQ(detail->text(), QString::fromStdString("Thinking" + ellipsis));
 
+    status->present(workingStatusText::shown({"project", std::nullopt, {}, std::nullopt, 2, "Read the scene"}));
     status->present(workingStatusText::shown({"project", std::nullopt, {}, std::nullopt, 3, "Wrote the scene"}));
     EXPECT_TRUE(badge->isVisible());
     EXPECT_EQ(badge->count(), "3");
     EXPECT_EQ(badge->toolTip(), "3 steps so far");
-    EXPECT_EQ(labels[1]->text(), "Wrote the scene");
-    ASSERT_TRUE(test::waitUntil([&] { return badge->width() > 0 && badge->x() > labels[0]->x(); }));
+    EXPECT_EQ(detail->text(), "Wrote the scene");
+    EXPECT_LT(detail->fadeProgress(), 1) << "the old detail fades into the new";
+    EXPECT_LT(badge->rollProgress(), 1) << "the digits roll to the new count";
+    ASSERT_TRUE(test::waitUntil([&] { return detail->fadeProgress() == 1 && badge->rollProgress() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return badge->width() > 0 && badge->x() > title->x(); }));
     const QImage shot = test::screenshot(surface, "working-status");
     const QPoint badgeMiddle = badge->mapTo(&surface, badge->rect().center());
     EXPECT_EQ(shot.pixelColor(badgeMiddle + QPoint(-badge->width() / 2 + 4, 0)), brand::lime());

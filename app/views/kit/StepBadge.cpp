@@ -20,12 +20,28 @@ QFont badgeFont() { return brand::systemFont(10, QFont::Bold); }
 StepBadge::StepBadge(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A spring of response 0.5 s and damping 0.85 settles like this ease-out.
+    roll_.setDuration(500);
+    roll_.setEasingCurve(QEasingCurve::OutCubic);
+    roll_.setStartValue(0.0);
+    roll_.setEndValue(1.0);
+    connect(&roll_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        progress_ = value.toDouble();
+        update();
+    });
 }
 
 void StepBadge::setCount(const QString& count)
 {
+    if (count == count_)
+        return;
+    previous_ = count_;
     count_ = count;
     updateGeometry();
+    progress_ = previous_.isEmpty() ? 1 : 0;
+    roll_.stop();
+    if (!previous_.isEmpty())
+        roll_.start();
     update();
 }
 
@@ -45,9 +61,13 @@ void StepBadge::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.fillPath(shape, brand::lime());
+    painter.setClipPath(shape);
     painter.setFont(badgeFont());
     painter.setPen(brand::ink());
-    painter.drawText(capsule, Qt::AlignCenter, count_);
+    const double rise = capsule.height() * progress_;
+    if (progress_ < 1)
+        painter.drawText(capsule.translated(0, -rise), Qt::AlignCenter, previous_);
+    painter.drawText(capsule.translated(0, capsule.height() - rise), Qt::AlignCenter, count_);
 }
 
 } // namespace zoetra

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace zoetra {
 
 /// The step count of a running turn on a lime capsule, in bold ink digits.
+/// A new count rolls in from below as the old one rolls out upwards (0.5 s).
 class StepBadge : public QWidget {
     Q_OBJECT
 public:
@@ -12,6 +14,8 @@ public:
 
     void setCount(const QString& count);
     QString count() const { return count_; }
+    /// 0 showing the old count … 1 showing the new one.
+    double rollProgress() const { return progress_; }
     QSize sizeHint() const override;
 
 protected:
@@ -19,6 +23,9 @@ protected:
 
 private:
     QString count_;
+    QString previous_;
+    double progress_ = 1;
+    QVariantAnimation roll_;
 };
 
 } // namespace zoetra

@@ -1,6 +1,7 @@
 #include "app/views/kit/WorkingStatus.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/FadingText.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/StepBadge.hpp"
@@ -11,15 +12,12 @@
 namespace zoetra {
 
 WorkingStatus::WorkingStatus(bool compact, QWidget* parent)
-    : QWidget(parent), spinner_(new Spinner), title_(new QLabel), detail_(new QLabel), badge_(new StepBadge)
+    : QWidget(parent), spinner_(new Spinner), title_(new QLabel), detail_(new FadingText), badge_(new StepBadge)
 {
     title_->setFont(brand::systemFont(compact ? 11.5 : 12, QFont::DemiBold));
+    title_->setTextFormat(Qt::PlainText);
     detail_->setFont(brand::systemFont(11));
-    QPalette secondary = detail_->palette();
-    secondary.setColor(QPalette::WindowText, semantic::secondaryText());
-    detail_->setPalette(secondary);
-    for (QLabel* line : {title_, detail_})
-        line->setTextFormat(Qt::PlainText);
+    detail_->setColor(semantic::secondaryText());
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);

@@ -7,6 +7,7 @@
 class QLabel;
 
 namespace zoetra {
+class FadingText;
 class Spinner;
 class StepBadge;
 
@@ -28,7 +29,7 @@ private:
     workingStatusText::Shown shown_;
     Spinner* spinner_;
     QLabel* title_;
-    QLabel* detail_;
+    FadingText* detail_;
     StepBadge* badge_;
 };
 
