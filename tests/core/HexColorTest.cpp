@@ -15,6 +15,10 @@ struct ReadCase {
     RGB expected;
 };
 
+/// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
+
 const ReadCase readCases[] = {
     {"sixDigits", "#0F0F10", bytes(15, 15, 16)},
     {"lowerCaseWithoutHash", "0f0f10", bytes(15, 15, 16)},

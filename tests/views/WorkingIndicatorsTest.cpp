@@ -29,6 +29,10 @@ struct StatusCase {
     Shown expected;
 };
 
+/// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
+
+
 const std::vector<std::pair<std::string, std::string>> timelineLayers = {
     {"title", "Title"}, {"headline", "Headline"}, {"headline", "Second scene's headline"}};
 
