@@ -161,7 +161,19 @@ TEST_F(ModelMenuInComposer, changesModelAndEffortThroughTheAgentChoice)
     menu_->menu()->popup(menu_->mapToGlobal(QPoint(0, menu_->height())));
     ASSERT_TRUE(test::waitUntil([&] { return menu_->menu()->isVisible(); }));
     const QImage open = test::screenshot(*menu_->menu(), "model-menu-open");
-    EXPECT_GT(open.height(), 100);
+    // What is drawn in the indicator column before an entry's title.
+    const auto markedPixelsBeside = [&](const QString& title, int occurrence) {
+        const QRect row = menu_->menu()->actionGeometry(actionTitled(menu_->menu()->actions(), title, occurrence));
+        const int background = open.pixelColor(row.center().x() + row.width() / 4, row.center().y()).lightness();
+        int marked = 0;
+        for (int y = row.top() + 2; y <= row.bottom() - 2; ++y)
+            for (int x = row.left() + 4; x < row.left() + 24; ++x)
+                marked += std::abs(open.pixelColor(x, y).lightness() - background) > 24;
+        return marked;
+    };
+    EXPECT_GT(markedPixelsBeside("High", 0), 5) << "the current effort carries a check mark";
+    EXPECT_EQ(markedPixelsBeside("Low", 0), 0) << "the others carry nothing, not an empty box";
+    EXPECT_EQ(markedPixelsBeside("Default", 1), 0);
     composer_.resize(composer_.sizeHint());
     test::screenshot(composer_, "model-menu-label");
     menu_->menu()->hide();

@@ -1,6 +1,7 @@
 #include "app/views/agents/ModelMenu.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/ChoiceMenuStyle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "kit/agents/AgentChoice.hpp"
@@ -35,6 +36,7 @@ ModelMenu::ModelMenu(AgentChoice& agents, QWidget* parent) : QToolButton(parent)
     setPopupMode(QToolButton::InstantPopup);
     setAutoRaise(true);
     setMenu(menu_);
+    ChoiceMenuStyle::apply(*menu_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     for (auto signal : {&AgentChoice::optionsChanged, &AgentChoice::modelsChanged, &AgentChoice::modelChoicesChanged})
@@ -76,8 +78,11 @@ void ModelMenu::rebuildMenu()
     menu_->clear();
     menu_->addSection(QStringLiteral("Model"));
     addChoices(*menu_, plan_.models, false);
-    for (const auto& provider : plan_.providers)
-        addChoices(*menu_->addMenu(QString::fromStdString(provider.title)), provider.models, false);
+    for (const auto& provider : plan_.providers) {
+        QMenu* submenu = menu_->addMenu(QString::fromStdString(provider.title));
+        ChoiceMenuStyle::apply(*submenu);
+        addChoices(*submenu, provider.models, false);
+    }
     if (!plan_.efforts.empty()) {
         menu_->addSection(QStringLiteral("Thinking"));
         addChoices(*menu_, plan_.efforts, true);
@@ -88,8 +93,8 @@ void ModelMenu::rebuildMenu()
 
 void ModelMenu::addChoices(QMenu& menu, const std::vector<modelMenuPlan::Choice>& choices, bool efforts)
 {
-    // Check marks, not radio bullets: the plan says which entry is current, and
-    // the menu is rebuilt whenever the choice changes.
+    // Check marks (ChoiceMenuStyle), not radio bullets: the plan says which
+    // entry is current, and the menu is rebuilt whenever the choice changes.
     for (const auto& choice : choices) {
         QAction* action = menu.addAction(QString::fromStdString(choice.title));
         action->setCheckable(true);
