@@ -1,6 +1,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/FadingText.hpp"
 #include "app/views/kit/ShimmerGeometry.hpp"
+#include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/StepBadge.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 #include "app/views/kit/WorkingStatus.hpp"
@@ -101,6 +102,11 @@ TEST(WorkingStatus, showsTheTitleTheDetailAndTheBadgeOnlyWithSteps)
     ASSERT_TRUE(test::waitUntil([&] { return detail->fadeProgress() == 1 && badge->rollProgress() == 1; }));
     ASSERT_TRUE(test::waitUntil([&] { return badge->width() > 0 && badge->x() > title->x(); }));
     const QImage shot = test::screenshot(surface, "working-status");
+    auto* spinner = status->findChild<Spinner*>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->spinning());
+    surface.hide();
+    EXPECT_FALSE(spinner->spinning()) << "no timer while the status is off screen";
     const QPoint badgeMiddle = badge->mapTo(&surface, badge->rect().center());
     EXPECT_EQ(shot.pixelColor(badgeMiddle + QPoint(-badge->width() / 2 + 4, 0)), brand::lime());
 }
