@@ -5,6 +5,7 @@
 #include "app/platform/DBusNotificationCentre.hpp"
 #include "app/platform/WebEnginePage.hpp"
 #include "app/views/MainWindow.hpp"
+#include "app/views/kit/LightAppearance.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
 #include "kit/support/LeftoverSweep.hpp"
 #include "kit/support/SettingsStore.hpp"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     zoetra::prepareWebEngine();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reelcraft"));
+    zoetra::useLightAppearance(application);
     zoetra::MainWindow window;
     window.show();
     return QApplication::exec();

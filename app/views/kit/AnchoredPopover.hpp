@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFrame>
+
+namespace zoetra {
+
+/// A small floating panel that opens beside the widget it belongs to and
+/// closes at a click anywhere else or on Escape. Put the content in it with
+/// a layout, as in any widget.
+///
+///   auto* popover = new AnchoredPopover(versionsButton);
+///   new QVBoxLayout(popover) ... ;
+///   popover->open();
+class AnchoredPopover : public QFrame {
+    Q_OBJECT
+public:
+    explicit AnchoredPopover(QWidget* anchor);
+
+    /// Where a popover of `size` goes for an anchor at `anchor` (both in
+    /// screen coordinates): centred below it, 6 apart; above it when there is
+    /// no room below; moved sideways to stay within `screen`.
+    static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screen);
+
+    /// Shows the popover at its place beside the anchor.
+    void open();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* anchor_;
+};
+
+} // namespace zoetra

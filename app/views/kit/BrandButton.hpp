@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/views/kit/ButtonLook.hpp"
+
+#include <QAbstractButton>
+#include <QVariantAnimation>
+
+namespace zoetra {
+
+/// The brand's push buttons, custom-painted: the lime primary button (regular
+/// or large) and the ghost button for dark surfaces. The whole rounded
+/// rectangle takes clicks; width follows the label, height is fixed.
+///
+///   auto* create = new BrandButton(BrandButton::Style::limeLarge, "Create");
+///   create->setSymbol("sparkles");   // optional icon before the title
+///
+/// Rounded rectangles are QPainter's circular corners, the nearest Qt has to
+/// continuous corners.
+class BrandButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Style { lime, limeLarge, ghost };
+
+    BrandButton(Style style, const QString& title, QWidget* parent = nullptr);
+
+    Style style() const { return style_; }
+    /// A symbol name of the icon registry shown before the title, or empty.
+    void setSymbol(const QString& symbol);
+    /// How far the pressed look has come (0 released … 1 pressed); the lime
+    /// styles ease into it over 0.15 s, the ghost switches at once.
+    double pressProgress() const { return pressProgress_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    buttonLook::Metrics metrics() const;
+    buttonLook::Face currentFace() const;
+    QFont labelFont() const;
+    void followPressedState();
+
+    Style style_;
+    QString symbol_;
+    double pressProgress_ = 0;
+    QVariantAnimation pressAnimation_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,112 @@
+#include "app/views/kit/SegmentedControl.hpp"
+
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace zoetra {
+namespace {
+
+constexpr double segmentInset = 2;
+constexpr double segmentPadding = 10;
+constexpr double segmentHeight = 24;
+
+QFont segmentFont() { return brand::systemFont(12, QFont::Medium); }
+
+} // namespace
+
+SegmentedControl::SegmentedControl(QStringList titles, QWidget* parent) : QWidget(parent), titles_(std::move(titles))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+std::vector<QRectF> SegmentedControl::segmentBoxes(int count, const QSizeF& size)
+{
+    std::vector<QRectF> boxes;
+    if (count <= 0)
+        return boxes;
+    const double width = (size.width() - 2 * segmentInset) / count;
+    for (int index = 0; index < count; ++index)
+        boxes.emplace_back(segmentInset + index * width, segmentInset, width, size.height() - 2 * segmentInset);
+    return boxes;
+}
+
+int SegmentedControl::segmentAt(const std::vector<QRectF>& boxes, double x)
+{
+    for (size_t index = 0; index < boxes.size(); ++index)
+        if (x >= boxes[index].left() && x < boxes[index].right())
+            return static_cast<int>(index);
+    return -1;
+}
+
+void SegmentedControl::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= titles_.size() || index == current_)
+        return;
+    current_ = index;
+    update();
+    emit currentIndexChanged(index);
+}
+
+QSize SegmentedControl::sizeHint() const
+{
+    const QFontMetricsF metrics(segmentFont());
+    double widest = 0;
+    for (const QString& title : titles_)
+        widest = std::max(widest, metrics.horizontalAdvance(title));
+    const double width = titles_.size() * (widest + 2 * segmentPadding) + 2 * segmentInset;
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(segmentHeight)};
+}
+
+void SegmentedControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath track;
+    track.addRoundedRect(QRectF(rect()), 7, 7);
+    painter.fillPath(track, brand::withOpacity(Qt::black, 0.06));
+    const auto boxes = segmentBoxes(static_cast<int>(titles_.size()), size());
+    painter.setFont(segmentFont());
+    for (size_t index = 0; index < boxes.size(); ++index) {
+        const bool chosen = static_cast<int>(index) == current_;
+        if (chosen) {
+            QPainterPath raised;
+            raised.addRoundedRect(boxes[index], 5, 5);
+            painter.fillPath(raised.translated(0, 0.5), brand::withOpacity(Qt::black, 0.12));
+            painter.fillPath(raised, Qt::white);
+        }
+        painter.setPen(chosen ? semantic::primaryText() : semantic::secondaryText());
+        painter.drawText(boxes[index], Qt::AlignCenter, titles_[static_cast<qsizetype>(index)]);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(brand::withOpacity(semantic::accent(), 0.5), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+}
+
+void SegmentedControl::mousePressEvent(QMouseEvent* event)
+{
+    const int index = segmentAt(segmentBoxes(static_cast<int>(titles_.size()), size()), event->position().x());
+    if (index >= 0)
+        setCurrentIndex(index);
+}
+
+void SegmentedControl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Left)
+        setCurrentIndex(current_ - 1);
+    else if (event->key() == Qt::Key_Right)
+        setCurrentIndex(current_ + 1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace zoetra

@@ -1,0 +1,42 @@
+#include "app/views/kit/Spinner.hpp"
+
+#include "app/views/kit/SemanticColors.hpp"
+
+#include <QPainter>
+
+namespace zoetra {
+namespace {
+
+constexpr int spinnerSteps = 12;
+
+} // namespace
+
+Spinner::Spinner(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    turn_.setInterval(1000 / spinnerSteps);
+    connect(&turn_, &QTimer::timeout, this, [this] {
+        step_ = (step_ + 1) % spinnerSteps;
+        update();
+    });
+}
+
+void Spinner::showEvent(QShowEvent*) { turn_.start(); }
+
+void Spinner::hideEvent(QHideEvent*) { turn_.stop(); }
+
+void Spinner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(width(), height());
+    const QRectF ring = QRectF(QRectF(rect()).center() - QPointF(side / 2, side / 2), QSizeF(side, side))
+                            .adjusted(1.5, 1.5, -1.5, -1.5);
+    painter.setPen(QPen(semantic::quaternaryText(), 2));
+    painter.drawEllipse(ring);
+    painter.setPen(QPen(semantic::secondaryText(), 2, Qt::SolidLine, Qt::RoundCap));
+    const int start = 90 * 16 - step_ * (360 * 16 / spinnerSteps);
+    painter.drawArc(ring, start, -100 * 16);
+}
+
+} // namespace zoetra

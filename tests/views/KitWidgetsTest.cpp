@@ -1,0 +1,173 @@
+#include "app/views/kit/AnchoredPopover.hpp"
+#include "app/views/kit/DraftField.hpp"
+#include "app/views/kit/KeyedList.hpp"
+#include "app/views/kit/SegmentedControl.hpp"
+
+#include "testing/WaitUntil.hpp"
+#include "testing/WidgetShots.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace zoetra {
+namespace {
+
+/// A list of named fields over a map of values, as a board's rows over a model.
+class KeyedFields : public ::testing::Test {
+protected:
+    KeyedFields()
+    {
+        auto* layout = new QVBoxLayout(&window_);
+        layout->addWidget(list_);
+        window_.show();
+        window_.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    }
+    QLineEdit* field(const QString& key) { return static_cast<QLineEdit*>(list_->row(key)); }
+    std::vector<QWidget*> rowsInPlaceOrder()
+    {
+        std::vector<std::pair<int, QWidget*>> placed;
+        for (const QString& key : list_->keys())
+            placed.emplace_back(list_->row(key)->y(), list_->row(key));
+        std::sort(placed.begin(), placed.end());
+        std::vector<QWidget*> rows;
+        for (const auto& [y, row] : placed)
+            rows.push_back(row);
+        return rows;
+    }
+
+    std::map<QString, QString> values_{{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}};
+    int made_ = 0;
+    QWidget window_;
+    KeyedList* list_ = new KeyedList(
+        [this](const QString&) {
+            ++made_;
+            return new QLineEdit;
+        },
+        [this](QWidget* row, const QString& key) {
+            auto* field = static_cast<QLineEdit*>(row);
+            if (!field->hasFocus())
+                field->setText(values_[key]);
+        });
+};
+
+TEST_F(KeyedFields, keepEachRowsWidgetAndFocusWhenAnUpdateReordersThem)
+{
+    list_->setKeys({"a", "b", "c"});
+    EXPECT_EQ(made_, 3);
+    QLineEdit* beta = field("b");
+    beta->setFocus();
+    ASSERT_TRUE(test::waitUntil([&] { return beta->hasFocus(); }));
+    QTest::keyClicks(beta, "!");
+
+    values_["a"] = "Alpha 2";
+    list_->setKeys({"c", "b", "a"});
+    QApplication::processEvents();
+    EXPECT_EQ(made_, 3) << "no row made anew";
+    EXPECT_EQ(field("b"), beta);
+    EXPECT_TRUE(beta->hasFocus());
+    EXPECT_EQ(beta->text(), "Beta!") << "the draft being typed survives";
+    EXPECT_EQ(field("a")->text(), "Alpha 2") << "the other rows follow the model";
+    EXPECT_EQ(rowsInPlaceOrder(), (std::vector<QWidget*>{field("c"), beta, field("a")}));
+}
+
+TEST_F(KeyedFields, makeRowsOnlyForNewKeysAndDropTheRowsOfGoneOnes)
+{
+    list_->setKeys({"a", "b"});
+    QPointer<QWidget> alpha = field("a");
+    list_->setKeys({"b", "c", "c"});
+    EXPECT_EQ(made_, 3);
+    EXPECT_EQ(list_->keys(), (QStringList{"b", "c"}));
+    EXPECT_EQ(list_->row("a"), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alpha.isNull()) << "the gone row is deleted once control returns to the event loop";
+}
+
+TEST(DraftField, followsTheValueOnlyWhileUnfocused)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new DraftField;
+    auto* other = new QLineEdit;
+    layout->addWidget(field);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy drafts(field, &DraftField::draftEdited);
+    other->setFocus();
+    ASSERT_TRUE(test::waitUntil([&] { return other->hasFocus(); }));
+
+    field->setValue("Intro");
+    EXPECT_EQ(field->text(), "Intro");
+    field->setFocus();
+    ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, "!");
+    EXPECT_EQ(drafts.count(), 1);
+    EXPECT_EQ(drafts.last().at(0).toString(), "Intro!");
+    field->setValue("Intro (renamed elsewhere)");
+    EXPECT_EQ(field->text(), "Intro!") << "the draft stays while typing";
+
+    other->setFocus();
+    ASSERT_TRUE(test::waitUntil([&] { return other->hasFocus(); }));
+    EXPECT_EQ(field->text(), "Intro (renamed elsewhere)") << "leaving shows the model's value";
+    field->setValue("Outro");
+    EXPECT_EQ(field->text(), "Outro");
+}
+
+TEST(SegmentedControl, choosesBySegmentClickAndArrowKeys)
+{
+    const auto boxes = SegmentedControl::segmentBoxes(3, QSizeF(304, 24));
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1], QRectF(102, 2, 100, 20));
+    EXPECT_EQ(SegmentedControl::segmentAt(boxes, 250), 2);
+    EXPECT_EQ(SegmentedControl::segmentAt(boxes, 1), -1);
+
+    SegmentedControl control({"Chat", "Design", "Animation"});
+    control.resize(304, 24);
+    control.show();
+    QSignalSpy changes(&control, &SegmentedControl::currentIndexChanged);
+    QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(150, 12));
+    EXPECT_EQ(control.currentIndex(), 1);
+    QTest::keyClick(&control, Qt::Key_Right);
+    QTest::keyClick(&control, Qt::Key_Right); // already the last
+    EXPECT_EQ(control.currentIndex(), 2);
+    QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(250, 12)); // the current one again
+    EXPECT_EQ(changes.count(), 2);
+    const QImage shot = test::screenshot(control, "segmented-control");
+    EXPECT_EQ(shot.pixelColor(220, 4), QColor(Qt::white)) << "the chosen segment is raised in white";
+}
+
+TEST(AnchoredPopover, opensBelowItsAnchorAndStaysOnScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    const QSize size(200, 100);
+    EXPECT_EQ(AnchoredPopover::placement(QRect(400, 100, 40, 20), size, screen), QPoint(320, 126)) << "centred below";
+    EXPECT_EQ(AnchoredPopover::placement(QRect(400, 750, 40, 20), size, screen), QPoint(320, 644)) << "above";
+    EXPECT_EQ(AnchoredPopover::placement(QRect(0, 100, 40, 20), size, screen), QPoint(0, 126)) << "left edge";
+    EXPECT_EQ(AnchoredPopover::placement(QRect(980, 100, 20, 20), size, screen), QPoint(800, 126)) << "right edge";
+
+    QWidget window;
+    auto* anchor = new QLabel(QStringLiteral("Versions"), &window);
+    anchor->setGeometry(20, 20, 80, 20);
+    window.resize(300, 200);
+    window.show();
+    AnchoredPopover popover(anchor);
+    new QVBoxLayout(&popover);
+    popover.layout()->addWidget(new QLabel(QStringLiteral("Go back to any version")));
+    popover.open();
+    ASSERT_TRUE(test::waitUntil([&] { return popover.isVisible(); }));
+    EXPECT_EQ(popover.y(), anchor->mapToGlobal(QPoint(0, 0)).y() + 20 + 6);
+    test::screenshot(popover, "anchored-popover");
+    QTest::keyClick(&popover, Qt::Key_Escape);
+    EXPECT_FALSE(popover.isVisible());
+}
+
+} // namespace
+} // namespace zoetra

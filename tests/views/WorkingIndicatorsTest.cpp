@@ -1,0 +1,187 @@
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/FadingText.hpp"
+#include "app/views/kit/ShimmerGeometry.hpp"
+#include "app/views/kit/Spinner.hpp"
+#include "app/views/kit/StepBadge.hpp"
+#include "app/views/kit/WorkingShimmer.hpp"
+#include "app/views/kit/WorkingStatus.hpp"
+
+#include "testing/WaitUntil.hpp"
+#include "testing/WidgetShots.hpp"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using workingStatusText::Facts;
+using workingStatusText::Shown;
+
+const std::string ellipsis = "\xE2\x80\xA6";
+
+struct StatusCase {
+    const char* name;
+    Facts facts;
+    Shown expected;
+};
+
+/// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
+
+
+const std::vector<std::pair<std::string, std::string>> timelineLayers = {
+    {"title", "Title"}, {"headline", "Headline"}, {"headline", "Second scene's headline"}};
+
+const StatusCase statusCases[] = {
+    {"generationPhaseBeforeAnyStep",
+     {"project", std::nullopt, {}, "Animating scenes 1/4" + ellipsis, 0, std::nullopt},
+     {"Animating scenes 1/4" + ellipsis, "Thinking" + ellipsis, std::nullopt, std::nullopt}},
+    {"projectWithoutGeneration",
+     {"project", std::nullopt, {}, std::nullopt, 0, std::nullopt},
+     {"Working on the video", "Thinking" + ellipsis, std::nullopt, std::nullopt}},
+    {"sceneConversation",
+     {"scene:intro", std::nullopt, {}, std::nullopt, 0, std::nullopt},
+     {"Working on this scene", "Thinking" + ellipsis, std::nullopt, std::nullopt}},
+    {"selectedLayerFirstInTimelineOrder",
+     {"scene:intro", "headline", timelineLayers, std::nullopt, 0, std::nullopt},
+     {"Working on Headline", "Thinking" + ellipsis, std::nullopt, std::nullopt}},
+    {"selectedLayerBeatsTheGeneration",
+     {"project", "title", timelineLayers, "Checking the cuts" + ellipsis, 0, std::nullopt},
+     {"Working on Title", "Thinking" + ellipsis, std::nullopt, std::nullopt}},
+    {"deletedLayerFallsBackToTheScene",
+     {"scene:intro", "gone", timelineLayers, std::nullopt, 0, std::nullopt},
+     {"Working on this scene", "Thinking" + ellipsis, std::nullopt, std::nullopt}},
+    {"threeSteps",
+     {"scene:intro", std::nullopt, {}, std::nullopt, 3, "Edited the scene"},
+     {"Working on this scene", "Edited the scene", "3", "3 steps so far"}},
+};
+
+class WorkingStatusText : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(WorkingStatusText, saysWhatIsWorkedOnAndTheLatestStep)
+{
+    EXPECT_EQ(workingStatusText::shown(GetParam().facts), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, WorkingStatusText, ::testing::ValuesIn(statusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WorkingStatus, showsTheTitleTheDetailAndTheBadgeOnlyWithSteps)
+{
+    QWidget surface;
+    surface.setAutoFillBackground(true);
+    auto* status = new WorkingStatus(false, &surface);
+    new QVBoxLayout(&surface);
+    surface.layout()->addWidget(status);
+    status->present(workingStatusText::shown({"project", std::nullopt, {}, std::nullopt, 0, std::nullopt}));
+    surface.resize(320, 44);
+    surface.show();
+    auto* badge = status->findChild<StepBadge*>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->isVisible());
+    auto* title = status->findChild<QLabel*>();
+    auto* detail = status->findChild<FadingText*>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(title->text(), "Working on the video");
+    EXPECT_EQ(detail->text(), QString::fromStdString("Thinking" + ellipsis));
+
+    status->present(workingStatusText::shown({"project", std::nullopt, {}, std::nullopt, 2, "Read the scene"}));
+    status->present(workingStatusText::shown({"project", std::nullopt, {}, std::nullopt, 3, "Wrote the scene"}));
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(badge->count(), "3");
+    EXPECT_EQ(badge->toolTip(), "3 steps so far");
+    EXPECT_EQ(detail->text(), "Wrote the scene");
+    EXPECT_LT(detail->fadeProgress(), 1) << "the old detail fades into the new";
+    EXPECT_LT(badge->rollProgress(), 1) << "the digits roll to the new count";
+    ASSERT_TRUE(test::waitUntil([&] { return detail->fadeProgress() == 1 && badge->rollProgress() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return badge->width() > 0 && badge->x() > title->x(); }));
+    const QImage shot = test::screenshot(surface, "working-status");
+    auto* spinner = status->findChild<Spinner*>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->spinning());
+    surface.hide();
+    EXPECT_FALSE(spinner->spinning()) << "no timer while the status is off screen";
+    const QPoint badgeMiddle = badge->mapTo(&surface, badge->rect().center());
+    EXPECT_EQ(shot.pixelColor(badgeMiddle + QPoint(-badge->width() / 2 + 4, 0)), brand::lime());
+}
+
+TEST(ShimmerGeometry, bandIsAThirdOfTheWidthButNeverUnder60)
+{
+    EXPECT_DOUBLE_EQ(shimmerGeometry::bandWidth(100), 60);
+    EXPECT_DOUBLE_EQ(shimmerGeometry::bandWidth(400), 140);
+    // Phase 0: the band's centre half a band before the leading edge; phase 1:
+    // one and a half bands beyond the trailing edge (offsets from the centre).
+    EXPECT_DOUBLE_EQ(shimmerGeometry::bandShift(0, 400), -70 - 200);
+    EXPECT_DOUBLE_EQ(shimmerGeometry::bandShift(1, 400), 200 + 210);
+    EXPECT_DOUBLE_EQ(shimmerGeometry::phase(0.9), 0.5);
+    EXPECT_DOUBLE_EQ(shimmerGeometry::phase(1.8 * 3 + 0.45), 0.25);
+    EXPECT_DOUBLE_EQ(shimmerGeometry::borderStartAngle(0), 0);
+    EXPECT_DOUBLE_EQ(shimmerGeometry::borderStartAngle(1), 220) << "140 degrees clockwise a second";
+}
+
+/// A grey card with a button, as a scene card under a running turn.
+class ShimmerOverACard : public ::testing::Test {
+protected:
+    ShimmerOverACard()
+    {
+        QPalette grey;
+        grey.setColor(QPalette::Window, cardColor);
+        card_.setPalette(grey);
+        card_.setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(&card_);
+        layout->addWidget(button_, 0, Qt::AlignLeft | Qt::AlignTop);
+        card_.resize(300, 120);
+    }
+
+    const QColor cardColor{110, 110, 120};
+    QWidget card_;
+    QPushButton* button_ = new QPushButton(QStringLiteral("Edit"));
+    // At 0.9 s the sweep is half-way: the band's centre stands at
+    // 150 + 52.5 (its width is 105 on a card 300 wide).
+    WorkingShimmer* shimmer_ = new WorkingShimmer(&card_, 10, 1, [] { return 0.9; });
+};
+
+TEST_F(ShimmerOverACard, addsALimeLightAndATurningBorderAndLetsClicksThrough)
+{
+    card_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card_));
+    EXPECT_FALSE(shimmer_->animating()) << "no frames while inactive";
+    shimmer_->setActive(true);
+    EXPECT_TRUE(shimmer_->animating());
+    ASSERT_TRUE(test::waitUntil([&] { return shimmer_->visibility() == 1; }));
+    EXPECT_EQ(shimmer_->geometry(), card_.rect());
+
+    const QImage shot = test::screenshot(card_, "shimmer-over-card");
+    const QColor middle = shot.pixelColor(202, 60);
+    EXPECT_GT(middle.red(), cardColor.red() + 50) << "white light at the band's middle";
+    const QColor side = shot.pixelColor(229, 60);
+    EXPECT_GT(side.green() - cardColor.green(), side.red() - cardColor.red() + 10) << "lime light beside it";
+    EXPECT_EQ(shot.pixelColor(40, 100), cardColor) << "away from the band and the border";
+    EXPECT_NE(shot.pixelColor(100, 0), cardColor) << "the border";
+
+    QSignalSpy clicks(button_, &QPushButton::clicked);
+    QTest::mouseClick(card_.windowHandle(), Qt::LeftButton, {}, button_->geometry().center());
+    EXPECT_EQ(clicks.count(), 1) << "the click reached the button below the shimmer";
+
+    shimmer_->setActive(false);
+    ASSERT_TRUE(test::waitUntil([&] { return !shimmer_->animating(); }));
+    EXPECT_FALSE(shimmer_->isVisible());
+    EXPECT_EQ(test::screenshot(card_, "shimmer-off").pixelColor(202, 60), cardColor);
+}
+
+TEST_F(ShimmerOverACard, followsTheSizeOfItsView)
+{
+    card_.show();
+    shimmer_->setActive(true);
+    card_.resize(400, 90);
+    EXPECT_EQ(shimmer_->geometry(), QRect(0, 0, 400, 90));
+}
+
+} // namespace
+} // namespace zoetra
