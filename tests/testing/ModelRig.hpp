@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/AppModel.hpp"
+#include "tests/testing/FakeAgentHarness.hpp"
 #include "tests/testing/FakeConversation.hpp"
 #include "tests/testing/FakeDesktopServices.hpp"
 #include "tests/testing/FakeFileChooser.hpp"
@@ -44,6 +45,8 @@ public:
     /// The histories the model made, by project folder, newest last.
     std::vector<std::shared_ptr<FakeVersionHistory>> histories;
     FakeToolHost* toolHost = nullptr;
+    /// The agents the model's agent choice detects: none installed at first.
+    FakeAgents agents;
 
 private:
     AppModel::Services services()
@@ -71,6 +74,7 @@ private:
             desktop,
             notifications.notifier(),
             std::make_unique<FakeConversation>(conversation),
+            agents.catalogue(),
         };
     }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "kit/core/chat/ChatItem.hpp"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+/// The chat logs of a project and the agent's conversation id of each scope,
+/// as `.zoetra/chats.json` keeps them, both keyed by scope key:
+///
+///     {"sessionIDs":{"project":"abc"},
+///      "chats":{"project":[{"id":"3F25…","kind":"user","text":"Hi"}],"scene:intro":[]}}
+struct PersistedChats {
+    std::map<std::string, std::string> sessionIDs;
+    std::map<std::string, std::vector<ChatItem>> chats;
+
+    /// `.zoetra/chats.json` under the project folder `root`.
+    static std::filesystem::path location(const std::filesystem::path& root);
+    /// Where a file that is not JSON at all is kept when it is read.
+    static std::filesystem::path asideLocation(const std::filesystem::path& root);
+
+    /// The compact JSON text; an empty log is an empty array under its key.
+    std::string encoded() const;
+
+    friend bool operator==(const PersistedChats&, const PersistedChats&) = default;
+};
+
+/// What the project at `root` kept, for the code that opens a project.
+///
+/// The file comes from outside, so it is read piece by piece: an item that
+/// does not decode, a log that is not an array, and a conversation id that is
+/// not plain text (not a string, or one that begins with "-" or holds a control
+/// character, which an agent's command line could take for an option) are
+/// skipped; the rest is kept. A missing or unreadable file gives nothing. A
+/// file that is not a JSON object gives nothing and is moved to
+/// `PersistedChats::asideLocation`, so that the next write does not destroy
+/// what it held.
+PersistedChats readPersistedChats(const std::filesystem::path& root);
+
+} // namespace zoetra
