@@ -125,7 +125,7 @@ TEST_F(ChatLogTest, oneBadItemKeepsTheGoodOnesThroughTheNextWrite)
 
 TEST_F(ChatLogTest, aFileThatIsNoJsonObjectIsKeptAsideBeforeTheNextWrite)
 {
-    for (const std::string bytes : {std::string("{\"chats\": [tr"), std::string("[1,2]"), std::string("\"text\"")}) {
+    for (const std::string& bytes : {std::string("{\"chats\": [tr"), std::string("[1,2]"), std::string("\"text\"")}) {
         SCOPED_TRACE(bytes);
         std::filesystem::remove(PersistedChats::asideLocation(project.root()));
         project.write(".zoetra/chats.json", bytes);

@@ -54,7 +54,7 @@ TEST(ToolApprovals, theSettingsAnswerAtOnceOrACardWaitsWithItsRuleAndSummary)
         bool webAccess = false;
         bool anyCommand = false;
         bool approveEverything = false;
-        std::vector<std::string> remembered;
+        std::vector<std::string> remembered = {};
     };
     struct Case {
         const char* name;
@@ -65,10 +65,10 @@ TEST(ToolApprovals, theSettingsAnswerAtOnceOrACardWaitsWithItsRuleAndSummary)
         std::optional<std::pair<std::string, std::string>> card;
     };
     const Settings none;
-    const Settings anyCommand{false, true};
-    const Settings web{true};
-    const Settings everything{false, false, true};
-    const Settings git{false, false, false, {"Bash:git"}};
+    const Settings anyCommand{.anyCommand = true};
+    const Settings web{.webAccess = true};
+    const Settings everything{.approveEverything = true};
+    const Settings git{.remembered = {"Bash:git"}};
     const JSONValue both = JSONValue::object({{"url", "https://example.com/a"}, {"file_path", "/p/a.tsx"}});
     const std::pair<std::string, std::string> gitStatus{"Bash:git", "git status"};
     const Case cases[] = {
