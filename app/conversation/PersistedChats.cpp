@@ -2,16 +2,22 @@
 
 #include "kit/core/documents/DocumentReader.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/json/JSONValue.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <system_error>
 
 namespace zoetra {
 namespace {
 
-bool isSafeConversationId(const std::string& id)
+/// A conversation id that an agent's command line cannot take for an option
+/// or split: not empty, no leading "-", no control character.
+bool isPlainSessionID(std::string_view id)
 {
-    return !id.empty() && !id.starts_with('-') &&
-           std::none_of(id.begin(), id.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    return !id.empty() && !id.starts_with('-') && std::none_of(id.begin(), id.end(), control);
 }
 
 std::map<std::string, std::string> readSessionIDs(const JSONValue* member)
@@ -20,47 +26,94 @@ std::map<std::string, std::string> readSessionIDs(const JSONValue* member)
     if (!member || !member->isObject())
         return ids;
     for (const auto& [scope, id] : member->asObject())
-        if (id.isString() && isSafeConversationId(id.asString()))
+        if (id.isString() && isPlainSessionID(id.asString()))
             ids.emplace(scope, id.asString());
     return ids;
 }
 
-std::vector<ChatItem> readItems(const JSONValue& list, const std::string& scope)
+std::vector<ChatItem> readChatLog(const std::string& scope, const JSONValue& log)
 {
     std::vector<ChatItem> items;
-    if (!list.isArray())
-        return items;
-    for (const JSONValue& element : list.asArray()) {
+    const std::string path = "chats." + scope;
+    for (const DocumentReader& element : DocumentReader(log, path).elements()) {
         try {
-            items.push_back(ChatItem::fromJSON(DocumentReader(element, "chats." + scope)));
-        } catch (const Error&) {
-            // One damaged item costs only itself.
+            items.push_back(ChatItem::fromJSON(element));
+        } catch (const DocumentError&) {
+            // One bad item costs only itself.
         }
     }
     return items;
 }
 
+std::map<std::string, std::vector<ChatItem>> readChatLogs(const JSONValue* member)
+{
+    std::map<std::string, std::vector<ChatItem>> chats;
+    if (!member || !member->isObject())
+        return chats;
+    for (const auto& [scope, log] : member->asObject())
+        if (log.isArray())
+            chats.emplace(scope, readChatLog(scope, log));
+    return chats;
+}
+
+/// The file's JSON object; none when it cannot be read or holds no object.
+/// `unparsable` tells the second case.
+std::optional<JSONValue> readObject(const std::filesystem::path& file, bool& unparsable)
+{
+    std::string bytes;
+    try {
+        bytes = readDocumentFile(file);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    try {
+        JSONValue parsed = JSONValue::decode(bytes);
+        if (parsed.isObject())
+            return parsed;
+    } catch (const JSONValue::DecodeError&) {
+    }
+    unparsable = true;
+    return std::nullopt;
+}
+
 } // namespace
 
-std::filesystem::path PersistedChats::file(const std::filesystem::path& root) { return root / ".zoetra" / "chats.json"; }
-
-PersistedChats PersistedChats::read(const std::filesystem::path& root)
+std::filesystem::path PersistedChats::location(const std::filesystem::path& root)
 {
-    JSONValue document;
-    try {
-        document = JSONValue::decode(readDocumentFile(file(root)));
-    } catch (const Error&) {
-        return {};
+    return root / ".zoetra" / "chats.json";
+}
+
+std::filesystem::path PersistedChats::asideLocation(const std::filesystem::path& root)
+{
+    return root / ".zoetra" / "chats.json.unreadable";
+}
+
+std::string PersistedChats::encoded() const
+{
+    JSONValue::Object ids;
+    for (const auto& [scope, id] : sessionIDs)
+        ids.emplace(scope, id);
+    JSONValue::Object logs;
+    for (const auto& [scope, items] : chats) {
+        JSONValue::Array log;
+        for (const ChatItem& item : items)
+            log.push_back(item.toJSON());
+        logs.emplace(scope, std::move(log));
     }
-    if (!document.isObject())
+    return JSONValue(JSONValue::Object{{"sessionIDs", std::move(ids)}, {"chats", std::move(logs)}}).encoded();
+}
+
+PersistedChats readPersistedChats(const std::filesystem::path& root)
+{
+    bool unparsable = false;
+    const std::optional<JSONValue> file = readObject(PersistedChats::location(root), unparsable);
+    if (unparsable) {
+        std::error_code ignored;
+        std::filesystem::rename(PersistedChats::location(root), PersistedChats::asideLocation(root), ignored);
+    }
+    if (!file)
         return {};
-    PersistedChats persisted;
-    persisted.sessionIDs = readSessionIDs(document.find("sessionIDs"));
-    if (const JSONValue* chats = document.find("chats"); chats && chats->isObject())
-        for (const auto& [scope, list] : chats->asObject())
-            if (list.isArray())
-                persisted.chats.emplace(scope, readItems(list, scope));
-    return persisted;
+    return {readSessionIDs(file->find("sessionIDs")), readChatLogs(file->find("chats"))};
 }
 
 } // namespace zoetra

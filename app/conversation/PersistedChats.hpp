@@ -9,22 +9,36 @@
 
 namespace zoetra {
 
-/// The chat logs and agent conversation ids a project keeps in `.zoetra/chats.json`.
+/// The chat logs of a project and the agent's conversation id of each scope,
+/// as `.zoetra/chats.json` keeps them, both keyed by scope key:
+///
+///     {"sessionIDs":{"project":"abc"},
+///      "chats":{"project":[{"id":"3F25…","kind":"user","text":"Hi"}],"scene:intro":[]}}
 struct PersistedChats {
-    std::map<std::string, std::string> sessionIDs;        ///< by scope key
-    std::map<std::string, std::vector<ChatItem>> chats;   ///< by scope key, oldest first
+    std::map<std::string, std::string> sessionIDs;
+    std::map<std::string, std::vector<ChatItem>> chats;
 
-    /// The file's place in a project.
-    static std::filesystem::path file(const std::filesystem::path& root);
+    /// `.zoetra/chats.json` under the project folder `root`.
+    static std::filesystem::path location(const std::filesystem::path& root);
+    /// Where a file that is not JSON at all is kept when it is read.
+    static std::filesystem::path asideLocation(const std::filesystem::path& root);
 
-    /// Reads the project's file. The file is outside input: it is read item by
-    /// item, so a bad item or entry is skipped and the rest kept; a
-    /// conversation id that could pass for an option ("-…") or holds control
-    /// characters is dropped, since ids reach agent command lines. A missing
-    /// or unreadable file gives empty logs.
-    static PersistedChats read(const std::filesystem::path& root);
+    /// The compact JSON text; an empty log is an empty array under its key.
+    std::string encoded() const;
 
     friend bool operator==(const PersistedChats&, const PersistedChats&) = default;
 };
+
+/// What the project at `root` kept, for the code that opens a project.
+///
+/// The file comes from outside, so it is read piece by piece: an item that
+/// does not decode, a log that is not an array, and a conversation id that is
+/// not plain text (not a string, or one that begins with "-" or holds a control
+/// character, which an agent's command line could take for an option) are
+/// skipped; the rest is kept. A missing or unreadable file gives nothing. A
+/// file that is not a JSON object gives nothing and is moved to
+/// `PersistedChats::asideLocation`, so that the next write does not destroy
+/// what it held.
+PersistedChats readPersistedChats(const std::filesystem::path& root);
 
 } // namespace zoetra

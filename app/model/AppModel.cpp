@@ -9,7 +9,7 @@ namespace zoetra {
 
 AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), musicPlayer_(services_.audioOutput),
-      agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell)),
+      agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
       builder_(services_.makeBuilder()), toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
@@ -18,7 +18,12 @@ AppModel::AppModel(Services services, QObject* parent)
 
 // Every task of the model lives in one of its slots, which die with it: a
 // task resumed later finds its guard cancelled and stops before touching it.
-AppModel::~AppModel() = default;
+// A tool call still waiting for the user's approval is denied.
+AppModel::~AppModel()
+{
+    for (const PendingApproval& request : pendingApprovals_)
+        request.answer.resolve(false);
+}
 
 // ---- Setters ----
 

@@ -53,6 +53,7 @@
 
 namespace zoetra {
 
+struct ApprovalSubject;
 class DesktopServices;
 class FileChooser;
 class Notifier;
@@ -94,6 +95,8 @@ public:
         std::shared_ptr<const Notifier> notifier;
         std::unique_ptr<Conversation> conversation;
         ProjectOperations projects = ProjectOperations::real();
+        /// The agents the user can choose from; empty for the standard ones.
+        AgentChoice::Catalogue agentCatalogue = {};
     };
 
     /// The transform fields of a layer; each one's member in the layer object.
@@ -401,6 +404,48 @@ public:
     /// Applies one event of the live preview.
     void handlePreview(const PreviewEvent& event);
 
+    // ---- Chat log ----
+    /// Adds `item` at the end of the log of `scopeKey`; writes nothing.
+    void append(ChatItem item, const std::string& scopeKey);
+    /// Writes every scope's log and conversation id to `.zoetra/chats.json`
+    /// at once. Nothing without a project; a failed write is ignored (the logs
+    /// stay in memory and the next write carries them).
+    void persistChats();
+    /// `.zoetra/chats.json` in the open project; none without one.
+    std::optional<std::filesystem::path> persistenceURL() const;
+    /// Clears the chat on screen: denies its pending approvals, interrupts its
+    /// agent and forgets its session and conversation id (its next turn starts
+    /// a fresh conversation), empties its log and writes the file. A turn that
+    /// still runs there goes on until its stream ends.
+    void clearChat();
+
+    // ---- Tool approvals ----
+    /// Whether the agent may run `tool` with `input`; `scope` is the scope key
+    /// of the asking session. Answers at once when the user's settings allow
+    /// it; otherwise queues a request in `pendingApprovals`, asks for the
+    /// user's attention and waits for the answer (the user's, a stop or clear
+    /// of the scope, approve-everything, or deny when the model goes away).
+    /// Main thread; other calls go on meanwhile.
+    QCoro::Task<bool> requestApproval(std::string tool, JSONValue input, std::optional<std::string> scope);
+    /// The approval card's answer to the request `id`: Deny (allow false),
+    /// Allow Once (allow), Always Allow (allow and always: the request's rule
+    /// is remembered). Nothing when `id` is no longer pending.
+    void resolveApproval(const std::string& id, bool allow, bool always);
+    /// Turns approve-everything on and allows every pending request.
+    void approveEverything();
+
+    // ---- Agent sessions ----
+    /// Makes the agent with harness id `harnessId` the selected one. A switch
+    /// (also confirming the default agent while no choice is stored) stops
+    /// every running turn and drops every session and conversation id, so that
+    /// each scope starts a fresh conversation; the chat logs stay.
+    void useAgent(std::string harnessId);
+    /// Searches again for installed agents and takes the selected one's installation.
+    QCoro::Task<void> redetectAgents();
+    /// Stops every running turn: denies each busy scope's pending approvals
+    /// and interrupts its agent. The turns end when their streams end.
+    void interruptAllAgents();
+
 signals:
     void projectChanged();
     void scenesChanged();
@@ -598,6 +643,30 @@ private:
     void keepMusicInStep(double musicTime);
     /// The music time at video time 0: the analysis's offset, or 0.
     double musicOffset() const;
+
+    // ---- Tool approvals ----
+    /// Appends a request for `subject` to `pendingApprovals`, asks for the
+    /// user's attention and returns the completion that carries the answer.
+    Completion<bool> queueApproval(std::string tool, const ApprovalSubject& subject, std::optional<std::string> scope);
+    /// Answers every pending request of `scopeKey` with deny; requests of
+    /// other scopes and without a scope stay.
+    void denyApprovals(const std::string& scopeKey);
+    /// Takes the pending request `id` out of the list and hands its waiting
+    /// call `allow`, in one step, so that no request is answered twice.
+    /// Returns the request; none when it is no longer pending.
+    std::optional<PendingApproval> answerApproval(const std::string& id, bool allow);
+
+    // ---- Agent sessions ----
+    /// The session of a turn in `scope`: the scope's session while the
+    /// settings it was started with stay the same, else a new one that resumes
+    /// the scope's conversation. Fails with the harness's error, changing nothing.
+    QCoro::Task<std::shared_ptr<AgentSession>> session(SessionScope scope, AgentInstallation installation,
+                                                       std::filesystem::path root, TaskGuard guard);
+    /// The permissions' revision and the selected agent's model choice.
+    SessionConfig wantedSessionConfig() const;
+    /// The selected agent's harness; Claude Code with its defaults without one.
+    std::shared_ptr<AgentHarness> sessionHarness() const;
+    TaskSlot agentRedetection_;
 
     /// One refresh of the history position at a time; a newer one replaces it.
     TaskSlot historyRefresh_;

@@ -139,7 +139,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
     setBuildVersions({});
     setBuildErrors({});
     setRuntimeErrors({});
-    PersistedChats persisted = PersistedChats::read(root);
+    PersistedChats persisted = readPersistedChats(root);
     sessionIDs_ = std::move(persisted.sessionIDs);
     setChats(std::move(persisted.chats));
     setWorkspaceTab(openingTab(storyboard_));

@@ -40,7 +40,13 @@ bool contains(const std::vector<std::string>& list, const std::string& value)
 } // namespace
 
 AgentChoice::AgentChoice(SettingsStore& defaults, std::shared_ptr<ShellEnvironment> shell, QObject* parent)
-    : QObject(parent), defaults_(defaults), shell_(std::move(shell))
+    : AgentChoice(defaults, std::move(shell), Catalogue{}, parent)
+{
+}
+
+AgentChoice::AgentChoice(SettingsStore& defaults, std::shared_ptr<ShellEnvironment> shell, Catalogue catalogue,
+                         QObject* parent)
+    : QObject(parent), defaults_(defaults), shell_(std::move(shell)), catalogue_(std::move(catalogue))
 {
     selectedID_ = defaults_.string(selectedKey);
     const auto customData = defaults_.data(customKey);
@@ -91,6 +97,8 @@ void AgentChoice::saveModelChoices()
 
 std::vector<std::shared_ptr<AgentHarness>> AgentChoice::harnesses() const
 {
+    if (catalogue_)
+        return catalogue_(*this);
     return {
         std::make_shared<ClaudeCodeHarness>(choice("claude-code"), std::vector<std::string>{}, shell_),
         std::make_shared<CodexHarness>(choice("codex"), shell_),

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,8 +33,16 @@ public:
         std::string id() const { return harness->id(); }
     };
 
+    /// Makes the agents on offer, each set up with the choice's current
+    /// settings (model choices, custom set-up).
+    using Catalogue = std::function<std::vector<std::shared_ptr<AgentHarness>>(const AgentChoice& choice)>;
+
+    /// Offers Claude Code, Codex, OpenCode and the custom agent.
     explicit AgentChoice(SettingsStore& defaults, std::shared_ptr<ShellEnvironment> shell,
                          QObject* parent = nullptr);
+    /// Offers the agents `catalogue` makes instead (stand-ins, in tests).
+    AgentChoice(SettingsStore& defaults, std::shared_ptr<ShellEnvironment> shell, Catalogue catalogue,
+                QObject* parent = nullptr);
 
     const std::vector<Option>& options() const { return options_; }
     bool detecting() const { return detecting_; }
@@ -51,8 +60,8 @@ public:
     /// The default custom set-up.
     static CustomAgentConfig defaultCustom();
 
-    /// Claude Code, Codex, OpenCode and the custom agent, built afresh with the
-    /// current choices.
+    /// Claude Code, Codex, OpenCode and the custom agent (or the catalogue's
+    /// agents), built afresh with the current choices.
     std::vector<std::shared_ptr<AgentHarness>> harnesses() const;
     /// The stored choice for an agent, or the agent's defaults.
     AgentModelChoice choice(const std::string& harnessID) const;
@@ -91,6 +100,7 @@ private:
 
     SettingsStore& defaults_;
     std::shared_ptr<ShellEnvironment> shell_;
+    Catalogue catalogue_;
     std::vector<Option> options_;
     bool detecting_ = false;
     std::map<std::string, std::vector<AgentModel>> models_;

@@ -27,6 +27,33 @@ public:
         detach(sleepAndReport(model.services_.timers, delay, model.editCheckpointTask_.start(), std::move(outcome)));
     }
 
+
+    // ---- Agent sessions and approvals ----
+    static QCoro::Task<std::shared_ptr<AgentSession>> session(AppModel& model, SessionScope scope,
+                                                              AgentInstallation installation,
+                                                              std::filesystem::path root, TaskGuard guard)
+    {
+        return model.session(std::move(scope), std::move(installation), std::move(root), std::move(guard));
+    }
+    static const std::map<std::string, std::shared_ptr<AgentSession>>& sessions(const AppModel& model)
+    {
+        return model.sessions_;
+    }
+    static void setSessions(AppModel& model, std::map<std::string, std::shared_ptr<AgentSession>> sessions)
+    {
+        model.sessions_ = std::move(sessions);
+    }
+    static const std::map<std::string, std::string>& sessionIDs(const AppModel& model) { return model.sessionIDs_; }
+    static void setSessionIDs(AppModel& model, std::map<std::string, std::string> ids)
+    {
+        model.sessionIDs_ = std::move(ids);
+    }
+    static const std::map<std::string, SessionConfig>& sessionConfigs(const AppModel& model)
+    {
+        return model.sessionConfigs_;
+    }
+    static void denyApprovals(AppModel& model, const std::string& scopeKey) { model.denyApprovals(scopeKey); }
+
 private:
     static QCoro::Task<void> sleepAndReport(std::shared_ptr<TimerSource> timers, TimerSource::Duration delay,
                                             TaskGuard guard, std::shared_ptr<std::string> outcome)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/AppModel.hpp"
+#include "tests/testing/FakeAgentHarness.hpp"
 #include "tests/testing/FakeConversation.hpp"
 #include "tests/testing/FakeDesktopServices.hpp"
 #include "tests/testing/FakeFileChooser.hpp"
@@ -73,6 +74,8 @@ public:
         done.resolve({});
         return done;
     }();
+    /// The agents the model's agent choice detects: none installed at first.
+    FakeAgents agents;
 
 private:
     AppModel::Services services()
@@ -106,6 +109,7 @@ private:
             notifications.notifier(),
             std::make_unique<FakeConversation>(conversation),
             projectOperations(),
+            agents.catalogue(),
         };
     }
 

@@ -118,7 +118,7 @@ TEST_F(Opening, theChatLogKeepsItsGoodItemsAndDropsUnsafeConversationIds)
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].layer, "Title");
     EXPECT_EQ(items[1].text, "Done.");
-    EXPECT_EQ(PersistedChats::read(project.root()).sessionIDs,
+    EXPECT_EQ(readPersistedChats(project.root()).sessionIDs,
               (std::map<std::string, std::string>{{"scene:a", "4f1c-session"}}));
 
     project.write(".zoetra/chats.json", "{ not json");

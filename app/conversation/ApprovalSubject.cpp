@@ -1,0 +1,49 @@
+#include "app/conversation/ApprovalSubject.hpp"
+
+#include "kit/agents/AgentPermissions.hpp"
+
+namespace zoetra {
+namespace {
+
+/// The first piece of `command` between spaces; empty when there is none.
+std::string_view firstWord(std::string_view command)
+{
+    const auto start = command.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return {};
+    const auto end = command.find(' ', start);
+    return command.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+/// The input's member `name` when it is a string.
+const std::string* stringMember(const JSONValue& input, std::string_view name)
+{
+    const JSONValue* member = input.find(name);
+    return member && member->isString() ? &member->asString() : nullptr;
+}
+
+} // namespace
+
+ApprovalSubject ApprovalSubject::of(const std::string& tool, const JSONValue& input)
+{
+    if (const std::string* command = stringMember(input, "command"))
+        return {tool + ":" + std::string(firstWord(*command)), *command, isCompoundCommand(*command)};
+    for (const std::string_view shown : {"url", "file_path"})
+        if (const std::string* text = stringMember(input, shown))
+            return {tool, *text, false};
+    return {tool, tool, false};
+}
+
+bool ApprovalSubject::isAllowedBy(const AgentPermissions& permissions) const
+{
+    if (compoundCommand)
+        return permissions.approveEverything() || (permissions.anyCommand() && key.starts_with("Bash"));
+    return permissions.allows(key);
+}
+
+bool isCompoundCommand(std::string_view command)
+{
+    return command.find_first_of(";&|`<>\n\r") != std::string_view::npos || command.find("$(") != std::string_view::npos;
+}
+
+} // namespace zoetra

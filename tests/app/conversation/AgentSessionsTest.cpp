@@ -1,0 +1,212 @@
+#include "app/conversation/PersistedChats.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace zoetra {
+namespace {
+
+using Access = AppModelTestAccess;
+
+/// A model with a project open and the fake Claude Code and Codex installed,
+/// Claude Code selected by default; its sessions come from recording fakes.
+class AgentSessionsTest : public ::testing::Test {
+protected:
+    AgentSessionsTest()
+    {
+        project.write(".zoetra/.keep", "");
+        model().reloadTiming(project.root());
+        rig.agents.installed = {"claude-code", "codex"};
+        test::runTask(model().redetectAgents());
+    }
+
+    AppModel& model() { return rig.model(); }
+    const std::vector<test::FakeAgents::Start>& starts() const { return rig.agents.starts; }
+
+    std::shared_ptr<AgentSession> session(SessionScope scope)
+    {
+        return test::runTask(
+            Access::session(model(), std::move(scope), *model().agentInstallation(), project.root(), turns.start()));
+    }
+
+    test::ProjectFixture project;
+    test::ModelRig rig;
+    TaskSlot turns;
+};
+
+TEST_F(AgentSessionsTest, detectionTakesTheSelectedAgentsInstallation)
+{
+    EXPECT_EQ(model().agentInstallation(), test::FakeAgents::installation("claude-code"));
+    rig.agents.installed = {"codex"};
+    test::runTask(model().redetectAgents());
+    EXPECT_EQ(model().agentInstallation(), test::FakeAgents::installation("codex"));
+    rig.agents.installed = {};
+    test::runTask(model().redetectAgents());
+    EXPECT_EQ(model().agentInstallation(), std::nullopt);
+}
+
+TEST_F(AgentSessionsTest, unchangedSettingsReuseOneSession)
+{
+    const auto first = session(SessionScope::project());
+    const auto second = session(SessionScope::project());
+    EXPECT_EQ(first, second);
+    ASSERT_EQ(starts().size(), 1u);
+    const test::FakeAgents::Start& start = starts().front();
+    EXPECT_EQ(start.harnessId, "claude-code");
+    EXPECT_EQ(start.installation, test::FakeAgents::installation("claude-code"));
+    EXPECT_EQ(start.project, project.root());
+    EXPECT_EQ(start.scopeKey, "project");
+    EXPECT_EQ(start.resumeID, std::nullopt);
+    EXPECT_EQ(start.tooling, std::nullopt) << "no tool server, no tooling";
+    EXPECT_EQ(Access::sessionConfigs(model()).at("project"),
+              (SessionConfig{model().permissions().revision(), AgentModelChoice{}}));
+
+    // Another scope has a session of its own.
+    EXPECT_NE(session(SessionScope::scene("intro")), first);
+    EXPECT_EQ(starts().size(), 2u);
+}
+
+TEST_F(AgentSessionsTest, aStoredConversationIdIsResumedByTheFirstSession)
+{
+    Access::setSessionIDs(model(), {{"scene:intro", "from-chats-json"}});
+    session(SessionScope::scene("intro"));
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts().front().resumeID, "from-chats-json");
+}
+
+TEST_F(AgentSessionsTest, aNewEffortResumesTheReplacedSessionsConversation)
+{
+    Access::setSessionIDs(model(), {{"project", "stored"}});
+    const auto first = std::static_pointer_cast<test::FakeAgentSession>(session(SessionScope::project()));
+    first->setSessionID("reported-by-the-agent");
+    // A turn of the first session still holds it.
+    auto turn = first->send(AgentMessage{"Hi", std::nullopt});
+
+    model().agents().setChoice({std::nullopt, "high"}, "claude-code");
+    const auto second = session(SessionScope::project());
+    EXPECT_NE(second, first);
+    ASSERT_EQ(starts().size(), 2u);
+    EXPECT_EQ(starts().back().resumeID, "reported-by-the-agent");
+    EXPECT_EQ(starts().back().model, (AgentModelChoice{std::nullopt, "high"}));
+    EXPECT_EQ(Access::sessionConfigs(model()).at("project").model, (AgentModelChoice{std::nullopt, "high"}));
+    EXPECT_EQ(Access::sessions(model()).at("project"), second);
+    EXPECT_EQ(first->interrupts, 0) << "the replaced session is let go, not stopped";
+    EXPECT_EQ(session(SessionScope::project()), second);
+}
+
+TEST_F(AgentSessionsTest, anyPermissionsRevisionStartsNewSessionsInEveryScope)
+{
+    const auto whole = session(SessionScope::project());
+    const auto scene = session(SessionScope::scene("intro"));
+    model().permissions().setWebAccess(model().permissions().webAccess()); // saves, so the revision moves
+    EXPECT_NE(session(SessionScope::project()), whole);
+    EXPECT_NE(session(SessionScope::scene("intro")), scene);
+    ASSERT_EQ(starts().size(), 4u);
+    EXPECT_EQ(starts().at(2).resumeID, whole->sessionID());
+    EXPECT_EQ(starts().at(3).resumeID, scene->sessionID());
+}
+
+TEST_F(AgentSessionsTest, aRunningToolServerGivesToolingWithTheAllowedTools)
+{
+    test::runTask(rig.toolHost->start(model()));
+    model().permissions().setRemembered({"Bash:git"});
+    session(SessionScope::scene("intro"));
+    ASSERT_TRUE(starts().front().tooling);
+    EXPECT_EQ(starts().front().tooling->mcpURL, "http://127.0.0.1:4242/mcp?scope=scene:intro");
+    EXPECT_EQ(starts().front().tooling->extraAllowedTools, model().permissions().allowedTools());
+    EXPECT_FALSE(starts().front().tooling->extraAllowedTools.empty());
+}
+
+TEST_F(AgentSessionsTest, aFailedStartChangesNothingAndTheNextTurnTriesAgain)
+{
+    const auto first = session(SessionScope::project());
+    model().agents().setChoice({"opus", std::nullopt}, "claude-code");
+    rig.agents.failStart = "The agent could not start.";
+    EXPECT_THROW(session(SessionScope::project()), Error);
+    EXPECT_EQ(Access::sessions(model()).at("project"), first);
+    EXPECT_EQ(Access::sessionConfigs(model()).at("project").model, AgentModelChoice{});
+
+    rig.agents.failStart.reset();
+    session(SessionScope::project());
+    EXPECT_EQ(starts().back().resumeID, first->sessionID());
+}
+
+TEST_F(AgentSessionsTest, withoutASelectedAgentClaudeCodeStartsWithItsDefaults)
+{
+    rig.agents.installed = {};
+    test::runTask(model().redetectAgents());
+    const auto started = test::runTask(Access::session(model(), SessionScope::project(),
+                                                       test::FakeAgents::installation("claude-code"), project.root(),
+                                                       turns.start()));
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(starts().empty()) << "not one of the offered agents";
+    // Claude Code names a fresh conversation itself, in lower case.
+    EXPECT_TRUE(std::regex_match(started->sessionID().value_or(""), std::regex("[0-9a-f-]{36}")));
+}
+
+/// Two scopes with sessions, ids and logs; "scene:intro" is busy with a
+/// pending approval.
+class UseAgentTest : public AgentSessionsTest {
+protected:
+    UseAgentTest()
+    {
+        projectSession = session(SessionScope::project());
+        sceneSession = std::static_pointer_cast<test::FakeAgentSession>(session(SessionScope::scene("intro")));
+        Access::setSessionIDs(model(), {{"project", "p"}, {"scene:intro", "s"}});
+        model().append(ChatItem::make(ChatItem::Kind::user, "Hi"), "scene:intro");
+        model().setBusyScopes({"scene:intro"});
+        approval = model().requestApproval("Edit", JSONValue::object({}), "scene:intro");
+    }
+
+    std::shared_ptr<AgentSession> projectSession;
+    std::shared_ptr<test::FakeAgentSession> sceneSession;
+    std::optional<QCoro::Task<bool>> approval;
+};
+
+TEST_F(UseAgentTest, confirmingTheStoredAgentChangesNothing)
+{
+    model().agents().setSelectedID("claude-code");
+    model().useAgent("claude-code");
+    EXPECT_EQ(sceneSession->interrupts, 0);
+    EXPECT_EQ(Access::sessions(model()).size(), 2u);
+    EXPECT_EQ(Access::sessionIDs(model()).size(), 2u);
+    EXPECT_EQ(model().pendingApprovals().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(PersistedChats::location(project.root())));
+}
+
+TEST_F(UseAgentTest, confirmingTheDefaultAgentWithoutAStoredChoiceIsASwitch)
+{
+    ASSERT_EQ(model().agents().selectedID(), std::nullopt);
+    model().useAgent("claude-code");
+    EXPECT_EQ(model().agents().selectedID(), "claude-code");
+    EXPECT_EQ(rig.model().agentInstallation(), test::FakeAgents::installation("claude-code"));
+    EXPECT_EQ(sceneSession->interrupts, 1) << "the busy scope's agent is stopped";
+    EXPECT_FALSE(test::runTask(std::move(*approval))) << "and its request denied";
+    EXPECT_TRUE(Access::sessions(model()).empty());
+    EXPECT_TRUE(Access::sessionIDs(model()).empty());
+    EXPECT_EQ(Access::sessionConfigs(model()).size(), 2u) << "configurations stay";
+    const PersistedChats written = readPersistedChats(project.root());
+    EXPECT_TRUE(written.sessionIDs.empty());
+    EXPECT_EQ(written.chats, model().chats()) << "the logs stay";
+}
+
+TEST_F(UseAgentTest, switchingToAnotherAgentTakesItsInstallationAndFreshConversations)
+{
+    model().agents().setSelectedID("claude-code");
+    model().useAgent("codex");
+    EXPECT_EQ(model().agentInstallation(), test::FakeAgents::installation("codex"));
+    EXPECT_EQ(sceneSession->interrupts, 1);
+    EXPECT_TRUE(Access::sessions(model()).empty());
+
+    session(SessionScope::scene("intro"));
+    EXPECT_EQ(starts().back().harnessId, "codex");
+    EXPECT_EQ(starts().back().resumeID, std::nullopt);
+}
+
+} // namespace
+} // namespace zoetra

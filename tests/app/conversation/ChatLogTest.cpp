@@ -1,0 +1,227 @@
+#include "app/conversation/PersistedChats.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+#include "tests/testing/SignalLog.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using Kind = ChatItem::Kind;
+using Logs = std::map<std::string, std::vector<ChatItem>>;
+using Ids = std::map<std::string, std::string>;
+
+/// A model with a fixture project open, whose `.zoetra` folder exists.
+class ChatLogTest : public ::testing::Test {
+protected:
+    ChatLogTest()
+    {
+        project.write(".zoetra/.keep", "");
+        model().reloadTiming(project.root());
+    }
+
+    AppModel& model() { return rig.model(); }
+    std::filesystem::path chatsFile() const { return PersistedChats::location(project.root()); }
+    std::string fileText() const { return readWholeFile(chatsFile()); }
+
+    test::ProjectFixture project;
+    test::ModelRig rig;
+};
+
+TEST_F(ChatLogTest, twoScopesSurviveClosingAndReopeningTheProject)
+{
+    const ChatItem ask = ChatItem::make(Kind::user, "Make the title bigger", "Title");
+    const ChatItem step = ChatItem::make(Kind::tool, "Edit \xC2\xB7 scene.tsx");
+    const ChatItem answer = ChatItem::make(Kind::assistant, "Done \"quoted\" / slashed");
+    const ChatItem status = ChatItem::make(Kind::status, "12s \xC2\xB7 $0.05");
+    const ChatItem failure = ChatItem::make(Kind::error, "Stopped");
+    model().append(ask, "scene:intro");
+    model().append(step, "scene:intro");
+    model().append(answer, "scene:intro");
+    model().append(status, "scene:intro");
+    model().append(failure, "project");
+    model().setChats([&] {
+        Logs logs = model().chats();
+        logs["scene:outro"] = {};
+        return logs;
+    }());
+    AppModelTestAccess::setSessionIDs(model(), {{"project", "abc-123"}, {"scene:intro", "def-456"}});
+    model().persistChats();
+
+    const std::string text = fileText();
+    EXPECT_EQ(text.find_first_of("\n\t"), std::string::npos) << "compact JSON";
+    EXPECT_NE(text.find(R"("scene:outro":[])"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("id":")" + ask.id + '"'), std::string::npos) << "upper-case ids: " << text;
+    EXPECT_EQ(ask.id, QString::fromStdString(ask.id).toUpper().toStdString());
+
+    // Closing the project and opening it again: another model, the same file.
+    rig.dropModel();
+    const PersistedChats reopened = readPersistedChats(project.root());
+    EXPECT_EQ(reopened.sessionIDs, (Ids{{"project", "abc-123"}, {"scene:intro", "def-456"}}));
+    EXPECT_EQ(reopened.chats, (Logs{{"project", {failure}},
+                                    {"scene:intro", {ask, step, answer, status}},
+                                    {"scene:outro", {}}}));
+    EXPECT_EQ(reopened.chats.at("scene:intro").front().layer, "Title");
+    EXPECT_EQ(reopened.chats.at("scene:intro").at(1).layer, std::nullopt);
+}
+
+TEST_F(ChatLogTest, theReaderKeepsWhatItCanOfAFileFromOutside)
+{
+    const std::string good1 = R"({"id":"3f2504e0-4f89-41d3-9a0c-0305e82c3301","kind":"user","text":"Hi","layer":null})";
+    const std::string good2 = R"({"kind":"assistant","text":"Hello","id":"3F2504E0-4F89-41D3-9A0C-0305E82C3302","extra":1})";
+    struct Case {
+        const char* name;
+        std::string file;
+        PersistedChats expected;
+    };
+    const ChatItem hi{"3F2504E0-4F89-41D3-9A0C-0305E82C3301", Kind::user, "Hi", std::nullopt};
+    const ChatItem hello{"3F2504E0-4F89-41D3-9A0C-0305E82C3302", Kind::assistant, "Hello", std::nullopt};
+    const Case cases[] = {
+        {"members in any order, lower-case ids",
+         R"({"chats":{"project":[)" + good1 + "," + good2 + R"(]},"sessionIDs":{"project":"abc"}})",
+         {{{"project", "abc"}}, {{"project", {hi, hello}}}}},
+        {"an unknown kind costs only its item",
+         R"({"sessionIDs":{},"chats":{"project":[)" + good1 + R"(,{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3309","kind":"robot","text":"x"},)" + good2 + "]}}",
+         {{}, {{"project", {hi, hello}}}}},
+        {"items without text or with a bad id are skipped",
+         R"({"sessionIDs":{},"chats":{"project":[{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3309","kind":"user"},{"id":"7","kind":"user","text":"x"},)" + good2 + "]}}",
+         {{}, {{"project", {hello}}}}},
+        {"a log that is not a list is skipped",
+         R"({"sessionIDs":{},"chats":{"project":{"a":1},"scene:a":[)" + good1 + "]}}",
+         {{}, {{"scene:a", {hi}}}}},
+        {"ids an agent's command line could misread are dropped",
+         R"({"sessionIDs":{"project":"--help","scene:a":"a\nb","scene:b":5,"scene:c":"","scene:d":"ok-1"},"chats":{}})",
+         {{{"scene:d", "ok-1"}}, {}}},
+        {"missing members give empty maps", R"({})", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.write(".zoetra/chats.json", c.file);
+        EXPECT_EQ(readPersistedChats(project.root()), c.expected);
+        EXPECT_TRUE(std::filesystem::exists(chatsFile())) << "a readable file stays where it is";
+        EXPECT_FALSE(std::filesystem::exists(PersistedChats::asideLocation(project.root())));
+    }
+}
+
+TEST_F(ChatLogTest, oneBadItemKeepsTheGoodOnesThroughTheNextWrite)
+{
+    const ChatItem kept = ChatItem::make(Kind::user, "Keep me");
+    project.write(".zoetra/chats.json",
+                  R"({"sessionIDs":{"project":"abc"},"chats":{"project":[)" + kept.toJSON().encoded() +
+                      R"(,{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3309","kind":"robot","text":"x"}]}})");
+    const PersistedChats read = readPersistedChats(project.root());
+    model().setChats(read.chats);
+    AppModelTestAccess::setSessionIDs(model(), read.sessionIDs);
+
+    const ChatItem added = ChatItem::make(Kind::assistant, "New");
+    model().append(added, "project");
+    model().persistChats();
+    EXPECT_EQ(readPersistedChats(project.root()), (PersistedChats{{{"project", "abc"}}, {{"project", {kept, added}}}}));
+}
+
+TEST_F(ChatLogTest, aFileThatIsNoJsonObjectIsKeptAsideBeforeTheNextWrite)
+{
+    for (const std::string& bytes : {std::string("{\"chats\": [tr"), std::string("[1,2]"), std::string("\"text\"")}) {
+        SCOPED_TRACE(bytes);
+        std::filesystem::remove(PersistedChats::asideLocation(project.root()));
+        project.write(".zoetra/chats.json", bytes);
+        EXPECT_EQ(readPersistedChats(project.root()), PersistedChats{});
+        EXPECT_EQ(readWholeFile(PersistedChats::asideLocation(project.root())), bytes);
+
+        model().append(ChatItem::make(Kind::user, "Hi"), "project");
+        model().persistChats();
+        EXPECT_EQ(readWholeFile(PersistedChats::asideLocation(project.root())), bytes) << "the write leaves it alone";
+        EXPECT_EQ(readPersistedChats(project.root()).chats.at("project").size(), model().chats().at("project").size());
+    }
+}
+
+TEST_F(ChatLogTest, nothingIsWrittenWithoutAProjectOrWhereTheFolderIsMissing)
+{
+    test::ModelRig closed;
+    closed.model().append(ChatItem::make(Kind::user, "Hi"), "project");
+    EXPECT_EQ(closed.model().persistenceURL(), std::nullopt);
+    EXPECT_NO_THROW(closed.model().persistChats());
+
+    test::ProjectFixture bare; // no .zoetra folder
+    test::ModelRig rig2;
+    rig2.model().reloadTiming(bare.root());
+    EXPECT_EQ(rig2.model().persistenceURL(), bare.root() / ".zoetra" / "chats.json");
+    rig2.model().append(ChatItem::make(Kind::user, "Hi"), "project");
+    EXPECT_NO_THROW(rig2.model().persistChats());
+    EXPECT_FALSE(std::filesystem::exists(bare.root() / ".zoetra"));
+    EXPECT_EQ(rig2.model().chats().at("project").size(), 1u) << "the log stays in memory";
+}
+
+TEST_F(ChatLogTest, appendingNotifiesButWritesNothing)
+{
+    test::SignalLog log(model());
+    model().append(ChatItem::make(Kind::user, "Hi"), "scene:intro");
+    EXPECT_EQ(log.fired(), std::set<std::string>{"chatsChanged"});
+    EXPECT_FALSE(std::filesystem::exists(chatsFile()));
+}
+
+/// The scene chat of "intro" on screen, with a project chat beside it; both
+/// have a log, a conversation id, an agent session and a pending approval.
+class ClearChatTest : public ChatLogTest {
+protected:
+    ClearChatTest()
+    {
+        model().setSelectedSceneID("intro");
+        model().setChatScope(ChatScope::scene);
+        model().append(projectItem, "project");
+        model().append(ChatItem::make(Kind::user, "Scene message"), "scene:intro");
+        AppModelTestAccess::setSessionIDs(model(), {{"project", "p-1"}, {"scene:intro", "s-1"}});
+        AppModelTestAccess::setSessions(model(), {{"project", projectSession}, {"scene:intro", sceneSession}});
+        sceneApproval = model().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "scene:intro");
+        projectApproval = model().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "project");
+    }
+
+    const ChatItem projectItem = ChatItem::make(Kind::user, "Project message");
+    std::shared_ptr<test::FakeAgentSession> projectSession = std::make_shared<test::FakeAgentSession>("p-1");
+    std::shared_ptr<test::FakeAgentSession> sceneSession = std::make_shared<test::FakeAgentSession>("s-1");
+    std::optional<QCoro::Task<bool>> sceneApproval;
+    std::optional<QCoro::Task<bool>> projectApproval;
+};
+
+TEST_F(ClearChatTest, clearingASceneChatLeavesAnEmptyLogAndNoIdWhileOtherScopesStay)
+{
+    model().clearChat();
+
+    EXPECT_EQ(readPersistedChats(project.root()),
+              (PersistedChats{{{"project", "p-1"}}, {{"project", {projectItem}}, {"scene:intro", {}}}}));
+    EXPECT_NE(fileText().find(R"("scene:intro":[])"), std::string::npos);
+    EXPECT_EQ(model().chats().at("scene:intro"), std::vector<ChatItem>{});
+    EXPECT_FALSE(test::runTask(std::move(*sceneApproval))) << "the scene's request is denied";
+    ASSERT_EQ(model().pendingApprovals().size(), 1u);
+    EXPECT_EQ(model().pendingApprovals().front().scope, "project");
+    EXPECT_EQ(sceneSession->interrupts, 1);
+    EXPECT_EQ(projectSession->interrupts, 0);
+    EXPECT_EQ(AppModelTestAccess::sessions(model()).count("scene:intro"), 0u);
+    EXPECT_EQ(AppModelTestAccess::sessions(model()).at("project"), projectSession);
+}
+
+TEST_F(ClearChatTest, clearingDuringARunningTurnLetsTheTurnFinishIntoTheEmptiedLog)
+{
+    model().setBusyScopes({"scene:intro"});
+    // The turn holds its own reference to its session, as a running turn does.
+    const std::shared_ptr<AgentSession> turnSession = sceneSession;
+    auto turn = turnSession->send(AgentMessage{"Go", std::nullopt});
+
+    model().clearChat();
+    EXPECT_EQ(model().busyScopes(), std::set<std::string>{"scene:intro"}) << "the turn releases its scope itself";
+    EXPECT_EQ(sceneSession->interrupts, 1);
+
+    // The rest of the turn arrives after the clear.
+    const ChatItem late = ChatItem::make(Kind::assistant, "Late reply");
+    model().append(late, "scene:intro");
+    model().persistChats();
+    EXPECT_EQ(readPersistedChats(project.root()).chats.at("scene:intro"), std::vector<ChatItem>{late});
+    EXPECT_EQ(readPersistedChats(project.root()).sessionIDs.count("scene:intro"), 0u);
+}
+
+} // namespace
+} // namespace zoetra
