@@ -132,10 +132,10 @@ QCoro::Task<ToolOutput> renderFrame(State state, JSONValue arguments, ToolCallCo
     const CallScene call = state->sceneOfCall(arguments, context);
     const ResolvedScene& scene = call.scene;
     const double t = clampedTime(scene, toolArguments::number(arguments, "t").value_or(0));
-    const std::vector<QImage> frames = co_await state->renders.run<std::vector<QImage>>(
-        call.project, [project = call.project, id = scene.sceneId, t](FrameRenderer* renderer) {
-            return framesAt(renderer, project, id, {t});
-        });
+    const RenderQueue::Job<std::vector<QImage>> job = [project = call.project, id = scene.sceneId, t](FrameRenderer* renderer) {
+        return framesAt(renderer, project, id, {t});
+    };
+    const std::vector<QImage> frames = co_await state->renders.run(call.project, job);
     const std::string text = scene.sceneId + " at " + seconds(t) + "s (frame " +
                              numbers::integer(toolArguments::frameNumber(scene, t)) + ", " +
                              numbers::integer(scene.width) + "\u00D7" + numbers::integer(scene.height) + ")";
@@ -146,10 +146,11 @@ QCoro::Task<ToolOutput> renderStrip(State state, JSONValue arguments, ToolCallCo
 {
     const CallScene call = state->sceneOfCall(arguments, context);
     const std::vector<double> times = toolArguments::stripTimes(call.scene, arguments);
-    const std::vector<QImage> frames = co_await state->renders.run<std::vector<QImage>>(
-        call.project, [project = call.project, id = call.scene.sceneId, times](FrameRenderer* renderer) {
-            return framesAt(renderer, project, id, times);
-        });
+    const RenderQueue::Job<std::vector<QImage>> job = [project = call.project, id = call.scene.sceneId,
+                                                       times](FrameRenderer* renderer) {
+        return framesAt(renderer, project, id, times);
+    };
+    const std::vector<QImage> frames = co_await state->renders.run(call.project, job);
     std::vector<std::string> labels;
     std::vector<std::pair<std::string, QImage>> labelled;
     for (std::size_t i = 0; i < times.size(); ++i) {
@@ -166,10 +167,10 @@ QCoro::Task<ToolOutput> validate(State state, JSONValue arguments, ToolCallConte
     std::vector<std::string> problems;
     for (const TimingIssue& issue : call.issues)
         problems.push_back(texts::timingProblem + issue.message);
-    const std::vector<std::string> rendering = co_await state->renders.run<std::vector<std::string>>(
-        call.project, [project = call.project, scene = call.scene](FrameRenderer* renderer) {
-            return renderProblems(renderer, project, scene);
-        });
+    const RenderQueue::Job<std::vector<std::string>> job = [project = call.project, scene = call.scene](FrameRenderer* renderer) {
+        return renderProblems(renderer, project, scene);
+    };
+    const std::vector<std::string> rendering = co_await state->renders.run(call.project, job);
     problems.insert(problems.end(), rendering.begin(), rendering.end());
     const std::string& id = call.scene.sceneId;
     if (!problems.empty())
@@ -201,10 +202,11 @@ QCoro::Task<ToolOutput> seamCheck(State state, JSONValue arguments, ToolCallCont
     if (!nextId)
         co_return ToolOutput{id + texts::lastScene, {}, false};
     state->sceneOfCall(JSONValue::object({{"scene", *nextId}}), context); // an id that names no scene fails here
-    const auto [last, first] = co_await state->renders.run<std::pair<QImage, QImage>>(
-        call.project, [project = call.project, scene = call.scene, next = *nextId](FrameRenderer* renderer) {
-            return seamFrames(renderer, project, scene, next);
-        });
+    const RenderQueue::Job<std::pair<QImage, QImage>> job = [project = call.project, scene = call.scene,
+                                                             next = *nextId](FrameRenderer* renderer) {
+        return seamFrames(renderer, project, scene, next);
+    };
+    const auto [last, first] = co_await state->renders.run(call.project, job);
     const Bitmap::Difference difference = Bitmap::difference(last, first, seamThreshold);
     const QImage sheet = Bitmap::contactSheet(
         {{id + texts::lastFrameLabel, last}, {*nextId + texts::firstFrameLabel, first}, {texts::differenceLabel, difference.image}},

@@ -115,10 +115,10 @@ QCoro::Task<std::optional<QImage>> LoopbackToolHost::thumbnail(Project project, 
     if (found == video.scenes.end())
         co_return std::nullopt;
     const std::shared_ptr<ToolHostState> state = state_; // the queue outlives this host if need be
-    co_return co_await state->renders.run<std::optional<QImage>>(
-        project, [project, scene = *found, at, width](FrameRenderer* renderer) {
-            return thumbnailOf(renderer, project, scene, at, width);
-        });
+    const RenderQueue::Job<std::optional<QImage>> job = [project, scene = *found, at, width](FrameRenderer* renderer) {
+        return thumbnailOf(renderer, project, scene, at, width);
+    };
+    co_return co_await state->renders.run(project, job);
 }
 
 } // namespace zoetra

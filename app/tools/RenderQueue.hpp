@@ -15,9 +15,13 @@ namespace zoetra {
 /// another, in the order they were asked for, on one off-screen renderer that
 /// is kept for as long as the video size stays the same:
 ///
-///     const QImage frame = co_await queue.run<QImage>(project, [=](FrameRenderer* renderer) {
+///     const RenderQueue::Job<QImage> job = [=](FrameRenderer* renderer) {
 ///         return captureAt(renderer, project, sceneId, 1.5);   // a coroutine taking values
-///     });
+///     };
+///     const QImage frame = co_await queue.run(project, job);
+///
+/// Name the job before the `co_await`, as above: GCC 12 destroys a lambda
+/// made inside a `co_await` expression twice.
 ///
 /// A job that fails fails its own caller only; the next job starts after it.
 /// Jobs are never cancelled: a queued job runs to its end even when its caller

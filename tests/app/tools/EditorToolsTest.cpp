@@ -41,7 +41,8 @@ struct Answer {
 QCoro::Task<void> answering(ZoetraTool::Run run, JSONValue arguments, Answer* answer)
 {
     try {
-        const ToolOutput output = co_await run(std::move(arguments), ToolCallContext{"scene:a"});
+        QCoro::Task<ToolOutput> call = run(std::move(arguments), ToolCallContext{"scene:a"});
+        const ToolOutput output = co_await std::move(call);
         *answer = {output.text, output.images, output.isError};
     } catch (const Error& error) {
         *answer = {error.description(), {}, true};
