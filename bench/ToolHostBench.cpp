@@ -7,18 +7,22 @@
 // then `calls` times, each waiting for its answer. Each call rebuilds the
 // scene with esbuild, loads it into the reused player page, captures the
 // frame, scales it to 1280 pixels, encodes the PNG and sends it in Base64.
-// Beside it, a frame renderer of its own loads the same scene once and
-// captures the same frame `calls` times.
+// Beside it, a frame renderer of its own does the same steps bare, `calls`
+// times, each step timed on its own.
 // Reports `call_ms` (per call, the target being under 150), `capture_ms` (per
-// bare capture) and `call_per_capture` (their ratio).
+// bare capture), `call_per_capture` (their ratio), and the other bare steps
+// per call: `build_ms` (esbuild), `load_ms` (the scene into the player page)
+// and `encode_ms` (scaling to 1280 pixels and PNG encoding).
 #include "bench/BenchEventLoop.hpp"
 #include "app/model/AppModel.hpp"
+#include "app/render/Bitmap.hpp"
 #include "app/render/FrameRenderer.hpp"
 #include "app/tools/LoopbackToolHost.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 #include "kit/support/SettingsStore.hpp"
 #include "kit/support/TimerSource.hpp"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -105,20 +109,47 @@ std::string renderFrameRequest(quint16 port, const std::string& token)
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-/// Seconds per capture of the same frame by a renderer of its own, the scene loaded once.
-double secondsPerBareCapture(const Project& project)
+/// Seconds per step of the same work done bare, the steps one after another
+/// on a renderer of its own: the scene's build, its load, the capture, and the
+/// scaling and PNG encoding of the frame.
+struct Steps {
+    double build = 0;
+    double load = 0;
+    double capture = 0;
+    double encode = 0;
+};
+
+Steps secondsPerBareStep(const Project& project)
 {
     FrameRenderer renderer(static_cast<int>(project.timeline.width), static_cast<int>(project.timeline.height), 1);
-    double seconds = 0;
+    Steps steps;
     bench::runToEnd([&]() -> QCoro::Task<void> {
-        co_await renderer.load(project, scene, false);
+        co_await renderer.load(project, scene, true);
         co_await renderer.capture(sceneTime); // warm
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; ++i)
-            co_await renderer.capture(sceneTime);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
+        using Clock = std::chrono::steady_clock;
+        const auto seconds = [](Clock::time_point from, Clock::time_point to) {
+            return std::chrono::duration<double>(to - from).count() / calls;
+        };
+        for (int i = 0; i < calls; ++i) {
+            const auto start = Clock::now();
+            co_await FrameRenderer::buildScene(project, scene);
+            const auto built = Clock::now();
+            co_await renderer.load(project, scene, false);
+            const auto loaded = Clock::now();
+            const QImage frame = co_await renderer.capture(sceneTime);
+            const auto captured = Clock::now();
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            Bitmap::scaled(frame, 1280).save(&buffer, "PNG");
+            const auto encoded = Clock::now();
+            steps.build += seconds(start, built);
+            steps.load += seconds(built, loaded);
+            steps.capture += seconds(loaded, captured);
+            steps.encode += seconds(captured, encoded);
+        }
     });
-    return seconds;
+    return steps;
 }
 
 void renderFrameCall(benchmark::State& state)
@@ -137,7 +168,7 @@ void renderFrameCall(benchmark::State& state)
     const std::string request = renderFrameRequest(host.port(), host.token());
 
     double call = 0;
-    double capture = 0;
+    Steps bare;
     for (auto _ : state) {
         bool failed = false;
         secondsPerRequest(host.port(), request, 1, failed);
@@ -146,11 +177,14 @@ void renderFrameCall(benchmark::State& state)
             state.SkipWithError("a render_frame call failed");
             return;
         }
-        capture = secondsPerBareCapture(*model->project());
+        bare = secondsPerBareStep(*model->project());
     }
     state.counters["call_ms"] = call * 1000;
-    state.counters["capture_ms"] = capture * 1000;
-    state.counters["call_per_capture"] = call / capture;
+    state.counters["capture_ms"] = bare.capture * 1000;
+    state.counters["call_per_capture"] = call / bare.capture;
+    state.counters["build_ms"] = bare.build * 1000;
+    state.counters["load_ms"] = bare.load * 1000;
+    state.counters["encode_ms"] = bare.encode * 1000;
 }
 
 BENCHMARK(renderFrameCall)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

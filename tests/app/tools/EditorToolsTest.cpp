@@ -37,7 +37,8 @@ struct Answer {
     bool isError = false;
 };
 
-/// Runs a tool call to its end, noting its answer.
+/// Runs a tool call to its end, noting its answer. The call is made before it
+/// is awaited: GCC 12 destroys the temporaries of a co_await expression twice.
 QCoro::Task<void> answering(ZoetraTool::Run run, JSONValue arguments, Answer* answer)
 {
     try {
