@@ -15,10 +15,10 @@
 namespace zoetra {
 namespace {
 
-namespace texts = editorToolTexts;
+namespace toolTexts = editorToolTexts;
 using toolArguments::clampedTime;
 using toolArguments::seconds;
-using State = std::shared_ptr<ToolHostState>;
+using SharedState = std::shared_ptr<ToolHostState>;
 
 // ---- Shapes of the tools ----
 
@@ -27,7 +27,7 @@ constexpr int sheetColumns = 3;
 constexpr int sheetCellWidth = 640;
 constexpr int seamThreshold = 12;
 
-JSONValue property(const char* type, const char* description)
+JSONValue schemaProperty(const char* type, const char* description)
 {
     return JSONValue::object({{"type", type}, {"description", description}});
 }
@@ -40,7 +40,7 @@ JSONValue inputSchema(JSONValue::Object properties, JSONValue::Array required = 
 
 JSONValue::Object withScene(JSONValue::Object properties)
 {
-    properties.emplace("scene", property("string", texts::sceneArgument));
+    properties.emplace("scene", schemaProperty("string", toolTexts::sceneArgument));
     return properties;
 }
 
@@ -77,10 +77,10 @@ std::optional<std::string> followingScene(const Project& project, const std::str
 std::string seamVerdict(double fraction)
 {
     if (fraction < 0.005)
-        return texts::invisibleCut;
+        return toolTexts::invisibleCut;
     if (fraction < 0.05)
-        return texts::smallDifference;
-    return texts::visibleCut;
+        return toolTexts::smallDifference;
+    return toolTexts::visibleCut;
 }
 
 // ---- Render jobs: they run on the render queue, over its renderer ----
@@ -127,7 +127,7 @@ QCoro::Task<std::pair<QImage, QImage>> seamFrames(FrameRenderer* renderer, Proje
 
 // ---- The tools ----
 
-QCoro::Task<ToolOutput> renderFrame(State state, JSONValue arguments, ToolCallContext context)
+QCoro::Task<ToolOutput> renderFrameTool(SharedState state, JSONValue arguments, ToolCallContext context)
 {
     const CallScene call = state->sceneOfCall(arguments, context);
     const ResolvedScene& scene = call.scene;
@@ -142,7 +142,7 @@ QCoro::Task<ToolOutput> renderFrame(State state, JSONValue arguments, ToolCallCo
     co_return ToolOutput{text, {pngOf(Bitmap::scaled(frames.front(), frameWidth))}, false};
 }
 
-QCoro::Task<ToolOutput> renderStrip(State state, JSONValue arguments, ToolCallContext context)
+QCoro::Task<ToolOutput> renderStripTool(SharedState state, JSONValue arguments, ToolCallContext context)
 {
     const CallScene call = state->sceneOfCall(arguments, context);
     const std::vector<double> times = toolArguments::stripTimes(call.scene, arguments);
@@ -161,12 +161,12 @@ QCoro::Task<ToolOutput> renderStrip(State state, JSONValue arguments, ToolCallCo
     co_return ToolOutput{call.scene.sceneId + ": " + joinedBy(labels, ", "), {pngOf(sheet)}, false};
 }
 
-QCoro::Task<ToolOutput> validate(State state, JSONValue arguments, ToolCallContext context)
+QCoro::Task<ToolOutput> validateTool(SharedState state, JSONValue arguments, ToolCallContext context)
 {
     const CallScene call = state->sceneOfCall(arguments, context);
     std::vector<std::string> problems;
     for (const TimingIssue& issue : call.issues)
-        problems.push_back(texts::timingProblem + issue.message);
+        problems.push_back(toolTexts::timingProblem + issue.message);
     const RenderQueue::Job<std::vector<std::string>> job = [project = call.project, scene = call.scene](FrameRenderer* renderer) {
         return renderProblems(renderer, project, scene);
     };
@@ -174,11 +174,11 @@ QCoro::Task<ToolOutput> validate(State state, JSONValue arguments, ToolCallConte
     problems.insert(problems.end(), rendering.begin(), rendering.end());
     const std::string& id = call.scene.sceneId;
     if (!problems.empty())
-        co_return ToolOutput{id + texts::hasProblems + joinedBy(problems, texts::problemSeparator), {}, true};
-    co_return ToolOutput{id + texts::validated + seconds(call.scene.duration) + "s).", {}, false};
+        co_return ToolOutput{id + toolTexts::hasProblems + joinedBy(problems, toolTexts::problemSeparator), {}, true};
+    co_return ToolOutput{id + toolTexts::validated + seconds(call.scene.duration) + "s).", {}, false};
 }
 
-QCoro::Task<ToolOutput> getTiming(State state, JSONValue arguments, ToolCallContext context)
+QCoro::Task<ToolOutput> getTimingTool(SharedState state, JSONValue arguments, ToolCallContext context)
 {
     const CallScene call = state->sceneOfCall(arguments, context);
     std::string text = prettySortedJSON(call.scene.toJSON());
@@ -186,12 +186,12 @@ QCoro::Task<ToolOutput> getTiming(State state, JSONValue arguments, ToolCallCont
         std::vector<std::string> lines;
         for (const TimingIssue& issue : call.issues)
             lines.push_back("- " + issue.message);
-        text += texts::issuesHeading + joinedBy(lines, "\n");
+        text += toolTexts::issuesHeading + joinedBy(lines, "\n");
     }
     co_return ToolOutput{text, {}, false};
 }
 
-QCoro::Task<ToolOutput> seamCheck(State state, JSONValue arguments, ToolCallContext context)
+QCoro::Task<ToolOutput> seamCheckTool(SharedState state, JSONValue arguments, ToolCallContext context)
 {
     const CallScene call = state->sceneOfCall(arguments, context);
     const std::string& id = call.scene.sceneId;
@@ -200,7 +200,7 @@ QCoro::Task<ToolOutput> seamCheck(State state, JSONValue arguments, ToolCallCont
                                                   ? std::optional(nextArgument->asString())
                                                   : followingScene(call.project, id);
     if (!nextId)
-        co_return ToolOutput{id + texts::lastScene, {}, false};
+        co_return ToolOutput{id + toolTexts::lastScene, {}, false};
     state->sceneOfCall(JSONValue::object({{"scene", *nextId}}), context); // an id that names no scene fails here
     const RenderQueue::Job<std::pair<QImage, QImage>> job = [project = call.project, scene = call.scene,
                                                              next = *nextId](FrameRenderer* renderer) {
@@ -209,15 +209,15 @@ QCoro::Task<ToolOutput> seamCheck(State state, JSONValue arguments, ToolCallCont
     const auto [last, first] = co_await state->renders.run(call.project, job);
     const Bitmap::Difference difference = Bitmap::difference(last, first, seamThreshold);
     const QImage sheet = Bitmap::contactSheet(
-        {{id + texts::lastFrameLabel, last}, {*nextId + texts::firstFrameLabel, first}, {texts::differenceLabel, difference.image}},
+        {{id + toolTexts::lastFrameLabel, last}, {*nextId + toolTexts::firstFrameLabel, first}, {toolTexts::differenceLabel, difference.image}},
         sheetColumns, sheetCellWidth);
-    const std::string text = id + texts::seamArrow + *nextId + ": " + numbers::fixed(difference.fraction * 100, 2) + "%" +
-                             texts::pixelsDiffer + seamVerdict(difference.fraction);
+    const std::string text = id + toolTexts::seamArrow + *nextId + ": " + numbers::fixed(difference.fraction * 100, 2) + "%" +
+                             toolTexts::pixelsDiffer + seamVerdict(difference.fraction);
     co_return ToolOutput{text, {pngOf(sheet)}, false};
 }
 
 /// Whether the user allows the tool; no model, no approver or a failing one denies.
-QCoro::Task<bool> userAllows(State state, std::string tool, JSONValue input, std::optional<std::string> scope)
+QCoro::Task<bool> userAllows(SharedState state, std::string tool, JSONValue input, std::optional<std::string> scope)
 {
     if (!state->model || !state->approver)
         co_return false;
@@ -228,14 +228,14 @@ QCoro::Task<bool> userAllows(State state, std::string tool, JSONValue input, std
     }
 }
 
-QCoro::Task<ToolOutput> approve(State state, JSONValue arguments, ToolCallContext context)
+QCoro::Task<ToolOutput> approveTool(SharedState state, JSONValue arguments, ToolCallContext context)
 {
     const JSONValue* toolName = arguments.find("tool_name");
     const std::string tool = toolName != nullptr && toolName->isString() ? toolName->asString() : "tool";
     const JSONValue input = arguments["input"].value_or(JSONValue::object({}));
     const bool allowed = co_await userAllows(state, tool, input, context.scope);
     const JSONValue answer = allowed ? JSONValue::object({{"behavior", "allow"}, {"updatedInput", input}})
-                                     : JSONValue::object({{"behavior", "deny"}, {"message", texts::declined}});
+                                     : JSONValue::object({{"behavior", "deny"}, {"message", toolTexts::declined}});
     std::string text;
     try {
         text = answer.encoded();
@@ -244,9 +244,9 @@ QCoro::Task<ToolOutput> approve(State state, JSONValue arguments, ToolCallContex
     co_return ToolOutput{text, {}, false};
 }
 
-using ToolRun = QCoro::Task<ToolOutput> (*)(State, JSONValue, ToolCallContext);
+using ToolRun = QCoro::Task<ToolOutput> (*)(SharedState, JSONValue, ToolCallContext);
 
-ZoetraTool::Run boundTo(State state, ToolRun run)
+ZoetraTool::Run boundTo(SharedState state, ToolRun run)
 {
     return [state = std::move(state), run](JSONValue arguments, ToolCallContext context) {
         return run(state, std::move(arguments), std::move(context));
@@ -258,22 +258,22 @@ ZoetraTool::Run boundTo(State state, ToolRun run)
 std::vector<ZoetraTool> editorTools(std::shared_ptr<ToolHostState> state)
 {
     const JSONValue numberItems = JSONValue::object({{"type", "number"}});
-    JSONValue times = property("array", texts::timesArgument);
+    JSONValue times = schemaProperty("array", toolTexts::timesArgument);
     times.set("items", numberItems);
     return {
-        {"render_frame", texts::renderFrame, inputSchema(withScene({{"t", property("number", texts::tArgument)}}), {"t"}),
-         boundTo(state, renderFrame)},
-        {"render_strip", texts::renderStrip,
-         inputSchema(withScene({{"times", times}, {"count", property("integer", texts::countArgument)}})),
-         boundTo(state, renderStrip)},
-        {"validate", texts::validate, inputSchema(withScene({})), boundTo(state, validate)},
-        {"get_timing", texts::getTiming, inputSchema(withScene({})), boundTo(state, getTiming)},
-        {"seam_check", texts::seamCheck, inputSchema(withScene({{"next", property("string", texts::nextArgument)}})),
-         boundTo(state, seamCheck)},
-        {"approve", texts::approve,
+        {"render_frame", toolTexts::renderFrame, inputSchema(withScene({{"t", schemaProperty("number", toolTexts::tArgument)}}), {"t"}),
+         boundTo(state, renderFrameTool)},
+        {"render_strip", toolTexts::renderStrip,
+         inputSchema(withScene({{"times", times}, {"count", schemaProperty("integer", toolTexts::countArgument)}})),
+         boundTo(state, renderStripTool)},
+        {"validate", toolTexts::validate, inputSchema(withScene({})), boundTo(state, validateTool)},
+        {"get_timing", toolTexts::getTiming, inputSchema(withScene({})), boundTo(state, getTimingTool)},
+        {"seam_check", toolTexts::seamCheck, inputSchema(withScene({{"next", schemaProperty("string", toolTexts::nextArgument)}})),
+         boundTo(state, seamCheckTool)},
+        {"approve", toolTexts::approve,
          inputSchema({{"tool_name", JSONValue::object({{"type", "string"}})}, {"input", JSONValue::object({{"type", "object"}})}},
                      {"tool_name"}),
-         boundTo(state, approve)},
+         boundTo(state, approveTool)},
     };
 }
 

@@ -19,34 +19,34 @@
 namespace zoetra {
 namespace {
 
-constexpr const char* serverName = "zoetra";
-constexpr const char* commandPath = ".zoetra/bin/zoetra";
-constexpr const char* permissionTool = "approve";
+constexpr const char* toolServerName = "zoetra";
+constexpr const char* inProjectCommandPath = ".zoetra/bin/zoetra";
+constexpr const char* approvalTool = "approve";
 /// What a query value keeps unencoded: the sub-delimiters but "&", "=" and "+", and ":", "@", "/", "?".
 constexpr std::string_view queryValueKeeps = "!$'()*,;:@/?";
-constexpr auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
-constexpr auto executable = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+constexpr auto ownerOnlyMode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+constexpr auto executableByAll = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                             std::filesystem::perms::others_exec;
 
 std::string loopbackAddress(std::uint16_t port) { return "http://127.0.0.1:" + numbers::integer(port); }
 
 /// Throws `FileWriteError` for `path` when `error` is set.
-void check(const std::error_code& error, const std::filesystem::path& path)
+void failWritingOn(const std::error_code& error, const std::filesystem::path& path)
 {
     if (error)
         throw FileWriteError(path, error.message());
 }
 
-/// Puts a fresh copy of `command` at `destination`, executable by everyone.
+/// Puts a fresh copy of `command` at `destination`, executableByAll by everyone.
 void installCommand(const std::filesystem::path& command, const std::filesystem::path& destination)
 {
     std::error_code error;
     std::filesystem::remove(destination, error); // a missing file is fine; a stale one goes
     std::filesystem::copy_file(command, destination, std::filesystem::copy_options::overwrite_existing, error);
-    check(error, destination);
-    std::filesystem::permissions(destination, executable, std::filesystem::perm_options::replace, error);
-    check(error, destination);
+    failWritingOn(error, destination);
+    std::filesystem::permissions(destination, executableByAll, std::filesystem::perm_options::replace, error);
+    failWritingOn(error, destination);
 }
 
 QCoro::Task<std::optional<QImage>> thumbnailOf(FrameRenderer* renderer, Project project, ResolvedScene scene, double at,
@@ -93,9 +93,9 @@ void LoopbackToolHost::install(const std::filesystem::path& root)
     state_->rendersFolder = hidden / "renders";
     std::error_code error;
     std::filesystem::create_directories(hidden / "bin", error);
-    check(error, hidden / "bin");
+    failWritingOn(error, hidden / "bin");
     const JSONValue server = JSONValue::object({{"url", loopbackAddress(port_)}, {"token", token_}});
-    writeFileAtomically(hidden / "server.json", server.encoded(), ownerOnly);
+    writeFileAtomically(hidden / "server.json", server.encoded(), ownerOnlyMode);
     installCommand(command_, hidden / "bin" / "zoetra");
 }
 
@@ -104,7 +104,7 @@ std::optional<AgentTooling> LoopbackToolHost::tooling(const SessionScope& scope)
     if (port_ == 0)
         return std::nullopt;
     const std::string address = loopbackAddress(port_) + "/mcp?scope=" + percentEncoded(scope.key(), queryValueKeeps);
-    return AgentTooling(serverName, address, token_, commandPath, permissionTool);
+    return AgentTooling(toolServerName, address, token_, inProjectCommandPath, approvalTool);
 }
 
 QCoro::Task<std::optional<QImage>> LoopbackToolHost::thumbnail(Project project, std::string sceneId, double at, int width)
