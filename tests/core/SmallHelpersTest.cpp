@@ -48,6 +48,27 @@ TEST(AtomicFile, replacesContentKeepsModeAndLeavesNoTemporaryFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
+// A secret's file is given its mode: neither an older, wider file nor a
+// permissive umask makes it readable by others.
+TEST(AtomicFile, aGivenModeReplacesTheOldFilesAndTheUmasks)
+{
+    test::TemporaryFolder folder;
+    const auto path = folder.path() / "server.json";
+    const auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    const mode_t savedMask = ::umask(0);
+    writeFileAtomically(path, "fresh", ownerOnly);
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    ::chmod(path.c_str(), 0644);
+    writeFileAtomically(path, "secret", ownerOnly);
+    ::umask(savedMask);
+    ::stat(path.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(readFile(path), "secret");
+}
+
 TEST(AtomicFile, failureLeavesTheOldFileAndReportsThePath)
 {
     test::TemporaryFolder folder;

@@ -80,15 +80,21 @@ void checkFileWritable(const std::filesystem::path& path)
         failWriting(path, ENAMETOOLONG);
 }
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::optional<std::filesystem::perms> mode)
 {
     const std::filesystem::path folder = path.parent_path();
+    const mode_t permissions = mode ? static_cast<mode_t>(*mode) & 07777 : modeFor(path);
     std::string pattern;
+    // The temporary file starts owner-only (mkostemp) and takes its final mode
+    // while still empty: a narrow mode is never widened, even for a moment.
     const int fd = createTemporaryBeside(path, pattern);
     int error = 0;
     try {
+        if (::fchmod(fd, permissions) != 0)
+            failWriting(path, errno);
         writeAll(fd, bytes, path);
-        if (::fchmod(fd, modeFor(path)) != 0 || ::fsync(fd) != 0)
+        if (::fsync(fd) != 0)
             error = errno;
     } catch (...) {
         ::close(fd);

@@ -3,6 +3,7 @@
 #include "kit/core/Error.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,11 +26,15 @@ private:
 
 /// Writes `bytes` to `path` so that readers see either the old file or the whole
 /// new one: a temporary file in the same folder, flushed to disk, then renamed
-/// over the destination. An existing file's permissions are kept.
+/// over the destination. The file gets `mode` when one is given, else an
+/// existing file's permissions are kept (a new one follows the umask); the
+/// temporary file has its final permissions before its first byte, so a file
+/// given an owner-only mode is never readable by others, not even for a moment.
 /// Throws `FileWriteError` on failure, leaving the destination untouched.
 /// The temporary file is named by `temporaryName`, so it stays short however
 /// long the destination's name is.
-void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         std::optional<std::filesystem::perms> mode = std::nullopt);
 
 /// Throws the error writing `path` would end in when it plainly cannot be written:
 /// a folder in its place, a missing or unwritable folder, a file name too long.

@@ -1,0 +1,40 @@
+#include "app/tools/ToolHostState.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/tools/ToolError.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/text/Numbers.hpp"
+
+#include <chrono>
+#include <system_error>
+
+namespace zoetra {
+
+ToolHostState::ToolHostState(Approver approver, RenderQueue::MakeRenderer makeRenderer)
+    : renders(std::move(makeRenderer)), approver(std::move(approver))
+{
+}
+
+CallScene ToolHostState::sceneOfCall(const JSONValue& arguments, const ToolCallContext& context) const
+{
+    if (!model)
+        throw ToolError::noProject();
+    return CallScene::resolve(model->project(), model->selectedSceneID(), arguments, context);
+}
+
+std::string ToolHostState::saveImage(const QByteArray& png, const std::string& baseName) const
+{
+    if (!rendersFolder)
+        throw ToolError::noProject();
+    std::error_code error;
+    std::filesystem::create_directories(*rendersFolder, error);
+    if (error)
+        throw FileWriteError(*rendersFolder, error.message());
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+    const std::filesystem::path file = *rendersFolder / (baseName + "-" + numbers::integer(milliseconds.count()) + ".png");
+    writeFileAtomically(file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    return file.string();
+}
+
+} // namespace zoetra

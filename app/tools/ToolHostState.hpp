@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/tools/CallScene.hpp"
+#include "app/tools/RenderQueue.hpp"
+#include "kit/core/json/JSONValue.hpp"
+#include "kit/server/ToolCallContext.hpp"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QCoro/QCoroTask>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zoetra {
+
+class AppModel;
+
+/// Asks the user whether an agent may use a tool: the tool's name, its input
+/// and the scope key of the session asking ("project", "scene:<id>"); true
+/// allows. May wait for as long as the user takes.
+using Approver = std::function<QCoro::Task<bool>(AppModel& model, std::string tool, JSONValue input,
+                                                 std::optional<std::string> scope)>;
+
+/// What the tool host shares with every tool call: the model the tools read,
+/// the render queue, the approver and the current project's renders folder.
+/// The host and each call in flight hold it, so a call that outlives the host
+/// (a response still on its way) touches nothing freed. Main thread only.
+class ToolHostState {
+public:
+    ToolHostState(Approver approver, RenderQueue::MakeRenderer makeRenderer);
+
+    /// The model, held weakly: none before the host starts or once it is gone.
+    QPointer<AppModel> model;
+    RenderQueue renders;
+    Approver approver;
+    /// `.zoetra/renders` of the project installed last; none before the first.
+    std::optional<std::filesystem::path> rendersFolder;
+
+    /// The scene of a call in the model's open project (`CallScene::resolve`);
+    /// throws `ToolError` "No project is open in Reelcraft" without a model.
+    CallScene sceneOfCall(const JSONValue& arguments, const ToolCallContext& context) const;
+
+    /// Saves an image of the in-project command into the renders folder as
+    /// "<baseName>-<milliseconds since 1970>.png" and returns its path. Throws
+    /// `ToolError` "No project is open in Reelcraft" before the first install,
+    /// and `FileWriteError` when the file cannot be written.
+    std::string saveImage(const QByteArray& png, const std::string& baseName) const;
+};
+
+} // namespace zoetra

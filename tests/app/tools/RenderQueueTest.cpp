@@ -1,0 +1,89 @@
+#include "app/tools/RenderQueue.hpp"
+
+#include "kit/support/Completion.hpp"
+
+#include "testing/RunTask.hpp"
+#include "testing/ScriptedRenderers.hpp"
+#include "testing/WaitUntil.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+Project videoOfSize(long long width, long long height)
+{
+    Project project;
+    project.timeline.width = width;
+    project.timeline.height = height;
+    return project;
+}
+
+/// Runs one job on the queue, noting its result or its failure's text.
+QCoro::Task<void> runNoting(RenderQueue* queue, Project project, RenderQueue::Job<int> job, std::string* outcome)
+{
+    try {
+        *outcome = std::to_string(co_await queue->run<int>(std::move(project), std::move(job)));
+    } catch (const Error& error) {
+        *outcome = error.description();
+    }
+}
+
+TEST(RenderQueue, runsJobsOneAtATimeInTheOrderAskedAndGoesOnAfterAFailure)
+{
+    test::ScriptedRenderers renderers;
+    RenderQueue queue(renderers.factory());
+    const Project project = videoOfSize(320, 180);
+    std::vector<int> started;
+    const Completion<Done> firstMayEnd;
+    auto first = [&](FrameRenderer*) -> QCoro::Task<int> {
+        started.push_back(1);
+        co_await firstMayEnd;
+        co_return 1;
+    };
+    auto failing = [&](FrameRenderer*) -> QCoro::Task<int> {
+        started.push_back(2);
+        throw Error("the second job failed");
+        co_return 2;
+    };
+    auto third = [&](FrameRenderer*) -> QCoro::Task<int> {
+        started.push_back(3);
+        co_return 3;
+    };
+    std::string outcomes[3];
+    auto running1 = runNoting(&queue, project, first, &outcomes[0]);
+    auto running2 = runNoting(&queue, project, failing, &outcomes[1]);
+    auto running3 = runNoting(&queue, project, third, &outcomes[2]);
+    QCoreApplication::processEvents(); // whatever the queue posted has run
+    EXPECT_EQ(started, std::vector<int>{1});
+
+    firstMayEnd.resolve(Done{});
+    ASSERT_TRUE(test::waitUntil([&] { return !outcomes[2].empty(); }));
+    EXPECT_EQ(started, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(outcomes[0], "1");
+    EXPECT_EQ(outcomes[1], "the second job failed");
+    EXPECT_EQ(outcomes[2], "3");
+}
+
+TEST(RenderQueue, keepsItsRendererWhileTheVideoSizeStays)
+{
+    test::ScriptedRenderers renderers;
+    RenderQueue queue(renderers.factory());
+    const auto rendererOf = [&queue](Project project) {
+        return test::runTask(queue.run<FrameRenderer*>(project, [](FrameRenderer* renderer) -> QCoro::Task<FrameRenderer*> {
+            co_return renderer;
+        }));
+    };
+    FrameRenderer* first = rendererOf(videoOfSize(1280, 720));
+    EXPECT_EQ(rendererOf(videoOfSize(1280, 720)), first);
+    EXPECT_EQ(first->size(), QSize(1280, 720));
+    EXPECT_EQ(first->scale(), 1);
+    EXPECT_EQ(rendererOf(videoOfSize(1080, 1920))->size(), QSize(1080, 1920));
+    EXPECT_EQ(rendererOf(videoOfSize(1080, 1920))->size(), QSize(1080, 1920));
+    EXPECT_EQ(renderers.record->renderersMade, (std::vector<QSize>{{1280, 720}, {1080, 1920}}));
+    rendererOf(videoOfSize(1280, 720));
+    EXPECT_EQ(renderers.record->renderersMade.size(), 3u) << "going back to the first size makes a new renderer";
+}
+
+} // namespace
+} // namespace zoetra
