@@ -1,0 +1,51 @@
+#include "app/views/dialogs/FileDialogs.hpp"
+
+#include <QFileDialog>
+#include <QCoro/QCoroSignal>
+
+namespace zoetra {
+
+QFileDialog* FileDialogs::makeDialog(const std::string& prompt) const
+{
+    auto* dialog = new QFileDialog(window_);
+    dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
+    return dialog;
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFolder(std::string prompt)
+{
+    QFileDialog* dialog = makeDialog(prompt);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return answer(dialog);
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFile(std::string prompt,
+                                                                          std::vector<std::string> extensions)
+{
+    QFileDialog* dialog = makeDialog(prompt);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    QStringList patterns;
+    for (const std::string& extension : extensions)
+        patterns << QStringLiteral("*.") + QString::fromStdString(extension);
+    dialog->setNameFilter(patterns.join(QLatin1Char(' ')));
+    return answer(dialog);
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::answer(QPointer<QFileDialog> dialog)
+{
+    dialog->open();
+    // The dialog lives until its answer is read: the wait ends through the dialog.
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog)
+        co_return std::nullopt;
+    const QStringList chosen = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return std::nullopt;
+    co_return std::filesystem::path(chosen.front().toStdString());
+}
+
+} // namespace zoetra

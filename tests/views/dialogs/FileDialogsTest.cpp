@@ -1,0 +1,69 @@
+#include "app/views/dialogs/FileDialogs.hpp"
+
+#include "testing/Files.hpp"
+#include "testing/RunTask.hpp"
+#include "testing/TemporaryFolder.hpp"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+/// Answers the next file dialog that opens: picks `path` and confirms, or cancels.
+void answerNextDialog(std::optional<std::filesystem::path> path, QString* prompt, QString* filter = nullptr)
+{
+    QTimer::singleShot(0, [path, prompt, filter] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                    dialog = found;
+        }
+        ASSERT_NE(dialog, nullptr);
+        *prompt = dialog->labelText(QFileDialog::Accept);
+        if (filter)
+            *filter = dialog->nameFilters().join(";;");
+        if (!path) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(QString::fromStdString(path->string()));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+TEST(FileDialogs, aFolderIsChosenWithThePromptOnItsButton)
+{
+    test::TemporaryFolder folder;
+    std::filesystem::create_directory(folder.path() / "Launch");
+    FileDialogs dialogs;
+    QString prompt;
+    answerNextDialog(folder.path() / "Launch", &prompt);
+    const auto chosen = test::runTask(dialogs.chooseFolder("Open Project"));
+    EXPECT_EQ(prompt, "Open Project");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(std::filesystem::canonical(*chosen), std::filesystem::canonical(folder.path() / "Launch"));
+}
+
+TEST(FileDialogs, aFileIsChosenAmongTheGivenTypesAndCancellingGivesNothing)
+{
+    test::TemporaryFolder folder;
+    test::writeFile(folder.path() / "song.mp3", "ID3");
+    FileDialogs dialogs;
+    QString prompt, filter;
+    answerNextDialog(folder.path() / "song.mp3", &prompt, &filter);
+    const auto chosen = test::runTask(dialogs.chooseFile("Add Music", {"mp3", "wav"}));
+    EXPECT_EQ(prompt, "Add Music");
+    EXPECT_EQ(filter, "*.mp3 *.wav");
+    EXPECT_EQ(chosen, folder.path() / "song.mp3");
+
+    answerNextDialog(std::nullopt, &prompt);
+    EXPECT_FALSE(test::runTask(dialogs.chooseFile("Add Image", {"png"})));
+}
+
+} // namespace
+} // namespace zoetra
