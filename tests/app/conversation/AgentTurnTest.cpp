@@ -398,5 +398,16 @@ TEST_F(AgentTurnTest, aTurnLeftBehindByAnOpenedProjectOnlyReleasesItsScope)
     EXPECT_EQ(history().root(), other.root());
 }
 
+TEST_F(AgentTurnTest, aTurnOutlivedByItsModelStopsQuietly)
+{
+    model().send("Go");
+    test::FakeAgentSession& left = agent();
+    rig.dropModel();
+    left.turns.back()->push(AgentEvent::text("Too late"));
+    left.turns.back()->finish();
+    rig.advance(0ms);
+    EXPECT_FALSE(std::filesystem::exists(project.root() / ".zoetra/chats.json")) << "nothing was written";
+}
+
 } // namespace
 } // namespace zoetra
