@@ -147,23 +147,24 @@ TEST_F(AgentTurnTest, failuresEndWithAnErrorItemAndReleaseTheScope)
 {
     struct Case {
         const char* name;
+        bool beforeTheTurn; ///< `fail` runs before the turn starts, else while it runs
         std::function<void(TurnRig&)> fail;
         std::vector<Shown> log;
         bool idStored;
     };
     const Case cases[] = {
-        {"the session cannot start",
+        {"the session cannot start", true,
          [](TurnRig& t) { t.rig.agents.failStart = "Claude Code is not installed"; },
          {{Kind::user, "Go", {}}, {Kind::error, "Claude Code is not installed", {}}},
          false},
-        {"an error event",
+        {"an error event", false,
          [](TurnRig& t) {
              t.reply({AgentEvent::text("Trying"), AgentEvent::error("Rate limited"), AgentEvent::text("Gave up")});
          },
          {{Kind::user, "Go", {}}, {Kind::assistant, "Trying", {}}, {Kind::error, "Rate limited", {}},
           {Kind::assistant, "Gave up", {}}},
          true},
-        {"the stream fails",
+        {"the stream fails", false,
          [](TurnRig& t) {
              t.channel().push(AgentEvent::text("Hm"));
              t.channel().fail(std::make_exception_ptr(AgentError::turnInProgress()));
@@ -176,11 +177,10 @@ TEST_F(AgentTurnTest, failuresEndWithAnErrorItemAndReleaseTheScope)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TurnRig t;
-        const bool failsAtStart = std::string(c.name) == "the session cannot start";
-        if (failsAtStart)
+        if (c.beforeTheTurn)
             c.fail(t);
         const auto result = t.start(SessionScope::project(), "Go");
-        if (!failsAtStart)
+        if (!c.beforeTheTurn)
             c.fail(t);
         EXPECT_EQ(*result, false);
         EXPECT_EQ(t.log("project"), c.log);
