@@ -35,14 +35,18 @@ QCoro::Task<std::shared_ptr<AgentSession>> AppModel::session(SessionScope scope,
         if (const auto stored = sessionIDs_.find(key); stored != sessionIDs_.end())
             resumeID = stored->second;
     const std::shared_ptr<AgentHarness> harness = sessionHarness();
+    const std::uint64_t opening = opening_;
 
     auto started = co_await harness->startSession(std::move(installation), std::move(root), scope,
                                                   std::move(resumeID), std::move(tooling));
     guard.check();
     // The session this replaces is only let go: no turn of the scope runs now,
-    // and one that did would hold its own reference until its stream ends.
-    sessions_[key] = started;
-    sessionConfigs_[key] = wanted;
+    // and one that did would hold its own reference until its stream ends. A
+    // session of a project that was left while it started is not kept.
+    if (opening == opening_) {
+        sessions_[key] = started;
+        sessionConfigs_[key] = wanted;
+    }
     co_return started;
 }
 

@@ -3,7 +3,6 @@
 #include "app/conversation/GenerationState.hpp"
 #include "app/conversation/PendingApproval.hpp"
 #include "app/conversation/SessionConfig.hpp"
-#include "app/model/Conversation.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/model/ViewSelection.hpp"
 #include "app/model/WebsiteImport.hpp"
@@ -93,7 +92,6 @@ public:
         std::shared_ptr<FileChooser> fileChooser;
         std::shared_ptr<DesktopServices> desktop;
         std::shared_ptr<const Notifier> notifier;
-        std::unique_ptr<Conversation> conversation;
         ProjectOperations projects = ProjectOperations::real();
         /// The agents the user can choose from; empty for the standard ones.
         AgentChoice::Catalogue agentCatalogue = {};
@@ -446,6 +444,21 @@ public:
     /// and interrupts its agent. The turns end when their streams end.
     void interruptAllAgents();
 
+    // ---- Agent turn ----
+    /// The status item of a scene turn whose version also changed files outside the scene's folder.
+    static constexpr std::string_view sharedFilesHeadsUp =
+        "Heads-up: this also changed things other scenes use. Undo it from Project if that wasn't intended.";
+    /// Stops the turn of the chat on screen: denies its pending approvals and
+    /// interrupts its agent; the turn ends when its stream ends.
+    void stopAgent();
+    /// Whether the agent works on the scene: its chat's turn runs, it is being
+    /// generated, or a running turn changed its files.
+    bool isWorking(const std::string& sceneId) const;
+    /// The music line of the turn context; none without a music analysis.
+    std::optional<std::string> musicSummary() const;
+    /// A storyboard card on one line: its quoted title, then each field it has, joined by " · ".
+    static std::string describe(const Storyboard::Card& card);
+
 signals:
     void projectChanged();
     void scenesChanged();
@@ -667,6 +680,32 @@ private:
     /// The selected agent's harness; Claude Code with its defaults without one.
     std::shared_ptr<AgentHarness> sessionHarness() const;
     TaskSlot agentRedetection_;
+
+    // ---- Agent turn ----
+    /// The editor context of a turn in `scope`; the playhead and the selected
+    /// layer are described only when `aboutSelection`.
+    std::string turnContext(const SessionScope& scope, bool aboutSelection) const;
+    /// " Nearest beat: …" for the playhead in `scene`; empty without beats.
+    std::string beatDescription(const ResolvedScene& scene) const;
+    QCoro::Task<void> sendTurn(SessionScope scope, std::string text);
+    /// Sends the message to the scope's session and applies its events; returns
+    /// whether the turn failed. Works only while the project `opening` is open.
+    QCoro::Task<bool> converse(SessionScope scope, AgentMessage message, AgentInstallation installation,
+                               std::filesystem::path root, std::uint64_t opening, TaskGuard guard);
+    /// Applies one event of the turn in `scopeKey`: a conversation id or a chat item.
+    void handle(const AgentEvent& event, const std::string& scopeKey);
+    /// Ends the turn of `scopeKey`: its busy marks go; while its project is
+    /// still open, an unseen reply is noted and the chat log is written.
+    void releaseTurn(const std::string& scopeKey, bool projectStillOpen);
+    void noteUnseenReply(const std::string& scopeKey);
+    /// Before a turn: the pending manual edits, then everything else uncommitted
+    /// as "Edits"; failures are ignored.
+    QCoro::Task<void> checkpointBeforeTurn(std::uint64_t opening, TaskGuard guard);
+    /// After a turn: its work as one agent version of its scope, a heads-up in a
+    /// scene chat when it also changed files outside the scene's folder, and the
+    /// refreshed history position. A failure becomes `historyError`.
+    QCoro::Task<void> recordAgentTurn(std::string message, SessionScope scope, std::uint64_t opening,
+                                      TaskGuard guard);
 
     /// One refresh of the history position at a time; a newer one replaces it.
     TaskSlot historyRefresh_;

@@ -54,6 +54,27 @@ public:
     }
     static void denyApprovals(AppModel& model, const std::string& scopeKey) { model.denyApprovals(scopeKey); }
 
+    // ---- Agent turn ----
+    static std::shared_ptr<VersionHistory> projectHistory(const AppModel& model) { return model.projectHistory_; }
+    static std::string turnContext(const AppModel& model, const SessionScope& scope, bool aboutSelection)
+    {
+        return model.turnContext(scope, aboutSelection);
+    }
+    static std::string beatDescription(const AppModel& model, const ResolvedScene& scene)
+    {
+        return model.beatDescription(scene);
+    }
+    static void setScenes(AppModel& model, std::vector<ResolvedScene> scenes) { model.setScenes(std::move(scenes)); }
+    static void setStoryboard(AppModel& model, std::optional<Storyboard> storyboard)
+    {
+        model.setStoryboard(std::move(storyboard));
+    }
+    static void setBrief(AppModel& model, std::optional<Brief> brief) { model.setBrief(std::move(brief)); }
+    static void setTimingIssues(AppModel& model, std::vector<TimingIssue> issues)
+    {
+        model.setTimingIssues(std::move(issues));
+    }
+
 private:
     static QCoro::Task<void> sleepAndReport(std::shared_ptr<TimerSource> timers, TimerSource::Duration delay,
                                             TaskGuard guard, std::shared_ptr<std::string> outcome)

@@ -41,6 +41,8 @@ public:
     QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
                                                       std::optional<std::string> scope, bool) override
     {
+        if (failCheckpoints)
+            throw Error(*failCheckpoints);
         checkpoints.push_back({message, source, scope});
         co_return Checkpoint{"c" + std::to_string(checkpoints.size()), message, {}, source, scope};
     }
@@ -90,6 +92,8 @@ public:
 
     int prepared = 0;
     std::optional<std::string> failPrepare;
+    /// The failure of every checkpoint while set.
+    std::optional<std::string> failCheckpoints;
     std::function<void()> onPrepare = [] {};
     std::vector<PositionRequest> positionRequests;
     std::vector<Recorded> checkpoints;

@@ -2,7 +2,6 @@
 
 #include "app/model/AppModel.hpp"
 #include "tests/testing/FakeAgentHarness.hpp"
-#include "tests/testing/FakeConversation.hpp"
 #include "tests/testing/FakeDesktopServices.hpp"
 #include "tests/testing/FakeFileChooser.hpp"
 #include "tests/testing/FakeFileWatcher.hpp"
@@ -60,7 +59,6 @@ public:
 
     std::shared_ptr<VirtualTimerSource> timers = std::make_shared<VirtualTimerSource>();
     std::shared_ptr<FakeSceneBuilder::Record> builds = std::make_shared<FakeSceneBuilder::Record>();
-    std::shared_ptr<FakeConversation::Record> conversation = std::make_shared<FakeConversation::Record>();
     std::shared_ptr<FakeFileChooser> fileChooser = std::make_shared<FakeFileChooser>();
     std::shared_ptr<FakeDesktopServices> desktop = std::make_shared<FakeDesktopServices>();
     FakeFileWatchers watchers;
@@ -107,7 +105,6 @@ private:
             fileChooser,
             desktop,
             notifications.notifier(),
-            std::make_unique<FakeConversation>(conversation),
             projectOperations(),
             agents.catalogue(),
         };

@@ -2,6 +2,7 @@
 #include "app/model/ProjectPaths.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
 #include "tests/testing/WaitUntil.hpp"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,22 @@ TEST_F(Opening, aToolServerThatCannotStartIsReportedAndTheProjectStillOpens)
 
 /// A model making new videos in a temporary projects folder.
 struct NewVideo : Opening {
-    NewVideo() { settings.set("projects.directory", projects.path().string()); }
+    NewVideo()
+    {
+        settings.set("projects.directory", projects.path().string());
+        rig.agents.installed = {"claude-code"};
+        test::runTask(model().redetectAgents());
+    }
+
+    /// The messages that reached the agent, in order.
+    std::vector<std::string> sent() const
+    {
+        std::vector<std::string> texts;
+        for (const test::FakeAgents::Start& start : rig.agents.starts)
+            for (const AgentMessage& message : start.session->messages)
+                texts.push_back(message.text);
+        return texts;
+    }
 
     static Brief brief(std::string name)
     {
@@ -195,10 +211,12 @@ TEST_F(NewVideo, theDraftingMessageWaitsForAgentDetection)
     EXPECT_EQ(model().chatScope(), ChatScope::project);
     EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
     rig.advance(2s);
-    EXPECT_TRUE(rig.conversation->sent.empty());
+    EXPECT_TRUE(sent().empty());
     model().setAgentDetectionFinished(true);
     rig.advance(100ms);
-    EXPECT_EQ(rig.conversation->sent, std::vector<std::string>{std::string(AppModel::draftingMessage)});
+    EXPECT_EQ(sent(), std::vector<std::string>{std::string(AppModel::draftingMessage)});
+    ASSERT_EQ(model().chats().at("project").size(), 1u);
+    EXPECT_EQ(model().chats().at("project").front().text, AppModel::draftingMessage);
 }
 
 TEST_F(NewVideo, musicIsImportedBeforeTheDraftAndAFailureIsShown)
@@ -209,12 +227,12 @@ TEST_F(NewVideo, musicIsImportedBeforeTheDraftAndAFailureIsShown)
     model().createVideo(brief("With music"), std::nullopt, "/music/song.mp3");
     rig.advance(1s);
     EXPECT_TRUE(model().analyzingMusic());
-    EXPECT_TRUE(rig.conversation->sent.empty());
+    EXPECT_TRUE(sent().empty());
     rig.musicImported.resolve({});
     rig.advance(0ms);
     EXPECT_FALSE(model().analyzingMusic());
     EXPECT_EQ(model().historyError(), "The music couldn't be decoded");
-    EXPECT_EQ(rig.conversation->sent.size(), 1u);
+    EXPECT_EQ(sent().size(), 1u);
 }
 
 TEST_F(NewVideo, importedMusicIsOnScreenWhenTheDraftStarts)
@@ -224,7 +242,7 @@ TEST_F(NewVideo, importedMusicIsOnScreenWhenTheDraftStarts)
     rig.advance(0ms);
     ASSERT_TRUE(model().waveform());
     EXPECT_TRUE(model().project()->music);
-    EXPECT_EQ(rig.conversation->sent.size(), 1u);
+    EXPECT_EQ(sent().size(), 1u);
 }
 
 TEST_F(NewVideo, aNewVideoLeftForAnotherProjectSendsNoDraft)
@@ -233,7 +251,7 @@ TEST_F(NewVideo, aNewVideoLeftForAnotherProjectSendsNoDraft)
     model().open(project.root(), true);
     model().setAgentDetectionFinished(true);
     rig.advance(1s);
-    EXPECT_TRUE(rig.conversation->sent.empty());
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(Opening, theOpenPanelOpensWhatIsChosenAndCancellingChangesNothing)

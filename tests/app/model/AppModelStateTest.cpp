@@ -428,12 +428,5 @@ TEST(AppModelLifetime, aSleepEndsWhenItsTimeComesInVirtualTime)
     EXPECT_EQ(*outcome, "slept");
 }
 
-TEST(AppModelTurns, messagesAndTurnsGoToTheConversation)
-{
-    test::ModelRig rig;
-    rig.model().send("Make it blue");
-    EXPECT_EQ(rig.conversation->sent, std::vector<std::string>{"Make it blue"});
-}
-
 } // namespace
 } // namespace zoetra

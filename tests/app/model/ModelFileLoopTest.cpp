@@ -3,7 +3,6 @@
 #include "kit/support/InotifyFileWatcher.hpp"
 #include "kit/support/ProjectHistory.hpp"
 #include "kit/support/SceneBuilder.hpp"
-#include "tests/testing/FakeConversation.hpp"
 #include "tests/testing/FakeDesktopServices.hpp"
 #include "tests/testing/FakeFileChooser.hpp"
 #include "tests/testing/FakeNotificationCentre.hpp"
@@ -48,7 +47,6 @@ struct ModelFileLoop : ::testing::Test {
             std::make_shared<test::FakeFileChooser>(),
             std::make_shared<test::FakeDesktopServices>(),
             notifications.notifier(),
-            std::make_unique<test::FakeConversation>(std::make_shared<test::FakeConversation::Record>()),
         });
         QObject::connect(model.get(), &AppModel::buildVersionsChanged, [this] { ++buildVersionChanges; });
         QObject::connect(model.get(), &AppModel::projectChanged, [this] { ++reloads; });

@@ -1,0 +1,413 @@
+#include "app/conversation/PersistedChats.hpp"
+#include "kit/core/agents/AgentError.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "kit/support/TaskSleep.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using Access = AppModelTestAccess;
+using Kind = ChatItem::Kind;
+
+/// What a chat item shows, without its id.
+struct Shown {
+    Kind kind;
+    std::string text;
+    std::optional<std::string> layer;
+    friend bool operator==(const Shown&, const Shown&) = default;
+};
+void PrintTo(const Shown& item, std::ostream* out)
+{
+    *out << kindName(item.kind) << " \"" << item.text << "\"" << (item.layer ? " layer " + *item.layer : "");
+}
+
+std::vector<Shown> shown(const std::vector<ChatItem>& items)
+{
+    std::vector<Shown> result;
+    for (const ChatItem& item : items)
+        result.push_back({item.kind, item.text, item.layer});
+    return result;
+}
+
+QCoro::Task<void> runAndKeep(AppModel* model, SessionScope scope, std::string text, bool fromUser,
+                             std::optional<std::string> label, std::shared_ptr<std::optional<bool>> result)
+{
+    *result = co_await model->runTurn(std::move(scope), std::move(text), fromUser, std::move(label));
+}
+
+/// A model with a two-scene project open (the intro has a text layer), the
+/// fake Claude Code installed and a history that records checkpoints.
+class TurnRig {
+public:
+    TurnRig()
+    {
+        project.write(".zoetra/.keep", "");
+        rig.agents.installed = {"claude-code"};
+        test::runTask(model().redetectAgents());
+        model().open(project.root(), false);
+        rig.advance(0ms);
+    }
+
+    AppModel& model() { return rig.model(); }
+    test::FakeVersionHistory& history() { return *rig.histories.back(); }
+    test::FakeAgentSession& agent() { return *rig.agents.starts.back().session; }
+    AgentEventChannel& channel() { return *agent().turns.back(); }
+    std::vector<Shown> log(const std::string& key)
+    {
+        const auto found = rig.model().chats().find(key);
+        return found == rig.model().chats().end() ? std::vector<Shown>{} : shown(found->second);
+    }
+
+    /// Starts a turn; its result appears once it has ended.
+    std::shared_ptr<std::optional<bool>> start(SessionScope scope, std::string text, bool fromUser = true,
+                                               std::optional<std::string> label = std::nullopt)
+    {
+        auto result = std::make_shared<std::optional<bool>>();
+        detach(runAndKeep(&model(), std::move(scope), std::move(text), fromUser, std::move(label), result));
+        rig.advance(0ms);
+        return result;
+    }
+    /// Lets the agent of the latest turn say `events`, then end its stream.
+    void reply(const std::vector<AgentEvent>& events)
+    {
+        for (const AgentEvent& event : events)
+            channel().push(event);
+        channel().finish();
+        rig.advance(0ms);
+    }
+
+    test::ProjectFixture project{
+        {{"intro", 2000, R"([{"type":"Text","id":"title","name":"Title","props":{"text":"Hi"}}])"}, {"outro", 3000}}};
+    test::ModelRig rig;
+};
+
+class AgentTurnTest : public ::testing::Test, public TurnRig {};
+
+TEST_F(AgentTurnTest, aScriptedSceneTurn)
+{
+    model().setSelectedLayerID("title");
+    const auto result = start(SessionScope::scene("intro"), "Make it blue");
+    EXPECT_EQ(model().busyScopes(), std::set<std::string>{"scene:intro"});
+    EXPECT_EQ(model().workingLayers(), (std::map<std::string, std::string>{{"scene:intro", "title"}}));
+    ASSERT_EQ(agent().messages.size(), 1u);
+    EXPECT_EQ(agent().messages[0].text, "Make it blue");
+    EXPECT_EQ(agent().messages[0].context,
+              Access::turnContext(model(), SessionScope::scene("intro"), true));
+    EXPECT_NE(agent().messages[0].context->find("The user has the layer \"Title\""), std::string::npos);
+
+    agent().setSessionID("abc");
+    reply({AgentEvent::sessionStarted("abc"), AgentEvent::text("On it."),
+           AgentEvent::toolUse("Edit", "/p/scenes/a/x.tsx"), AgentEvent::text("It is blue now."),
+           AgentEvent::turnComplete(12'500, 0.0512)});
+
+    EXPECT_EQ(*result, true);
+    EXPECT_EQ(log("scene:intro"), (std::vector<Shown>{{Kind::user, "Make it blue", "Title"},
+                                                      {Kind::assistant, "On it.", std::nullopt},
+                                                      {Kind::tool, "Edit \xC2\xB7 x.tsx", std::nullopt},
+                                                      {Kind::assistant, "It is blue now.", std::nullopt},
+                                                      {Kind::status, "13s \xC2\xB7 $0.05", std::nullopt}}));
+    EXPECT_EQ(Access::sessionIDs(model()).at("scene:intro"), "abc");
+    EXPECT_TRUE(model().busyScopes().empty());
+    EXPECT_TRUE(model().workingLayers().empty());
+    EXPECT_TRUE(model().unseenReplies().empty()) << "the chat was on screen";
+
+    const PersistedChats file = readPersistedChats(project.root());
+    EXPECT_EQ(file.chats, model().chats());
+    EXPECT_EQ(file.sessionIDs.at("scene:intro"), "abc");
+
+    ASSERT_EQ(history().checkpoints.size(), 2u);
+    EXPECT_EQ(history().checkpoints[0].message, "Edits");
+    EXPECT_EQ(history().checkpoints[0].source, Checkpoint::Source::user);
+    EXPECT_EQ(history().checkpoints[0].scope, std::nullopt);
+    EXPECT_EQ(history().checkpoints[1].message, "Make it blue");
+    EXPECT_EQ(history().checkpoints[1].source, Checkpoint::Source::agent);
+    EXPECT_EQ(history().checkpoints[1].scope, "scene:intro");
+}
+
+TEST_F(AgentTurnTest, pendingManualEditsAreRecordedBeforeTheTurn)
+{
+    model().editScene("intro", "Renamed layer", [](SceneEditor& editor) { editor.setSceneField("name", JSONValue("X")); });
+    start(SessionScope::project(), "Tidy up");
+    reply({});
+    ASSERT_EQ(history().checkpoints.size(), 3u);
+    EXPECT_EQ(history().checkpoints[0].message, "Renamed layer");
+    EXPECT_EQ(history().checkpoints[0].scope, "scene:intro");
+    EXPECT_EQ(history().checkpoints[1].message, "Edits");
+    EXPECT_EQ(history().checkpoints[2].scope, "project");
+}
+
+TEST_F(AgentTurnTest, failuresEndWithAnErrorItemAndReleaseTheScope)
+{
+    struct Case {
+        const char* name;
+        bool beforeTheTurn; ///< `fail` runs before the turn starts, else while it runs
+        std::function<void(TurnRig&)> fail;
+        std::vector<Shown> log;
+        bool idStored;
+    };
+    const Case cases[] = {
+        {"the session cannot start", true,
+         [](TurnRig& t) { t.rig.agents.failStart = "Claude Code is not installed"; },
+         {{Kind::user, "Go", {}}, {Kind::error, "Claude Code is not installed", {}}},
+         false},
+        {"an error event", false,
+         [](TurnRig& t) {
+             t.reply({AgentEvent::text("Trying"), AgentEvent::error("Rate limited"), AgentEvent::text("Gave up")});
+         },
+         {{Kind::user, "Go", {}}, {Kind::assistant, "Trying", {}}, {Kind::error, "Rate limited", {}},
+          {Kind::assistant, "Gave up", {}}},
+         true},
+        {"the stream fails", false,
+         [](TurnRig& t) {
+             t.channel().push(AgentEvent::text("Hm"));
+             t.channel().fail(std::make_exception_ptr(AgentError::turnInProgress()));
+             t.rig.advance(0ms);
+         },
+         {{Kind::user, "Go", {}}, {Kind::assistant, "Hm", {}},
+          {Kind::error, "The agent is still working on the previous message", {}}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnRig t;
+        if (c.beforeTheTurn)
+            c.fail(t);
+        const auto result = t.start(SessionScope::project(), "Go");
+        if (!c.beforeTheTurn)
+            c.fail(t);
+        EXPECT_EQ(*result, false);
+        EXPECT_EQ(t.log("project"), c.log);
+        EXPECT_TRUE(t.model().busyScopes().empty());
+        EXPECT_EQ(Access::sessionIDs(t.model()).contains("project"), c.idStored);
+        EXPECT_EQ(shown(readPersistedChats(t.project.root()).chats["project"]), c.log);
+        ASSERT_FALSE(t.history().checkpoints.empty());
+        EXPECT_EQ(t.history().checkpoints.back().source, Checkpoint::Source::agent) << "recorded on every path";
+    }
+}
+
+TEST_F(AgentTurnTest, refusedTurnsChangeNothing)
+{
+    start(SessionScope::scene("intro"), "First");
+    const std::size_t starts = rig.agents.starts.size();
+    const auto before = model().chats();
+    EXPECT_EQ(test::runTask(model().runTurn(SessionScope::scene("intro"), "Again", true)), false) << "busy";
+    model().send("Again");
+    model().send(" \n\t ");
+    rig.advance(0ms);
+    EXPECT_EQ(model().chats(), before);
+    EXPECT_EQ(rig.agents.starts.size(), starts);
+
+    model().setAgentInstallation(std::nullopt);
+    EXPECT_EQ(test::runTask(model().runTurn(SessionScope::project(), "x", true)), false) << "no agent";
+    test::ModelRig empty;
+    empty.model().setAgentInstallation(test::FakeAgents::installation("claude-code"));
+    EXPECT_EQ(test::runTask(empty.model().runTurn(SessionScope::project(), "x", true)), false) << "no project";
+    EXPECT_EQ(model().chats(), before);
+    EXPECT_TRUE(empty.model().chats().empty());
+    EXPECT_EQ(model().busyScopes(), std::set<std::string>{"scene:intro"});
+}
+
+TEST_F(AgentTurnTest, sendGoesToTheChatOnScreenAndAnotherScopeRunsAtOnce)
+{
+    model().setSelectedLayerID("title");
+    model().setChatScope(ChatScope::project);
+    model().send("  Make the whole video faster\n");
+    EXPECT_EQ(log("project"), (std::vector<Shown>{{Kind::user, "Make the whole video faster", {}}}))
+        << "no layer in the project chat";
+    EXPECT_TRUE(model().workingLayers().empty());
+    model().setChatScope(ChatScope::scene);
+    model().send("Bigger");
+    EXPECT_EQ(log("scene:intro"), (std::vector<Shown>{{Kind::user, "Bigger", "Title"}}));
+    EXPECT_EQ(model().busyScopes(), (std::set<std::string>{"project", "scene:intro"}));
+    ASSERT_EQ(rig.agents.starts.size(), 2u);
+    EXPECT_EQ(rig.agents.starts[0].scopeKey, "project");
+    EXPECT_EQ(rig.agents.starts[1].scopeKey, "scene:intro");
+}
+
+TEST_F(AgentTurnTest, aLabelledProgramTurn)
+{
+    model().setSelectedLayerID("title");
+    const auto result = start(SessionScope::scene("intro"), "A long prompt about the art direction file ...", false,
+                              "Fix the art direction file");
+    EXPECT_EQ(agent().messages.at(0).text, "A long prompt about the art direction file ...");
+    EXPECT_EQ(agent().messages.at(0).context->find("The playhead"), std::string::npos);
+    EXPECT_TRUE(model().workingLayers().empty());
+    reply({AgentEvent::text("Fixed.")});
+    EXPECT_EQ(*result, true);
+    EXPECT_EQ(log("scene:intro").front(), (Shown{Kind::user, "Fix the art direction file", {}}));
+    EXPECT_EQ(history().checkpoints.back().message, "Fix the art direction file");
+}
+
+TEST_F(AgentTurnTest, aReplyNotOnScreenIsNotedAsUnseen)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AppModel&)> look;
+        std::vector<AgentEvent> events;
+        std::optional<std::string> unseen;
+    };
+    const Case cases[] = {
+        {"on screen", [](AppModel&) {}, {AgentEvent::text("Done.")}, std::nullopt},
+        {"another tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::design); }, {AgentEvent::text("Done.")},
+         "Done."},
+        {"another scope", [](AppModel& m) { m.setChatScope(ChatScope::project); },
+         {AgentEvent::text("First."), AgentEvent::error("Stopped"), AgentEvent::turnComplete(1000)}, "Stopped"},
+        {"another scene", [](AppModel& m) { m.setSelectedSceneID("outro"); },
+         {AgentEvent::text("Done."), AgentEvent::toolUse("Edit", "/p/x.tsx")}, "Done."},
+        {"nothing said", [](AppModel& m) { m.setSidebarTab(SidebarTab::animation); },
+         {AgentEvent::toolUse("Edit", "/p/x.tsx")}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnRig t;
+        t.start(SessionScope::scene("intro"), "Go");
+        c.look(t.model());
+        t.reply(c.events);
+        const auto& unseen = t.model().unseenReplies();
+        EXPECT_EQ(unseen.contains("scene:intro") ? std::optional(unseen.at("scene:intro")) : std::nullopt, c.unseen);
+    }
+
+    // A new turn of the scope forgets its unseen reply; others keep theirs.
+    model().setUnseenReplies({{"scene:intro", "Old"}, {"project", "Other"}});
+    start(SessionScope::scene("intro"), "Again");
+    EXPECT_EQ(model().unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
+}
+
+TEST_F(AgentTurnTest, liveEditsAreForgottenWhenTheLastTurnEnds)
+{
+    start(SessionScope::scene("intro"), "One");
+    auto& first = agent();
+    start(SessionScope::project(), "Two");
+    model().setLiveEditedScenes({"outro"});
+    EXPECT_TRUE(model().isWorking("outro"));
+    agent().turns.back()->finish();
+    rig.advance(0ms);
+    EXPECT_EQ(model().liveEditedScenes(), std::set<std::string>{"outro"});
+    first.turns.back()->finish();
+    rig.advance(0ms);
+    EXPECT_TRUE(model().liveEditedScenes().empty());
+}
+
+TEST_F(AgentTurnTest, whetherASceneIsWorkedOn)
+{
+    EXPECT_FALSE(model().isWorking("intro"));
+    start(SessionScope::project(), "Whole video");
+    EXPECT_FALSE(model().isWorking("intro")) << "a project turn alone";
+    start(SessionScope::scene("intro"), "Scene");
+    EXPECT_TRUE(model().isWorking("intro"));
+    EXPECT_FALSE(model().isWorking("outro"));
+    model().setGeneratingScenes({"outro"});
+    EXPECT_TRUE(model().isWorking("outro"));
+}
+
+TEST_F(AgentTurnTest, stopInterruptsTheTurnOnScreen)
+{
+    start(SessionScope::scene("intro"), "Go");
+    start(SessionScope::project(), "Go");
+    auto& project = agent();
+    auto& intro = *rig.agents.starts.front().session;
+    model().stopAgent();
+    EXPECT_EQ(intro.interrupts, 1);
+    EXPECT_EQ(project.interrupts, 0);
+    EXPECT_EQ(model().busyScopes().size(), 2u) << "the turn ends when its stream ends";
+    intro.turns.back()->push(AgentEvent::error("Stopped"));
+    intro.turns.back()->finish();
+    rig.advance(0ms);
+    EXPECT_EQ(model().busyScopes(), std::set<std::string>{"project"});
+}
+
+TEST_F(AgentTurnTest, theAgentCheckpointWarnsAboutSharedFiles)
+{
+    struct Case {
+        const char* name;
+        SessionScope scope;
+        std::vector<std::string> changed;
+        bool headsUp;
+    };
+    const Case cases[] = {
+        {"own folder", SessionScope::scene("intro"), {"scenes/intro/scene.json", "scenes/intro/Title.tsx"}, false},
+        {"a shared component", SessionScope::scene("intro"),
+         {"scenes/intro/scene.json", "components/Title.tsx", "timeline.json"}, true},
+        {"a folder with the same prefix", SessionScope::scene("intro"), {"scenes/intro2/scene.json"}, true},
+        {"a project turn", SessionScope::project(), {"scenes/intro/scene.json", "components/Title.tsx"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnRig t;
+        t.history().changed["c2"] = c.changed; // after the "Edits" checkpoint c1
+        t.start(c.scope, "Go");
+        const std::size_t requests = t.history().positionRequests.size();
+        t.reply({AgentEvent::text("Done.")});
+        const std::vector<Shown> log = t.log(c.scope.key());
+        const Shown headsUp{Kind::status, std::string(AppModel::sharedFilesHeadsUp), {}};
+        EXPECT_EQ(log.back() == headsUp, c.headsUp);
+        EXPECT_EQ(std::count(log.begin(), log.end(), headsUp), c.headsUp ? 1 : 0);
+        EXPECT_EQ(t.history().positionRequests.size(), requests + 1) << "the position is refreshed";
+    }
+}
+
+TEST_F(AgentTurnTest, aHistoryFailureAfterTheTurnIsShown)
+{
+    history().failCheckpoints = "History: fatal: index.lock exists";
+    const auto result = start(SessionScope::scene("intro"), "Go");
+    EXPECT_EQ(model().historyError(), std::nullopt) << "before the turn the history is silent";
+    reply({AgentEvent::text("Done.")});
+    EXPECT_EQ(*result, true);
+    EXPECT_EQ(model().historyError(), "History: fatal: index.lock exists");
+    EXPECT_TRUE(model().busyScopes().empty());
+}
+
+TEST_F(AgentTurnTest, aTurnLeftBehindByAnOpenedProjectOnlyReleasesItsScope)
+{
+    model().setSelectedLayerID("title");
+    const auto result = start(SessionScope::scene("intro"), "Make it blue");
+    test::FakeAgentSession& left = agent();
+    left.setSessionID("from-a");
+    left.turns.back()->push(AgentEvent::text("Working on A"));
+    rig.advance(0ms);
+
+    test::ProjectFixture other{{{"intro", 1000}}};
+    other.write(".zoetra/chats.json", R"({"sessionIDs":{"project":"b-id"},"chats":{}})");
+    const std::string fileBefore = readWholeFile(other.root() / ".zoetra/chats.json");
+    model().open(other.root(), false);
+    rig.advance(0ms);
+    const auto chatsBefore = model().chats();
+
+    left.turns.back()->push(AgentEvent::sessionStarted("from-a"));
+    left.turns.back()->push(AgentEvent::text("Done in A"));
+    left.turns.back()->push(AgentEvent::turnComplete(2000, 0.1));
+    left.turns.back()->finish();
+    rig.advance(0ms);
+
+    EXPECT_EQ(*result, false);
+    EXPECT_TRUE(model().busyScopes().empty());
+    EXPECT_TRUE(model().workingLayers().empty());
+    EXPECT_EQ(model().chats(), chatsBefore);
+    EXPECT_TRUE(model().unseenReplies().empty());
+    EXPECT_EQ(Access::sessionIDs(model()), (std::map<std::string, std::string>{{"project", "b-id"}}));
+    EXPECT_TRUE(Access::sessions(model()).empty());
+    EXPECT_EQ(readWholeFile(other.root() / ".zoetra/chats.json"), fileBefore);
+    EXPECT_TRUE(history().checkpoints.empty()) << "B's history";
+    EXPECT_EQ(history().root(), other.root());
+}
+
+TEST_F(AgentTurnTest, aTurnOutlivedByItsModelStopsQuietly)
+{
+    model().send("Go");
+    test::FakeAgentSession& left = agent();
+    rig.dropModel();
+    left.turns.back()->push(AgentEvent::text("Too late"));
+    left.turns.back()->finish();
+    rig.advance(0ms);
+    EXPECT_FALSE(std::filesystem::exists(project.root() / ".zoetra/chats.json")) << "nothing was written";
+}
+
+} // namespace
+} // namespace zoetra

@@ -1,0 +1,140 @@
+// Agent turns of the model through the custom agent harness, running a shell
+// script as the agent, on a project with its real git history. Every wait is bounded.
+#include "app/conversation/PersistedChats.hpp"
+#include "kit/agents/CustomHarness.hpp"
+#include "kit/support/ProjectHistory.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/FakeDesktopServices.hpp"
+#include "tests/testing/FakeFileChooser.hpp"
+#include "tests/testing/FakeFileWatcher.hpp"
+#include "tests/testing/FakeNotificationCentre.hpp"
+#include "tests/testing/FakeSceneBuilder.hpp"
+#include "tests/testing/FakeToolHost.hpp"
+#include "tests/testing/Files.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+#include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/WaitUntil.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zoetra {
+namespace {
+
+using Kind = ChatItem::Kind;
+
+/// The agent: a script that runs `action.sh` beside it in the project folder,
+/// then says "Done.".
+constexpr const char* agentScript = "#!/bin/sh\ncat > /dev/null\n. \"$(dirname \"$0\")/action.sh\"\necho Done.\n";
+
+class AgentTurnWithGit : public ::testing::Test {
+protected:
+    AgentTurnWithGit()
+    {
+        test::writeFile(tools.path() / "agent.sh", agentScript);
+        std::filesystem::permissions(tools.path() / "agent.sh", std::filesystem::perms::owner_all);
+        act("");
+        const auto shell = std::make_shared<ShellEnvironment>(
+            ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/usr/bin:/bin"}});
+        const CustomAgentConfig config{"Script", (tools.path() / "agent.sh").string(), "",
+                                       CustomAgentConfig::OutputFormat::text, true};
+        model = std::make_unique<AppModel>(AppModel::Services{
+            settings,
+            std::make_shared<BootClockTimerSource>(),
+            [] { return std::make_unique<NullAudioOutput>(); },
+            shell,
+            [] { return std::make_unique<test::FakeSceneBuilder>(std::make_shared<test::FakeSceneBuilder::Record>()); },
+            [] { return std::make_unique<test::FakeToolHost>(); },
+            [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); },
+            watchers.factory(),
+            std::make_shared<test::FakeFileChooser>(),
+            std::make_shared<test::FakeDesktopServices>(),
+            notifications.notifier(),
+            ProjectOperations::real(),
+            [config, shell](const AgentChoice&) {
+                return std::vector<std::shared_ptr<AgentHarness>>{std::make_shared<CustomHarness>(config, shell)};
+            },
+        });
+        model->agents().setSelectedID("custom");
+        test::runTask(model->redetectAgents());
+        EXPECT_TRUE(model->agentInstallation());
+        model->open(project.root(), false);
+        EXPECT_TRUE(test::waitUntil([this] { return model->history().has_value(); }));
+    }
+
+    /// What the agent does in the project folder at its next turn (shell commands).
+    void act(const std::string& commands) { test::writeFile(tools.path() / "action.sh", commands + "\n"); }
+    bool turn(SessionScope scope, std::string text)
+    {
+        return test::runTask(model->runTurn(std::move(scope), std::move(text), true));
+    }
+    std::vector<Checkpoint> versions()
+    {
+        return test::runTask(AppModelTestAccess::projectHistory(*model)->position("project")).versions;
+    }
+    std::vector<std::string> texts(const std::string& key)
+    {
+        std::vector<std::string> result;
+        for (const ChatItem& item : model->chats().at(key))
+            result.push_back(std::string(kindName(item.kind)) + ": " + item.text);
+        return result;
+    }
+
+    test::ProjectFixture project;
+    test::TemporaryFolder tools;
+    InMemorySettingsStore settings;
+    test::FakeFileWatchers watchers;
+    test::FakeNotifications notifications;
+    std::unique_ptr<AppModel> model;
+};
+
+TEST_F(AgentTurnWithGit, aSceneTurnThatTouchesASharedComponentIsOneAgentVersionWithAHeadsUp)
+{
+    act("echo 'export const x = 1;' > scenes/intro/Extra.tsx\n"
+        "mkdir -p components && echo 'export const Title = 1;' > components/Title.tsx");
+    const std::size_t before = versions().size();
+    EXPECT_TRUE(turn(SessionScope::scene("intro"), "Make it blue"));
+
+    const std::vector<Checkpoint> after = versions();
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.front().message, "Make it blue");
+    EXPECT_EQ(after.front().source, Checkpoint::Source::agent);
+    EXPECT_EQ(after.front().scope, "scene:intro");
+    EXPECT_EQ(texts("scene:intro"), (std::vector<std::string>{"user: Make it blue", "assistant: Done.",
+                                                              "status: " + std::string(AppModel::sharedFilesHeadsUp)}));
+    EXPECT_EQ(readPersistedChats(project.root()).chats, model->chats());
+
+    act("echo 'export const Title = 2;' > components/Title.tsx");
+    EXPECT_TRUE(turn(SessionScope::project(), "Update the title everywhere"));
+    EXPECT_EQ(versions().front().scope, "project");
+    EXPECT_EQ(texts("project"), (std::vector<std::string>{"user: Update the title everywhere", "assistant: Done."}))
+        << "no heads-up in the project chat";
+
+    const std::size_t settled = versions().size();
+    act("");
+    EXPECT_TRUE(turn(SessionScope::scene("intro"), "Anything to do?"));
+    EXPECT_EQ(versions().size(), settled) << "a turn that changed nothing makes no version";
+    EXPECT_EQ(texts("scene:intro").back(), "assistant: Done.");
+
+    const PersistedChats file = readPersistedChats(project.root());
+    EXPECT_EQ(file.chats, model->chats());
+}
+
+TEST_F(AgentTurnWithGit, editsMadeOutsideBeforeATurnBecomeAUserVersion)
+{
+    project.write("scenes/outro/Note.tsx", "export const note = 1;\n");
+    act("echo changed > scenes/intro/Extra.tsx");
+    EXPECT_TRUE(turn(SessionScope::scene("intro"), "Go"));
+    const std::vector<Checkpoint> after = versions();
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[0].source, Checkpoint::Source::agent);
+    EXPECT_EQ(after[1].message, "Edits");
+    EXPECT_EQ(after[1].source, Checkpoint::Source::user);
+    EXPECT_EQ(after[1].scope, std::nullopt);
+    EXPECT_EQ(texts("scene:intro").size(), 2u) << "the agent stayed in its folder";
+}
+
+} // namespace
+} // namespace zoetra
