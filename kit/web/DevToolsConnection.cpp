@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -233,14 +234,15 @@ void DevToolsConnection::writePending()
 
 void DevToolsConnection::readMessages()
 {
-    char chunk[1 << 16];
     bool ended = false;
     for (;;) {
-        const ssize_t count = ::read(fromBrowser_, chunk, sizeof chunk);
-        if (count > 0) {
-            inbox_.append(chunk, count);
+        // Read straight into the inbox, whose memory stays from message to message.
+        const qsizetype filled = inbox_.size();
+        inbox_.resize(filled + replyPipeBytes);
+        const ssize_t count = ::read(fromBrowser_, inbox_.data() + filled, replyPipeBytes);
+        inbox_.resize(filled + std::max<qsizetype>(count, 0));
+        if (count > 0)
             continue;
-        }
         if (count < 0 && errno == EINTR)
             continue;
         ended = count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
