@@ -14,6 +14,7 @@ extern "C" {
 #include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zoetra {
 
@@ -28,7 +29,7 @@ void check(int code, const std::string& what)
 struct CodecChoice {
     const char* encoder;
     AVPixelFormat pixelFormat;
-    const char* profile; ///< prores_ks profile, or null
+    const char* profile; ///< ProRes profile, or null
 };
 
 /// libx264's preset: at the export's fixed bit rate "veryfast" loses about
@@ -36,7 +37,16 @@ struct CodecChoice {
 /// half the encoder's time.
 constexpr const char* h264Preset = "veryfast";
 
-CodecChoice choice(MovieWriter::Codec codec)
+/// FFmpeg's ProRes encoder without rate control (prores_aw): a 1080p 4444
+/// frame takes it about a quarter of the CPU time prores_ks spends searching
+/// quantisers, at the same PSNR and a smaller file, alpha and colour tags
+/// kept. It takes only even widths; prores_ks encodes the odd ones.
+const char* proResEncoder(int width)
+{
+    return width % 2 == 0 ? "prores_aw" : "prores_ks";
+}
+
+CodecChoice choice(MovieWriter::Codec codec, int width)
 {
     switch (codec) {
     case MovieWriter::Codec::h264:
@@ -44,9 +54,9 @@ CodecChoice choice(MovieWriter::Codec codec)
     case MovieWriter::Codec::hevc:
         return {"libx265", AV_PIX_FMT_YUV420P, nullptr};
     case MovieWriter::Codec::prores422:
-        return {"prores_ks", AV_PIX_FMT_YUV422P10LE, "2"};
+        return {proResEncoder(width), AV_PIX_FMT_YUV422P10LE, "2"};
     case MovieWriter::Codec::prores4444:
-        return {"prores_ks", AV_PIX_FMT_YUVA444P10LE, "4"};
+        return {proResEncoder(width), AV_PIX_FMT_YUVA444P10LE, "4"};
     }
     return {"libx264", AV_PIX_FMT_YUV420P, nullptr};
 }
@@ -142,7 +152,10 @@ struct MovieWriter::State {
     AVFormatContext* format = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
-    AVFrame* frame = nullptr;
+    /// Converted frames, reused: an encoder with frame threads holds on to the
+    /// frames it is still encoding, so each new frame takes one it has let go,
+    /// and a new one only when all are busy.
+    std::vector<AVFrame*> frames;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
     long long index = 0;
@@ -158,9 +171,27 @@ struct MovieWriter::State {
             avio_closep(&format->pb);
         avformat_free_context(format);
         avcodec_free_context(&encoder);
-        av_frame_free(&frame);
+        for (AVFrame* frame : frames)
+            av_frame_free(&frame);
         av_packet_free(&packet);
         sws_freeContext(scaler);
+    }
+
+    /// A frame of the encoder's size and format that nothing else holds.
+    AVFrame* unusedFrame()
+    {
+        for (AVFrame* frame : frames)
+            if (av_frame_is_writable(frame))
+                return frame;
+        AVFrame* frame = av_frame_alloc();
+        if (!frame)
+            throw MovieError("Out of memory");
+        frames.push_back(frame);
+        frame->format = encoder->pix_fmt;
+        frame->width = encoder->width;
+        frame->height = encoder->height;
+        check(av_frame_get_buffer(frame, 0), "Out of memory");
+        return frame;
     }
 
     void drain()
@@ -192,7 +223,7 @@ MovieWriter::MovieWriter(const std::filesystem::path& file, const Settings& sett
         settings.width <= 0 || settings.height <= 0)
         throw MovieError("The movie's size or frame rate cannot be written");
     const auto [width, height] = encodedSize(settings.codec, settings.width, settings.height);
-    const CodecChoice codec = choice(settings.codec);
+    const CodecChoice codec = choice(settings.codec, width);
     State& s = *state_;
     const std::string path = ffmpeg::localFileUrl(file);
     const char* container = settings.codec == Codec::h264 || settings.codec == Codec::hevc ? "mp4" : "mov";
@@ -216,7 +247,7 @@ MovieWriter::MovieWriter(const std::filesystem::path& file, const Settings& sett
     c.color_range = AVCOL_RANGE_MPEG;
     if (settings.bitRate)
         c.bit_rate = *settings.bitRate;
-    // FFmpeg's own encoders (prores_ks) run on one thread unless told otherwise.
+    // FFmpeg's own encoders (ProRes) run on one thread unless told otherwise.
     c.thread_count = 0;
     if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
         c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -239,14 +270,9 @@ MovieWriter::MovieWriter(const std::filesystem::path& file, const Settings& sett
     check(avformat_write_header(s.format, nullptr), "Writing the movie failed");
     s.headerWritten = true;
 
-    s.frame = av_frame_alloc();
     s.packet = av_packet_alloc();
-    if (!s.frame || !s.packet)
+    if (!s.packet)
         throw MovieError("Out of memory");
-    s.frame->format = c.pix_fmt;
-    s.frame->width = width;
-    s.frame->height = height;
-    check(av_frame_get_buffer(s.frame, 0), "Out of memory");
     s.keepsAlpha = settings.codec == Codec::prores4444;
     s.scaler = makeConverter(width, height, c.pix_fmt);
     if (!s.scaler)
@@ -259,16 +285,16 @@ void MovieWriter::append(const QImage& image)
 {
     State& s = *state_;
     const QImage source = converterInput(image, s.keepsAlpha, s.encoder->width, s.encoder->height);
-    check(av_frame_make_writable(s.frame), "Out of memory");
+    AVFrame* frame = s.unusedFrame();
     const BorrowedFrame input(source);
-    check(sws_scale_frame(s.scaler, s.frame, input.frame), "Converting a frame failed");
-    s.frame->pts = s.index * 1000;
-    s.frame->color_primaries = AVCOL_PRI_BT709;
-    s.frame->color_trc = AVCOL_TRC_BT709;
-    s.frame->colorspace = AVCOL_SPC_BT709;
-    s.frame->color_range = AVCOL_RANGE_MPEG;
+    check(sws_scale_frame(s.scaler, frame, input.frame), "Converting a frame failed");
+    frame->pts = s.index * 1000;
+    frame->color_primaries = AVCOL_PRI_BT709;
+    frame->color_trc = AVCOL_TRC_BT709;
+    frame->colorspace = AVCOL_SPC_BT709;
+    frame->color_range = AVCOL_RANGE_MPEG;
     ++s.index;
-    check(avcodec_send_frame(s.encoder, s.frame), "Encoding a frame failed");
+    check(avcodec_send_frame(s.encoder, frame), "Encoding a frame failed");
     s.drain();
 }
 

@@ -18,8 +18,8 @@ public:
 
 /// Writes frames into a movie file with FFmpeg: H.264 (libx264, preset veryfast) or HEVC
 /// (libx265, tagged hvc1) in MPEG-4, ProRes 422 or ProRes 4444 with alpha
-/// (prores_ks) in QuickTime. Frame i is presented at i × 1000 on a time base of
-/// round(fps × 1000) units per second. BT.709 colour is set on every frame.
+/// (prores_aw; prores_ks for odd widths) in QuickTime. Frame i is presented at
+/// i × 1000 on a time base of round(fps × 1000) units per second. BT.709 colour is set on every frame.
 /// Each frame is converted to the encoder's pixel format on a few threads.
 ///
 /// Only ProRes 4444 keeps alpha; the other formats composite partly

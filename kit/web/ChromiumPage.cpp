@@ -378,11 +378,11 @@ QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)
 
 QCoro::Task<Completion<QImage>> ChromiumPage::snap(QSize pixels, ImageFormat format)
 {
-    QString data = co_await screenshot(format);
+    QJsonValue data = co_await screenshot(format);
     co_return decodeScreenshot(std::move(data), format, pixels);
 }
 
-QCoro::Task<QString> ChromiumPage::screenshot(ImageFormat format)
+QCoro::Task<QJsonValue> ChromiumPage::screenshot(ImageFormat format)
 {
     const TaskGuard page = alive_;
     co_await ready();
@@ -390,14 +390,14 @@ QCoro::Task<QString> ChromiumPage::screenshot(ImageFormat format)
     const QJsonObject screenshot = screenshotParams(format, options_.jpegQuality, !options_.capture);
     if (!options_.capture) {
         const QJsonObject shot = co_await browser_->call(QString::fromLatin1("Page.captureScreenshot"), screenshot, session_);
-        co_return shot.value(QString::fromLatin1("data")).toString();
+        co_return shot.value(QString::fromLatin1("data"));
     }
     const QJsonObject frameParams{{QString::fromLatin1("screenshot"), screenshot}};
-    QString data;
-    for (int attempt = 0; attempt < screenshotAttempts && data.isEmpty(); ++attempt) {
+    QJsonValue data;
+    for (int attempt = 0; attempt < screenshotAttempts && !data.isString(); ++attempt) {
         const QJsonObject frame = co_await beginFrame(page, frames_, browser_.get(), session_, frameParams);
         page.check();
-        data = frame.value(QString::fromLatin1("screenshotData")).toString();
+        data = frame.value(QString::fromLatin1("screenshotData"));
     }
     co_return data;
 }

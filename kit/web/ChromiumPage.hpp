@@ -84,9 +84,10 @@ public:
     /// Takes the screenshot; the image follows from a worker thread.
     QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format = ImageFormat::png) override;
     /// The page as shown now, undecoded: the base64 text of a PNG (compressed
-    /// for speed) or a JPEG file, as the browser sends it; empty when the
+    /// for speed) or a JPEG file, left as the JSON string of the browser's
+    /// reply (`decodeScreenshot` reads it on a worker); undefined when the
     /// browser gave none. A JPEG holds a partly transparent pixel over black.
-    QCoro::Task<QString> screenshot(ImageFormat format);
+    QCoro::Task<QJsonValue> screenshot(ImageFormat format);
 
     /// Like `runScript`, but in a new isolated world of the main frame's current
     /// document.

@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -25,6 +26,12 @@ void makeNonBlocking(int fd)
 {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
+
+/// Room in the pipe the browser writes to: a 1080p screenshot is megabytes of
+/// text, which the default 64 KiB would cut into a wake-up of ours and a
+/// stalled write of the browser's for every piece. Where the system allows
+/// less, the pipe keeps its size.
+constexpr int replyPipeBytes = 1 << 20;
 
 void closeDescriptor(int& fd)
 {
@@ -137,6 +144,7 @@ void DevToolsConnection::startBrowser()
     }
     makeNonBlocking(toBrowser_);
     makeNonBlocking(fromBrowser_);
+    ::fcntl(fromBrowser_, F_SETPIPE_SZ, replyPipeBytes);
     running_ = true;
 
     readNotifier_ = new QSocketNotifier(fromBrowser_, QSocketNotifier::Read, this);
@@ -226,26 +234,30 @@ void DevToolsConnection::writePending()
 
 void DevToolsConnection::readMessages()
 {
-    char chunk[1 << 16];
     bool ended = false;
     for (;;) {
-        const ssize_t count = ::read(fromBrowser_, chunk, sizeof chunk);
-        if (count > 0) {
-            inbox_.append(chunk, count);
+        // Read straight into the inbox, whose memory stays from message to message.
+        const qsizetype filled = inbox_.size();
+        inbox_.resize(filled + replyPipeBytes);
+        const ssize_t count = ::read(fromBrowser_, inbox_.data() + filled, replyPipeBytes);
+        inbox_.resize(filled + std::max<qsizetype>(count, 0));
+        if (count > 0)
             continue;
-        }
         if (count < 0 && errno == EINTR)
             continue;
         ended = count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         break;
     }
+    // Only what arrived since the last read is searched for the end of a
+    // message: a large one comes in many reads.
     std::vector<QByteArray> messages;
     qsizetype start = 0;
-    for (qsizetype end = inbox_.indexOf('\0'); end >= 0; end = inbox_.indexOf('\0', start)) {
+    for (qsizetype end = inbox_.indexOf('\0', unsearched_); end >= 0; end = inbox_.indexOf('\0', start)) {
         messages.push_back(inbox_.mid(start, end - start));
         start = end + 1;
     }
     inbox_.remove(0, start);
+    unsearched_ = inbox_.size();
 
     QPointer<DevToolsConnection> alive(this);
     for (const QByteArray& message : messages) {

@@ -104,6 +104,8 @@ private:
     QSocketNotifier* readNotifier_ = nullptr;
     QSocketNotifier* writeNotifier_ = nullptr;
     QByteArray inbox_;
+    /// Where the search for the end of the message in `inbox_` goes on.
+    qsizetype unsearched_ = 0;
     QByteArray outbox_;
     int nextId_ = 1;
     std::map<int, PendingCall> pending_;

@@ -9,9 +9,10 @@ namespace zoetra {
 
 namespace {
 
-QImage decoded(const QString& base64, WebPage::ImageFormat format, QSize pixels)
+QImage decoded(const QJsonValue& base64, WebPage::ImageFormat format, QSize pixels)
 {
-    const QByteArray file = QByteArray::fromBase64(base64.toLatin1());
+    // The text becomes bytes and the bytes the file in the text's own memory.
+    const QByteArray file = QByteArray::fromBase64Encoding(base64.toString().toLatin1()).decoded;
     QImage image = QImage::fromData(file, format == WebPage::ImageFormat::png ? "PNG" : "JPEG");
     if (!image.isNull() && image.size() != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -20,7 +21,7 @@ QImage decoded(const QString& base64, WebPage::ImageFormat format, QSize pixels)
 
 } // namespace
 
-Completion<QImage> decodeScreenshot(QString base64, WebPage::ImageFormat format, QSize pixels)
+Completion<QImage> decodeScreenshot(QJsonValue base64, WebPage::ImageFormat format, QSize pixels)
 {
     Completion<QImage> result;
     // The completion's state belongs to the main thread: the worker only posts

@@ -80,6 +80,29 @@ TEST(MovieWriterTest, profilesFrameTimesColourAndAlpha)
     }
 }
 
+TEST(MovieWriterTest, everyFrameKeepsItsOwnPictureWhileTheEncoderHoldsSeveral)
+{
+    // Frame i is an even grey of 10 × i; frame-threaded encoders (ProRes) still
+    // hold earlier frames while the next ones are converted.
+    constexpr int frames = 24;
+    test::TemporaryFolder folder;
+    for (const Codec codec : {Codec::h264, Codec::prores422, Codec::prores4444}) {
+        SCOPED_TRACE(static_cast<int>(codec));
+        const auto file = folder.path() / (codec == Codec::h264 ? "grey.mp4" : "grey.mov");
+        MovieWriter writer(file, {codec, 64, 36, 30, std::nullopt});
+        for (int i = 0; i < frames; ++i) {
+            QImage frame(64, 36, QImage::Format_RGB32);
+            frame.fill(QColor(10 * i, 10 * i, 10 * i));
+            writer.append(frame);
+        }
+        writer.finish();
+        const QByteArray rgba = test::framesRgba(file, frames);
+        ASSERT_EQ(rgba.size(), frames * 64 * 36 * 4);
+        for (int i = 0; i < frames; ++i)
+            EXPECT_NEAR(static_cast<unsigned char>(rgba[(i * 64 * 36 + 18 * 64 + 32) * 4]), 10 * i, 4) << "frame " << i;
+    }
+}
+
 TEST(MovieWriterTest, partlyTransparentPixelsKeepAlphaInProRes4444AndLieOverBlackElsewhereFromEveryFrameFormat)
 {
     struct Case {

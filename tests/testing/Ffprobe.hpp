@@ -45,15 +45,22 @@ inline std::vector<long long> framePresentationTimes(const std::filesystem::path
     return times;
 }
 
-/// The first video frame of `file` decoded by the `ffmpeg` command as RGBA bytes.
-inline QByteArray firstFrameRgba(const std::filesystem::path& file)
+/// The first `count` video frames of `file` decoded by the `ffmpeg` command as
+/// RGBA bytes, one frame after another.
+inline QByteArray framesRgba(const std::filesystem::path& file, int count)
 {
     QProcess process;
     process.start("ffmpeg", QStringList{"-v", "error", "-nostdin", "-i", QString::fromStdString(file.string()),
-                                        "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba", "-"});
+                                        "-frames:v", QString::number(count), "-f", "rawvideo", "-pix_fmt", "rgba", "-"});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();
+}
+
+/// The first video frame of `file` decoded by the `ffmpeg` command as RGBA bytes.
+inline QByteArray firstFrameRgba(const std::filesystem::path& file)
+{
+    return framesRgba(file, 1);
 }
 
 } // namespace zoetra::test

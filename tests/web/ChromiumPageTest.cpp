@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sys/types.h>
@@ -167,6 +168,28 @@ TEST_F(ChromiumPageTest, scriptErrorsAndMessagesFromScripts)
     // A missing page is a 404 page, not a hang.
     test::runTask(page->load(QUrl("zoetra://app/web/missing.html")));
     EXPECT_EQ(test::runTask(page->runScript("return 6 * 7")).toInt(), 42);
+}
+
+QCoro::Task<void> keepResult(ChromiumPage* page, QString script, QString* result)
+{
+    *result = (co_await page->runScript(std::move(script))).toString();
+}
+
+TEST_F(ChromiumPageTest, repliesOfMegabytesAndOfBytesArriveWholeAndInTurn)
+{
+    // Replies far larger than the pipe, mixed with small ones sent meanwhile.
+    auto page = openPage(false);
+    const std::vector<std::pair<char, int>> replies{{'a', 3'000'000}, {'b', 3}, {'c', 1'500'000}, {'d', 0}, {'e', 70'000}};
+    std::vector<QString> results(replies.size());
+    std::vector<QCoro::Task<void>> running;
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        running.push_back(keepResult(page.get(),
+                                     QStringLiteral("return '%1'.repeat(%2)").arg(replies[i].first).arg(replies[i].second),
+                                     &results[i]));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return std::all_of(running.begin(), running.end(), [](const auto& task) { return task.isReady(); }); }, 60s));
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        EXPECT_EQ(results[i], QString(replies[i].second, QLatin1Char(replies[i].first))) << "reply " << i;
 }
 
 TEST_F(ChromiumPageTest, aContainedPageReachesNothingOutsideTheSchemeUnlessItMayGoOutside)
