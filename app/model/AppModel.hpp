@@ -37,6 +37,7 @@
 #include <QPointF>
 #include <QObject>
 #include <QRectF>
+#include <QUrl>
 #include <QCoro/QCoroTask>
 
 #include <concepts>
@@ -459,6 +460,66 @@ public:
     /// A storyboard card on one line: its quoted title, then each field it has, joined by " · ".
     static std::string describe(const Storyboard::Card& card);
 
+    // ---- Scene, music and project edits ----
+    /// The extensions taken as music (lower case) when files are dropped or chosen.
+    static std::vector<std::string> audioTypes();
+    /// Adds a scene after the selected one (at the end without one), named
+    /// after the count, 8 beats long with music beats (else 4 s), with the
+    /// selected scene's background; selects and builds it.
+    void addScene();
+    void duplicateScene(const std::string& sceneId);
+    /// Records the edits made since the last version, then deletes the scene
+    /// and selects the one after it (the one before when it was the last).
+    void deleteScene(const std::string& sceneId);
+    void moveScene(const std::string& sceneId, long long index);
+    /// Sets the transition out of a scene, `beats` long (500 ms a beat without
+    /// music beats); no type removes it.
+    void setTransition(const std::string& sceneId, std::optional<std::string> type, double beats);
+    std::optional<Timeline::Transition> transition(const std::string& sceneId) const;
+    /// Renames the selected scene; a name of white space only changes nothing.
+    void renameScene(const std::string& sceneId, const std::string& name);
+    void setSceneBackground(const std::string& colour);
+    /// Makes the selected scene `change` beats longer (or shorter), at least 1 beat.
+    void changeSceneLength(long long change);
+    /// The selected scene's length in whole beats; 0 without one.
+    long long sceneLengthInBeats() const;
+    /// Asks for a music file ("Add Music") and imports it.
+    void presentMusicPanel();
+    /// Imports and analyses a music file in a task; refused while one runs.
+    void importMusic(std::filesystem::path file);
+    void removeMusic();
+    void setMusicOffset(double seconds);
+    void shiftDownbeats(int beats);
+
+    // ---- Art-direction writes ----
+    /// An edit of the art direction, applied to a copy.
+    using ArtDirectionEdit = std::function<void(ArtDirection&)>;
+    /// The history label of every art-direction write.
+    static constexpr std::string_view artDirectionLabel = "Edited the art direction";
+    /// The agent turn that brings the scenes in line with the art direction, and its chat label.
+    static constexpr std::string_view restylingMessage =
+        "The user just edited art-direction.json. Bring every existing scene and shared layer type in line with it "
+        "\u2014 palette, typography, layout, motion and cuts \u2014 without changing the storyboard or the copy. Then "
+        "check the cuts.";
+    static constexpr std::string_view restylingLabel = "Update every scene to the new look";
+    /// Shows the edit at once and writes `art-direction.json` 0.4 s after the
+    /// last of a burst, into the project the edit was made in; the write
+    /// becomes a version 1.2 s after the last manual edit. An edit that changes
+    /// nothing does nothing (except the first in a project without the file).
+    void updateArtDirection(const ArtDirectionEdit& edit);
+    /// Reads the file again and shows the board.
+    void openArtDirection();
+    /// Asks the agent, in the project chat, to restyle every scene once the pending write is done.
+    void applyArtDirectionToScenes();
+
+    // ---- Website import ----
+    /// The failure shown for a text that is no web address, or without a project.
+    static constexpr std::string_view notAWebAddress = "That doesn't look like a web address.";
+    /// Reads the brand of the website `text` names into the open project's art
+    /// direction, then asks the selected agent for its prose; `websiteImport`
+    /// follows the phases. Returns at once.
+    void importArtDirection(std::string text);
+
 signals:
     void projectChanged();
     void scenesChanged();
@@ -706,6 +767,42 @@ private:
     /// refreshed history position. A failure becomes `historyError`.
     QCoro::Task<void> recordAgentTurn(std::string message, SessionScope scope, std::uint64_t opening,
                                       TaskGuard guard);
+
+    // ---- Scene, music and project edits ----
+    /// A change of the scene list or the transitions; may name the scene to select.
+    using ProjectChange = std::function<std::optional<std::string>(const Project& project)>;
+    void editProject(std::string label, const ProjectChange& change);
+    void editSelectedScene(std::string label, const SceneEdit& edit);
+    QCoro::Task<void> deleteAfterRecordingEdits(std::string sceneId, std::uint64_t opening, TaskGuard guard);
+    void changeMusic(std::string label, const std::function<void(const std::filesystem::path& root)>& change);
+    QCoro::Task<void> chooseMusic(TaskGuard guard);
+    QCoro::Task<void> runMusicImport(std::filesystem::path file, std::filesystem::path root, std::uint64_t opening,
+                                     TaskGuard guard);
+
+    // ---- Art-direction writes ----
+    /// An art direction waiting for its delayed write, and the project it belongs to.
+    struct PendingArtDirection {
+        ArtDirection value;
+        std::filesystem::path root;
+    };
+    QCoro::Task<void> saveArtDirectionSoon(Completion<Done> ended, TaskGuard guard);
+    /// Writes the pending art direction into its project and queues its label;
+    /// false when there was nothing to write or it could not be encoded.
+    bool writePendingArtDirection();
+    QCoro::Task<void> restyleAfterSave(Completion<Done> saved, TaskGuard guard);
+    std::optional<PendingArtDirection> pendingArtDirection_;
+    /// Done once the latest delayed write has written or was cancelled.
+    Completion<Done> artDirectionSaveEnded_ = [] {
+        Completion<Done> ended;
+        ended.resolve({});
+        return ended;
+    }();
+
+    // ---- Website import ----
+    QCoro::Task<void> runWebsiteImport(QUrl address, std::filesystem::path root, std::uint64_t opening,
+                                       TaskGuard guard);
+    /// Sets the phase of the import on screen; nothing once the card was closed.
+    void setWebsiteImportPhase(WebsiteImport::Phase phase);
 
     /// One refresh of the history position at a time; a newer one replaces it.
     TaskSlot historyRefresh_;

@@ -151,10 +151,13 @@ void AppModel::open(std::filesystem::path root, bool remember)
     detach(buildAll());
 }
 
-/// Before another project opens: the manual edits of the one being left are
-/// recorded in its own history, and its pending work loses its claim.
+/// Before another project opens: a pending art-direction write goes into the
+/// project being left at once, the manual edits of that project are recorded in
+/// its own history, and its pending work loses its claim.
 void AppModel::leaveProject()
 {
+    artDirectionSave_.cancel();
+    writePendingArtDirection();
     editCheckpointTask_.cancel();
     if (projectHistory_ && !pendingEditLabels_.empty())
         detach(recordPendingEdits(projectHistory_, std::exchange(pendingEditLabels_, {})));

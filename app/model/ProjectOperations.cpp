@@ -11,6 +11,12 @@ QCoro::Task<void> importMusicWithDefaultDetector(std::filesystem::path music, st
     co_await MusicImporter::importMusic(std::move(music), std::move(root));
 }
 
+QCoro::Task<WebsiteImporter::Reading> readWithNewImporter(QUrl address, std::filesystem::path root)
+{
+    WebsiteImporter importer;
+    co_return co_await importer.read(std::move(address), std::move(root));
+}
+
 } // namespace
 
 ProjectOperations ProjectOperations::real()
@@ -22,6 +28,8 @@ ProjectOperations ProjectOperations::real()
             ProjectInstaller::createProject(root, brief, logo);
         },
         importMusicWithDefaultDetector,
+        readWithNewImporter,
+        WebsiteImporter::writeProse,
     };
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "app/website/WebsiteImporter.hpp"
 #include "kit/core/documents/Brief.hpp"
 
 #include <QCoro/QCoroTask>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zoetra {
 
-/// What the model does to project folders when it opens or creates them:
-/// the installer and the music importer in the program, recording stand-ins
-/// in tests. Each throws its failure.
+/// What the model does to project folders when it opens or creates them, or
+/// brings music or a website's brand into them: the installer, the music
+/// importer and the website importer in the program, recording stand-ins in
+/// tests. Each throws its failure.
 struct ProjectOperations {
     /// Installs the agent guides into a project folder.
     std::function<void(const std::filesystem::path& root)> installGuides;
@@ -25,7 +28,14 @@ struct ProjectOperations {
     /// Imports a music file into a project: its copy, analysis and waveform.
     std::function<QCoro::Task<void>(std::filesystem::path music, std::filesystem::path root)> importMusic;
 
-    /// The installer's and the music importer's own operations.
+    /// Reads the website at an address, saving its logo into a project folder.
+    std::function<QCoro::Task<WebsiteImporter::Reading>(QUrl address, std::filesystem::path root)> readWebsite;
+    /// Asks an agent once for the art direction's prose from a website's findings.
+    std::function<QCoro::Task<std::optional<ArtDirection>>(
+        WebsiteFindings findings, std::shared_ptr<const AgentHarness> harness, AgentInstallation installation)>
+        writeProse;
+
+    /// The installer's and the importers' own operations.
     static ProjectOperations real();
 };
 

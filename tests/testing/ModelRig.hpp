@@ -49,7 +49,8 @@ public:
     void advance(std::chrono::nanoseconds step) { timers->advance(step); }
 
     /// What the fakes were asked to do, in order: "guides", "tool files",
-    /// "watch", "history", "prepare", "build <id>", "import music".
+    /// "watch", "history", "prepare", "build <id>", "import music", "read <address>",
+    /// "prose by <harness id> <executable>".
     std::vector<std::string> trace;
     /// Failures the project operations throw when set.
     std::optional<std::string> failGuides;
@@ -72,6 +73,13 @@ public:
         done.resolve({});
         return done;
     }();
+    /// The music importer the model uses in place of the stand-in, when set.
+    std::function<QCoro::Task<void>(std::filesystem::path music, std::filesystem::path root)> musicImporter;
+    /// Answers the website reads, which wait for it; the folders read into, in order.
+    Completion<WebsiteImporter::Reading> websiteRead;
+    std::vector<std::filesystem::path> websiteReadFolders;
+    /// Answers the agent's prose for a website import, which waits for it.
+    Completion<std::optional<ArtDirection>> proseWritten;
     /// The agents the model's agent choice detects: none installed at first.
     FakeAgents agents;
 
@@ -127,13 +135,27 @@ private:
                 writeSmallProject(root, brief.name);
                 writeFile(root / "storyboard.json", R"({"status":"drafting","targetSeconds":20,"cards":[]})");
             },
-            [this](std::filesystem::path, std::filesystem::path root) -> QCoro::Task<void> {
+            [this](std::filesystem::path music, std::filesystem::path root) -> QCoro::Task<void> {
                 trace.push_back("import music");
+                if (musicImporter) {
+                    co_await musicImporter(std::move(music), std::move(root));
+                    co_return;
+                }
                 co_await musicImported;
                 if (failMusicImport)
                     throw Error(*failMusicImport);
                 writeFile(root / "audio.json", R"({"file":"assets/audio/music.m4a","bpm":120,"beats":[0],"downbeats":[0]})");
                 writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5]})");
+            },
+            [this](QUrl address, std::filesystem::path root) -> QCoro::Task<WebsiteImporter::Reading> {
+                trace.push_back("read " + address.toString().toStdString());
+                websiteReadFolders.push_back(root);
+                co_return co_await websiteRead;
+            },
+            [this](WebsiteFindings, std::shared_ptr<const AgentHarness> harness,
+                   AgentInstallation installation) -> QCoro::Task<std::optional<ArtDirection>> {
+                trace.push_back("prose by " + harness->id() + " " + installation.executable.string());
+                co_return co_await proseWritten;
             },
         };
     }

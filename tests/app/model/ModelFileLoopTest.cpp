@@ -141,5 +141,20 @@ TEST_F(ModelFileLoop, aBurstOfMovesBecomesOneMovedVersion)
     EXPECT_EQ(model->scenes().front().layers.front().x, 21);
 }
 
+TEST_F(ModelFileLoop, aDeletedScenesPendingEditIsRecordedBeforeItsFolderGoes)
+{
+    model->editScene("b", "Changed background",
+                     [](SceneEditor& scene) { scene.setSceneField("background", JSONValue("#abcdef")); });
+    model->deleteScene("b");
+    ASSERT_TRUE(test::waitUntil([this] { return git({"log", "-1", "--format=%s"}) == "Deleted scene\n"; }))
+        << git({"log", "--format=%s"});
+    EXPECT_FALSE(std::filesystem::exists(project.root() / "scenes/b"));
+    const std::string subjects = git({"log", "--format=%s"});
+    ASSERT_NE(subjects.find("Changed background\n"), std::string::npos) << subjects;
+    const std::string edited = git({"log", "--format=%H", "--grep=^Changed background$"}).substr(0, 40);
+    EXPECT_NE(git({"show", QString::fromStdString(edited) + ":scenes/b/scene.json"}).find("#abcdef"),
+              std::string::npos);
+}
+
 } // namespace
 } // namespace zoetra

@@ -1,0 +1,94 @@
+#include "app/model/AppModel.hpp"
+
+#include "app/model/FileChooser.hpp"
+#include "kit/core/documents/MusicEdits.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+namespace zoetra {
+
+std::vector<std::string> AppModel::audioTypes() { return {"mp3", "m4a", "aac", "wav", "aif", "aiff", "caf", "flac"}; }
+
+void AppModel::presentMusicPanel() { detach(chooseMusic(modelAlive_)); }
+
+QCoro::Task<void> AppModel::chooseMusic(TaskGuard guard)
+{
+    const auto chosen = co_await services_.fileChooser->chooseFile("Add Music", audioTypes());
+    guard.check();
+    if (chosen)
+        importMusic(*chosen);
+}
+
+void AppModel::importMusic(std::filesystem::path file)
+{
+    if (!project_ || analyzingMusic_)
+        return;
+    setAnalyzingMusic(true);
+    pause();
+    detach(runMusicImport(std::move(file), project_->root, opening_, modelAlive_));
+}
+
+/// Commits the edits made before the music came, imports and analyses it, and
+/// shows it in the project it was added to; that project left behind, the
+/// import's outcome is not shown in the next one.
+QCoro::Task<void> AppModel::runMusicImport(std::filesystem::path file, std::filesystem::path root,
+                                           std::uint64_t opening, TaskGuard guard)
+{
+    std::optional<std::string> failure;
+    try {
+        co_await flushManualEdits();
+        guard.check();
+        co_await services_.projects.importMusic(file, root);
+        guard.check();
+        if (opening == opening_) {
+            setWaveform(MusicImporter::waveform(root));
+            reloadTiming(root);
+            recordProjectVersion("Added music");
+            for (const ResolvedScene& scene : std::vector<ResolvedScene>(scenes_))
+                refreshThumbnail(scene.sceneId);
+        }
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    setAnalyzingMusic(false);
+    if (failure && opening == opening_)
+        setHistoryError(std::move(failure));
+}
+
+void AppModel::removeMusic()
+{
+    if (!project_)
+        return;
+    pause();
+    changeMusic("Removed music", [](const std::filesystem::path& root) { MusicEdits::removeMusic(root); });
+}
+
+void AppModel::setMusicOffset(double seconds)
+{
+    changeMusic("Moved music start",
+                [seconds](const std::filesystem::path& root) { MusicEdits::setOffset(seconds, root); });
+}
+
+void AppModel::shiftDownbeats(int beats)
+{
+    changeMusic("Shifted the bar",
+                [beats](const std::filesystem::path& root) { MusicEdits::shiftDownbeats(beats, root); });
+}
+
+void AppModel::changeMusic(std::string label, const std::function<void(const std::filesystem::path& root)>& change)
+{
+    if (!project_)
+        return;
+    const std::filesystem::path root = project_->root;
+    try {
+        change(root);
+        reloadTiming(root);
+    } catch (const std::exception& error) {
+        setHistoryError(std::string(error.what()));
+        return;
+    }
+    recordProjectVersion(std::move(label));
+}
+
+} // namespace zoetra

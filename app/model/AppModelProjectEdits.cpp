@@ -1,0 +1,189 @@
+#include "app/model/AppModel.hpp"
+
+#include "kit/core/editing/ProjectEditor.hpp"
+#include "kit/core/text/TextTrimming.hpp"
+#include "kit/support/HistoryTexts.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zoetra {
+namespace {
+
+/// The index of `sceneId` in the timeline's order; none when it is not listed.
+std::optional<long long> orderIndex(const Project& project, const std::string& sceneId)
+{
+    const std::vector<std::string>& order = project.timeline.scenes;
+    const auto found = std::find(order.begin(), order.end(), sceneId);
+    return found == order.end() ? std::nullopt : std::optional<long long>(found - order.begin());
+}
+
+/// The scene to select once `sceneId` is deleted: the one after it, else the
+/// one before; none when it is not listed or is the only scene.
+std::optional<std::string> neighbourAfterDeleting(const Project& project, const std::string& sceneId)
+{
+    const std::vector<std::string>& order = project.timeline.scenes;
+    const auto index = orderIndex(project, sceneId);
+    if (!index || order.size() < 2)
+        return std::nullopt;
+    const auto at = static_cast<std::size_t>(*index);
+    return at + 1 < order.size() ? order[at + 1] : order[at - 1];
+}
+
+} // namespace
+
+// ---- The scene list and the transitions ----
+
+void AppModel::editProject(std::string label, const ProjectChange& change)
+{
+    if (!project_)
+        return;
+    const std::filesystem::path root = project_->root;
+    std::optional<std::string> selected;
+    try {
+        selected = change(*project_);
+        reloadTiming(root);
+    } catch (const std::exception& error) {
+        setHistoryError(std::string(error.what()));
+        return;
+    }
+    if (selected)
+        selectScene(*selected);
+    recordProjectVersion(std::move(label));
+    if (selected)
+        detach(build(*selected));
+}
+
+void AppModel::addScene()
+{
+    if (!project_)
+        return;
+    const std::optional<long long> after =
+        selectedSceneID_ ? orderIndex(*project_, *selectedSceneID_) : std::nullopt;
+    const std::string name = "Scene " + std::to_string(project_->timeline.scenes.size() + 1);
+    const TimeSpan duration = project_->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
+    const ResolvedScene* selected = selectedScene();
+    const std::optional<std::string> background = selected ? std::optional(selected->background) : std::nullopt;
+    editProject("Added scene", [&](const Project& project) {
+        return ProjectEditor::addScene(project, name, duration, background, after);
+    });
+}
+
+void AppModel::duplicateScene(const std::string& sceneId)
+{
+    editProject("Duplicated scene",
+                [&](const Project& project) { return ProjectEditor::duplicateScene(sceneId, project); });
+}
+
+void AppModel::deleteScene(const std::string& sceneId)
+{
+    if (project_)
+        detach(deleteAfterRecordingEdits(sceneId, opening_, modelAlive_));
+}
+
+/// The scene's folder goes for good, so every change made since the last
+/// version (queued edits and any other) is recorded first.
+QCoro::Task<void> AppModel::deleteAfterRecordingEdits(std::string sceneId, std::uint64_t opening, TaskGuard guard)
+{
+    std::optional<std::string> failure;
+    try {
+        co_await flushManualEdits();
+        guard.check();
+        if (projectHistory_ && opening == opening_)
+            co_await projectHistory_->checkpoint(historytexts::edits, Checkpoint::Source::user);
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    guard.check();
+    if (opening != opening_)
+        co_return;
+    if (failure) {
+        setHistoryError(std::move(failure));
+        co_return;
+    }
+    editProject("Deleted scene", [&](const Project& project) {
+        const std::optional<std::string> neighbour = neighbourAfterDeleting(project, sceneId);
+        ProjectEditor::deleteScene(sceneId, project);
+        return neighbour;
+    });
+}
+
+void AppModel::moveScene(const std::string& sceneId, long long index)
+{
+    editProject("Reordered scenes", [&](const Project& project) {
+        ProjectEditor::moveScene(sceneId, index, project);
+        return std::optional<std::string>();
+    });
+}
+
+void AppModel::setTransition(const std::string& sceneId, std::optional<std::string> type, double beats)
+{
+    if (!project_)
+        return;
+    std::optional<Timeline::Transition> transition;
+    if (type)
+        transition = Timeline::Transition{
+            *type, project_->grid.beats.empty() ? TimeSpan::ms(beats * 500) : TimeSpan::beats(beats)};
+    editProject(type ? "Changed transition" : "Removed transition", [&](const Project& project) {
+        ProjectEditor::setTransition(sceneId, transition, project);
+        return std::optional<std::string>();
+    });
+}
+
+std::optional<Timeline::Transition> AppModel::transition(const std::string& sceneId) const
+{
+    if (!project_ || !project_->timeline.transitions)
+        return std::nullopt;
+    const auto& transitions = *project_->timeline.transitions;
+    const auto found = transitions.find(sceneId);
+    return found == transitions.end() ? std::nullopt : std::optional(found->second);
+}
+
+// ---- The selected scene's own properties ----
+
+void AppModel::editSelectedScene(std::string label, const SceneEdit& edit)
+{
+    if (!selectedSceneID_ || !project_)
+        return;
+    const std::filesystem::path root = project_->root;
+    editScene(*selectedSceneID_, std::move(label), edit);
+    reloadQuietly(root);
+}
+
+void AppModel::renameScene(const std::string&, const std::string& name)
+{
+    const std::string trimmed = trimmingWhitespace(name);
+    if (trimmed.empty())
+        return;
+    editSelectedScene("Renamed scene", [&](SceneEditor& scene) { scene.setSceneField("name", JSONValue(trimmed)); });
+}
+
+void AppModel::setSceneBackground(const std::string& colour)
+{
+    editSelectedScene("Changed background",
+                      [&](SceneEditor& scene) { scene.setSceneField("background", JSONValue(colour)); });
+}
+
+void AppModel::changeSceneLength(long long change)
+{
+    const long long beats = std::max(sceneLengthInBeats() + change, 1LL);
+    editSelectedScene("Changed scene length",
+                      [&](SceneEditor& scene) { scene.setDuration(TimeSpan::beats(static_cast<double>(beats))); });
+}
+
+long long AppModel::sceneLengthInBeats() const
+{
+    const ResolvedScene* scene = selectedScene();
+    if (!scene || !project_)
+        return 0;
+    for (const SceneDocument& document : project_->scenes)
+        if (document.id == scene->sceneId && document.duration.kind() == TimeSpan::Kind::beats)
+            return std::llround(document.duration.number());
+    const double end = scene->duration - 0.001;
+    return std::count_if(scene->beats.begin(), scene->beats.end(), [end](double beat) { return beat < end; });
+}
+
+} // namespace zoetra

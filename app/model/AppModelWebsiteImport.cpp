@@ -1,0 +1,99 @@
+#include "app/model/AppModel.hpp"
+
+#include "kit/core/website/ArtDirectorProse.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <set>
+
+namespace zoetra {
+namespace {
+
+/// What the progress card says was found: "<n> colours", the fonts, "logo", joined by " · ".
+std::string importSummary(const WebsiteFindings& findings)
+{
+    std::string summary = std::to_string(findings.palette.size()) + " colours";
+    std::set<std::string> fonts;
+    for (const ArtDirection::TextStyle& style : findings.typography)
+        if (!style.font.empty())
+            fonts.insert(style.font);
+    std::string fontList;
+    for (const std::string& font : fonts)
+        fontList += (fontList.empty() ? "" : ", ") + font;
+    if (!fontList.empty())
+        summary += " \u00b7 " + fontList;
+    if (findings.logoFile)
+        summary += " \u00b7 logo";
+    return summary;
+}
+
+} // namespace
+
+void AppModel::importArtDirection(std::string text)
+{
+    const std::optional<QUrl> address = project_ ? WebsiteImporter::url(text) : std::nullopt;
+    if (!address) {
+        setWebsiteImport(WebsiteImport{std::move(text), WebsiteImport::Failed{std::string(notAWebAddress)}, {}});
+        return;
+    }
+    setWebsiteImport(WebsiteImport{WebsiteImporter::host(*address), WebsiteImport::Reading{}, {}});
+    detach(runWebsiteImport(*address, project_->root, opening_, modelAlive_));
+}
+
+/// Reads the site into the project open at the start, writes what it found,
+/// then what the agent made of it. Both writes merge into the art direction
+/// held before the agent ran, so the second replaces the first. Once another
+/// project has been opened, the import changes nothing more and ends done.
+QCoro::Task<void> AppModel::runWebsiteImport(QUrl address, std::filesystem::path root, std::uint64_t opening,
+                                             TaskGuard guard)
+{
+    std::optional<WebsiteImporter::Reading> reading;
+    std::optional<std::string> failure;
+    try {
+        reading = co_await services_.projects.readWebsite(address, root);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    guard.check();
+    if (opening != opening_ || failure) {
+        setWebsiteImportPhase(failure && opening == opening_ ? WebsiteImport::Phase(WebsiteImport::Failed{*failure})
+                                                             : WebsiteImport::Done{});
+        co_return;
+    }
+
+    const WebsiteFindings findings = std::move(reading->findings);
+    if (websiteImport_) {
+        WebsiteImport progress = *websiteImport_;
+        progress.summary = importSummary(findings);
+        setWebsiteImport(std::move(progress));
+    }
+    const ArtDirection base = artDirection_.value_or(ArtDirection{});
+    updateArtDirection([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, std::nullopt, base); });
+
+    const std::shared_ptr<AgentHarness> harness = agents_->quickHarness();
+    if (!harness || !agentInstallation_) {
+        setWebsiteImportPhase(WebsiteImport::Done{});
+        co_return;
+    }
+    setWebsiteImportPhase(WebsiteImport::Writing{});
+    std::optional<ArtDirection> prose;
+    try {
+        prose = co_await services_.projects.writeProse(findings, harness, *agentInstallation_);
+    } catch (const std::exception&) {
+        // Without prose the site's own findings stand.
+    }
+    guard.check();
+    if (opening == opening_)
+        updateArtDirection([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, prose, base); });
+    setWebsiteImportPhase(WebsiteImport::Done{});
+}
+
+void AppModel::setWebsiteImportPhase(WebsiteImport::Phase phase)
+{
+    if (!websiteImport_)
+        return;
+    WebsiteImport progress = *websiteImport_;
+    progress.phase = std::move(phase);
+    setWebsiteImport(std::move(progress));
+}
+
+} // namespace zoetra

@@ -1,0 +1,225 @@
+#include "kit/core/documents/ArtDirectionEdits.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+ArtDirection withMood(std::string mood)
+{
+    ArtDirection art;
+    art.mood = std::move(mood);
+    art.palette = {{"Ink", "#111111", "text"}, {"Paper", "#fafafa", "ground"}};
+    return art;
+}
+
+AppModel::ArtDirectionEdit setMood(std::string mood)
+{
+    return [mood](ArtDirection& art) { art.mood = mood; };
+}
+
+/// A model with a one-scene project open whose art direction has the mood "Calm".
+struct ArtDirectionWrites : ::testing::Test {
+    ArtDirectionWrites()
+    {
+        project.write("art-direction.json", withMood("Calm").encoded());
+        model().open(project.root(), true);
+        rig.advance(1s);
+        history().checkpoints.clear();
+    }
+    AppModel& model() { return rig.model(); }
+    test::FakeVersionHistory& history() { return *rig.histories.back(); }
+    std::string file() const { return test::readFile(project.root() / "art-direction.json"); }
+    std::vector<std::string> recorded() const
+    {
+        std::vector<std::string> messages;
+        for (const auto& checkpoint : rig.histories.back()->checkpoints)
+            messages.push_back(checkpoint.message + " @ " + checkpoint.scope.value_or("-"));
+        return messages;
+    }
+
+    test::ProjectFixture project{{{"a", 2000, "[]", ""}}};
+    test::ModelRig rig;
+};
+
+TEST_F(ArtDirectionWrites, aBurstOfEditsIsOneWriteOfTheLastAndOneVersionAfterIt)
+{
+    for (int edit = 1; edit <= 5; ++edit) {
+        model().updateArtDirection(setMood("Mood " + std::to_string(edit)));
+        EXPECT_EQ(model().artDirection()->mood, "Mood " + std::to_string(edit));
+        if (edit < 5)
+            rig.advance(100ms);
+    }
+    EXPECT_TRUE(model().artDirectionEdited());
+    rig.advance(390ms);
+    EXPECT_EQ(file(), withMood("Calm").encoded());
+    rig.advance(20ms);
+    EXPECT_EQ(file(), withMood("Mood 5").encoded());
+    rig.advance(1180ms);
+    EXPECT_TRUE(recorded().empty());
+    rig.advance(20ms);
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"Edited the art direction @ project"}));
+}
+
+TEST_F(ArtDirectionWrites, anEditThatChangesNothingDoesNothing)
+{
+    model().updateArtDirection(setMood("Calm"));
+    model().updateArtDirection([](ArtDirection& art) { ArtDirectionEdits::remove(art.palette, 5); });
+    model().updateArtDirection([](ArtDirection& art) { ArtDirectionEdits::replace(art.notes, 0, {"A", "B"}); });
+    rig.advance(2s);
+    EXPECT_FALSE(model().artDirectionEdited());
+    EXPECT_EQ(file(), withMood("Calm").encoded());
+    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(model().artDirection(), withMood("Calm"));
+}
+
+TEST(ArtDirectionWritesWithoutAFile, theFirstEditWritesEvenWhenItChangesNothing)
+{
+    test::ProjectFixture project{{{"a", 2000, "[]", ""}}};
+    test::ModelRig rig;
+    rig.model().open(project.root(), true);
+    ASSERT_EQ(rig.model().artDirection(), std::nullopt);
+    rig.model().updateArtDirection([](ArtDirection&) {});
+    EXPECT_TRUE(rig.model().artDirectionEdited());
+    rig.advance(500ms);
+    EXPECT_EQ(test::readFile(project.root() / "art-direction.json"), ArtDirection{}.encoded());
+}
+
+TEST_F(ArtDirectionWrites, aWriteThatFailsIsReportedAndTheEditStays)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& root)> spoil;
+    };
+    std::vector<Case> cases = {
+        {"the file's place is taken by a folder",
+         [](const std::filesystem::path& root) {
+             std::filesystem::remove(root / "art-direction.json");
+             std::filesystem::create_directory(root / "art-direction.json");
+         }},
+    };
+    // The superuser writes into read-only folders all the same.
+    if (::geteuid() != 0)
+        cases.push_back({"the folder is read-only", [](const std::filesystem::path& root) {
+                             std::filesystem::permissions(root, std::filesystem::perms::owner_read |
+                                                                    std::filesystem::perms::owner_exec);
+                         }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder folder;
+        const std::filesystem::path root = folder.path() / "project";
+        test::ModelRig::writeSmallProject(root);
+        test::ModelRig failing;
+        failing.model().open(root, true);
+        c.spoil(root);
+        failing.model().updateArtDirection(setMood("Bold"));
+        failing.advance(500ms);
+        std::filesystem::permissions(root, std::filesystem::perms::owner_all);
+        EXPECT_TRUE(failing.model().historyError());
+        EXPECT_EQ(failing.model().artDirection()->mood, "Bold");
+    }
+}
+
+TEST_F(ArtDirectionWrites, theProgramsOwnWriteIsNotReadBack)
+{
+    model().updateArtDirection(setMood("One"));
+    rig.advance(500ms);
+    model().updateArtDirection(setMood("Two"));
+    rig.watchers.deliver({"art-direction.json"});
+    rig.advance(200ms);
+    EXPECT_EQ(model().artDirection()->mood, "Two");
+    rig.advance(500ms);
+    EXPECT_EQ(file(), withMood("Two").encoded());
+}
+
+TEST_F(ArtDirectionWrites, theRestylingTurnStartsOnceThePendingWriteIsDone)
+{
+    model().updateArtDirection(setMood("Bold"));
+    model().applyArtDirectionToScenes();
+    EXPECT_FALSE(model().artDirectionEdited());
+    EXPECT_EQ(model().chatScope(), ChatScope::project);
+    EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
+    rig.advance(390ms);
+    EXPECT_TRUE(rig.conversation->turns.empty());
+    rig.advance(20ms);
+    EXPECT_EQ(file(), withMood("Bold").encoded());
+    ASSERT_EQ(rig.conversation->turns.size(), 1u);
+    const auto& turn = rig.conversation->turns[0];
+    EXPECT_EQ(turn.scope.key(), "project");
+    EXPECT_EQ(turn.text, "The user just edited art-direction.json. Bring every existing scene and shared layer type in "
+                         "line with it \u2014 palette, typography, layout, motion and cuts \u2014 without changing the "
+                         "storyboard or the copy. Then check the cuts.");
+    EXPECT_FALSE(turn.fromUser);
+    EXPECT_EQ(turn.label, "Update every scene to the new look");
+
+    // With no write pending the turn starts at once.
+    model().applyArtDirectionToScenes();
+    rig.advance(1ms);
+    EXPECT_EQ(rig.conversation->turns.size(), 2u);
+}
+
+TEST_F(ArtDirectionWrites, anEditBelongsToTheProjectItWasMadeIn)
+{
+    model().updateArtDirection(setMood("Bold"));
+    test::ProjectFixture other{{{"x", 2000, "[]", ""}}};
+    other.write("art-direction.json", withMood("Other").encoded());
+    const std::string otherBytes = test::readFile(other.root() / "art-direction.json");
+    const std::shared_ptr<test::FakeVersionHistory> first = rig.histories.back();
+
+    model().open(other.root(), true);
+    EXPECT_EQ(file(), withMood("Bold").encoded());
+    rig.advance(3s);
+    EXPECT_EQ(test::readFile(other.root() / "art-direction.json"), otherBytes);
+    EXPECT_EQ(model().artDirection(), withMood("Other"));
+    ASSERT_EQ(first->checkpoints.size(), 1u);
+    EXPECT_EQ(first->checkpoints[0].message, "Edited the art direction");
+    EXPECT_TRUE(rig.histories.back()->checkpoints.empty());
+}
+
+TEST_F(ArtDirectionWrites, theFirstWriteOverAnUnreadableFileKeepsItsBytesBesideIt)
+{
+    project.write("art-direction.json", "{\"mood\": 12, hand written");
+    model().loadArtDirection();
+    EXPECT_TRUE(model().artDirectionError());
+    model().updateArtDirection(setMood("Bold"));
+    rig.advance(500ms);
+    EXPECT_EQ(test::readFile(project.root() / "art-direction.unreadable.json"), "{\"mood\": 12, hand written");
+    EXPECT_EQ(file(), withMood("Bold").encoded());
+    EXPECT_EQ(model().artDirectionError(), std::nullopt);
+
+    model().updateArtDirection(setMood("Bolder"));
+    rig.advance(500ms);
+    EXPECT_FALSE(std::filesystem::exists(project.root() / "art-direction.unreadable-2.json"));
+    EXPECT_EQ(file(), withMood("Bolder").encoded());
+
+    project.write("art-direction.json", "[]");
+    model().updateArtDirection(setMood("Boldest"));
+    rig.advance(500ms);
+    EXPECT_EQ(test::readFile(project.root() / "art-direction.unreadable-2.json"), "[]");
+}
+
+TEST_F(ArtDirectionWrites, openingTheBoardReadsTheFileAgain)
+{
+    model().updateArtDirection(setMood("Bold"));
+    rig.advance(500ms);
+    project.write("art-direction.json", withMood("Written by the agent").encoded());
+    model().openArtDirection();
+    EXPECT_TRUE(model().showingArtDirection());
+    EXPECT_FALSE(model().artDirectionEdited());
+    EXPECT_EQ(model().artDirection()->mood, "Written by the agent");
+
+    test::ModelRig empty;
+    empty.model().openArtDirection();
+    EXPECT_FALSE(empty.model().showingArtDirection());
+    empty.model().updateArtDirection(setMood("Bold"));
+    EXPECT_EQ(empty.model().artDirection(), std::nullopt);
+}
+
+} // namespace
+} // namespace zoetra

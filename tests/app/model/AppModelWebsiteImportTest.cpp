@@ -1,0 +1,217 @@
+#include "kit/core/website/ArtDirectorProse.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using Import = AppModel::WebsiteImport;
+
+/// What a site with `swatches` colours, text styles in `fonts` and perhaps a logo yields.
+WebsiteFindings site(int swatches, std::vector<std::string> fonts, bool logo)
+{
+    WebsiteFindings findings;
+    findings.host = "brand.example";
+    findings.name = "Brand";
+    for (int i = 0; i < swatches; ++i)
+        findings.palette.push_back({"", "#10203" + std::to_string(i), ""});
+    for (const std::string& font : fonts)
+        findings.typography.push_back({"Heading", font, 700, "", "", ""});
+    if (logo)
+        findings.logoFile = "assets/logo.svg";
+    return findings;
+}
+
+ArtDirection calm()
+{
+    ArtDirection art;
+    art.mood = "Calm";
+    art.motion = "Slow";
+    return art;
+}
+
+constexpr const char* proseReply = R"({"mood":"Confident and bright","layout":"Big type","motion":"Snappy","cuts":"On the bar"})";
+
+/// A model with a project open whose art direction is calm(), and, with
+/// `agent`, an installed agent that writes the prose.
+struct WebsiteImports {
+    explicit WebsiteImports(bool agent = true)
+    {
+        project.write("art-direction.json", calm().encoded());
+        if (agent)
+            rig.agents.installed = {"claude-code"};
+        test::runTask(model().redetectAgents());
+        EXPECT_EQ(model().agentInstallation().has_value(), agent);
+        model().open(project.root(), true);
+        rig.advance(1s);
+    }
+    AppModel& model() { return rig.model(); }
+    /// Whether the selected agent was asked for the prose.
+    bool agentAsked() const
+    {
+        return std::find(rig.trace.begin(), rig.trace.end(), "prose by claude-code /fake/bin/claude-code") !=
+               rig.trace.end();
+    }
+    /// The agent answers with `reply`.
+    void answer(const std::string& reply)
+    {
+        ASSERT_TRUE(agentAsked());
+        rig.proseWritten.resolve(ArtDirectorProse::parseProse(reply));
+        rig.advance(10ms);
+    }
+    std::string file() const { return test::readFile(project.root() / "art-direction.json"); }
+
+    test::ProjectFixture project{{{"a", 2000, "[]", ""}}};
+    test::ModelRig rig;
+};
+
+TEST(WebsiteImport, aTextThatIsNoAddressOrNoProjectFailsAtOnceNamingTheText)
+{
+    WebsiteImports imports;
+    for (const std::string text : {"   ", "", "not an address", "ftp://brand.example"}) {
+        SCOPED_TRACE(text);
+        imports.model().importArtDirection(text);
+        EXPECT_EQ(imports.model().websiteImport(),
+                  (Import{text, Import::Failed{"That doesn't look like a web address."}, std::nullopt}));
+    }
+    test::ModelRig closed;
+    closed.model().importArtDirection("brand.example");
+    EXPECT_EQ(closed.model().websiteImport(),
+              (Import{"brand.example", Import::Failed{"That doesn't look like a web address."}, std::nullopt}));
+    EXPECT_TRUE(closed.websiteReadFolders.empty());
+}
+
+TEST(WebsiteImport, thePhasesGoFromReadingThroughWritingToDone)
+{
+    WebsiteImports imports;
+    imports.model().importArtDirection("  www.brand.example/about ");
+    EXPECT_EQ(imports.model().websiteImport(), (Import{"brand.example", Import::Reading{}, std::nullopt}));
+    EXPECT_EQ(imports.rig.websiteReadFolders, (std::vector<std::filesystem::path>{imports.project.root()}));
+
+    const WebsiteFindings findings = site(6, {"Inter", "Inter"}, true);
+    imports.rig.websiteRead.resolve({findings, std::nullopt});
+    imports.rig.advance(10ms);
+    EXPECT_EQ(imports.model().websiteImport(),
+              (Import{"brand.example", Import::Writing{}, "6 colours \u00b7 Inter \u00b7 logo"}));
+    EXPECT_EQ(imports.model().artDirection(), ArtDirectorProse::merge(findings, std::nullopt, calm()));
+
+    imports.answer(proseReply);
+    EXPECT_EQ(imports.model().websiteImport(),
+              (Import{"brand.example", Import::Done{}, "6 colours \u00b7 Inter \u00b7 logo"}));
+    const ArtDirection expected =
+        ArtDirectorProse::merge(findings, ArtDirectorProse::parseProse(proseReply), calm());
+    EXPECT_EQ(imports.model().artDirection(), expected);
+    EXPECT_EQ(expected.mood, "Confident and bright");
+    imports.rig.advance(500ms);
+    EXPECT_EQ(imports.file(), expected.encoded());
+}
+
+TEST(WebsiteImport, withoutAnAgentTheSiteIsWrittenAndTheImportIsDone)
+{
+    WebsiteImports imports(false);
+    imports.model().importArtDirection("brand.example");
+    EXPECT_FALSE(imports.agentAsked());
+    const WebsiteFindings findings = site(1, {}, false);
+    imports.rig.websiteRead.resolve({findings, std::nullopt});
+    imports.rig.advance(10ms);
+    EXPECT_EQ(imports.model().websiteImport(), (Import{"brand.example", Import::Done{}, "1 colours"}));
+    const ArtDirection expected = ArtDirectorProse::merge(findings, std::nullopt, calm());
+    EXPECT_EQ(imports.model().artDirection(), expected);
+    EXPECT_EQ(imports.model().artDirection()->motion, "Slow");
+    imports.rig.advance(500ms);
+    EXPECT_EQ(imports.file(), expected.encoded());
+}
+
+TEST(WebsiteImport, aFailedReadOrAgentIsShownAsSuch)
+{
+    {
+        WebsiteImports imports;
+        imports.model().importArtDirection("brand.example");
+        imports.rig.websiteRead.fail(std::make_exception_ptr(
+            WebsiteImporter::ImportError::unreachable("the server answered 404")));
+        imports.rig.advance(10ms);
+        EXPECT_EQ(imports.model().websiteImport(),
+                  (Import{"brand.example",
+                          Import::Failed{"The website couldn't be opened: the server answered 404"},
+                          std::nullopt}));
+        EXPECT_EQ(imports.model().artDirection(), calm());
+    }
+    {
+        WebsiteImports imports;
+        imports.model().importArtDirection("brand.example");
+        const WebsiteFindings findings = site(2, {"Inter"}, false);
+        imports.rig.websiteRead.resolve({findings, std::nullopt});
+        imports.rig.advance(10ms);
+        ASSERT_TRUE(imports.agentAsked());
+        imports.rig.proseWritten.fail(
+            std::make_exception_ptr(WebsiteImporter::ImportError::unreachable("overloaded")));
+        imports.rig.advance(10ms);
+        EXPECT_EQ(std::get_if<Import::Done>(&imports.model().websiteImport()->phase) != nullptr, true);
+        EXPECT_EQ(imports.model().artDirection(), ArtDirectorProse::merge(findings, std::nullopt, calm()));
+    }
+}
+
+TEST(WebsiteImport, aClosedCardStaysClosedAndTheProseStillArrives)
+{
+    WebsiteImports imports;
+    imports.model().importArtDirection("brand.example");
+    const WebsiteFindings findings = site(2, {"Inter"}, false);
+    imports.rig.websiteRead.resolve({findings, std::nullopt});
+    imports.rig.advance(10ms);
+    imports.model().setWebsiteImport(std::nullopt);
+    imports.answer(proseReply);
+    EXPECT_EQ(imports.model().websiteImport(), std::nullopt);
+    EXPECT_EQ(imports.model().artDirection(),
+              ArtDirectorProse::merge(findings, ArtDirectorProse::parseProse(proseReply), calm()));
+}
+
+TEST(WebsiteImport, anEditWhileTheAgentWritesIsReplacedByTheProse)
+{
+    WebsiteImports imports;
+    imports.model().importArtDirection("brand.example");
+    const WebsiteFindings findings = site(2, {"Inter"}, false);
+    imports.rig.websiteRead.resolve({findings, std::nullopt});
+    imports.rig.advance(10ms);
+    imports.model().updateArtDirection([](ArtDirection& art) { art.layout = "Typed by the user"; });
+    imports.answer(proseReply);
+    EXPECT_EQ(imports.model().artDirection(),
+              ArtDirectorProse::merge(findings, ArtDirectorProse::parseProse(proseReply), calm()));
+}
+
+TEST(WebsiteImport, anotherProjectOpenedMeanwhileKeepsItsArtDirection)
+{
+    struct Case {
+        const char* name;
+        bool openDuringWriting; ///< else during the reading
+    };
+    for (const Case c : {Case{"during the reading", false}, Case{"while the agent writes", true}}) {
+        SCOPED_TRACE(c.name);
+        WebsiteImports imports;
+        test::ProjectFixture other{{{"x", 2000, "[]", ""}}};
+        other.write("art-direction.json", calm().encoded());
+        const std::string otherBytes = test::readFile(other.root() / "art-direction.json");
+        imports.model().importArtDirection("brand.example");
+        if (c.openDuringWriting) {
+            imports.rig.websiteRead.resolve({site(2, {"Inter"}, true), std::nullopt});
+            imports.rig.advance(10ms);
+        }
+        imports.model().open(other.root(), true);
+        if (c.openDuringWriting)
+            imports.answer(proseReply);
+        else
+            imports.rig.websiteRead.resolve({site(2, {"Inter"}, true), std::nullopt});
+        imports.rig.advance(2s);
+        EXPECT_EQ(test::readFile(other.root() / "art-direction.json"), otherBytes);
+        EXPECT_EQ(imports.model().artDirection(), calm());
+        EXPECT_TRUE(std::get_if<Import::Done>(&imports.model().websiteImport()->phase));
+    }
+}
+
+} // namespace
+} // namespace zoetra
