@@ -96,6 +96,9 @@ void registerTrack(const std::string& file, double bpm, const fs::path& root)
     if (!tempo || !tempo->isObject())
         tempo = OrderedJSON::object({});
     tempo->set("bpm", bpm);
+    // A tempo needs its offset to load; a new one starts at the first millisecond.
+    if (!tempo->find("offsetMs"))
+        tempo->set("offsetMs", 0);
     timeline.set("tempo", *tempo);
     writeFileAtomically(path, timeline.formatted());
 }

@@ -1,5 +1,6 @@
 #include "kit/analysis/AudioAnalysisError.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/documents/Timeline.hpp"
 #include "kit/core/json/JSONValue.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/media/AudioLoader.hpp"
@@ -211,7 +212,12 @@ TEST_F(MusicImporterTest, registeringKeepsTheTimelinesOtherMembersAndOrder)
     importFixed(drums("Song.wav", 1));
     const OrderedJSON timeline = OrderedJSON::parse(readWholeFile(root / "timeline.json"));
     EXPECT_EQ(memberNames(timeline), (std::vector<std::string>{"name", "scenes", "audio", "tempo"}));
-    EXPECT_EQ(*timeline["tempo"], OrderedJSON::object({{"bpm", 120}}));
+    EXPECT_EQ(*timeline["tempo"], OrderedJSON::object({{"bpm", 120}, {"offsetMs", 0}}));
+    // The timeline still loads with the tempo the import made.
+    writeText(root / "timeline.json", R"({"version": 1, "name": "No tempo", "fps": 30, "width": 640, "height": 360,
+        "scenes": [], "audio": []})");
+    importFixed(drums("Song.wav", 1));
+    EXPECT_NO_THROW(Timeline::fromJSON(JSONValue::decode(readWholeFile(root / "timeline.json"))));
 }
 
 TEST_F(MusicImporterTest, reimportKeepsOffsetAndMarkersAndReplacesAnInvalidAnalysis)

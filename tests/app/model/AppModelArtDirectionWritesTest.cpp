@@ -1,5 +1,6 @@
 #include "kit/core/documents/ArtDirectionEdits.hpp"
 #include "tests/testing/ModelRig.hpp"
+#include "tests/testing/RunTask.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
 #include <unistd.h>
@@ -35,6 +36,20 @@ struct ArtDirectionWrites : ::testing::Test {
     }
     AppModel& model() { return rig.model(); }
     test::FakeVersionHistory& history() { return *rig.histories.back(); }
+    void useFakeClaudeCode()
+    {
+        rig.agents.installed = {"claude-code"};
+        test::runTask(model().redetectAgents());
+    }
+    /// The messages that reached the agent, in order.
+    std::vector<std::string> sent() const
+    {
+        std::vector<std::string> texts;
+        for (const test::FakeAgents::Start& start : rig.agents.starts)
+            for (const AgentMessage& message : start.session->messages)
+                texts.push_back(message.text);
+        return texts;
+    }
     std::string file() const { return test::readFile(project.root() / "art-direction.json"); }
     std::vector<std::string> recorded() const
     {
@@ -140,28 +155,30 @@ TEST_F(ArtDirectionWrites, theProgramsOwnWriteIsNotReadBack)
 
 TEST_F(ArtDirectionWrites, theRestylingTurnStartsOnceThePendingWriteIsDone)
 {
+    useFakeClaudeCode();
     model().updateArtDirection(setMood("Bold"));
     model().applyArtDirectionToScenes();
     EXPECT_FALSE(model().artDirectionEdited());
     EXPECT_EQ(model().chatScope(), ChatScope::project);
     EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
     rig.advance(390ms);
-    EXPECT_TRUE(rig.conversation->turns.empty());
+    EXPECT_TRUE(sent().empty());
     rig.advance(20ms);
     EXPECT_EQ(file(), withMood("Bold").encoded());
-    ASSERT_EQ(rig.conversation->turns.size(), 1u);
-    const auto& turn = rig.conversation->turns[0];
-    EXPECT_EQ(turn.scope.key(), "project");
-    EXPECT_EQ(turn.text, "The user just edited art-direction.json. Bring every existing scene and shared layer type in "
-                         "line with it \u2014 palette, typography, layout, motion and cuts \u2014 without changing the "
-                         "storyboard or the copy. Then check the cuts.");
-    EXPECT_FALSE(turn.fromUser);
-    EXPECT_EQ(turn.label, "Update every scene to the new look");
+    EXPECT_EQ(sent(), std::vector<std::string>{
+                          "The user just edited art-direction.json. Bring every existing scene and shared layer type in "
+                          "line with it \u2014 palette, typography, layout, motion and cuts \u2014 without changing the "
+                          "storyboard or the copy. Then check the cuts."});
+    ASSERT_FALSE(model().chats().at("project").empty());
+    EXPECT_EQ(model().chats().at("project").front().text, "Update every scene to the new look");
+}
 
-    // With no write pending the turn starts at once.
+TEST_F(ArtDirectionWrites, withNoWritePendingTheRestylingTurnStartsAtOnce)
+{
+    useFakeClaudeCode();
     model().applyArtDirectionToScenes();
     rig.advance(1ms);
-    EXPECT_EQ(rig.conversation->turns.size(), 2u);
+    EXPECT_EQ(sent().size(), 1u);
 }
 
 TEST_F(ArtDirectionWrites, anEditBelongsToTheProjectItWasMadeIn)
