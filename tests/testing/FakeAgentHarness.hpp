@@ -61,6 +61,16 @@ public:
     std::optional<std::string> failStart;
     std::vector<Start> starts;
 
+    /// The texts of every message the sessions were sent, in order.
+    std::vector<std::string> sentTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const Start& start : starts)
+            for (const AgentMessage& message : start.session->messages)
+                texts.push_back(message.text);
+        return texts;
+    }
+
     AgentChoice::Catalogue catalogue()
     {
         return [this](const AgentChoice& choice) {

@@ -42,14 +42,7 @@ struct ArtDirectionWrites : ::testing::Test {
         test::runTask(model().redetectAgents());
     }
     /// The messages that reached the agent, in order.
-    std::vector<std::string> sent() const
-    {
-        std::vector<std::string> texts;
-        for (const test::FakeAgents::Start& start : rig.agents.starts)
-            for (const AgentMessage& message : start.session->messages)
-                texts.push_back(message.text);
-        return texts;
-    }
+    std::vector<std::string> sent() const { return rig.agents.sentTexts(); }
     std::string file() const { return test::readFile(project.root() / "art-direction.json"); }
     std::vector<std::string> recorded() const
     {

@@ -186,14 +186,7 @@ struct NewVideo : Opening {
     }
 
     /// The messages that reached the agent, in order.
-    std::vector<std::string> sent() const
-    {
-        std::vector<std::string> texts;
-        for (const test::FakeAgents::Start& start : rig.agents.starts)
-            for (const AgentMessage& message : start.session->messages)
-                texts.push_back(message.text);
-        return texts;
-    }
+    std::vector<std::string> sent() const { return rig.agents.sentTexts(); }
 
     static Brief brief(std::string name)
     {
