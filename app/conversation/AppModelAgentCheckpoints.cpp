@@ -48,13 +48,8 @@ QCoro::Task<void> AppModel::recordAgentTurn(std::string message, SessionScope sc
         failure = error.what();
     }
     guard.check();
-    if (opening != opening_)
+    if (historyStepEnds(std::move(failure), opening))
         co_return;
-    if (failure) {
-        setHistoryError(std::move(failure));
-        refreshHistory();
-        co_return;
-    }
     if (!recorded)
         co_return;
     if (const auto& sceneId = scope.sceneID()) {
@@ -65,19 +60,27 @@ QCoro::Task<void> AppModel::recordAgentTurn(std::string message, SessionScope sc
             failure = error.what();
         }
         guard.check();
-        if (opening != opening_)
+        if (historyStepEnds(std::move(failure), opening))
             co_return;
-        if (failure) {
-            setHistoryError(std::move(failure));
-            refreshHistory();
-            co_return;
-        }
         const std::string folder = "scenes/" + *sceneId + "/";
         if (std::any_of(changed.begin(), changed.end(),
                         [&](const std::string& path) { return !path.starts_with(folder); }))
             append(ChatItem::make(ChatItem::Kind::status, std::string(sharedFilesHeadsUp)), scope.key());
     }
     refreshHistory();
+}
+
+/// Whether a turn's history step ends its recording: another project is open
+/// now, or the step failed (its text shown, the position refreshed).
+bool AppModel::historyStepEnds(std::optional<std::string> failure, std::uint64_t opening)
+{
+    if (opening != opening_)
+        return true;
+    if (!failure)
+        return false;
+    setHistoryError(std::move(failure));
+    refreshHistory();
+    return true;
 }
 
 } // namespace zoetra

@@ -762,6 +762,7 @@ private:
     /// Before a turn: the pending manual edits, then everything else uncommitted
     /// as "Edits"; failures are ignored.
     QCoro::Task<void> checkpointBeforeTurn(std::uint64_t opening, TaskGuard guard);
+    bool historyStepEnds(std::optional<std::string> failure, std::uint64_t opening);
     /// After a turn: its work as one agent version of its scope, a heads-up in a
     /// scene chat when it also changed files outside the scene's folder, and the
     /// refreshed history position. A failure becomes `historyError`.
