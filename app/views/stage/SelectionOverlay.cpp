@@ -106,14 +106,19 @@ void SelectionOverlay::updateMask()
 void SelectionOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The guides are hairlines on whole pixels, crisp rather than blended over two.
     if (guides_.vertical)
         painter.fillRect(geometry::verticalGuide(size()), semantic::pink());
     if (guides_.horizontal)
         painter.fillRect(geometry::horizontalGuide(size()), semantic::pink());
+    painter.setRenderHint(QPainter::Antialiasing);
     if (!showsBox())
         return;
-    const QRectF b = box();
+    // Drawn on whole pixels, so that the frame's 1.5-point border keeps one
+    // row of pixels in the full selection colour.
+    const QRectF exact = box();
+    const QRectF b(QPointF(std::round(exact.left()), std::round(exact.top())),
+                   QPointF(std::round(exact.right()), std::round(exact.bottom())));
     const QColor selection = brand::selection();
 
     QPainterPath frame;
