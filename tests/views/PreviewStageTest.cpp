@@ -154,6 +154,11 @@ TEST_F(Stage, theWorkingStatusFollowsTheTurnThatEditsTheScene)
     EXPECT_EQ(stage->statusCapsule()->status()->scopeKey(), "project");
     model().setBusyScopes({"project", "scene:intro"});
     EXPECT_EQ(stage->statusCapsule()->status()->scopeKey(), "scene:intro");
+    StatusCapsule& capsule = *stage->statusCapsule();
+    ASSERT_TRUE(test::waitUntil([&] { return capsule.geometry().bottom() < stage->frame()->height() - 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return stage->shimmer()->visibility() == 1; }));
+    const QImage shot = test::screenshot(*stage, "stage-working");
+    EXPECT_NEAR(capsule.geometry().center().x(), stage->frame()->width() / 2, 1);
     model().setBusyScopes({});
     model().setLiveEditedScenes({});
     EXPECT_FALSE(stage->shimmer()->isActive());
