@@ -4,6 +4,7 @@
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -205,14 +206,27 @@ TEST_F(KeysInTheWindow, returnOpensTheTextEditorOrOnlyReselects)
     EXPECT_EQ(model().editingTextLayer(), std::nullopt);
 }
 
-TEST_F(KeysInTheWindow, duplicateAndDeleteActOnTheSelectedLayer)
+TEST_F(KeysInTheWindow, duplicateAndDeleteActOnTheSelectedLayerBeforeAnyMenuShortcut)
 {
+    // Menu commands on the same keys: the map's keys never reach them, the others do.
+    int menuDuplicates = 0, menuOthers = 0;
+    auto* duplicateCommand = new QAction(&window);
+    duplicateCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    QObject::connect(duplicateCommand, &QAction::triggered, [&] { ++menuDuplicates; });
+    auto* otherCommand = new QAction(&window);
+    otherCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    QObject::connect(otherCommand, &QAction::triggered, [&] { ++menuOthers; });
+    window.addAction(duplicateCommand);
+    window.addAction(otherCommand);
+
     window.setFocus();
     model().setSelectedLayerID("shape");
     press(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(model().selectedScene()->layers.size(), 3u) << "Ctrl+Shift+D does nothing";
+    EXPECT_EQ(model().selectedScene()->layers.size(), 3u) << "Ctrl+Shift+D does nothing here";
+    EXPECT_EQ(menuOthers, 1) << "and goes on to the menu";
     press(window, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(model().selectedScene()->layers.size(), 4u);
+    EXPECT_EQ(menuDuplicates, 0);
     EXPECT_NE(model().selectedLayerID(), "shape") << "the copy is selected";
     press(window, Qt::Key_Backspace);
     EXPECT_EQ(model().selectedScene()->layers.size(), 3u);

@@ -377,6 +377,49 @@ TEST_F(Stage, doubleClickingATextLayerOpensTheEditorWhichWritesEveryKeystroke)
     EXPECT_EQ(history().checkpoints[0].message, "Edited text");
 }
 
+TEST_F(Stage, theEditorStartsEmptyOnANumberAndWritesOnlyChangedText)
+{
+    // The type declares a text parameter; the layer holds a number in it.
+    project.write("scenes/intro/scene.json",
+                  R"({"id":"intro","name":"Hello","duration":{"ms":2000},"layers":[)"
+                  R"({"id":"count","type":"Counter","props":{"text":42}}]})");
+    model().reloadTiming(project.root());
+    model().setLayerTypes({{"Counter", {false, {ParamSpec::make("text", ParamSpec::Kind::string, "Text", "")}}}});
+    selectWithBounds("count", {0.4, 0.4, 0.2, 0.2});
+    mouse(QEvent::MouseButtonDblClick, overlay().box().center(), Qt::LeftButton);
+    ASSERT_NE(stage->textEditor(), nullptr);
+    QTextEdit* field = stage->textEditor()->field();
+    EXPECT_EQ(field->toPlainText(), "");
+    QTest::keyClick(field, Qt::Key_7);
+    EXPECT_NE(sceneFile().find(R"("text": "7")"), std::string::npos) << sceneFile();
+    const std::string written = sceneFile();
+    field->setPlainText("7");
+    EXPECT_EQ(sceneFile(), written);
+    rig.advance(1300ms);
+    EXPECT_EQ(history().checkpoints.size(), 1u);
+}
+
+TEST_F(Stage, eachPartOfTheBoxShowsItsCursor)
+{
+    selectWithBounds("title", {0.2, 0.25, 0.1, 0.05});
+    const QRectF box = overlay().box();
+    struct Case {
+        const char* name;
+        QPointF at;
+        Qt::CursorShape cursor;
+    };
+    const Case cases[] = {
+        {"move area", box.center(), Qt::OpenHandCursor},
+        {"corner", box.topLeft(), Qt::CrossCursor},
+        {"knob", selectionGeometry::knob(box).center(), Qt::PointingHandCursor},
+        {"outside", box.topLeft() - QPointF(20, 20), Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        mouse(QEvent::MouseMove, c.at, Qt::NoButton);
+        EXPECT_EQ(overlay().cursor().shape(), c.cursor) << c.name;
+    }
+}
+
 TEST_F(Stage, doubleClickingALayerWithoutTextOnlySelectsIt)
 {
     selectWithBounds("shape", {0.6, 0.6, 0.1, 0.1});

@@ -152,6 +152,10 @@ void PreviewStage::refresh()
     area_->setContent(stageRules::content(scene != nullptr, model_.loadError().has_value(),
                                           model_.project().has_value(),
                                           model_.project() && !model_.scenes().empty()));
+    // The shimmer and the status show only over a single scene's preview.
+    const bool working = scene && sceneMode && model_.isWorking(scene->sceneId);
+    shimmer_->setActive(working);
+    status_->present(working, scene ? stageRules::statusScopeKey(scene->sceneId, model_.busyScopes()) : "project");
     if (scene)
         showScene(*scene);
     else if (model_.loadError())
@@ -166,14 +170,8 @@ void PreviewStage::refresh()
 
 void PreviewStage::showScene(const ResolvedScene& scene)
 {
-    const bool sceneMode = model_.previewMode() == PreviewMode::scene;
     area_->setSceneSize(scene.width, scene.height);
     pushPreview();
-
-    const bool working = sceneMode && model_.isWorking(scene.sceneId);
-    shimmer_->setActive(working);
-    status_->present(working, stageRules::statusScopeKey(scene.sceneId, model_.busyScopes()));
-
     const auto buildError = model_.buildErrors().find(scene.sceneId);
     const auto runtimeError = model_.runtimeErrors().find(scene.sceneId);
     const bool failing = buildError != model_.buildErrors().end() || runtimeError != model_.runtimeErrors().end();

@@ -8,7 +8,8 @@ namespace zoetra {
 
 /// A symbol of the icon registry before a text, both in one colour: the titles
 /// and warning lines of the stage. The text is plain (never markup) and wraps
-/// over at most `maxLines` lines, the last one elided.
+/// over at most `maxLines` lines (the whole text in its tooltip
+/// when it may wrap).
 class SymbolLabel : public QWidget {
     Q_OBJECT
 public:
