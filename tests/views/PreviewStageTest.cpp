@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace zoetra {
@@ -418,6 +419,11 @@ TEST_F(Stage, eachPartOfTheBoxShowsItsCursor)
         mouse(QEvent::MouseMove, c.at, Qt::NoButton);
         EXPECT_EQ(overlay().cursor().shape(), c.cursor) << c.name;
     }
+
+    const QPoint knob = selectionGeometry::knob(box).center().toPoint();
+    QHelpEvent help(QEvent::ToolTip, knob, overlay().mapToGlobal(knob));
+    QApplication::sendEvent(&overlay(), &help);
+    EXPECT_EQ(QToolTip::text(), "Drag to rotate \u00B7 Shift snaps to 15\u00B0");
 }
 
 TEST_F(Stage, doubleClickingALayerWithoutTextOnlySelectsIt)
