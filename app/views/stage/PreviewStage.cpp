@@ -77,28 +77,8 @@ PreviewStage::PreviewStage(AppModel& model, std::unique_ptr<WebPage> page, QWidg
     stack->addWidget(timelineSlot_);
 
     connect(preview_.get(), &PreviewCoordinator::eventReported, &model_, &AppModel::handlePreview);
-    connect(area_, &PreviewArea::tapped, this, &PreviewStage::clearSelection);
-    connect(area_, &PreviewArea::openStoryboardRequested, this,
-            [this] { model_.setWorkspaceTab(WorkspaceTab::storyboard); });
-    connect(area_->errorCard(), &ErrorCard::fixRequested, this, [this] {
-        if (const auto& id = model_.selectedSceneID())
-            model_.fixErrors(*id);
-    });
-    connect(picker_, &SegmentedControl::currentIndexChanged, this,
-            [this](int index) { model_.setPreviewMode(allPreviewModes[static_cast<std::size_t>(index)]); });
-    connect(overlay_, &SelectionOverlay::moved, this, [this](QPointF to) {
-        if (const auto& id = model_.selectedLayerID())
-            model_.move(*id, to);
-    });
-    connect(overlay_, &SelectionOverlay::scaled, this, [this](double scale) {
-        if (const auto& id = model_.selectedLayerID())
-            model_.setField(AppModel::LayerField::scale, *id, scale);
-    });
-    connect(overlay_, &SelectionOverlay::rotated, this, [this](double degrees) {
-        if (const auto& id = model_.selectedLayerID())
-            model_.setField(AppModel::LayerField::rotation, *id, degrees);
-    });
-    connect(overlay_, &SelectionOverlay::doubleClicked, this, &PreviewStage::openTextEditing);
+    connectControls();
+    connectOverlay();
     connectModel();
     refresh();
 }
@@ -119,6 +99,37 @@ QWidget* PreviewStage::makeHeader()
     row->addLayout(place);
     row->addStretch(1);
     return header;
+}
+
+void PreviewStage::connectControls()
+{
+    connect(area_, &PreviewArea::tapped, this, &PreviewStage::clearSelection);
+    connect(area_, &PreviewArea::openStoryboardRequested, this,
+            [this] { model_.setWorkspaceTab(WorkspaceTab::storyboard); });
+    connect(area_->errorCard(), &ErrorCard::fixRequested, this, [this] {
+        if (const auto& id = model_.selectedSceneID())
+            model_.fixErrors(*id);
+    });
+    connect(picker_, &SegmentedControl::currentIndexChanged, this,
+            [this](int index) { model_.setPreviewMode(allPreviewModes[static_cast<std::size_t>(index)]); });
+}
+
+void PreviewStage::connectOverlay()
+{
+    // Each change of a drag is one edit of the selected layer.
+    connect(overlay_, &SelectionOverlay::moved, this, [this](QPointF to) {
+        if (const auto& id = model_.selectedLayerID())
+            model_.move(*id, to);
+    });
+    connect(overlay_, &SelectionOverlay::scaled, this, [this](double scale) {
+        if (const auto& id = model_.selectedLayerID())
+            model_.setField(AppModel::LayerField::scale, *id, scale);
+    });
+    connect(overlay_, &SelectionOverlay::rotated, this, [this](double degrees) {
+        if (const auto& id = model_.selectedLayerID())
+            model_.setField(AppModel::LayerField::rotation, *id, degrees);
+    });
+    connect(overlay_, &SelectionOverlay::doubleClicked, this, &PreviewStage::openTextEditing);
 }
 
 void PreviewStage::connectModel()

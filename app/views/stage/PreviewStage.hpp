@@ -58,6 +58,8 @@ protected:
 
 private:
     QWidget* makeHeader();
+    void connectControls();
+    void connectOverlay();
     void connectModel();
     void refresh();
     void pushPreview();
