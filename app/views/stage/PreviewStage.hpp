@@ -37,7 +37,9 @@ class PreviewStage : public QWidget {
     Q_OBJECT
 public:
     /// `page` runs the player; `pageView` is the widget that shows it (the
-    /// page's own view, or any widget for a page without one).
+    /// page's own view, or any widget for a page without one). The stage
+    /// places the view; a view the page owns is deleted with the page, which
+    /// the stage drops before its own widgets.
     PreviewStage(AppModel& model, std::unique_ptr<WebPage> page, QWidget* pageView, QWidget* parent = nullptr);
     ~PreviewStage() override;
 
