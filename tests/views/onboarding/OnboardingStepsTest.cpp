@@ -155,6 +155,13 @@ TEST_F(AgentStepView, showsACardPerAgentAndOnlyFoundOnesOrTheCustomOneCanBeChose
     EXPECT_EQ(step->agentID(), "custom");
     EXPECT_FALSE(step->card("codex")->isSelected());
     ASSERT_FALSE(step->customFields().isHidden());
+    rig.fileChooser->answers = {std::filesystem::path("/opt/agents/chosen-agent"), std::nullopt};
+    step->customFields().chooseButton().click();
+    ASSERT_TRUE(test::waitUntil([&] { return step->customFields().executableField().text() == "/opt/agents/chosen-agent"; }));
+    step->customFields().chooseButton().click();
+    test::VirtualTimerSource::settle();
+    EXPECT_EQ(step->customFields().executableField().text(), "/opt/agents/chosen-agent") << "a cancel keeps the text";
+    step->customFields().executableField().clear();
     QTest::keyClicks(&step->customFields().executableField(), "~/bin/my-agent");
     EXPECT_EQ(rig.model().agents().custom().executable, "~/bin/my-agent") << "every keystroke is stored";
 
@@ -245,6 +252,10 @@ TEST_F(ModelStepView, picksAModelAndItsThinkingThroughTheAgentChoice)
     picker.thinking()->setCurrentIndex(1);
     ASSERT_TRUE(picker.clickRow("Opus"));
     EXPECT_EQ(rig.model().agents().choice("claude-code"), (AgentModelChoice{"opus", "low"}));
+    // An effort stored in an earlier run that the model does not list leaves no segment chosen.
+    rig.model().agents().setModelChoices({{"claude-code", {"opus", "medium"}}});
+    EXPECT_EQ(picker.thinking()->currentIndex(), -1);
+    picker.thinking()->setCurrentIndex(1);
     ASSERT_TRUE(picker.clickRow("Claude Code's default"));
     EXPECT_EQ(rig.model().agents().choice("claude-code"), (AgentModelChoice{std::nullopt, "low"}));
     EXPECT_FALSE(picker.thinkingShown()) << "no model, no thinking";
