@@ -12,7 +12,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zoetra {
@@ -205,7 +207,38 @@ void ModelPicker::chooseEffort(std::optional<std::string> effort)
     agents_.setChoice(modelMenuPlan::pickingEffort(agents_.choice(agentID_), std::move(effort)), agentID_);
 }
 
-void ModelPicker::showEvent(QShowEvent*) { load(); }
+void ModelPicker::showEvent(QShowEvent*)
+{
+    styleScrollBar();
+    load();
+}
+
+void ModelPicker::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        styleScrollBar();
+        refresh();
+    }
+}
+
+void ModelPicker::styleScrollBar()
+{
+    const auto rgba = [](const QColor& colour) {
+        return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(colour.red())
+            .arg(colour.green())
+            .arg(colour.blue())
+            .arg(colour.alpha());
+    };
+    scroll_->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                       " QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px;"
+                       " margin: 0 1px; }"
+                       " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(rgba(ink(0.25))));
+}
 
 bool ModelPicker::thinkingShown() const { return !thinkingRow_->isHidden(); }
 

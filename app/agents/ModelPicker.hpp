@@ -42,6 +42,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
@@ -51,6 +52,8 @@ private:
     void choose(std::optional<std::string> modelID);
     void chooseEffort(std::optional<std::string> effort);
     QColor ink(double opacity) const;
+    /// A thin scroll bar in the text colour, on light and dark surfaces alike.
+    void styleScrollBar();
 
     AgentChoice& agents_;
     std::string agentID_;

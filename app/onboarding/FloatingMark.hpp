@@ -26,6 +26,7 @@ public:
 
     /// How far an entrance has brought the mark in (the welcome step's).
     void setEntrance(const entrance::Look& look);
+    const entrance::Look& entrance() const { return entrance_; }
     bool animating() const { return frames_.isActive(); }
     QSize sizeHint() const override;
 

@@ -87,6 +87,15 @@ TEST(WelcomeStepView, entersOneAfterAnotherAndReturnActsAsGetStarted)
     step->startButton().click();
     EXPECT_EQ(next.count(), 2);
 
+    // 0.5 s in: the mark and the first three words are on their way, the paragraph has not started.
+    auto* mark = step->findChild<FloatingMark*>();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->entrance().opacity, 0);
+    now += 0.5;
+    ASSERT_TRUE(test::waitUntil([&] { return mark->entrance().opacity > 0.5; })) << "the entrance clock moves it";
+    const QImage entering = test::screenshot(welcome.window, "onboarding-welcome-entering");
+    EXPECT_FALSE(hasColourIn(entering, QRect(200, 360, 480, 60), QColor(153, 153, 153), 20)) << "no paragraph yet";
+
     now += 5;
     ASSERT_TRUE(test::waitUntil([&] { return !step->entrancePlaying(); })) << "the entrance clock stops once settled";
     const QImage shot = test::screenshot(welcome.window, "onboarding-welcome");
@@ -99,8 +108,6 @@ TEST(WelcomeStepView, entersOneAfterAnotherAndReturnActsAsGetStarted)
     const QRect firstLine(280, button.top() - 245, 320, 45);
     EXPECT_FALSE(hasColourIn(shot, firstLine, brand::lime(), 40)) << "the first line is white";
 
-    auto* mark = step->findChild<FloatingMark*>();
-    ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->animating());
     welcome.window.hide();
     EXPECT_FALSE(mark->animating()) << "the mark's clock runs only while shown";
