@@ -520,6 +520,22 @@ public:
     /// follows the phases. Returns at once.
     void importArtDirection(std::string text);
 
+    // ---- Error repair and turn progress ----
+    /// The steps of a scope's running turn: how many tool steps since the
+    /// user's last message, and the phrase of the latest one.
+    struct TurnProgress {
+        int steps = 0;
+        std::optional<std::string> latest;
+        friend bool operator==(const TurnProgress&, const TurnProgress&) = default;
+    };
+    /// The prompt before a failing scene's errors.
+    static constexpr std::string_view fixErrorsPrompt =
+        "The scene fails with this error. Fix it without changing the design:\n\n";
+    /// Sends the scene's build and runtime errors to its chat with the repair
+    /// prompt; does nothing when the scene has no error.
+    void fixErrors(const std::string& sceneId);
+    TurnProgress progress(const std::string& scopeKey) const;
+
     // ---- Video generation ----
     /// Generates the whole video from its storyboard in one task: the shared
     /// look, every scene three at a time, then a review of the cuts; the
