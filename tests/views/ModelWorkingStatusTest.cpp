@@ -1,0 +1,111 @@
+#include "app/views/kit/ModelWorkingStatus.hpp"
+
+#include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+#include "tests/testing/WidgetShots.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using Shown = workingStatusText::Shown;
+
+const std::string ellipsis = "\xE2\x80\xA6";
+
+/// The real model with a two-scene project (the intro holds a "Headline" text
+/// layer) and the fake Claude Code, and the status lines of both scopes.
+class ModelWorkingStatusTest : public ::testing::Test {
+protected:
+    ModelWorkingStatusTest()
+    {
+        project.write(".zoetra/.keep", "");
+        rig.agents.installed = {"claude-code"};
+        test::runTask(model().redetectAgents());
+        model().open(project.root(), false);
+        rig.advance(0ms);
+    }
+
+    AppModel& model() { return rig.model(); }
+    AgentEventChannel& channel() { return *rig.agents.starts.back().session->turns.back(); }
+    void sendInScene(const std::string& text)
+    {
+        model().setChatScope(ChatScope::scene);
+        model().setSelectedSceneID("intro");
+        model().send(text);
+        rig.advance(0ms);
+    }
+
+    test::ProjectFixture project{
+        {{"intro", 2000, R"([{"type":"Text","id":"headline","name":"Headline","props":{"text":"Hi"}}])"},
+         {"outro", 3000}}};
+    test::ModelRig rig;
+    ModelWorkingStatus projectStatus{model(), "project", true};
+    ModelWorkingStatus sceneStatus{model(), "scene:intro"};
+};
+
+TEST_F(ModelWorkingStatusTest, theTitleFollowsTheGenerationAndTheScope)
+{
+    EXPECT_EQ(projectStatus.shown(), (Shown{"Working on the video", "Thinking" + ellipsis, {}, {}}));
+    EXPECT_EQ(sceneStatus.shown(), (Shown{"Working on this scene", "Thinking" + ellipsis, {}, {}}));
+
+    model().setGeneration(GenerationState{GenerationState::Scenes{1, 4}});
+    EXPECT_EQ(projectStatus.shown(), (Shown{"Animating scenes 1/4" + ellipsis, "Thinking" + ellipsis, {}, {}}));
+    EXPECT_EQ(sceneStatus.shown().title, "Working on this scene") << "only the project shows the generation";
+
+    model().setGeneration(std::nullopt);
+    EXPECT_EQ(projectStatus.shown().title, "Working on the video");
+}
+
+TEST_F(ModelWorkingStatusTest, aTurnAboutALayerNamesItUntilTheLayerIsGone)
+{
+    model().setSelectedLayerID("headline");
+    sendInScene("Make it bigger");
+    EXPECT_EQ(sceneStatus.shown().title, "Working on Headline");
+
+    std::vector<ResolvedScene> scenes = model().scenes();
+    for (ResolvedScene& scene : scenes)
+        scene.layers.clear();
+    AppModelTestAccess::setScenes(model(), scenes);
+    EXPECT_EQ(sceneStatus.shown().title, "Working on this scene");
+}
+
+TEST_F(ModelWorkingStatusTest, stepsCountIntoTheBadgeAndTheLatestBecomesTheDetail)
+{
+    sendInScene("Tidy it up");
+    channel().push(AgentEvent::toolUse("Read", "/p/scenes/intro/scene.tsx"));
+    channel().push(AgentEvent::text("Looking."));
+    channel().push(AgentEvent::toolUse("Bash", "ls"));
+    channel().push(AgentEvent::toolUse("Edit", "/p/scenes/intro/scene.tsx"));
+    rig.advance(0ms);
+
+    const Shown shown = sceneStatus.shown();
+    EXPECT_EQ(shown.badge, "3");
+    EXPECT_EQ(shown.badgeTooltip, "3 steps so far");
+    EXPECT_EQ(shown.detail, model().progress("scene:intro").latest);
+    EXPECT_NE(shown.detail, "Thinking" + ellipsis);
+    EXPECT_EQ(projectStatus.shown().badge, std::nullopt) << "the project's chat took no step";
+
+    sceneStatus.resize(320, 36);
+    test::screenshot(sceneStatus, "model-working-status");
+
+    channel().finish();
+    rig.advance(0ms);
+}
+
+TEST_F(ModelWorkingStatusTest, changingTheScopeKeyShowsThatScope)
+{
+    sendInScene("Tidy it up");
+    channel().push(AgentEvent::toolUse("Bash", "ls"));
+    rig.advance(0ms);
+    projectStatus.setScopeKey("scene:intro");
+    EXPECT_EQ(projectStatus.shown(), sceneStatus.shown());
+    channel().finish();
+    rig.advance(0ms);
+}
+
+} // namespace
+} // namespace zoetra
