@@ -60,10 +60,10 @@ ActivityRow::ActivityRow(std::vector<ChatItem> items, bool running, QWidget* par
     column->setSpacing(6);
     column->addWidget(titleButton_);
     column->addWidget(steps_);
-    show(std::move(items), running);
+    present(std::move(items), running);
 }
 
-void ActivityRow::show(std::vector<ChatItem> items, bool running)
+void ActivityRow::present(std::vector<ChatItem> items, bool running)
 {
     const bool stepsChanged = items != items_;
     items_ = std::move(items);

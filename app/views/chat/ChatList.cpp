@@ -132,7 +132,7 @@ void ChatList::placeRows(const std::vector<chatListPlan::Row>& rows)
 
     for (const chatListPlan::Row& row : rows)
         if (row.kind == chatListPlan::Row::Kind::activity)
-            static_cast<ActivityRow*>(rows_.at(row.key))->show(row.items, row.running);
+            static_cast<ActivityRow*>(rows_.at(row.key))->present(row.items, row.running);
 }
 
 QWidget* ChatList::makeRow(const chatListPlan::Row& row)
