@@ -91,6 +91,7 @@ void Sidebar::showTab(SidebarTab tab)
     delete tabContent_;
     tabContent_ = tab == SidebarTab::chat ? new ChatTab(model_) : inspectorPlace(tab);
     tabPlace_->addWidget(tabContent_);
+    tabContent_->show();
 }
 
 const PendingApproval& Sidebar::pending(const QString& id) const
