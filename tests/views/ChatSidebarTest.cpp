@@ -27,7 +27,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -125,10 +125,12 @@ protected:
             QTest::keyClicks(composer().editor(), lines[index]);
         }
     }
+    /// Lets the layouts settle: a widget that changes its size on a new width
+    /// asks its parents again, one round of events per level.
     void settleLayout()
     {
-        QApplication::processEvents();
-        QApplication::processEvents();
+        for (int round = 0; round < 6; ++round)
+            QApplication::processEvents();
     }
 
     test::ProjectFixture project{
@@ -407,10 +409,8 @@ TEST_F(ChatSidebarTest, cardsOfEveryScopeNameTheirScopeWhateverTheTab)
     ApprovalCard* sceneCard = sidebar.approvalCard(pending[0].id);
     ApprovalCard* unscopedCard = sidebar.approvalCard(pending[1].id);
     ASSERT_TRUE(sceneCard && unscopedCard);
-    EXPECT_EQ(sceneCard->titleLabel()->text(), "The agent wants to use Bash");
-    EXPECT_FALSE(sceneCard->scopeLabel()->isHidden());
-    EXPECT_EQ(sceneCard->scopeLabel()->text(), "\u00B7 Opening");
-    EXPECT_TRUE(unscopedCard->scopeLabel()->isHidden());
+    EXPECT_EQ(sceneCard->header(), "The agent wants to use Bash \u00B7 Opening");
+    EXPECT_EQ(unscopedCard->header(), "The agent wants to use Write");
     EXPECT_EQ(unscopedCard->summary()->toPlainText(), "/p/notes.md");
     model().approveEverything();
     EXPECT_EQ(fromScene.settled(), true);
@@ -424,9 +424,9 @@ TEST_F(ChatSidebarTest, aLongCommandShowsFourLinesAndTheRestScrolls)
         tenLines += "echo line " + std::to_string(line) + (line < 10 ? "\n" : "");
     Request request(model(), "Bash", command(tenLines), "scene:intro");
     settleLayout();
-    QPlainTextEdit& summary = *sidebar.approvalCard(model().pendingApprovals().front().id)->summary();
-    const int lineHeight = QFontMetrics(summary.font()).lineSpacing();
-    EXPECT_EQ(summary.height(), 4 * lineHeight + 16);
+    QTextEdit& summary = *sidebar.approvalCard(model().pendingApprovals().front().id)->summary();
+    const double lineHeight = QFontMetricsF(summary.font()).height();
+    EXPECT_NEAR(summary.height(), 4 * lineHeight + 16, 1);
     EXPECT_EQ(summary.cursorForPosition(QPoint(10, 10)).block().text(), "echo line 1");
     EXPECT_EQ(summary.cursorForPosition(QPoint(10, summary.viewport()->height() - 10)).block().text(), "echo line 4");
 
@@ -439,7 +439,7 @@ TEST_F(ChatSidebarTest, aLongCommandShowsFourLinesAndTheRestScrolls)
 
     Request shortRequest(model(), "Bash", command("ls"), "scene:intro");
     settleLayout();
-    EXPECT_EQ(sidebar.approvalCard(model().pendingApprovals().back().id)->summary()->height(), lineHeight + 16);
+    EXPECT_NEAR(sidebar.approvalCard(model().pendingApprovals().back().id)->summary()->height(), lineHeight + 16, 1);
     model().approveEverything();
 }
 

@@ -6,16 +6,18 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zoetra {
 namespace {
@@ -25,16 +27,15 @@ constexpr QMargins cardOutside(16, 8, 16, 0);
 constexpr int cardInside = 12;
 constexpr int summaryInside = 8;
 
-QLabel* headerLabel(const QString& text, QFont::Weight weight, const QColor& color)
+QString headerText(const std::string& tool, const std::optional<std::string>& scopeName)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(brand::systemFont(13, weight));
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    QString html = QStringLiteral("<span style=\"font-weight: 600\">The agent wants to use ") +
+                   QString::fromStdString(tool).toHtmlEscaped() + QStringLiteral("</span>");
+    if (scopeName)
+        html += QStringLiteral(" <span style=\"color: %1\">\u00B7 %2</span>")
+                    .arg(semantic::secondaryText().name(QColor::HexArgb),
+                         QString::fromStdString(*scopeName).toHtmlEscaped());
+    return html;
 }
 
 } // namespace
@@ -42,24 +43,28 @@ QLabel* headerLabel(const QString& text, QFont::Weight weight, const QColor& col
 ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::string> scopeName,
                            std::function<void()> approveAll, Decide decide, QWidget* parent)
     : QWidget(parent),
-      title_(headerLabel(QStringLiteral("The agent wants to use ") + QString::fromStdString(approval.tool),
-                         QFont::DemiBold, semantic::primaryText())),
-      scope_(headerLabel({}, QFont::Normal, semantic::secondaryText())), summary_(new QPlainTextEdit),
+      tool_(approval.tool), header_(new QLabel), summary_(new QTextEdit),
       deny_(new QPushButton(QStringLiteral("Deny"))), alwaysAllow_(new QToolButton),
       allowOnce_(prominentButton(QStringLiteral("Allow Once")))
 {
+    // As tall as its content; the tab above gives up room first.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* hand = new QLabel;
     hand->setPixmap(symbols::icon(QStringLiteral("hand.raised.fill"), semantic::orange()).pixmap(14, 14));
+    // The title and the scope's name share one label, so that a long tool
+    // name wraps with the name after it.
+    header_->setTextFormat(Qt::RichText);
+    header_->setWordWrap(true);
+    header_->setFont(brand::systemFont(13));
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(hand, 0, Qt::AlignTop);
-    header->addWidget(title_, 0, Qt::AlignTop);
-    header->addWidget(scope_, 0, Qt::AlignTop);
-    header->addStretch();
+    header->addWidget(header_, 1, Qt::AlignTop);
     setScopeName(scopeName);
 
-    summary_->setPlainText(QString::fromStdString(approval.summary));
     summary_->setReadOnly(true);
+    // A long address or path wraps anywhere rather than running out of sight.
+    summary_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     summary_->setFont(brand::monospacedFont(12));
     summary_->setFrameShape(QFrame::NoFrame);
@@ -68,9 +73,10 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     summary_->setAutoFillBackground(false);
     summary_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     summary_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The plain-text layout tells its size in wrapped lines whenever it lays the text out anew.
+    // The document lays the text out anew for every width and tells its new height.
     connect(summary_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &ApprovalCard::fitSummary);
+            [this](const QSizeF& size) { fitSummary(size.height()); });
+    summary_->setPlainText(QString::fromStdString(approval.summary));
 
     auto* alwaysMenu = new QMenu(alwaysAllow_);
     alwaysMenu->addAction(QStringLiteral("Always allow ") + QString::fromStdString(approval.tool),
@@ -96,20 +102,26 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     column->addLayout(header);
     column->addWidget(summary_);
     column->addLayout(buttons);
-    fitSummary();
+    fitSummary(summary_->document()->size().height());
 }
 
 void ApprovalCard::setScopeName(const std::optional<std::string>& scopeName)
 {
-    scope_->setVisible(scopeName.has_value());
-    scope_->setText(QStringLiteral("\u00B7 ") + QString::fromStdString(scopeName.value_or("")));
+    header_->setText(headerText(tool_, scopeName));
+}
+
+QString ApprovalCard::header() const
+{
+    QTextDocument shown;
+    shown.setHtml(header_->text());
+    return shown.toPlainText();
 }
 
 /// As tall as the command's wrapped lines, at most four of them; the rest scrolls.
-void ApprovalCard::fitSummary()
+void ApprovalCard::fitSummary(double documentHeight)
 {
-    const int lines = std::clamp(summary_->document()->lineCount(), 1, summaryLines);
-    const int height = lines * QFontMetrics(summary_->font()).lineSpacing() + 2 * summaryInside;
+    const double fourLines = summaryLines * QFontMetricsF(summary_->font()).height() + 2 * summaryInside;
+    const int height = static_cast<int>(std::ceil(std::min(documentHeight, fourLines)));
     if (summary_->height() != height)
         summary_->setFixedHeight(height);
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QToolButton;
 
@@ -33,9 +33,9 @@ public:
     /// The most lines of the command shown at once.
     static constexpr int summaryLines = 4;
 
-    QLabel* titleLabel() const { return title_; }
-    QLabel* scopeLabel() const { return scope_; }
-    QPlainTextEdit* summary() const { return summary_; }
+    /// The header as shown: "The agent wants to use <tool>", then "· <scope>" when named.
+    QString header() const;
+    QTextEdit* summary() const { return summary_; }
     QPushButton* denyButton() const { return deny_; }
     QToolButton* alwaysAllowButton() const { return alwaysAllow_; }
     QPushButton* allowOnceButton() const { return allowOnce_; }
@@ -44,11 +44,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void fitSummary();
+    void fitSummary(double documentHeight);
 
-    QLabel* title_;
-    QLabel* scope_;
-    QPlainTextEdit* summary_;
+    std::string tool_;
+    QLabel* header_;
+    QTextEdit* summary_;
     QPushButton* deny_;
     QToolButton* alwaysAllow_;
     QPushButton* allowOnce_;

@@ -25,6 +25,8 @@ Composer::Composer(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), chip_(new LayerChip), editor_(new ComposerEditor),
       modelMenu_(new ModelMenu(model.agents())), send_(prominentButton(QStringLiteral("Send")))
 {
+    // As tall as its content; the tab above gives up room first.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     send_->setToolTip(linuxWording::text(QStringLiteral("Send (\u2318\u21A9)")));
     connect(send_, &QPushButton::clicked, this, &Composer::send);
     // The shortcut stays on while Send is disabled, so the keys never reach

@@ -5,6 +5,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ChoiceMenuStyle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -18,6 +19,8 @@ namespace {
 constexpr double titleBadgeSpacing = 4;
 constexpr double badgeSidePadding = 6;
 constexpr double badgeTopPadding = 1;
+/// The pull-down mark after the badge, so that the label reads as a menu.
+constexpr double menuMarkSide = 9;
 
 QFont titleFont() { return brand::systemFont(13, QFont::DemiBold); }
 QFont badgeFont() { return brand::systemFont(11, QFont::Medium); }
@@ -78,7 +81,8 @@ QSize ScopeMenu::sizeHint() const
     const QFontMetricsF titleMetrics(titleFont());
     const QFontMetricsF badgeMetrics(badgeFont());
     const double titleWidth = title_.isEmpty() ? 0 : titleMetrics.horizontalAdvance(title_) + titleBadgeSpacing;
-    const double width = titleWidth + badgeMetrics.horizontalAdvance(badge_) + 2 * badgeSidePadding;
+    const double width = titleWidth + badgeMetrics.horizontalAdvance(badge_) + 2 * badgeSidePadding +
+                         titleBadgeSpacing + menuMarkSide;
     const double height = std::max(titleMetrics.height(), badgeMetrics.height() + 2 * badgeTopPadding);
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
@@ -100,6 +104,9 @@ void ScopeMenu::paintEvent(QPaintEvent*)
     painter.setFont(badgeFont());
     painter.setPen(semantic::secondaryText());
     painter.drawText(badge, Qt::AlignCenter, badge_);
+    symbols::paint(painter,
+                   QRectF(badge.right() + titleBadgeSpacing, (height() - menuMarkSide) / 2, menuMarkSide, menuMarkSide),
+                   QStringLiteral("chevron.up.chevron.down"), semantic::secondaryText());
 }
 
 } // namespace zoetra

@@ -60,6 +60,8 @@ TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
       reply_(new QLabel), openChat_(borderlessButton(QStringLiteral("Open Chat"))), dismiss_(new QToolButton),
       working_(buildWorkingBanner()), done_(buildDoneBanner()), shimmer_(new WorkingShimmer(working_, bannerRadius, 0.5))
 {
+    // As tall as its content; the tab above gives up room first.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column_ = new QVBoxLayout(this);
     auto* column = column_;
     column->setSpacing(0);
