@@ -60,13 +60,15 @@ ActivityRow::ActivityRow(std::vector<ChatItem> items, bool running, QWidget* par
     column->setSpacing(6);
     column->addWidget(titleButton_);
     column->addWidget(steps_);
-    present(std::move(items), running);
+    present(items, running);
 }
 
-void ActivityRow::present(std::vector<ChatItem> items, bool running)
+void ActivityRow::present(const std::vector<ChatItem>& items, bool running)
 {
     const bool stepsChanged = items != items_;
-    items_ = std::move(items);
+    if (!stepsChanged && running == running_ && !title_->text().isEmpty())
+        return;
+    items_ = items;
     running_ = running;
     showTitle();
     if (stepsChanged)

@@ -22,7 +22,7 @@ public:
     ActivityRow(std::vector<ChatItem> items, bool running, QWidget* parent = nullptr);
 
     /// The group as it stands now; rebuilds only what changed.
-    void present(std::vector<ChatItem> items, bool running);
+    void present(const std::vector<ChatItem>& items, bool running);
 
     bool expanded() const { return expanded_; }
     QAbstractButton* titleButton() const { return titleButton_; }

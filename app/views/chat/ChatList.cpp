@@ -4,8 +4,8 @@
 #include "app/views/chat/ActivityRow.hpp"
 #include "app/views/chat/ChatRow.hpp"
 #include "app/views/chat/NoticeCard.hpp"
+#include "app/views/chat/RowStack.hpp"
 
-#include <QBoxLayout>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -21,19 +21,19 @@ constexpr int rowSpacing = 10;
 } // namespace
 
 ChatList::ChatList(AppModel& model, QWidget* parent)
-    : QScrollArea(parent), model_(model), content_(new QWidget), column_(new QVBoxLayout(content_)),
+    : QScrollArea(parent), model_(model),
+      content_(new RowStack(rowSpacing, QMargins(listSidePadding, 0, listSidePadding, listBottomPadding))),
       notice_(new NoticeCard)
 {
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
+    // The list sizes its content itself, always at the viewport's width.
+    setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
-    column_->setContentsMargins(listSidePadding, 0, listSidePadding, listBottomPadding);
-    column_->setSpacing(rowSpacing);
-    column_->addWidget(notice_);
-    column_->addStretch();
+    content_->insert(0, notice_);
     setWidget(content_);
+    connect(content_, &RowStack::heightChanged, this, &ChatList::fitContent);
 
     // The list is anchored at its bottom: while it shows the end, it keeps
     // showing the end as the content grows or the view shrinks.
@@ -59,6 +59,20 @@ QWidget* ChatList::row(const std::string& key) const
 {
     const auto found = rows_.find(key);
     return found == rows_.end() ? nullptr : found->second;
+}
+
+void ChatList::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    fitContent();
+}
+
+void ChatList::fitContent()
+{
+    const int width = viewport()->width();
+    const int height = std::max(content_->heightForWidth(width), viewport()->height());
+    if (content_->size() != QSize(width, height))
+        content_->resize(width, height);
 }
 
 void ChatList::showEvent(QShowEvent* event)
@@ -100,30 +114,27 @@ void ChatList::refresh()
 }
 
 /// Keeps the rows of keys that stay, makes rows for new keys and drops the
-/// rest. A growing chat keeps its whole prefix in place, so the layout keeps
-/// what it measured of those rows.
+/// rest. A growing chat keeps its whole prefix in place, measured.
 void ChatList::placeRows(const std::vector<chatListPlan::Row>& rows)
 {
     std::size_t kept = 0;
     while (kept < rows.size() && kept < keys_.size() && rows[kept].key == keys_[kept])
         ++kept;
 
+    constexpr std::size_t rowsStart = 1; // after the notice
     std::map<std::string, QWidget*> removed;
-    for (std::size_t index = kept; index < keys_.size(); ++index) {
-        QWidget* widget = rows_.at(keys_[index]);
-        column_->removeWidget(widget);
-        removed.emplace(keys_[index], widget);
+    for (std::size_t index = keys_.size(); index-- > kept;) {
+        removed.emplace(keys_[index], content_->take(rowsStart + index));
         rows_.erase(keys_[index]);
     }
     keys_.resize(kept);
 
-    constexpr int rowsStart = 1; // after the notice
     for (std::size_t index = kept; index < rows.size(); ++index) {
         const auto reused = removed.find(rows[index].key);
         QWidget* widget = reused != removed.end() ? reused->second : makeRow(rows[index]);
         if (reused != removed.end())
             removed.erase(reused);
-        column_->insertWidget(rowsStart + int(index), widget);
+        content_->insert(rowsStart + index, widget);
         rows_.emplace(rows[index].key, widget);
         keys_.push_back(rows[index].key);
     }
@@ -150,7 +161,6 @@ void ChatList::scrollToRow(const std::string& key)
         QWidget* target = row(key);
         if (!target)
             return;
-        content_->layout()->activate();
         QScrollBar* bar = verticalScrollBar();
         const bool last = !keys_.empty() && keys_.back() == key;
         const int bottom = target->geometry().bottom() + 1 + (last ? listBottomPadding : 0);

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-class QVBoxLayout;
 
 namespace zoetra {
 class AppModel;
 class NoticeCard;
+class RowStack;
 
 /// The chat of the scope on screen as a scrolling list: the notice, then one
 /// row per message or run of agent activity, and a running placeholder while
@@ -21,8 +21,9 @@ class NoticeCard;
 /// stays there as rows are added, and scrolls to the latest message when the
 /// chat's length changes. While on screen it clears the scope's unseen reply.
 ///
-/// Rows are kept across updates by key: a chat that grows only gets rows for
-/// its new items, so a long chat costs little per new message.
+/// Rows are kept across updates by key, each measured once: a chat that grows
+/// only gets and measures rows for its new items, so a long chat costs little
+/// per new message.
 class ChatList : public QScrollArea {
     Q_OBJECT
 public:
@@ -36,8 +37,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// The content at the viewport's width and as tall as its rows (at least the viewport).
+    void fitContent();
     void refresh();
     void placeRows(const std::vector<chatListPlan::Row>& rows);
     QWidget* makeRow(const chatListPlan::Row& row);
@@ -46,8 +50,7 @@ private:
     void clearUnseenReply();
 
     AppModel& model_;
-    QWidget* content_;
-    QVBoxLayout* column_;
+    RowStack* content_;
     NoticeCard* notice_;
     /// The rows in list order, and each one's widget by key.
     std::vector<std::string> keys_;
