@@ -263,6 +263,26 @@ TEST_F(ChatSidebarTest, theListFollowsTheTurnWithAPlaceholderThenTheRunningGroup
     EXPECT_FALSE(group->showsSpinner());
 }
 
+TEST_F(ChatSidebarTest, anExpandedGroupPushesTheRowsBelowItDown)
+{
+    model().setChats({{"scene:intro",
+                       {{"U1", Kind::user, "Tidy up", std::nullopt},
+                        {"T1", Kind::tool, "Read" + dot + "scene.json", std::nullopt},
+                        {"T2", Kind::tool, "Edit" + dot + "Title.tsx", std::nullopt},
+                        {"A1", Kind::assistant, "Tidied.", std::nullopt}}}});
+    settleLayout();
+    auto* group = static_cast<ActivityRow*>(list().row("activity:T1"));
+    QWidget* answer = list().row("item:A1");
+    const int collapsedTop = answer->y();
+    QTest::mouseClick(group->titleButton(), Qt::LeftButton);
+    settleLayout();
+    EXPECT_GT(answer->y(), collapsedTop + 20) << "two step lines now lie above the answer";
+    EXPECT_GE(answer->y(), group->geometry().bottom());
+    QTest::mouseClick(group->titleButton(), Qt::LeftButton);
+    settleLayout();
+    EXPECT_EQ(answer->y(), collapsedTop);
+}
+
 TEST_F(ChatSidebarTest, clearChatEmptiesTheListAndBringsBackTheInvitation)
 {
     sendInIntro("Make it blue");
@@ -412,6 +432,9 @@ TEST_F(ChatSidebarTest, cardsOfEveryScopeNameTheirScopeWhateverTheTab)
     EXPECT_EQ(sceneCard->header(), "The agent wants to use Bash \u00B7 Opening");
     EXPECT_EQ(unscopedCard->header(), "The agent wants to use Write");
     EXPECT_EQ(unscopedCard->summary()->toPlainText(), "/p/notes.md");
+    Request marked(model(), "mcp__<b>x</b>", JSONValue::object({}), "project");
+    EXPECT_EQ(sidebar.approvalCard(pending[2].id)->header(), "The agent wants to use mcp__<b>x</b> \u00B7 Project")
+        << "a tool name is text, not markup";
     model().approveEverything();
     EXPECT_EQ(fromScene.settled(), true);
     EXPECT_EQ(withoutScope.settled(), true);
@@ -541,6 +564,28 @@ TEST_F(ChatSidebarTest, screenshotOfAChatWithAPendingApproval)
     EXPECT_TRUE(test::near(shot.pixelColor(cardEdge), blend(semantic::orange(), 0.35), 12))
         << "orange border: " << shot.pixelColor(cardEdge).name().toStdString();
     model().approveEverything();
+}
+
+TEST_F(ChatSidebarTest, screenshotOfAWorkingTurnAwayFromTheChat)
+{
+    useLightAppearance(*qApp);
+    sendInIntro("Make the headline pop");
+    channel().push(AgentEvent::toolUse("Read", "/p/scenes/intro/scene.json"));
+    channel().push(AgentEvent::toolUse("Edit", "/p/scenes/intro/Headline.tsx"));
+    rig.advance(0ms);
+    model().setSidebarTab(SidebarTab::design);
+    settleLayout();
+    const QImage shot = test::screenshot(sidebar, "chat-sidebar-working");
+    EXPECT_EQ(shot.width(), 360) << "the working banner fits the pane";
+    const QPoint inside = banner().mapTo(&sidebar, QPoint(banner().width() / 2, 10));
+    EXPECT_GT(shot.pixelColor(inside).green(), shot.pixelColor(inside).blue()) << "the lime banner";
+
+    model().setSidebarTab(SidebarTab::chat);
+    settleLayout();
+    auto* group = static_cast<ActivityRow*>(list().row(list().rowKeys().back()));
+    QTest::mouseClick(group->titleButton(), Qt::LeftButton);
+    settleLayout();
+    test::screenshot(sidebar, "chat-sidebar-working-expanded");
 }
 
 } // namespace

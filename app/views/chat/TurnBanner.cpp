@@ -41,9 +41,17 @@ private:
     std::optional<QColor> line_;
 };
 
+/// As wide as its title: the style's minimum push-button width would leave
+/// the status too little of a 360-point pane.
+QPushButton* compact(QPushButton* button)
+{
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
+    return button;
+}
+
 QPushButton* borderlessButton(const QString& title)
 {
-    auto* button = new QPushButton(title);
+    auto* button = compact(new QPushButton(title));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     QPalette palette = button->palette();
@@ -56,7 +64,7 @@ QPushButton* borderlessButton(const QString& title)
 
 TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), status_(new ModelWorkingStatus(model, model.currentScopeKey(), false)),
-      showChat_(borderlessButton(QStringLiteral("Show Chat"))), stop_(new QPushButton(QStringLiteral("Stop"))),
+      showChat_(borderlessButton(QStringLiteral("Show Chat"))), stop_(compact(new QPushButton(QStringLiteral("Stop")))),
       reply_(new QLabel), openChat_(borderlessButton(QStringLiteral("Open Chat"))), dismiss_(new QToolButton),
       working_(buildWorkingBanner()), done_(buildDoneBanner()), shimmer_(new WorkingShimmer(working_, bannerRadius, 0.5))
 {
@@ -84,6 +92,9 @@ QWidget* TurnBanner::buildWorkingBanner()
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
+    // The status gives up width before the buttons do, so the banner never
+    // widens the pane; a title too long for it is cut at the banner's edge.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(status_, 1, Qt::AlignVCenter);
     row->addSpacing(6);
     row->addWidget(showChat_, 0, Qt::AlignVCenter);
