@@ -23,8 +23,8 @@ namespace zoetra {
 namespace {
 
 /// The card's own margin: 16 to its left and right, 8 above.
-constexpr QMargins cardOutside(16, 8, 16, 0);
-constexpr int cardInside = 12;
+constexpr QMargins approvalOutside(16, 8, 16, 0);
+constexpr int approvalInside = 12;
 constexpr int summaryInside = 8;
 
 QString headerText(const std::string& tool, const std::optional<std::string>& scopeName)
@@ -97,7 +97,7 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     buttons->addWidget(allowOnce_);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(cardOutside + QMargins(cardInside, cardInside, cardInside, cardInside));
+    column->setContentsMargins(approvalOutside + QMargins(approvalInside, approvalInside, approvalInside, approvalInside));
     column->setSpacing(10);
     column->addLayout(header);
     column->addWidget(summary_);
@@ -130,7 +130,7 @@ void ApprovalCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).marginsRemoved(cardOutside.toMarginsF());
+    const QRectF card = QRectF(rect()).marginsRemoved(approvalOutside.toMarginsF());
     painter.setPen(QPen(brand::withOpacity(semantic::orange(), 0.35), 1));
     painter.setBrush(brand::withOpacity(semantic::orange(), 0.08));
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);

@@ -57,7 +57,6 @@ private:
     std::map<std::string, QWidget*> rows_;
     /// The length of the chat last shown; none for a scope without a chat.
     std::optional<std::size_t> shownLength_;
-    std::string shownScope_;
     bool atBottom_ = true;
 };
 

@@ -16,8 +16,8 @@
 namespace zoetra {
 namespace {
 
-constexpr int cardOutside = 16;
-constexpr int cardInside = 12;
+constexpr int composerOutside = 16;
+constexpr int composerInside = 12;
 
 } // namespace
 
@@ -49,8 +49,8 @@ Composer::Composer(AppModel& model, QWidget* parent)
     buttons->addWidget(send_);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(cardOutside + cardInside, cardOutside + cardInside, cardOutside + cardInside,
-                               cardOutside + cardInside);
+    column->setContentsMargins(composerOutside + composerInside, composerOutside + composerInside, composerOutside + composerInside,
+                               composerOutside + composerInside);
     column->setSpacing(8);
     column->addWidget(chip_, 0, Qt::AlignLeft);
     column->addWidget(editor_);
@@ -92,8 +92,8 @@ void Composer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(cardOutside + 0.5, cardOutside + 0.5, -cardOutside - 0.5,
-                                                -cardOutside - 0.5);
+    const QRectF card = QRectF(rect()).adjusted(composerOutside + 0.5, composerOutside + 0.5, -composerOutside - 0.5,
+                                                -composerOutside - 0.5);
     painter.setPen(QPen(semantic::quaternaryText(), 1));
     painter.setBrush(palette().color(QPalette::Window));
     painter.drawRoundedRect(card, 12, 12);

@@ -26,7 +26,7 @@ void appendEscaped(QString& out, QStringView text)
         appendEscaped(out, c);
 }
 
-qsizetype runLength(QStringView s, qsizetype at)
+qsizetype delimiterRunLength(QStringView s, qsizetype at)
 {
     qsizetype end = at;
     while (end < s.size() && s[end] == s[at])
@@ -35,7 +35,7 @@ qsizetype runLength(QStringView s, qsizetype at)
 }
 
 /// A span the scanner recognised: its rich text and where the text goes on.
-struct Span {
+struct MarkdownSpan {
     QString html;
     qsizetype end;
 };
@@ -44,13 +44,13 @@ struct Span {
 /// run of the same length), as the index after its closing run.
 std::optional<qsizetype> codeSpanEnd(QStringView s, qsizetype at)
 {
-    const qsizetype fence = runLength(s, at);
+    const qsizetype fence = delimiterRunLength(s, at);
     for (qsizetype p = at + fence; p < s.size();) {
         if (s[p] != u'`') {
             ++p;
             continue;
         }
-        const qsizetype run = runLength(s, p);
+        const qsizetype run = delimiterRunLength(s, p);
         if (run == fence)
             return p + run;
         p += run;
@@ -58,26 +58,26 @@ std::optional<qsizetype> codeSpanEnd(QStringView s, qsizetype at)
     return std::nullopt;
 }
 
-std::optional<Span> codeSpan(QStringView s, qsizetype at)
+std::optional<MarkdownSpan> codeSpanAt(QStringView s, qsizetype at)
 {
     const auto end = codeSpanEnd(s, at);
     if (!end)
         return std::nullopt;
-    const qsizetype fence = runLength(s, at);
+    const qsizetype fence = delimiterRunLength(s, at);
     QStringView content = s.mid(at + fence, *end - fence - (at + fence));
     if (content.size() >= 2 && content.front() == u' ' && content.back() == u' ' && !content.trimmed().isEmpty())
         content = content.mid(1, content.size() - 2);
     QString html = QStringLiteral("<code>");
     appendEscaped(html, content);
     html += QLatin1String("</code>");
-    return Span{html, *end};
+    return MarkdownSpan{html, *end};
 }
 
-QString render(QStringView s);
+QString renderInline(QStringView s);
 
 /// The closing run of `length` delimiters `mark` for an opening that ends
 /// just before `from`; code spans and escaped characters are passed over.
-std::optional<qsizetype> closingRun(QStringView s, qsizetype from, QChar mark, qsizetype length)
+std::optional<qsizetype> closingDelimiterRun(QStringView s, qsizetype from, QChar mark, qsizetype length)
 {
     for (qsizetype p = from; p < s.size();) {
         if (s[p] == u'\\') {
@@ -85,14 +85,14 @@ std::optional<qsizetype> closingRun(QStringView s, qsizetype from, QChar mark, q
             continue;
         }
         if (s[p] == u'`') {
-            p = codeSpanEnd(s, p).value_or(p + runLength(s, p));
+            p = codeSpanEnd(s, p).value_or(p + delimiterRunLength(s, p));
             continue;
         }
         if (s[p] != mark) {
             ++p;
             continue;
         }
-        const qsizetype run = runLength(s, p);
+        const qsizetype run = delimiterRunLength(s, p);
         const bool afterText = p > from && !s[p - 1].isSpace();
         const bool endsWord = mark != u'_' || p + run >= s.size() || !isWordCharacter(s[p + run]);
         if (run == length && afterText && endsWord)
@@ -102,21 +102,21 @@ std::optional<qsizetype> closingRun(QStringView s, qsizetype from, QChar mark, q
     return std::nullopt;
 }
 
-std::optional<Span> emphasis(QStringView s, qsizetype at)
+std::optional<MarkdownSpan> emphasisSpan(QStringView s, qsizetype at)
 {
     const QChar mark = s[at];
-    const qsizetype length = runLength(s, at);
+    const qsizetype length = delimiterRunLength(s, at);
     const qsizetype contentStart = at + length;
     if (length > 3 || contentStart >= s.size() || s[contentStart].isSpace())
         return std::nullopt;
     if (mark == u'_' && at > 0 && isWordCharacter(s[at - 1]))
         return std::nullopt;
-    const auto close = closingRun(s, contentStart, mark, length);
+    const auto close = closingDelimiterRun(s, contentStart, mark, length);
     if (!close)
         return std::nullopt;
     static const QString opening[] = {QStringLiteral("<i>"), QStringLiteral("<b>"), QStringLiteral("<b><i>")};
     static const QString closing[] = {QStringLiteral("</i>"), QStringLiteral("</b>"), QStringLiteral("</i></b>")};
-    return Span{opening[length - 1] + render(s.mid(contentStart, *close - contentStart)) + closing[length - 1],
+    return MarkdownSpan{opening[length - 1] + renderInline(s.mid(contentStart, *close - contentStart)) + closing[length - 1],
                 *close + length};
 }
 
@@ -128,7 +128,7 @@ bool isLinkTarget(QStringView target)
     return false;
 }
 
-std::optional<Span> link(QStringView s, qsizetype at)
+std::optional<MarkdownSpan> linkSpan(QStringView s, qsizetype at)
 {
     int depth = 0;
     qsizetype labelEnd = -1;
@@ -151,22 +151,22 @@ std::optional<Span> link(QStringView s, qsizetype at)
         return std::nullopt;
     QString html = QStringLiteral("<a href=\"");
     appendEscaped(html, target);
-    html += QLatin1String("\">") + render(s.mid(at + 1, labelEnd - at - 1)) + QLatin1String("</a>");
-    return Span{html, targetEnd + 1};
+    html += QLatin1String("\">") + renderInline(s.mid(at + 1, labelEnd - at - 1)) + QLatin1String("</a>");
+    return MarkdownSpan{html, targetEnd + 1};
 }
 
-std::optional<Span> spanAt(QStringView s, qsizetype at)
+std::optional<MarkdownSpan> markdownSpanAt(QStringView s, qsizetype at)
 {
     switch (s[at].unicode()) {
-    case '`': return codeSpan(s, at);
+    case '`': return codeSpanAt(s, at);
     case '*':
-    case '_': return emphasis(s, at);
-    case '[': return link(s, at);
+    case '_': return emphasisSpan(s, at);
+    case '[': return linkSpan(s, at);
     default: return std::nullopt;
     }
 }
 
-QString render(QStringView s)
+QString renderInline(QStringView s)
 {
     QString out;
     out.reserve(s.size());
@@ -174,12 +174,12 @@ QString render(QStringView s)
         if (s[at] == u'\\' && at + 1 < s.size() && isAsciiPunctuation(s[at + 1])) {
             appendEscaped(out, s[at + 1]);
             at += 2;
-        } else if (const auto span = spanAt(s, at)) {
+        } else if (const auto span = markdownSpanAt(s, at)) {
             out += span->html;
             at = span->end;
         } else {
             // A delimiter run that opens nothing stays as written, whole.
-            const qsizetype run = (s[at] == u'*' || s[at] == u'_' || s[at] == u'`') ? runLength(s, at) : 1;
+            const qsizetype run = (s[at] == u'*' || s[at] == u'_' || s[at] == u'`') ? delimiterRunLength(s, at) : 1;
             appendEscaped(out, s.mid(at, run));
             at += run;
         }
@@ -191,7 +191,7 @@ QString render(QStringView s)
 
 QString html(const QString& text)
 {
-    return QStringLiteral("<span style=\"white-space: pre-wrap\">") + render(text) + QStringLiteral("</span>");
+    return QStringLiteral("<span style=\"white-space: pre-wrap\">") + renderInline(text) + QStringLiteral("</span>");
 }
 
 } // namespace zoetra::inlineMarkdown

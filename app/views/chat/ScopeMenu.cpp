@@ -22,8 +22,8 @@ constexpr double badgeTopPadding = 1;
 /// The pull-down mark after the badge, so that the label reads as a menu.
 constexpr double menuMarkSide = 9;
 
-QFont titleFont() { return brand::systemFont(13, QFont::DemiBold); }
-QFont badgeFont() { return brand::systemFont(11, QFont::Medium); }
+QFont scopeTitleFont() { return brand::systemFont(13, QFont::DemiBold); }
+QFont scopeBadgeFont() { return brand::systemFont(11, QFont::Medium); }
 
 } // namespace
 
@@ -69,8 +69,8 @@ void ScopeMenu::refresh()
 
 QRectF ScopeMenu::badgeBox() const
 {
-    const QFontMetricsF badgeMetrics(badgeFont());
-    const double titleWidth = title_.isEmpty() ? 0 : QFontMetricsF(titleFont()).horizontalAdvance(title_) + titleBadgeSpacing;
+    const QFontMetricsF badgeMetrics(scopeBadgeFont());
+    const double titleWidth = title_.isEmpty() ? 0 : QFontMetricsF(scopeTitleFont()).horizontalAdvance(title_) + titleBadgeSpacing;
     const QSizeF size(badgeMetrics.horizontalAdvance(badge_) + 2 * badgeSidePadding,
                       badgeMetrics.height() + 2 * badgeTopPadding);
     return {QPointF(titleWidth, (height() - size.height()) / 2), size};
@@ -78,8 +78,8 @@ QRectF ScopeMenu::badgeBox() const
 
 QSize ScopeMenu::sizeHint() const
 {
-    const QFontMetricsF titleMetrics(titleFont());
-    const QFontMetricsF badgeMetrics(badgeFont());
+    const QFontMetricsF titleMetrics(scopeTitleFont());
+    const QFontMetricsF badgeMetrics(scopeBadgeFont());
     const double titleWidth = title_.isEmpty() ? 0 : titleMetrics.horizontalAdvance(title_) + titleBadgeSpacing;
     const double width = titleWidth + badgeMetrics.horizontalAdvance(badge_) + 2 * badgeSidePadding +
                          titleBadgeSpacing + menuMarkSide;
@@ -91,7 +91,7 @@ void ScopeMenu::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(titleFont());
+    painter.setFont(scopeTitleFont());
     painter.setPen(semantic::primaryText());
     painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, title_);
 
@@ -101,7 +101,7 @@ void ScopeMenu::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(capsule);
     painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
-    painter.setFont(badgeFont());
+    painter.setFont(scopeBadgeFont());
     painter.setPen(semantic::secondaryText());
     painter.drawText(badge, Qt::AlignCenter, badge_);
     symbols::paint(painter,

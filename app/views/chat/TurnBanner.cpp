@@ -43,7 +43,7 @@ private:
 
 /// As wide as its title: the style's minimum push-button width would leave
 /// the status too little of a 360-point pane.
-QPushButton* compact(QPushButton* button)
+QPushButton* fitToTitle(QPushButton* button)
 {
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
     return button;
@@ -51,7 +51,7 @@ QPushButton* compact(QPushButton* button)
 
 QPushButton* borderlessButton(const QString& title)
 {
-    auto* button = compact(new QPushButton(title));
+    auto* button = fitToTitle(new QPushButton(title));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     QPalette palette = button->palette();
@@ -64,7 +64,7 @@ QPushButton* borderlessButton(const QString& title)
 
 TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), status_(new ModelWorkingStatus(model, model.currentScopeKey(), false)),
-      showChat_(borderlessButton(QStringLiteral("Show Chat"))), stop_(compact(new QPushButton(QStringLiteral("Stop")))),
+      showChat_(borderlessButton(QStringLiteral("Show Chat"))), stop_(fitToTitle(new QPushButton(QStringLiteral("Stop")))),
       reply_(new QLabel), openChat_(borderlessButton(QStringLiteral("Open Chat"))), dismiss_(new QToolButton),
       working_(buildWorkingBanner()), done_(buildDoneBanner()), shimmer_(new WorkingShimmer(working_, bannerRadius, 0.5))
 {
