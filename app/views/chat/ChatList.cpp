@@ -7,6 +7,7 @@
 #include "app/views/chat/RowStack.hpp"
 
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -67,9 +68,15 @@ void ChatList::resizeEvent(QResizeEvent* event)
     fitContent();
 }
 
+/// The rows keep the scroll bar's room even while it is hidden, so that its
+/// coming and going never changes their width (which would measure every row
+/// of a long chat again).
 void ChatList::fitContent()
 {
-    const int width = viewport()->width();
+    if (!isVisible())
+        return;
+    const QScrollBar* bar = verticalScrollBar();
+    const int width = viewport()->width() - (bar->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     const int height = std::max(content_->heightForWidth(width), viewport()->height());
     if (content_->size() != QSize(width, height))
         content_->resize(width, height);
@@ -78,6 +85,7 @@ void ChatList::fitContent()
 void ChatList::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
+    fitContent();
     clearUnseenReply();
 }
 

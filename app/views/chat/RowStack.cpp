@@ -15,10 +15,13 @@ RowStack::RowStack(int spacing, QMargins padding, QWidget* parent)
 
 void RowStack::insert(std::size_t index, QWidget* row)
 {
+    // A row hidden on purpose (a tool step's empty row) stays hidden.
+    const bool keptHidden = row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide);
     row->setParent(this);
     row->installEventFilter(this);
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(index), Row{row});
-    row->show();
+    if (!keptHidden)
+        row->show();
     placeSoon();
 }
 
@@ -27,7 +30,7 @@ QWidget* RowStack::take(std::size_t index)
     QWidget* row = rows_.at(index).widget;
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
     row->removeEventFilter(this);
-    row->hide();
+    row->setParent(nullptr);
     placeSoon();
     return row;
 }
@@ -56,12 +59,13 @@ int RowStack::heightForWidth(int width) const
     return height;
 }
 
-/// Measured at the stack's own width, so that asking for the hint never
-/// measures every row at some other width.
+/// Measured at the stack's own width, and only once it is on screen, so that
+/// asking for the hint never measures every row at some other width.
 QSize RowStack::sizeHint() const
 {
-    const int atWidth = width() > 0 ? width() : 200;
-    return {atWidth, heightForWidth(atWidth)};
+    if (!isVisible())
+        return {width(), 0};
+    return {width(), heightForWidth(width())};
 }
 
 bool RowStack::eventFilter(QObject* watched, QEvent* event)
@@ -101,8 +105,16 @@ void RowStack::placeSoon()
     QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
+void RowStack::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    placeRows();
+}
+
 void RowStack::placeRows()
 {
+    if (!isVisible())
+        return;
     const int rowWidth = width() - padding_.left() - padding_.right();
     int y = padding_.top();
     for (const Row& row : rows_) {

@@ -34,6 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Row {
@@ -43,7 +44,8 @@ private:
         mutable int height = 0;
     };
     int rowHeight(const Row& row, int width) const;
-    /// Places the rows at the current width and tells the parent when the stack's height changed.
+    /// Places the rows at the current width and tells the parent when the
+    /// stack's height changed; nothing while hidden.
     void placeRows();
     void placeSoon();
 
