@@ -34,6 +34,20 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFile(std::s
     return answer(dialog);
 }
 
+QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseSaveLocation(std::string proposedName,
+                                                                                  FileType type)
+{
+    auto* dialog = new QFileDialog(window_);
+    dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    const QString extension = QString::fromStdString(type.extension);
+    dialog->setNameFilter(QString::fromStdString(type.title) + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
+    dialog->setDefaultSuffix(extension);
+    dialog->selectFile(QString::fromStdString(proposedName));
+    return answer(dialog);
+}
+
 QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::answer(QPointer<QFileDialog> dialog)
 {
     dialog->open();
