@@ -10,8 +10,12 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zoetra {
 namespace {
@@ -19,6 +23,7 @@ namespace {
 constexpr int entryWidth = 280;
 constexpr int entryHeight = 40;
 constexpr double entryIcon = 14;
+constexpr int maximumListHeight = 480;
 
 QToolButton* historyButton(const QString& symbol, const QString& tooltip, QWidget* parent)
 {
@@ -131,11 +136,20 @@ void HistoryControls::openVersions()
     list_ = new AnchoredPopover(versions_);
     list_->setAttribute(Qt::WA_DeleteOnClose);
     list_->setContentsMargins(6, 6, 6, 6);
-    auto* column = new QVBoxLayout(list_);
-    column->setContentsMargins(list_->contentsMargins());
+    // Forty entries are taller than most windows: the list scrolls beyond a screenful.
+    auto* scroller = new QScrollArea(list_);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    QPalette white = scroller->palette();
+    white.setColor(QPalette::Window, semantic::controlBackground());
+    scroller->setPalette(white);
+    auto* entries = new QWidget;
+    auto* column = new QVBoxLayout(entries);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     for (const historyControlsPlan::Entry& entry : plan_.entries) {
-        auto* row = new VersionEntry(entry, list_);
+        auto* row = new VersionEntry(entry, entries);
         connect(row, &VersionEntry::clicked, this, [this, checkpoint = entry.checkpoint] {
             if (list_)
                 list_->close();
@@ -143,6 +157,13 @@ void HistoryControls::openVersions()
         });
         column->addWidget(row);
     }
+    scroller->setWidget(entries);
+    const int listHeight = int(plan_.entries.size()) * entryHeight;
+    scroller->setFixedSize(entryWidth + scroller->verticalScrollBar()->sizeHint().width(),
+                           std::min(listHeight, maximumListHeight));
+    auto* frame = new QVBoxLayout(list_);
+    frame->setContentsMargins(list_->contentsMargins());
+    frame->addWidget(scroller);
     list_->open();
 }
 

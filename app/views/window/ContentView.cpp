@@ -95,6 +95,7 @@ QWidget* ContentView::makeSplit()
     split_ = new QSplitter(Qt::Horizontal);
     split_->setChildrenCollapsible(false);
     split_->setHandleWidth(1);
+    split_->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgba(0, 0, 0, 26); }"));
     split_->addWidget(workspace_);
     split_->addWidget(sidebarPlace_);
     split_->setStretchFactor(0, 1);
