@@ -99,5 +99,26 @@ TEST(ReelcraftAppRun, opensTheSampleInTheMainWindowOnceOnboardingIsCompleted)
         << "the frame is kept once onboarding is completed";
 }
 
+// Which window opens follows the onboarding; the welcome window is one at most.
+TEST(ReelcraftAppRun, opensTheWelcomeWindowAloneOnAFirstRun)
+{
+    TemporaryHome home;
+    InMemorySettingsStore settings;
+    const auto shell = std::make_shared<ShellEnvironment>(ShellEnvironment::Environment{{"PATH", "/usr/bin:/bin"}});
+    ReelcraftApp app(*qobject_cast<QApplication*>(qApp),
+                     {settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }});
+    int made = 0;
+    app.setWelcomeWindow([&made] {
+        ++made;
+        return new QWidget;
+    });
+    app.start();
+    EXPECT_FALSE(app.mainWindow().isVisible());
+    EXPECT_EQ(made, 1);
+    app.mainWindow().commands().welcome->trigger();
+    EXPECT_EQ(made, 1) << "asking again brings the open one to the front";
+    EXPECT_FALSE(app.model().project()) << "nothing opens before the main window shows";
+}
+
 } // namespace
 } // namespace zoetra

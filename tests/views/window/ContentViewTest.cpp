@@ -220,6 +220,43 @@ TEST_F(MainWindowRig, eachMenuCommandSetsItsFlagOrCallsItsOperation)
     note->accept();
 }
 
+TEST_F(MainWindowRig, eachToolbarCommandCallsItsOperationByClickAndShortcut)
+{
+    openProject();
+    struct Case {
+        QToolButton* button;
+        const char* shortcut;
+        std::function<bool()> done;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {toolbar().artDirectionButton(), "Ctrl+Shift+L", [this] { return model().showingArtDirection(); },
+         [this] { model().setShowingArtDirection(false); }},
+        {toolbar().copyPathButton(), "", [this] { return rig.desktop->clipboard == project.root().string(); },
+         [this] { rig.desktop->clipboard.reset(); }},
+        {toolbar().openInEditorButton(), "Ctrl+Shift+O",
+         [this] { return !rig.desktop->started.empty() || !rig.desktop->revealed.empty(); },
+         [this] {
+             rig.desktop->started.clear();
+             rig.desktop->revealed.clear();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->text().toStdString());
+        EXPECT_EQ(c.button->defaultAction()->shortcut().toString(), c.shortcut);
+        EXPECT_FALSE(c.done());
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_TRUE(test::waitUntil(c.done));
+        if (*c.shortcut == '\0')
+            continue;
+        c.undo();
+        pressKeys(Qt::Key(QKeySequence(QString::fromLatin1(c.shortcut))[0].key()), Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(test::waitUntil(c.done)) << "by its shortcut";
+    }
+    EXPECT_EQ(toolbar().artDirectionButton()->toolTip(), "Art direction — the look every scene follows (Ctrl+Shift+L)");
+    EXPECT_EQ(toolbar().exportButton()->toolTip(), "Export the whole video (Ctrl+E)");
+}
+
 TEST_F(MainWindowRig, theNewVideoAndArtDirectionSheetsFollowTheirFlagsBothWays)
 {
     struct Case {
