@@ -1,6 +1,7 @@
 #include "app/views/dialogs/FileDialogs.hpp"
 
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QCoro/QCoroSignal>
 
 namespace zoetra {
@@ -44,6 +45,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseSaveLocatio
     const QString extension = QString::fromStdString(type.extension);
     dialog->setNameFilter(QString::fromStdString(type.title) + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
     dialog->setDefaultSuffix(extension);
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
     dialog->selectFile(QString::fromStdString(proposedName));
     return answer(dialog);
 }

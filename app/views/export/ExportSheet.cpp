@@ -27,7 +27,7 @@ using exportSheetPlan::Button;
 constexpr int sheetWidth = 440;
 constexpr int progressSteps = 1000;
 
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr)
+QLabel* sheetLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -38,7 +38,7 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, Q
     return label;
 }
 
-QVBoxLayout* column(int spacing, QWidget* owner = nullptr)
+QVBoxLayout* sheetColumn(int spacing, QWidget* owner = nullptr)
 {
     auto* layout = owner ? new QVBoxLayout(owner) : new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,16 +99,16 @@ ExportSheet::ExportSheet(AppModel& model, VideoExporter& exporter, std::shared_p
     : QWidget(parent), model_(model), exporter_(exporter), files_(std::move(files)), desktop_(std::move(desktop))
 {
     setFixedWidth(sheetWidth);
-    auto* layout = column(18, this);
+    auto* layout = sheetColumn(18, this);
     layout->setContentsMargins(22, 22, 22, 22);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
     header->addWidget(new BrandTile(QStringLiteral("film.stack"), 38));
-    auto* titles = column(2);
-    titles->addWidget(textLabel(QStringLiteral("Export Video"), brand::systemFont(15, QFont::DemiBold),
+    auto* titles = sheetColumn(2);
+    titles->addWidget(sheetLabel(QStringLiteral("Export Video"), brand::systemFont(15, QFont::DemiBold),
                                 semantic::primaryText()));
-    summary_ = textLabel({}, brand::systemFont(12), semantic::secondaryText());
+    summary_ = sheetLabel({}, brand::systemFont(12), semantic::secondaryText());
     titles->addWidget(summary_);
     header->addLayout(titles, 1);
     layout->addLayout(header);
@@ -116,7 +116,7 @@ ExportSheet::ExportSheet(AppModel& model, VideoExporter& exporter, std::shared_p
     layout->addWidget(options_ = makeOptions());
     layout->addWidget(progress_ = makeProgress());
     layout->addWidget(saved_ = makeSaved());
-    failure_ = textLabel({}, brand::systemFont(12), semantic::red());
+    failure_ = sheetLabel({}, brand::systemFont(12), semantic::red());
     failure_->setWordWrap(true);
     failure_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(failure_);
@@ -135,9 +135,9 @@ ExportSheet::ExportSheet(AppModel& model, VideoExporter& exporter, std::shared_p
 QWidget* ExportSheet::makeOptions()
 {
     auto* options = new QWidget;
-    auto* layout = column(14, options);
-    auto* formats = column(6);
-    formats->addWidget(textLabel(QStringLiteral("Format"), brand::systemFont(12, QFont::DemiBold),
+    auto* layout = sheetColumn(14, options);
+    auto* formats = sheetColumn(6);
+    formats->addWidget(sheetLabel(QStringLiteral("Format"), brand::systemFont(12, QFont::DemiBold),
                                  semantic::primaryText()));
     for (const ExportFormat format : allExportFormats) {
         auto* row = new FormatRow(format);
@@ -151,8 +151,8 @@ QWidget* ExportSheet::makeOptions()
     }
     layout->addLayout(formats);
 
-    auto* resolution = column(6);
-    resolution->addWidget(textLabel(QStringLiteral("Resolution"), brand::systemFont(12, QFont::DemiBold),
+    auto* resolution = sheetColumn(6);
+    resolution->addWidget(sheetLabel(QStringLiteral("Resolution"), brand::systemFont(12, QFont::DemiBold),
                                     semantic::primaryText()));
     QStringList titles;
     for (const auto& choice : exportSheetPlan::resolutions)
@@ -171,14 +171,14 @@ QWidget* ExportSheet::makeOptions()
 QWidget* ExportSheet::makeProgress()
 {
     auto* progress = new QWidget;
-    auto* layout = column(8, progress);
+    auto* layout = sheetColumn(8, progress);
     progressBar_ = new QProgressBar;
     progressBar_->setRange(0, progressSteps);
     progressBar_->setTextVisible(false);
     progressBar_->setFixedHeight(6);
     layout->addWidget(progressBar_);
     // The interface fonts of Linux desktops draw their digits at one width already.
-    progressText_ = textLabel({}, brand::systemFont(12), semantic::secondaryText());
+    progressText_ = sheetLabel({}, brand::systemFont(12), semantic::secondaryText());
     layout->addWidget(progressText_);
     return progress;
 }
@@ -192,7 +192,7 @@ QWidget* ExportSheet::makeSaved()
     auto* mark = new QLabel;
     mark->setPixmap(symbols::icon(QStringLiteral("checkmark.circle.fill"), semantic::green()).pixmap(16, 16));
     row->addWidget(mark);
-    savedText_ = textLabel({}, brand::systemFont(13, QFont::Medium), semantic::green());
+    savedText_ = sheetLabel({}, brand::systemFont(13, QFont::Medium), semantic::green());
     row->addWidget(savedText_, 1);
     return saved;
 }

@@ -21,7 +21,7 @@ namespace zoetra {
 namespace {
 
 /// An empty place that another view fills through its layout.
-QWidget* place(const QString& name)
+QWidget* contentPlace(const QString& name)
 {
     auto* made = new QWidget;
     made->setObjectName(name);
@@ -31,7 +31,7 @@ QWidget* place(const QString& name)
     return made;
 }
 
-QFrame* divider(QFrame::Shape shape)
+QFrame* contentDivider(QFrame::Shape shape)
 {
     auto* line = new QFrame;
     line->setFrameShape(shape);
@@ -54,11 +54,11 @@ ContentView::ContentView(AppModel& model, ContentServices services, QWidget* par
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(toolbar_);
-    stack->addWidget(divider(QFrame::HLine));
+    stack->addWidget(contentDivider(QFrame::HLine));
     stack->addWidget(errorLine_);
     stack->addWidget(makeSplit(), 1);
-    stack->addWidget(stripDivider_ = divider(QFrame::HLine));
-    stripPlace_ = place(QStringLiteral("stripPlace"));
+    stack->addWidget(stripDivider_ = contentDivider(QFrame::HLine));
+    stripPlace_ = contentPlace(QStringLiteral("stripPlace"));
     stripPlace_->setFixedHeight(stripHeight);
     stack->addWidget(stripPlace_);
 
@@ -77,14 +77,14 @@ ContentView::~ContentView() = default;
 
 QWidget* ContentView::makeSplit()
 {
-    storyboardPlace_ = place(QStringLiteral("storyboardPlace"));
-    stagePlace_ = place(QStringLiteral("stagePlace"));
+    storyboardPlace_ = contentPlace(QStringLiteral("storyboardPlace"));
+    stagePlace_ = contentPlace(QStringLiteral("stagePlace"));
     workspace_ = new QStackedWidget;
     workspace_->addWidget(storyboardPlace_);
     workspace_->addWidget(stagePlace_);
     workspace_->setMinimumWidth(workspaceMinimumWidth);
 
-    sidebarPlace_ = place(QStringLiteral("sidebarPlace"));
+    sidebarPlace_ = contentPlace(QStringLiteral("sidebarPlace"));
     sidebarPlace_->setMinimumWidth(sidebarMinimumWidth);
     sidebarPlace_->setMaximumWidth(sidebarMaximumWidth);
     sidebarPlace_->setAutoFillBackground(true);
