@@ -11,6 +11,7 @@
 #include "kit/support/TaskSleep.hpp"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -230,6 +231,15 @@ void ExportSheet::press(Button which)
         emit dismissRequested();
         return;
     }
+}
+
+void ExportSheet::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && exporter_.state().kind == VideoExporter::State::Kind::rendering) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ExportSheet::chooseDestination()

@@ -58,6 +58,10 @@ public:
     QLabel* savedText() const { return savedText_; }
     QLabel* failureText() const { return failure_; }
 
+protected:
+    /// Escape closes the sheet, except while the export runs: then only "Cancel" acts.
+    void keyPressEvent(QKeyEvent* event) override;
+
 signals:
     /// The sheet asks to be closed ("Cancel", "Done").
     void dismissRequested();

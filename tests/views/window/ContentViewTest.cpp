@@ -400,6 +400,10 @@ TEST_F(MainWindowRig, cancelWhileRenderingKeepsTheSheetUntilTheOptionsReturn)
     EXPECT_FALSE(exportSheet()->button(Button::exportMovie)->isVisible());
     test::screenshot(*exportSheet(), "export-sheet-rendering");
 
+    QTest::keyClick(exportSheet()->button(Button::cancel), Qt::Key_Escape);
+    EXPECT_TRUE(content().exportSheet()->isVisible()) << "Escape leaves a running export on screen";
+    EXPECT_EQ(content().exporter().state().kind, Kind::rendering);
+
     press(Button::cancel);
     EXPECT_TRUE(content().exporting());
     EXPECT_TRUE(content().exportSheet()->isVisible());
