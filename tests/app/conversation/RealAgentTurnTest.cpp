@@ -240,52 +240,58 @@ TEST_P(RealAgentTurn, writesTheSceneRendersItThroughTheEditorsToolsAndResumesInT
     EXPECT_EQ(AppModelTestAccess::sessionIDs(rig.model()).at("scene:intro"), sessionID->second);
 }
 
-TEST_P(RealAgentTurn, aFailingModelServiceEndsTheTurnWithOneErrorAndFreesTheScope)
+TEST_P(RealAgentTurn, aFailingModelServiceEndsTheTurnWithAnErrorAfterTheRetriesAndFreesTheScope)
 {
     rig.service.failWith = 500;
     ASSERT_TRUE(rig.turn(request));
     const std::vector<std::string> chat = chatLines(rig.model(), "scene:intro");
-    ASSERT_FALSE(chat.empty());
-    EXPECT_EQ(chat.front(), "user: Make the intro blue");
-    EXPECT_EQ(std::count_if(chat.begin(), chat.end(), [](const std::string& line) { return line.starts_with("error: "); }), 1)
-        << ::testing::PrintToString(chat);
+    ASSERT_GE(chat.size(), 2u);
+    EXPECT_EQ(chat[0], "user: Make the intro blue");
+    for (std::size_t index = 1; index < chat.size(); ++index)
+        EXPECT_TRUE(chat[index].starts_with("error: ")) << ::testing::PrintToString(chat);
     EXPECT_TRUE(rig.model().busyScopes().empty());
-    EXPECT_GE(rig.service.requests().size(), 2u) << "the agent retried before it gave up";
+    // The program retried (Codex saying so on its output) before the turn ended.
+    EXPECT_GE(rig.service.requests().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RealAgentTurn, ::testing::ValuesIn(programs),
                          [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
-/// Claude Code asking the user through the editor's approve tool.
+/// Claude Code asking the user through the editor's approve tool. Edits inside
+/// the project go ahead without asking; a write anywhere else asks.
 class RealAgentApproval : public ::testing::Test {
 protected:
     test::RealAgentRig rig{AgentProgram::claudeCode};
+    test::TemporaryFolder elsewhere;
 };
 
-TEST_F(RealAgentApproval, aDeniedWriteLeavesTheSceneAsItWasAndTheAgentSaysSo)
+TEST_F(RealAgentApproval, aDeniedWriteLeavesTheFileAsItWasAndTheAgentSaysSo)
 {
     ASSERT_FALSE(rig.executable().empty()) << "run scripts/install-deps.sh";
     ASSERT_TRUE(rig.launch());
-    const std::string write = std::string("printf '%s' '") + blueScene + "' > scenes/intro/scene.json";
+    const fs::path outside = elsewhere.path() / "palette.json";
     rig.service.script({
-        {ScriptedStep::say("Changing it."),
-         ScriptedStep::call("Bash", JSONValue::object({{"command", write}, {"description", "Make the intro blue"}}))},
-        {ScriptedStep::say("You declined the change, so the intro stays red.")},
+        {ScriptedStep::say("Saving the palette."),
+         ScriptedStep::call("Write", JSONValue::object({{"file_path", outside.string()}, {"content", "{}"}}))},
+        {ScriptedStep::say("You declined, so I left the palette alone.")},
     });
     rig.model().send(request);
-    ASSERT_TRUE(test::waitUntil([this] { return !rig.model().pendingApprovals().empty(); }, test::realTurnLimit));
+    ASSERT_TRUE(test::waitUntil([this] { return !rig.model().pendingApprovals().empty() || rig.model().busyScopes().empty(); },
+                                test::realTurnLimit));
+    ASSERT_FALSE(rig.model().pendingApprovals().empty()) << ::testing::PrintToString(chatLines(rig.model(), "scene:intro"));
     const PendingApproval asked = rig.model().pendingApprovals().front();
-    EXPECT_EQ(asked.tool, "Bash");
+    EXPECT_EQ(asked.tool, "Write");
+    EXPECT_EQ(asked.summary, outside.string());
     EXPECT_EQ(asked.scope, "scene:intro");
     rig.model().resolveApproval(asked.id, false, false);
     ASSERT_TRUE(test::waitUntil([this] { return rig.model().busyScopes().empty(); }, test::realTurnLimit));
 
-    EXPECT_EQ(test::readFile(rig.project.root() / "scenes/intro/scene.json"), test::RealAgentRig::redScene);
+    EXPECT_FALSE(fs::exists(outside));
     const auto turns = rig.service.turnRequests();
     ASSERT_EQ(turns.size(), 2u);
     EXPECT_NE(test::allTexts(turns.back().json).find("The user declined this in Reelcraft."), std::string::npos);
     const std::vector<std::string> chat = chatLines(rig.model(), "scene:intro");
-    EXPECT_NE(std::find(chat.begin(), chat.end(), "assistant: You declined the change, so the intro stays red."), chat.end())
+    EXPECT_NE(std::find(chat.begin(), chat.end(), "assistant: You declined, so I left the palette alone."), chat.end())
         << ::testing::PrintToString(chat);
 }
 
