@@ -43,6 +43,9 @@ struct ProgramCase {
     bool frameReachesTheModel;
 };
 
+/// A case prints as its program's name (in test names and failures).
+void PrintTo(const ProgramCase& programCase, std::ostream* out) { *out << programCase.name; }
+
 std::string renderCommand() { return ".zoetra/bin/zoetra render_frame t=0.5"; }
 
 const ProgramCase programs[] = {
@@ -245,10 +248,12 @@ TEST_P(RealAgentTurn, aFailingModelServiceEndsTheTurnWithAnErrorAfterTheRetriesA
     rig.service.failWith = 500;
     ASSERT_TRUE(rig.turn(request));
     const std::vector<std::string> chat = chatLines(rig.model(), "scene:intro");
-    ASSERT_GE(chat.size(), 2u);
-    EXPECT_EQ(chat[0], "user: Make the intro blue");
-    for (std::size_t index = 1; index < chat.size(); ++index)
-        EXPECT_TRUE(chat[index].starts_with("error: ")) << ::testing::PrintToString(chat);
+    ASSERT_FALSE(chat.empty());
+    EXPECT_EQ(chat.front(), "user: Make the intro blue");
+    EXPECT_TRUE(std::any_of(chat.begin(), chat.end(), [](const std::string& line) { return line.starts_with("error: "); }))
+        << ::testing::PrintToString(chat);
+    for (const std::string& line : chat)
+        EXPECT_EQ(line.find("Reconnecting"), std::string::npos) << "a retry notice is not the turn's error";
     EXPECT_TRUE(rig.model().busyScopes().empty());
     // The program retried (Codex saying so on its output) before the turn ended.
     EXPECT_GE(rig.service.requests().size(), 2u);
