@@ -38,9 +38,8 @@ struct ProgramCase {
     /// tools, or in the list of tools it may load); none when the program
     /// reaches them only through the in-project command.
     std::vector<std::string> editorTools;
-    /// Whether the rendered frame came back to the model as an image; otherwise
-    /// the in-project command saved it into the renders folder.
-    bool frameReachesTheModel;
+    /// Frames rendered over the protocol, which come back to the model as images.
+    std::size_t framesToTheModel;
 };
 
 /// A case prints as its program's name (in test names and failures).
@@ -55,29 +54,32 @@ const ProgramCase programs[] = {
              {ScriptedStep::say("Making it blue."), ScriptedStep::call("Read", JSONValue::object({{"file_path", scene.string()}}))},
              {ScriptedStep::call("Write", JSONValue::object({{"file_path", scene.string()}, {"content", blueScene}}))},
              {editorSawTheWrite, ScriptedStep::call("mcp__zoetra__render_frame", JSONValue::object({{"t", 0.5}}))},
+             {ScriptedStep::call("Bash", JSONValue::object({{"command", renderCommand()}, {"description", "Render a frame"}}))},
              {ScriptedStep::say(reply)},
          };
      },
      {"user: Make the intro blue", "assistant: Making it blue.", "tool: Read · scene.json", "tool: Write · scene.json",
-      "tool: mcp__zoetra__render_frame · mcp__zoetra__render_frame", "assistant: The intro is blue now.", "status"},
+      "tool: mcp__zoetra__render_frame · mcp__zoetra__render_frame", "tool: Bash · Render a frame",
+      "assistant: The intro is blue now.", "status"},
      {"mcp__zoetra__render_frame", "mcp__zoetra__render_strip", "mcp__zoetra__validate", "mcp__zoetra__get_timing",
       "mcp__zoetra__seam_check"},
-     true},
+     1},
     {"Codex", AgentProgram::codex,
      [](const fs::path&, ScriptedStep editorSawTheWrite) {
          const std::string write = std::string("printf '%s' '") + blueScene + "' > scenes/intro/scene.json";
          return std::vector<ScriptedReply>{
              {ScriptedStep::say("Making it blue."), ScriptedStep::call("exec_command", JSONValue::object({{"cmd", write}}))},
              {editorSawTheWrite, ScriptedStep::call("mcp__zoetra.render_frame", JSONValue::object({{"t", 0.5}}))},
+             {ScriptedStep::call("exec_command", JSONValue::object({{"cmd", renderCommand()}}))},
              {ScriptedStep::say(reply)},
          };
      },
-     // Codex reports the command as /bin/bash -lc "…", so its step names what follows the last slash.
+     // Codex reports a command as /bin/bash -lc "…" or '…', so its step names what follows the last slash.
      {"user: Make the intro blue", "assistant: Making it blue.", "tool: Bash · scene.json\"", "tool: mcp__zoetra__render_frame · render_frame",
-      "assistant: The intro is blue now."},
+      "tool: Bash · zoetra render_frame t=0.5'", "assistant: The intro is blue now."},
      {"mcp__zoetra.render_frame", "mcp__zoetra.render_strip", "mcp__zoetra.validate", "mcp__zoetra.get_timing",
       "mcp__zoetra.seam_check"},
-     true},
+     1},
     {"OpenCode", AgentProgram::openCode,
      [](const fs::path& scene, ScriptedStep editorSawTheWrite) {
          return std::vector<ScriptedReply>{
@@ -91,7 +93,7 @@ const ProgramCase programs[] = {
      {"user: Make the intro blue", "assistant: Making it blue.", "tool: Read · " + std::string("scene.json"),
       "tool: Write · scene.json", "tool: Bash · Render a frame", "assistant: The intro is blue now.", "status"},
      {},
-     false},
+     0},
 };
 
 /// The chat of `key` as "kind: text" lines; a status line as its kind alone (its time varies).
@@ -201,19 +203,17 @@ TEST_P(RealAgentTurn, writesTheSceneRendersItThroughTheEditorsToolsAndResumesInT
         EXPECT_TRUE(named) << tool << " in " << ::testing::PrintToString(offered);
     }
 
-    // The frame the agent rendered shows the scene it wrote.
-    std::vector<QImage> frames;
-    if (GetParam().frameReachesTheModel) {
-        for (const auto& each : turns)
-            for (QImage image : imagesIn(each))
-                frames.push_back(image);
-    } else {
-        for (const fs::path& file : savedRenders(rig.project.root()))
-            frames.push_back(QImage(QString::fromStdString(file.string()), "PNG"));
+    // The frames the agent rendered, over the protocol and through the
+    // in-project command, show the scene it wrote.
+    std::vector<QImage> frames = imagesIn(turns.back()); // the last request carries the whole turn
+    EXPECT_EQ(frames.size(), GetParam().framesToTheModel);
+    const std::vector<fs::path> saved = savedRenders(rig.project.root());
+    ASSERT_EQ(saved.size(), 1u);
+    frames.push_back(QImage(QString::fromStdString(saved.front().string()), "PNG"));
+    for (const QImage& frame : frames) {
+        EXPECT_EQ(frame.size(), QSize(1280, 720));
+        EXPECT_EQ(frame.pixelColor(640, 360).name(), "#0000ff");
     }
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames.front().size(), QSize(1280, 720));
-    EXPECT_EQ(frames.front().pixelColor(640, 360).name(), "#0000ff");
 
     // The token reached the program outside its command line.
     EXPECT_EQ(rig.commandLines().find(token()), std::string::npos);
