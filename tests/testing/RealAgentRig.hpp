@@ -3,8 +3,9 @@
 // The application model as the program builds it, talking to a real coding
 // agent program (installed into tests/npm by the install script) that talks to
 // a scripted model service on 127.0.0.1: the real tool host with its tool
-// server and headless renderer, the real git history, the agent choice's own
-// harnesses. The agent runs with a temporary home, no credentials of the user,
+// server and headless renderer, the real git history and file watcher, the
+// agent choice's own harnesses (the model's own scene builds are stand-ins;
+// the tools build the scenes they render themselves). The agent runs with a temporary home, no credentials of the user,
 // and a proxy that leads nowhere for anything but loopback. Every wait is bounded.
 
 #include "app/model/AppModel.hpp"
@@ -153,7 +154,11 @@ private:
             writeFile(home_.path() / ".codex" / "config.toml",
                       "model = \"scripted-model\"\nmodel_provider = \"scripted\"\n\n[model_providers.scripted]\n"
                       "name = \"Scripted\"\nbase_url = \"" + service.baseURL() + "/v1\"\nwire_api = \"responses\"\n"
+                      // One retry each, so that a failing service ends a turn soon.
                       "env_key = \"SCRIPTED_API_KEY\"\nrequest_max_retries = 1\nstream_max_retries = 1\n");
+        // An OpenAI-compatible provider with a price, so that a turn reports a
+        // cost. (OpenCode retries a failing service on a schedule of its own,
+        // which no setting shortens: about a minute and a half.)
         if (program_ == AgentProgram::openCode)
             writeFile(home_.path() / ".config" / "opencode" / "opencode.json",
                       R"({"autoupdate":false,"share":"disabled","model":"scripted/scripted-model","small_model":"scripted/scripted-model",)"
@@ -183,6 +188,7 @@ private:
             {"ANTHROPIC_API_KEY", "scripted-key"},
             {"DISABLE_AUTOUPDATER", "1"},
             {"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC", "1"},
+            // One retry each, so that a failing service ends a turn soon.
             {"CLAUDE_CODE_MAX_RETRIES", "1"},
             {"CODEX_HOME", home + "/.codex"},
             {"SCRIPTED_API_KEY", "scripted-key"},

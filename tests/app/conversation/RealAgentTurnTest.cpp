@@ -90,7 +90,7 @@ const ProgramCase programs[] = {
              {ScriptedStep::say(reply)},
          };
      },
-     {"user: Make the intro blue", "assistant: Making it blue.", "tool: Read · " + std::string("scene.json"),
+     {"user: Make the intro blue", "assistant: Making it blue.", "tool: Read · scene.json",
       "tool: Write · scene.json", "tool: Bash · Render a frame", "assistant: The intro is blue now.", "status"},
      {},
      0},
