@@ -536,6 +536,11 @@ public:
     void fixErrors(const std::string& sceneId);
     TurnProgress progress(const std::string& scopeKey) const;
 
+    // ---- Settings the views keep ----
+    /// The user's settings, for what the views remember themselves (the
+    /// timeline panel's height); write through `storeSetting`.
+    SettingsStore& settings() const { return services_.settings; }
+
 signals:
     void projectChanged();
     void scenesChanged();

@@ -1,0 +1,123 @@
+#include "app/views/timeline/LayerTimeline.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/timeline/Divider.hpp"
+#include "app/views/timeline/LayerSections.hpp"
+#include "app/views/timeline/LayerStackView.hpp"
+#include "app/views/timeline/PlayheadLine.hpp"
+#include "app/views/timeline/RulerView.hpp"
+#include "app/views/timeline/TimelineGeometry.hpp"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace zoetra {
+namespace {
+
+/// The music lane's height in the layer timeline (no phrase bands).
+constexpr int musicLaneHeight = 34;
+
+QLabel* styledLabel(const QString& text, const QFont& font, const QColor& colour)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+LayerTimeline::LayerTimeline(const AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model),
+      layerCount_(styledLabel(QStringLiteral("0"), brand::systemFont(10, QFont::DemiBold), semantic::tertiaryText())),
+      addMenuPlace_(new QWidget), ruler_(new RulerView(model)), topLanes_(new QWidget), musicLanePlace_(new QWidget),
+      musicLaneDivider_(new Divider(0.6)), scrollArea_(new QScrollArea), stack_(new LayerStackView(model))
+{
+    auto* top = new QVBoxLayout(topLanes_);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(makeHeaderRow());
+    top->addWidget(new Divider(0.6));
+    musicLanePlace_->setFixedHeight(musicLaneHeight);
+    top->addWidget(musicLanePlace_);
+    top->addWidget(musicLaneDivider_);
+
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setWidget(stack_);
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    stack_->setAutoFillBackground(false);
+    scrollArea_->viewport()->installEventFilter(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(topLanes_);
+    column->addWidget(scrollArea_, 1);
+    refresh();
+}
+
+QWidget* LayerTimeline::makeHeaderRow()
+{
+    auto* nameColumn = new QWidget;
+    nameColumn->setFixedWidth(static_cast<int>(timelineGeometry::nameColumnWidth) - RulerView::leadingBleed);
+    auto* items = new QHBoxLayout(nameColumn);
+    items->setContentsMargins(14, 0, 10 - RulerView::leadingBleed, 0);
+    items->setSpacing(6);
+    items->addWidget(styledLabel(QStringLiteral("Layers"), brand::systemFont(11, QFont::DemiBold),
+                                 semantic::secondaryText()));
+    items->addWidget(layerCount_);
+    items->addStretch(1);
+    items->addWidget(addMenuPlace_);
+
+    auto* header = new QWidget;
+    header->setFixedHeight(static_cast<int>(timelineGeometry::headerRowHeight));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(nameColumn);
+    // The ruler reaches into the trailing inset itself (see RulerView).
+    row->addWidget(ruler_, 1);
+    return header;
+}
+
+void LayerTimeline::refresh()
+{
+    const ResolvedScene* scene = model_.selectedScene();
+    const LayerSections sections = LayerSections::of(scene, model_.waveform().has_value());
+    layerCount_->setText(QString::number(sections.layerCount));
+    musicLanePlace_->setVisible(sections.musicLane);
+    musicLaneDivider_->setVisible(sections.musicLane);
+    stack_->showSections(sections);
+    ruler_->update();
+}
+
+void LayerTimeline::followPlayhead()
+{
+    ruler_->followPlayhead();
+    stack_->playheadLine().followPlayhead();
+}
+
+bool LayerTimeline::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scrollArea_->viewport() && event->type() == QEvent::Resize)
+        keepClearOfScrollBar();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LayerTimeline::keepClearOfScrollBar()
+{
+    const int scrollBar = scrollArea_->width() - scrollArea_->viewport()->width();
+    topLanes_->layout()->setContentsMargins(0, 0, scrollBar, 0);
+}
+
+} // namespace zoetra
