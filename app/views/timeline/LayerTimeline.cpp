@@ -10,7 +10,7 @@
 #include "app/views/timeline/RulerView.hpp"
 #include "app/views/timeline/TimelineGeometry.hpp"
 
-#include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -21,6 +21,13 @@ namespace {
 
 /// The music lane's height in the layer timeline (no phrase bands).
 constexpr int musicLaneHeight = 34;
+
+/// A narrow scroll bar without arrows, so the rows keep most of the width.
+constexpr const char* slimScrollBar =
+    "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+    "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 60); border-radius: 3px; min-height: 20px; margin: 1px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
 
 QLabel* styledLabel(const QString& text, const QFont& font, const QColor& colour)
 {
@@ -52,17 +59,21 @@ LayerTimeline::LayerTimeline(const AppModel& model, QWidget* parent)
 
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setWidgetResizable(true);
     scrollArea_->setWidget(stack_);
     scrollArea_->viewport()->setAutoFillBackground(false);
     stack_->setAutoFillBackground(false);
-    scrollArea_->viewport()->installEventFilter(this);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(topLanes_);
-    column->addWidget(scrollArea_, 1);
+    // The rows' scroll bar stands beside the rows, outside the column that the
+    // header shares with them, so both are always equally wide.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(topLanes_, 0, 0);
+    grid->addWidget(scrollArea_, 1, 0);
+    grid->addWidget(makeRowsScrollBar(), 1, 1);
+    grid->setRowStretch(1, 1);
     refresh();
 }
 
@@ -107,17 +118,20 @@ void LayerTimeline::followPlayhead()
     stack_->playheadLine().followPlayhead();
 }
 
-bool LayerTimeline::eventFilter(QObject* watched, QEvent* event)
+QScrollBar* LayerTimeline::makeRowsScrollBar()
 {
-    if (watched == scrollArea_->viewport() && event->type() == QEvent::Resize)
-        keepClearOfScrollBar();
-    return QWidget::eventFilter(watched, event);
-}
-
-void LayerTimeline::keepClearOfScrollBar()
-{
-    const int scrollBar = scrollArea_->width() - scrollArea_->viewport()->width();
-    topLanes_->layout()->setContentsMargins(0, 0, scrollBar, 0);
+    auto* bar = new QScrollBar(Qt::Vertical);
+    bar->setStyleSheet(slimScrollBar);
+    bar->hide();
+    QScrollBar* rows = scrollArea_->verticalScrollBar();
+    connect(rows, &QScrollBar::rangeChanged, bar, [bar, rows](int minimum, int maximum) {
+        bar->setRange(minimum, maximum);
+        bar->setPageStep(rows->pageStep());
+        bar->setVisible(maximum > minimum);
+    });
+    connect(rows, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
+    connect(bar, &QScrollBar::valueChanged, rows, &QScrollBar::setValue);
+    return bar;
 }
 
 } // namespace zoetra

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QScrollArea;
+class QScrollBar;
 
 namespace zoetra {
 
@@ -14,8 +15,8 @@ class RulerView;
 /// The selected scene's layers on the shared time axis: the header row (the
 /// "Layers" count, the place of the add-layer menu, the ruler), the place of
 /// the music lane (while a waveform is loaded), and the scrolling stack of
-/// sections. The header and the music lane keep clear of the rows' scroll bar,
-/// so the ruler's track and the rows' track have the same width.
+/// sections. The rows' scroll bar stands beside both the header and the rows,
+/// so the ruler's track and the rows' track always line up.
 class LayerTimeline : public QWidget {
     Q_OBJECT
 public:
@@ -32,12 +33,9 @@ public:
     QWidget& addMenuPlace() { return *addMenuPlace_; }
     QWidget& musicLanePlace() { return *musicLanePlace_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* makeHeaderRow();
-    void keepClearOfScrollBar();
+    QScrollBar* makeRowsScrollBar();
 
     const AppModel& model_;
     QLabel* layerCount_;

@@ -1,7 +1,5 @@
 #include "app/views/timeline/PlayPauseButton.hpp"
 
-#include "app/views/kit/SymbolIcons.hpp"
-
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -38,9 +36,16 @@ void PlayPauseButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawEllipse(QRectF(0, 0, 30, 30));
-    // The play triangle sits a little right of centre, where it looks centred.
-    const QRectF symbol = playing_ ? QRectF(9, 9, 12, 12) : QRectF(10, 9, 12, 12);
-    symbols::paint(painter, symbol, playing_ ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), Qt::white);
+    painter.setBrush(Qt::white);
+    if (playing_) {
+        // "pause.fill": two solid bars in a 12-point box.
+        painter.drawRoundedRect(QRectF(10, 9, 3.5, 12), 1, 1);
+        painter.drawRoundedRect(QRectF(16.5, 9, 3.5, 12), 1, 1);
+        return;
+    }
+    // "play.fill": a solid triangle, a little right of centre, where it looks centred.
+    const QPointF triangle[] = {QPointF(11.5, 8.5), QPointF(22, 15), QPointF(11.5, 21.5)};
+    painter.drawPolygon(triangle, 3);
 }
 
 } // namespace zoetra
