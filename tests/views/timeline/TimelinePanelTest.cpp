@@ -6,6 +6,7 @@
 #include "app/views/timeline/LayerRowPlace.hpp"
 #include "app/views/timeline/LayerStackView.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
+#include "app/views/timeline/PlayPauseButton.hpp"
 #include "app/views/timeline/PlayheadLine.hpp"
 #include "app/views/timeline/ResizeHandle.hpp"
 #include "app/views/timeline/RulerView.hpp"
@@ -100,6 +101,34 @@ TEST_F(TimelinePanelTest, showsTheSamplesFirstSceneWithItsWholeVideoSection)
     EXPECT_FALSE(stack().emptyStatePlace().isVisibleTo(&window));
     EXPECT_FALSE(panel->layerTimeline().musicLanePlace().isVisibleTo(&window)) << "the sample has no music";
     EXPECT_EQ(panel->transport().readout().total(), "/ 00:04.00");
+
+    model().setWaveform(AppModel::Waveform{100, {0.5f, 1}});
+    EXPECT_TRUE(panel->layerTimeline().musicLanePlace().isVisibleTo(&window));
+    model().setSelectedSceneID(std::nullopt);
+    EXPECT_FALSE(panel->layerTimeline().musicLanePlace().isVisibleTo(&window)) << "no lane without a scene";
+    EXPECT_EQ(panel->layerTimeline().layerCount().text(), "0");
+    EXPECT_TRUE(stack().rowPlaces().empty());
+    EXPECT_TRUE(stack().emptyStatePlace().isVisibleTo(&window));
+}
+
+TEST_F(TimelinePanelTest, thePlayButtonTogglesPlaybackAndNeedsASelectedScene)
+{
+    PlayPauseButton& play = panel->transport().playButton();
+    EXPECT_EQ(play.toolTip(), "Play / Pause (Space)");
+    QTest::mouseClick(&play, Qt::LeftButton);
+    EXPECT_TRUE(model().isPlaying());
+    EXPECT_TRUE(play.playing());
+    rig.advance(500ms);
+    EXPECT_NEAR(model().playhead(), 0.5, 0.01);
+    EXPECT_EQ(panel->transport().readout().current(), QString::fromStdString(TransportState::timecode(model().playhead())));
+    QTest::mouseClick(&play, Qt::LeftButton);
+    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(play.playing());
+
+    model().setSelectedSceneID(std::nullopt);
+    EXPECT_FALSE(play.isEnabled());
+    model().setPreviewMode(PreviewMode::video);
+    EXPECT_FALSE(play.isEnabled()) << "in the whole video too";
 }
 
 TEST_F(TimelinePanelTest, aPressAndDragOnTheRulerPausePlaybackAndMoveThePlayheadWithinTheScene)
@@ -261,6 +290,23 @@ TEST_F(TimelinePanelTest, showsThePlayheadInTheAccentColourAndBarLinesDarkerThan
     const QColor beatLine = darkestNear(windowX(2.5));
     EXPECT_NEAR(barLine.red(), background.red() * 0.93, 3) << "a bar's line: the primary colour at 7 %";
     EXPECT_NEAR(beatLine.red(), background.red() * 0.965, 3) << "a beat's line: at 3.5 %";
+
+    const QColor orange(255, 149, 0);
+    const auto orangeAt = [&](const QImage& image, int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            if (test::near(image.pixelColor(x + dx, y), orange, 8))
+                return true;
+        return false;
+    };
+    panel->setSnapGuide(SnapGuide{3, "Bar 2"});
+    QApplication::processEvents();
+    const QImage guided = test::screenshot(window, "timeline-panel-snap-guide");
+    EXPECT_TRUE(orangeAt(guided, windowX(3), rowY)) << "the guide line";
+    const QPoint label = line.mapTo(&window, QPoint(static_cast<int>(232 + (line.width() - 250) * 3 / 4) + 8, 10));
+    EXPECT_TRUE(test::near(guided.pixelColor(label), orange, 8)) << "the label's capsule";
+    panel->setSnapGuide(std::nullopt);
+    QApplication::processEvents();
+    EXPECT_FALSE(orangeAt(test::screenshot(window, "timeline-panel-snap-guide-gone"), windowX(3), rowY));
 }
 
 /// A scene without length: the ruler has no axis and a press on it calls nothing.
