@@ -20,7 +20,6 @@ public:
     /// Repaints only the line's old and new places.
     void followPlayhead();
     void setGuide(std::optional<SnapGuide> guide);
-    const std::optional<SnapGuide>& guide() const { return guide_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -38,7 +38,6 @@ void paintRoundedBox(QPainter& painter, const QRectF& box, double radius, const 
 RulerView::RulerView(const AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
     setFixedHeight(30);
-    setMouseTracking(false);
 }
 
 double RulerView::trackWidth() const { return width() - leadingBleed - trailingBleed; }

@@ -40,14 +40,6 @@ TypeTile::TypeTile(std::string type, double size, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void TypeTile::setType(std::string type)
-{
-    if (type == type_)
-        return;
-    type_ = std::move(type);
-    update();
-}
-
 QSize TypeTile::sizeHint() const
 {
     const int side = static_cast<int>(std::ceil(size_));

@@ -33,7 +33,6 @@ public:
 
     TypeTile(std::string type, double size, QWidget* parent = nullptr);
 
-    void setType(std::string type);
     QSize sizeHint() const override;
 
 protected:

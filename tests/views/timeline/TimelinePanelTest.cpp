@@ -10,6 +10,7 @@
 #include "app/views/timeline/PlayheadLine.hpp"
 #include "app/views/timeline/ResizeHandle.hpp"
 #include "app/views/timeline/RulerView.hpp"
+#include "app/views/timeline/SymbolLabel.hpp"
 #include "app/views/timeline/TimeReadout.hpp"
 #include "app/views/timeline/TransportBar.hpp"
 #include "kit/support/ProjectInstaller.hpp"
@@ -101,6 +102,9 @@ TEST_F(TimelinePanelTest, showsTheSamplesFirstSceneWithItsWholeVideoSection)
     EXPECT_FALSE(stack().emptyStatePlace().isVisibleTo(&window));
     EXPECT_FALSE(panel->layerTimeline().musicLanePlace().isVisibleTo(&window)) << "the sample has no music";
     EXPECT_EQ(panel->transport().readout().total(), "/ 00:04.00");
+    model().setPlayhead(2);
+    EXPECT_EQ(panel->transport().position().text(), "Bar 2 \u00B7 Beat 1");
+    EXPECT_EQ(panel->transport().position().symbol(), "metronome");
 
     model().setWaveform(AppModel::Waveform{100, {0.5f, 1}});
     EXPECT_TRUE(panel->layerTimeline().musicLanePlace().isVisibleTo(&window));
