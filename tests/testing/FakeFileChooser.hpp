@@ -13,6 +13,7 @@ public:
     struct Question {
         std::string prompt;
         std::vector<std::string> extensions; ///< empty for a folder
+        std::optional<std::filesystem::path> startFolder = std::nullopt; ///< set for any file
     };
 
     QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt) override
@@ -24,6 +25,12 @@ public:
                                                                  std::vector<std::string> extensions) override
     {
         questions.push_back({prompt, extensions});
+        co_return next();
+    }
+    QCoro::Task<std::optional<std::filesystem::path>> chooseAnyFile(std::string prompt,
+                                                                    std::filesystem::path startFolder) override
+    {
+        questions.push_back({prompt, {}, startFolder});
         co_return next();
     }
 

@@ -34,6 +34,16 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFile(std::s
     return answer(dialog);
 }
 
+QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseAnyFile(std::string prompt,
+                                                                             std::filesystem::path startFolder)
+{
+    QFileDialog* dialog = makeDialog(prompt);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (std::filesystem::is_directory(startFolder))
+        dialog->setDirectory(QString::fromStdString(startFolder.string()));
+    return answer(dialog);
+}
+
 QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::answer(QPointer<QFileDialog> dialog)
 {
     dialog->open();

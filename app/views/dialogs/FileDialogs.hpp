@@ -19,6 +19,8 @@ public:
     QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt) override;
     QCoro::Task<std::optional<std::filesystem::path>> chooseFile(std::string prompt,
                                                                  std::vector<std::string> extensions) override;
+    QCoro::Task<std::optional<std::filesystem::path>> chooseAnyFile(std::string prompt,
+                                                                    std::filesystem::path startFolder) override;
 
 private:
     QFileDialog* makeDialog(const std::string& prompt) const;

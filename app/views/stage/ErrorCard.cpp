@@ -1,0 +1,92 @@
+#include "app/views/stage/ErrorCard.hpp"
+
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/stage/SymbolLabel.hpp"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace zoetra {
+namespace {
+
+constexpr double cardRadius = 14;
+constexpr int messageMaxHeight = 180;
+
+} // namespace
+
+ErrorCard::ErrorCard(QWidget* parent) : QWidget(parent), message_(new QTextEdit), fix_(new QPushButton)
+{
+    setMaximumWidth(maxWidth);
+    message_->setReadOnly(true);
+    message_->setAcceptRichText(false);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    message_->setFrameShape(QFrame::NoFrame);
+    message_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    message_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    message_->setFont(brand::monospacedFont(12));
+    message_->viewport()->setAutoFillBackground(false);
+    message_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    message_->document()->setDocumentMargin(0);
+
+    fix_->setText(QStringLiteral("Fix it"));
+    fix_->setIcon(symbols::icon(QStringLiteral("wand.and.stars"), Qt::white));
+    fix_->setCursor(Qt::PointingHandCursor);
+    fix_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
+                                       " padding: 4px 12px; }"
+                                       "QPushButton:pressed { background: %2; }")
+                            .arg(semantic::accent().name(), semantic::accent().darker(115).name()));
+    connect(fix_, &QPushButton::clicked, this, &ErrorCard::fixRequested);
+
+    auto* heading = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"),
+                                    brand::systemFont(13, QFont::Bold), semantic::red());
+    heading->setText(QString::fromUtf8(title));
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(18, 18, 18, 18);
+    stack->setSpacing(12);
+    stack->addWidget(heading);
+    stack->addWidget(message_);
+    stack->addWidget(fix_, 0, Qt::AlignLeft);
+}
+
+void ErrorCard::present(const QString& message, bool canFix)
+{
+    if (message != message_->toPlainText())
+        message_->setPlainText(message);
+    fix_->setVisible(canFix);
+    fitMessage();
+}
+
+QString ErrorCard::message() const { return message_->toPlainText(); }
+
+bool ErrorCard::canFix() const { return !fix_->isHidden(); }
+
+void ErrorCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitMessage();
+}
+
+void ErrorCard::fitMessage()
+{
+    // The block is as tall as its text, up to 180, and scrolls beyond.
+    message_->document()->setTextWidth(message_->viewport()->width());
+    const int textHeight = static_cast<int>(std::ceil(message_->document()->size().height()));
+    message_->setFixedHeight(std::min(textHeight + 2, messageMaxHeight));
+}
+
+void ErrorCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), cardRadius, cardRadius);
+    painter.fillPath(card, semantic::regularMaterial());
+}
+
+} // namespace zoetra

@@ -1,0 +1,114 @@
+#include "app/views/stage/InlineTextEditor.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/stage/SoftShadow.hpp"
+#include "app/views/stage/TextEditorPlacement.hpp"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextEdit>
+
+#include <cmath>
+
+namespace zoetra {
+namespace {
+
+/// Room around the field: 14 left and right, 10 above and below.
+constexpr int paddingX = 14;
+constexpr int paddingY = 10;
+/// Room around the box for its shadow.
+constexpr int shadowRoom = 14;
+constexpr double boxRadius = 10;
+
+} // namespace
+
+InlineTextEditor::InlineTextEditor(AppModel& model, std::string layerId, QWidget* stage)
+    : QWidget(stage), model_(model), layerId_(std::move(layerId)), field_(new QTextEdit(this))
+{
+    field_->setAcceptRichText(false);
+    field_->setFrameShape(QFrame::NoFrame);
+    field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    field_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    field_->setLineWrapMode(QTextEdit::WidgetWidth);
+    field_->setFont(brand::systemFont(17, QFont::Medium));
+    field_->setPlaceholderText(QStringLiteral("Text"));
+    field_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    field_->viewport()->setAutoFillBackground(false);
+    field_->document()->setDocumentMargin(0);
+    QTextOption centred = field_->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    field_->document()->setDefaultTextOption(centred);
+    field_->installEventFilter(this);
+    stage->installEventFilter(this);
+
+    if (const auto spec = model_.textParam(layerId_))
+        if (const JSONValue value = model_.value(*spec, layerId_); value.isString())
+            field_->setPlainText(QString::fromStdString(value.asString()));
+    connect(field_, &QTextEdit::textChanged, this, &InlineTextEditor::textEdited);
+    place(model_.selectionRect());
+    show();
+    field_->setFocus(Qt::OtherFocusReason);
+}
+
+void InlineTextEditor::place(std::optional<QRectF> rect)
+{
+    rect_ = rect;
+    relayout();
+}
+
+void InlineTextEditor::relayout()
+{
+    const QSizeF stage = parentWidget()->size();
+    const double width = textEditorPlacement::width(rect_, stage);
+    field_->document()->setTextWidth(width - 2 * paddingX);
+    const int fieldHeight = static_cast<int>(std::ceil(field_->document()->size().height()));
+    const QSizeF box(width, fieldHeight + 2 * paddingY);
+    QRectF frame(QPointF(0, 0), box);
+    frame.moveCenter(textEditorPlacement::centre(rect_, stage));
+    setGeometry(frame.adjusted(-shadowRoom, -shadowRoom, shadowRoom, shadowRoom).toAlignedRect());
+    field_->setGeometry(shadowRoom + paddingX, shadowRoom + paddingY, static_cast<int>(width) - 2 * paddingX,
+                        fieldHeight);
+}
+
+void InlineTextEditor::textEdited()
+{
+    const auto spec = model_.textParam(layerId_);
+    const std::string text = field_->toPlainText().toStdString();
+    if (spec && model_.value(*spec, layerId_) != JSONValue(text))
+        model_.setParam(*spec, layerId_, JSONValue(text));
+    relayout();
+}
+
+bool InlineTextEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        relayout();
+    if (watched == field_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            // Closing keeps what was typed: every keystroke is written already.
+            model_.setEditingTextLayer(std::nullopt);
+            return true;
+        }
+    }
+    return false;
+}
+
+void InlineTextEditor::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
+    paintSoftShadow(painter, box, boxRadius, 0.12, 10, QPointF(0, 4));
+    QPainterPath face;
+    face.addRoundedRect(box, boxRadius, boxRadius);
+    painter.fillPath(face, semantic::regularMaterial());
+    QPainterPath border;
+    border.addRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), boxRadius - 0.75, boxRadius - 0.75);
+    painter.strokePath(border, QPen(semantic::accent(), 1.5));
+}
+
+} // namespace zoetra

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+class QTextEdit;
+
+namespace zoetra {
+class AppModel;
+
+/// A text field laid just under the selected text layer on the stage, which
+/// edits the layer's "text" live: every keystroke is one edit of the model,
+/// and the preview follows it. Return and Escape close it (through the
+/// model); what was typed stays. It loads the text once, when it is made, and
+/// takes the keyboard focus.
+///
+///   auto* editor = new InlineTextEditor(model, "title", stageFrame);   // while model.editingTextLayer() is "title"
+///   editor->place(model.selectionRect());
+class InlineTextEditor : public QWidget {
+    Q_OBJECT
+public:
+    InlineTextEditor(AppModel& model, std::string layerId, QWidget* stage);
+
+    const std::string& layerId() const { return layerId_; }
+    /// Places the editor under the layer's box (fractions of the stage), or where a missing box would be.
+    void place(std::optional<QRectF> rect);
+    QTextEdit* field() const { return field_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void textEdited();
+    void relayout();
+
+    AppModel& model_;
+    std::string layerId_;
+    std::optional<QRectF> rect_;
+    QTextEdit* field_;
+};
+
+} // namespace zoetra

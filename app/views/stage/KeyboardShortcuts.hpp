@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/views/stage/KeyboardMap.hpp"
+
+#include <QObject>
+#include <QPointer>
+
+class QKeyEvent;
+class QWidget;
+
+namespace zoetra {
+class AppModel;
+
+/// The main window's keyboard map at work: an application event filter that
+/// sees every key press (and its shortcut override) before the focused widget
+/// does, asks `keyboardMap::decide` what the key means, and either acts on the
+/// model and swallows the key or lets it through untouched. Keys of other
+/// windows always go through.
+///
+///   new KeyboardShortcuts(model, mainWindow);   // lives as long as the window
+class KeyboardShortcuts : public QObject {
+    Q_OBJECT
+public:
+    /// Watches the application's keys for `window`, and ends with it.
+    KeyboardShortcuts(AppModel& model, QWidget& window);
+    ~KeyboardShortcuts() override;
+
+    /// What the keys see now: the focused field and the selected layer.
+    keyboardMap::Context context() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool inWindow(QObject* receiver) const;
+    void perform(const keyboardMap::Action& action);
+
+    AppModel& model_;
+    QPointer<QWidget> window_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,257 @@
+#include "app/views/stage/PreviewStage.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/preview/PreviewCoordinator.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SegmentedControl.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/WorkingShimmer.hpp"
+#include "app/views/stage/ErrorCard.hpp"
+#include "app/views/stage/InlineTextEditor.hpp"
+#include "app/views/stage/PreviewArea.hpp"
+#include "app/views/stage/PreviewFrame.hpp"
+#include "app/views/stage/SelectionOverlay.hpp"
+#include "app/views/stage/StageRules.hpp"
+#include "app/views/stage/StatusCapsule.hpp"
+#include "app/views/stage/SymbolLabel.hpp"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace zoetra {
+namespace {
+
+/// The stage's light grey, white level 0.93.
+const QColor stageGrey = QColor::fromRgbF(0.93f, 0.93f, 0.93f);
+constexpr double shimmerStrength = 0.55;
+
+QLabel* headerLabel(QFont::Weight weight, const QColor& color)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(brand::systemFont(12, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QStringList previewModeTitles()
+{
+    QStringList titles;
+    for (PreviewMode mode : allPreviewModes)
+        titles << QString::fromUtf8(title(mode).data(), static_cast<qsizetype>(title(mode).size()));
+    return titles;
+}
+
+} // namespace
+
+PreviewStage::PreviewStage(AppModel& model, std::unique_ptr<WebPage> page, QWidget* pageView, QWidget* parent)
+    : QWidget(parent), model_(model), preview_(std::make_unique<PreviewCoordinator>(std::move(page))),
+      picker_(new SegmentedControl(previewModeTitles())), position_(headerLabel(QFont::DemiBold, semantic::primaryText())),
+      name_(headerLabel(QFont::Normal, semantic::secondaryText())), frame_(new PreviewFrame(pageView)),
+      area_(new PreviewArea(frame_)), overlay_(new SelectionOverlay(frame_)),
+      shimmer_(new WorkingShimmer(frame_, PreviewFrame::cornerRadius, shimmerStrength)),
+      status_(new StatusCapsule(model, frame_)),
+      issues_(new SymbolLabel(QStringLiteral("exclamationmark.triangle"), brand::systemFont(10), semantic::orange(), 2)),
+      timelineSlot_(new QWidget)
+{
+    auto* divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(semantic::separator().name(QColor::HexArgb)));
+    auto* timeline = new QVBoxLayout(timelineSlot_);
+    timeline->setContentsMargins(0, 0, 0, 0);
+
+    auto* issuesRow = new QHBoxLayout;
+    issuesRow->setContentsMargins(20, 0, 20, 0);
+    issuesRow->addWidget(issues_);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(makeHeader());
+    stack->addWidget(area_, 1);
+    stack->addLayout(issuesRow);
+    stack->addWidget(divider);
+    stack->addWidget(timelineSlot_);
+
+    connect(preview_.get(), &PreviewCoordinator::eventReported, &model_, &AppModel::handlePreview);
+    connectControls();
+    connectOverlay();
+    connectModel();
+    refresh();
+}
+
+PreviewStage::~PreviewStage() = default;
+
+QWidget* PreviewStage::makeHeader()
+{
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 12, 20, 0);
+    row->setSpacing(10);
+    row->addWidget(picker_, 0, Qt::AlignVCenter);
+    auto* place = new QHBoxLayout;
+    place->setSpacing(4);
+    place->addWidget(position_);
+    place->addWidget(name_);
+    row->addLayout(place);
+    row->addStretch(1);
+    return header;
+}
+
+void PreviewStage::connectControls()
+{
+    connect(area_, &PreviewArea::tapped, this, &PreviewStage::clearSelection);
+    connect(area_, &PreviewArea::openStoryboardRequested, this,
+            [this] { model_.setWorkspaceTab(WorkspaceTab::storyboard); });
+    connect(area_->errorCard(), &ErrorCard::fixRequested, this, [this] {
+        if (const auto& id = model_.selectedSceneID())
+            model_.fixErrors(*id);
+    });
+    connect(picker_, &SegmentedControl::currentIndexChanged, this,
+            [this](int index) { model_.setPreviewMode(allPreviewModes[static_cast<std::size_t>(index)]); });
+}
+
+void PreviewStage::connectOverlay()
+{
+    // Each change of a drag is one edit of the selected layer.
+    connect(overlay_, &SelectionOverlay::moved, this, [this](QPointF to) {
+        if (const auto& id = model_.selectedLayerID())
+            model_.move(*id, to);
+    });
+    connect(overlay_, &SelectionOverlay::scaled, this, [this](double scale) {
+        if (const auto& id = model_.selectedLayerID())
+            model_.setField(AppModel::LayerField::scale, *id, scale);
+    });
+    connect(overlay_, &SelectionOverlay::rotated, this, [this](double degrees) {
+        if (const auto& id = model_.selectedLayerID())
+            model_.setField(AppModel::LayerField::rotation, *id, degrees);
+    });
+    connect(overlay_, &SelectionOverlay::doubleClicked, this, &PreviewStage::openTextEditing);
+}
+
+void PreviewStage::connectModel()
+{
+    for (auto changed :
+         {&AppModel::previewModeChanged, &AppModel::scenesChanged, &AppModel::selectedSceneIDChanged,
+          &AppModel::projectChanged, &AppModel::loadErrorChanged, &AppModel::timingIssuesChanged,
+          &AppModel::buildVersionsChanged, &AppModel::buildErrorsChanged, &AppModel::runtimeErrorsChanged,
+          &AppModel::videoChanged, &AppModel::selectedLayerIDChanged, &AppModel::selectionRectChanged,
+          &AppModel::editingTextLayerChanged, &AppModel::busyScopesChanged, &AppModel::generatingScenesChanged,
+          &AppModel::liveEditedScenesChanged, &AppModel::agentInstallationChanged})
+        connect(&model_, changed, this, &PreviewStage::refresh);
+    // Playback moves only the time the page shows.
+    connect(&model_, &AppModel::playheadChanged, this, &PreviewStage::pushPreview);
+    connect(&model_, &AppModel::videoTimeChanged, this, &PreviewStage::pushPreview);
+}
+
+void PreviewStage::refresh()
+{
+    const bool sceneMode = model_.previewMode() == PreviewMode::scene;
+    const ResolvedScene* scene = model_.selectedScene();
+    picker_->setCurrentIndex(sceneMode ? 0 : 1);
+    const auto position = stageRules::scenePosition(model_.scenes(), model_.selectedSceneID());
+    position_->setVisible(sceneMode && position);
+    name_->setVisible(sceneMode && position);
+    if (position) {
+        position_->setText(QString::fromStdString(*position));
+        name_->setText(QString::fromStdString(stageRules::sceneNameText(model_.sceneName(scene->sceneId))));
+    }
+
+    area_->setContent(stageRules::content(scene != nullptr, model_.loadError().has_value(),
+                                          model_.project().has_value(),
+                                          model_.project() && !model_.scenes().empty()));
+    // The shimmer and the status show only over a single scene's preview.
+    const bool working = scene && sceneMode && model_.isWorking(scene->sceneId);
+    shimmer_->setActive(working);
+    status_->present(working, scene ? stageRules::statusScopeKey(scene->sceneId, model_.busyScopes()) : "project");
+    if (scene)
+        showScene(*scene);
+    else if (model_.loadError())
+        area_->errorCard()->present(QString::fromStdString(*model_.loadError()), false);
+    showOverlay(sceneMode && scene);
+    showTextEditor();
+
+    const std::string issues = stageRules::issuesLine(model_.timingIssues());
+    issues_->setText(QString::fromStdString(issues));
+    issues_->setVisible(!issues.empty());
+}
+
+void PreviewStage::showScene(const ResolvedScene& scene)
+{
+    area_->setSceneSize(scene.width, scene.height);
+    pushPreview();
+    const auto buildError = model_.buildErrors().find(scene.sceneId);
+    const auto runtimeError = model_.runtimeErrors().find(scene.sceneId);
+    const bool failing = buildError != model_.buildErrors().end() || runtimeError != model_.runtimeErrors().end();
+    if (failing)
+        area_->errorCard()->present(
+            QString::fromStdString(buildError != model_.buildErrors().end() ? buildError->second : runtimeError->second),
+            model_.agentInstallation().has_value());
+    area_->setErrorCardShown(failing);
+}
+
+void PreviewStage::pushPreview()
+{
+    if (const ResolvedScene* scene = model_.selectedScene())
+        preview_->update(stageRules::previewState(model_, *scene));
+}
+
+void PreviewStage::showOverlay(bool sceneMode)
+{
+    std::optional<SelectionOverlay::Layer> layer;
+    if (const ResolvedScene::Layer* selected = model_.selectedLayer())
+        layer = SelectionOverlay::Layer{QPointF(selected->x, selected->y), selected->scale, selected->rotation};
+    const ResolvedScene* scene = model_.selectedScene();
+    const bool editing = model_.editingTextLayer().has_value();
+    overlay_->present(sceneMode && !editing ? model_.selectionRect() : std::nullopt,
+                      scene ? QSizeF(scene->width, scene->height) : QSizeF(), sceneMode ? layer : std::nullopt);
+}
+
+void PreviewStage::showTextEditor()
+{
+    const auto& editing = model_.editingTextLayer();
+    if (editor_ && (!editing || editor_->layerId() != *editing)) {
+        // The editor may be the one asking to close (from its own key handler).
+        editor_->hide();
+        editor_->deleteLater();
+        editor_ = nullptr;
+    }
+    if (editing && !editor_)
+        editor_ = new InlineTextEditor(model_, *editing, frame_);
+    if (editor_) {
+        editor_->place(model_.selectionRect());
+        editor_->raise();
+    }
+}
+
+void PreviewStage::clearSelection()
+{
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    model_.setSelectedLayerID(std::nullopt);
+    model_.setSelectionRect(std::nullopt);
+    model_.setEditingTextLayer(std::nullopt);
+}
+
+void PreviewStage::openTextEditing()
+{
+    const auto id = model_.selectedLayerID();
+    if (!id)
+        return;
+    model_.select(*id);
+    if (model_.textParam(*id)) {
+        model_.pause();
+        model_.setEditingTextLayer(*id);
+    }
+}
+
+void PreviewStage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), stageGrey);
+}
+
+} // namespace zoetra

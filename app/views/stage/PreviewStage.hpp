@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+namespace zoetra {
+class AppModel;
+class InlineTextEditor;
+class PreviewArea;
+class PreviewCoordinator;
+class PreviewFrame;
+class SegmentedControl;
+class SelectionOverlay;
+class StatusCapsule;
+class SymbolLabel;
+class WebPage;
+class WorkingShimmer;
+struct ResolvedScene;
+
+/// The edit workspace's stage, top to bottom: a header with the preview-mode
+/// picker and the selected scene's place ("Scene 2 of 3 · Intro"); the live
+/// preview of the selected scene (or of the whole video) with the selection
+/// box, the inline text editor, the working shimmer and status of a running
+/// agent, and the error card of a scene that does not render, or in its
+/// place the load error, a spinner or the empty state; the timing issues in
+/// orange; and the place of the timeline panel. It keeps no state of its own:
+/// it shows the model and acts only through it.
+///
+///   auto page = std::make_unique<WebEnginePage>();
+///   QWidget* view = page->view();
+///   auto* stage = new PreviewStage(model, std::move(page), view);
+///   stage->timelineSlot()->layout()->addWidget(timelinePanel);
+class PreviewStage : public QWidget {
+    Q_OBJECT
+public:
+    /// `page` runs the player; `pageView` is the widget that shows it (the
+    /// page's own view, or any widget for a page without one). The stage
+    /// places the view; a view the page owns is deleted with the page, which
+    /// the stage drops before its own widgets.
+    PreviewStage(AppModel& model, std::unique_ptr<WebPage> page, QWidget* pageView, QWidget* parent = nullptr);
+    ~PreviewStage() override;
+
+    /// The empty place at the bottom where the timeline panel goes.
+    QWidget* timelineSlot() const { return timelineSlot_; }
+
+    PreviewCoordinator& preview() { return *preview_; }
+    PreviewArea* area() const { return area_; }
+    PreviewFrame* frame() const { return frame_; }
+    SelectionOverlay* selectionOverlay() const { return overlay_; }
+    /// The open inline text editor; null while no text is edited.
+    InlineTextEditor* textEditor() const { return editor_; }
+    WorkingShimmer* shimmer() const { return shimmer_; }
+    StatusCapsule* statusCapsule() const { return status_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* makeHeader();
+    void connectControls();
+    void connectOverlay();
+    void connectModel();
+    void refresh();
+    void pushPreview();
+    void showScene(const ResolvedScene& scene);
+    void showOverlay(bool sceneMode);
+    void showTextEditor();
+    void clearSelection();
+    void openTextEditing();
+
+    AppModel& model_;
+    std::unique_ptr<PreviewCoordinator> preview_;
+    SegmentedControl* picker_;
+    QLabel* position_;
+    QLabel* name_;
+    PreviewFrame* frame_;
+    PreviewArea* area_;
+    SelectionOverlay* overlay_;
+    InlineTextEditor* editor_ = nullptr;
+    WorkingShimmer* shimmer_;
+    StatusCapsule* status_;
+    SymbolLabel* issues_;
+    QWidget* timelineSlot_;
+};
+
+} // namespace zoetra

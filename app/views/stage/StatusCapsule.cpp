@@ -1,0 +1,87 @@
+#include "app/views/stage/StatusCapsule.hpp"
+
+#include "app/views/kit/ModelWorkingStatus.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/stage/SoftShadow.hpp"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zoetra {
+namespace {
+
+/// Room for the shadow around the capsule, and the capsule's distance from the parent's edges.
+constexpr int shadowRoom = 12;
+constexpr int inset = 14;
+
+} // namespace
+
+StatusCapsule::StatusCapsule(AppModel& model, QWidget* parent)
+    : QWidget(parent), status_(new ModelWorkingStatus(model, "project", true))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(shadowRoom + 14, shadowRoom + 8, shadowRoom + 14, shadowRoom + 8);
+    layout->addWidget(status_);
+    parent->installEventFilter(this);
+    motion_.setDuration(300);
+    motion_.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&motion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        presence_ = value.toDouble();
+        setVisible(presence_ > 0);
+        place();
+        update();
+    });
+    hide();
+}
+
+void StatusCapsule::present(bool shown, const std::string& scopeKey)
+{
+    if (status_->scopeKey() != scopeKey)
+        status_->setScopeKey(scopeKey);
+    if (shown == shown_)
+        return;
+    shown_ = shown;
+    motion_.stop();
+    motion_.setStartValue(presence_);
+    motion_.setEndValue(shown ? 1.0 : 0.0);
+    motion_.start();
+    if (shown) {
+        show();
+        raise();
+    }
+}
+
+void StatusCapsule::place()
+{
+    const QSize size = sizeHint();
+    const QRect parentRect = parentWidget()->rect();
+    const int restingTop = parentRect.bottom() + 1 - inset - size.height() + shadowRoom;
+    const int hiddenTop = parentRect.bottom() + 1;
+    const int top = static_cast<int>(hiddenTop + (restingTop - hiddenTop) * presence_);
+    setGeometry((parentRect.width() - size.width()) / 2, top, size.width(), size.height());
+}
+
+bool StatusCapsule::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        place();
+    return false;
+}
+
+void StatusCapsule::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(presence_);
+    const QRectF capsule = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
+    const double radius = capsule.height() / 2;
+    paintSoftShadow(painter, capsule, radius, 0.12, 10, QPointF(0, 3));
+    QPainterPath face;
+    face.addRoundedRect(capsule, radius, radius);
+    painter.fillPath(face, semantic::regularMaterial());
+}
+
+} // namespace zoetra

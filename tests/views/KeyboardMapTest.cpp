@@ -1,0 +1,247 @@
+#include "app/views/stage/KeyboardMap.hpp"
+#include "app/views/stage/KeyboardShortcuts.hpp"
+
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using keyboardMap::Action;
+using keyboardMap::Context;
+using keyboardMap::Focus;
+using Kind = Action::Kind;
+
+const keyboardMap::SelectedLayer title{"title", QPointF(40.6, 50), false, true};
+const keyboardMap::SelectedLayer plain{"shape", QPointF(10, 10), false, false};
+const keyboardMap::SelectedLayer locked{"logo", QPointF(10, 10), true, false};
+const keyboardMap::SelectedLayer missing{"gone", std::nullopt, false, false};
+
+constexpr int ctrl = Qt::ControlModifier;
+constexpr int shift = Qt::ShiftModifier;
+constexpr int alt = Qt::AltModifier;
+
+TEST(KeyboardMap, decidesEachKeyFromTheFocusAndTheSelection)
+{
+    struct Case {
+        const char* name;
+        int key;
+        int modifiers;
+        Context context;
+        Action expected;
+    };
+    const Case cases[] = {
+        {"Ctrl+Z with a field focused goes to the field", Qt::Key_Z, ctrl, {Focus::text, title}, {Kind::pass}},
+        {"Ctrl+Z in an empty field too", Qt::Key_Z, ctrl, {Focus::emptyText, {}}, {Kind::pass}},
+        {"Ctrl+Z undoes", Qt::Key_Z, ctrl, {Focus::none, title}, {Kind::undo}},
+        {"Ctrl+Z undoes without a layer", Qt::Key_Z, ctrl, {}, {Kind::undo}},
+        {"Ctrl+Shift+Z redoes", Qt::Key_Z, ctrl | shift, {}, {Kind::redo}},
+        {"Ctrl+Alt+Z undoes", Qt::Key_Z, ctrl | alt, {}, {Kind::undo}},
+        {"Z alone passes", Qt::Key_Z, 0, {Focus::none, title}, {Kind::pass}},
+        {"Escape clears the selection", Qt::Key_Escape, 0, {Focus::none, title}, {Kind::clearSelection}},
+        {"Escape without a layer passes", Qt::Key_Escape, 0, {}, {Kind::pass}},
+        {"Escape in a field passes", Qt::Key_Escape, 0, {Focus::text, title}, {Kind::pass}},
+        {"Left moves one unit", Qt::Key_Left, 0, {Focus::none, title}, {Kind::move, "title", {39.6, 50}}},
+        {"Shift+Left moves ten", Qt::Key_Left, shift, {Focus::none, title}, {Kind::move, "title", {30.6, 50}}},
+        {"Right", Qt::Key_Right, 0, {Focus::none, title}, {Kind::move, "title", {41.6, 50}}},
+        {"Down grows y", Qt::Key_Down, 0, {Focus::none, title}, {Kind::move, "title", {40.6, 51}}},
+        {"Shift+Up", Qt::Key_Up, shift, {Focus::none, title}, {Kind::move, "title", {40.6, 40}}},
+        {"an arrow with other modifiers", Qt::Key_Up, ctrl | alt, {Focus::none, title}, {Kind::move, "title", {40.6, 49}}},
+        {"a locked layer swallows the arrow", Qt::Key_Left, 0, {Focus::none, locked}, {Kind::swallow}},
+        {"a layer missing from the scene swallows it", Qt::Key_Left, 0, {Focus::none, missing}, {Kind::swallow}},
+        {"arrows with no layer pass", Qt::Key_Left, 0, {}, {Kind::pass}},
+        {"arrows in a field pass", Qt::Key_Left, 0, {Focus::text, title}, {Kind::pass}},
+        {"Return opens the text editor", Qt::Key_Return, 0, {Focus::none, title}, {Kind::editText, "title"}},
+        {"Return on a layer without text re-selects", Qt::Key_Return, 0, {Focus::none, plain}, {Kind::reselect, "shape"}},
+        {"Return in a field passes", Qt::Key_Return, 0, {Focus::text, title}, {Kind::pass}},
+        {"Backspace deletes", Qt::Key_Backspace, 0, {Focus::none, title}, {Kind::remove, "title"}},
+        {"Delete deletes", Qt::Key_Delete, shift, {Focus::none, locked}, {Kind::remove, "logo"}},
+        {"Backspace without a layer passes", Qt::Key_Backspace, 0, {}, {Kind::pass}},
+        {"Ctrl+D duplicates", Qt::Key_D, ctrl, {Focus::none, title}, {Kind::duplicate, "title"}},
+        {"Ctrl+Shift+D passes", Qt::Key_D, ctrl | shift, {Focus::none, title}, {Kind::pass}},
+        {"Ctrl+D without a layer passes", Qt::Key_D, ctrl, {}, {Kind::pass}},
+        {"Space plays", Qt::Key_Space, 0, {}, {Kind::play}},
+        {"Space pauses", Qt::Key_Space, 0, {Focus::none, {}, true}, {Kind::pause}},
+        {"Space with a layer still plays", Qt::Key_Space, 0, {Focus::none, title}, {Kind::play}},
+        {"Space in an empty composer plays", Qt::Key_Space, 0, {Focus::emptyText, {}}, {Kind::play}},
+        {"Space in a composer with text types", Qt::Key_Space, 0, {Focus::text, {}}, {Kind::pass}},
+        {"Shift+Space passes", Qt::Key_Space, shift, {}, {Kind::pass}},
+        {"Ctrl+Space passes", Qt::Key_Space, ctrl, {}, {Kind::pass}},
+        {"another key passes", Qt::Key_A, 0, {Focus::none, title}, {Kind::pass}},
+    };
+    for (const Case& c : cases) {
+        const Action action = keyboardMap::decide(c.key, c.modifiers, c.context);
+        EXPECT_EQ(action.kind, c.expected.kind) << c.name;
+        EXPECT_EQ(action.layer, c.expected.layer) << c.name;
+        EXPECT_NEAR(action.to.x(), c.expected.to.x(), 1e-9) << c.name;
+        EXPECT_NEAR(action.to.y(), c.expected.to.y(), 1e-9) << c.name;
+    }
+}
+
+/// A main window with a text field and a button over the real model, a
+/// fixture scene with a text layer "title" at (40.6, 50), a plain shape and a
+/// locked logo; a second window beside it.
+struct KeysInTheWindow : ::testing::Test {
+    KeysInTheWindow()
+    {
+        project.write("scenes/intro/scene.json",
+                      R"({"id":"intro","duration":{"ms":2000},"layers":[)"
+                      R"({"id":"title","type":"Text","x":40.6,"y":50,"props":{"text":"Hi"}},)"
+                      R"({"id":"shape","type":"Shape","x":10,"y":10},)"
+                      R"({"id":"logo","type":"Image","x":10,"y":10,"locked":true}]})");
+        model().open(project.root(), false);
+        model().setSelectedSceneID("intro");
+        rig.advance(1s);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        window.show();
+        other.show();
+        QApplication::setActiveWindow(&window);
+    }
+    AppModel& model() { return rig.model(); }
+    std::string sceneFile() const { return test::readFile(project.root() / "scenes/intro/scene.json"); }
+    /// A key press on the focused widget of `target`, as the window system delivers it.
+    void press(QWidget& target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* receiver = target.focusWidget() ? target.focusWidget() : &target;
+        QTest::keyClick(receiver, key, modifiers);
+    }
+
+    test::ProjectFixture project{{{"intro"}}};
+    test::ModelRig rig;
+    QWidget window;
+    QLineEdit* field = new QLineEdit;
+    QWidget other;
+    KeyboardShortcuts keys{model(), window};
+};
+
+TEST_F(KeysInTheWindow, shiftLeftMovesTheLayerTenUnitsStoredWhole)
+{
+    model().select(std::string("title"));
+    window.setFocus();
+    press(window, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_NE(sceneFile().find(R"("x": 31)"), std::string::npos) << sceneFile();
+    EXPECT_NE(sceneFile().find(R"("y": 50)"), std::string::npos) << sceneFile();
+}
+
+TEST_F(KeysInTheWindow, aLockedLayerSwallowsTheArrowAndChangesNothing)
+{
+    model().setSelectedLayerID("logo");
+    const std::string before = sceneFile();
+    bool reached = false;
+    struct Spy : QObject {
+        bool* reached;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *reached = *reached || event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } spy;
+    spy.reached = &reached;
+    window.installEventFilter(&spy);
+    window.setFocus();
+    press(window, Qt::Key_Left);
+    EXPECT_EQ(sceneFile(), before);
+    EXPECT_FALSE(reached) << "the key went no further";
+}
+
+TEST_F(KeysInTheWindow, ctrlZGoesToAFocusedFieldAndUndoesOtherwise)
+{
+    field->setFocus();
+    field->setText("typed");
+    field->selectAll();
+    field->insert("changed");
+    press(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "typed") << "the field undid its own typing";
+
+    // Without a focused field the model moves through the history: nothing
+    // to undo in a fresh history, but the move pauses playback first.
+    field->clearFocus();
+    model().play();
+    ASSERT_TRUE(model().isPlaying());
+    press(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(model().isPlaying()) << "the undo ran";
+}
+
+TEST_F(KeysInTheWindow, spaceTogglesPlaybackUntilTheFieldHoldsText)
+{
+    field->setFocus();
+    press(window, Qt::Key_Space);
+    EXPECT_TRUE(model().isPlaying());
+    EXPECT_EQ(field->text(), "") << "the space was not typed";
+    press(window, Qt::Key_Space);
+    EXPECT_FALSE(model().isPlaying());
+
+    field->setText("Hi");
+    press(window, Qt::Key_Space);
+    EXPECT_FALSE(model().isPlaying());
+    EXPECT_EQ(field->text(), "Hi ");
+}
+
+TEST_F(KeysInTheWindow, returnOpensTheTextEditorOrOnlyReselects)
+{
+    window.setFocus();
+    model().setSelectedLayerID("shape");
+    model().play();
+    press(window, Qt::Key_Return);
+    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+    EXPECT_TRUE(model().isPlaying()) << "playback keeps running";
+    EXPECT_EQ(model().selectedLayerID(), "shape");
+
+    model().setSelectedLayerID("title");
+    press(window, Qt::Key_Return);
+    EXPECT_EQ(model().editingTextLayer(), "title");
+    EXPECT_FALSE(model().isPlaying());
+
+    press(window, Qt::Key_Escape);
+    EXPECT_EQ(model().selectedLayerID(), std::nullopt);
+    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+}
+
+TEST_F(KeysInTheWindow, duplicateAndDeleteActOnTheSelectedLayerBeforeAnyMenuShortcut)
+{
+    // Menu commands on the same keys: the map's keys never reach them, the others do.
+    int menuDuplicates = 0, menuOthers = 0;
+    auto* duplicateCommand = new QAction(&window);
+    duplicateCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    QObject::connect(duplicateCommand, &QAction::triggered, [&] { ++menuDuplicates; });
+    auto* otherCommand = new QAction(&window);
+    otherCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    QObject::connect(otherCommand, &QAction::triggered, [&] { ++menuOthers; });
+    window.addAction(duplicateCommand);
+    window.addAction(otherCommand);
+
+    window.setFocus();
+    model().setSelectedLayerID("shape");
+    press(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(model().selectedScene()->layers.size(), 3u) << "Ctrl+Shift+D does nothing here";
+    EXPECT_EQ(menuOthers, 1) << "and goes on to the menu";
+    press(window, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(model().selectedScene()->layers.size(), 4u);
+    EXPECT_EQ(menuDuplicates, 0);
+    EXPECT_NE(model().selectedLayerID(), "shape") << "the copy is selected";
+    press(window, Qt::Key_Backspace);
+    EXPECT_EQ(model().selectedScene()->layers.size(), 3u);
+}
+
+TEST_F(KeysInTheWindow, keysOfOtherWindowsPass)
+{
+    model().setSelectedLayerID("title");
+    auto* elsewhere = new QLineEdit(&other);
+    elsewhere->show();
+    QTest::keyClick(&other, Qt::Key_Escape);
+    QTest::keyClick(&other, Qt::Key_Space);
+    EXPECT_EQ(model().selectedLayerID(), "title");
+    EXPECT_FALSE(model().isPlaying());
+}
+
+} // namespace
+} // namespace zoetra
