@@ -4,8 +4,8 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/stage/SymbolLabel.hpp"
 #include "app/views/timeline/PlayPauseButton.hpp"
-#include "app/views/timeline/SymbolLabel.hpp"
 #include "app/views/timeline/TimeReadout.hpp"
 
 #include <QHBoxLayout>
@@ -13,6 +13,14 @@
 
 namespace zoetra {
 namespace {
+
+SymbolLabel* makePositionLabel(const char* symbol)
+{
+    auto* label = new SymbolLabel(QString::fromLatin1(symbol), brand::systemFont(11, QFont::Medium),
+                                  semantic::secondaryText());
+    label->hide();
+    return label;
+}
 
 QToolButton* makeSnapSwitch()
 {
@@ -34,7 +42,8 @@ QToolButton* makeSnapSwitch()
 
 TransportBar::TransportBar(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), playButton_(new PlayPauseButton), readout_(new TimeReadout),
-      position_(new SymbolLabel), snapSwitch_(makeSnapSwitch())
+      barAndBeat_(makePositionLabel("metronome")), sceneUnderVideoTime_(makePositionLabel("film")),
+      snapSwitch_(makeSnapSwitch())
 {
     setFixedHeight(46);
     auto* row = new QHBoxLayout(this);
@@ -42,7 +51,8 @@ TransportBar::TransportBar(AppModel& model, QWidget* parent)
     row->setSpacing(14);
     row->addWidget(playButton_);
     row->addWidget(readout_);
-    row->addWidget(position_);
+    row->addWidget(barAndBeat_, 0, Qt::AlignVCenter);
+    row->addWidget(sceneUnderVideoTime_, 0, Qt::AlignVCenter);
     row->addStretch(1);
     row->addWidget(snapSwitch_);
 
@@ -70,10 +80,13 @@ void TransportBar::refresh()
     playButton_->setPlaying(state.playing);
     playButton_->setEnabled(state.canPlay);
     readout_->setTimes(QString::fromStdString(state.current), QString::fromStdString(state.total));
-    position_->setVisible(state.position.has_value());
+    SymbolLabel* position = nullptr;
     if (state.position)
-        position_->setContent(QString::fromStdString(state.position->symbol),
-                              QString::fromStdString(state.position->text));
+        position = state.position->symbol == "film" ? sceneUnderVideoTime_ : barAndBeat_;
+    if (position)
+        position->setText(QString::fromStdString(state.position->text));
+    for (SymbolLabel* label : {barAndBeat_, sceneUnderVideoTime_})
+        label->setVisible(label == position);
     snapSwitch_->setVisible(state.showsSnap);
     snapSwitch_->setChecked(state.snapOn);
     shown_ = state;

@@ -29,7 +29,9 @@ public:
 
     PlayPauseButton& playButton() { return *playButton_; }
     TimeReadout& readout() { return *readout_; }
-    SymbolLabel& position() { return *position_; }
+    /// "Bar 2 · Beat 1" in the scene; the scene under the video time in the whole video.
+    SymbolLabel& barAndBeat() { return *barAndBeat_; }
+    SymbolLabel& sceneUnderVideoTime() { return *sceneUnderVideoTime_; }
     QToolButton& snapSwitch() { return *snapSwitch_; }
 
 private:
@@ -38,7 +40,8 @@ private:
     AppModel& model_;
     PlayPauseButton* playButton_;
     TimeReadout* readout_;
-    SymbolLabel* position_;
+    SymbolLabel* barAndBeat_;
+    SymbolLabel* sceneUnderVideoTime_;
     QToolButton* snapSwitch_;
     std::optional<TransportState> shown_;
 };

@@ -2,6 +2,8 @@
 // mouse events under the offscreen platform.
 #include "app/views/timeline/TimelinePanel.hpp"
 
+#include "app/views/stage/PreviewStage.hpp"
+
 #include "app/model/AppModel.hpp"
 #include "app/views/timeline/LayerRowPlace.hpp"
 #include "app/views/timeline/LayerStackView.hpp"
@@ -10,24 +12,25 @@
 #include "app/views/timeline/PlayheadLine.hpp"
 #include "app/views/timeline/ResizeHandle.hpp"
 #include "app/views/timeline/RulerView.hpp"
-#include "app/views/timeline/SymbolLabel.hpp"
+#include "app/views/stage/SymbolLabel.hpp"
 #include "app/views/timeline/TimeReadout.hpp"
 #include "app/views/timeline/TransportBar.hpp"
 #include "kit/support/ProjectInstaller.hpp"
+#include "tests/testing/FakeWebPage.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <QLabel>
+#include <QLayout>
 
 #include <gtest/gtest.h>
 
@@ -54,9 +57,20 @@ void drag(QWidget& widget, QPointF from, const std::vector<QPointF>& path)
     sendMouse(widget, QEvent::MouseButtonRelease, path.empty() ? from : path.back(), Qt::NoButton);
 }
 
+/// A stand-in for the preview page's view: the first scene's dark background.
+QWidget* darkPage()
+{
+    auto* view = new QWidget;
+    view->setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(15, 16, 32));
+    view->setPalette(palette);
+    return view;
+}
+
 /// The sample project open in the real model, its first scene ("Hello", 4 s,
-/// two bars at 120 BPM) selected, and the panel under a stand-in of the
-/// preview area in a window.
+/// two bars at 120 BPM) selected, and the panel in the timeline place of the
+/// preview stage (over a scripted page) in a window.
 class TimelinePanelTest : public ::testing::Test {
 protected:
     TimelinePanelTest()
@@ -64,16 +78,13 @@ protected:
         ProjectInstaller::createSample(folder.path() / "Sample");
         model().open(folder.path() / "Sample", false);
         rig.advance(0ms);
-        auto* column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        preview->setAlignment(Qt::AlignCenter);
-        preview->setStyleSheet("background: #0f1020; color: white; font-size: 18px;");
-        column->addWidget(preview, 1);
-        column->addWidget(panel);
-        window.resize(900, 640);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        stage = std::make_unique<PreviewStage>(model(), std::make_unique<test::FakeWebPage>(), darkPage());
+        window = stage.get();
+        panel = new TimelinePanel(model());
+        stage->timelineSlot()->layout()->addWidget(panel);
+        window->resize(900, 640);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     }
 
     AppModel& model() { return rig.model(); }
@@ -85,9 +96,9 @@ protected:
     test::TemporaryFolder folder;
     InMemorySettingsStore settings;
     test::ModelRig rig{&settings};
-    QWidget window;
-    QLabel* preview = new QLabel("Preview of \"Hello\"");
-    TimelinePanel* panel = new TimelinePanel(model());
+    std::unique_ptr<PreviewStage> stage;
+    QWidget* window = nullptr;
+    TimelinePanel* panel = nullptr;
 };
 
 TEST_F(TimelinePanelTest, showsTheSamplesFirstSceneWithItsWholeVideoSection)
@@ -99,20 +110,26 @@ TEST_F(TimelinePanelTest, showsTheSamplesFirstSceneWithItsWholeVideoSection)
     for (const LayerRowPlace* place : stack().rowPlaces())
         rows.emplace_back(place->layerId(), place->stackIndex());
     EXPECT_EQ(rows, (std::vector<std::pair<std::string, int>>{{"progress", 0}, {"accent", 2}, {"title", 1}, {"glow", 0}}));
-    EXPECT_FALSE(stack().emptyStatePlace().isVisibleTo(&window));
-    EXPECT_FALSE(panel->layerTimeline().musicLanePlace().isVisibleTo(&window)) << "the sample has no music";
+    EXPECT_FALSE(stack().emptyStatePlace().isVisibleTo(window));
+    EXPECT_FALSE(panel->layerTimeline().musicLanePlace().isVisibleTo(window)) << "the sample has no music";
     EXPECT_EQ(panel->transport().readout().total(), "/ 00:04.00");
     model().setPlayhead(2);
-    EXPECT_EQ(panel->transport().position().text(), "Bar 2 \u00B7 Beat 1");
-    EXPECT_EQ(panel->transport().position().symbol(), "metronome");
+    EXPECT_EQ(panel->transport().barAndBeat().text(), "Bar 2 \u00B7 Beat 1");
+    EXPECT_TRUE(panel->transport().barAndBeat().isVisibleTo(window));
+    model().setPlayhead(0);
+    model().setPreviewMode(PreviewMode::video);
+    EXPECT_FALSE(panel->transport().barAndBeat().isVisibleTo(window));
+    EXPECT_EQ(panel->transport().sceneUnderVideoTime().text(), "Hello");
+    EXPECT_TRUE(panel->transport().sceneUnderVideoTime().isVisibleTo(window));
+    model().setPreviewMode(PreviewMode::scene);
 
     model().setWaveform(AppModel::Waveform{100, {0.5f, 1}});
-    EXPECT_TRUE(panel->layerTimeline().musicLanePlace().isVisibleTo(&window));
+    EXPECT_TRUE(panel->layerTimeline().musicLanePlace().isVisibleTo(window));
     model().setSelectedSceneID(std::nullopt);
-    EXPECT_FALSE(panel->layerTimeline().musicLanePlace().isVisibleTo(&window)) << "no lane without a scene";
+    EXPECT_FALSE(panel->layerTimeline().musicLanePlace().isVisibleTo(window)) << "no lane without a scene";
     EXPECT_EQ(panel->layerTimeline().layerCount().text(), "0");
     EXPECT_TRUE(stack().rowPlaces().empty());
-    EXPECT_TRUE(stack().emptyStatePlace().isVisibleTo(&window));
+    EXPECT_TRUE(stack().emptyStatePlace().isVisibleTo(window));
 }
 
 TEST_F(TimelinePanelTest, thePlayButtonTogglesPlaybackAndNeedsASelectedScene)
@@ -193,17 +210,18 @@ TEST_F(TimelinePanelTest, snapToBeatSwitchesTheModelsSettingAndLeavesWithTheScen
 TEST_F(TimelinePanelTest, theWholeVideoModeShowsTheTransportAndNoLayerRows)
 {
     model().setPreviewMode(PreviewMode::video);
-    EXPECT_TRUE(panel->transport().isVisibleTo(&window));
-    EXPECT_TRUE(panel->videoTimelinePlace().isVisibleTo(&window));
-    EXPECT_FALSE(panel->layerTimeline().isVisibleTo(&window));
+    EXPECT_TRUE(panel->transport().isVisibleTo(window));
+    EXPECT_TRUE(panel->videoTimelinePlace().isVisibleTo(window));
+    EXPECT_FALSE(panel->layerTimeline().isVisibleTo(window));
     for (const LayerRowPlace* place : stack().rowPlaces())
-        EXPECT_FALSE(place->isVisibleTo(&window)) << place->layerId();
-    EXPECT_FALSE(panel->transport().snapSwitch().isVisibleTo(&window));
+        EXPECT_FALSE(place->isVisibleTo(window)) << place->layerId();
+    EXPECT_FALSE(panel->transport().snapSwitch().isVisibleTo(window));
+    QApplication::processEvents();
     test::screenshot(*panel, "timeline-panel-whole-video");
 
     model().setPreviewMode(PreviewMode::scene);
-    EXPECT_TRUE(panel->layerTimeline().isVisibleTo(&window));
-    EXPECT_TRUE(panel->transport().snapSwitch().isVisibleTo(&window));
+    EXPECT_TRUE(panel->layerTimeline().isVisibleTo(window));
+    EXPECT_TRUE(panel->transport().snapSwitch().isVisibleTo(window));
 }
 
 /// Records where each widget of the panel repaints, in the panel's coordinates.
@@ -262,19 +280,19 @@ TEST_F(TimelinePanelTest, showsThePlayheadInTheAccentColourAndBarLinesDarkerThan
 {
     model().setPlayhead(1.25);
     QApplication::processEvents();
-    const QImage shot = test::screenshot(window, "timeline-panel-under-preview");
+    const QImage shot = test::screenshot(*window, "timeline-panel-under-preview");
 
     PlayheadLine& line = stack().playheadLine();
     const QList<QScrollBar*> bars = panel->layerTimeline().findChildren<QScrollBar*>();
-    ASSERT_TRUE(std::any_of(bars.begin(), bars.end(), [&](QScrollBar* bar) { return bar->isVisibleTo(&window); }))
+    ASSERT_TRUE(std::any_of(bars.begin(), bars.end(), [&](QScrollBar* bar) { return bar->isVisibleTo(window); }))
         << "the sample's rows need a scroll bar at this height";
-    EXPECT_EQ(ruler().mapTo(&window, QPoint(RulerView::leadingBleed, 0)).x(), line.mapTo(&window, QPoint(232, 0)).x());
+    EXPECT_EQ(ruler().mapTo(window, QPoint(RulerView::leadingBleed, 0)).x(), line.mapTo(window, QPoint(232, 0)).x());
     EXPECT_EQ(ruler().trackWidth(), line.width() - 250) << "the ruler's track spans the rows' track";
     const std::vector<LayerRowPlace*> rows = stack().rowPlaces();
     ASSERT_FALSE(rows.empty());
-    const int rowY = rows.front()->mapTo(&window, QPoint(0, 15)).y();
+    const int rowY = rows.front()->mapTo(window, QPoint(0, 15)).y();
     const auto windowX = [&](double t) {
-        return line.mapTo(&window, QPoint(static_cast<int>(232 + (line.width() - 250) * t / 4), 0)).x();
+        return line.mapTo(window, QPoint(static_cast<int>(232 + (line.width() - 250) * t / 4), 0)).x();
     };
     const auto darkestNear = [&](int x) {
         QColor darkest = shot.pixelColor(x, rowY);
@@ -304,13 +322,13 @@ TEST_F(TimelinePanelTest, showsThePlayheadInTheAccentColourAndBarLinesDarkerThan
     };
     panel->setSnapGuide(SnapGuide{3, "Bar 2"});
     QApplication::processEvents();
-    const QImage guided = test::screenshot(window, "timeline-panel-snap-guide");
+    const QImage guided = test::screenshot(*window, "timeline-panel-snap-guide");
     EXPECT_TRUE(orangeAt(guided, windowX(3), rowY)) << "the guide line";
-    const QPoint label = line.mapTo(&window, QPoint(static_cast<int>(232 + (line.width() - 250) * 3 / 4) + 8, 10));
+    const QPoint label = line.mapTo(window, QPoint(static_cast<int>(232 + (line.width() - 250) * 3 / 4) + 8, 10));
     EXPECT_TRUE(test::near(guided.pixelColor(label), orange, 8)) << "the label's capsule";
     panel->setSnapGuide(std::nullopt);
     QApplication::processEvents();
-    EXPECT_FALSE(orangeAt(test::screenshot(window, "timeline-panel-snap-guide-gone"), windowX(3), rowY));
+    EXPECT_FALSE(orangeAt(test::screenshot(*window, "timeline-panel-snap-guide-gone"), windowX(3), rowY));
 }
 
 /// A scene without length: the ruler has no axis and a press on it calls nothing.
