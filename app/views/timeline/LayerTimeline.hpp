@@ -15,8 +15,9 @@ class RulerView;
 /// The selected scene's layers on the shared time axis: the header row (the
 /// "Layers" count, the place of the add-layer menu, the ruler), the place of
 /// the music lane (while a waveform is loaded), and the scrolling stack of
-/// sections. The rows' scroll bar stands beside both the header and the rows,
-/// so the ruler's track and the rows' track always line up.
+/// sections. The rows' scroll bar stands in a column of its own beside the
+/// rows, which the header leaves empty, so the ruler's track and the rows'
+/// track always line up.
 class LayerTimeline : public QWidget {
     Q_OBJECT
 public:

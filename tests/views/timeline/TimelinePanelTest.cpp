@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLayout>
 
@@ -284,8 +285,8 @@ TEST_F(TimelinePanelTest, showsThePlayheadInTheAccentColourAndBarLinesDarkerThan
 
     PlayheadLine& line = stack().playheadLine();
     const QList<QScrollBar*> bars = panel->layerTimeline().findChildren<QScrollBar*>();
-    ASSERT_TRUE(std::any_of(bars.begin(), bars.end(), [&](QScrollBar* bar) { return bar->isVisibleTo(window); }))
-        << "the sample's rows need a scroll bar at this height";
+    const auto shownBar = std::find_if(bars.begin(), bars.end(), [&](QScrollBar* bar) { return bar->isVisibleTo(window); });
+    ASSERT_NE(shownBar, bars.end()) << "the sample's rows need a scroll bar at this height";
     EXPECT_EQ(ruler().mapTo(window, QPoint(RulerView::leadingBleed, 0)).x(), line.mapTo(window, QPoint(232, 0)).x());
     EXPECT_EQ(ruler().trackWidth(), line.width() - 250) << "the ruler's track spans the rows' track";
     const std::vector<LayerRowPlace*> rows = stack().rowPlaces();
@@ -329,6 +330,15 @@ TEST_F(TimelinePanelTest, showsThePlayheadInTheAccentColourAndBarLinesDarkerThan
     panel->setSnapGuide(std::nullopt);
     QApplication::processEvents();
     EXPECT_FALSE(orangeAt(test::screenshot(*window, "timeline-panel-snap-guide-gone"), windowX(3), rowY));
+
+    const QPoint rowsTop = stack().mapTo(window, QPoint(0, 0));
+    QWidget* rowsViewport = stack().parentWidget();
+    const QPointF wheelAt(300, 40);
+    QWheelEvent wheel(wheelAt, rowsViewport->mapToGlobal(wheelAt), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(rowsViewport, &wheel);
+    EXPECT_LT(stack().mapTo(window, QPoint(0, 0)).y(), rowsTop.y()) << "the wheel scrolls the rows";
+    EXPECT_GT((*shownBar)->value(), 0) << "and the bar beside them follows";
 }
 
 /// A scene without length: the ruler has no axis and a press on it calls nothing.
