@@ -585,6 +585,11 @@ public:
     /// Shows the scene alone in the editor.
     void openSceneForEditing(const std::string& sceneId);
 
+    // ---- Settings the views keep ----
+    /// The user's settings, for what the views remember themselves (the
+    /// timeline panel's height); write through `storeSetting`.
+    SettingsStore& settings() const { return services_.settings; }
+
 signals:
     void projectChanged();
     void scenesChanged();

@@ -1,0 +1,30 @@
+#include "app/views/timeline/BeatGridView.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/timeline/BeatGridLayout.hpp"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace zoetra {
+
+BeatGridView::BeatGridView(const AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void BeatGridView::paintEvent(QPaintEvent* event)
+{
+    const BeatGridLayout layout = BeatGridLayout::of(model_.selectedScene(), size());
+    QPainter painter(this);
+    const QRectF exposed = QRectF(event->rect()).adjusted(-1, 0, 1, 0);
+    const QColor primary(0, 0, 0);
+    for (const BeatGridLayout::Line& line : layout.beatLines)
+        if (line.box.intersects(exposed))
+            painter.fillRect(line.box, brand::withOpacity(primary, line.opacity));
+    if (layout.columnSeparator)
+        painter.fillRect(layout.columnSeparator->box, brand::withOpacity(primary, layout.columnSeparator->opacity));
+}
+
+} // namespace zoetra

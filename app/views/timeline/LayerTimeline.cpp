@@ -1,0 +1,137 @@
+#include "app/views/timeline/LayerTimeline.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/timeline/Divider.hpp"
+#include "app/views/timeline/LayerSections.hpp"
+#include "app/views/timeline/LayerStackView.hpp"
+#include "app/views/timeline/PlayheadLine.hpp"
+#include "app/views/timeline/RulerView.hpp"
+#include "app/views/timeline/TimelineGeometry.hpp"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace zoetra {
+namespace {
+
+/// The music lane's height in the layer timeline (no phrase bands).
+constexpr int musicLaneHeight = 34;
+
+/// A narrow scroll bar without arrows, so the rows keep most of the width.
+constexpr const char* slimScrollBar =
+    "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+    "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 60); border-radius: 3px; min-height: 20px; margin: 1px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
+
+QLabel* styledLabel(const QString& text, const QFont& font, const QColor& colour)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+LayerTimeline::LayerTimeline(const AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model),
+      layerCount_(styledLabel(QStringLiteral("0"), brand::systemFont(10, QFont::DemiBold), semantic::tertiaryText())),
+      addMenuPlace_(new QWidget), ruler_(new RulerView(model)), topLanes_(new QWidget), musicLanePlace_(new QWidget),
+      musicLaneDivider_(new Divider(0.6)), scrollArea_(new QScrollArea), stack_(new LayerStackView(model))
+{
+    auto* top = new QVBoxLayout(topLanes_);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(makeHeaderRow());
+    top->addWidget(new Divider(0.6));
+    musicLanePlace_->setFixedHeight(musicLaneHeight);
+    top->addWidget(musicLanePlace_);
+    top->addWidget(musicLaneDivider_);
+
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setWidget(stack_);
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    stack_->setAutoFillBackground(false);
+
+    // The rows' scroll bar stands beside the rows, outside the column that the
+    // header shares with them, so both are always equally wide.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(topLanes_, 0, 0);
+    grid->addWidget(scrollArea_, 1, 0);
+    grid->addWidget(makeRowsScrollBar(), 1, 1);
+    grid->setRowStretch(1, 1);
+    refresh();
+}
+
+QWidget* LayerTimeline::makeHeaderRow()
+{
+    auto* nameColumn = new QWidget;
+    nameColumn->setFixedWidth(static_cast<int>(timelineGeometry::nameColumnWidth) - RulerView::leadingBleed);
+    auto* items = new QHBoxLayout(nameColumn);
+    items->setContentsMargins(14, 0, 10 - RulerView::leadingBleed, 0);
+    items->setSpacing(6);
+    items->addWidget(styledLabel(QStringLiteral("Layers"), brand::systemFont(11, QFont::DemiBold),
+                                 semantic::secondaryText()));
+    items->addWidget(layerCount_);
+    items->addStretch(1);
+    items->addWidget(addMenuPlace_);
+
+    auto* header = new QWidget;
+    header->setFixedHeight(static_cast<int>(timelineGeometry::headerRowHeight));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(nameColumn);
+    // The ruler reaches into the trailing inset itself (see RulerView).
+    row->addWidget(ruler_, 1);
+    return header;
+}
+
+void LayerTimeline::refresh()
+{
+    const ResolvedScene* scene = model_.selectedScene();
+    const LayerSections sections = LayerSections::of(scene, model_.waveform().has_value());
+    layerCount_->setText(QString::number(sections.layerCount));
+    musicLanePlace_->setVisible(sections.musicLane);
+    musicLaneDivider_->setVisible(sections.musicLane);
+    stack_->showSections(sections);
+    ruler_->update();
+}
+
+void LayerTimeline::followPlayhead()
+{
+    ruler_->followPlayhead();
+    stack_->playheadLine().followPlayhead();
+}
+
+QScrollBar* LayerTimeline::makeRowsScrollBar()
+{
+    auto* bar = new QScrollBar(Qt::Vertical);
+    bar->setStyleSheet(slimScrollBar);
+    bar->hide();
+    QScrollBar* rows = scrollArea_->verticalScrollBar();
+    connect(rows, &QScrollBar::rangeChanged, bar, [bar, rows](int minimum, int maximum) {
+        bar->setRange(minimum, maximum);
+        bar->setPageStep(rows->pageStep());
+        bar->setVisible(maximum > minimum);
+    });
+    connect(rows, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
+    connect(bar, &QScrollBar::valueChanged, rows, &QScrollBar::setValue);
+    return bar;
+}
+
+} // namespace zoetra

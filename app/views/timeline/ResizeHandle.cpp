@@ -1,0 +1,51 @@
+#include "app/views/timeline/ResizeHandle.hpp"
+
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/timeline/PanelHeight.hpp"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace zoetra {
+
+ResizeHandle::ResizeHandle(std::function<double()> height, QWidget* parent)
+    : QWidget(parent), height_(std::move(height))
+{
+    setFixedHeight(5);
+    setCursor(Qt::SizeVerCursor);
+}
+
+void ResizeHandle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, width(), 1), semantic::separator());
+}
+
+void ResizeHandle::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedAt_ = event->scenePosition();
+}
+
+void ResizeHandle::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressedAt_)
+        return;
+    const QPointF translation = event->scenePosition() - *pressedAt_;
+    if (!start_) {
+        if (translation.manhattanLength() < 1)
+            return;
+        start_ = height_();
+    }
+    emit heightDragged(panelHeight::dragged(*start_, translation.y()));
+}
+
+void ResizeHandle::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    pressedAt_.reset();
+    start_.reset();
+}
+
+} // namespace zoetra

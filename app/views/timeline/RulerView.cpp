@@ -1,0 +1,125 @@
+#include "app/views/timeline/RulerView.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/timeline/RulerLayout.hpp"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zoetra {
+namespace {
+
+QFont secondLabelFont() { return brand::systemFont(9, QFont::Medium); }
+QFont cueNameFont() { return brand::systemFont(8.5, QFont::DemiBold); }
+
+/// Draws `text` with its leading edge at `x`, centred on `centreY`.
+void drawCentredText(QPainter& painter, const QString& text, double x, double centreY)
+{
+    const QFontMetricsF metrics(painter.font());
+    const QRectF box(x, centreY - metrics.height() / 2, metrics.horizontalAdvance(text) + 2, metrics.height());
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+void paintRoundedBox(QPainter& painter, const QRectF& box, double radius, const QColor& fill)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillPath(shape, fill);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+} // namespace
+
+RulerView::RulerView(const AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    setFixedHeight(30);
+}
+
+double RulerView::trackWidth() const { return width() - leadingBleed - trailingBleed; }
+
+std::optional<QRectF> RulerView::headBox() const
+{
+    const auto head = RulerLayout::head(model_.selectedScene(), model_.playhead(), QSizeF(trackWidth(), height()));
+    if (!head)
+        return std::nullopt;
+    return head->translated(leadingBleed, 0);
+}
+
+void RulerView::followPlayhead()
+{
+    const std::optional<QRectF> head = headBox();
+    if (head == paintedHead_)
+        return;
+    if (paintedHead_)
+        update(paintedHead_->toAlignedRect().adjusted(-1, -1, 1, 1));
+    if (head)
+        update(head->toAlignedRect().adjusted(-1, -1, 1, 1));
+    paintedHead_ = head;
+}
+
+void RulerView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QFontMetricsF cueMetrics(cueNameFont());
+    const RulerLayout layout = RulerLayout::of(model_.selectedScene(), model_.playhead(),
+                                               QSizeF(trackWidth(), height()),
+                                               [&](const QString& name) { return cueMetrics.horizontalAdvance(name); });
+    painter.translate(leadingBleed, 0);
+    const QColor primary(0, 0, 0);
+    for (const RulerLayout::Tick& tick : layout.ticks)
+        painter.fillRect(tick.box, brand::withOpacity(primary, tick.opacity));
+
+    painter.setFont(secondLabelFont());
+    painter.setPen(semantic::tertiaryText());
+    for (const RulerLayout::Label& label : layout.labels)
+        drawCentredText(painter, label.text, label.x, RulerLayout::labelCentreY);
+
+    const QColor accent = semantic::accent();
+    painter.setFont(cueNameFont());
+    painter.setPen(accent);
+    for (const RulerLayout::Cue& cue : layout.cues) {
+        paintRoundedBox(painter, cue.pill, RulerLayout::cornerRadius, brand::withOpacity(accent, 0.12));
+        painter.fillRect(cue.line, brand::withOpacity(accent, 0.7));
+        drawCentredText(painter, cue.name, cue.nameX, RulerLayout::cueNameCentreY);
+    }
+
+    if (layout.playheadHead)
+        paintRoundedBox(painter, *layout.playheadHead, RulerLayout::cornerRadius, accent);
+    paintedHead_ = layout.playheadHead ? std::optional(layout.playheadHead->translated(leadingBleed, 0)) : std::nullopt;
+}
+
+void RulerView::scrubTo(double x)
+{
+    if (const std::optional<double> time = RulerLayout::scrubTime(model_.selectedScene(), x, trackWidth()))
+        emit scrubbed(*time);
+}
+
+void RulerView::mousePressEvent(QMouseEvent* event)
+{
+    const double x = event->position().x() - leadingBleed;
+    if (event->button() != Qt::LeftButton || x < 0 || x > trackWidth()) {
+        event->ignore();
+        return;
+    }
+    scrubbing_ = true;
+    scrubTo(x);
+}
+
+void RulerView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (scrubbing_)
+        scrubTo(event->position().x() - leadingBleed);
+}
+
+void RulerView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        scrubbing_ = false;
+}
+
+} // namespace zoetra

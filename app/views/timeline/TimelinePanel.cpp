@@ -1,0 +1,102 @@
+#include "app/views/timeline/TimelinePanel.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/timeline/Divider.hpp"
+#include "app/views/timeline/LayerStackView.hpp"
+#include "app/views/timeline/LayerTimeline.hpp"
+#include "app/views/timeline/PanelHeight.hpp"
+#include "app/views/timeline/PlayheadLine.hpp"
+#include "app/views/timeline/ResizeHandle.hpp"
+#include "app/views/timeline/RulerView.hpp"
+#include "app/views/timeline/TransportBar.hpp"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zoetra {
+
+TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), height_(panelHeight::stored(model.settings())),
+      handle_(new ResizeHandle([this] { return height_; })), transport_(new TransportBar(model)),
+      body_(new QStackedWidget), layerTimeline_(new LayerTimeline(model)), videoTimelinePlace_(new QWidget)
+{
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, semantic::windowBackground());
+    setPalette(background);
+
+    body_->addWidget(layerTimeline_);
+    body_->addWidget(videoTimelinePlace_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(handle_);
+    column->addWidget(transport_);
+    column->addWidget(new Divider);
+    column->addWidget(body_, 1);
+    setFixedHeight(static_cast<int>(std::lround(height_)));
+
+    connect(handle_, &ResizeHandle::heightDragged, this, &TimelinePanel::setPanelHeight);
+    connect(&layerTimeline_->ruler(), &RulerView::scrubbed, this, &TimelinePanel::scrub);
+    connect(&model, &AppModel::playheadChanged, this, &TimelinePanel::followPlayhead);
+    connect(&model, &AppModel::previewModeChanged, this, &TimelinePanel::showPreviewMode);
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::selectedSceneIDChanged, &AppModel::waveformChanged})
+        connect(&model, changed, this, &TimelinePanel::followScene);
+    for (auto changed : {&AppModel::videoTimeChanged, &AppModel::isPlayingChanged, &AppModel::snapToBeatsChanged,
+                         &AppModel::videoChanged, &AppModel::projectChanged})
+        connect(&model, changed, transport_, &TransportBar::refresh);
+    showPreviewMode();
+}
+
+double TimelinePanel::scrubbedPlayhead(double t, double duration)
+{
+    if (std::isnan(t))
+        return 0;
+    return std::min(std::max(t, 0.0), duration);
+}
+
+void TimelinePanel::setSnapGuide(std::optional<SnapGuide> guide)
+{
+    snapGuide_ = std::move(guide);
+    layerTimeline_->stack().playheadLine().setGuide(snapGuide_);
+}
+
+void TimelinePanel::setPanelHeight(double height)
+{
+    height_ = height;
+    panelHeight::store(model_.settings(), height);
+    setFixedHeight(static_cast<int>(std::lround(height)));
+}
+
+void TimelinePanel::scrub(double t)
+{
+    model_.pause();
+    const ResolvedScene* scene = model_.selectedScene();
+    if (!scene)
+        return;
+    model_.setPlayhead(scrubbedPlayhead(t, scene->duration));
+}
+
+void TimelinePanel::showPreviewMode()
+{
+    body_->setCurrentWidget(model_.previewMode() == PreviewMode::video ? videoTimelinePlace_
+                                                                         : static_cast<QWidget*>(layerTimeline_));
+    transport_->refresh();
+}
+
+void TimelinePanel::followScene()
+{
+    layerTimeline_->refresh();
+    transport_->refresh();
+}
+
+void TimelinePanel::followPlayhead()
+{
+    layerTimeline_->followPlayhead();
+    transport_->refresh();
+}
+
+} // namespace zoetra

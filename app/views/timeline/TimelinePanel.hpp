@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/views/timeline/SnapGuide.hpp"
+
+#include <QWidget>
+
+#include <optional>
+
+class QStackedWidget;
+
+namespace zoetra {
+
+class AppModel;
+class LayerTimeline;
+class ResizeHandle;
+class TransportBar;
+
+/// The resizable strip under the preview: the resize handle, the transport
+/// bar, and by the model's preview mode either the selected scene's layer
+/// timeline or the place of the whole-video timeline. Its height is the
+/// user's setting "timeline.height" (236 until first dragged). It owns the
+/// snap guide that a dragged layer edge shows on the playhead line.
+///
+/// The panel only reads the model and calls it: a scrub on the ruler pauses
+/// playback and moves the playhead within the scene. A playhead tick repaints
+/// only the ruler's head, the playhead line and the time readout.
+class TimelinePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TimelinePanel(AppModel& model, QWidget* parent = nullptr);
+
+    /// Where a scrub to scene time `t` puts the playhead in a scene `duration`
+    /// long: raised to 0, then lowered to the duration (a time that is not a number gives 0).
+    static double scrubbedPlayhead(double t, double duration);
+
+    double panelHeight() const { return height_; }
+    const std::optional<SnapGuide>& snapGuide() const { return snapGuide_; }
+    void setSnapGuide(std::optional<SnapGuide> guide);
+
+    ResizeHandle& resizeHandle() { return *handle_; }
+    TransportBar& transport() { return *transport_; }
+    LayerTimeline& layerTimeline() { return *layerTimeline_; }
+    /// Where the whole-video timeline goes in whole-video mode.
+    QWidget& videoTimelinePlace() { return *videoTimelinePlace_; }
+
+private:
+    void setPanelHeight(double height);
+    void scrub(double t);
+    void showPreviewMode();
+    void followScene();
+    void followPlayhead();
+
+    AppModel& model_;
+    double height_;
+    std::optional<SnapGuide> snapGuide_;
+    ResizeHandle* handle_;
+    TransportBar* transport_;
+    QStackedWidget* body_;
+    LayerTimeline* layerTimeline_;
+    QWidget* videoTimelinePlace_;
+};
+
+} // namespace zoetra

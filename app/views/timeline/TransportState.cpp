@@ -1,0 +1,77 @@
+#include "app/views/timeline/TransportState.hpp"
+
+#include "app/model/AppModel.hpp"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace zoetra {
+namespace {
+
+/// `value` in decimal digits, at least `width` of them (leading zeros).
+std::string padded(long long value, int width)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::string text(digits, end);
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<size_t>(width) - text.size(), '0');
+    return text;
+}
+
+/// The position of the playhead in scene mode: "Bar 2 · Beat 1".
+std::optional<TransportState::Position> barAndBeat(const AppModel& model)
+{
+    const std::optional<AppModel::BarBeat> beat = model.currentBeat();
+    if (!beat)
+        return std::nullopt;
+    return TransportState::Position{"metronome", "Bar " + std::to_string(beat->bar) + " \u00B7 Beat " +
+                                                     std::to_string(beat->beat)};
+}
+
+/// The scene under the video time in whole-video mode, by name.
+std::optional<TransportState::Position> sceneUnderVideoTime(const AppModel& model)
+{
+    const ResolvedScene* scene = model.sceneAtVideoTime();
+    if (!scene)
+        return std::nullopt;
+    return TransportState::Position{"film", model.sceneName(scene->sceneId)};
+}
+
+} // namespace
+
+TransportState TransportState::of(const AppModel& model)
+{
+    const bool wholeVideo = model.previewMode() == PreviewMode::video;
+    const ResolvedScene* scene = model.selectedScene();
+    TransportState state;
+    state.playing = model.isPlaying();
+    state.canPlay = scene != nullptr;
+    if (wholeVideo) {
+        state.current = timecode(model.videoTime());
+        state.total = "/ " + timecode(model.video() ? model.video()->duration : 0);
+        state.position = sceneUnderVideoTime(model);
+    } else {
+        state.current = timecode(model.playhead());
+        state.total = "/ " + timecode(scene ? scene->duration : 0);
+        state.position = barAndBeat(model);
+    }
+    state.showsSnap = !wholeVideo;
+    state.snapOn = model.snapToBeats();
+    return state;
+}
+
+std::string TransportState::timecode(double seconds)
+{
+    // The largest time whose whole minutes still fit the minutes' integer.
+    constexpr double largest = static_cast<double>(INT_MAX) * 60;
+    if (!(seconds >= 0) || !(seconds < largest))
+        seconds = 0;
+    const long long hundredths = std::llround(seconds * 100);
+    const long long minutes = hundredths / 6000;
+    const long long rest = hundredths % 6000;
+    return padded(minutes, 2) + ":" + padded(rest / 100, 2) + "." + padded(rest % 100, 2);
+}
+
+} // namespace zoetra
