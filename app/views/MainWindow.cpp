@@ -1,6 +1,7 @@
 #include "app/views/MainWindow.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/stage/KeyboardShortcuts.hpp"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -23,6 +24,8 @@ MainWindow::MainWindow(AppModel& model, ContentServices services, QWidget* paren
     resize(defaultSize);
     connect(content_, &ContentView::titleChanged, this, &MainWindow::setWindowTitle);
     makeMenus();
+    // The editing keys (undo, arrows, Delete, Space…) act on this window only.
+    new KeyboardShortcuts(model_, *this);
 }
 
 void MainWindow::makeMenus()

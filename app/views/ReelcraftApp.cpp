@@ -4,6 +4,7 @@
 #include "app/notify/Notifier.hpp"
 #include "app/platform/DesktopIntegration.hpp"
 #include "app/platform/QtAudioOutput.hpp"
+#include "app/platform/WebEnginePage.hpp"
 #include "app/tools/LoopbackToolHost.hpp"
 #include "app/views/dialogs/FileDialogs.hpp"
 #include "app/views/kit/LightAppearance.hpp"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QMediaDevices>
+#include <QWebEngineView>
 
 namespace zoetra {
 namespace {
@@ -56,7 +58,14 @@ ReelcraftApp::ReelcraftApp(QApplication& application, Platform platform)
 
     VideoExporter::Options exportOptions;
     exportOptions.notifier = notifier;
-    mainWindow_ = std::make_unique<MainWindow>(*model_, ContentServices{fileDialogs_, desktop, exportOptions});
+    const auto previewPage = [] {
+        auto page = std::make_unique<WebEnginePage>();
+        QWidget* view = page->view();
+        return std::pair<std::unique_ptr<WebPage>, QWidget*>{std::move(page), view};
+    };
+    ContentServices content{fileDialogs_, desktop, exportOptions};
+    content.previewPage = previewPage;
+    mainWindow_ = std::make_unique<MainWindow>(*model_, std::move(content));
     fileDialogs_->setWindow(mainWindow_.get());
     QObject::connect(mainWindow_.get(), &MainWindow::welcomeRequested, mainWindow_.get(), [this] { showWelcome(); });
 }

@@ -3,7 +3,7 @@
 #include "app/views/chat/ComposerRules.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
-#include "app/views/kit/LayerStyle.hpp"
+#include "app/views/timeline/LayerStyle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 

@@ -1,8 +1,11 @@
 #include "app/views/window/ContentView.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/chat/Sidebar.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/stage/PreviewStage.hpp"
+#include "app/views/timeline/TimelinePanel.hpp"
 #include "app/views/window/ErrorLine.hpp"
 #include "app/views/window/MusicDrop.hpp"
 #include "app/views/window/MusicNotice.hpp"
@@ -62,6 +65,7 @@ ContentView::ContentView(AppModel& model, ContentServices services, QWidget* par
     stripPlace_->setFixedHeight(stripHeight);
     stack->addWidget(stripPlace_);
 
+    fillPlaces();
     musicNotice_ = new MusicNotice(this);
     makeSheets();
 
@@ -102,6 +106,19 @@ QWidget* ContentView::makeSplit()
     split_->setStretchFactor(1, 0);
     split_->setSizes({workspaceMinimumWidth * 2, sidebarIdealWidth});
     return split_;
+}
+
+void ContentView::fillPlaces()
+{
+    sidebarPlace_->layout()->addWidget(new Sidebar(model_));
+    if (!services_.previewPage)
+        return;
+    auto [page, pageView] = services_.previewPage();
+    // Music dropped on the preview belongs to the window, not to the page.
+    pageView->setAcceptDrops(false);
+    auto* stage = new PreviewStage(model_, std::move(page), pageView);
+    stage->timelineSlot()->layout()->addWidget(new TimelinePanel(model_));
+    stagePlace_->layout()->addWidget(stage);
 }
 
 void ContentView::makeSheets()

@@ -5,7 +5,9 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class QSplitter;
 class QStackedWidget;
@@ -18,6 +20,7 @@ class ErrorLine;
 class FileChooser;
 class MusicNotice;
 class Sheet;
+class WebPage;
 class WindowToolbar;
 
 /// What the main window's content works with besides the model.
@@ -30,6 +33,9 @@ struct ContentServices {
     VideoExporter::Options exportOptions;
     /// Where the versions' relative dates count from.
     WallClock clock = std::chrono::system_clock::now;
+    /// Makes the page that runs the live preview, and the widget showing it;
+    /// without it the stage's place stays empty.
+    std::function<std::pair<std::unique_ptr<WebPage>, QWidget*>()> previewPage = {};
 };
 
 /// The root view of the main window: the toolbar, the workspace (the
@@ -93,6 +99,8 @@ protected:
 
 private:
     QWidget* makeSplit();
+    /// The chat sidebar and, with a preview page, the stage with its timeline panel.
+    void fillPlaces();
     void makeSheets();
     void followWorkspaceTab();
     void followAnalysis();
