@@ -24,8 +24,12 @@ QCoro::Task<std::shared_ptr<AgentSession>> AppModel::session(SessionScope scope,
     const std::string key = scope.key();
     const auto current = sessions_.find(key);
     const auto config = sessionConfigs_.find(key);
-    if (current != sessions_.end() && config != sessionConfigs_.end() && config->second == wanted)
-        co_return current->second;
+    if (current != sessions_.end() && config != sessionConfigs_.end() && config->second == wanted) {
+        // Returned through a copy: QCoro moves from an lvalue handed to
+        // co_return, which would empty the map's entry.
+        std::shared_ptr<AgentSession> kept = current->second;
+        co_return kept;
+    }
 
     std::optional<AgentTooling> tooling = toolHost_->tooling(scope);
     if (tooling)

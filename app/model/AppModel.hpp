@@ -536,6 +536,39 @@ public:
     void fixErrors(const std::string& sceneId);
     TurnProgress progress(const std::string& scopeKey) const;
 
+    // ---- Video generation ----
+    /// Generates the whole video from its storyboard in one task: the shared
+    /// look, every scene three at a time, then a review of the cuts; the
+    /// storyboard goes "generating", then "generated" with a notice. Nothing
+    /// without a project or while a generation runs. Returns at once.
+    void generateVideo();
+    /// The storyboard's Stop: cancels the generation and interrupts every
+    /// running agent. The generation ends once its running turns have ended,
+    /// leaving the storyboard "generating" and posting no notice.
+    void stopGeneration();
+    /// The message of a scene's generation turn: its storyboard card and its neighbours.
+    std::string scenePrompt(const std::string& sceneId) const;
+
+    // ---- Storyboard requests ----
+    /// Sets a card field ("title", "onScreenText", "visual", "motion", …) of
+    /// the scene's storyboard card, trimmed (an empty text removes it; a card
+    /// keeps its title). Every field but the title marks the card changed once
+    /// the video is generated; the title also renames the scene. A failure
+    /// becomes `historyError`.
+    void editCard(const std::string& sceneId, const std::string& key, const std::string& text);
+    /// Asks the agent, in each scene's own chat and all at once, to bring every
+    /// scene whose card is marked changed up to date; a scene whose turn ends
+    /// well loses its mark. Returns at once.
+    void updateChangedScenes();
+    /// Adds a scene after `after` (at the end without it) with a card for the
+    /// sentence, and asks the agent in its chat to build it. Returns at once.
+    void addSceneFromPrompt(const std::string& sentence, std::optional<std::string> after);
+    /// Writes an empty generated storyboard for the video's length (keeping an
+    /// unreadable one beside it) and asks the agent to fill in its cards.
+    void createStoryboardFromScenes();
+    /// Shows the scene alone in the editor.
+    void openSceneForEditing(const std::string& sceneId);
+
 signals:
     void projectChanged();
     void scenesChanged();
@@ -788,7 +821,8 @@ private:
     // ---- Scene, music and project edits ----
     /// A change of the scene list or the transitions; may name the scene to select.
     using ProjectChange = std::function<std::optional<std::string>(const Project& project)>;
-    void editProject(std::string label, const ProjectChange& change);
+    /// Returns whether the change and the reload after it succeeded.
+    bool editProject(std::string label, const ProjectChange& change);
     void editSelectedScene(std::string label, const SceneEdit& edit);
     QCoro::Task<void> deleteAfterRecordingEdits(std::string sceneId, std::uint64_t opening, TaskGuard guard);
     void changeMusic(std::string label, const std::function<void(const std::filesystem::path& root)>& change);
@@ -820,6 +854,28 @@ private:
                                        TaskGuard guard);
     /// Sets the phase of the import on screen; nothing once the card was closed.
     void setWebsiteImportPhase(WebsiteImport::Phase phase);
+
+    // ---- Video generation ----
+    QCoro::Task<void> runGeneration(std::filesystem::path root, TaskGuard guard);
+    /// The steps of a generation; throws `TaskCancelled` when it was stopped.
+    QCoro::Task<void> generate(std::filesystem::path root, TaskGuard guard);
+    /// Runs the scene's generation turn; the scene stops being generated when it ends.
+    QCoro::Task<void> animate(std::string sceneId);
+    void resetGeneration();
+    /// The id of every resolved scene, in timeline order.
+    std::vector<std::string> resolvedSceneIds() const;
+    /// From the start of a generation until its end, stopped or not: a
+    /// generation started meanwhile would meet the scenes still being animated.
+    bool generationRunning_ = false;
+
+    // ---- Storyboard requests ----
+    QCoro::Task<void> updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,
+                                          std::uint64_t opening, TaskGuard guard);
+    QCoro::Task<void> updateSceneToCard(Storyboard::Card card, std::filesystem::path root, TaskGuard guard);
+    QCoro::Task<void> buildAddedScene(std::string sceneId, std::string message, std::string sentence,
+                                      TaskGuard guard);
+    /// A program's turn whose outcome nobody looks at.
+    QCoro::Task<void> runUnwatchedTurn(SessionScope scope, std::string message, std::string label);
 
     /// One refresh of the history position at a time; a newer one replaces it.
     TaskSlot historyRefresh_;

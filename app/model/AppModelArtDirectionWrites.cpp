@@ -1,5 +1,6 @@
 #include "app/model/AppModel.hpp"
 
+#include "app/model/ProjectPaths.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -11,16 +12,6 @@ using namespace std::chrono_literals;
 
 /// How long art-direction edits must pause before the file is written.
 constexpr auto artDirectionQuietTime = 400ms;
-
-/// `stem` followed by ".json" in `folder`, or by "-2.json", "-3.json", … when taken.
-std::filesystem::path freeFileName(const std::filesystem::path& folder, const std::string& stem)
-{
-    std::filesystem::path name = folder / (stem + ".json");
-    std::error_code ignored;
-    for (int n = 2; std::filesystem::exists(name, ignored) || std::filesystem::is_symlink(name, ignored); ++n)
-        name = folder / (stem + "-" + std::to_string(n) + ".json");
-    return name;
-}
 
 /// Keeps the bytes of an `art-direction.json` that does not read as an art
 /// direction in "art-direction.unreadable.json" beside it, before a write
@@ -39,7 +30,7 @@ void keepUnreadableArtDirection(const std::filesystem::path& root)
     } catch (const std::exception&) {
         // Not an art direction: kept below.
     }
-    writeFileAtomically(freeFileName(root, "art-direction.unreadable"), bytes);
+    writeFileAtomically(projectPaths::freeFileName(root, "art-direction.unreadable"), bytes);
 }
 
 } // namespace

@@ -151,11 +151,14 @@ void AppModel::open(std::filesystem::path root, bool remember)
     detach(buildAll());
 }
 
-/// Before another project opens: a pending art-direction write goes into the
-/// project being left at once, the manual edits of that project are recorded in
-/// its own history, and its pending work loses its claim.
+/// Before another project opens: a running generation stops (no scene of the
+/// project being left is animated in the next one), a pending art-direction
+/// write goes into the project being left at once, the manual edits of that
+/// project are recorded in its own history, and its pending work loses its claim.
 void AppModel::leaveProject()
 {
+    if (generationRunning_)
+        stopGeneration();
     artDirectionSave_.cancel();
     writePendingArtDirection();
     editCheckpointTask_.cancel();

@@ -35,10 +35,10 @@ std::optional<std::string> neighbourAfterDeleting(const Project& project, const 
 
 // ---- The scene list and the transitions ----
 
-void AppModel::editProject(std::string label, const ProjectChange& change)
+bool AppModel::editProject(std::string label, const ProjectChange& change)
 {
     if (!project_)
-        return;
+        return false;
     const std::filesystem::path root = project_->root;
     std::optional<std::string> selected;
     try {
@@ -46,13 +46,14 @@ void AppModel::editProject(std::string label, const ProjectChange& change)
         reloadTiming(root);
     } catch (const std::exception& error) {
         setHistoryError(std::string(error.what()));
-        return;
+        return false;
     }
     if (selected)
         selectScene(*selected);
     recordProjectVersion(std::move(label));
     if (selected)
         detach(build(*selected));
+    return true;
 }
 
 void AppModel::addScene()

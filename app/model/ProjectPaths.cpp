@@ -64,4 +64,13 @@ std::filesystem::path newVideoFolder(const std::filesystem::path& base, std::str
     return folder;
 }
 
+std::filesystem::path freeFileName(const std::filesystem::path& folder, const std::string& stem)
+{
+    std::filesystem::path name = folder / (stem + ".json");
+    std::error_code ignored;
+    for (int n = 2; std::filesystem::exists(name, ignored) || std::filesystem::is_symlink(name, ignored); ++n)
+        name = folder / (stem + "-" + std::to_string(n) + ".json");
+    return name;
+}
+
 } // namespace zoetra::projectPaths

@@ -21,4 +21,8 @@ bool isSource(std::string_view path);
 /// then, while something of that name exists, the name, a space and 2, 3, ….
 std::filesystem::path newVideoFolder(const std::filesystem::path& base, std::string_view name);
 
+/// `stem` followed by ".json" in `folder`, or by "-2.json", "-3.json", … when
+/// taken: where an unreadable document's bytes are kept beside it.
+std::filesystem::path freeFileName(const std::filesystem::path& folder, const std::string& stem);
+
 } // namespace zoetra::projectPaths

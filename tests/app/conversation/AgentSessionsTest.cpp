@@ -71,6 +71,15 @@ TEST_F(AgentSessionsTest, unchangedSettingsReuseOneSession)
     EXPECT_EQ(starts().size(), 2u);
 }
 
+TEST_F(AgentSessionsTest, aReusedSessionStaysKeptForTheNextTurnsAndForStop)
+{
+    const auto first = session(SessionScope::project());
+    for (int turn = 2; turn <= 3; ++turn)
+        EXPECT_EQ(session(SessionScope::project()), first) << "turn " << turn;
+    EXPECT_EQ(Access::sessions(model()).at("project"), first);
+    EXPECT_EQ(starts().size(), 1u);
+}
+
 TEST_F(AgentSessionsTest, aStoredConversationIdIsResumedByTheFirstSession)
 {
     Access::setSessionIDs(model(), {{"scene:intro", "from-chats-json"}});

@@ -113,6 +113,10 @@ TEST_F(ErrorRepairTest, progressCountsTheToolStepsSinceTheLastUserMessage)
          {2, ToolLabel::describe("Bash · ls")}},
         {"one step", {item(Kind::user, "Go"), item(Kind::tool, "Edit · scene.tsx")},
          {1, ToolLabel::describe("Edit · scene.tsx")}},
+        {"the closing status item is no step",
+         {item(Kind::user, "Go"), item(Kind::assistant, "On it"), item(Kind::tool, "Read · a.tsx"),
+          item(Kind::tool, "Bash · ls"), item(Kind::tool, "Edit · scene.tsx"), item(Kind::status, "12s")},
+         {3, ToolLabel::describe("Edit · scene.tsx")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,151 @@
+#include "app/model/AppModel.hpp"
+
+#include "app/conversation/GenerationPrompts.hpp"
+#include "app/notify/Notifier.hpp"
+#include "kit/core/editing/StoryboardEditor.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <algorithm>
+
+// The generation of a whole video from its storyboard: a project turn for the
+// shared look, a turn per scene in that scene's chat, three at a time, and a
+// project turn that reviews the cuts. Stopping cancels the generation's task
+// and interrupts the agents; the scene turns are tasks of their own, so the
+// generation waits for the running batch to end before it winds down.
+
+namespace zoetra {
+namespace {
+
+/// How many scene turns run at once.
+constexpr std::size_t scenesAtOnce = 3;
+
+void setStoryboardStatusQuietly(Storyboard::Status status, const std::filesystem::path& root)
+{
+    try {
+        StoryboardEditor::setStatus(status, root);
+    } catch (const std::exception&) {
+        // Without a readable storyboard the video is generated all the same.
+    }
+}
+
+} // namespace
+
+void AppModel::generateVideo()
+{
+    if (!project_ || generationRunning_)
+        return;
+    const std::filesystem::path root = project_->root;
+    setStoryboardStatusQuietly(Storyboard::Status::generating, root);
+    reloadQuietly(root);
+    setChatScope(ChatScope::project);
+    generationRunning_ = true;
+    detach(runGeneration(root, generationTask_.start()));
+}
+
+void AppModel::stopGeneration()
+{
+    generationTask_.cancel();
+    interruptAllAgents();
+}
+
+QCoro::Task<void> AppModel::runGeneration(std::filesystem::path root, TaskGuard guard)
+{
+    try {
+        co_await generate(std::move(root), guard);
+    } catch (const std::exception&) {
+        // Stopped, or failed in a way its turns have told in their chats: it
+        // ends here either way, and can be resumed.
+        if (!guard.ownerAlive())
+            throw;
+    }
+    resetGeneration();
+}
+
+QCoro::Task<void> AppModel::generate(std::filesystem::path root, TaskGuard guard)
+{
+    setGeneration(GenerationState{GenerationState::System{}});
+    SessionScope lookScope = SessionScope::project();
+    std::string lookMessage(generationPrompts::lookMessage);
+    std::optional<std::string> lookLabel(generationPrompts::lookLabel);
+    const bool looked = co_await runTurn(std::move(lookScope), std::move(lookMessage), false, std::move(lookLabel));
+    guard.check();
+    if (!looked)
+        co_return;
+
+    const std::vector<std::string> sceneIds = resolvedSceneIds();
+    const int total = static_cast<int>(sceneIds.size());
+    int done = 0;
+    setGeneration(GenerationState{GenerationState::Scenes{done, total}});
+    for (std::size_t first = 0; first < sceneIds.size(); first += scenesAtOnce) {
+        guard.check();
+        const std::size_t end = std::min(first + scenesAtOnce, sceneIds.size());
+        std::vector<QCoro::Task<void>> batch;
+        for (std::size_t at = first; at < end; ++at) {
+            std::set<std::string> generating = generatingScenes_;
+            generating.insert(sceneIds[at]);
+            setGeneratingScenes(std::move(generating));
+            batch.push_back(animate(sceneIds[at]));
+        }
+        // A stopped generation still waits for its batch: those turns end
+        // through the interrupt, not through this task.
+        for (QCoro::Task<void>& scene : batch) {
+            co_await std::move(scene);
+            if (!guard.ownerAlive())
+                throw TaskCancelled();
+            setGeneration(GenerationState{GenerationState::Scenes{++done, total}});
+        }
+    }
+    guard.check();
+
+    setGeneration(GenerationState{GenerationState::Review{}});
+    SessionScope reviewScope = SessionScope::project();
+    std::string reviewMessage(generationPrompts::reviewMessage);
+    std::optional<std::string> reviewLabel(generationPrompts::reviewLabel);
+    co_await runTurn(std::move(reviewScope), std::move(reviewMessage), false, std::move(reviewLabel));
+    // A review the user stopped is no finished video.
+    guard.check();
+    setStoryboardStatusQuietly(Storyboard::Status::generated, root);
+    reloadQuietly(root);
+    services_.notifier->notify(std::string(generationPrompts::readyTitle),
+                               generationPrompts::readyBody(project_ ? std::optional(project_->timeline.name)
+                                                                     : std::nullopt));
+}
+
+QCoro::Task<void> AppModel::animate(std::string sceneId)
+{
+    const TaskGuard guard = modelAlive_;
+    SessionScope scope = SessionScope::scene(sceneId);
+    std::string message = scenePrompt(sceneId);
+    std::optional<std::string> label(generationPrompts::sceneLabel);
+    co_await runTurn(std::move(scope), std::move(message), false, std::move(label));
+    guard.check();
+    std::set<std::string> generating = generatingScenes_;
+    generating.erase(sceneId);
+    setGeneratingScenes(std::move(generating));
+}
+
+void AppModel::resetGeneration()
+{
+    setGeneration(std::nullopt);
+    setGeneratingScenes({});
+    generationTask_.cancel();
+    generationRunning_ = false;
+}
+
+std::string AppModel::scenePrompt(const std::string& sceneId) const
+{
+    const Storyboard::Card* card = storyboard_ ? storyboard_->card(sceneId) : nullptr;
+    const std::string cardText = card ? describe(*card) : std::string(generationPrompts::noCard);
+    const std::vector<std::string> sceneIds = resolvedSceneIds();
+    return generationPrompts::scene(sceneId, cardText, sceneIds);
+}
+
+std::vector<std::string> AppModel::resolvedSceneIds() const
+{
+    std::vector<std::string> ids;
+    for (const ResolvedScene& scene : scenes_)
+        ids.push_back(scene.sceneId);
+    return ids;
+}
+
+} // namespace zoetra

@@ -1,0 +1,194 @@
+#include "app/model/AppModel.hpp"
+
+#include "app/conversation/StoryboardPrompts.hpp"
+#include "app/model/ProjectPaths.hpp"
+#include "kit/core/editing/ProjectEditor.hpp"
+#include "kit/core/editing/StoryboardEditor.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "kit/core/json/OrderedJSON.hpp"
+#include "kit/core/text/TextTrimming.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+// The agent requests behind the storyboard board: card edits, bringing edited
+// scenes up to date, a scene added from a sentence, and a storyboard written
+// for scenes made without one. A scene's request marks it in
+// `generatingScenes` while its turn runs.
+
+namespace zoetra {
+namespace {
+
+/// Keeps the bytes of a `storyboard.json` that does not read as a storyboard
+/// in "storyboard.unreadable.json" beside it, before it is replaced. Throws
+/// when they cannot be kept (nor then replaced).
+void keepUnreadableStoryboard(const std::filesystem::path& root)
+{
+    const std::filesystem::path file = root / Storyboard::fileName;
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored) || Storyboard::load(root))
+        return;
+    writeFileAtomically(projectPaths::freeFileName(root, "storyboard.unreadable"), readDocumentFile(file));
+}
+
+/// An empty generated storyboard for a video of `seconds`, in the document writer's layout.
+std::string storyboardForScenes(double seconds)
+{
+    const Storyboard board{Storyboard::Status::generated, std::round(seconds), {}};
+    return OrderedJSON::parse(board.json().encoded()).formatted();
+}
+
+} // namespace
+
+void AppModel::editCard(const std::string& sceneId, const std::string& key, const std::string& text)
+{
+    if (!project_)
+        return;
+    const std::filesystem::path root = project_->root;
+    const bool markChanged = storyboard_ && storyboard_->status == Storyboard::Status::generated && key != "title";
+    try {
+        StoryboardEditor::setCardField(sceneId, key, text, markChanged, root);
+    } catch (const std::exception& error) {
+        setHistoryError(std::string(error.what()));
+        return;
+    }
+    if (key == "title")
+        editScene(sceneId, "Renamed scene", [&](SceneEditor& scene) { scene.setSceneField("name", JSONValue(text)); });
+    try {
+        reloadTiming(root);
+    } catch (const std::exception& error) {
+        setHistoryError(std::string(error.what()));
+    }
+}
+
+void AppModel::updateChangedScenes()
+{
+    if (!project_ || !storyboard_)
+        return;
+    std::vector<Storyboard::Card> changed;
+    std::copy_if(storyboard_->cards.begin(), storyboard_->cards.end(), std::back_inserter(changed),
+                 [](const Storyboard::Card& card) { return card.changed == true; });
+    if (changed.empty())
+        return;
+    detach(updateScenesToCards(std::move(changed), project_->root, opening_, modelAlive_));
+}
+
+QCoro::Task<void> AppModel::updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,
+                                                std::uint64_t opening, TaskGuard guard)
+{
+    std::vector<QCoro::Task<void>> requests;
+    for (Storyboard::Card& card : cards) {
+        std::set<std::string> generating = generatingScenes_;
+        generating.insert(card.id);
+        setGeneratingScenes(std::move(generating));
+        requests.push_back(updateSceneToCard(std::move(card), root, guard));
+    }
+    for (QCoro::Task<void>& request : requests) {
+        co_await std::move(request);
+        guard.check();
+    }
+    // The folder of another project, opened meanwhile, must not replace it on screen.
+    if (opening == opening_)
+        reloadQuietly(root);
+}
+
+QCoro::Task<void> AppModel::updateSceneToCard(Storyboard::Card card, std::filesystem::path root, TaskGuard guard)
+{
+    SessionScope scope = SessionScope::scene(card.id);
+    std::string message = storyboardPrompts::update(describe(card));
+    std::optional<std::string> label(storyboardPrompts::updateLabel);
+    const bool updated = co_await runTurn(std::move(scope), std::move(message), false, std::move(label));
+    guard.check();
+    if (updated) {
+        try {
+            StoryboardEditor::clearChanged(card.id, root);
+        } catch (const std::exception&) {
+            // The mark stays; the next update asks again.
+        }
+    }
+    std::set<std::string> generating = generatingScenes_;
+    generating.erase(card.id);
+    setGeneratingScenes(std::move(generating));
+}
+
+void AppModel::addSceneFromPrompt(const std::string& sentence, std::optional<std::string> after)
+{
+    if (!project_)
+        return;
+    const std::string trimmed = trimmingWhitespace(sentence);
+    if (trimmed.empty())
+        return;
+    const std::vector<std::string>& order = project_->timeline.scenes;
+    const auto afterAt = after ? std::find(order.begin(), order.end(), *after) : order.end();
+    const std::optional<long long> position =
+        afterAt == order.end() ? std::nullopt : std::optional<long long>(afterAt - order.begin());
+    const TimeSpan duration = project_->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
+    const std::optional<std::string> background =
+        scenes_.empty() ? std::nullopt : std::optional(scenes_.back().background);
+    const bool withCard = storyboard_.has_value();
+    std::string sceneId;
+    const bool added = editProject("Added scene", [&](const Project& project) {
+        sceneId = ProjectEditor::addScene(project, "New scene", duration, background, position);
+        if (withCard)
+            StoryboardEditor::addCard(Storyboard::Card{sceneId, "New scene", {}, {}, trimmed, {}, {}, {}}, project.root);
+        return std::optional(sceneId);
+    });
+    if (!added)
+        return;
+
+    const bool draft = storyboard_ && (storyboard_->status == Storyboard::Status::drafting ||
+                                       storyboard_->status == Storyboard::Status::draft);
+    const std::vector<std::string> sceneIds = resolvedSceneIds();
+    std::string message = storyboardPrompts::addedScene(trimmed, sceneNeighbours(sceneIds, sceneId), draft);
+    std::set<std::string> generating = generatingScenes_;
+    generating.insert(sceneId);
+    setGeneratingScenes(std::move(generating));
+    detach(buildAddedScene(sceneId, std::move(message), trimmed, modelAlive_));
+}
+
+QCoro::Task<void> AppModel::buildAddedScene(std::string sceneId, std::string message, std::string sentence,
+                                            TaskGuard guard)
+{
+    SessionScope scope = SessionScope::scene(sceneId);
+    std::optional<std::string> label = std::move(sentence);
+    co_await runTurn(std::move(scope), std::move(message), false, std::move(label));
+    guard.check();
+    std::set<std::string> generating = generatingScenes_;
+    generating.erase(sceneId);
+    setGeneratingScenes(std::move(generating));
+}
+
+void AppModel::createStoryboardFromScenes()
+{
+    if (!project_)
+        return;
+    const std::filesystem::path root = project_->root;
+    try {
+        keepUnreadableStoryboard(root);
+        writeFileAtomically(root / Storyboard::fileName, storyboardForScenes(video_ ? video_->duration : 0));
+    } catch (const std::exception&) {
+        // The agent writes the cards all the same.
+    }
+    reloadQuietly(root);
+    setChatScope(ChatScope::project);
+    setSidebarTab(SidebarTab::chat);
+    std::string message(storyboardPrompts::fromScenesMessage);
+    detach(runUnwatchedTurn(SessionScope::project(), std::move(message), std::string(storyboardPrompts::fromScenesLabel)));
+}
+
+QCoro::Task<void> AppModel::runUnwatchedTurn(SessionScope scope, std::string message, std::string label)
+{
+    std::optional<std::string> shownLabel = std::move(label);
+    co_await runTurn(std::move(scope), std::move(message), false, std::move(shownLabel));
+}
+
+void AppModel::openSceneForEditing(const std::string& sceneId)
+{
+    setWorkspaceTab(WorkspaceTab::edit);
+    setPreviewMode(PreviewMode::scene);
+    selectScene(sceneId);
+}
+
+} // namespace zoetra

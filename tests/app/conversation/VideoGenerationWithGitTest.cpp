@@ -1,0 +1,129 @@
+// One whole generation of a small video through the custom agent harness,
+// running a shell script as the agent, on a project with its real git history.
+#include "app/conversation/GenerationPrompts.hpp"
+#include "kit/agents/CustomHarness.hpp"
+#include "kit/support/ProjectHistory.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/FakeDesktopServices.hpp"
+#include "tests/testing/FakeFileChooser.hpp"
+#include "tests/testing/FakeFileWatcher.hpp"
+#include "tests/testing/FakeNotificationCentre.hpp"
+#include "tests/testing/FakeSceneBuilder.hpp"
+#include "tests/testing/FakeToolHost.hpp"
+#include "tests/testing/Files.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+#include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/WaitUntil.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zoetra {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+/// The agent: in a scene's session it writes a file into that scene's folder;
+/// in the project's it writes the shared look, or a review note.
+constexpr const char* agentScript = R"(#!/bin/sh
+prompt=$(cat)
+scene=$(printf '%s\n' "$prompt" | sed -n 's#^.*This is a Scene session for scenes/\([^/]*\)/.*$#\1#p' | head -n 1)
+if [ -n "$scene" ]; then
+  echo 'export const motion = 1;' > "scenes/$scene/Motion.tsx"
+else
+  mkdir -p components
+  case "$prompt" in
+    *"review phase"*) echo reviewed > components/Review.txt ;;
+    *) echo 'export const Look = 1;' > components/Look.tsx ;;
+  esac
+fi
+echo Done.
+)";
+
+std::vector<std::string> shownTexts(const std::vector<ChatItem>& items)
+{
+    std::vector<std::string> texts;
+    for (const ChatItem& item : items)
+        texts.push_back(std::string(kindName(item.kind)) + ": " + item.text);
+    return texts;
+}
+
+TEST(VideoGenerationWithGit, aTwoSceneVideoIsGeneratedInFourTurns)
+{
+    test::ProjectFixture project;
+    project.write("storyboard.json",
+                  R"({"status":"draft","targetSeconds":4,"cards":[{"id":"intro","title":"Hello"},{"id":"outro","title":"Bye"}]})");
+    test::TemporaryFolder tools;
+    test::writeFile(tools.path() / "agent.sh", agentScript);
+    std::filesystem::permissions(tools.path() / "agent.sh", std::filesystem::perms::owner_all);
+    InMemorySettingsStore settings;
+    test::FakeFileWatchers watchers;
+    test::FakeNotifications notifications;
+    const auto shell = std::make_shared<ShellEnvironment>(
+        ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/usr/bin:/bin"}});
+    const CustomAgentConfig config{"Script", (tools.path() / "agent.sh").string(), "",
+                                   CustomAgentConfig::OutputFormat::text, true};
+    AppModel model(AppModel::Services{
+        settings,
+        std::make_shared<BootClockTimerSource>(),
+        [] { return std::make_unique<NullAudioOutput>(); },
+        shell,
+        [] { return std::make_unique<test::FakeSceneBuilder>(std::make_shared<test::FakeSceneBuilder::Record>()); },
+        [] { return std::make_unique<test::FakeToolHost>(); },
+        [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); },
+        watchers.factory(),
+        std::make_shared<test::FakeFileChooser>(),
+        std::make_shared<test::FakeDesktopServices>(),
+        notifications.notifier(),
+        ProjectOperations::real(),
+        [config, shell](const AgentChoice&) {
+            return std::vector<std::shared_ptr<AgentHarness>>{std::make_shared<CustomHarness>(config, shell)};
+        },
+    });
+    model.agents().setSelectedID("custom");
+    test::runTask(model.redetectAgents());
+    ASSERT_TRUE(model.agentInstallation());
+    model.open(project.root(), false);
+    ASSERT_TRUE(test::waitUntil([&] { return model.history().has_value(); }));
+
+    model.generateVideo();
+    ASSERT_TRUE(model.generation());
+    ASSERT_TRUE(test::waitUntil([&] { return !model.generation(); }, std::chrono::seconds(60)));
+
+    EXPECT_EQ(shownTexts(model.chats().at("project")),
+              (Texts{"user: Generate the video \xE2\x80\x94 shared look", "assistant: Done.",
+                     "user: Check every cut and polish", "assistant: Done."}));
+    for (const std::string key : {"scene:intro", "scene:outro"})
+        EXPECT_EQ(shownTexts(model.chats().at(key)),
+                  (Texts{"user: Animate this scene from the storyboard", "assistant: Done."}))
+            << key;
+    EXPECT_TRUE(std::filesystem::exists(project.root() / "scenes/intro/Motion.tsx"));
+    EXPECT_TRUE(std::filesystem::exists(project.root() / "scenes/outro/Motion.tsx"));
+
+    const std::vector<Checkpoint> versions =
+        test::runTask(AppModelTestAccess::projectHistory(model)->position("project")).versions;
+    std::vector<std::pair<std::string, std::optional<std::string>>> agentVersions;
+    for (auto version = versions.rbegin(); version != versions.rend(); ++version)
+        if (version->source == Checkpoint::Source::agent)
+            agentVersions.emplace_back(version->message, version->scope);
+    ASSERT_GE(agentVersions.size(), 2u);
+    EXPECT_EQ(agentVersions.front(), std::pair(std::string(generationPrompts::lookLabel), std::optional<std::string>("project")));
+    EXPECT_EQ(agentVersions.back(), std::pair(std::string(generationPrompts::reviewLabel), std::optional<std::string>("project")));
+    // The two scene turns run at once and share one folder: a scene's files may land in the
+    // other's version, or in the "Edits" recorded before the other's turn.
+    for (std::size_t at = 1; at + 1 < agentVersions.size(); ++at) {
+        EXPECT_EQ(agentVersions[at].first, generationPrompts::sceneLabel);
+        EXPECT_TRUE(agentVersions[at].second == "scene:intro" || agentVersions[at].second == "scene:outro");
+    }
+
+    EXPECT_EQ(Storyboard::load(project.root())->status, Storyboard::Status::generated);
+    EXPECT_EQ(model.storyboard()->status, Storyboard::Status::generated);
+    ASSERT_EQ(notifications.posted().size(), 1u);
+    EXPECT_EQ(notifications.posted()[0].body, "Fixture is animated. Open Reelcraft to watch it.");
+    EXPECT_TRUE(model.generatingScenes().empty());
+}
+
+} // namespace
+} // namespace zoetra
