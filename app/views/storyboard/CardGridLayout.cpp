@@ -77,8 +77,7 @@ int CardGridLayout::arrange(const QRect& rect, bool place) const
         for (std::size_t at = first; place && at < end; ++at) {
             const int height = itemHeight(shown[at], columnWidth);
             const double x = inner.left() + static_cast<double>(at - first) * (grid.width + gap);
-            shown[at]->setGeometry(QRect(static_cast<int>(std::round(x)), y + (rowHeight - height) / 2, columnWidth,
-                                         height));
+            shown[at]->setGeometry(QRect(static_cast<int>(std::round(x)), y, columnWidth, height));
         }
         y += rowHeight + gap;
     }

@@ -8,8 +8,8 @@ namespace zoetra {
 
 /// The board's grid: as many columns of 250 to 340 points as the width takes,
 /// 18 points apart both ways, padded 22 points, filled row by row from the
-/// leading edge. A row is as high as its highest item; the others stand in
-/// its vertical middle.
+/// leading edge. A row is as high as its highest item; every item stands at
+/// the top of its row.
 class CardGridLayout : public QLayout {
 public:
     struct Columns {

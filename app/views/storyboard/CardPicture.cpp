@@ -23,6 +23,7 @@ constexpr double badgeInset = 8;
 QPainterPath topRounded(const QRectF& box)
 {
     QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
     path.addRoundedRect(box, pictureCorner, pictureCorner);
     path.addRect(box.adjusted(0, pictureCorner, 0, 0));
     return path.simplified();
@@ -34,7 +35,9 @@ CardPicture::CardPicture(QWidget* parent)
     : QWidget(parent), spinner_(new Spinner(this)), shimmer_(new WorkingShimmer(this, pictureCorner, 1))
 {
     setToolTip(QString::fromUtf8(cardLook::pictureTooltip.data(), cardLook::pictureTooltip.size()));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     spinner_->resize(spinner_->sizeHint());
 }
 

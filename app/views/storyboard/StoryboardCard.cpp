@@ -22,6 +22,43 @@ namespace {
 
 constexpr double cardCorner = 14;
 
+/// The card's border, laid over the picture so that it runs round the whole card.
+class CardOutline : public QWidget {
+public:
+    explicit CardOutline(QWidget* card) : QWidget(card)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->installEventFilter(this);
+    }
+    void setChanged(bool changed)
+    {
+        changed_ = changed;
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const cardLook::Border border = cardLook::border(changed_);
+        // Stroked inside the edge: the pen's middle runs half its width in.
+        const double half = border.width / 2;
+        painter.setPen(QPen(border.color, border.width));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), cardCorner - half, cardCorner - half);
+    }
+
+private:
+    bool changed_ = false;
+};
+
 QLabel* plainLabel(const QFont& font, const QColor& color)
 {
     auto* label = new QLabel;
@@ -61,6 +98,8 @@ StoryboardCard::StoryboardCard(AppModel& model, std::string sceneId, QWidget* pa
     stack->setSpacing(0);
     stack->addWidget(picture_);
     stack->addWidget(makeTextArea());
+    outline_ = new CardOutline(this);
+    outline_->raise();
 }
 
 QWidget* StoryboardCard::makeTextArea()
@@ -125,6 +164,7 @@ void StoryboardCard::present(const boardContent::Entry& entry)
     if (scene == model_.scenes().end())
         return;
     changed_ = cardLook::changed(entry.card);
+    static_cast<CardOutline*>(outline_)->setChanged(changed_);
     const auto thumbnail = model_.thumbnails().find(sceneId_);
     picture_->present({scene->width, scene->height, colorText::color(QString::fromStdString(scene->background)),
                        thumbnail == model_.thumbnails().end() ? QImage() : thumbnail->second,
@@ -140,7 +180,6 @@ void StoryboardCard::present(const boardContent::Entry& entry)
     const std::vector<cardLook::Field> texts = cardLook::fields(entry.card);
     for (std::size_t at = 0; at < texts.size(); ++at)
         fields_[at].second->setStored(QString::fromStdString(texts[at].text));
-    update();
 }
 
 CardField* StoryboardCard::field(const std::string& key) const
@@ -177,16 +216,9 @@ void StoryboardCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const cardLook::Border border = cardLook::border(changed_);
-    // Stroked inside the edge: the pen's middle runs half its width in.
-    const QRectF shape = QRectF(rect()).adjusted(border.width / 2, border.width / 2, -border.width / 2,
-                                                 -border.width / 2);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), cardCorner, cardCorner);
-    painter.fillPath(outline, semantic::windowBackground());
-    painter.setPen(QPen(border.color, border.width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(shape, cardCorner - border.width / 2, cardCorner - border.width / 2);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cardCorner, cardCorner);
+    painter.fillPath(shape, semantic::windowBackground());
 }
 
 void StoryboardCard::enterEvent(QEnterEvent* event)

@@ -59,6 +59,8 @@ private:
     AppModel& model_;
     std::string sceneId_;
     CardPicture* picture_;
+    /// The border, over the picture.
+    QWidget* outline_ = nullptr;
     QLabel* number_ = nullptr;
     CardField* title_ = nullptr;
     QLabel* length_ = nullptr;

@@ -130,6 +130,8 @@ void StoryboardHeader::refresh()
     if (action_.kind == Kind::progress) {
         progress_->setValue(static_cast<int>(std::lround(action_.fraction * 1000)));
         phase_->setText(QString::fromStdString(action_.text));
+        // The phase is never cut: the pacing bar gives way.
+        phase_->setMinimumWidth(phase_->sizeHint().width());
     }
     if (action_.kind == Kind::update)
         update_->setText(QString::fromStdString(action_.text));

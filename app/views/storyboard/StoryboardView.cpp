@@ -38,8 +38,9 @@ StoryboardView::StoryboardView(AppModel& model, QWidget* parent)
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("QFrame { background: rgba(0, 0, 0, 26); border: none; }"));
 
-    grid_->setAutoFillBackground(false);
     scroll_->setWidget(grid_);
+    // The scroll area fills its widget's background; the board's grey shows through.
+    grid_->setAutoFillBackground(false);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
