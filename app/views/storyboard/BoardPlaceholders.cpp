@@ -11,19 +11,24 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace zoetra {
 namespace {
 
 constexpr int placeholderTextWidth = 380;
 
-QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color)
+/// A title on one line, or (`wrapped`) a text whose centred lines fill at most 380 points.
+QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color, bool wrapped = false)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    label->setMaximumWidth(placeholderTextWidth);
+    label->setWordWrap(wrapped);
+    // A wrapping label in a centred column is otherwise squeezed to its narrowest.
+    if (wrapped)
+        label->setFixedWidth(std::min(placeholderTextWidth, label->fontMetrics().horizontalAdvance(text) + 2));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -55,7 +60,7 @@ NoStoryboard::NoStoryboard(AppModel& model, QWidget* parent)
                       0, Qt::AlignHCenter);
     column->addWidget(centredLabel(QStringLiteral("Write one from the scenes this project already has, then keep it "
                                                   "as the plan for global changes."),
-                                   brand::systemFont(12), semantic::secondaryText()),
+                                   brand::systemFont(12), semantic::secondaryText(), true),
                       0, Qt::AlignHCenter);
     column->addWidget(create_, 0, Qt::AlignHCenter);
     refresh();
@@ -74,7 +79,7 @@ DraftingPlaceholder::DraftingPlaceholder(QWidget* parent) : QWidget(parent)
                       0, Qt::AlignHCenter);
     column->addWidget(centredLabel(QStringLiteral("The agent is planning the scenes and laying out a rough frame for "
                                                   "each. Refine it in the chat as it appears."),
-                                   brand::systemFont(12), semantic::secondaryText()),
+                                   brand::systemFont(12), semantic::secondaryText(), true),
                       0, Qt::AlignHCenter);
 }
 

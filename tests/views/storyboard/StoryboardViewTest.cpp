@@ -223,6 +223,8 @@ TEST_F(Board, withoutAStoryboardTheBoardOffersToWriteOneOnceAnAgentIsThere)
     EXPECT_EQ(view.header()->actionWidget(), nullptr);
     EXPECT_EQ(view.header()->pacing()->targetText(), "");
     EXPECT_FALSE(view.noStoryboard()->createButton()->isEnabled());
+    view.resize(900, 520);
+    test::screenshot(view, "storyboard-none");
 
     rig_.agents.installed = {"claude-code"};
     test::runTask(rig_.model().redetectAgents());
@@ -243,6 +245,7 @@ TEST_F(Board, draftingShowsThePlaceholderUntilTheFirstScene)
     open("drafting");
     EXPECT_EQ(view_->content(), boardContent::Content::drafting);
     EXPECT_EQ(view_->header()->action().kind, headerAction::Kind::drafting);
+    test::screenshot(*view_, "storyboard-drafting");
     project_.writeScenes({{"s1", 3000}});
     rig_.model().reloadTiming(project_.root());
     EXPECT_EQ(view_->content(), boardContent::Content::grid);
