@@ -254,6 +254,22 @@ TEST(VideoGeneration, aStopDuringTheLookOrTheReviewPostsNoNotice)
     }
 }
 
+TEST(VideoGeneration, aSecondGenerationWhileOneRunsChangesNothing)
+{
+    GenerationRig g(numberedScenes(1));
+    g.model().generateVideo();
+    const std::string draft = R"({"status":"draft","targetSeconds":20,"cards":[]})";
+    g.project.write("storyboard.json", draft);
+    g.model().setChatScope(ChatScope::scene);
+
+    g.model().generateVideo();
+    g.rig.advance(0ms);
+    EXPECT_EQ(test::readFile(g.project.root() / "storyboard.json"), draft);
+    EXPECT_EQ(g.model().chatScope(), ChatScope::scene);
+    EXPECT_EQ(g.turns.sent("project"), Texts{look});
+    EXPECT_EQ(g.titles, Texts{"Building the look\xE2\x80\xA6"});
+}
+
 TEST(VideoGeneration, openingAnotherProjectStopsTheGeneration)
 {
     GenerationRig g(numberedScenes(4));
