@@ -7,12 +7,19 @@ namespace zoetra {
 void CardDraft::show(const QString& text, bool editing)
 {
     text_ = text;
-    if (!editing)
+    if (!editing || !typed_)
         draft_ = text;
+}
+
+void CardDraft::edit(const QString& draft)
+{
+    typed_ = typed_ || draft != draft_;
+    draft_ = draft;
 }
 
 std::optional<QString> CardDraft::finish()
 {
+    typed_ = false;
     if (draft_ == text_)
         return std::nullopt;
     if (blank_ == Blank::refused && trimmingWhitespace(draft_.toStdString()).empty()) {

@@ -21,10 +21,12 @@ public:
 
     explicit CardDraft(Blank blank = Blank::allowed) : blank_(blank) {}
 
-    /// The stored text, after a reload; it replaces the draft unless the user is editing.
+    /// The stored text, after a reload; it replaces the draft unless the user
+    /// is editing it and has typed since the last commit (a field merely
+    /// focused follows the reload, so leaving it stores nothing stale).
     void show(const QString& text, bool editing);
-    /// The user typed.
-    void edit(const QString& draft) { draft_ = draft; }
+    /// The field's text changed.
+    void edit(const QString& draft);
     /// The text to commit when editing ends, if any. A refused blank draft
     /// commits nothing and goes back to the stored text.
     std::optional<QString> finish();
@@ -40,6 +42,7 @@ private:
     Blank blank_;
     QString text_;
     QString draft_;
+    bool typed_ = false;
 };
 
 } // namespace zoetra

@@ -21,6 +21,9 @@ CardField::CardField(const QString& placeholder, const QFont& font, CardDraft::B
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setTabChangesFocus(true);
+    // Only a click focuses a card text: a field the window focused by itself
+    // would hold its text back from the agent's rewrites.
+    setFocusPolicy(Qt::ClickFocus);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));

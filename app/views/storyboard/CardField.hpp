@@ -25,8 +25,6 @@ public:
 
     /// The model's text; it replaces the draft unless the field has focus.
     void setStored(const QString& text);
-    const QString& stored() const { return draft_.text(); }
-    const QString& draft() const { return draft_.draft(); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

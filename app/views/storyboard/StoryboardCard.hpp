@@ -38,7 +38,6 @@ public:
     QString numberText() const;
     QString lengthText() const;
     bool changed() const { return changed_; }
-    bool hovering() const { return hovering_; }
     /// The context menu's commands, as the card would show them now.
     QMenu* makeMenu();
 

@@ -140,7 +140,7 @@ void StoryboardHeader::refresh()
 
 QString StoryboardHeader::title() const { return title_->text(); }
 
-QString StoryboardHeader::prompt() const { return prompt_->isHidden() ? QString() : fullPrompt_; }
+QString StoryboardHeader::prompt() const { return prompt_->isHidden() ? QString() : prompt_->text(); }
 
 QWidget* StoryboardHeader::actionWidget() const
 {

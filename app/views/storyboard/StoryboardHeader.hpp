@@ -26,6 +26,7 @@ public:
 
     const headerAction::Action& action() const { return action_; }
     QString title() const;
+    /// The brief's prompt as shown: on one line, cut to the title block; empty without a brief.
     QString prompt() const;
     PacingBar* pacing() const { return pacing_; }
     /// The control that shows the action now: a button, the progress row or a label.

@@ -241,6 +241,10 @@ TEST(CardDraft, followsTheStoredTextOnlyWhileNotEditing)
     draft.show("reloaded", false);
     EXPECT_EQ(draft.draft(), "reloaded");
     EXPECT_EQ(draft.finish(), std::nullopt) << "an unchanged draft commits nothing";
+
+    draft.show("written by the agent", true);
+    EXPECT_EQ(draft.draft(), "written by the agent") << "a focused field the user has not typed in follows";
+    EXPECT_EQ(draft.finish(), std::nullopt);
 }
 
 TEST(CardDraft, aCommitTakenShowsWhatWasStoredAndARefusedOneKeepsTheTypedText)

@@ -284,7 +284,7 @@ QColor blended(const QColor& colour, const QColor& over)
 
 TEST_F(Board, screenshotDuringAGeneration)
 {
-    project_.writeScenes({{"s1", 3000}, {"s2", 2500}, {"s3", 4000}, {"s4", 2000}});
+    project_.write("brief.json", R"({"name":"Loop launch","prompt":"A launch video for Loop, the cable organiser.\nShow the mess, then the calm, then the logo and the price.","seconds":12,"width":1280,"height":720,"fps":30,"style":"bold","styleNotes":"","bpm":120,"brand":{"colors":[]}})");
     open("generating");
     QImage dark(1280, 720, QImage::Format_RGB32);
     dark.fill(QColor(30, 34, 48));
@@ -298,6 +298,9 @@ TEST_F(Board, screenshotDuringAGeneration)
     EXPECT_EQ(card("s2").picture()->look().badge, cardLook::Badge::animating);
     EXPECT_EQ(card("s3").picture()->look().badge, cardLook::Badge::changed);
     EXPECT_EQ(view_->header()->actionWidget(), view_->header()->progressBar()->parentWidget());
+    const QString prompt = view_->header()->prompt();
+    EXPECT_TRUE(prompt.startsWith("A launch video for Loop, the cable organiser. Show")) << prompt.toStdString();
+    EXPECT_TRUE(prompt.endsWith(QString::fromUtf8("\u2026"))) << "cut to one line";
     ASSERT_TRUE(test::waitUntil([&] { return card("s2").picture()->shimmer()->visibility() == 1; }));
     const QImage shot = test::screenshot(*view_, "storyboard-generating");
 
