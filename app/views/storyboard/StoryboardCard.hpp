@@ -41,8 +41,6 @@ public:
     /// The context menu's commands, as the card would show them now.
     QMenu* makeMenu();
 
-    bool hasHeightForWidth() const override { return true; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
