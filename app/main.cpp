@@ -1,37 +1,16 @@
 // The program's entry: builds the platform's services and hands them to the
-// command-line modes or to the windows. Nothing below reaches for a default of
-// its own.
+// command-line modes or to the application with its windows. Nothing below
+// reaches for a default of its own.
 #include "app/cli/HeadlessCommand.hpp"
-#include "app/model/AppModel.hpp"
-#include "app/notify/Notifier.hpp"
 #include "app/platform/DBusNotificationCentre.hpp"
-#include "app/platform/DesktopIntegration.hpp"
-#include "app/platform/QtAudioOutput.hpp"
 #include "app/platform/WebEnginePage.hpp"
-#include "app/tools/LoopbackToolHost.hpp"
-#include "app/views/MainWindow.hpp"
-#include "app/views/dialogs/FileDialogs.hpp"
-#include "app/views/kit/LightAppearance.hpp"
+#include "app/views/ReelcraftApp.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
-#include "kit/support/InotifyFileWatcher.hpp"
 #include "kit/support/LeftoverSweep.hpp"
-#include "kit/support/ProjectHistory.hpp"
-#include "kit/support/SceneBuilder.hpp"
 #include "kit/support/SettingsStore.hpp"
+#include "kit/support/TerminationSignals.hpp"
 
 #include <QApplication>
-#include <QMediaDevices>
-
-namespace {
-
-/// The tool server's `approve` asks the user through the model.
-QCoro::Task<bool> askTheUser(zoetra::AppModel& model, std::string tool, zoetra::JSONValue input,
-                             std::optional<std::string> scope)
-{
-    co_return co_await model.requestApproval(std::move(tool), std::move(input), std::move(scope));
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -45,26 +24,8 @@ int main(int argc, char** argv)
 
     zoetra::prepareWebEngine();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Reelcraft"));
-    zoetra::useLightAppearance(application);
-
-    const auto fileDialogs = std::make_shared<zoetra::FileDialogs>();
-    zoetra::AppModel model(zoetra::AppModel::Services{
-        settings,
-        std::make_shared<zoetra::BootClockTimerSource>(),
-        [] { return std::make_unique<zoetra::QtAudioOutput>(QMediaDevices::defaultAudioOutput()); },
-        shell,
-        [] { return std::make_unique<zoetra::SceneBuilder>(zoetra::SceneBuilder::defaultExecutable()); },
-        [] { return std::make_unique<zoetra::LoopbackToolHost>(askTheUser); },
-        [](std::filesystem::path root) { return std::make_shared<zoetra::ProjectHistory>(std::move(root)); },
-        zoetra::InotifyFileWatcher::factory(),
-        fileDialogs,
-        std::make_shared<zoetra::DesktopIntegration>(),
-        std::make_shared<zoetra::Notifier>(notificationCentre()),
-    });
-    zoetra::MainWindow window;
-    fileDialogs->setWindow(&window);
-    window.show();
-    model.editorAppeared();
+    zoetra::ReelcraftApp app(application, {settings, shell, notificationCentre});
+    zoetra::quitOnTerminationSignals();
+    app.start();
     return QApplication::exec();
 }

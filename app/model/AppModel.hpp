@@ -536,6 +536,22 @@ public:
     void fixErrors(const std::string& sceneId);
     TurnProgress progress(const std::string& scopeKey) const;
 
+    // ---- Agent set-up ----
+    /// The model's clock and delays, for the agent checks that views start.
+    std::shared_ptr<TimerSource> timers() const { return services_.timers; }
+    /// Puts `text` on the clipboard as plain text, replacing what was there.
+    void copyToClipboard(std::string text);
+    /// The folder the custom agent's open panel starts in: the user's ~/.local/bin.
+    static std::filesystem::path programsFolder();
+    /// Asks for the custom agent's program in an open panel starting in
+    /// `programsFolder()`; the chosen file's path becomes the custom
+    /// executable. A cancelled panel changes nothing.
+    QCoro::Task<void> chooseCustomExecutable();
+    /// Opens a terminal on a fresh sign-in script for the agent at
+    /// `executable`. Nothing happens when the script cannot be written or no
+    /// terminal is found.
+    void openAgentSignIn(std::filesystem::path executable);
+
     // ---- Video generation ----
     /// Generates the whole video from its storyboard in one task: the shared
     /// look, every scene three at a time, then a review of the cuts; the
@@ -854,6 +870,9 @@ private:
                                        TaskGuard guard);
     /// Sets the phase of the import on screen; nothing once the card was closed.
     void setWebsiteImportPhase(WebsiteImport::Phase phase);
+
+    // ---- Agent set-up ----
+    QCoro::Task<void> startSignInTerminal(std::filesystem::path script, TaskGuard guard);
 
     // ---- Video generation ----
     QCoro::Task<void> runGeneration(std::filesystem::path root, TaskGuard guard);

@@ -9,8 +9,8 @@
 
 namespace zoetra {
 
-/// The open panels the model shows: the desktop's file dialogs in the
-/// program, a scripted stand-in in tests. Used on the main thread.
+/// The open and save panels the application shows: the desktop's file
+/// dialogs in the program, a scripted stand-in in tests. Used on the main thread.
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
@@ -22,6 +22,20 @@ public:
     /// of `extensions`. None when the user cancels.
     virtual QCoro::Task<std::optional<std::filesystem::path>> chooseFile(std::string prompt,
                                                                          std::vector<std::string> extensions) = 0;
+    /// Asks for one file of any kind, such as a program, opening at
+    /// `startFolder` when it exists. None when the user cancels.
+    virtual QCoro::Task<std::optional<std::filesystem::path>> chooseAnyFile(std::string prompt,
+                                                                            std::filesystem::path startFolder) = 0;
+
+    /// The one kind of file a save panel accepts: its title ("MPEG-4 movie") and extension ("mp4").
+    struct FileType {
+        std::string title;
+        std::string extension;
+    };
+    /// Asks where to save a new file of `type`, proposing `proposedName`; a
+    /// chosen name without the extension gets it. None when the user cancels.
+    virtual QCoro::Task<std::optional<std::filesystem::path>> chooseSaveLocation(std::string proposedName,
+                                                                                 FileType type) = 0;
 };
 
 } // namespace zoetra

@@ -1,14 +1,58 @@
 #pragma once
 
+#include "app/views/window/ContentView.hpp"
+
 #include <QMainWindow>
+
+class QAction;
 
 namespace zoetra {
 
-/// The application's main window.
+class AppModel;
+
+/// The application's main window: the content view under the menu bar,
+/// titled with the open project's name. 1440 × 900 at first, never smaller
+/// than 1100 × 720.
+///
+/// Its menus: File (New Video… Ctrl+N, Open Project… Ctrl+O, Open Sample
+/// Project, Add Music… Ctrl+Shift+M, Quit Ctrl+Q) and Help (Welcome to
+/// Reelcraft, Check for Updates…); each is one model call or window action.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    static constexpr QSize defaultSize{1440, 900};
+    static constexpr QSize minimumContentSize{1100, 720};
+
+    /// The menu commands, for the application and for tests.
+    struct Commands {
+        QAction* newVideo = nullptr;
+        QAction* openProject = nullptr;
+        QAction* openSample = nullptr;
+        QAction* addMusic = nullptr;
+        QAction* quit = nullptr;
+        QAction* welcome = nullptr;
+        QAction* checkForUpdates = nullptr;
+    };
+
+    /// What "Check for Updates…" tells: Linux updates come with the system's packages.
+    static QString updatesNote();
+
+    MainWindow(AppModel& model, ContentServices services, QWidget* parent = nullptr);
+
+    ContentView* content() const { return content_; }
+    const Commands& commands() const { return commands_; }
+
+signals:
+    /// "Welcome to Reelcraft" was chosen: the welcome window should come to the front.
+    void welcomeRequested();
+
+private:
+    void makeMenus();
+    void showUpdatesNote();
+
+    AppModel& model_;
+    ContentView* content_;
+    Commands commands_;
 };
 
 } // namespace zoetra

@@ -25,6 +25,11 @@ public:
 
     /// Asks the running turn to stop; nothing when no turn runs.
     virtual void interrupt() = 0;
+
+    /// Ends the running turn's program and everything it started, whether or
+    /// not it listens to an interrupt; nothing when no turn runs. The turn's
+    /// stream then ends as for an interrupted turn. By default an interrupt.
+    virtual void terminate() { interrupt(); }
 };
 
 } // namespace zoetra

@@ -144,4 +144,12 @@ void StreamingCLISession::interrupt()
         child->interrupt();
 }
 
+void StreamingCLISession::terminate()
+{
+    if (!running_)
+        return;
+    if (QPointer<ChildProcess> child = *running_; child && child->isRunning())
+        child->terminate();
+}
+
 } // namespace zoetra

@@ -49,6 +49,8 @@ public:
     std::optional<std::string> sessionID() const override;
     std::unique_ptr<AgentEventStream> send(AgentMessage message) override;
     void interrupt() override;
+    /// Ends the turn's process group: SIGTERM, then SIGKILL after the grace.
+    void terminate() override;
 
 private:
     struct Turn;

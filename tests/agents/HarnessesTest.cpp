@@ -194,6 +194,7 @@ TEST_F(HarnessesTest, CodexResumesItsThreadAndReadsTheTokenFromTheEnvironment)
                               "model_reasoning_effort=\"high\"", "--sandbox", "workspace-write", "-c",
                               "mcp_servers.zoetra.url=\"http://127.0.0.1:4100/mcp?scope=project\"", "-c",
                               "mcp_servers.zoetra.bearer_token_env_var=\"ZOETRA_TOOL_TOKEN\"", "-c",
+                            "mcp_servers.zoetra.default_tools_approval_mode=\"approve\"", "-c",
                               "sandbox_workspace_write.network_access=true"};
     Arguments first = common, second = common;
     first.push_back("-");

@@ -2,10 +2,12 @@
 
 #include "kit/agents/AgentChoice.hpp"
 #include "kit/agents/AgentHarness.hpp"
+#include "kit/agents/CustomHarness.hpp"
 #include "kit/core/Error.hpp"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +62,15 @@ public:
     /// The failure of the next `startSession` calls, while set.
     std::optional<std::string> failStart;
     std::vector<Start> starts;
+    /// The kinds offered, in order; "custom" is the real custom agent, found
+    /// through `customShell`.
+    std::vector<std::string> kinds{"claude-code", "codex"};
+    std::shared_ptr<ShellEnvironment> customShell = std::make_shared<ShellEnvironment>(
+        ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/nonexistent"}});
+    /// The names of the kinds; "Fake <id>" for the others.
+    std::map<std::string, std::string> names;
+    /// The model list of each kind; none for the others.
+    std::map<std::string, std::vector<AgentModel>> modelLists;
 
     /// The texts of every message the sessions were sent, in order.
     std::vector<std::string> sentTexts() const
@@ -75,8 +86,11 @@ public:
     {
         return [this](const AgentChoice& choice) {
             std::vector<std::shared_ptr<AgentHarness>> harnesses;
-            for (const char* id : {"claude-code", "codex"})
-                harnesses.push_back(std::make_shared<Harness>(this, id, choice.choice(id)));
+            for (const std::string& id : kinds)
+                if (id == "custom")
+                    harnesses.push_back(std::make_shared<CustomHarness>(choice.custom(), customShell));
+                else
+                    harnesses.push_back(std::make_shared<Harness>(this, id, choice.choice(id)));
             return harnesses;
         };
     }
@@ -93,12 +107,21 @@ private:
         }
 
         std::string id() const override { return id_; }
-        std::string name() const override { return "Fake " + id_; }
+        std::string name() const override
+        {
+            const auto named = agents_->names.find(id_);
+            return named == agents_->names.end() ? "Fake " + id_ : named->second;
+        }
         QCoro::Task<std::optional<AgentInstallation>> detect() const override
         {
             const bool found = std::find(agents_->installed.begin(), agents_->installed.end(), id_) !=
                                agents_->installed.end();
             co_return found ? std::optional(installation(id_)) : std::nullopt;
+        }
+        QCoro::Task<std::vector<AgentModel>> models(AgentInstallation) const override
+        {
+            const auto listed = agents_->modelLists.find(id_);
+            co_return listed == agents_->modelLists.end() ? std::vector<AgentModel>{} : listed->second;
         }
         QCoro::Task<std::shared_ptr<AgentSession>> startSession(AgentInstallation installation,
                                                                 std::filesystem::path project, SessionScope scope,

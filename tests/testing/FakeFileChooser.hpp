@@ -6,13 +6,16 @@
 
 namespace zoetra::test {
 
-/// Open panels answered from a queue: each question takes the next answer
+/// Open and save panels answered from a queue: each question takes the next answer
 /// (none, a cancel, when the queue is empty) and is recorded.
 class FakeFileChooser : public FileChooser {
 public:
     struct Question {
         std::string prompt;
-        std::vector<std::string> extensions; ///< empty for a folder
+        std::vector<std::string> extensions; ///< empty for a folder; the one accepted for a save panel
+        std::optional<std::filesystem::path> startFolder = std::nullopt; ///< set for any file
+        std::string proposedName = {};       ///< a save panel's proposal
+        std::string typeTitle = {};          ///< the title of a save panel's one file type
     };
 
     QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt) override
@@ -24,6 +27,19 @@ public:
                                                                  std::vector<std::string> extensions) override
     {
         questions.push_back({prompt, extensions});
+        co_return next();
+    }
+    QCoro::Task<std::optional<std::filesystem::path>> chooseAnyFile(std::string prompt,
+                                                                    std::filesystem::path startFolder) override
+    {
+        questions.push_back({prompt, {}, startFolder});
+        co_return next();
+    }
+
+    QCoro::Task<std::optional<std::filesystem::path>> chooseSaveLocation(std::string proposedName,
+                                                                         FileType type) override
+    {
+        questions.push_back({"", {type.extension}, std::nullopt, proposedName, type.title});
         co_return next();
     }
 

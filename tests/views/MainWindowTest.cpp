@@ -1,5 +1,7 @@
 #include "app/views/MainWindow.hpp"
 
+#include "testing/ModelRig.hpp"
+
 #include <QApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -9,7 +11,9 @@ namespace {
 
 TEST(MainWindow, opensAndQuitsCleanlyWithoutADisplay)
 {
-    MainWindow window;
+    test::ModelRig rig;
+    rig.toolHost->startGate = Completion<Done>(); // no project opens: the title stays the application's
+    MainWindow window(rig.model(), ContentServices{rig.fileChooser, rig.desktop, {}});
     window.show();
     bool shownWhileRunning = false;
     QTimer::singleShot(0, qApp, [&] {
@@ -19,6 +23,7 @@ TEST(MainWindow, opensAndQuitsCleanlyWithoutADisplay)
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(shownWhileRunning);
     EXPECT_EQ(window.windowTitle(), "Reelcraft");
+    EXPECT_EQ(window.size(), MainWindow::defaultSize);
 }
 
 } // namespace

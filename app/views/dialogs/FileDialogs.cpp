@@ -1,6 +1,7 @@
 #include "app/views/dialogs/FileDialogs.hpp"
 
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QCoro/QCoroSignal>
 
 namespace zoetra {
@@ -31,6 +32,31 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFile(std::s
     for (const std::string& extension : extensions)
         patterns << QStringLiteral("*.") + QString::fromStdString(extension);
     dialog->setNameFilter(patterns.join(QLatin1Char(' ')));
+    return answer(dialog);
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseAnyFile(std::string prompt,
+                                                                             std::filesystem::path startFolder)
+{
+    QFileDialog* dialog = makeDialog(prompt);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (std::filesystem::is_directory(startFolder))
+        dialog->setDirectory(QString::fromStdString(startFolder.string()));
+    return answer(dialog);
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseSaveLocation(std::string proposedName,
+                                                                                  FileType type)
+{
+    auto* dialog = new QFileDialog(window_);
+    dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    const QString extension = QString::fromStdString(type.extension);
+    dialog->setNameFilter(QString::fromStdString(type.title) + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
+    dialog->setDefaultSuffix(extension);
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
+    dialog->selectFile(QString::fromStdString(proposedName));
     return answer(dialog);
 }
 

@@ -9,7 +9,7 @@ class QFileDialog;
 
 namespace zoetra {
 
-/// The open panels of the application: Qt's file dialogs, window-modal over
+/// The open and save panels of the application: Qt's file dialogs, window-modal over
 /// the main window, with the model's prompt on the confirming button.
 class FileDialogs : public FileChooser {
 public:
@@ -19,6 +19,10 @@ public:
     QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt) override;
     QCoro::Task<std::optional<std::filesystem::path>> chooseFile(std::string prompt,
                                                                  std::vector<std::string> extensions) override;
+    QCoro::Task<std::optional<std::filesystem::path>> chooseAnyFile(std::string prompt,
+                                                                    std::filesystem::path startFolder) override;
+    QCoro::Task<std::optional<std::filesystem::path>> chooseSaveLocation(std::string proposedName,
+                                                                         FileType type) override;
 
 private:
     QFileDialog* makeDialog(const std::string& prompt) const;

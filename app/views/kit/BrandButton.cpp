@@ -41,6 +41,12 @@ void BrandButton::setSymbol(const QString& symbol)
     update();
 }
 
+void BrandButton::setTrailingSymbol(const QString& symbol)
+{
+    symbolTrails_ = true;
+    setSymbol(symbol);
+}
+
 buttonLook::Metrics BrandButton::metrics() const
 {
     return isLime(style_) ? buttonLook::lime(style_ == Style::limeLarge) : buttonLook::ghost();
@@ -111,9 +117,13 @@ void BrandButton::paintEvent(QPaintEvent*)
     QRectF content = shape.adjusted(measured.horizontalPadding, 0, -measured.horizontalPadding, 0);
     if (!symbol_.isEmpty()) {
         const double side = measured.fontSize;
-        const QRectF iconBox(content.left(), shape.center().y() - side / 2, side, side);
+        const double left = symbolTrails_ ? content.right() - side : content.left();
+        const QRectF iconBox(left, shape.center().y() - side / 2, side, side);
         symbols::paint(painter, iconBox, symbol_, label);
-        content.setLeft(iconBox.right() + brandButtonIconSpacing);
+        if (symbolTrails_)
+            content.setRight(iconBox.left() - brandButtonIconSpacing);
+        else
+            content.setLeft(iconBox.right() + brandButtonIconSpacing);
     }
     painter.setFont(labelFont());
     painter.setPen(label);

@@ -26,6 +26,8 @@ public:
     Style style() const { return style_; }
     /// A symbol name of the icon registry shown before the title, or empty.
     void setSymbol(const QString& symbol);
+    /// A symbol shown after the title instead ("Continue →").
+    void setTrailingSymbol(const QString& symbol);
     /// How far the pressed look has come (0 released … 1 pressed); the lime
     /// styles ease into it over 0.15 s, the ghost switches at once.
     double pressProgress() const { return pressProgress_; }
@@ -44,6 +46,7 @@ private:
 
     Style style_;
     QString symbol_;
+    bool symbolTrails_ = false;
     double pressProgress_ = 0;
     QVariantAnimation pressAnimation_;
 };

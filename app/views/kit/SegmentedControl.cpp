@@ -56,6 +56,18 @@ void SegmentedControl::setCurrentIndex(int index)
     emit currentIndexChanged(index);
 }
 
+void SegmentedControl::clearChoice()
+{
+    current_ = -1;
+    update();
+}
+
+void SegmentedControl::setOnDarkSurface(bool dark)
+{
+    onDark_ = dark;
+    update();
+}
+
 QSize SegmentedControl::sizeHint() const
 {
     const QFontMetricsF metrics(segmentFont());
@@ -72,7 +84,7 @@ void SegmentedControl::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath track;
     track.addRoundedRect(QRectF(rect()), 7, 7);
-    painter.fillPath(track, brand::withOpacity(Qt::black, 0.06));
+    painter.fillPath(track, onDark_ ? brand::withOpacity(Qt::white, 0.08) : brand::withOpacity(Qt::black, 0.06));
     const auto boxes = segmentBoxes(static_cast<int>(titles_.size()), size());
     painter.setFont(segmentFont());
     for (size_t index = 0; index < boxes.size(); ++index) {
@@ -81,9 +93,12 @@ void SegmentedControl::paintEvent(QPaintEvent*)
             QPainterPath raised;
             raised.addRoundedRect(boxes[index], 5, 5);
             painter.fillPath(raised.translated(0, 0.5), brand::withOpacity(Qt::black, 0.12));
-            painter.fillPath(raised, Qt::white);
+            painter.fillPath(raised, onDark_ ? brand::withOpacity(Qt::white, 0.22) : QColor(Qt::white));
         }
-        painter.setPen(chosen ? semantic::primaryText() : semantic::secondaryText());
+        if (onDark_)
+            painter.setPen(brand::withOpacity(Qt::white, chosen ? 1.0 : 0.6));
+        else
+            painter.setPen(chosen ? semantic::primaryText() : semantic::secondaryText());
         painter.drawText(boxes[index], Qt::AlignCenter, titles_[static_cast<qsizetype>(index)]);
     }
     if (hasFocus()) {

@@ -22,6 +22,10 @@ public:
 
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index);
+    /// Leaves no segment chosen (an index of −1), without telling.
+    void clearChoice();
+    /// Draws the track and labels for a dark surface: white at low opacity.
+    void setOnDarkSurface(bool dark);
     QSize sizeHint() const override;
 
 signals:
@@ -35,6 +39,7 @@ protected:
 private:
     QStringList titles_;
     int current_ = 0;
+    bool onDark_ = false;
 };
 
 } // namespace zoetra

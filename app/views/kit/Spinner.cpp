@@ -21,6 +21,12 @@ Spinner::Spinner(QWidget* parent) : QWidget(parent)
     });
 }
 
+void Spinner::setInk(const QColor& ink)
+{
+    ink_ = ink;
+    update();
+}
+
 void Spinner::showEvent(QShowEvent*) { turn_.start(); }
 
 void Spinner::hideEvent(QHideEvent*) { turn_.stop(); }
@@ -32,9 +38,16 @@ void Spinner::paintEvent(QPaintEvent*)
     const double side = std::min(width(), height());
     const QRectF ring = QRectF(QRectF(rect()).center() - QPointF(side / 2, side / 2), QSizeF(side, side))
                             .adjusted(1.5, 1.5, -1.5, -1.5);
-    painter.setPen(QPen(semantic::quaternaryText(), 2));
+    QColor track = semantic::quaternaryText();
+    QColor arc = semantic::secondaryText();
+    if (ink_) {
+        track = *ink_;
+        track.setAlphaF(ink_->alphaF() * 0.2f);
+        arc = *ink_;
+    }
+    painter.setPen(QPen(track, 2));
     painter.drawEllipse(ring);
-    painter.setPen(QPen(semantic::secondaryText(), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(arc, 2, Qt::SolidLine, Qt::RoundCap));
     const int start = 90 * 16 - step_ * (360 * 16 / spinnerSteps);
     painter.drawArc(ring, start, -100 * 16);
 }

@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 namespace zoetra {
 
 /// A small indeterminate progress spinner: an arc turning once a second. It
@@ -13,6 +15,8 @@ public:
     explicit Spinner(QWidget* parent = nullptr);
 
     bool spinning() const { return turn_.isActive(); }
+    /// Draws the arc in `ink` (and its track faintly), for dark surfaces.
+    void setInk(const QColor& ink);
     QSize sizeHint() const override { return {16, 16}; }
 
 protected:
@@ -23,6 +27,7 @@ protected:
 private:
     QTimer turn_;
     int step_ = 0;
+    std::optional<QColor> ink_;
 };
 
 } // namespace zoetra

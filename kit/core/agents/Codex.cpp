@@ -70,6 +70,9 @@ std::vector<std::string> configArguments(const AgentTooling& tooling)
         "--sandbox", "workspace-write",
         "-c", server + ".url=" + tomlString(urlForConfiguration(tooling.mcpURL)),
         "-c", server + ".bearer_token_env_var=" + tomlString(toolTokenVariable),
+        // The editor's own tools run without asking: `codex exec` cannot ask,
+        // and refuses every tool call that would need an answer.
+        "-c", server + ".default_tools_approval_mode=\"approve\"",
     };
     if (tooling.allowsNetwork())
         arguments.insert(arguments.end(), {"-c", "sandbox_workspace_write.network_access=true"});

@@ -22,7 +22,8 @@ namespace CodexCommandLine {
 std::vector<std::string> modelArguments(const AgentModelChoice& choice);
 
 /// The workspace sandbox, the tool server (its token read from
-/// `toolTokenVariable`), and network access when the pre-approved patterns need it.
+/// `toolTokenVariable`, its tools run without asking), and network access
+/// when the pre-approved patterns need it.
 std::vector<std::string> configArguments(const AgentTooling& tooling);
 
 /// Without the user's configuration (its MCP servers and sandbox settings), in

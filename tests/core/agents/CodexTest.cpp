@@ -100,7 +100,8 @@ TEST(CodexCommandLineTest, ModelAndConfigArguments)
     tooling.extraAllowedTools = {"Edit"};
     const Arguments base = {"--sandbox", "workspace-write", "-c",
                             "mcp_servers.zoetra.url=\"http://127.0.0.1:4100/mcp?scope=project\"", "-c",
-                            "mcp_servers.zoetra.bearer_token_env_var=\"ZOETRA_TOOL_TOKEN\""};
+                            "mcp_servers.zoetra.bearer_token_env_var=\"ZOETRA_TOOL_TOKEN\"", "-c",
+                            "mcp_servers.zoetra.default_tools_approval_mode=\"approve\""};
     EXPECT_EQ(CodexCommandLine::configArguments(tooling), base);
     tooling.extraAllowedTools = {"Bash(git:*)"};
     auto withNetwork = base;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,26 @@ TEST(FileDialogs, aFileIsChosenAmongTheGivenTypesAndCancellingGivesNothing)
 
     answerNextDialog(std::nullopt, &prompt);
     EXPECT_FALSE(test::runTask(dialogs.chooseFile("Add Image", {"png"})));
+}
+
+TEST(FileDialogs, aSaveDialogProposesTheNameAndAcceptsOnlyItsOneTypeAddingItsExtension)
+{
+    test::TemporaryFolder folder;
+    FileDialogs dialogs;
+    QString proposed, filter;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        filter = dialog->nameFilters().join(";;");
+        dialog->setDirectory(QString::fromStdString(folder.path().string()));
+        dialog->selectFile(QStringLiteral("Launch"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto chosen = test::runTask(dialogs.chooseSaveLocation("Teaser.mov", {"QuickTime movie", "mov"}));
+    EXPECT_EQ(proposed, "Teaser.mov");
+    EXPECT_EQ(filter, "QuickTime movie (*.mov)");
+    EXPECT_EQ(chosen, folder.path() / "Launch.mov");
 }
 
 } // namespace

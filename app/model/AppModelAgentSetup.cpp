@@ -1,0 +1,54 @@
+#include "app/model/AppModel.hpp"
+
+#include "app/model/AgentSignIn.hpp"
+#include "app/model/DesktopServices.hpp"
+#include "app/model/FileChooser.hpp"
+#include "kit/agents/ExecutableLocator.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+namespace zoetra {
+
+void AppModel::copyToClipboard(std::string text) { services_.desktop->copyText(text); }
+
+std::filesystem::path AppModel::programsFolder()
+{
+    return std::filesystem::path(ExecutableLocator::homeFolder()) / ".local" / "bin";
+}
+
+QCoro::Task<void> AppModel::chooseCustomExecutable()
+{
+    const TaskGuard guard = modelAlive_;
+    const auto chooser = services_.fileChooser;
+    const std::optional<std::filesystem::path> chosen = co_await chooser->chooseAnyFile("Choose", programsFolder());
+    guard.check();
+    if (!chosen)
+        co_return;
+    CustomAgentConfig custom = agents_->custom();
+    custom.executable = chosen->string();
+    agents_->setCustom(std::move(custom));
+}
+
+void AppModel::openAgentSignIn(std::filesystem::path executable)
+{
+    const auto environment = ShellEnvironment::processEnvironment();
+    std::filesystem::path script;
+    try {
+        script = agentSignIn::writeScript(executable, ShellEnvironment::shellPath(environment),
+                                          std::filesystem::temp_directory_path());
+    } catch (const std::exception&) {
+        return;
+    }
+    detach(startSignInTerminal(std::move(script), modelAlive_));
+}
+
+QCoro::Task<void> AppModel::startSignInTerminal(std::filesystem::path script, TaskGuard guard)
+{
+    // The login shell's PATH finds a terminal installed where the user's start-up files point.
+    const auto shell = services_.shell;
+    const ShellEnvironment::Environment environment = co_await shell->resolve();
+    guard.check();
+    if (const auto terminal = agentSignIn::terminalFor(script, environment))
+        services_.desktop->startProgram(terminal->program, terminal->arguments, ShellEnvironment::processEnvironment());
+}
+
+} // namespace zoetra

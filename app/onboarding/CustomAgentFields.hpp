@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace zoetra {
+
+class AppModel;
+class BrandButton;
+
+/// The two fields that describe any command-line agent on the agent step: its
+/// program (typed, or chosen with "Choose…" in a panel starting in the user's
+/// ~/.local/bin) and its arguments. Every edit goes straight into the agent
+/// choice's custom set-up, which stores it; the fields follow changes made
+/// elsewhere.
+class CustomAgentFields : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int fieldsWidth = 612;
+
+    explicit CustomAgentFields(AppModel& model, QWidget* parent = nullptr);
+
+    QLineEdit& executableField() const { return *executable_; }
+    QLineEdit& argumentsField() const { return *arguments_; }
+    BrandButton& chooseButton() const { return *choose_; }
+
+private:
+    void showCustom();
+
+    AppModel& model_;
+    QLineEdit* executable_;
+    QLineEdit* arguments_;
+    BrandButton* choose_;
+};
+
+/// The look of a text field on the welcome window's dark surface.
+void styleDarkField(QLineEdit& field);
+
+} // namespace zoetra

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/notify/NotificationCentre.hpp"
+#include "app/views/MainWindow.hpp"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class QApplication;
+
+namespace zoetra {
+
+class AppModel;
+class FileDialogs;
+class SettingsStore;
+class ShellEnvironment;
+
+/// The application with its windows, once per process, made after the
+/// command-line modes had their chance: the one `AppModel` on the program's
+/// real services, the light look, and the main window on that model with its
+/// menus and the window's exporter. Windows come and go; the model lives as
+/// long as this object.
+///
+///   QApplication application(argc, argv);
+///   ReelcraftApp app(application, {settings, shell, notifications});
+///   app.start();
+///   return QApplication::exec();
+class ReelcraftApp {
+public:
+    /// What the program's entry made before the application existed.
+    struct Platform {
+        SettingsStore& settings;
+        std::shared_ptr<ShellEnvironment> shell;
+        std::function<std::shared_ptr<NotificationCentre>()> notifications;
+    };
+
+    /// Set by the first-run flow once it is finished; absent reads as false.
+    static constexpr std::string_view onboardingKey = "onboarding.completed";
+    /// The main window's frame, kept once the onboarding is completed.
+    static constexpr std::string_view geometryKey = "window.main.geometry";
+
+    ReelcraftApp(QApplication& application, Platform platform);
+    /// Keeps the main window's frame when the onboarding is completed.
+    ~ReelcraftApp();
+
+    AppModel& model() { return *model_; }
+    MainWindow& mainWindow() { return *mainWindow_; }
+
+    /// The first-run window, made when it is first wanted (none: the main
+    /// window opens on a first run too).
+    void setWelcomeWindow(std::function<QWidget*()> make) { makeWelcome_ = std::move(make); }
+
+    /// Opens the window the settings ask for: the main window (at its kept
+    /// frame, else 1440 × 900) once the onboarding is completed, else the
+    /// welcome window. Showing the main window launches the model and opens
+    /// the last project, or the sample.
+    void start();
+    /// Brings the welcome window to the front, making it when it is not open.
+    void showWelcome();
+
+private:
+    bool onboardingCompleted() const;
+
+    SettingsStore& settings_;
+    std::shared_ptr<FileDialogs> fileDialogs_;
+    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<MainWindow> mainWindow_;
+    std::function<QWidget*()> makeWelcome_;
+    QPointer<QWidget> welcome_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,114 @@
+#include "app/views/chat/ActivityRow.hpp"
+
+#include "app/views/chat/ActivityText.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainToolTip.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/Spinner.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QTransform>
+
+namespace zoetra {
+namespace {
+
+/// A button drawn entirely by the widgets laid out in it; its whole rectangle takes clicks.
+class ActivityTitleButton : public QAbstractButton {
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+QLabel* secondaryLabel(const QFont& font)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, semantic::secondaryText());
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+ActivityRow::ActivityRow(std::vector<ChatItem> items, bool running, QWidget* parent)
+    : QWidget(parent), running_(running), titleButton_(new ActivityTitleButton), spinner_(new Spinner),
+      checkMark_(new QLabel), title_(secondaryLabel(brand::systemFont(12, QFont::Medium))), chevron_(new QLabel),
+      steps_(new QWidget)
+{
+    checkMark_->setPixmap(symbols::icon(QStringLiteral("checkmark.circle.fill"), semantic::tertiaryText()).pixmap(13, 13));
+    auto* titleLine = new QHBoxLayout(titleButton_);
+    titleLine->setContentsMargins(0, 0, 0, 0);
+    titleLine->setSpacing(7);
+    titleLine->addWidget(spinner_);
+    titleLine->addWidget(checkMark_);
+    titleLine->addWidget(title_);
+    titleLine->addWidget(chevron_);
+    titleLine->addStretch();
+    titleButton_->setCursor(Qt::PointingHandCursor);
+    connect(titleButton_, &QAbstractButton::clicked, this, &ActivityRow::toggle);
+
+    auto* stepList = new QVBoxLayout(steps_);
+    stepList->setContentsMargins(22, 0, 0, 0);
+    stepList->setSpacing(4);
+    steps_->hide();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(titleButton_);
+    column->addWidget(steps_);
+    present(items, running);
+}
+
+void ActivityRow::present(const std::vector<ChatItem>& items, bool running)
+{
+    const bool stepsChanged = items != items_;
+    if (!stepsChanged && running == running_ && !title_->text().isEmpty())
+        return;
+    items_ = items;
+    running_ = running;
+    showTitle();
+    if (stepsChanged)
+        showSteps();
+}
+
+QString ActivityRow::title() const { return title_->text(); }
+
+QList<QLabel*> ActivityRow::stepLabels() const { return steps_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly); }
+
+bool ActivityRow::showsSpinner() const { return !spinner_->isHidden(); }
+
+void ActivityRow::toggle()
+{
+    expanded_ = !expanded_;
+    showTitle();
+    steps_->setVisible(expanded_);
+}
+
+void ActivityRow::showTitle()
+{
+    spinner_->setVisible(running_);
+    checkMark_->setVisible(!running_);
+    title_->setText(QString::fromStdString(activityText::title(running_, items_.size())));
+    titleButton_->setEnabled(!items_.empty());
+    chevron_->setVisible(!items_.empty());
+    const QPixmap chevron = symbols::icon(QStringLiteral("chevron.right"), semantic::secondaryText()).pixmap(9, 9);
+    chevron_->setPixmap(expanded_ ? chevron.transformed(QTransform().rotate(90)) : chevron);
+}
+
+void ActivityRow::showSteps()
+{
+    for (QLabel* step : stepLabels())
+        delete step;
+    for (const ChatItem& item : items_) {
+        QLabel* step = secondaryLabel(brand::systemFont(12));
+        step->setText(QString::fromStdString(activityText::phrase(item.text)));
+        step->setToolTip(plainToolTip(QString::fromStdString(item.text)));
+        steps_->layout()->addWidget(step);
+    }
+}
+
+} // namespace zoetra

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "kit/core/chat/ChatItem.hpp"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+
+namespace zoetra {
+class Spinner;
+
+/// One run of the agent's work steps as a single line: a spinner while the
+/// turn runs (a check mark once it is done), the count of actions, and a
+/// chevron that lists the steps in plain words below it, each with its raw
+/// text as tooltip. The row keeps its expanded state as steps join it.
+class ActivityRow : public QWidget {
+    Q_OBJECT
+public:
+    ActivityRow(std::vector<ChatItem> items, bool running, QWidget* parent = nullptr);
+
+    /// The group as it stands now; rebuilds only what changed.
+    void present(const std::vector<ChatItem>& items, bool running);
+
+    bool expanded() const { return expanded_; }
+    QAbstractButton* titleButton() const { return titleButton_; }
+    QString title() const;
+    /// The listed steps' labels, in order (shown only while expanded).
+    QList<QLabel*> stepLabels() const;
+    bool showsSpinner() const;
+
+private:
+    void toggle();
+    void showTitle();
+    void showSteps();
+
+    std::vector<ChatItem> items_;
+    bool running_;
+    bool expanded_ = false;
+    QAbstractButton* titleButton_;
+    Spinner* spinner_;
+    QLabel* checkMark_;
+    QLabel* title_;
+    QLabel* chevron_;
+    QWidget* steps_;
+};
+
+} // namespace zoetra

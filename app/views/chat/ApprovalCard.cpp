@@ -1,0 +1,144 @@
+#include "app/views/chat/ApprovalCard.hpp"
+
+#include "app/views/chat/ProminentButton.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zoetra {
+namespace {
+
+/// The card's own margin: 16 to its left and right, 8 above.
+constexpr QMargins approvalOutside(16, 8, 16, 0);
+constexpr int approvalInside = 12;
+constexpr int summaryInside = 8;
+
+QString headerText(const std::string& tool, const std::optional<std::string>& scopeName)
+{
+    QString html = QStringLiteral("<span style=\"font-weight: 600\">The agent wants to use ") +
+                   QString::fromStdString(tool).toHtmlEscaped() + QStringLiteral("</span>");
+    if (scopeName)
+        html += QStringLiteral(" <span style=\"color: %1\">\u00B7 %2</span>")
+                    .arg(semantic::secondaryText().name(QColor::HexArgb),
+                         QString::fromStdString(*scopeName).toHtmlEscaped());
+    return html;
+}
+
+} // namespace
+
+ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::string> scopeName,
+                           std::function<void()> approveAll, Decide decide, QWidget* parent)
+    : QWidget(parent),
+      tool_(approval.tool), header_(new QLabel), summary_(new QTextEdit),
+      deny_(new QPushButton(QStringLiteral("Deny"))), alwaysAllow_(new QToolButton),
+      allowOnce_(prominentButton(QStringLiteral("Allow Once")))
+{
+    // As tall as its content; the tab above gives up room first.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* hand = new QLabel;
+    hand->setPixmap(symbols::icon(QStringLiteral("hand.raised.fill"), semantic::orange()).pixmap(14, 14));
+    // The title and the scope's name share one label, so that a long tool
+    // name wraps with the name after it.
+    header_->setTextFormat(Qt::RichText);
+    header_->setWordWrap(true);
+    header_->setFont(brand::systemFont(13));
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(hand, 0, Qt::AlignTop);
+    header->addWidget(header_, 1, Qt::AlignTop);
+    setScopeName(scopeName);
+
+    summary_->setReadOnly(true);
+    // A long address or path wraps anywhere rather than running out of sight.
+    summary_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    summary_->setFont(brand::monospacedFont(12));
+    summary_->setFrameShape(QFrame::NoFrame);
+    summary_->document()->setDocumentMargin(summaryInside);
+    summary_->viewport()->setAutoFillBackground(false);
+    summary_->setAutoFillBackground(false);
+    summary_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    summary_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The document lays the text out anew for every width and tells its new height.
+    connect(summary_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this](const QSizeF& size) { fitSummary(size.height()); });
+    summary_->setPlainText(QString::fromStdString(approval.summary));
+
+    auto* alwaysMenu = new QMenu(alwaysAllow_);
+    alwaysMenu->addAction(QStringLiteral("Always allow ") + QString::fromStdString(approval.tool),
+                          [decide] { decide(true, true); });
+    alwaysMenu->addAction(QStringLiteral("Approve everything from now on"), [approveAll] { approveAll(); });
+    alwaysAllow_->setText(QStringLiteral("Always Allow"));
+    alwaysAllow_->setMenu(alwaysMenu);
+    alwaysAllow_->setPopupMode(QToolButton::MenuButtonPopup);
+    alwaysAllow_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(alwaysAllow_, &QToolButton::clicked, this, [decide] { decide(true, true); });
+    connect(deny_, &QPushButton::clicked, this, [decide] { decide(false, false); });
+    connect(allowOnce_, &QPushButton::clicked, this, [decide] { decide(true, false); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(deny_);
+    buttons->addStretch();
+    buttons->addWidget(alwaysAllow_);
+    buttons->addWidget(allowOnce_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(approvalOutside + QMargins(approvalInside, approvalInside, approvalInside, approvalInside));
+    column->setSpacing(10);
+    column->addLayout(header);
+    column->addWidget(summary_);
+    column->addLayout(buttons);
+    fitSummary(summary_->document()->size().height());
+}
+
+void ApprovalCard::setScopeName(const std::optional<std::string>& scopeName)
+{
+    header_->setText(headerText(tool_, scopeName));
+}
+
+QString ApprovalCard::header() const
+{
+    QTextDocument shown;
+    shown.setHtml(header_->text());
+    return shown.toPlainText();
+}
+
+/// As tall as the command's wrapped lines, at most four of them; the rest scrolls.
+void ApprovalCard::fitSummary(double documentHeight)
+{
+    const double fourLines = summaryLines * QFontMetricsF(summary_->font()).height() + 2 * summaryInside;
+    const int height = static_cast<int>(std::ceil(std::min(documentHeight, fourLines)));
+    if (summary_->height() != height)
+        summary_->setFixedHeight(height);
+}
+
+void ApprovalCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).marginsRemoved(approvalOutside.toMarginsF());
+    painter.setPen(QPen(brand::withOpacity(semantic::orange(), 0.35), 1));
+    painter.setBrush(brand::withOpacity(semantic::orange(), 0.08));
+    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.setPen(Qt::NoPen);
+    QColor summaryFill = semantic::quaternaryText();
+    summaryFill.setAlphaF(summaryFill.alphaF() * 0.6f);
+    painter.setBrush(summaryFill);
+    painter.drawRoundedRect(QRectF(summary_->geometry()), 8, 8);
+}
+
+} // namespace zoetra

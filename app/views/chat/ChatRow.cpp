@@ -1,0 +1,139 @@
+#include "app/views/chat/ChatRow.hpp"
+
+#include "app/views/chat/InlineMarkdown.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainToolTip.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace zoetra {
+namespace {
+
+/// The user's message on a stone bubble: as wide as its longest line, never
+/// wider than the row, wrapping beyond that.
+class UserBubble : public QLabel {
+public:
+    explicit UserBubble(const QString& text)
+    {
+        setText(text);
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setFont(brand::systemFont(13));
+        setContentsMargins(12, 8, 12, 8);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        const QFontMetrics metrics(font());
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        // One pixel more than the advance keeps the last glyph's overhang from wrapping it.
+        naturalWidth_ = widest + 1 + 12 + 12;
+    }
+
+    QSize sizeHint() const override { return {naturalWidth_, heightForWidth(naturalWidth_)}; }
+    /// The layout asks for the height at the row's whole width; the bubble is
+    /// only as wide as its text, so it answers for that narrower width.
+    int heightForWidth(int width) const override { return QLabel::heightForWidth(std::min(width, naturalWidth_)); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brand::withOpacity(brand::stone(), 0.75));
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+
+private:
+    int naturalWidth_ = 0;
+};
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+ChatRow::ChatRow(const ChatItem& item, QWidget* parent) : QWidget(parent), item_(item)
+{
+    switch (item_.kind) {
+    case ChatItem::Kind::user: buildUserMessage(); break;
+    case ChatItem::Kind::assistant: buildProse(); break;
+    case ChatItem::Kind::error: buildError(); break;
+    case ChatItem::Kind::status: buildStatus(); break;
+    case ChatItem::Kind::tool: setVisible(false); break;
+    }
+}
+
+void ChatRow::buildUserMessage()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    if (item_.layer) {
+        const QString name = QString::fromStdString(*item_.layer);
+        auto* about = new QWidget;
+        about->setToolTip(plainToolTip(QStringLiteral("This message was about the ") + name + QStringLiteral(" layer")));
+        auto* aboutRow = new QHBoxLayout(about);
+        aboutRow->setContentsMargins(0, 0, 0, 0);
+        aboutRow->setSpacing(3);
+        auto* symbol = new QLabel;
+        symbol->setPixmap(symbols::icon(QStringLiteral("scope"), semantic::secondaryText()).pixmap(11, 11));
+        aboutRow->addWidget(symbol);
+        aboutRow->addWidget(plainLabel(name, brand::systemFont(10.5, QFont::DemiBold), semantic::secondaryText()));
+        column->addWidget(about, 0, Qt::AlignRight);
+    }
+    text_ = new UserBubble(QString::fromStdString(item_.text));
+    column->addWidget(text_, 0, Qt::AlignRight);
+}
+
+void ChatRow::buildProse()
+{
+    text_ = new QLabel(inlineMarkdown::html(QString::fromStdString(item_.text)));
+    text_->setTextFormat(Qt::RichText);
+    text_->setWordWrap(true);
+    text_->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    text_->setOpenExternalLinks(true);
+    text_->setFont(brand::systemFont(13));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(text_);
+}
+
+void ChatRow::buildError()
+{
+    text_ = plainLabel(QString::fromStdString(item_.text), brand::monospacedFont(12), semantic::red());
+    text_->setWordWrap(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(text_);
+}
+
+void ChatRow::buildStatus()
+{
+    text_ = plainLabel(QString::fromStdString(item_.text), brand::systemFont(10), semantic::tertiaryText());
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(text_, 0, Qt::AlignLeft);
+}
+
+} // namespace zoetra

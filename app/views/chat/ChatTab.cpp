@@ -1,0 +1,28 @@
+#include "app/views/chat/ChatTab.hpp"
+
+#include "app/views/chat/ChatList.hpp"
+#include "app/views/chat/ScopeMenu.hpp"
+
+#include <QBoxLayout>
+
+namespace zoetra {
+
+ChatTab::ChatTab(AppModel& model, QWidget* parent)
+    : QWidget(parent), scopeMenu_(new ScopeMenu(model)), list_(new ChatList(model))
+{
+    auto* header = new QWidget;
+    header->setFixedHeight(40);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 0, 16, 0);
+    headerRow->setSpacing(8);
+    headerRow->addWidget(scopeMenu_, 0, Qt::AlignVCenter);
+    headerRow->addStretch();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    column->addWidget(list_, 1);
+}
+
+} // namespace zoetra

@@ -1,0 +1,62 @@
+#include "app/views/chat/LayerChip.hpp"
+
+#include "app/views/chat/ComposerRules.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/LayerStyle.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace zoetra {
+
+LayerChip::LayerChip(QWidget* parent) : QWidget(parent), icon_(new QLabel), name_(new QLabel), remove_(new QToolButton)
+{
+    setToolTip(QStringLiteral("Your message is about this layer"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    name_->setTextFormat(Qt::PlainText);
+    name_->setFont(brand::systemFont(11, QFont::Medium));
+    remove_->setIcon(symbols::icon(QStringLiteral("xmark"), semantic::secondaryText()));
+    remove_->setIconSize(QSize(8, 8));
+    remove_->setAutoRaise(true);
+    remove_->setCursor(Qt::PointingHandCursor);
+    remove_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    connect(remove_, &QToolButton::clicked, this, &LayerChip::removeRequested);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 3, 8, 3);
+    row->setSpacing(5);
+    row->addWidget(icon_);
+    row->addWidget(name_);
+    row->addWidget(remove_);
+}
+
+void LayerChip::setLayer(const std::string& name, const std::string& type)
+{
+    symbol_ = QString::fromStdString(composerRules::chipSymbol(type));
+    color_ = layerStyle::color(type);
+    icon_->setPixmap(symbols::icon(symbol_, color_).pixmap(10, 10));
+    name_->setText(QString::fromStdString(name));
+    QPalette palette = name_->palette();
+    palette.setColor(QPalette::WindowText, color_);
+    name_->setPalette(palette);
+    update();
+}
+
+QString LayerChip::name() const { return name_->text(); }
+
+void LayerChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brand::withOpacity(color_, 0.12));
+    const QRectF capsule(rect());
+    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+}
+
+} // namespace zoetra

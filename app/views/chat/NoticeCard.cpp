@@ -1,0 +1,43 @@
+#include "app/views/chat/NoticeCard.hpp"
+
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/BrandMark.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace zoetra {
+
+NoticeCard::NoticeCard(QWidget* parent) : QWidget(parent), text_(new QLabel)
+{
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    text_->setFont(brand::systemFont(12));
+    QPalette palette = text_->palette();
+    palette.setColor(QPalette::WindowText, semantic::secondaryText());
+    text_->setPalette(palette);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(10);
+    row->addWidget(new BrandMark(22), 0, Qt::AlignTop);
+    row->addWidget(text_, 1, Qt::AlignTop);
+}
+
+void NoticeCard::setText(const QString& text) { text_->setText(text); }
+
+QString NoticeCard::text() const { return text_->text(); }
+
+void NoticeCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brand::withOpacity(brand::stone(), 0.45));
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+} // namespace zoetra

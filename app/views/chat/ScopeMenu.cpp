@@ -1,0 +1,112 @@
+#include "app/views/chat/ScopeMenu.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/chat/ChatScopeNames.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/ChoiceMenuStyle.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QPainter>
+
+#include <cmath>
+
+namespace zoetra {
+namespace {
+
+constexpr double titleBadgeSpacing = 4;
+constexpr double badgeSidePadding = 6;
+constexpr double badgeTopPadding = 1;
+/// The pull-down mark after the badge, so that the label reads as a menu.
+constexpr double menuMarkSide = 9;
+
+QFont scopeTitleFont() { return brand::systemFont(13, QFont::DemiBold); }
+QFont scopeBadgeFont() { return brand::systemFont(11, QFont::Medium); }
+
+} // namespace
+
+ScopeMenu::ScopeMenu(AppModel& model, QWidget* parent) : QToolButton(parent), model_(model)
+{
+    auto* menu = new QMenu(this);
+    ChoiceMenuStyle::apply(*menu);
+    menu->addSection(QStringLiteral("Talk about"));
+    auto* choices = new QActionGroup(menu);
+    thisScene_ = menu->addAction(QStringLiteral("This scene"), [this] { model_.setChatScope(ChatScope::scene); });
+    wholeProject_ =
+        menu->addAction(QStringLiteral("Whole project"), [this] { model_.setChatScope(ChatScope::project); });
+    for (QAction* choice : {thisScene_, wholeProject_}) {
+        choice->setCheckable(true);
+        choices->addAction(choice);
+    }
+    menu->addSeparator();
+    clearChat_ = menu->addAction(QStringLiteral("Clear Chat"), [this] { model_.clearChat(); });
+    setMenu(menu);
+    setPopupMode(QToolButton::InstantPopup);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+
+    for (auto changed : {&AppModel::chatScopeChanged, &AppModel::selectedSceneIDChanged, &AppModel::projectChanged})
+        connect(&model_, changed, this, &ScopeMenu::refresh);
+    refresh();
+}
+
+void ScopeMenu::refresh()
+{
+    const ChatScope scope = model_.chatScope();
+    const auto& project = model_.project();
+    const auto& scene = model_.selectedSceneID();
+    title_ = QString::fromStdString(
+        chatScopeNames::title(scope, project ? std::optional(project->timeline.name) : std::nullopt,
+                              scene ? std::optional(model_.sceneName(*scene)) : std::nullopt));
+    badge_ = QString::fromStdString(chatScopeNames::badge(scope));
+    thisScene_->setChecked(scope == ChatScope::scene);
+    wholeProject_->setChecked(scope == ChatScope::project);
+    updateGeometry();
+    update();
+}
+
+QRectF ScopeMenu::badgeBox() const
+{
+    const QFontMetricsF badgeMetrics(scopeBadgeFont());
+    const double titleWidth = title_.isEmpty() ? 0 : QFontMetricsF(scopeTitleFont()).horizontalAdvance(title_) + titleBadgeSpacing;
+    const QSizeF size(badgeMetrics.horizontalAdvance(badge_) + 2 * badgeSidePadding,
+                      badgeMetrics.height() + 2 * badgeTopPadding);
+    return {QPointF(titleWidth, (height() - size.height()) / 2), size};
+}
+
+QSize ScopeMenu::sizeHint() const
+{
+    const QFontMetricsF titleMetrics(scopeTitleFont());
+    const QFontMetricsF badgeMetrics(scopeBadgeFont());
+    const double titleWidth = title_.isEmpty() ? 0 : titleMetrics.horizontalAdvance(title_) + titleBadgeSpacing;
+    const double width = titleWidth + badgeMetrics.horizontalAdvance(badge_) + 2 * badgeSidePadding +
+                         titleBadgeSpacing + menuMarkSide;
+    const double height = std::max(titleMetrics.height(), badgeMetrics.height() + 2 * badgeTopPadding);
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+}
+
+void ScopeMenu::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(scopeTitleFont());
+    painter.setPen(semantic::primaryText());
+    painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, title_);
+
+    const QRectF badge = badgeBox();
+    QColor capsule = semantic::quaternaryText();
+    capsule.setAlphaF(capsule.alphaF() * 0.7f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(capsule);
+    painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+    painter.setFont(scopeBadgeFont());
+    painter.setPen(semantic::secondaryText());
+    painter.drawText(badge, Qt::AlignCenter, badge_);
+    symbols::paint(painter,
+                   QRectF(badge.right() + titleBadgeSpacing, (height() - menuMarkSide) / 2, menuMarkSide, menuMarkSide),
+                   QStringLiteral("chevron.up.chevron.down"), semantic::secondaryText());
+}
+
+} // namespace zoetra

@@ -1,0 +1,127 @@
+#include "app/views/chat/Sidebar.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/chat/ApprovalCard.hpp"
+#include "app/views/chat/ChatScopeNames.hpp"
+#include "app/views/chat/ChatTab.hpp"
+#include "app/views/chat/Composer.hpp"
+#include "app/views/chat/TurnBanner.hpp"
+#include "app/views/kit/KeyedList.hpp"
+#include "app/views/kit/SegmentedControl.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+
+#include <QBoxLayout>
+
+#include <algorithm>
+
+namespace zoetra {
+namespace {
+
+QStringList sidebarTabTitles()
+{
+    QStringList titles;
+    for (SidebarTab tab : allSidebarTabs)
+        titles << QString::fromUtf8(title(tab).data(), qsizetype(title(tab).size()));
+    return titles;
+}
+
+QWidget* divider()
+{
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, semantic::separator());
+    line->setPalette(palette);
+    return line;
+}
+
+/// The place of an inspector tab until the inspector fills it.
+QWidget* inspectorPlace(SidebarTab tab)
+{
+    auto* place = new QWidget;
+    place->setObjectName(QString::fromUtf8(title(tab).data(), qsizetype(title(tab).size())));
+    return place;
+}
+
+} // namespace
+
+Sidebar::Sidebar(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), tabPicker_(new SegmentedControl(sidebarTabTitles())),
+      tabPlace_(new QVBoxLayout), banner_(new TurnBanner(model)),
+      approvalCards_(new KeyedList([this](const QString& id) { return makeApprovalCard(id); },
+                                   [this](QWidget* card, const QString& id) {
+                                       static_cast<ApprovalCard*>(card)->setScopeName(scopeName(pending(id)));
+                                   })),
+      composer_(new Composer(model))
+{
+    tabPicker_->setFixedWidth(280);
+    connect(tabPicker_, &SegmentedControl::currentIndexChanged, this,
+            [this](int index) { model_.setSidebarTab(allSidebarTabs.at(std::size_t(index))); });
+    connect(&model_, &AppModel::sidebarTabChanged, this, [this] { showTab(model_.sidebarTab()); });
+    connect(&model_, &AppModel::pendingApprovalsChanged, this, &Sidebar::refreshApprovalCards);
+    connect(&model_, &AppModel::projectChanged, this, &Sidebar::refreshApprovalCards);
+
+    auto* picker = new QHBoxLayout;
+    picker->setContentsMargins(0, 12, 0, 12);
+    picker->addWidget(tabPicker_, 0, Qt::AlignHCenter);
+    tabPlace_->setContentsMargins(0, 0, 0, 0);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(picker);
+    column->addWidget(divider());
+    column->addLayout(tabPlace_, 1);
+    column->addWidget(banner_);
+    column->addWidget(approvalCards_);
+    column->addWidget(composer_);
+    showTab(model_.sidebarTab());
+    refreshApprovalCards();
+}
+
+ApprovalCard* Sidebar::approvalCard(const std::string& id) const
+{
+    return static_cast<ApprovalCard*>(approvalCards_->row(QString::fromStdString(id)));
+}
+
+void Sidebar::showTab(SidebarTab tab)
+{
+    tabPicker_->setCurrentIndex(int(std::find(allSidebarTabs.begin(), allSidebarTabs.end(), tab) - allSidebarTabs.begin()));
+    delete tabContent_;
+    tabContent_ = tab == SidebarTab::chat ? new ChatTab(model_) : inspectorPlace(tab);
+    tabPlace_->addWidget(tabContent_);
+    tabContent_->show();
+}
+
+const PendingApproval& Sidebar::pending(const QString& id) const
+{
+    const auto& requests = model_.pendingApprovals();
+    // The cards are keyed by the ids of this very list, so the request is there.
+    return *std::find_if(requests.begin(), requests.end(),
+                         [id = id.toStdString()](const PendingApproval& request) { return request.id == id; });
+}
+
+std::optional<std::string> Sidebar::scopeName(const PendingApproval& approval) const
+{
+    return chatScopeNames::approvalScope(approval.scope,
+                                         [this](const std::string& sceneId) { return model_.sceneName(sceneId); });
+}
+
+QWidget* Sidebar::makeApprovalCard(const QString& id)
+{
+    const PendingApproval& approval = pending(id);
+    return new ApprovalCard(
+        approval, scopeName(approval), [this] { model_.approveEverything(); },
+        [this, id = approval.id](bool allow, bool always) { model_.resolveApproval(id, allow, always); });
+}
+
+void Sidebar::refreshApprovalCards()
+{
+    QStringList ids;
+    for (const PendingApproval& approval : model_.pendingApprovals())
+        ids << QString::fromStdString(approval.id);
+    approvalCards_->setKeys(ids);
+}
+
+} // namespace zoetra

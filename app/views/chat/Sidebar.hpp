@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/conversation/PendingApproval.hpp"
+#include "app/model/ViewSelection.hpp"
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+class QVBoxLayout;
+
+namespace zoetra {
+class AppModel;
+class ApprovalCard;
+class Composer;
+class KeyedList;
+class SegmentedControl;
+class TurnBanner;
+
+/// The right-hand pane of the main window: the Chat | Design | Animation
+/// picker, the selected tab's content, and under it, whatever the tab, the
+/// turn banner, one card per tool approval of any scope, and the composer.
+/// Those three keep their widgets when the tab changes (a half-written message
+/// survives); the tab's content is made afresh each time its tab is chosen.
+class Sidebar : public QWidget {
+    Q_OBJECT
+public:
+    explicit Sidebar(AppModel& model, QWidget* parent = nullptr);
+
+    SegmentedControl* tabPicker() const { return tabPicker_; }
+    /// The selected tab's content: a ChatTab for the Chat tab.
+    QWidget* tabContent() const { return tabContent_; }
+    TurnBanner* banner() const { return banner_; }
+    /// The card of the pending approval `id`, or null.
+    ApprovalCard* approvalCard(const std::string& id) const;
+    Composer* composer() const { return composer_; }
+
+private:
+    void showTab(SidebarTab tab);
+    const PendingApproval& pending(const QString& id) const;
+    std::optional<std::string> scopeName(const PendingApproval& approval) const;
+    QWidget* makeApprovalCard(const QString& id);
+    void refreshApprovalCards();
+
+    AppModel& model_;
+    SegmentedControl* tabPicker_;
+    QVBoxLayout* tabPlace_;
+    QWidget* tabContent_ = nullptr;
+    TurnBanner* banner_;
+    KeyedList* approvalCards_;
+    Composer* composer_;
+};
+
+} // namespace zoetra

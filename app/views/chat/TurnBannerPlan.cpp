@@ -1,0 +1,27 @@
+#include "app/views/chat/TurnBannerPlan.hpp"
+
+namespace zoetra::turnBannerPlan {
+
+Plan plan(bool scopeBusy, bool chatTabShown, const std::optional<std::string>& unseenReply)
+{
+    if (scopeBusy)
+        return {Plan::Kind::working, !chatTabShown, {}};
+    if (unseenReply)
+        return {Plan::Kind::done, false, firstLines(*unseenReply)};
+    return {};
+}
+
+std::string firstLines(const std::string& text, int count)
+{
+    std::size_t end = 0;
+    for (int line = 0; line < count; ++line) {
+        end = text.find('\n', end);
+        if (end == std::string::npos)
+            return text;
+        if (line + 1 < count)
+            ++end;
+    }
+    return text.substr(0, end);
+}
+
+} // namespace zoetra::turnBannerPlan

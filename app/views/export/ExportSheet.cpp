@@ -1,0 +1,285 @@
+#include "app/views/export/ExportSheet.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/model/DesktopServices.hpp"
+#include "app/model/FileChooser.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/BrandTile.hpp"
+#include "app/views/kit/SegmentedControl.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zoetra {
+namespace {
+
+using exportSheetPlan::Body;
+using exportSheetPlan::Button;
+
+constexpr int sheetWidth = 440;
+constexpr int progressSteps = 1000;
+
+QLabel* sheetLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QVBoxLayout* sheetColumn(int spacing, QWidget* owner = nullptr)
+{
+    auto* layout = owner ? new QVBoxLayout(owner) : new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+/// Asks where to save the movie, then starts the export there, unless the sheet closed meanwhile.
+QCoro::Task<void> saveAndExport(QPointer<ExportSheet> sheet, VideoExporter* exporter,
+                                std::shared_ptr<FileChooser> files, Project project, ResolvedVideo video,
+                                ExportSettings settings)
+{
+    const exportSheetPlan::SaveProposal proposal = exportSheetPlan::saveProposal(project.timeline.name, settings.format);
+    FileChooser::FileType type{proposal.typeTitle, proposal.extension};
+    QCoro::Task<std::optional<std::filesystem::path>> asking = files->chooseSaveLocation(proposal.fileName, type);
+    const std::optional<std::filesystem::path> destination = co_await std::move(asking);
+    if (!sheet || !destination)
+        co_return;
+    exporter->start(project, video, settings, *destination);
+}
+
+} // namespace
+
+FormatRow::FormatRow(ExportFormat format, QWidget* parent) : QAbstractButton(parent), format_(format)
+{
+    setCheckable(true);
+    setAutoExclusive(true);
+    setText(QString::fromUtf8(rawValue(format).data(), qsizetype(rawValue(format).size())));
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize FormatRow::sizeHint() const { return {sheetWidth - 44, 34}; }
+
+void FormatRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double mark = 16;
+    const QRectF markBox(0, (height() - mark) / 2, mark, mark);
+    if (isChecked())
+        symbols::paint(painter, markBox, QStringLiteral("largecircle.fill.circle"), semantic::accent());
+    else
+        symbols::paint(painter, markBox, QStringLiteral("circle"), semantic::secondaryText());
+    const double left = markBox.right() + 10;
+    const QRectF lines(left, 0, width() - left, height());
+    painter.setPen(semantic::primaryText());
+    painter.setFont(brand::systemFont(13, QFont::Medium));
+    const double split = lines.height() / 2 + 2;
+    painter.drawText(QRectF(left, 0, lines.width(), split - 1), Qt::AlignLeft | Qt::AlignBottom, text());
+    painter.setPen(semantic::secondaryText());
+    painter.setFont(brand::systemFont(11));
+    painter.drawText(QRectF(left, split, lines.width(), lines.height() - split), Qt::AlignLeft | Qt::AlignTop,
+                     QString::fromStdString(exportSheetPlan::description(format_)));
+}
+
+ExportSheet::ExportSheet(AppModel& model, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
+                         std::shared_ptr<DesktopServices> desktop, QWidget* parent)
+    : QWidget(parent), model_(model), exporter_(exporter), files_(std::move(files)), desktop_(std::move(desktop))
+{
+    setFixedWidth(sheetWidth);
+    auto* layout = sheetColumn(18, this);
+    layout->setContentsMargins(22, 22, 22, 22);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(new BrandTile(QStringLiteral("film.stack"), 38));
+    auto* titles = sheetColumn(2);
+    titles->addWidget(sheetLabel(QStringLiteral("Export Video"), brand::systemFont(15, QFont::DemiBold),
+                                semantic::primaryText()));
+    summary_ = sheetLabel({}, brand::systemFont(12), semantic::secondaryText());
+    titles->addWidget(summary_);
+    header->addLayout(titles, 1);
+    layout->addLayout(header);
+
+    layout->addWidget(options_ = makeOptions());
+    layout->addWidget(progress_ = makeProgress());
+    layout->addWidget(saved_ = makeSaved());
+    failure_ = sheetLabel({}, brand::systemFont(12), semantic::red());
+    failure_->setWordWrap(true);
+    failure_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(failure_);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    makeButtons(buttonRow);
+    layout->addLayout(buttonRow);
+
+    connect(&exporter_, &VideoExporter::stateChanged, this, &ExportSheet::refresh);
+    for (auto changed : {&AppModel::projectChanged, &AppModel::videoChanged, &AppModel::scenesChanged})
+        connect(&model_, changed, this, &ExportSheet::refresh);
+    refresh();
+}
+
+QWidget* ExportSheet::makeOptions()
+{
+    auto* options = new QWidget;
+    auto* layout = sheetColumn(14, options);
+    auto* formats = sheetColumn(6);
+    formats->addWidget(sheetLabel(QStringLiteral("Format"), brand::systemFont(12, QFont::DemiBold),
+                                 semantic::primaryText()));
+    for (const ExportFormat format : allExportFormats) {
+        auto* row = new FormatRow(format);
+        row->setChecked(format == settings_.format);
+        connect(row, &FormatRow::clicked, this, [this, format] {
+            settings_.format = format;
+            refresh();
+        });
+        formatRows_[format] = row;
+        formats->addWidget(row);
+    }
+    layout->addLayout(formats);
+
+    auto* resolution = sheetColumn(6);
+    resolution->addWidget(sheetLabel(QStringLiteral("Resolution"), brand::systemFont(12, QFont::DemiBold),
+                                    semantic::primaryText()));
+    QStringList titles;
+    for (const auto& choice : exportSheetPlan::resolutions)
+        titles << QString::fromUtf8(choice.title);
+    resolution_ = new SegmentedControl(titles);
+    resolution_->setAccessibleName(QStringLiteral("Resolution"));
+    connect(resolution_, &SegmentedControl::currentIndexChanged, this, [this](int index) {
+        settings_.scale = exportSheetPlan::resolutions[index].scale;
+        refresh();
+    });
+    resolution->addWidget(resolution_);
+    layout->addLayout(resolution);
+    return options;
+}
+
+QWidget* ExportSheet::makeProgress()
+{
+    auto* progress = new QWidget;
+    auto* layout = sheetColumn(8, progress);
+    progressBar_ = new QProgressBar;
+    progressBar_->setRange(0, progressSteps);
+    progressBar_->setTextVisible(false);
+    progressBar_->setFixedHeight(6);
+    layout->addWidget(progressBar_);
+    // The interface fonts of Linux desktops draw their digits at one width already.
+    progressText_ = sheetLabel({}, brand::systemFont(12), semantic::secondaryText());
+    layout->addWidget(progressText_);
+    return progress;
+}
+
+QWidget* ExportSheet::makeSaved()
+{
+    auto* saved = new QWidget;
+    auto* row = new QHBoxLayout(saved);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* mark = new QLabel;
+    mark->setPixmap(symbols::icon(QStringLiteral("checkmark.circle.fill"), semantic::green()).pixmap(16, 16));
+    row->addWidget(mark);
+    savedText_ = sheetLabel({}, brand::systemFont(13, QFont::Medium), semantic::green());
+    row->addWidget(savedText_, 1);
+    return saved;
+}
+
+void ExportSheet::makeButtons(QHBoxLayout* row)
+{
+    for (const Button which : {Button::cancel, Button::showInFolder, Button::exportMovie, Button::done}) {
+        auto* button = new QPushButton(QString::fromStdString(exportSheetPlan::title(which)));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, which] { press(which); });
+        buttons_[which] = button;
+        row->addWidget(button);
+    }
+}
+
+QString ExportSheet::summary() const { return summary_->text(); }
+
+void ExportSheet::press(Button which)
+{
+    switch (which) {
+    case Button::cancel:
+        if (exporter_.state().kind == VideoExporter::State::Kind::rendering)
+            exporter_.cancel();
+        else
+            emit dismissRequested();
+        return;
+    case Button::exportMovie:
+        chooseDestination();
+        return;
+    case Button::showInFolder:
+        desktop_->revealInFileManager(exporter_.state().location);
+        return;
+    case Button::done:
+        exporter_.setState({});
+        emit dismissRequested();
+        return;
+    }
+}
+
+void ExportSheet::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && exporter_.state().kind == VideoExporter::State::Kind::rendering) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ExportSheet::chooseDestination()
+{
+    if (!model_.project() || !model_.video())
+        return;
+    detach(saveAndExport(QPointer(this), &exporter_, files_, *model_.project(), *model_.video(), settings_));
+}
+
+void ExportSheet::refresh()
+{
+    using Kind = VideoExporter::State::Kind;
+    const VideoExporter::State& state = exporter_.state();
+    std::optional<exportSheetPlan::Frame> frame;
+    if (const auto& project = model_.project())
+        frame = exportSheetPlan::Frame{project->timeline.width, project->timeline.height, project->timeline.fps};
+    const auto& video = model_.video();
+    summary_->setText(QString::fromStdString(exportSheetPlan::summary(
+        model_.scenes().size(), video ? std::optional(video->duration) : std::nullopt, frame, settings_.scale)));
+
+    const Body body = exportSheetPlan::body(state.kind);
+    options_->setVisible(body == Body::options);
+    progress_->setVisible(body == Body::progress);
+    saved_->setVisible(body == Body::saved);
+    for (const auto& [format, row] : formatRows_)
+        row->setChecked(format == settings_.format);
+    progressBar_->setValue(static_cast<int>(state.progress * progressSteps));
+    progressText_->setText(QString::fromStdString(exportSheetPlan::renderingText(state.progress)));
+    savedText_->setText(QStringLiteral("Saved ") + QString::fromStdString(state.location.filename().string()));
+    failure_->setVisible(state.kind == Kind::failed);
+    failure_->setText(QString::fromStdString(state.message));
+
+    const exportSheetPlan::Buttons plan = exportSheetPlan::buttons(state.kind, video.has_value());
+    for (const auto& [which, button] : buttons_) {
+        const bool shown = std::find(plan.row.begin(), plan.row.end(), which) != plan.row.end();
+        button->setVisible(shown);
+        button->setDefault(shown && plan.defaultButton == which);
+    }
+    buttons_.at(Button::exportMovie)->setEnabled(plan.exportEnabled);
+    adjustSize();
+}
+
+} // namespace zoetra

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/export/ExportFormat.hpp"
+#include "app/export/VideoExporter.hpp"
+#include "app/views/export/ExportSheetPlan.hpp"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace zoetra {
+
+class AppModel;
+class DesktopServices;
+class FileChooser;
+class SegmentedControl;
+
+/// One row of the format choice: a radio mark, the format's title and its description.
+class FormatRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    FormatRow(ExportFormat format, QWidget* parent = nullptr);
+
+    ExportFormat format() const { return format_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ExportFormat format_;
+};
+
+/// The sheet that exports the open project's video: a summary of what is
+/// exported, the format and resolution, a save dialog for the destination,
+/// then the window's exporter's progress, result or failure. What it shows
+/// follows the exporter's state; it keeps only the chosen settings, which
+/// start at H.264 and the project's size with every new sheet.
+class ExportSheet : public QWidget {
+    Q_OBJECT
+public:
+    ExportSheet(AppModel& model, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
+                std::shared_ptr<DesktopServices> desktop, QWidget* parent = nullptr);
+
+    const ExportSettings& settings() const { return settings_; }
+    QString summary() const;
+    QPushButton* button(exportSheetPlan::Button which) const { return buttons_.at(which); }
+    FormatRow* formatRow(ExportFormat format) const { return formatRows_.at(format); }
+    SegmentedControl* resolutionPicker() const { return resolution_; }
+    QLabel* progressText() const { return progressText_; }
+    QLabel* savedText() const { return savedText_; }
+    QLabel* failureText() const { return failure_; }
+
+protected:
+    /// Escape closes the sheet, except while the export runs: then only "Cancel" acts.
+    void keyPressEvent(QKeyEvent* event) override;
+
+signals:
+    /// The sheet asks to be closed ("Cancel", "Done").
+    void dismissRequested();
+
+private:
+    QWidget* makeOptions();
+    QWidget* makeProgress();
+    QWidget* makeSaved();
+    void makeButtons(QHBoxLayout* row);
+    void press(exportSheetPlan::Button which);
+    void chooseDestination();
+    void refresh();
+
+    AppModel& model_;
+    VideoExporter& exporter_;
+    std::shared_ptr<FileChooser> files_;
+    std::shared_ptr<DesktopServices> desktop_;
+    ExportSettings settings_;
+    QLabel* summary_ = nullptr;
+    QWidget* options_ = nullptr;
+    QWidget* progress_ = nullptr;
+    QWidget* saved_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QLabel* progressText_ = nullptr;
+    QLabel* savedText_ = nullptr;
+    QLabel* failure_ = nullptr;
+    SegmentedControl* resolution_ = nullptr;
+    std::map<ExportFormat, FormatRow*> formatRows_;
+    std::map<exportSheetPlan::Button, QPushButton*> buttons_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,194 @@
+#include "app/views/window/ContentView.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/export/ExportSheet.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/window/ErrorLine.hpp"
+#include "app/views/window/MusicDrop.hpp"
+#include "app/views/window/MusicNotice.hpp"
+#include "app/views/window/Sheet.hpp"
+#include "app/views/window/WindowToolbar.hpp"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QMimeData>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace zoetra {
+namespace {
+
+/// An empty place that another view fills through its layout.
+QWidget* contentPlace(const QString& name)
+{
+    auto* made = new QWidget;
+    made->setObjectName(name);
+    auto* layout = new QVBoxLayout(made);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return made;
+}
+
+QFrame* contentDivider(QFrame::Shape shape)
+{
+    auto* line = new QFrame;
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, semantic::separator());
+    line->setPalette(palette);
+    return line;
+}
+
+} // namespace
+
+ContentView::ContentView(AppModel& model, ContentServices services, QWidget* parent)
+    : QWidget(parent), model_(model), services_(std::move(services)),
+      exporter_(std::make_unique<VideoExporter>(services_.exportOptions)),
+      toolbar_(new WindowToolbar(model, services_.clock, this)), errorLine_(new ErrorLine(model, this))
+{
+    setAcceptDrops(true);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(toolbar_);
+    stack->addWidget(contentDivider(QFrame::HLine));
+    stack->addWidget(errorLine_);
+    stack->addWidget(makeSplit(), 1);
+    stack->addWidget(stripDivider_ = contentDivider(QFrame::HLine));
+    stripPlace_ = contentPlace(QStringLiteral("stripPlace"));
+    stripPlace_->setFixedHeight(stripHeight);
+    stack->addWidget(stripPlace_);
+
+    musicNotice_ = new MusicNotice(this);
+    makeSheets();
+
+    connect(toolbar_, &WindowToolbar::exportRequested, this, [this] { setExporting(true); });
+    connect(&model_, &AppModel::workspaceTabChanged, this, &ContentView::followWorkspaceTab);
+    connect(&model_, &AppModel::analyzingMusicChanged, this, &ContentView::followAnalysis);
+    connect(&model_, &AppModel::projectChanged, this, [this] { emit titleChanged(title()); });
+    followWorkspaceTab();
+    followAnalysis();
+}
+
+ContentView::~ContentView() = default;
+
+QWidget* ContentView::makeSplit()
+{
+    storyboardPlace_ = contentPlace(QStringLiteral("storyboardPlace"));
+    stagePlace_ = contentPlace(QStringLiteral("stagePlace"));
+    workspace_ = new QStackedWidget;
+    workspace_->addWidget(storyboardPlace_);
+    workspace_->addWidget(stagePlace_);
+    workspace_->setMinimumWidth(workspaceMinimumWidth);
+
+    sidebarPlace_ = contentPlace(QStringLiteral("sidebarPlace"));
+    sidebarPlace_->setMinimumWidth(sidebarMinimumWidth);
+    sidebarPlace_->setMaximumWidth(sidebarMaximumWidth);
+    sidebarPlace_->setAutoFillBackground(true);
+    QPalette background = sidebarPlace_->palette();
+    background.setColor(QPalette::Window, semantic::windowBackground());
+    sidebarPlace_->setPalette(background);
+
+    split_ = new QSplitter(Qt::Horizontal);
+    split_->setChildrenCollapsible(false);
+    split_->setHandleWidth(1);
+    split_->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgba(0, 0, 0, 26); }"));
+    split_->addWidget(workspace_);
+    split_->addWidget(sidebarPlace_);
+    split_->setStretchFactor(0, 1);
+    split_->setStretchFactor(1, 0);
+    split_->setSizes({workspaceMinimumWidth * 2, sidebarIdealWidth});
+    return split_;
+}
+
+void ContentView::makeSheets()
+{
+    exportSheet_ = new Sheet(this);
+    exportSheet_->setContentFactory([this] {
+        auto* sheet = new ExportSheet(model_, *exporter_, services_.files, services_.desktop);
+        connect(sheet, &ExportSheet::dismissRequested, sheet, [sheet] { Sheet::dismiss(sheet); });
+        return sheet;
+    });
+    exportSheet_->bind([this] { return exporting_; }, [this](bool on) { setExporting(on); });
+
+    newVideoSheet_ = new Sheet(this);
+    newVideoSheet_->bind([this] { return model_.showingNewVideo(); },
+                         [this](bool on) { model_.setShowingNewVideo(on); });
+    connect(&model_, &AppModel::showingNewVideoChanged, newVideoSheet_, &Sheet::follow);
+
+    artDirectionSheet_ = new Sheet(this);
+    artDirectionSheet_->bind([this] { return model_.showingArtDirection(); },
+                             [this](bool on) { model_.setShowingArtDirection(on); });
+    connect(&model_, &AppModel::showingArtDirectionChanged, artDirectionSheet_, &Sheet::follow);
+}
+
+QString ContentView::title() const
+{
+    const auto& project = model_.project();
+    return project ? QString::fromStdString(project->timeline.name) : QStringLiteral("Reelcraft");
+}
+
+void ContentView::setExporting(bool exporting)
+{
+    if (exporting_ == exporting)
+        return;
+    exporting_ = exporting;
+    exportSheet_->follow();
+}
+
+void ContentView::followWorkspaceTab()
+{
+    const bool editing = model_.workspaceTab() == WorkspaceTab::edit;
+    workspace_->setCurrentWidget(editing ? stagePlace_ : storyboardPlace_);
+    stripDivider_->setVisible(editing);
+    stripPlace_->setVisible(editing);
+}
+
+void ContentView::followAnalysis()
+{
+    musicNotice_->setVisible(model_.analyzingMusic());
+    musicNotice_->raise();
+    placeNotice();
+}
+
+void ContentView::placeNotice()
+{
+    const QSize size = musicNotice_->sizeHint();
+    // The toolbar is the window's chrome: the notice floats below it, over the workspace.
+    const int top = toolbar_->geometry().bottom() + 1 + MusicNotice::topOffset;
+    musicNotice_->setGeometry((width() - size.width()) / 2, top, size.width(), size.height());
+}
+
+void ContentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    model_.editorAppeared();
+}
+
+void ContentView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeNotice();
+}
+
+void ContentView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && musicDrop::choose(event->mimeData()->urls()))
+        event->acceptProposedAction();
+}
+
+void ContentView::dropEvent(QDropEvent* event)
+{
+    const auto music = musicDrop::choose(event->mimeData()->urls());
+    if (!music) {
+        event->ignore();
+        return;
+    }
+    model_.importMusic(*music);
+    event->acceptProposedAction();
+}
+
+} // namespace zoetra

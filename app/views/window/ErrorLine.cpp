@@ -1,0 +1,65 @@
+#include "app/views/window/ErrorLine.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace zoetra {
+
+ErrorLine::ErrorLine(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), label_(new QLabel(this)), close_(new QToolButton(this))
+{
+    setAutoFillBackground(true);
+    QPalette tinted = palette();
+    tinted.setColor(QPalette::Window, QColor(255, 235, 234));
+    tinted.setColor(QPalette::WindowText, semantic::red());
+    setPalette(tinted);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setFont(brand::systemFont(12));
+    label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label_->setWordWrap(true);
+    close_->setAutoRaise(true);
+    close_->setIcon(symbols::icon(QStringLiteral("xmark"), semantic::red()));
+    close_->setToolTip(QStringLiteral("Dismiss"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 4, 6, 4);
+    row->addWidget(label_, 1);
+    row->addWidget(close_);
+    connect(close_, &QToolButton::clicked, this, &ErrorLine::dismiss);
+    connect(&model_, &AppModel::historyErrorChanged, this, [this] { showFailure(Source::history, model_.historyError()); });
+    connect(&model_, &AppModel::toolErrorChanged, this, [this] { showFailure(Source::tool, model_.toolError()); });
+    setVisible(false);
+    if (model_.toolError())
+        showFailure(Source::tool, model_.toolError());
+    if (model_.historyError())
+        showFailure(Source::history, model_.historyError());
+}
+
+QString ErrorLine::text() const { return isHidden() ? QString() : label_->text(); }
+
+void ErrorLine::showFailure(Source source, const std::optional<std::string>& failure)
+{
+    if (failure) {
+        shown_ = source;
+        label_->setText(QString::fromStdString(*failure));
+        setVisible(true);
+    } else if (source == shown_) {
+        setVisible(false);
+    }
+}
+
+void ErrorLine::dismiss()
+{
+    setVisible(false);
+    if (shown_ == Source::history)
+        model_.setHistoryError(std::nullopt);
+    else
+        model_.setToolError(std::nullopt);
+}
+
+} // namespace zoetra

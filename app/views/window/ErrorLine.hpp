@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+class QLabel;
+class QToolButton;
+
+namespace zoetra {
+
+class AppModel;
+
+/// The model's latest failure that has no place of its own on screen (a
+/// failed edit or history move, a tool server that did not start), as one
+/// red line across the window with a close button. Closing it clears that
+/// failure on the model; a newer failure of either kind replaces the line.
+class ErrorLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit ErrorLine(AppModel& model, QWidget* parent = nullptr);
+
+    QString text() const;
+    QToolButton* closeButton() const { return close_; }
+
+private:
+    enum class Source { history, tool };
+    void showFailure(Source source, const std::optional<std::string>& failure);
+    void dismiss();
+
+    AppModel& model_;
+    Source shown_ = Source::history;
+    QLabel* label_;
+    QToolButton* close_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+namespace zoetra {
+
+/// A sheet of the main window: a window-modal dialog over it whose content is
+/// made afresh each time it is presented (so the content's own choices start
+/// over), bound two-way to a flag. `bind` ties it to the flag: setting the
+/// flag true presents the sheet, false closes it, and closing the sheet in any
+/// way (its content's dismiss, Escape, the window's close button) sets the
+/// flag false.
+///
+///   sheet->setContentFactory([&model] { return new NewVideoSheet(model); });
+///   sheet->bind([&] { return model.showingNewVideo(); },
+///               [&](bool on) { model.setShowingNewVideo(on); });
+///   connect(&model, &AppModel::showingNewVideoChanged, sheet, &Sheet::follow);
+///
+/// The content closes its sheet with `Sheet::dismiss(this)`.
+class Sheet : public QDialog {
+    Q_OBJECT
+public:
+    using ContentFactory = std::function<QWidget*()>;
+
+    explicit Sheet(QWidget* window);
+
+    /// How the content is made; without a factory the sheet never opens.
+    void setContentFactory(ContentFactory factory) { factory_ = std::move(factory); }
+    bool hasContentFactory() const { return static_cast<bool>(factory_); }
+    void bind(std::function<bool()> flag, std::function<void(bool)> setFlag);
+    /// Presents or closes the sheet as the flag now says.
+    void follow();
+    /// The content of the sheet now presented; null while closed.
+    QWidget* content() const { return content_; }
+
+    /// Closes the sheet that holds `content`.
+    static void dismiss(QWidget* content);
+
+protected:
+    void done(int result) override;
+
+private:
+    void present();
+
+    ContentFactory factory_;
+    std::function<bool()> flag_;
+    std::function<void(bool)> setFlag_;
+    QWidget* content_ = nullptr;
+};
+
+} // namespace zoetra

@@ -1,0 +1,106 @@
+#include "app/views/window/WindowToolbar.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandButton.hpp"
+#include "app/views/kit/LinuxWording.hpp"
+#include "app/views/kit/SegmentedControl.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace zoetra {
+namespace {
+
+constexpr int toolbarHeight = 44;
+
+/// A toolbar button showing its command's symbol and title; `shortcut` and `help` in the design's Mac wording.
+/// The command's shortcut works anywhere in the window.
+QToolButton* toolbarButton(const QString& title, const QString& symbol, const QString& shortcut,
+                           const QString& help, QWidget* parent)
+{
+    auto* command = new QAction(symbols::icon(symbol, semantic::primaryText()), title, parent);
+    if (!shortcut.isEmpty())
+        command->setShortcut(QKeySequence(linuxWording::shortcut(shortcut)));
+    command->setToolTip(help.isEmpty() ? title : linuxWording::text(help));
+    auto* button = new QToolButton(parent);
+    button->setDefaultAction(command);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(QSize(16, 16));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+/// "Storyboard", "Edit": one segment per workspace tab, in order.
+QStringList workspaceTitles()
+{
+    QStringList titles;
+    for (const WorkspaceTab tab : allWorkspaceTabs)
+        titles << QString::fromUtf8(title(tab).data(), qsizetype(title(tab).size()));
+    return titles;
+}
+
+} // namespace
+
+WindowToolbar::WindowToolbar(AppModel& model, WallClock clock, QWidget* parent)
+    : QWidget(parent), model_(model), history_(new HistoryControls(model, std::move(clock), this)),
+      picker_(new SegmentedControl(workspaceTitles(), this)),
+      artDirection_(toolbarButton(QStringLiteral("Art Direction"), QStringLiteral("paintpalette"),
+                                  QStringLiteral("⇧⌘L"),
+                                  QStringLiteral("Art direction — the look every scene follows (⇧⌘L)"), this)),
+      copyPath_(toolbarButton(QStringLiteral("Copy Path"), QStringLiteral("doc.on.doc"), {}, {}, this)),
+      openInEditor_(toolbarButton(QStringLiteral("Open in Editor"),
+                                  QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("⇧⌘O"),
+                                  {}, this)),
+      export_(new BrandButton(BrandButton::Style::lime, QStringLiteral("Export"), this)),
+      exportCommand_(new QAction(QStringLiteral("Export"), this))
+{
+    setFixedHeight(toolbarHeight);
+    picker_->setFixedWidth(pickerWidth);
+    picker_->setAccessibleName(QStringLiteral("Workspace"));
+    export_->setSymbol(QStringLiteral("square.and.arrow.up"));
+    export_->setToolTip(linuxWording::text(QStringLiteral("Export the whole video (⌘E)")));
+    exportCommand_->setShortcut(QKeySequence(linuxWording::shortcut(QStringLiteral("⌘E"))));
+    addAction(exportCommand_);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 0, 12, 0);
+    row->setSpacing(4);
+    row->addWidget(history_);
+    row->addStretch(1);
+    row->addWidget(picker_);
+    row->addStretch(1);
+    row->addWidget(artDirection_);
+    row->addWidget(copyPath_);
+    row->addWidget(openInEditor_);
+    row->addSpacing(8);
+    row->addWidget(export_);
+
+    connect(picker_, &SegmentedControl::currentIndexChanged, this, [this](int index) {
+        model_.setWorkspaceTab(allWorkspaceTabs.at(static_cast<std::size_t>(index)));
+    });
+    connect(artDirection_->defaultAction(), &QAction::triggered, this, [this] { model_.openArtDirection(); });
+    connect(copyPath_->defaultAction(), &QAction::triggered, this, [this] { model_.copyPath(); });
+    connect(openInEditor_->defaultAction(), &QAction::triggered, this, [this] { model_.openInEditor(); });
+    connect(export_, &BrandButton::clicked, exportCommand_, &QAction::trigger);
+    connect(exportCommand_, &QAction::triggered, this, &WindowToolbar::exportRequested);
+    connect(&model_, &AppModel::workspaceTabChanged, this, &WindowToolbar::refresh);
+    connect(&model_, &AppModel::videoChanged, this, &WindowToolbar::refresh);
+    refresh();
+}
+
+void WindowToolbar::refresh()
+{
+    const auto at = std::find(allWorkspaceTabs.begin(), allWorkspaceTabs.end(), model_.workspaceTab());
+    picker_->setCurrentIndex(static_cast<int>(at - allWorkspaceTabs.begin()));
+    export_->setEnabled(model_.video().has_value());
+    exportCommand_->setEnabled(export_->isEnabled());
+}
+
+} // namespace zoetra

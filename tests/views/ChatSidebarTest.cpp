@@ -1,0 +1,592 @@
+#include "app/views/chat/ActivityRow.hpp"
+#include "app/views/chat/ApprovalCard.hpp"
+#include "app/views/chat/ChatList.hpp"
+#include "app/views/chat/ChatRow.hpp"
+#include "app/views/chat/ChatTab.hpp"
+#include "app/views/chat/Composer.hpp"
+#include "app/views/chat/ComposerEditor.hpp"
+#include "app/views/chat/LayerChip.hpp"
+#include "app/views/chat/NoticeCard.hpp"
+#include "app/views/chat/ScopeMenu.hpp"
+#include "app/views/chat/Sidebar.hpp"
+#include "app/views/chat/TurnBanner.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/LayerStyle.hpp"
+#include "app/views/kit/LightAppearance.hpp"
+#include "app/views/kit/ModelWorkingStatus.hpp"
+#include "app/views/kit/SegmentedControl.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/WorkingShimmer.hpp"
+
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+#include "tests/testing/WaitUntil.hpp"
+#include "tests/testing/WidgetShots.hpp"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = ChatItem::Kind;
+
+const std::string dot = " \u00B7 ";
+
+/// One approval request as the tool server makes it; its answer arrives once
+/// the request is answered.
+struct Request {
+    Request(AppModel& model, std::string tool, JSONValue input, std::optional<std::string> scope)
+        : answer(std::make_shared<std::optional<bool>>()),
+          running(wait(model.requestApproval(std::move(tool), std::move(input), std::move(scope)), answer))
+    {
+    }
+    static QCoro::Task<void> wait(QCoro::Task<bool> request, std::shared_ptr<std::optional<bool>> answer)
+    {
+        *answer = co_await std::move(request);
+    }
+    std::optional<bool> settled() const
+    {
+        test::waitUntil([this] { return answer->has_value(); }, 2s);
+        return *answer;
+    }
+
+    std::shared_ptr<std::optional<bool>> answer;
+    QCoro::Task<void> running;
+};
+
+JSONValue command(const std::string& line) { return JSONValue::object({{"command", line}}); }
+
+/// The real model over fakes, with a two-scene project open (the intro holds
+/// a "Headline" text layer), the fake Claude Code found, the intro's chat on
+/// screen, and the sidebar on it at the width of the main window's pane.
+class ChatSidebarTest : public ::testing::Test {
+protected:
+    ChatSidebarTest()
+    {
+        project.write(".zoetra/.keep", "");
+        rig.agents.installed = {"claude-code"};
+        test::runTask(model().redetectAgents());
+        model().setAgentDetectionFinished(true);
+        model().open(project.root(), false);
+        rig.advance(0ms);
+        model().setSelectedSceneID("intro");
+        sidebar.resize(360, 820);
+        sidebar.show();
+        QApplication::setActiveWindow(&sidebar);
+        QApplication::processEvents();
+    }
+    ~ChatSidebarTest() override
+    {
+        // A turn still running ends with its stream, before the model goes.
+        for (const auto& start : rig.agents.starts)
+            for (const auto& turn : start.session->turns)
+                turn->finish();
+        rig.advance(0ms);
+    }
+
+    AppModel& model() { return rig.model(); }
+    ChatTab& chatTab() { return *qobject_cast<ChatTab*>(sidebar.tabContent()); }
+    ChatList& list() { return *chatTab().list(); }
+    Composer& composer() { return *sidebar.composer(); }
+    TurnBanner& banner() { return *sidebar.banner(); }
+    AgentEventChannel& channel() { return *rig.agents.starts.back().session->turns.back(); }
+
+    void sendInIntro(const std::string& text)
+    {
+        model().send(text);
+        rig.advance(0ms);
+    }
+    void endTurn(const std::vector<AgentEvent>& events = {})
+    {
+        for (const AgentEvent& event : events)
+            channel().push(event);
+        channel().finish();
+        rig.advance(0ms);
+    }
+    void typeInComposer(const QString& text)
+    {
+        composer().editor()->setFocus();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            if (index > 0)
+                QTest::keyClick(composer().editor(), Qt::Key_Return);
+            QTest::keyClicks(composer().editor(), lines[index]);
+        }
+    }
+    /// Lets the layouts settle: a widget that changes its size on a new width
+    /// asks its parents again, one round of events per level.
+    void settleLayout()
+    {
+        for (int round = 0; round < 6; ++round)
+            QApplication::processEvents();
+    }
+
+    test::ProjectFixture project{
+        {{"intro", 2000, R"([{"type":"Text","id":"headline","name":"Headline","props":{"text":"Hi"}}])", "Opening"},
+         {"outro", 3000, "[]", ""}}};
+    test::ModelRig rig;
+    Sidebar sidebar{rig.model()};
+};
+
+TEST_F(ChatSidebarTest, typingAndCtrlReturnSendTheMessageAndEmptyTheEditor)
+{
+    EXPECT_FALSE(composer().sendButton()->isEnabled());
+    EXPECT_EQ(composer().sendButton()->toolTip(), "Send (Ctrl+Return)");
+
+    typeInComposer(QStringLiteral("   \n  "));
+    EXPECT_FALSE(composer().sendButton()->isEnabled());
+    QTest::keyClick(composer().editor(), Qt::Key_Return, Qt::ControlModifier);
+    rig.advance(0ms);
+    EXPECT_TRUE(rig.agents.starts.empty()) << "white space only sends nothing";
+    EXPECT_EQ(composer().editor()->toPlainText(), "   \n  ") << "and keeps the text";
+
+    typeInComposer(QStringLiteral("Make it blue \n"));
+    EXPECT_TRUE(composer().sendButton()->isEnabled());
+    QTest::keyClick(composer().editor(), Qt::Key_Return, Qt::ControlModifier);
+    rig.advance(0ms);
+    EXPECT_EQ(rig.agents.sentTexts(), std::vector<std::string>{"Make it blue"});
+    EXPECT_EQ(composer().editor()->toPlainText(), "");
+
+    // While the turn runs, Send waits and the next draft stays.
+    typeInComposer(QStringLiteral("Now red"));
+    EXPECT_FALSE(composer().sendButton()->isEnabled());
+    QTest::keyClick(composer().editor(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(composer().editor()->toPlainText(), "Now red");
+    endTurn();
+    EXPECT_TRUE(composer().sendButton()->isEnabled());
+
+    QTest::mouseClick(composer().sendButton(), Qt::LeftButton);
+    rig.advance(0ms);
+    EXPECT_EQ(rig.agents.sentTexts(), (std::vector<std::string>{"Make it blue", "Now red"}));
+    EXPECT_EQ(composer().editor()->toPlainText(), "");
+}
+
+TEST_F(ChatSidebarTest, sendStaysOffWithoutAnAgentAndTheDraftSurvivesTabChanges)
+{
+    typeInComposer(QStringLiteral("Half a thought"));
+    model().setAgentInstallation(std::nullopt);
+    EXPECT_FALSE(composer().sendButton()->isEnabled());
+    model().setSidebarTab(SidebarTab::design);
+    model().setSidebarTab(SidebarTab::chat);
+    EXPECT_EQ(composer().editor()->toPlainText(), "Half a thought");
+}
+
+TEST_F(ChatSidebarTest, theEditorGrowsWithItsTextBetweenItsBounds)
+{
+    EXPECT_EQ(composer().editor()->height(), ComposerEditor::minimumTextHeight);
+    typeInComposer(QStringLiteral("1\n2\n3\n4"));
+    const int fourLines = composer().editor()->height();
+    EXPECT_GT(fourLines, ComposerEditor::minimumTextHeight);
+    typeInComposer(QStringLiteral("\n5\n6\n7\n8\n9\n10\n11\n12"));
+    EXPECT_EQ(composer().editor()->height(), ComposerEditor::maximumTextHeight);
+    EXPECT_GT(composer().editor()->verticalScrollBar()->maximum(), 0) << "the rest scrolls";
+}
+
+TEST_F(ChatSidebarTest, theLayerChipNamesTheSelectedLayerInTheSceneChatAndItsButtonClearsTheSelection)
+{
+    EXPECT_TRUE(composer().chip()->isHidden());
+    EXPECT_EQ(composer().editor()->placeholderText(), "What should change?");
+
+    model().setSelectedLayerID("headline");
+    model().setEditingTextLayer("headline");
+    ASSERT_FALSE(composer().chip()->isHidden());
+    EXPECT_EQ(composer().chip()->symbol(), "textformat");
+    EXPECT_EQ(composer().chip()->name(), "Headline");
+    EXPECT_EQ(composer().chip()->color(), layerStyle::color("Text"));
+    EXPECT_EQ(composer().chip()->toolTip(), "Your message is about this layer");
+    EXPECT_EQ(composer().editor()->placeholderText(), "What should change about Headline?");
+
+    model().setChatScope(ChatScope::project);
+    EXPECT_TRUE(composer().chip()->isHidden());
+    EXPECT_EQ(composer().editor()->placeholderText(), "What should change about Headline?");
+    model().setChatScope(ChatScope::scene);
+
+    typeInComposer(QStringLiteral("Draft"));
+    QTest::mouseClick(composer().chip()->removeButton(), Qt::LeftButton);
+    EXPECT_EQ(model().selectedLayerID(), std::nullopt);
+    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+    EXPECT_EQ(model().selectedSceneID(), "intro");
+    EXPECT_TRUE(composer().chip()->isHidden());
+    EXPECT_EQ(composer().editor()->toPlainText(), "Draft");
+    EXPECT_EQ(composer().editor()->placeholderText(), "What should change?");
+}
+
+TEST_F(ChatSidebarTest, theListFollowsTheTurnWithAPlaceholderThenTheRunningGroup)
+{
+    EXPECT_EQ(list().notice()->text().toStdString(), chatListPlan::describeWhatYouWant);
+    sendInIntro("Make it blue");
+    EXPECT_TRUE(list().notice()->isHidden());
+    ASSERT_EQ(list().rowKeys().size(), 2u);
+    EXPECT_EQ(list().rowKeys().back(), "working");
+    auto* placeholder = static_cast<ActivityRow*>(list().row("working"));
+    EXPECT_EQ(placeholder->title(), "Working\u2026");
+    EXPECT_TRUE(placeholder->showsSpinner());
+    EXPECT_FALSE(placeholder->titleButton()->isEnabled());
+
+    channel().push(AgentEvent::toolUse("Read", "/p/scenes/intro/scene.json"));
+    channel().push(AgentEvent::toolUse("Edit", "/p/scenes/intro/Title.tsx"));
+    rig.advance(0ms);
+    const std::string groupKey = list().rowKeys().back();
+    auto* group = static_cast<ActivityRow*>(list().row(groupKey));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(list().row("working"), nullptr);
+    EXPECT_EQ(group->title(), "Working \u00B7 2 actions");
+
+    QTest::mouseClick(group->titleButton(), Qt::LeftButton);
+    ASSERT_TRUE(group->expanded());
+    channel().push(AgentEvent::toolUse("mcp__zoetra__render_frame", "intro"));
+    rig.advance(0ms);
+    EXPECT_EQ(list().row(groupKey), group) << "a growing group keeps its row";
+    EXPECT_TRUE(group->expanded());
+    QStringList phrases, tooltips;
+    for (QLabel* step : group->stepLabels()) {
+        phrases << step->text();
+        tooltips << step->toolTip();
+    }
+    EXPECT_EQ(phrases, (QStringList{"Looked at the project", "Updated the scene", "Checked a frame"}));
+    EXPECT_EQ(tooltips.at(1).toStdString(), "Edit" + dot + "Title.tsx");
+
+    endTurn({AgentEvent::text("Done, it is blue.")});
+    EXPECT_EQ(group->title(), "3 actions");
+    EXPECT_FALSE(group->showsSpinner());
+}
+
+TEST_F(ChatSidebarTest, anExpandedGroupPushesTheRowsBelowItDown)
+{
+    model().setChats({{"scene:intro",
+                       {{"U1", Kind::user, "Tidy up", std::nullopt},
+                        {"T1", Kind::tool, "Read" + dot + "scene.json", std::nullopt},
+                        {"T2", Kind::tool, "Edit" + dot + "Title.tsx", std::nullopt},
+                        {"A1", Kind::assistant, "Tidied.", std::nullopt}}}});
+    settleLayout();
+    auto* group = static_cast<ActivityRow*>(list().row("activity:T1"));
+    QWidget* answer = list().row("item:A1");
+    const int collapsedTop = answer->y();
+    QTest::mouseClick(group->titleButton(), Qt::LeftButton);
+    settleLayout();
+    EXPECT_GT(answer->y(), collapsedTop + 20) << "two step lines now lie above the answer";
+    EXPECT_GE(answer->y(), group->geometry().bottom());
+    QTest::mouseClick(group->titleButton(), Qt::LeftButton);
+    settleLayout();
+    EXPECT_EQ(answer->y(), collapsedTop);
+}
+
+TEST_F(ChatSidebarTest, clearChatEmptiesTheListAndBringsBackTheInvitation)
+{
+    sendInIntro("Make it blue");
+    endTurn({AgentEvent::text("Blue.")});
+    ASSERT_EQ(list().rowKeys().size(), 2u);
+    chatTab().scopeMenu()->clearChatAction()->trigger();
+    EXPECT_TRUE(list().rowKeys().empty());
+    EXPECT_TRUE(model().chats().at("scene:intro").empty());
+    EXPECT_FALSE(list().notice()->isHidden());
+    EXPECT_EQ(list().notice()->text().toStdString(), chatListPlan::describeWhatYouWant);
+}
+
+TEST_F(ChatSidebarTest, theScopeMenuChoosesTheConversationAndNamesIt)
+{
+    ScopeMenu& menu = *chatTab().scopeMenu();
+    EXPECT_EQ(menu.title(), "Opening");
+    EXPECT_EQ(menu.badge(), "Scene");
+    EXPECT_TRUE(menu.thisSceneAction()->isChecked());
+    menu.wholeProjectAction()->trigger();
+    EXPECT_EQ(model().chatScope(), ChatScope::project);
+    EXPECT_EQ(menu.title(), "Fixture");
+    EXPECT_EQ(menu.badge(), "Project");
+    EXPECT_TRUE(menu.wholeProjectAction()->isChecked());
+}
+
+TEST_F(ChatSidebarTest, stopInterruptsTheAgentOfTheScopeOnScreen)
+{
+    sendInIntro("Make it blue");
+    ASSERT_FALSE(banner().stopButton()->isHidden());
+    EXPECT_TRUE(banner().shimmer()->isActive());
+    EXPECT_EQ(banner().status()->scopeKey(), "scene:intro");
+    EXPECT_TRUE(banner().showChatButton()->isHidden()) << "the Chat tab is on screen";
+    QTest::mouseClick(banner().stopButton(), Qt::LeftButton);
+    EXPECT_EQ(rig.agents.starts.back().session->interrupts, 1);
+}
+
+TEST_F(ChatSidebarTest, awayFromTheChatTheBannerOffersTheChatAndSaysDoneUntilTheChatIsSeen)
+{
+    sendInIntro("Make it blue");
+    model().setSidebarTab(SidebarTab::design);
+    ASSERT_FALSE(banner().showChatButton()->isHidden());
+    QTest::mouseClick(banner().showChatButton(), Qt::LeftButton);
+    EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
+
+    model().setSidebarTab(SidebarTab::animation);
+    endTurn({AgentEvent::text("First **line**\nSecond\nThird\nFourth")});
+    ASSERT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::done);
+    QTextDocument reply;
+    reply.setHtml(banner().replyLabel()->text());
+    EXPECT_EQ(reply.toPlainText(), "First line\nSecond\nThird");
+    EXPECT_FALSE(banner().shimmer()->isActive());
+
+    QTest::mouseClick(banner().openChatButton(), Qt::LeftButton);
+    EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
+    EXPECT_TRUE(model().unseenReplies().empty()) << "the chat on screen clears the mark";
+    EXPECT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::none);
+}
+
+TEST_F(ChatSidebarTest, theDismissButtonRemovesTheDoneBannerWithoutChangingTabs)
+{
+    model().setSidebarTab(SidebarTab::design);
+    model().setUnseenReplies({{"scene:intro", "All set."}, {"project", "Other"}});
+    ASSERT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::done);
+    QTest::mouseClick(banner().dismissButton(), Qt::LeftButton);
+    EXPECT_EQ(model().unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
+    EXPECT_EQ(model().sidebarTab(), SidebarTab::design);
+}
+
+TEST_F(ChatSidebarTest, theChatOnScreenClearsTheUnseenReplyOfEachScopeItShows)
+{
+    model().setUnseenReplies({{"project", "Project reply"}, {"scene:outro", "Outro reply"}});
+    EXPECT_EQ(model().unseenReplies().size(), 2u) << "other scopes keep their marks";
+    model().setChatScope(ChatScope::project);
+    EXPECT_FALSE(model().unseenReplies().contains("project")) << "a scope that comes on screen";
+    model().setChatScope(ChatScope::scene);
+    model().setSelectedSceneID("outro");
+    EXPECT_TRUE(model().unseenReplies().empty()) << "a scene that comes on screen";
+    model().setUnseenReplies({{"scene:outro", "Late reply"}});
+    EXPECT_TRUE(model().unseenReplies().empty()) << "a reply noted while on screen";
+
+    model().setSidebarTab(SidebarTab::design);
+    model().setUnseenReplies({{"scene:outro", "Away"}});
+    EXPECT_EQ(model().unseenReplies().size(), 1u) << "no chat on screen";
+    model().setSidebarTab(SidebarTab::chat);
+    EXPECT_TRUE(model().unseenReplies().empty()) << "the chat coming on screen";
+}
+
+TEST_F(ChatSidebarTest, eachCardControlAnswersItsRequest)
+{
+    struct Case {
+        const char* control;
+        std::function<void(ApprovalCard&)> press;
+        bool allowed;
+        bool remembered;
+        bool everything;
+    };
+    const Case cases[] = {
+        {"Deny", [](ApprovalCard& card) { QTest::mouseClick(card.denyButton(), Qt::LeftButton); }, false, false, false},
+        {"Allow Once", [](ApprovalCard& card) { QTest::mouseClick(card.allowOnceButton(), Qt::LeftButton); }, true,
+         false, false},
+        {"Always Allow", [](ApprovalCard& card) { card.alwaysAllowButton()->click(); }, true, true, false},
+        {"Always allow Bash",
+         [](ApprovalCard& card) {
+             QAction* item = card.alwaysAllowButton()->menu()->actions().at(0);
+             EXPECT_EQ(item->text(), "Always allow Bash");
+             item->trigger();
+         },
+         true, true, false},
+        {"Approve everything from now on",
+         [](ApprovalCard& card) {
+             QAction* item = card.alwaysAllowButton()->menu()->actions().at(1);
+             EXPECT_EQ(item->text(), "Approve everything from now on");
+             item->trigger();
+         },
+         true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        test::ModelRig caseRig;
+        Sidebar caseSidebar(caseRig.model());
+        Request request(caseRig.model(), "Bash", command("git status"), "project");
+        ASSERT_EQ(caseRig.model().pendingApprovals().size(), 1u);
+        const std::string id = caseRig.model().pendingApprovals().front().id;
+        ApprovalCard* card = caseSidebar.approvalCard(id);
+        ASSERT_NE(card, nullptr);
+        c.press(*card);
+        EXPECT_EQ(request.settled(), c.allowed);
+        EXPECT_TRUE(caseRig.model().pendingApprovals().empty());
+        const auto& remembered = caseRig.model().permissions().remembered();
+        EXPECT_EQ(std::find(remembered.begin(), remembered.end(), "Bash:git") != remembered.end(), c.remembered);
+        EXPECT_EQ(caseRig.model().permissions().approveEverything(), c.everything);
+        EXPECT_EQ(caseSidebar.approvalCard(id), nullptr) << "the answered card goes";
+    }
+}
+
+TEST_F(ChatSidebarTest, cardsOfEveryScopeNameTheirScopeWhateverTheTab)
+{
+    model().setChatScope(ChatScope::project);
+    model().setSidebarTab(SidebarTab::design);
+    Request fromScene(model(), "Bash", command("npm test"), "scene:intro");
+    Request withoutScope(model(), "Write", JSONValue::object({{"file_path", "/p/notes.md"}}), std::nullopt);
+    const auto& pending = model().pendingApprovals();
+    ASSERT_EQ(pending.size(), 2u);
+    ApprovalCard* sceneCard = sidebar.approvalCard(pending[0].id);
+    ApprovalCard* unscopedCard = sidebar.approvalCard(pending[1].id);
+    ASSERT_TRUE(sceneCard && unscopedCard);
+    EXPECT_EQ(sceneCard->header(), "The agent wants to use Bash \u00B7 Opening");
+    EXPECT_EQ(unscopedCard->header(), "The agent wants to use Write");
+    EXPECT_EQ(unscopedCard->summary()->toPlainText(), "/p/notes.md");
+    Request marked(model(), "mcp__<b>x</b>", JSONValue::object({}), "project");
+    EXPECT_EQ(sidebar.approvalCard(pending[2].id)->header(), "The agent wants to use mcp__<b>x</b> \u00B7 Project")
+        << "a tool name is text, not markup";
+    model().approveEverything();
+    EXPECT_EQ(fromScene.settled(), true);
+    EXPECT_EQ(withoutScope.settled(), true);
+}
+
+TEST_F(ChatSidebarTest, aLongCommandShowsFourLinesAndTheRestScrolls)
+{
+    std::string tenLines;
+    for (int line = 1; line <= 10; ++line)
+        tenLines += "echo line " + std::to_string(line) + (line < 10 ? "\n" : "");
+    Request request(model(), "Bash", command(tenLines), "scene:intro");
+    settleLayout();
+    QTextEdit& summary = *sidebar.approvalCard(model().pendingApprovals().front().id)->summary();
+    const double lineHeight = QFontMetricsF(summary.font()).height();
+    EXPECT_NEAR(summary.height(), 4 * lineHeight + 16, 1);
+    EXPECT_EQ(summary.cursorForPosition(QPoint(10, 10)).block().text(), "echo line 1");
+    EXPECT_EQ(summary.cursorForPosition(QPoint(10, summary.viewport()->height() - 10)).block().text(), "echo line 4");
+
+    QScrollBar& bar = *summary.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "the rest is reachable";
+    bar.setValue(bar.maximum());
+    EXPECT_EQ(summary.cursorForPosition(QPoint(10, summary.viewport()->height() - 10)).block().text(),
+              "echo line 10");
+    EXPECT_EQ(summary.toPlainText().toStdString(), tenLines) << "the whole command, selectable";
+
+    Request shortRequest(model(), "Bash", command("ls"), "scene:intro");
+    settleLayout();
+    EXPECT_NEAR(sidebar.approvalCard(model().pendingApprovals().back().id)->summary()->height(), lineHeight + 16, 1);
+    model().approveEverything();
+}
+
+TEST_F(ChatSidebarTest, onlyTheAgentsProseIsReadAsMarkdown)
+{
+    const std::string text = "<img src=x> and **bold**";
+    model().setChats({{"scene:intro",
+                       {{"U1", Kind::user, text, std::nullopt},
+                        {"A1", Kind::assistant, text, std::nullopt},
+                        {"E1", Kind::error, text, std::nullopt}}}});
+    QLabel& user = *static_cast<ChatRow*>(list().row("item:U1"))->textLabel();
+    QLabel& prose = *static_cast<ChatRow*>(list().row("item:A1"))->textLabel();
+    QLabel& error = *static_cast<ChatRow*>(list().row("item:E1"))->textLabel();
+    for (QLabel* plain : {&user, &error}) {
+        EXPECT_EQ(plain->textFormat(), Qt::PlainText);
+        EXPECT_EQ(plain->text().toStdString(), text);
+    }
+
+    QTextDocument shown;
+    shown.setHtml(prose.text());
+    EXPECT_EQ(shown.toPlainText(), "<img src=x> and bold");
+    const QTextBlock block = shown.firstBlock();
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextFragment part = fragment.fragment();
+        EXPECT_EQ(part.charFormat().fontWeight() >= QFont::Bold, part.text() == "bold") << part.text().toStdString();
+        EXPECT_FALSE(part.charFormat().isImageFormat());
+    }
+}
+
+TEST_F(ChatSidebarTest, aUserMessageAboutALayerSaysSoAboveItsBubble)
+{
+    model().setChats({{"scene:intro", {{"U1", Kind::user, "Bigger", "Headline"}, {"U2", Kind::user, "Plain", std::nullopt}}}});
+    auto* about = static_cast<ChatRow*>(list().row("item:U1"))->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->toolTip(), "This message was about the Headline layer");
+    const auto labels = static_cast<ChatRow*>(list().row("item:U2"))->findChildren<QLabel*>();
+    EXPECT_EQ(labels.size(), 1) << "the bubble alone";
+    EXPECT_FALSE(ChatRow({"T1", Kind::tool, "Edit" + dot + "x", std::nullopt}).isVisibleTo(nullptr)) << "a tool row takes no room";
+}
+
+TEST_F(ChatSidebarTest, aNewItemKeepsTheListAtItsBottom)
+{
+    std::vector<ChatItem> chat;
+    for (int index = 0; index < 40; ++index)
+        chat.push_back(ChatItem::make(index % 2 ? Kind::assistant : Kind::user, "Message " + std::to_string(index)));
+    model().setChats({{"scene:intro", chat}});
+    settleLayout();
+    QScrollBar& bar = *list().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    EXPECT_EQ(bar.value(), bar.maximum()) << "the list opens at the end";
+
+    const int before = bar.maximum();
+    model().append(ChatItem::make(Kind::assistant, "One more\nwith a second line"), "scene:intro");
+    settleLayout();
+    EXPECT_GT(bar.maximum(), before);
+    EXPECT_EQ(bar.value(), bar.maximum());
+
+    bar.setValue(0);
+    model().append(ChatItem::make(Kind::user, "Another"), "scene:intro");
+    settleLayout();
+    EXPECT_EQ(bar.value(), bar.maximum()) << "a longer chat scrolls to its last message";
+}
+
+TEST_F(ChatSidebarTest, screenshotOfAChatWithAPendingApproval)
+{
+    useLightAppearance(*qApp);
+    model().setChats({{"scene:intro",
+                       {
+                           ChatItem::make(Kind::user, "Make the headline pop a bit more", "Headline"),
+                           ChatItem::make(Kind::assistant, "I'll look at the scene first."),
+                           ChatItem::make(Kind::tool, "Read" + dot + "scene.json"),
+                           ChatItem::make(Kind::tool, "Edit" + dot + "Headline.tsx"),
+                           ChatItem::make(Kind::tool, "mcp__zoetra__render_frame" + dot + "intro"),
+                           ChatItem::make(Kind::assistant,
+                                          "The headline is now **larger** and springs in with a short `ease-out`."),
+                           ChatItem::make(Kind::status, "13s" + dot + "$0.05"),
+                       }}});
+    model().setSelectedLayerID("headline");
+    model().setSidebarTab(SidebarTab::chat);
+    Request request(model(), "Bash", command("npm run build -- --scene intro && npx tsc --noEmit"), "scene:intro");
+    settleLayout();
+
+    const QImage shot = test::screenshot(sidebar, "chat-sidebar");
+    const QColor background = shot.pixelColor(2, shot.height() / 2);
+
+    const auto blend = [&](const QColor& over, double opacity) {
+        return QColor(qRound(background.red() * (1 - opacity) + over.red() * opacity),
+                      qRound(background.green() * (1 - opacity) + over.green() * opacity),
+                      qRound(background.blue() * (1 - opacity) + over.blue() * opacity));
+    };
+    const std::string userKey = list().rowKeys().at(0);
+    QLabel& bubble = *static_cast<ChatRow*>(list().row(userKey))->textLabel();
+    const QPoint bubbleEdge = bubble.mapTo(&sidebar, QPoint(4, bubble.height() / 2));
+    EXPECT_TRUE(test::near(shot.pixelColor(bubbleEdge), blend(brand::stone(), 0.75), 3))
+        << "stone fill: " << shot.pixelColor(bubbleEdge).name().toStdString();
+
+    ApprovalCard& card = *sidebar.approvalCard(model().pendingApprovals().front().id);
+    const QPoint cardEdge = card.mapTo(&sidebar, QPoint(16, card.height() / 2));
+    EXPECT_TRUE(test::near(shot.pixelColor(cardEdge), blend(semantic::orange(), 0.35), 12))
+        << "orange border: " << shot.pixelColor(cardEdge).name().toStdString();
+    model().approveEverything();
+}
+
+TEST_F(ChatSidebarTest, screenshotOfAWorkingTurnAwayFromTheChat)
+{
+    useLightAppearance(*qApp);
+    sendInIntro("Make the headline pop");
+    channel().push(AgentEvent::toolUse("Read", "/p/scenes/intro/scene.json"));
+    channel().push(AgentEvent::toolUse("Edit", "/p/scenes/intro/Headline.tsx"));
+    rig.advance(0ms);
+    model().setSidebarTab(SidebarTab::design);
+    settleLayout();
+    const QImage shot = test::screenshot(sidebar, "chat-sidebar-working");
+    EXPECT_EQ(shot.width(), 360) << "the working banner fits the pane";
+    const QPoint inside = banner().mapTo(&sidebar, QPoint(banner().width() / 2, 10));
+    EXPECT_GT(shot.pixelColor(inside).green(), shot.pixelColor(inside).blue()) << "the lime banner";
+
+    model().setSidebarTab(SidebarTab::chat);
+    settleLayout();
+    auto* group = static_cast<ActivityRow*>(list().row(list().rowKeys().back()));
+    QTest::mouseClick(group->titleButton(), Qt::LeftButton);
+    settleLayout();
+    test::screenshot(sidebar, "chat-sidebar-working-expanded");
+}
+
+} // namespace
+} // namespace zoetra

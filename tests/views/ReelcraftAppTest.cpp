@@ -1,0 +1,124 @@
+#include "app/views/ReelcraftApp.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandButton.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/window/WindowToolbar.hpp"
+#include "kit/agents/ShellEnvironment.hpp"
+#include "kit/support/SettingsStore.hpp"
+
+#include "testing/FakeNotificationCentre.hpp"
+#include "testing/ProgramRun.hpp"
+#include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
+#include "testing/WidgetShots.hpp"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A temporary home and configuration folder for the process while it lives.
+class TemporaryHome {
+public:
+    TemporaryHome() : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", QByteArray::fromStdString(folder.path().string()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder.path() / ".config").string()));
+    }
+    ~TemporaryHome()
+    {
+        qputenv("HOME", home_);
+        if (config_.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config_);
+    }
+    std::filesystem::path sample() const { return folder.path() / "Documents/Reelcraft/Sample"; }
+
+    test::TemporaryFolder folder;
+
+private:
+    QByteArray home_;
+    QByteArray config_;
+};
+
+std::string gitLog(const std::filesystem::path& repository)
+{
+    const QString history = QString::fromStdString((repository / ".zoetra/history.git").string());
+    return test::runProgram("/usr/bin/git", {"--git-dir", history, "log", "--format=%s"}, repository)
+        .standardOutput.toStdString();
+}
+
+// The application on its real services in this process, as the program makes it.
+TEST(ReelcraftAppRun, opensTheSampleInTheMainWindowOnceOnboardingIsCompleted)
+{
+    TemporaryHome home;
+    FileSettingsStore settings(FileSettingsStore::standardFile());
+    ASSERT_EQ(FileSettingsStore::standardFile(), home.folder.path() / ".config/reelcraft/settings.json");
+    settings.set(std::string(ReelcraftApp::onboardingKey), true);
+    test::FakeNotifications notifications;
+    const auto shell = std::make_shared<ShellEnvironment>(
+        ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/usr/bin:/bin"}});
+    QByteArray keptFrame;
+    {
+        ReelcraftApp app(*qobject_cast<QApplication*>(qApp),
+                         {settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }});
+        app.start();
+        MainWindow& window = app.mainWindow();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.size(), MainWindow::defaultSize);
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightness() > 200, true) << "the light look";
+
+        AppModel& model = app.model();
+        ASSERT_TRUE(test::waitUntil([&] { return model.project() && model.project()->root == home.sample(); }, 60s))
+            << model.loadError().value_or("");
+        ASSERT_TRUE(test::waitUntil([&] {
+            return model.buildVersions().size() == model.scenes().size() && !model.scenes().empty();
+        }, 120s));
+        EXPECT_TRUE(model.buildErrors().empty());
+        EXPECT_EQ(window.windowTitle().toStdString(), model.project()->timeline.name);
+        ASSERT_TRUE(test::waitUntil([&] { return gitLog(home.sample()).find("Project created") != std::string::npos; },
+                                    60s));
+
+        const QImage shot = test::screenshot(window, "reelcraft-app-sample");
+        BrandButton& exportButton = *window.content()->toolbar()->exportButton();
+        EXPECT_TRUE(exportButton.isEnabled());
+        const QPoint fill = exportButton.mapTo(&window, QPoint(exportButton.width() - 4, exportButton.height() / 2));
+        EXPECT_TRUE(test::near(shot.pixelColor(fill), brand::lime(), 6)) << "the Export button's lime";
+
+        window.resize(1200, 800);
+        keptFrame = window.saveGeometry();
+    }
+    EXPECT_EQ(settings.data(std::string(ReelcraftApp::geometryKey)), keptFrame.toStdString())
+        << "the frame is kept once onboarding is completed";
+}
+
+// Which window opens follows the onboarding; the welcome window is one at most.
+TEST(ReelcraftAppRun, opensTheWelcomeWindowAloneOnAFirstRun)
+{
+    TemporaryHome home;
+    InMemorySettingsStore settings;
+    const auto shell = std::make_shared<ShellEnvironment>(ShellEnvironment::Environment{{"PATH", "/usr/bin:/bin"}});
+    ReelcraftApp app(*qobject_cast<QApplication*>(qApp),
+                     {settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }});
+    int made = 0;
+    app.setWelcomeWindow([&made] {
+        ++made;
+        return new QWidget;
+    });
+    app.start();
+    EXPECT_FALSE(app.mainWindow().isVisible());
+    EXPECT_EQ(made, 1);
+    app.mainWindow().commands().welcome->trigger();
+    EXPECT_EQ(made, 1) << "asking again brings the open one to the front";
+    EXPECT_FALSE(app.model().project()) << "nothing opens before the main window shows";
+}
+
+} // namespace
+} // namespace zoetra

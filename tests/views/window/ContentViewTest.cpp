@@ -1,0 +1,484 @@
+#include "app/views/MainWindow.hpp"
+#include "app/views/export/ExportSheet.hpp"
+#include "app/views/history/HistoryControls.hpp"
+#include "app/views/kit/BrandButton.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/SegmentedControl.hpp"
+#include "app/views/window/ErrorLine.hpp"
+#include "app/views/window/MusicDrop.hpp"
+#include "app/views/window/MusicNotice.hpp"
+#include "app/views/window/Sheet.hpp"
+#include "app/views/window/WindowToolbar.hpp"
+
+#include "testing/FakeWebPage.hpp"
+#include "testing/ModelRig.hpp"
+#include "testing/ProjectFixture.hpp"
+#include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
+#include "testing/WidgetShots.hpp"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using exportSheetPlan::Button;
+using Kind = VideoExporter::State::Kind;
+
+QList<QUrl> files(std::initializer_list<const char*> paths)
+{
+    QList<QUrl> urls;
+    for (const char* path : paths)
+        urls << QUrl::fromLocalFile(QString::fromUtf8(path));
+    return urls;
+}
+
+TEST(MusicDrop, takesTheFirstAudioFileInTheOrderGiven)
+{
+    struct Case {
+        QList<QUrl> dropped;
+        std::optional<std::filesystem::path> chosen;
+    };
+    const Case cases[] = {
+        {files({"/in/a.txt", "/in/B.MP3", "/in/c.wav"}), "/in/B.MP3"},
+        {files({"/in/clip.mov"}), std::nullopt},
+        {files({"/in/song.flac", "/in/b.mp3"}), "/in/song.flac"},
+        {files({"/in/noextension"}), std::nullopt},
+        {{QUrl(QStringLiteral("https://example.com/song.mp3"))}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& [dropped, chosen] : cases)
+        EXPECT_EQ(musicDrop::choose(dropped), chosen) << (dropped.isEmpty() ? "" : dropped.front().toString().toStdString());
+}
+
+/// The main window over the real model with fake collaborators; exports
+/// render on fake pages and build through `build`.
+class MainWindowRig : public ::testing::Test {
+protected:
+    MainWindowRig()
+    {
+        settings.set("projects.directory", projects.path().string());
+        // Showing the window launches the model, which opens the sample once the
+        // tool server has started: held here, so that each test opens what it needs.
+        rig.toolHost->startGate = Completion<Done>();
+        std::filesystem::create_directories(project.root() / "out");
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    ~MainWindowRig() override
+    {
+        if (buildGate && !buildGate->isDone())
+            buildGate->resolve({});
+    }
+
+    VideoExporter::Options exportOptions()
+    {
+        VideoExporter::Options options;
+        options.pages = [](QSize, double) { return std::make_unique<test::FakeWebPage>(); };
+        options.build = [this](Project, std::string) -> QCoro::Task<std::vector<std::string>> {
+            if (buildGate) {
+                const Completion<Done> gate = *buildGate;
+                co_await gate;
+            }
+            co_return buildErrors;
+        };
+        options.pageCount = 1;
+        return options;
+    }
+
+    void openProject()
+    {
+        model().open(project.root(), false);
+        rig.advance(1s);
+        ASSERT_TRUE(model().video().has_value());
+    }
+    void pressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(&window, key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    AppModel& model() { return rig.model(); }
+    ContentView& content() { return *window.content(); }
+    WindowToolbar& toolbar() { return *content().toolbar(); }
+    ExportSheet* exportSheet() { return qobject_cast<ExportSheet*>(content().exportSheet()->content()); }
+    void press(Button which) { QTest::mouseClick(exportSheet()->button(which), Qt::LeftButton); }
+
+    test::ProjectFixture project{{{"intro", 2000}, {"outro", 1500}}};
+    test::TemporaryFolder projects;
+    InMemorySettingsStore settings;
+    test::ModelRig rig{&settings};
+    std::vector<std::string> buildErrors;
+    std::optional<Completion<Done>> buildGate;
+    static constexpr auto fixedNow = std::chrono::sys_days(std::chrono::year(2026) / 12 / 15);
+    MainWindow window{rig.model(), ContentServices{rig.fileChooser, rig.desktop, exportOptions(),
+                                                   [] { return std::chrono::system_clock::time_point(fixedNow); }}};
+};
+
+TEST_F(MainWindowRig, theStoryboardTabHidesTheStripAndEditRestoresIt)
+{
+    SegmentedControl& picker = *toolbar().workspacePicker();
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, QPoint(picker.width() / 4, picker.height() / 2));
+    EXPECT_EQ(model().workspaceTab(), WorkspaceTab::storyboard);
+    EXPECT_EQ(content().workspace()->currentWidget(), content().storyboardPlace());
+    EXPECT_FALSE(content().stripPlace()->isVisible());
+
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, QPoint(picker.width() * 3 / 4, picker.height() / 2));
+    EXPECT_EQ(model().workspaceTab(), WorkspaceTab::edit);
+    EXPECT_EQ(content().workspace()->currentWidget(), content().stagePlace());
+    EXPECT_TRUE(content().stripPlace()->isVisible());
+    EXPECT_EQ(content().stripPlace()->height(), ContentView::stripHeight);
+
+    model().setWorkspaceTab(WorkspaceTab::storyboard); // the model's own switch, as opening a draft does
+    EXPECT_EQ(picker.currentIndex(), 0);
+    EXPECT_FALSE(content().stripPlace()->isVisible());
+}
+
+TEST_F(MainWindowRig, exportWaitsForAVideoAndCtrlEOpensTheSheetOnlyThen)
+{
+    EXPECT_EQ(window.windowTitle(), "Reelcraft");
+    EXPECT_FALSE(toolbar().exportButton()->isEnabled());
+    pressKeys(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_FALSE(content().exporting());
+    EXPECT_FALSE(content().exportSheet()->isVisible());
+
+    openProject();
+    EXPECT_EQ(window.windowTitle(), "Fixture");
+    EXPECT_TRUE(toolbar().exportButton()->isEnabled());
+    const QImage shot = test::screenshot(window, "main-window");
+    const QPoint exportCentre = toolbar().exportButton()->mapTo(&window, toolbar().exportButton()->rect().center());
+    EXPECT_TRUE(test::near(shot.pixelColor(exportCentre + QPoint(0, 9)), brand::lime(), 6))
+        << "the Export button's fill, below its label";
+
+    pressKeys(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(content().exporting());
+    ASSERT_TRUE(exportSheet());
+    EXPECT_TRUE(content().exportSheet()->isVisible());
+    EXPECT_EQ(content().exportSheet()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(exportSheet()->summary(), "2 scenes \u00B7 3.50s \u00B7 1280\u00D7720 \u00B7 30 fps");
+    test::screenshot(*exportSheet(), "export-sheet-options");
+}
+
+TEST_F(MainWindowRig, narrowingTheWindowKeepsTheWorkspaceAndSidebarLimits)
+{
+    QSplitter& split = *content().split();
+    EXPECT_EQ(window.minimumSize(), QSize(1100, 720));
+    window.resize(1100, 720);
+    QCoreApplication::processEvents();
+    EXPECT_GE(content().workspace()->width(), ContentView::workspaceMinimumWidth);
+    EXPECT_GE(content().sidebarPlace()->width(), ContentView::sidebarMinimumWidth);
+
+    split.setSizes({100, 5000}); // as far as a drag of the divider to the left goes
+    EXPECT_GE(content().workspace()->width(), ContentView::workspaceMinimumWidth);
+    EXPECT_LE(content().sidebarPlace()->width(), ContentView::sidebarMaximumWidth);
+
+    window.resize(2400, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_LE(content().sidebarPlace()->width(), ContentView::sidebarMaximumWidth);
+    EXPECT_GE(content().sidebarPlace()->width(), ContentView::sidebarMinimumWidth);
+}
+
+TEST_F(MainWindowRig, eachMenuCommandSetsItsFlagOrCallsItsOperation)
+{
+    struct Case {
+        QAction* action;
+        const char* shortcut;
+        std::function<bool()> done;
+    };
+    const auto asked = [this](const char* prompt) {
+        return !rig.fileChooser->questions.empty() && rig.fileChooser->questions.back().prompt == prompt;
+    };
+    const auto& commands = window.commands();
+    const Case cases[] = {
+        {commands.newVideo, "Ctrl+N", [this] { return model().showingNewVideo(); }},
+        {commands.openProject, "Ctrl+O", [&] { return asked("Open Project"); }},
+        {commands.addMusic, "Ctrl+Shift+M", [&] { return asked("Add Music"); }},
+        {commands.openSample, "", [this] { return !rig.createdProjects.empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action->text().toStdString());
+        EXPECT_EQ(c.action->shortcut().toString(), c.shortcut);
+        EXPECT_FALSE(c.done());
+        c.action->trigger();
+        EXPECT_TRUE(test::waitUntil(c.done));
+    }
+    EXPECT_EQ(commands.quit->shortcut().toString(), "Ctrl+Q");
+
+    commands.checkForUpdates->trigger();
+    QMessageBox* note = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (note = window.findChild<QMessageBox*>()) && note->isVisible(); }));
+    EXPECT_EQ(note->text(), MainWindow::updatesNote());
+    note->accept();
+}
+
+TEST_F(MainWindowRig, eachToolbarCommandCallsItsOperationByClickAndShortcut)
+{
+    openProject();
+    struct Case {
+        QToolButton* button;
+        const char* shortcut;
+        std::function<bool()> done;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {toolbar().artDirectionButton(), "Ctrl+Shift+L", [this] { return model().showingArtDirection(); },
+         [this] { model().setShowingArtDirection(false); }},
+        {toolbar().copyPathButton(), "", [this] { return rig.desktop->clipboard == project.root().string(); },
+         [this] { rig.desktop->clipboard.reset(); }},
+        {toolbar().openInEditorButton(), "Ctrl+Shift+O",
+         [this] { return !rig.desktop->started.empty() || !rig.desktop->revealed.empty(); },
+         [this] {
+             rig.desktop->started.clear();
+             rig.desktop->revealed.clear();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->text().toStdString());
+        EXPECT_EQ(c.button->defaultAction()->shortcut().toString(), c.shortcut);
+        EXPECT_FALSE(c.done());
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_TRUE(test::waitUntil(c.done));
+        if (*c.shortcut == '\0')
+            continue;
+        c.undo();
+        pressKeys(Qt::Key(QKeySequence(QString::fromLatin1(c.shortcut))[0].key()), Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(test::waitUntil(c.done)) << "by its shortcut";
+    }
+    EXPECT_EQ(toolbar().artDirectionButton()->toolTip(), "Art direction — the look every scene follows (Ctrl+Shift+L)");
+    EXPECT_EQ(toolbar().exportButton()->toolTip(), "Export the whole video (Ctrl+E)");
+}
+
+TEST_F(MainWindowRig, theNewVideoAndArtDirectionSheetsFollowTheirFlagsBothWays)
+{
+    struct Case {
+        Sheet* sheet;
+        std::function<void(bool)> set;
+        std::function<bool()> flag;
+    };
+    const Case cases[] = {
+        {content().newVideoSheet(), [this](bool on) { model().setShowingNewVideo(on); },
+         [this] { return model().showingNewVideo(); }},
+        {content().artDirectionSheet(), [this](bool on) { model().setShowingArtDirection(on); },
+         [this] { return model().showingArtDirection(); }},
+    };
+    for (const Case& c : cases) {
+        int made = 0;
+        c.sheet->setContentFactory([&made] {
+            ++made;
+            return new QLabel(QStringLiteral("sheet"));
+        });
+        c.set(true);
+        EXPECT_TRUE(c.sheet->isVisible());
+        EXPECT_EQ(c.sheet->windowModality(), Qt::WindowModal);
+        Sheet::dismiss(c.sheet->content()); // the content's own dismiss
+        EXPECT_FALSE(c.flag());
+        EXPECT_FALSE(c.sheet->isVisible());
+
+        c.set(true);
+        EXPECT_TRUE(c.sheet->isVisible());
+        EXPECT_EQ(made, 2) << "every presentation starts afresh";
+        c.set(false);
+        EXPECT_FALSE(c.sheet->isVisible());
+    }
+}
+
+TEST_F(MainWindowRig, droppedMusicStartsTheImportAndOtherDropsAreRefused)
+{
+    const auto drop = [this](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&content(), &enter);
+        QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&content(), &dropped);
+        return enter.isAccepted() && dropped.isAccepted();
+    };
+    const auto imports = [this] { return std::count(rig.trace.begin(), rig.trace.end(), "import music"); };
+
+    EXPECT_TRUE(drop(files({"/in/song.mp3"}))) << "handled without a project, importing nothing";
+    EXPECT_EQ(imports(), 0);
+
+    openProject();
+    EXPECT_FALSE(drop(files({"/in/clip.mov"})));
+    EXPECT_FALSE(model().analyzingMusic());
+
+    rig.musicImported = Completion<Done>(); // the analysis runs until the test ends it
+    test::writeFile(project.root() / "in/B.MP3", "not really music");
+    const std::string mp3 = (project.root() / "in/B.MP3").string();
+    EXPECT_TRUE(drop(files({"/in/a.txt", mp3.c_str(), "/in/c.wav"})));
+    ASSERT_TRUE(test::waitUntil([&] { return imports() == 1; }));
+    EXPECT_TRUE(model().analyzingMusic());
+    EXPECT_TRUE(content().musicNotice()->isVisible());
+    EXPECT_TRUE(drop(files({"/in/c.wav"}))) << "handled during an analysis";
+    rig.advance(10ms);
+    EXPECT_EQ(imports(), 1);
+
+    test::screenshot(window, "main-window-listening");
+    const QRect notice = content().musicNotice()->geometry();
+    EXPECT_LT(std::abs(notice.center().x() - content().width() / 2), 2);
+    EXPECT_EQ(notice.top(), toolbar().geometry().bottom() + 1 + MusicNotice::topOffset);
+    const QImage capsule = test::screenshot(*content().musicNotice(), "music-notice");
+    const QColor material = capsule.pixelColor(16, (capsule.height() - 10) / 2);
+    EXPECT_GT(material.alpha(), 200) << "the capsule is drawn";
+    EXPECT_GT(material.lightness(), 230);
+
+    rig.musicImported.resolve({});
+    ASSERT_TRUE(test::waitUntil([&] { return !model().analyzingMusic(); }));
+    EXPECT_FALSE(content().musicNotice()->isVisible());
+}
+
+TEST_F(MainWindowRig, theLatestFailureShowsAsARedLineUntilDismissed)
+{
+    ErrorLine& line = *content().errorLine();
+    EXPECT_FALSE(line.isVisible());
+    model().setHistoryError("Couldn't undo: the history is locked");
+    EXPECT_TRUE(line.isVisible());
+    EXPECT_EQ(line.text(), "Couldn't undo: the history is locked");
+    model().setToolError("The tool server couldn't start");
+    EXPECT_EQ(line.text(), "The tool server couldn't start");
+    test::screenshot(window, "main-window-failure");
+
+    QTest::mouseClick(line.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(model().toolError().has_value());
+    EXPECT_TRUE(model().historyError().has_value()) << "only the failure on screen is cleared";
+    EXPECT_FALSE(line.isVisible());
+}
+
+TEST_F(MainWindowRig, aFailedExportsMessageStaysAcrossPresentationsUntilANewExport)
+{
+    openProject();
+    buildErrors = {"scenes/intro/scene.js: Unexpected token"};
+    rig.fileChooser->answers = {project.root() / "out/Fixture.mp4", project.root() / "out/Again.mp4"};
+    content().setExporting(true);
+    press(Button::exportMovie);
+    ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::failed; }));
+    const auto& question = rig.fileChooser->questions.back();
+    EXPECT_EQ(question.proposedName, "Fixture.mp4");
+    EXPECT_EQ(question.typeTitle, "MPEG-4 movie");
+    const QString message = exportSheet()->failureText()->text();
+    EXPECT_TRUE(message.contains("Unexpected token")) << message.toStdString();
+    EXPECT_TRUE(exportSheet()->failureText()->isVisible());
+    EXPECT_TRUE(exportSheet()->failureText()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(exportSheet()->formatRow(ExportFormat::h264)->isVisible()) << "the options come back";
+    test::screenshot(*exportSheet(), "export-sheet-failed");
+
+    press(Button::cancel);
+    EXPECT_FALSE(content().exporting());
+    EXPECT_FALSE(content().exportSheet()->isVisible());
+
+    content().setExporting(true);
+    ASSERT_TRUE(exportSheet());
+    EXPECT_TRUE(exportSheet()->failureText()->isVisible());
+    EXPECT_EQ(exportSheet()->failureText()->text(), message);
+
+    buildErrors.clear();
+    buildGate = Completion<Done>();
+    press(Button::exportMovie);
+    ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::rendering; }));
+    EXPECT_FALSE(exportSheet()->failureText()->isVisible());
+}
+
+TEST_F(MainWindowRig, cancelWhileRenderingKeepsTheSheetUntilTheOptionsReturn)
+{
+    openProject();
+    buildGate = Completion<Done>();
+    rig.fileChooser->answers = {project.root() / "out/Fixture.mp4"};
+    content().setExporting(true);
+    press(Button::exportMovie);
+    ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::rendering; }));
+    EXPECT_TRUE(exportSheet()->progressText()->isVisible());
+    EXPECT_EQ(exportSheet()->progressText()->text(), "Rendering 0%");
+    EXPECT_FALSE(exportSheet()->button(Button::exportMovie)->isVisible());
+    test::screenshot(*exportSheet(), "export-sheet-rendering");
+
+    QTest::keyClick(exportSheet()->button(Button::cancel), Qt::Key_Escape);
+    EXPECT_TRUE(content().exportSheet()->isVisible()) << "Escape leaves a running export on screen";
+    EXPECT_EQ(content().exporter().state().kind, Kind::rendering);
+
+    press(Button::cancel);
+    EXPECT_TRUE(content().exporting());
+    EXPECT_TRUE(content().exportSheet()->isVisible());
+    buildGate->resolve({});
+    ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::idle; }));
+    EXPECT_TRUE(content().exportSheet()->isVisible());
+    EXPECT_TRUE(exportSheet()->button(Button::exportMovie)->isVisible());
+}
+
+TEST_F(MainWindowRig, theExportSheetsChoicesShapeTheSummaryAndTheSaveDialog)
+{
+    openProject();
+    content().setExporting(true);
+    QTest::mouseClick(exportSheet()->formatRow(ExportFormat::prores4444), Qt::LeftButton);
+    SegmentedControl& resolution = *exportSheet()->resolutionPicker();
+    QTest::mouseClick(&resolution, Qt::LeftButton, {}, QPoint(resolution.width() * 3 / 4, resolution.height() / 2));
+    EXPECT_EQ(exportSheet()->settings(), (ExportSettings{ExportFormat::prores4444, 2.0}));
+    EXPECT_EQ(exportSheet()->summary(), "2 scenes \u00B7 3.50s \u00B7 2560\u00D71440 \u00B7 30 fps");
+    press(Button::exportMovie); // the dialog is cancelled: nothing starts
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.fileChooser->questions.empty(); }));
+    EXPECT_EQ(rig.fileChooser->questions.back().proposedName, "Fixture.mov");
+    EXPECT_EQ(rig.fileChooser->questions.back().extensions, std::vector<std::string>{"mov"});
+    EXPECT_EQ(rig.fileChooser->questions.back().typeTitle, "QuickTime movie");
+    EXPECT_EQ(content().exporter().state().kind, Kind::idle);
+
+    press(Button::cancel);
+    content().setExporting(true);
+    EXPECT_EQ(exportSheet()->settings(), ExportSettings{}) << "a new sheet starts at H.264 and the project's size";
+}
+
+/// `count` versions of the project scope, alternately by the agent and the user, a minute apart.
+VersionHistory::Position projectVersions(int count, int current, std::chrono::sys_seconds newest)
+{
+    VersionHistory::Position position;
+    for (int index = 0; index < count; ++index)
+        position.versions.push_back({"v" + std::to_string(index), "Version " + std::to_string(index),
+                                     newest - std::chrono::minutes(index),
+                                     index % 2 ? Checkpoint::Source::user : Checkpoint::Source::agent, "project"});
+    position.current = current;
+    return position;
+}
+
+TEST_F(MainWindowRig, theHistoryControlsListTheNewestVersionsAndRestoreTheChosenOne)
+{
+    openProject();
+    HistoryControls& history = *toolbar().historyControls();
+    EXPECT_EQ(history.versionsButton()->text(), "0");
+    EXPECT_FALSE(history.versionsButton()->isEnabled());
+
+    model().setHistory(projectVersions(55, 1, std::chrono::sys_seconds(fixedNow)));
+    EXPECT_EQ(history.versionsButton()->text(), "55");
+    EXPECT_TRUE(history.undoButton()->isEnabled());
+    EXPECT_TRUE(history.redoButton()->isEnabled());
+    EXPECT_EQ(history.undoButton()->toolTip(), "Undo the last change (Ctrl+Z)");
+    EXPECT_EQ(history.redoButton()->toolTip(), "Redo (Ctrl+Shift+Z)");
+
+    QTest::mouseClick(history.versionsButton(), Qt::LeftButton);
+    ASSERT_TRUE(history.versionsList() && history.versionsList()->isVisible());
+    const auto entries = history.versionsList()->findChildren<VersionEntry*>();
+    ASSERT_EQ(entries.size(), 40);
+    EXPECT_EQ(entries[0]->entry().when, "now");
+    EXPECT_EQ(entries[3]->entry().when, "3 minutes ago");
+    EXPECT_FALSE(entries[1]->isEnabled()) << "the current version";
+    test::screenshot(*history.versionsList(), "versions-list");
+    QTest::mouseClick(entries[3], Qt::LeftButton);
+    EXPECT_FALSE(history.versionsList() && history.versionsList()->isVisible());
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.histories.back()->moves.empty(); }));
+    EXPECT_EQ(rig.histories.back()->moves.back(), "restore scene:intro Restore");
+
+    model().setBusyScopes({model().currentScopeKey()});
+    EXPECT_FALSE(history.undoButton()->isEnabled());
+    EXPECT_FALSE(history.redoButton()->isEnabled());
+    EXPECT_FALSE(history.versionsButton()->isEnabled());
+    EXPECT_EQ(history.versionsButton()->text(), "55") << "the count still shows";
+}
+
+} // namespace
+} // namespace zoetra
