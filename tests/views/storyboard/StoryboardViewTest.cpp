@@ -170,6 +170,26 @@ TEST_F(Board, cardsShowTheirSceneNumberTitleLengthAndEmptyFieldsWithoutACard)
     EXPECT_FALSE(cardless.changed());
 }
 
+TEST_F(Board, aCardGrowsWithTheLinesTypedInItsFields)
+{
+    open("draft");
+    StoryboardCard& grown = card("s2");
+    const int before = grown.height();
+    CardField& motion = *grown.field("motion");
+    motion.setFocus();
+    QTest::keyClicks(&motion, "Push in");
+    QTest::keyClick(&motion, Qt::Key_Return, Qt::AltModifier);
+    QTest::keyClicks(&motion, "then hold");
+    QTest::keyClick(&motion, Qt::Key_Return, Qt::AltModifier);
+    QTest::keyClicks(&motion, "then cut");
+    EXPECT_EQ(motion.toPlainText(), "Push in\nthen hold\nthen cut") << "Alt+Return starts a line";
+    const int line = QFontMetrics(motion.font()).lineSpacing();
+    ASSERT_TRUE(test::waitUntil([&] { return grown.height() >= before + 2 * line - 2; }))
+        << before << " then " << grown.height();
+    QTest::keyClick(&motion, Qt::Key_Return);
+    EXPECT_EQ(rig_.model().storyboard()->card("s2")->motion, std::optional<std::string>("Push in\nthen hold\nthen cut"));
+}
+
 TEST_F(Board, deleteIsOfferedOnlyWithASecondScene)
 {
     project_.writeScenes({{"s1", 3000}});
