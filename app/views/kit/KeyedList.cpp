@@ -5,11 +5,16 @@
 namespace zoetra {
 
 KeyedList::KeyedList(MakeRow makeRow, UpdateRow updateRow, QWidget* parent)
-    : QWidget(parent), makeRow_(std::move(makeRow)), updateRow_(std::move(updateRow)),
-      layout_(new QVBoxLayout(this))
+    : KeyedList(std::move(makeRow), std::move(updateRow), new QVBoxLayout, parent)
 {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
+}
+
+KeyedList::KeyedList(MakeRow makeRow, UpdateRow updateRow, QLayout* arrangement, QWidget* parent)
+    : QWidget(parent), makeRow_(std::move(makeRow)), updateRow_(std::move(updateRow)), layout_(arrangement)
+{
+    setLayout(layout_);
 }
 
 void KeyedList::setSpacing(int spacing) { layout_->setSpacing(spacing); }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-class QBoxLayout;
+class QLayout;
 
 namespace zoetra {
 
@@ -26,6 +26,8 @@ public:
     using UpdateRow = std::function<void(QWidget* row, const QString& key)>;
 
     KeyedList(MakeRow makeRow, UpdateRow updateRow, QWidget* parent = nullptr);
+    /// The rows placed by `arrangement` (a grid, a flow) in place of a vertical stack.
+    KeyedList(MakeRow makeRow, UpdateRow updateRow, QLayout* arrangement, QWidget* parent = nullptr);
 
     /// Shows one row per key, in this order; every row, old or new, is updated.
     /// Keys are unique; a repeated key keeps its first place.
@@ -39,7 +41,7 @@ public:
 private:
     MakeRow makeRow_;
     UpdateRow updateRow_;
-    QBoxLayout* layout_;
+    QLayout* layout_;
     QStringList keys_;
     std::map<QString, QWidget*> rows_;
 };

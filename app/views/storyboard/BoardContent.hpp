@@ -1,0 +1,32 @@
+#pragma once
+
+#include "kit/core/documents/Storyboard.hpp"
+#include "kit/core/timing/ResolvedScene.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the board's content area shows, and the cards of its grid.
+namespace zoetra::boardContent {
+
+enum class Content { noStoryboard, drafting, grid };
+
+/// No storyboard: the create prompt; drafting without scenes: the drafting
+/// placeholder; otherwise the grid.
+Content content(const std::optional<Storyboard>& storyboard, bool hasScenes);
+
+/// One card of the grid: a scene, its place in the timeline and its storyboard card.
+struct Entry {
+    std::string sceneId;
+    int index = 0;
+    /// The first storyboard card with the scene's id; none without one.
+    std::optional<Storyboard::Card> card;
+    friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+/// One entry per scene in timeline order, whatever the order of the
+/// storyboard's cards; cards of scenes that are gone are not shown.
+std::vector<Entry> entries(const std::vector<ResolvedScene>& scenes, const std::optional<Storyboard>& storyboard);
+
+} // namespace zoetra::boardContent

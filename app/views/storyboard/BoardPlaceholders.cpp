@@ -1,0 +1,86 @@
+#include "app/views/storyboard/BoardPlaceholders.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/Spinner.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/storyboard/BoardButtons.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace zoetra {
+namespace {
+
+constexpr int placeholderTextWidth = 380;
+
+/// A title on one line, or (`wrapped`) a text whose centred lines fill at most 380 points.
+QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color, bool wrapped = false)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(wrapped);
+    // A wrapping label in a centred column is otherwise squeezed to its narrowest.
+    if (wrapped)
+        label->setFixedWidth(std::min(placeholderTextWidth, label->fontMetrics().horizontalAdvance(text) + 2));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+/// A column centred in the widget, its items 12 points apart.
+QVBoxLayout* centredColumn(QWidget* owner)
+{
+    auto* column = new QVBoxLayout(owner);
+    column->setSpacing(12);
+    column->setAlignment(Qt::AlignCenter);
+    return column;
+}
+
+} // namespace
+
+NoStoryboard::NoStoryboard(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), create_(boardButtons::prominent(QStringLiteral("Create Storyboard from Scenes")))
+{
+    auto* icon = new QLabel;
+    icon->setPixmap(symbols::icon(QStringLiteral("rectangle.split.3x1"), semantic::tertiaryText()).pixmap(28, 28));
+    connect(create_, &QPushButton::clicked, &model_, &AppModel::createStoryboardFromScenes);
+
+    QVBoxLayout* column = centredColumn(this);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(centredLabel(QStringLiteral("No storyboard yet"), brand::systemFont(15, QFont::DemiBold),
+                                   semantic::primaryText()),
+                      0, Qt::AlignHCenter);
+    column->addWidget(centredLabel(QStringLiteral("Write one from the scenes this project already has, then keep it "
+                                                  "as the plan for global changes."),
+                                   brand::systemFont(12), semantic::secondaryText(), true),
+                      0, Qt::AlignHCenter);
+    column->addWidget(create_, 0, Qt::AlignHCenter);
+    refresh();
+}
+
+void NoStoryboard::refresh() { create_->setEnabled(model_.agentInstallation().has_value()); }
+
+DraftingPlaceholder::DraftingPlaceholder(QWidget* parent) : QWidget(parent)
+{
+    auto* spinner = new Spinner;
+    spinner->setFixedSize(32, 32);
+    QVBoxLayout* column = centredColumn(this);
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    column->addWidget(centredLabel(QStringLiteral("Drafting your storyboard"), brand::systemFont(15, QFont::DemiBold),
+                                   semantic::primaryText()),
+                      0, Qt::AlignHCenter);
+    column->addWidget(centredLabel(QStringLiteral("The agent is planning the scenes and laying out a rough frame for "
+                                                  "each. Refine it in the chat as it appears."),
+                                   brand::systemFont(12), semantic::secondaryText(), true),
+                      0, Qt::AlignHCenter);
+}
+
+} // namespace zoetra

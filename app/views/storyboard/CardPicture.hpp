@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/views/storyboard/CardLook.hpp"
+
+#include <QImage>
+#include <QWidget>
+
+namespace zoetra {
+
+class Spinner;
+class WorkingShimmer;
+
+/// The picture at the top of a storyboard card: the scene's background in the
+/// shape of its frame with its thumbnail over it (a spinner while there is
+/// none), the status badge in the top-trailing corner, and the working
+/// shimmer while the agent works on the scene. As wide as the card, at most
+/// 220 high; its top corners are rounded. A double click asks to open the scene.
+class CardPicture : public QWidget {
+    Q_OBJECT
+public:
+    /// What the picture shows of its scene.
+    struct Look {
+        long long sceneWidth = 0;
+        long long sceneHeight = 0;
+        QColor background;
+        QImage thumbnail;
+        cardLook::Badge badge = cardLook::Badge::none;
+        bool working = false;
+    };
+
+    explicit CardPicture(QWidget* parent = nullptr);
+
+    void present(Look look);
+    const Look& look() const { return look_; }
+    WorkingShimmer* shimmer() const { return shimmer_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override { return {300, heightForWidth(300)}; }
+
+signals:
+    void openRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void paintBadge(QPainter& painter) const;
+
+    Look look_;
+    Spinner* spinner_;
+    WorkingShimmer* shimmer_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,117 @@
+#include "app/views/storyboard/NewSceneCard.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/storyboard/CardLook.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace zoetra {
+namespace {
+
+constexpr double newCardCorner = 14;
+
+QLabel* newCardLabel(const QString& text, const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+NewSceneCard::NewSceneCard(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), prompt_(new QPlainTextEdit), add_(new QPushButton(QStringLiteral("Add Scene")))
+{
+    setAttribute(Qt::WA_Hover);
+    setMinimumHeight(200);
+
+    auto* icon = new QLabel;
+    icon->setPixmap(symbols::icon(QStringLiteral("plus.circle.fill"), semantic::accent()).pixmap(16, 16));
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(icon);
+    heading->addWidget(newCardLabel(QStringLiteral("New scene"), brand::systemFont(14, QFont::DemiBold),
+                                    semantic::primaryText()), 1);
+
+    prompt_->setPlaceholderText(QStringLiteral("e.g. Close on the logo and \u201CAvailable now\u201D"));
+    prompt_->setFont(brand::systemFont(12));
+    const int line = QFontMetrics(prompt_->font()).lineSpacing();
+    prompt_->setMinimumHeight(line * 2 + 12);
+    prompt_->setMaximumHeight(line * 5 + 12);
+    prompt_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid rgba(0, 0, 0, 38);"
+                                          " border-radius: 6px; padding: 2px; }"));
+    connect(prompt_, &QPlainTextEdit::textChanged, this, &NewSceneCard::refresh);
+    connect(add_, &QPushButton::clicked, this, &NewSceneCard::addScene);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(add_);
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(16, 16, 16, 16);
+    stack->setSpacing(10);
+    stack->addLayout(heading);
+    stack->addWidget(newCardLabel(
+        QStringLiteral("Describe it and the agent adds it at the end, matched to the rest of the video."),
+        brand::systemFont(11), semantic::secondaryText()));
+    stack->addWidget(prompt_);
+    stack->addLayout(actions);
+    stack->addStretch(1);
+    refresh();
+}
+
+void NewSceneCard::refresh()
+{
+    add_->setEnabled(cardLook::canAddScene(prompt_->toPlainText(), model_.agentInstallation().has_value()));
+}
+
+void NewSceneCard::addScene()
+{
+    const std::vector<ResolvedScene>& scenes = model_.scenes();
+    const std::optional<std::string> last = scenes.empty() ? std::nullopt : std::optional(scenes.back().sceneId);
+    const std::string prompt = prompt_->toPlainText().toStdString();
+    model_.addSceneFromPrompt(prompt, last);
+    prompt_->clear();
+}
+
+void NewSceneCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double stroke = 1.5;
+    const QRectF shape = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    painter.setBrush(brand::withOpacity(semantic::windowBackground(), 0.6));
+    QPen dashes(hovering_ ? semantic::accent() : semantic::quaternaryText(), stroke);
+    dashes.setDashPattern({6 / stroke, 4 / stroke});
+    painter.setPen(dashes);
+    painter.drawRoundedRect(shape, newCardCorner, newCardCorner);
+}
+
+void NewSceneCard::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    hovering_ = true;
+    update();
+}
+
+void NewSceneCard::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    hovering_ = false;
+    update();
+}
+
+} // namespace zoetra

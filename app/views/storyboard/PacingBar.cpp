@@ -1,0 +1,105 @@
+#include "app/views/storyboard/PacingBar.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/storyboard/PacingLayout.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace zoetra {
+namespace {
+
+/// The track, the segments and the target marker, drawn from the model at every paint.
+class PacingTrack : public QWidget {
+public:
+    explicit PacingTrack(AppModel& model) : model_(model)
+    {
+        setFixedHeight(static_cast<int>(pacingLayout::markerHeight));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double target = model_.storyboard() ? model_.storyboard()->targetSeconds : 0;
+        const double total = model_.video() ? model_.video()->duration : 0;
+        const pacingLayout::Layout layout = pacingLayout::layout(target, total, model_.scenes(), width());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const double top = (height() - pacingLayout::barHeight) / 2;
+        const double radius = pacingLayout::barHeight / 2;
+        painter.setBrush(brand::withOpacity(Qt::black, 0.06));
+        painter.drawRoundedRect(QRectF(0, top, width(), pacingLayout::barHeight), radius, radius);
+        for (const pacingLayout::Segment& segment : layout.segments) {
+            painter.setBrush(brand::withOpacity(semantic::accent(), segment.opacity));
+            painter.drawRoundedRect(QRectF(segment.x, top, segment.width, pacingLayout::barHeight), 3, 3);
+        }
+        if (layout.markerX) {
+            painter.setBrush(brand::withOpacity(Qt::black, 0.6));
+            painter.drawRect(QRectF(*layout.markerX, 0, pacingLayout::markerWidth, pacingLayout::markerHeight));
+        }
+    }
+
+private:
+    AppModel& model_;
+};
+
+QLabel* pacingLabel(const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+PacingBar::PacingBar(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), bar_(new PacingTrack(model)),
+      length_(pacingLabel(brand::systemFont(11, QFont::Medium), semantic::primaryText())),
+      target_(pacingLabel(brand::systemFont(11), semantic::secondaryText())),
+      count_(pacingLabel(brand::systemFont(11), semantic::secondaryText()))
+{
+    auto* labels = new QHBoxLayout;
+    labels->setSpacing(8);
+    labels->addWidget(length_);
+    labels->addWidget(target_);
+    labels->addStretch(1);
+    labels->addWidget(count_);
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    // The marker stands 3 points out of the 10-point bar on both sides.
+    stack->setSpacing(5 - 3);
+    stack->addWidget(bar_);
+    stack->addLayout(labels);
+    refresh();
+}
+
+void PacingBar::refresh()
+{
+    const double target = model_.storyboard() ? model_.storyboard()->targetSeconds : 0;
+    const double total = model_.video() ? model_.video()->duration : 0;
+    const pacingLayout::Layout layout = pacingLayout::layout(target, total, model_.scenes(), bar_->width());
+    length_->setText(QString::fromStdString(layout.lengthText));
+    target_->setText(QString::fromStdString(layout.targetText.value_or("")));
+    target_->setVisible(layout.targetText.has_value());
+    count_->setText(QString::fromStdString(layout.countText));
+    bar_->update();
+}
+
+QString PacingBar::lengthText() const { return length_->text(); }
+
+QString PacingBar::targetText() const { return target_->isHidden() ? QString() : target_->text(); }
+
+QString PacingBar::countText() const { return count_->text(); }
+
+} // namespace zoetra

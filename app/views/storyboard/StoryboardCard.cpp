@@ -1,0 +1,254 @@
+#include "app/views/storyboard/StoryboardCard.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/ColorText.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/storyboard/CardField.hpp"
+#include "app/views/storyboard/CardLook.hpp"
+#include "app/views/storyboard/CardPicture.hpp"
+
+#include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zoetra {
+namespace {
+
+constexpr double cardCorner = 14;
+
+/// The card's border, laid over the picture so that it runs round the whole card.
+class CardOutline : public QWidget {
+public:
+    explicit CardOutline(QWidget* card) : QWidget(card)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->installEventFilter(this);
+    }
+    void setChanged(bool changed)
+    {
+        changed_ = changed;
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const cardLook::Border border = cardLook::border(changed_);
+        // Stroked inside the edge: the pen's middle runs half its width in.
+        const double half = border.width / 2;
+        painter.setPen(QPen(border.color, border.width));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), cardCorner - half, cardCorner - half);
+    }
+
+private:
+    bool changed_ = false;
+};
+
+QLabel* plainLabel(const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QFont captionFont()
+{
+    QFont font = brand::systemFont(9, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    return font;
+}
+
+} // namespace
+
+StoryboardCard::StoryboardCard(AppModel& model, std::string sceneId, QWidget* parent)
+    : QWidget(parent), model_(model), sceneId_(std::move(sceneId)), picture_(new CardPicture),
+      shadow_(new QGraphicsDropShadowEffect(this))
+{
+    setAttribute(Qt::WA_Hover);
+    setGraphicsEffect(shadow_);
+    shadow_->setOffset(0, 2);
+    followHover(0);
+    hover_.setDuration(150);
+    hover_.setEasingCurve(QEasingCurve::OutQuad);
+    connect(&hover_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { followHover(value.toDouble()); });
+    connect(picture_, &CardPicture::openRequested, this, [this] { model_.openSceneForEditing(sceneId_); });
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(picture_);
+    stack->addWidget(makeTextArea());
+    outline_ = new CardOutline(this);
+    outline_->raise();
+}
+
+QWidget* StoryboardCard::makeTextArea()
+{
+    auto* area = new QWidget;
+    auto* stack = new QVBoxLayout(area);
+    stack->setContentsMargins(14, 14, 14, 14);
+    stack->setSpacing(10);
+    stack->addWidget(makeHeaderRow());
+
+    purpose_ = plainLabel(brand::systemFont(11), semantic::secondaryText());
+    purpose_->setWordWrap(true);
+    purpose_->setMaximumHeight(QFontMetrics(purpose_->font()).lineSpacing() * 2 + 1);
+    stack->addWidget(purpose_);
+
+    for (const cardLook::Field& field : cardLook::fields(std::nullopt)) {
+        auto* labelled = new QVBoxLayout;
+        labelled->setSpacing(3);
+        QLabel* caption = plainLabel(captionFont(), semantic::tertiaryText());
+        caption->setText(cardLook::caption(field.label));
+        auto* editor = new CardField(cardLook::placeholder(field.label), brand::systemFont(12));
+        connect(editor, &CardField::commitRequested, this, [this, key = field.key](const QString& text) {
+            model_.editCard(sceneId_, key, text.toStdString());
+        });
+        labelled->addWidget(caption);
+        labelled->addWidget(editor);
+        stack->addLayout(labelled);
+        fields_.emplace_back(field.key, editor);
+    }
+    return area;
+}
+
+QWidget* StoryboardCard::makeHeaderRow()
+{
+    auto* row = new QWidget;
+    auto* items = new QHBoxLayout(row);
+    items->setContentsMargins(0, 0, 0, 0);
+    items->setSpacing(8);
+
+    number_ = plainLabel(brand::systemFont(11, QFont::Bold), Qt::white);
+    number_->setFixedSize(20, 20);
+    number_->setAlignment(Qt::AlignCenter);
+    number_->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 191); border-radius: 10px; }"));
+
+    title_ = new CardField(QStringLiteral("Title"), brand::systemFont(14, QFont::DemiBold), CardDraft::Blank::refused);
+    connect(title_, &CardField::commitRequested, this,
+            [this](const QString& text) { model_.editCard(sceneId_, "title", text.toStdString()); });
+
+    length_ = plainLabel(brand::systemFont(11, QFont::Medium), semantic::secondaryText());
+
+    items->addWidget(number_, 0, Qt::AlignVCenter);
+    items->addWidget(title_, 1, Qt::AlignVCenter);
+    items->addSpacing(4);
+    items->addWidget(length_, 0, Qt::AlignVCenter);
+    return row;
+}
+
+void StoryboardCard::present(const boardContent::Entry& entry)
+{
+    const auto scene = std::find_if(model_.scenes().begin(), model_.scenes().end(),
+                                    [&](const ResolvedScene& candidate) { return candidate.sceneId == sceneId_; });
+    if (scene == model_.scenes().end())
+        return;
+    changed_ = cardLook::changed(entry.card);
+    static_cast<CardOutline*>(outline_)->setChanged(changed_);
+    const auto thumbnail = model_.thumbnails().find(sceneId_);
+    picture_->present({scene->width, scene->height, colorText::color(QString::fromStdString(scene->background)),
+                       thumbnail == model_.thumbnails().end() ? QImage() : thumbnail->second,
+                       cardLook::badge(model_.generatingScenes().contains(sceneId_), entry.card),
+                       model_.isWorking(sceneId_)});
+
+    number_->setText(QString::number(entry.index + 1));
+    title_->setStored(QString::fromStdString(cardLook::title(entry.card, model_.sceneName(sceneId_))));
+    length_->setText(QString::fromStdString(cardLook::lengthText(scene->duration)));
+    const std::optional<std::string> purpose = entry.card ? entry.card->purpose : std::nullopt;
+    purpose_->setVisible(purpose.has_value());
+    purpose_->setText(QString::fromStdString(purpose.value_or("")));
+    const std::vector<cardLook::Field> texts = cardLook::fields(entry.card);
+    for (std::size_t at = 0; at < texts.size(); ++at)
+        fields_[at].second->setStored(QString::fromStdString(texts[at].text));
+}
+
+CardField* StoryboardCard::field(const std::string& key) const
+{
+    for (const auto& [fieldKey, editor] : fields_)
+        if (fieldKey == key)
+            return editor;
+    return nullptr;
+}
+
+QString StoryboardCard::numberText() const { return number_->text(); }
+
+QString StoryboardCard::lengthText() const { return length_->text(); }
+
+QMenu* StoryboardCard::makeMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("Edit Scene"), this, [this] { model_.openSceneForEditing(sceneId_); });
+    menu->addAction(QStringLiteral("Duplicate"), this, [this] { model_.duplicateScene(sceneId_); });
+    menu->addSeparator();
+    QAction* remove = menu->addAction(QStringLiteral("Delete"), this, [this] { model_.deleteScene(sceneId_); });
+    remove->setEnabled(model_.scenes().size() >= 2);
+    return menu;
+}
+
+void StoryboardCard::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = makeMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void StoryboardCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cardCorner, cardCorner);
+    painter.fillPath(shape, semantic::windowBackground());
+}
+
+void StoryboardCard::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setHovering(true);
+}
+
+void StoryboardCard::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setHovering(false);
+}
+
+void StoryboardCard::setHovering(bool hovering)
+{
+    if (hovering == hovering_)
+        return;
+    hovering_ = hovering;
+    hover_.stop();
+    hover_.setStartValue(hover_.currentValue().isValid() ? hover_.currentValue() : QVariant(hovering ? 0.0 : 1.0));
+    hover_.setEndValue(hovering ? 1.0 : 0.0);
+    hover_.start();
+}
+
+void StoryboardCard::followHover(double progress)
+{
+    // At rest: black at 4 % over 4 points; hovered: 10 % over 10 points.
+    shadow_->setBlurRadius(2 * (4 + 6 * progress));
+    shadow_->setColor(brand::withOpacity(Qt::black, 0.04 + 0.06 * progress));
+}
+
+} // namespace zoetra

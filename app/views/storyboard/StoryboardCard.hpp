@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/views/storyboard/BoardContent.hpp"
+
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QGraphicsDropShadowEffect;
+class QLabel;
+class QMenu;
+
+namespace zoetra {
+
+class AppModel;
+class CardField;
+class CardPicture;
+
+/// One scene on the storyboard board: its picture, number, title, length,
+/// purpose and the three card texts it describes it by. The title and the
+/// texts are edited in place and stored through the model's card editor; the
+/// picture and the context menu open, duplicate or delete the scene.
+class StoryboardCard : public QWidget {
+    Q_OBJECT
+public:
+    StoryboardCard(AppModel& model, std::string sceneId, QWidget* parent = nullptr);
+
+    /// Shows the entry from the model's current state.
+    void present(const boardContent::Entry& entry);
+
+    const std::string& sceneId() const { return sceneId_; }
+    CardPicture* picture() const { return picture_; }
+    CardField* title() const { return title_; }
+    /// The field stored under `key` ("onScreenText", "visual", "motion"); null for another key.
+    CardField* field(const std::string& key) const;
+    QString numberText() const;
+    QString lengthText() const;
+    bool changed() const { return changed_; }
+    /// The context menu's commands, as the card would show them now.
+    QMenu* makeMenu();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QWidget* makeTextArea();
+    QWidget* makeHeaderRow();
+    void setHovering(bool hovering);
+    void followHover(double progress);
+
+    AppModel& model_;
+    std::string sceneId_;
+    CardPicture* picture_;
+    /// The border, over the picture.
+    QWidget* outline_ = nullptr;
+    QLabel* number_ = nullptr;
+    CardField* title_ = nullptr;
+    QLabel* length_ = nullptr;
+    QLabel* purpose_ = nullptr;
+    std::vector<std::pair<std::string, CardField*>> fields_;
+    bool changed_ = false;
+    bool hovering_ = false;
+    QGraphicsDropShadowEffect* shadow_;
+    QVariantAnimation hover_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/views/storyboard/BoardContent.hpp"
+
+#include <QWidget>
+
+class QScrollArea;
+class QStackedWidget;
+
+namespace zoetra {
+
+class AppModel;
+class DraftingPlaceholder;
+class KeyedList;
+class NewSceneCard;
+class NoStoryboard;
+class StoryboardCard;
+class StoryboardHeader;
+
+/// The Storyboard workspace: the header over the plan of the video, one card
+/// per scene in timeline order and the card that adds a scene, or, without a
+/// storyboard or while the first scenes are drafted, a placeholder. It keeps
+/// nothing of its own: it redraws from the model whenever what it shows changes.
+///
+///   workspace->addWidget(new StoryboardView(model));
+class StoryboardView : public QWidget {
+    Q_OBJECT
+public:
+    explicit StoryboardView(AppModel& model, QWidget* parent = nullptr);
+
+    boardContent::Content content() const { return content_; }
+    StoryboardHeader* header() const { return header_; }
+    NoStoryboard* noStoryboard() const { return noStoryboard_; }
+    /// The scenes' cards in the order shown.
+    std::vector<StoryboardCard*> cards() const;
+    /// The card of a scene; null when it is not shown.
+    StoryboardCard* card(const std::string& sceneId) const;
+    NewSceneCard* newSceneCard() const;
+    QScrollArea* scrollArea() const { return scroll_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+    QWidget* makeGridItem(const QString& key);
+    void presentGridItem(QWidget* item, const QString& key);
+
+    AppModel& model_;
+    boardContent::Content content_ = boardContent::Content::noStoryboard;
+    std::vector<boardContent::Entry> entries_;
+    StoryboardHeader* header_;
+    QStackedWidget* contentArea_;
+    NoStoryboard* noStoryboard_;
+    DraftingPlaceholder* drafting_;
+    QScrollArea* scroll_;
+    KeyedList* grid_;
+};
+
+} // namespace zoetra
