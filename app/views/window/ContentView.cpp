@@ -5,6 +5,7 @@
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/PreviewStage.hpp"
+#include "app/views/storyboard/StoryboardView.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
 #include "app/views/window/ErrorLine.hpp"
 #include "app/views/window/MusicDrop.hpp"
@@ -111,6 +112,7 @@ QWidget* ContentView::makeSplit()
 void ContentView::fillPlaces()
 {
     sidebarPlace_->layout()->addWidget(new Sidebar(model_));
+    storyboardPlace_->layout()->addWidget(new StoryboardView(model_));
     if (!services_.previewPage)
         return;
     auto [page, pageView] = services_.previewPage();

@@ -99,7 +99,8 @@ protected:
 
 private:
     QWidget* makeSplit();
-    /// The chat sidebar and, with a preview page, the stage with its timeline panel.
+    /// The chat sidebar, the storyboard board and, with a preview page, the
+    /// stage with its timeline panel.
     void fillPlaces();
     void makeSheets();
     void followWorkspaceTab();
