@@ -11,7 +11,7 @@
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/chat/TurnBanner.hpp"
 #include "app/views/kit/BrandColors.hpp"
-#include "app/views/kit/LayerStyle.hpp"
+#include "app/views/timeline/LayerStyle.hpp"
 #include "app/views/kit/LightAppearance.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/SegmentedControl.hpp"

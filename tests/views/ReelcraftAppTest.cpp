@@ -8,12 +8,14 @@
 #include "kit/support/SettingsStore.hpp"
 
 #include "testing/FakeNotificationCentre.hpp"
+#include "testing/FrameColours.hpp"
 #include "testing/ProgramRun.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
 
 #include <QApplication>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -85,6 +87,14 @@ TEST(ReelcraftAppRun, opensTheSampleInTheMainWindowOnceOnboardingIsCompleted)
         EXPECT_EQ(window.windowTitle().toStdString(), model.project()->timeline.name);
         ASSERT_TRUE(test::waitUntil([&] { return gitLog(home.sample()).find("Project created") != std::string::npos; },
                                     60s));
+
+        // The preview draws the first scene on its dark background.
+        auto* preview = window.findChild<QWebEngineView*>();
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return test::colourCount(preview->grab().toImage()) >= 3; }, 60s));
+        const QImage previewShot = preview->grab().toImage();
+        EXPECT_TRUE(test::near(previewShot.pixelColor(6, 6), QColor(0x0f, 0x10, 0x20), 12))
+            << previewShot.pixelColor(6, 6).name().toStdString();
 
         const QImage shot = test::screenshot(window, "reelcraft-app-sample");
         BrandButton& exportButton = *window.content()->toolbar()->exportButton();
