@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/storyboard/PacingLayout.hpp"
 
@@ -49,24 +50,13 @@ private:
     AppModel& model_;
 };
 
-QLabel* pacingLabel(const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 PacingBar::PacingBar(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), bar_(new PacingTrack(model)),
-      length_(pacingLabel(brand::systemFont(11, QFont::Medium), semantic::primaryText())),
-      target_(pacingLabel(brand::systemFont(11), semantic::secondaryText())),
-      count_(pacingLabel(brand::systemFont(11), semantic::secondaryText()))
+      length_(plainLabel(brand::systemFont(11, QFont::Medium), semantic::primaryText())),
+      target_(plainLabel(brand::systemFont(11), semantic::secondaryText())),
+      count_(plainLabel(brand::systemFont(11), semantic::secondaryText()))
 {
     auto* labels = new QHBoxLayout;
     labels->setSpacing(8);

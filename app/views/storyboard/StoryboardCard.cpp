@@ -4,6 +4,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/storyboard/CardField.hpp"
 #include "app/views/storyboard/CardLook.hpp"
@@ -58,17 +59,6 @@ protected:
 private:
     bool changed_ = false;
 };
-
-QLabel* plainLabel(const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QFont captionFont()
 {

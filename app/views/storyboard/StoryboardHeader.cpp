@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/SymbolLabel.hpp"
 #include "app/views/storyboard/BoardButtons.hpp"
@@ -19,17 +20,6 @@ namespace {
 constexpr int titleBlockWidth = 360;
 
 QString headerText(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size())); }
-
-QLabel* storyboardHeaderLabel(const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 } // namespace
 
@@ -52,8 +42,8 @@ QWidget* StoryboardHeader::makeTitleBlock()
     auto* stack = new QVBoxLayout(block);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(4);
-    title_ = storyboardHeaderLabel(brand::systemFont(17, QFont::DemiBold), semantic::primaryText());
-    prompt_ = storyboardHeaderLabel(brand::systemFont(12), semantic::secondaryText());
+    title_ = plainLabel(brand::systemFont(17, QFont::DemiBold), semantic::primaryText());
+    prompt_ = plainLabel(brand::systemFont(12), semantic::secondaryText());
     prompt_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stack->addWidget(title_);
     stack->addWidget(prompt_);
@@ -85,7 +75,7 @@ QWidget* StoryboardHeader::makeActions()
     progress_->setRange(0, 1000);
     progress_->setTextVisible(false);
     progress_->setFixedSize(120, 6);
-    phase_ = storyboardHeaderLabel(brand::systemFont(12, QFont::Medium), semantic::secondaryText());
+    phase_ = plainLabel(brand::systemFont(12, QFont::Medium), semantic::secondaryText());
     stop_ = new QPushButton(headerText(headerAction::stopText));
     connect(stop_, &QPushButton::clicked, &model_, &AppModel::stopGeneration);
     progress->addWidget(progress_);

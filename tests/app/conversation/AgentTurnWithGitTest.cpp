@@ -1,18 +1,11 @@
 // Agent turns of the model through the custom agent harness, running a shell
 // script as the agent, on a project with its real git history. Every wait is bounded.
 #include "app/conversation/PersistedChats.hpp"
-#include "kit/agents/CustomHarness.hpp"
-#include "kit/support/ProjectHistory.hpp"
 #include "tests/testing/AppModelTestAccess.hpp"
-#include "tests/testing/FakeDesktopServices.hpp"
-#include "tests/testing/FakeFileChooser.hpp"
-#include "tests/testing/FakeFileWatcher.hpp"
-#include "tests/testing/FakeNotificationCentre.hpp"
-#include "tests/testing/FakeSceneBuilder.hpp"
-#include "tests/testing/FakeToolHost.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
+#include "tests/testing/ScriptAgentModel.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/WaitUntil.hpp"
 
@@ -36,29 +29,8 @@ protected:
         test::writeFile(tools.path() / "agent.sh", agentScript);
         std::filesystem::permissions(tools.path() / "agent.sh", std::filesystem::perms::owner_all);
         act("");
-        const auto shell = std::make_shared<ShellEnvironment>(
-            ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/usr/bin:/bin"}});
-        const CustomAgentConfig config{"Script", (tools.path() / "agent.sh").string(), "",
-                                       CustomAgentConfig::OutputFormat::text, true};
-        model = std::make_unique<AppModel>(AppModel::Services{
-            settings,
-            std::make_shared<BootClockTimerSource>(),
-            [] { return std::make_unique<NullAudioOutput>(); },
-            shell,
-            [] { return std::make_unique<test::FakeSceneBuilder>(std::make_shared<test::FakeSceneBuilder::Record>()); },
-            [] { return std::make_unique<test::FakeToolHost>(); },
-            [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); },
-            watchers.factory(),
-            std::make_shared<test::FakeFileChooser>(),
-            std::make_shared<test::FakeDesktopServices>(),
-            notifications.notifier(),
-            ProjectOperations::real(),
-            [config, shell](const AgentChoice&) {
-                return std::vector<std::shared_ptr<AgentHarness>>{std::make_shared<CustomHarness>(config, shell)};
-            },
-        });
-        model->agents().setSelectedID("custom");
-        test::runTask(model->redetectAgents());
+        rig = std::make_unique<test::ScriptAgentModel>(tools.path() / "agent.sh");
+        model = rig->model.get();
         EXPECT_TRUE(model->agentInstallation());
         model->open(project.root(), false);
         EXPECT_TRUE(test::waitUntil([this] { return model->history().has_value(); }));
@@ -84,10 +56,8 @@ protected:
 
     test::ProjectFixture project;
     test::TemporaryFolder tools;
-    InMemorySettingsStore settings;
-    test::FakeFileWatchers watchers;
-    test::FakeNotifications notifications;
-    std::unique_ptr<AppModel> model;
+    std::unique_ptr<test::ScriptAgentModel> rig;
+    AppModel* model = nullptr;
 };
 
 TEST_F(AgentTurnWithGit, aSceneTurnThatTouchesASharedComponentIsOneAgentVersionWithAHeadsUp)
