@@ -112,10 +112,54 @@ std::string failureMessage(const JSONValue& line)
     return json_members::text(line, "message").value_or("Codex reported an error.");
 }
 
+/// The text of a shell word written between `quote`s: within double quotes a
+/// backslash escapes a double quote, a backslash, `$` and a backquote; a
+/// single-quoted word holds a quote as `'\''` (close, escaped quote, reopen).
+std::string unquoted(std::string_view text, char quote)
+{
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (quote == '\'' && text.substr(i).starts_with("'\\''")) {
+            result += '\'';
+            i += 3;
+        } else if (quote == '"' && text[i] == '\\' && i + 1 < text.size()
+                   && std::string_view("\"\\$`").find(text[i + 1]) != std::string_view::npos) {
+            result += text[++i];
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+/// Codex runs each command through a shell (`/bin/bash -lc "cat a.json"`);
+/// the step names the command itself, not the shell around it.
+std::string shownCommand(std::string_view command)
+{
+    const std::size_t space = command.find(' ');
+    const std::string_view program = command.substr(0, space);
+    const std::size_t slash = program.rfind('/');
+    if (space == std::string_view::npos || slash == std::string_view::npos)
+        return std::string(command);
+    const std::string_view shell = program.substr(slash + 1);
+    if (shell != "bash" && shell != "sh" && shell != "zsh")
+        return std::string(command);
+    std::string_view rest = command.substr(space + 1);
+    for (const std::string_view flag : {"-lc ", "-c "}) {
+        if (!rest.starts_with(flag))
+            continue;
+        rest.remove_prefix(flag.size());
+        if (rest.size() >= 2 && (rest.front() == '"' || rest.front() == '\'') && rest.back() == rest.front())
+            return unquoted(rest.substr(1, rest.size() - 2), rest.front());
+        return std::string(rest);
+    }
+    return std::string(command);
+}
+
 std::vector<AgentEvent> itemStarted(const JSONValue& item, const std::string& itemType)
 {
     if (itemType == "command_execution")
-        return {AgentEvent::toolUse("Bash", json_members::text(item, "command").value_or("command"))};
+        return {AgentEvent::toolUse("Bash", shownCommand(json_members::text(item, "command").value_or("command")))};
     if (itemType == "mcp_tool_call") {
         const std::string tool = json_members::text(item, "tool").value_or("tool");
         return {AgentEvent::toolUse("mcp__zoetra__" + tool, tool)};

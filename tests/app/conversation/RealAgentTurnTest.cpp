@@ -74,9 +74,11 @@ const ProgramCase programs[] = {
              {ScriptedStep::say(reply)},
          };
      },
-     // Codex reports a command as /bin/bash -lc "…" or '…', so its step names what follows the last slash.
-     {"user: Make the intro blue", "assistant: Making it blue.", "tool: Bash · scene.json\"", "tool: mcp__zoetra__render_frame · render_frame",
-      "tool: Bash · zoetra render_frame t=0.5'", "assistant: The intro is blue now."},
+     // Codex reports a command wrapped in /bin/bash -lc "…"; the step shows the command itself.
+     {"user: Make the intro blue", "assistant: Making it blue.",
+      std::string("tool: Bash · printf '%s' '") + blueScene + "' > scenes/intro/scene.json",
+      "tool: mcp__zoetra__render_frame · render_frame", "tool: Bash · .zoetra/bin/zoetra render_frame t=0.5",
+      "assistant: The intro is blue now."},
      {"mcp__zoetra.render_frame", "mcp__zoetra.render_strip", "mcp__zoetra.validate", "mcp__zoetra.get_timing",
       "mcp__zoetra.seam_check"},
      1},
