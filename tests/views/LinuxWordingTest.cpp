@@ -26,7 +26,7 @@ TEST(LinuxWording, rewritesTooltipsAndMacWordsAndLeavesAllElseExact)
         {"Undo the last change (\u2318Z)", "Undo the last change (Ctrl+Z)"},
         {"Redo (\u21E7\u2318Z)", "Redo (Ctrl+Shift+Z)"},
         {"Send (\u2318\u21A9)", "Send (Ctrl+Return)"},
-        {"Show in Finder", "Show in File Manager"},
+        {"Show in Finder", "Show in Folder"},
         {"Looking for agents on your Mac\u2026", "Looking for agents on this computer\u2026"},
         {"Skip approval for everything the agent runs on your Mac.",
          "Skip approval for everything the agent runs on your computer."},

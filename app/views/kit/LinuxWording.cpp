@@ -15,7 +15,7 @@ const std::pair<const char*, const char*> wordingTable[] = {
     {"Ran a step on your Mac", "Ran a step on your computer"},
     {"On this Mac", "On this computer"},
     {"on your Mac", "on your computer"},
-    {"Show in Finder", "Show in File Manager"},
+    {"Show in Finder", "Show in Folder"},
     {"Sign in in Terminal", "Sign in in a terminal"},
     {"System Settings", "Settings"},
 };

@@ -8,7 +8,7 @@
 // Linux words. Every other text stays exactly as the design writes it.
 //
 //   linuxWording::text("Undo the last change (⌘Z)")   // "Undo the last change (Ctrl+Z)"
-//   linuxWording::text("Show in Finder")               // "Show in File Manager"
+//   linuxWording::text("Show in Finder")               // "Show in Folder"
 namespace zoetra::linuxWording {
 
 /// A shortcut written with the Mac's symbols, in Linux form: modifiers first
