@@ -12,9 +12,14 @@ namespace zoetra::test {
 /// One scene of a fixture project: its length in milliseconds, its layers as
 /// JSON text and its name (none when empty).
 struct FixtureScene {
+    FixtureScene(std::string id, int milliseconds = 2000, std::string layers = "[]", std::string name = {})
+        : id(std::move(id)), milliseconds(milliseconds), layers(std::move(layers)), name(std::move(name))
+    {
+    }
+
     std::string id;
-    int milliseconds = 2000;
-    std::string layers = "[]";
+    int milliseconds;
+    std::string layers;
     std::string name;
 };
 
