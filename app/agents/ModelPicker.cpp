@@ -5,6 +5,7 @@
 #include "app/views/agents/ModelMenuPlan.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "kit/agents/AgentChoice.hpp"
@@ -29,17 +30,6 @@ QCoro::Task<void> loadModelsQuietly(QCoro::Task<void> load)
         co_await std::move(load);
     } catch (...) {
     }
-}
-
-QLabel* pickerLabel(const QString& text, const QFont& font, const QColor& colour)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
 }
 
 /// Empties a layout. Its widgets go later: the one that was clicked may be
@@ -144,7 +134,7 @@ void ModelPicker::rebuildRows()
         auto* spinner = new Spinner;
         spinner->setInk(ink(0.5));
         layout->addWidget(spinner);
-        layout->addWidget(pickerLabel(QStringLiteral("Finding models\u2026"), brand::systemFont(12), ink(0.5)));
+        layout->addWidget(plainLabel(brand::systemFont(12), ink(0.5), QStringLiteral("Finding models\u2026")));
         layout->addStretch();
         rows_->addWidget(progress);
     }
@@ -152,8 +142,8 @@ void ModelPicker::rebuildRows()
     const auto shown = rules::filtered(heldModels(agents_, agentID_), search_->text().toStdString());
     for (const auto& group : rules::groups(shown)) {
         if (group.provider) {
-            auto* header = pickerLabel(QString::fromStdString(*group.provider).toUpper(),
-                                       brand::monospacedFont(10.5, QFont::DemiBold), ink(0.26));
+            auto* header = plainLabel(brand::monospacedFont(10.5, QFont::DemiBold), ink(0.26),
+                                      QString::fromStdString(*group.provider).toUpper());
             header->setContentsMargins(10, 8, 0, 0);
             rows_->addWidget(header);
         }
@@ -178,7 +168,7 @@ void ModelPicker::rebuildThinking()
     thinkingRow_->setVisible(!segments.empty());
     if (segments.empty())
         return;
-    layout->addWidget(pickerLabel(QStringLiteral("Thinking"), brand::systemFont(12, QFont::Medium), ink(0.5)));
+    layout->addWidget(plainLabel(brand::systemFont(12, QFont::Medium), ink(0.5), QStringLiteral("Thinking")));
     QStringList titles;
     for (const auto& segment : segments)
         titles << QString::fromStdString(segment.title);

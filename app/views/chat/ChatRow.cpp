@@ -3,6 +3,7 @@
 #include "app/views/chat/InlineMarkdown.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -58,17 +59,6 @@ private:
     int naturalWidth_ = 0;
 };
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 ChatRow::ChatRow(const ChatItem& item, QWidget* parent) : QWidget(parent), item_(item)
@@ -97,7 +87,7 @@ void ChatRow::buildUserMessage()
         auto* symbol = new QLabel;
         symbol->setPixmap(symbols::icon(QStringLiteral("scope"), semantic::secondaryText()).pixmap(11, 11));
         aboutRow->addWidget(symbol);
-        aboutRow->addWidget(plainLabel(name, brand::systemFont(10.5, QFont::DemiBold), semantic::secondaryText()));
+        aboutRow->addWidget(plainLabel(brand::systemFont(10.5, QFont::DemiBold), semantic::secondaryText(), name));
         column->addWidget(about, 0, Qt::AlignRight);
     }
     text_ = new UserBubble(QString::fromStdString(item_.text));
@@ -119,7 +109,7 @@ void ChatRow::buildProse()
 
 void ChatRow::buildError()
 {
-    text_ = plainLabel(QString::fromStdString(item_.text), brand::monospacedFont(12), semantic::red());
+    text_ = plainLabel(brand::monospacedFont(12), semantic::red(), QString::fromStdString(item_.text));
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* column = new QVBoxLayout(this);
@@ -129,7 +119,7 @@ void ChatRow::buildError()
 
 void ChatRow::buildStatus()
 {
-    text_ = plainLabel(QString::fromStdString(item_.text), brand::systemFont(10), semantic::tertiaryText());
+    text_ = plainLabel(brand::systemFont(10), semantic::tertiaryText(), QString::fromStdString(item_.text));
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

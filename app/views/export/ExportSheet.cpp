@@ -5,6 +5,7 @@
 #include "app/model/FileChooser.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandTile.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -27,17 +28,6 @@ using exportSheetPlan::Button;
 
 constexpr int sheetWidth = 440;
 constexpr int progressSteps = 1000;
-
-QLabel* sheetLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QVBoxLayout* sheetColumn(int spacing, QWidget* owner = nullptr)
 {
@@ -107,9 +97,9 @@ ExportSheet::ExportSheet(AppModel& model, VideoExporter& exporter, std::shared_p
     header->setSpacing(12);
     header->addWidget(new BrandTile(QStringLiteral("film.stack"), 38));
     auto* titles = sheetColumn(2);
-    titles->addWidget(sheetLabel(QStringLiteral("Export Video"), brand::systemFont(15, QFont::DemiBold),
-                                semantic::primaryText()));
-    summary_ = sheetLabel({}, brand::systemFont(12), semantic::secondaryText());
+    titles->addWidget(plainLabel(brand::systemFont(15, QFont::DemiBold), semantic::primaryText(),
+                                 QStringLiteral("Export Video")));
+    summary_ = plainLabel(brand::systemFont(12), semantic::secondaryText());
     titles->addWidget(summary_);
     header->addLayout(titles, 1);
     layout->addLayout(header);
@@ -117,7 +107,7 @@ ExportSheet::ExportSheet(AppModel& model, VideoExporter& exporter, std::shared_p
     layout->addWidget(options_ = makeOptions());
     layout->addWidget(progress_ = makeProgress());
     layout->addWidget(saved_ = makeSaved());
-    failure_ = sheetLabel({}, brand::systemFont(12), semantic::red());
+    failure_ = plainLabel(brand::systemFont(12), semantic::red());
     failure_->setWordWrap(true);
     failure_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(failure_);
@@ -138,8 +128,8 @@ QWidget* ExportSheet::makeOptions()
     auto* options = new QWidget;
     auto* layout = sheetColumn(14, options);
     auto* formats = sheetColumn(6);
-    formats->addWidget(sheetLabel(QStringLiteral("Format"), brand::systemFont(12, QFont::DemiBold),
-                                 semantic::primaryText()));
+    formats->addWidget(plainLabel(brand::systemFont(12, QFont::DemiBold), semantic::primaryText(),
+                                  QStringLiteral("Format")));
     for (const ExportFormat format : allExportFormats) {
         auto* row = new FormatRow(format);
         row->setChecked(format == settings_.format);
@@ -153,8 +143,8 @@ QWidget* ExportSheet::makeOptions()
     layout->addLayout(formats);
 
     auto* resolution = sheetColumn(6);
-    resolution->addWidget(sheetLabel(QStringLiteral("Resolution"), brand::systemFont(12, QFont::DemiBold),
-                                    semantic::primaryText()));
+    resolution->addWidget(plainLabel(brand::systemFont(12, QFont::DemiBold), semantic::primaryText(),
+                                     QStringLiteral("Resolution")));
     QStringList titles;
     for (const auto& choice : exportSheetPlan::resolutions)
         titles << QString::fromUtf8(choice.title);
@@ -179,7 +169,7 @@ QWidget* ExportSheet::makeProgress()
     progressBar_->setFixedHeight(6);
     layout->addWidget(progressBar_);
     // The interface fonts of Linux desktops draw their digits at one width already.
-    progressText_ = sheetLabel({}, brand::systemFont(12), semantic::secondaryText());
+    progressText_ = plainLabel(brand::systemFont(12), semantic::secondaryText());
     layout->addWidget(progressText_);
     return progress;
 }
@@ -193,7 +183,7 @@ QWidget* ExportSheet::makeSaved()
     auto* mark = new QLabel;
     mark->setPixmap(symbols::icon(QStringLiteral("checkmark.circle.fill"), semantic::green()).pixmap(16, 16));
     row->addWidget(mark);
-    savedText_ = sheetLabel({}, brand::systemFont(13, QFont::Medium), semantic::green());
+    savedText_ = plainLabel(brand::systemFont(13, QFont::Medium), semantic::green());
     row->addWidget(savedText_, 1);
     return saved;
 }

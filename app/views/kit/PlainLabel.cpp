@@ -4,9 +4,9 @@
 
 namespace zoetra {
 
-QLabel* plainLabel(const QFont& font, const QColor& color)
+QLabel* plainLabel(const QFont& font, const QColor& color, const QString& text)
 {
-    auto* label = new QLabel;
+    auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     QPalette palette = label->palette();

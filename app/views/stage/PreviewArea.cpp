@@ -1,6 +1,7 @@
 #include "app/views/stage/PreviewArea.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -22,13 +23,8 @@ constexpr double frameRadius = 8;
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
+    QLabel* label = plainLabel(font, color, text);
     label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 

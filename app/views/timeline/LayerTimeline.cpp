@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/timeline/Divider.hpp"
 #include "app/views/timeline/LayerSections.hpp"
@@ -29,22 +30,11 @@ constexpr const char* slimScrollBar =
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
 
-QLabel* styledLabel(const QString& text, const QFont& font, const QColor& colour)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 LayerTimeline::LayerTimeline(const AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model),
-      layerCount_(styledLabel(QStringLiteral("0"), brand::systemFont(10, QFont::DemiBold), semantic::tertiaryText())),
+      layerCount_(plainLabel(brand::systemFont(10, QFont::DemiBold), semantic::tertiaryText(), QStringLiteral("0"))),
       addMenuPlace_(new QWidget), ruler_(new RulerView(model)), topLanes_(new QWidget), musicLanePlace_(new QWidget),
       musicLaneDivider_(new Divider(0.6)), scrollArea_(new QScrollArea), stack_(new LayerStackView(model))
 {
@@ -84,8 +74,8 @@ QWidget* LayerTimeline::makeHeaderRow()
     auto* items = new QHBoxLayout(nameColumn);
     items->setContentsMargins(14, 0, 10 - RulerView::leadingBleed, 0);
     items->setSpacing(6);
-    items->addWidget(styledLabel(QStringLiteral("Layers"), brand::systemFont(11, QFont::DemiBold),
-                                 semantic::secondaryText()));
+    items->addWidget(plainLabel(brand::systemFont(11, QFont::DemiBold), semantic::secondaryText(),
+                                QStringLiteral("Layers")));
     items->addWidget(layerCount_);
     items->addStretch(1);
     items->addWidget(addMenuPlace_);
