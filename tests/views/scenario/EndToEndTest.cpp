@@ -27,6 +27,7 @@
 #include "testing/WidgetShots.hpp"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
@@ -42,6 +43,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 
 namespace zoetra {
 namespace {
@@ -193,6 +195,22 @@ void dropMusic(QWidget& target, const fs::path& file)
     QApplication::sendEvent(&target, &drop);
 }
 
+/// Prints how long each step of the scenario took, for the test's log.
+class StepClock {
+public:
+    void lap(const char* step)
+    {
+        std::cout << "[ scenario ] " << step << ": " << timer_.restart() / 1000.0 << " s" << std::endl;
+    }
+
+private:
+    QElapsedTimer timer_ = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+};
+
 /// The program's settings for a user who finished onboarding and chose the
 /// scenario's script as a custom agent speaking Claude Code's stream-json.
 void chooseTheScriptedAgent(SettingsStore& settings, const fs::path& script)
@@ -241,6 +259,7 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         const fs::path project = home.sample();
         const fs::path sceneFile = project / "scenes/01-hello/scene.json";
         const std::string sceneScope = "scene:01-hello";
+        StepClock clock;
 
         // 1. The sample opens and builds; a dropped song is analysed and joins the video.
         ASSERT_TRUE(test::waitUntil([&] { return model.project() && model.project()->root == project; }, 60s))
@@ -269,6 +288,7 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         ASSERT_TRUE(test::waitUntil([&] { return test::near(previewColour(*preview), originalBackdrop, colourTolerance); },
                                     60s)) << previewColour(*preview).name().toStdString();
         test::screenshot(window, "scenario-1-sample-with-music");
+        clock.lap("opening and music");
 
         // 2. A message to the agent: its steps and reply in the chat, its edit in the preview and the history.
         ASSERT_TRUE(test::waitUntil([&] { return model.agentDetectionFinished() && model.agentInstallation(); }, 60s));
@@ -328,6 +348,7 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         EXPECT_EQ(history.front().scope, sceneScope);
         EXPECT_EQ(readPersistedChats(project).chats.at(sceneScope), chat);
         test::screenshot(window, "scenario-2-agent-edit");
+        clock.lap("agent turn");
 
         // 3. Undo in the toolbar puts the file, the preview and the history back.
         HistoryControls& historyControls = *window.content()->toolbar()->historyControls();
@@ -342,6 +363,7 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
                                     60s)) << previewColour(*preview).name().toStdString();
         ASSERT_TRUE(test::waitUntil([&] { return historyControls.redoButton()->isEnabled(); }, 30s));
         test::screenshot(window, "scenario-3-undone");
+        clock.lap("undo");
 
         // 4. Redo, then export the movie through the export sheet.
         QTest::mouseClick(historyControls.redoButton(), Qt::LeftButton);
@@ -383,6 +405,7 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         EXPECT_FALSE(test::streamOf(report, "audio").isEmpty()) << "the song is in the movie";
         EXPECT_TRUE(test::near(movieColour(movie, int(timeline.width)), editedBackdrop, colourTolerance))
             << movieColour(movie, int(timeline.width)).name().toStdString();
+        clock.lap("redo and export");
 
         // 5. Quit from the File menu, as the program's main loop sees it.
         QTimer::singleShot(0, window.commands().quit, &QAction::trigger);
