@@ -72,6 +72,9 @@ LayerRow::LayerRow(AppModel& model, LayerBar::PublishGuide publishGuide, QWidget
 
 void LayerRow::showLayer(const ResolvedScene::Layer& layer, int stackIndex, double duration)
 {
+    // Every reload shows every row again; only the rows whose layer changed repaint.
+    if (layer == layer_ && stackIndex == stackIndex_ && duration == duration_)
+        return;
     layer_ = layer;
     stackIndex_ = stackIndex;
     duration_ = duration;
