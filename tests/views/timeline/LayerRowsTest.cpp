@@ -20,6 +20,7 @@
 #include "tests/testing/WidgetShots.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -479,6 +480,13 @@ TEST_F(LayerRowsTest, theAddMenuAddsALayerAndSelectsIt)
     model().setSelectedSceneID(std::nullopt);
     EXPECT_FALSE(add->isEnabled());
     EXPECT_TRUE(stack().emptyStatePlace().isVisibleTo(&window));
+    QStringList shown;
+    for (const QLabel* label : stack().emptyStatePlace().findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            shown << label->text();
+    EXPECT_EQ(shown, (QStringList{"No layers yet", "Add text, an image or a shape \u2014 or ask the agent to create "
+                                                   "something that moves."}));
+    test::screenshot(panel->layerTimeline(), "layer-timeline-without-scene");
 }
 
 TEST_F(LayerRowsTest, screenshotOfRowsWithAWholeVideoAHiddenALockedAndTheSelectedLayer)
