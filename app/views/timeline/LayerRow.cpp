@@ -68,6 +68,11 @@ LayerRow::LayerRow(AppModel& model, LayerBar::PublishGuide publishGuide, QWidget
     connect(bar_, &LayerBar::clicked, this, &LayerRow::selectByClick);
     connect(&model, &AppModel::selectedLayerIDChanged, this, &LayerRow::refresh);
     connect(&model, &AppModel::workingLayersChanged, this, &LayerRow::refresh);
+    hoverFade_.setDuration(120);
+    hoverFade_.setEasingCurve(QEasingCurve::OutCubic);
+    hoverFade_.setStartValue(0.0);
+    hoverFade_.setEndValue(0.0);
+    connect(&hoverFade_, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
 void LayerRow::showLayer(const ResolvedScene::Layer& layer, int stackIndex, double duration)
@@ -120,8 +125,8 @@ void LayerRow::paintEvent(QPaintEvent*)
     const bool isSelected = selected();
     if (isSelected)
         painter.fillRect(rect(), layerRowTint(semantic::accent(), 0.09));
-    else if (hovering_)
-        painter.fillRect(rect(), QColor(0, 0, 0, 9));
+    else if (const double hover = hoverFade_.currentValue().toDouble(); hover > 0)
+        painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(0.035 * hover)));
     if (isSelected)
         painter.fillRect(QRectF(0, 0, layerRowStripeWidth, height()), semantic::accent());
     paintNameColumn(painter);
@@ -164,14 +169,22 @@ void LayerRow::paintNameColumn(QPainter& painter) const
 void LayerRow::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    hovering_ = true;
-    refresh();
+    setHovering(true);
 }
 
 void LayerRow::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    hovering_ = false;
+    setHovering(false);
+}
+
+void LayerRow::setHovering(bool hovering)
+{
+    hovering_ = hovering;
+    hoverFade_.stop();
+    hoverFade_.setStartValue(hoverFade_.currentValue().toDouble());
+    hoverFade_.setEndValue(hovering ? 1.0 : 0.0);
+    hoverFade_.start();
     refresh();
 }
 

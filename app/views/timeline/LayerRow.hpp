@@ -4,6 +4,7 @@
 #include "app/views/timeline/LayerRowRules.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <optional>
@@ -74,6 +75,7 @@ protected:
 
 private:
     void refresh();
+    void setHovering(bool hovering);
     void selectByClick();
     void commitRename();
     void cancelRename();
@@ -90,6 +92,8 @@ private:
     bool hovering_ = false;
     bool dropTargeted_ = false;
     std::optional<QPointF> press_;
+    /// How much of the hover background shows, 0 … 1, eased over 0.12 s.
+    QVariantAnimation hoverFade_;
     RowToggle* lock_;
     RowToggle* eye_;
     QLineEdit* nameField_;
