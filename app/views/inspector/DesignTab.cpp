@@ -47,8 +47,9 @@ void DesignTab::follow()
         return;
     }
     if (panel_) {
+        // Kept inside the tab until it goes, so it never outlives the model.
         panel_->hide();
-        panel_->setParent(nullptr);
+        column_->removeWidget(panel_);
         panel_->deleteLater();
         panel_ = nullptr;
     }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QPainter>
+#include <QPointer>
 
 namespace zoetra {
 namespace {
@@ -78,9 +79,14 @@ std::string InspectorSection::settingsKey(const QString& title)
 void InspectorSection::setOpen(bool open)
 {
     storeSetting(settings_, settingsKey(title_), open);
+    // Gathered first: opening or closing a section builds or deletes widgets.
+    QList<QPointer<InspectorSection>> sameState;
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* section = qobject_cast<InspectorSection*>(widget);
             section && &section->settings_ == &settings_ && section->title_ == title_)
+            sameState << section;
+    for (const QPointer<InspectorSection>& section : sameState)
+        if (section)
             section->present(open);
 }
 
