@@ -10,6 +10,7 @@
 #include "app/views/timeline/ResizeHandle.hpp"
 #include "app/views/timeline/RulerView.hpp"
 #include "app/views/timeline/TransportBar.hpp"
+#include "app/views/timeline/VideoTimeline.hpp"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -30,6 +31,9 @@ TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
 
     body_->addWidget(layerTimeline_);
     body_->addWidget(videoTimelinePlace_);
+    auto* videoPlace = new QVBoxLayout(videoTimelinePlace_);
+    videoPlace->setContentsMargins(0, 0, 0, 0);
+    videoPlace->addWidget(new VideoTimeline(model));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
