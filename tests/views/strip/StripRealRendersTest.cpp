@@ -102,10 +102,16 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
     const QRectF tallest = *std::max_element(lane.waveformBars.begin(), lane.waveformBars.end(),
                                              [](const QRectF& a, const QRectF& b) { return a.height() < b.height(); });
     ASSERT_GT(tallest.height(), 8);
-    const QColor bar = shot.pixelColor(track.mapTo(&timeline, QPoint(static_cast<int>(tallest.left()) + 1,
-                                                                     static_cast<int>(tallest.center().y()))));
-    EXPECT_GT(bar.red() - bar.green(), 60) << "pink";
-    EXPECT_GT(bar.red() - bar.blue(), 30) << "pink";
+    // The bar is 1.4 wide: the most covered pixel across it.
+    QColor bar;
+    for (int dx = -1; dx <= 2; ++dx) {
+        const QColor pixel = shot.pixelColor(track.mapTo(
+            &timeline, QPoint(static_cast<int>(tallest.left()) + dx, static_cast<int>(tallest.center().y()))));
+        if (pixel.red() - pixel.green() > bar.red() - bar.green())
+            bar = pixel;
+    }
+    EXPECT_GT(bar.red() - bar.green(), 80) << "pink";
+    EXPECT_GT(bar.red() - bar.blue(), 50) << "pink";
 }
 
 } // namespace
