@@ -7,6 +7,7 @@
 #include "app/model/AppModel.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 #include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
@@ -145,6 +146,31 @@ TEST_F(TransitionPickerTest, theButtonNamesTheTransitionAndOpensThePickerForItsC
     EXPECT_EQ(button.toolTip(), "Cut \u2014 click to add a transition");
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_FALSE(button.isOpen());
+}
+
+TEST(TransitionPickerWithoutTempo, countsABeatAsHalfASecondBothWays)
+{
+    test::ProjectFixture project{{{"intro"}, {"outro"}}};
+    test::ModelRig rig;
+    rig.model().open(project.root(), false);
+    rig.advance(0ms);
+    TransitionPicker picker(rig.model(), "intro", true);
+    picker.show();
+
+    QTest::mouseClick(picker.tiles()[1], Qt::LeftButton);
+    picker.lengthMenu().activated(3);
+    EXPECT_NE(transitionsText(project.root()).find(R"("intro": { "type": "crossfade", "dur": { "ms": 2000 } })"),
+              std::string::npos)
+        << transitionsText(project.root());
+    EXPECT_EQ(picker.lengthMenu().currentText(), "1 bar") << "2000 ms reads back as 4 beats";
+
+    // A length none of the choices names: no choice is current, and a new type keeps it.
+    rig.model().setTransition("intro", std::string("push"), 0.8);
+    EXPECT_EQ(picker.lengthMenu().currentIndex(), -1);
+    QTest::mouseClick(picker.tiles()[5], Qt::LeftButton);
+    EXPECT_NE(transitionsText(project.root()).find(R"("intro": { "type": "wipe", "dur": { "ms": 400 } })"),
+              std::string::npos)
+        << transitionsText(project.root());
 }
 
 } // namespace
