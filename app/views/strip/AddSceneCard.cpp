@@ -33,7 +33,8 @@ AddSceneCard::AddSceneCard(QWidget* parent) : QAbstractButton(parent)
 QSize AddSceneCard::sizeHint() const
 {
     const QFontMetricsF metrics(addCardFont());
-    const int width = std::max(squareSide + 2 * addCardPadding, static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))));
+    const int textWidth = static_cast<int>(std::ceil(metrics.horizontalAdvance(text())));
+    const int width = std::max(squareSide + 2 * addCardPadding, textWidth);
     return {width, squareSide + 2 * addCardPadding + addCardGap + static_cast<int>(std::ceil(metrics.height()))};
 }
 

@@ -253,7 +253,8 @@ QMenu* SceneCard::makeMenu(QWidget* parent)
     menu->addAction(QStringLiteral("Move Right"), menu, [model, id, index] { model->moveScene(id, index + 1); })
         ->setEnabled(enabled.moveRight);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Delete"), menu, [model, id] { model->deleteScene(id); })->setEnabled(enabled.remove);
+    menu->addAction(QStringLiteral("Delete"), menu, [model, id] { model->deleteScene(id); })
+        ->setEnabled(enabled.remove);
     return menu;
 }
 

@@ -27,7 +27,10 @@ const QColor sceneStripBackground(246, 246, 246);
 const QString sceneCardKeyPrefix = QStringLiteral("scene:");
 const QString sceneCutKeyPrefix = QStringLiteral("cut:");
 
-std::string sceneStripKeyedId(const QString& key, const QString& prefix) { return key.mid(prefix.size()).toStdString(); }
+std::string sceneStripKeyedId(const QString& key, const QString& prefix)
+{
+    return key.mid(prefix.size()).toStdString();
+}
 
 /// The transition button in a column as tall as the row, lifted level with the card pictures.
 QWidget* liftedTransitionButton(TransitionButton* button)

@@ -17,7 +17,10 @@ namespace {
 constexpr double transitionTileNameGap = 5;
 constexpr double transitionTileSymbolSide = 15;
 
-QFont transitionTileNameFont(bool current) { return brand::systemFont(10.5, current ? QFont::DemiBold : QFont::Normal); }
+QFont transitionTileNameFont(bool current)
+{
+    return brand::systemFont(10.5, current ? QFont::DemiBold : QFont::Normal);
+}
 
 } // namespace
 
@@ -66,8 +69,8 @@ void TransitionTile::paintEvent(QPaintEvent*)
 
     painter.setFont(transitionTileNameFont(current_));
     painter.setPen(ink);
-    painter.drawText(QRectF(0, boxHeight + transitionTileNameGap, tileWidth, height() - boxHeight - transitionTileNameGap),
-                     Qt::AlignHCenter | Qt::AlignTop, text());
+    const double nameTop = boxHeight + transitionTileNameGap;
+    painter.drawText(QRectF(0, nameTop, tileWidth, height() - nameTop), Qt::AlignHCenter | Qt::AlignTop, text());
 }
 
 } // namespace zoetra

@@ -98,7 +98,8 @@ void VideoScenesStrip::paintBlock(QPainter& painter, const ResolvedScene& scene,
     const double border = current ? 2 : 1;
     painter.setPen(QPen(current ? semantic::accent() : brand::withOpacity(Qt::black, 0.12), border));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(videoRoundedPath(box.adjusted(border / 2, border / 2, -border / 2, -border / 2), videoBlockCorner - border / 2));
+    const double inset = border / 2;
+    painter.drawPath(videoRoundedPath(box.adjusted(inset, inset, -inset, -inset), videoBlockCorner - inset));
 }
 
 void VideoScenesStrip::scrubTo(double x)

@@ -32,13 +32,19 @@ QWidget* videoTimelineRow(QWidget* nameColumn, QWidget* track, int height)
     return row;
 }
 
+/// The music lane's window: the whole video.
+std::pair<double, double> wholeVideoWindow(const AppModel& model)
+{
+    return {0.0, VideoTimelineLayout::length(model.video())};
+}
+
 } // namespace
 
 VideoTimeline::VideoTimeline(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), ruler_(new VideoRuler(model)), strip_(new VideoScenesStrip(model)),
-      musicLane_(new MusicLane(model, true,
-                               [model = &model] { return std::pair(0.0, VideoTimelineLayout::length(model->video())); })),
-      musicDivider_(new Divider(0.6)), caption_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText()))
+      musicLane_(new MusicLane(model, true, [model = &model] { return wholeVideoWindow(*model); })),
+      musicDivider_(new Divider(0.6)),
+      caption_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText()))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -85,7 +91,8 @@ void VideoTimeline::refresh()
     const bool music = model_.waveform().has_value();
     musicLane_->setVisible(music);
     musicDivider_->setVisible(music);
-    caption_->setText(VideoTimelineLayout::caption(model_.scenes().size(), VideoTimelineLayout::length(model_.video())));
+    const double length = VideoTimelineLayout::length(model_.video());
+    caption_->setText(VideoTimelineLayout::caption(model_.scenes().size(), length));
 }
 
 } // namespace zoetra
