@@ -3,6 +3,7 @@
 #include "app/views/timeline/VideoTimeline.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/MusicLane.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
 #include "app/views/timeline/VideoRuler.hpp"
@@ -113,10 +114,13 @@ TEST(VideoTimelineWithoutVideo, readsOneSecondAndScrubsNothing)
     EXPECT_EQ(rig.model().videoTime(), 0);
 }
 
-TEST_F(VideoTimelineTest, thePanelShowsItInWholeVideoMode)
+TEST_F(VideoTimelineTest, thePanelPlacesItAndTheScenesOwnMusicLane)
 {
     TimelinePanel panel(model());
     EXPECT_NE(panel.videoTimelinePlace().findChild<VideoTimeline*>(), nullptr);
+    const MusicLane* sceneLane = panel.layerTimeline().musicLanePlace().findChild<MusicLane*>();
+    ASSERT_NE(sceneLane, nullptr);
+    EXPECT_EQ(sceneLane->height(), MusicLane::heightWithoutPhrases);
 }
 
 } // namespace
