@@ -10,7 +10,7 @@
 #include "testing/FakeNotificationCentre.hpp"
 #include "testing/FrameColours.hpp"
 #include "testing/ProgramRun.hpp"
-#include "testing/TemporaryFolder.hpp"
+#include "testing/TemporaryHome.hpp"
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
 
@@ -25,31 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// A temporary home and configuration folder for the process while it lives.
-class TemporaryHome {
-public:
-    TemporaryHome() : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME"))
-    {
-        qputenv("HOME", QByteArray::fromStdString(folder.path().string()));
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder.path() / ".config").string()));
-    }
-    ~TemporaryHome()
-    {
-        qputenv("HOME", home_);
-        if (config_.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", config_);
-    }
-    std::filesystem::path sample() const { return folder.path() / "Documents/Reelcraft/Sample"; }
-
-    test::TemporaryFolder folder;
-
-private:
-    QByteArray home_;
-    QByteArray config_;
-};
-
 std::string gitLog(const std::filesystem::path& repository)
 {
     const QString history = QString::fromStdString((repository / ".zoetra/history.git").string());
@@ -60,7 +35,7 @@ std::string gitLog(const std::filesystem::path& repository)
 // The application on its real services in this process, as the program makes it.
 TEST(ReelcraftAppRun, opensTheSampleInTheMainWindowOnceOnboardingIsCompleted)
 {
-    TemporaryHome home;
+    test::TemporaryHome home;
     FileSettingsStore settings(FileSettingsStore::standardFile());
     ASSERT_EQ(FileSettingsStore::standardFile(), home.folder.path() / ".config/reelcraft/settings.json");
     settings.set(std::string(ReelcraftApp::onboardingKey), true);
@@ -112,7 +87,7 @@ TEST(ReelcraftAppRun, opensTheSampleInTheMainWindowOnceOnboardingIsCompleted)
 // Which window opens follows the onboarding; the welcome window is one at most.
 TEST(ReelcraftAppRun, opensTheWelcomeWindowAloneOnAFirstRun)
 {
-    TemporaryHome home;
+    test::TemporaryHome home;
     InMemorySettingsStore settings;
     const auto shell = std::make_shared<ShellEnvironment>(ShellEnvironment::Environment{{"PATH", "/usr/bin:/bin"}});
     ReelcraftApp app(*qobject_cast<QApplication*>(qApp),

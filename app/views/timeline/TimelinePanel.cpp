@@ -4,6 +4,10 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/timeline/Divider.hpp"
 #include "app/views/timeline/LayerStackView.hpp"
+#include "app/views/timeline/AddLayerMenu.hpp"
+#include "app/views/timeline/EmptyLayers.hpp"
+#include "app/views/timeline/LayerRow.hpp"
+#include "app/views/timeline/LayerRowPlace.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/PanelHeight.hpp"
 #include "app/views/timeline/PlayheadLine.hpp"
@@ -12,6 +16,7 @@
 #include "app/views/timeline/TransportBar.hpp"
 #include "app/views/timeline/VideoTimeline.hpp"
 
+#include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -42,6 +47,8 @@ TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
     column->addWidget(new Divider);
     column->addWidget(body_, 1);
     setFixedHeight(static_cast<int>(std::lround(height_)));
+    fillPlace(layerTimeline_->addMenuPlace(), new AddLayerMenu(model));
+    fillPlace(layerTimeline_->stack().emptyStatePlace(), new EmptyLayers);
 
     connect(handle_, &ResizeHandle::heightDragged, this, &TimelinePanel::setPanelHeight);
     connect(&layerTimeline_->ruler(), &RulerView::scrubbed, this, &TimelinePanel::scrub);
@@ -53,6 +60,7 @@ TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
                          &AppModel::videoChanged, &AppModel::projectChanged})
         connect(&model, changed, transport_, &TransportBar::refresh);
     showPreviewMode();
+    fillLayerRows();
 }
 
 double TimelinePanel::scrubbedPlayhead(double t, double duration)
@@ -94,6 +102,7 @@ void TimelinePanel::showPreviewMode()
 void TimelinePanel::followScene()
 {
     layerTimeline_->refresh();
+    fillLayerRows();
     transport_->refresh();
 }
 
@@ -101,6 +110,34 @@ void TimelinePanel::followPlayhead()
 {
     layerTimeline_->followPlayhead();
     transport_->refresh();
+}
+
+void TimelinePanel::fillPlace(QWidget& place, QWidget* content)
+{
+    auto* layout = new QHBoxLayout(&place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+}
+
+void TimelinePanel::fillLayerRows()
+{
+    const ResolvedScene* scene = model_.selectedScene();
+    if (!scene)
+        return;
+    for (LayerRowPlace* place : layerTimeline_->stack().rowPlaces()) {
+        const ResolvedScene::Layer* layer = scene->layer(place->layerId());
+        if (!layer)
+            continue;
+        // The place is kept per layer id across reloads, and so is its row: a
+        // bar being dragged keeps the mouse while each step reloads the timing.
+        auto* row = place->findChild<LayerRow*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!row) {
+            row = new LayerRow(model_, [this](std::optional<SnapGuide> guide) { setSnapGuide(std::move(guide)); });
+            fillPlace(*place, row);
+        }
+        row->showLayer(*layer, place->stackIndex(), scene->duration);
+    }
 }
 
 } // namespace zoetra

@@ -49,6 +49,10 @@ private:
     void showPreviewMode();
     void followScene();
     void followPlayhead();
+    /// Puts `content` into a place the layer timeline keeps for it.
+    static void fillPlace(QWidget& place, QWidget* content);
+    /// Gives every row place of the layer timeline its row, made once per layer id.
+    void fillLayerRows();
 
     AppModel& model_;
     double height_;

@@ -1,0 +1,43 @@
+#include "app/views/timeline/LayerRowRules.hpp"
+
+namespace zoetra::layerRow {
+
+std::optional<std::string> renameCall(const std::string& draft, const std::string& name)
+{
+    if (draft == name)
+        return std::nullopt;
+    return draft;
+}
+
+std::optional<std::string> layerToMove(const std::optional<std::string>& dropped, const std::string& rowLayerId)
+{
+    if (!dropped || *dropped == rowLayerId)
+        return std::nullopt;
+    return dropped;
+}
+
+std::vector<MenuEntry> menu(bool hidden, bool locked, bool wholeVideo)
+{
+    return {
+        {Command::rename, "Rename"},
+        {Command::duplicate, "Duplicate"},
+        {Command::bringToFront, "Bring to Front", true},
+        {Command::sendToBack, "Send to Back"},
+        {Command::toggleHidden, hidden ? "Show" : "Hide", true},
+        {Command::toggleLocked, locked ? "Unlock" : "Lock"},
+        {Command::toggleWholeVideo, wholeVideo ? "Only in This Scene" : "Show in All Scenes"},
+        {Command::remove, "Delete", true, true},
+    };
+}
+
+Toggle lockToggle(bool locked, bool hovering)
+{
+    return {locked, locked ? "lock.fill" : "lock.open", locked || hovering, locked ? "Unlock" : "Lock"};
+}
+
+Toggle eyeToggle(bool hidden, bool hovering)
+{
+    return {hidden, hidden ? "eye.slash" : "eye", hidden || hovering, hidden ? "Show" : "Hide"};
+}
+
+} // namespace zoetra::layerRow

@@ -1,0 +1,514 @@
+// The layer rows, their bars and the "Add" menu in the timeline panel, on the
+// real model over a fixture project, driven with mouse, key and drop events
+// under the offscreen platform.
+#include "app/views/timeline/TimelinePanel.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/WorkingShimmer.hpp"
+#include "app/views/timeline/AddLayerMenu.hpp"
+#include "app/views/timeline/EmptyLayers.hpp"
+#include "app/views/timeline/LayerRow.hpp"
+#include "app/views/timeline/LayerRowPlace.hpp"
+#include "app/views/timeline/LayerStackView.hpp"
+#include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/timeline/LayerTimeline.hpp"
+#include "app/views/timeline/PanelHeight.hpp"
+#include "app/views/timeline/RowToggle.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/WidgetShots.hpp"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Scene "a" (6 s at 120 bpm: a beat every 0.5 s, four to the bar) holds, back
+/// to front, a locked backdrop, a hidden logo and a title from 1 to 3 s; the
+/// video shows a badge over every scene.
+constexpr const char* layerRowsTimeline =
+    R"({"version":1,"name":"Rows","fps":30,"width":1280,"height":720,"tempo":{"bpm":120,"offsetMs":0},)"
+    R"("scenes":["a"],"audio":[],"layers":[{"id":"badge","type":"Text","name":"Badge","props":{"text":"Live"}}]})";
+constexpr const char* layerRowsScene =
+    R"({"id":"a","duration":{"ms":6000},"layers":[)"
+    R"({"id":"bg","type":"Shape","name":"Backdrop","locked":true,"props":{"shape":"rectangle"}},)"
+    R"({"id":"logo","type":"Image","name":"Logo","hidden":true,"props":{"src":"assets/logo.png"}},)"
+    R"({"id":"title","type":"Text","name":"Title","in":{"ms":1000},"out":{"ms":3000},"props":{"text":"Hi"}}]})";
+
+/// One mouse event at `local` in `widget`, sent straight to it.
+void sendLayerRowMouse(QWidget& widget, QEvent::Type type, QPointF local, Qt::KeyboardModifiers modifiers = {})
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, local, widget.mapTo(widget.window(), local), widget.mapToGlobal(local), button, held,
+                      modifiers);
+    QApplication::sendEvent(&widget, &event);
+}
+
+/// A drop of `text` (or of nothing) on `row`; returns whether the row took it.
+bool dropOn(LayerRow& row, const std::optional<QString>& text)
+{
+    QMimeData data;
+    if (text)
+        data.setText(*text);
+    else
+        data.setData(QStringLiteral("application/octet-stream"), "x");
+    const QPointF at(100, 15);
+    QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&row, &enter);
+    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&row, &drop);
+    return drop.isAccepted();
+}
+
+class LayerRowsTest : public ::testing::Test {
+protected:
+    LayerRowsTest()
+    {
+        panelHeight::store(settings, 420);
+        writeProject();
+        model().open(project.root(), false);
+        model().setSelectedSceneID("a");
+        rig.advance(1s);
+        history().checkpoints.clear();
+        panel = new TimelinePanel(model());
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(panel);
+        column->addStretch(1);
+        window.resize(850, 460); // a 600-point lane: 100 points are one second
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(row("title").bar().width(), 600);
+    }
+
+    void writeProject()
+    {
+        project.write("timeline.json", layerRowsTimeline);
+        project.write("scenes/a/scene.json", layerRowsScene);
+    }
+    AppModel& model() { return rig.model(); }
+    test::FakeVersionHistory& history() { return *rig.histories.back(); }
+    LayerStackView& stack() { return panel->layerTimeline().stack(); }
+    LayerRow& row(const std::string& id)
+    {
+        for (LayerRowPlace* place : stack().rowPlaces())
+            if (place->layerId() == id)
+                if (auto* found = place->findChild<LayerRow*>())
+                    return *found;
+        throw std::runtime_error("no row for " + id);
+    }
+    std::vector<std::string> rowIds()
+    {
+        std::vector<std::string> ids;
+        for (LayerRowPlace* place : stack().rowPlaces())
+            ids.push_back(place->findChild<LayerRow*>()->layerId());
+        return ids;
+    }
+    std::string sceneFile() const { return test::readFile(project.root() / "scenes/a/scene.json"); }
+    /// The scene's layer ids in document order.
+    std::vector<std::string> sceneOrder()
+    {
+        std::vector<std::string> ids;
+        for (const ResolvedScene::Layer& layer : model().selectedScene()->layers)
+            if (!layer.global)
+                ids.push_back(layer.id);
+        return ids;
+    }
+    /// The labels recorded once the 1.2 s checkpoint wait has passed.
+    std::vector<std::string> recorded()
+    {
+        rig.advance(1300ms);
+        std::vector<std::string> labels;
+        for (const auto& checkpoint : history().checkpoints)
+            labels.push_back(checkpoint.message);
+        history().checkpoints.clear();
+        return labels;
+    }
+    /// The project as written by the fixture again, reloaded, nothing selected or recorded.
+    void startOver()
+    {
+        writeProject();
+        model().reloadTiming(project.root());
+        model().select(std::nullopt);
+        model().setHistoryError(std::nullopt);
+        recorded();
+    }
+    /// A click at `point` of `widget`, delivered through the window to whatever lies there.
+    void clickAt(QWidget& widget, QPoint point)
+    {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, widget.mapTo(&window, point));
+    }
+    /// The point of the title's bar `seconds` into the scene, in the bar's lane.
+    static QPointF atSecond(double seconds) { return {seconds * 100, 15}; }
+
+    test::ProjectFixture project{{}};
+    InMemorySettingsStore settings;
+    test::ModelRig rig{&settings};
+    QWidget window;
+    TimelinePanel* panel = nullptr;
+};
+
+TEST_F(LayerRowsTest, showsEachLayerAsARowOfItsSection)
+{
+    EXPECT_EQ(rowIds(), (std::vector<std::string>{"badge", "title", "logo", "bg"}));
+    EXPECT_EQ(row("title").stackIndex(), 2);
+    EXPECT_EQ(row("bg").stackIndex(), 0);
+    EXPECT_EQ(row("badge").stackIndex(), 0);
+    const auto bar = row("title").bar().geometry();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->box, QRectF(100, 5, 200, 20));
+    EXPECT_FALSE(stack().emptyStatePlace().isVisibleTo(&window));
+    EXPECT_NE(stack().emptyStatePlace().findChild<EmptyLayers*>(), nullptr);
+}
+
+TEST_F(LayerRowsTest, draggingABarRetimesTheLayerAtEveryStepAndRecordsOneVersion)
+{
+    LayerRow* const titleRow = &row("title");
+    LayerBar* const bar = &titleRow->bar();
+    QWindow* const screen = window.windowHandle();
+    const auto inWindow = [&](double seconds) { return bar->mapTo(&window, atSecond(seconds).toPoint()); };
+
+    // Through the window, as the platform delivers them: the moves reach the
+    // bar only while it keeps the mouse across the reloads.
+    QTest::mousePress(screen, Qt::LeftButton, {}, inWindow(2));
+    EXPECT_EQ(model().selectedLayerID(), std::nullopt) << "a press alone selects nothing";
+    QTest::mouseMove(screen, inWindow(2) + QPoint(1, 0));
+    EXPECT_EQ(model().selectedLayerID(), std::nullopt) << "under the 2-point threshold";
+    QTest::mouseMove(screen, inWindow(2.5));
+    EXPECT_EQ(model().selectedLayerID(), "title") << "the drag's first change selects the layer";
+    EXPECT_EQ(bar->cursor().shape(), Qt::ClosedHandCursor);
+    EXPECT_NEAR(model().selectedLayer()->in, 1.5, 1e-9);
+    QTest::mouseMove(screen, inWindow(3));
+    EXPECT_EQ(panel->snapGuide(), (SnapGuide{2, "Bar 2"}));
+    EXPECT_EQ(&row("title"), titleRow) << "the row outlives the reloads";
+    EXPECT_EQ(&row("title").bar(), bar);
+    QTest::mouseRelease(screen, Qt::LeftButton, {}, inWindow(3));
+
+    EXPECT_EQ(panel->snapGuide(), std::nullopt);
+    EXPECT_EQ(bar->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(bar->drag(), std::nullopt);
+    std::string compact = sceneFile();
+    std::erase_if(compact, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    EXPECT_NE(compact.find(R"("in":{"beat":5},"out":{"beat":9})"), std::string::npos) << compact;
+    rig.advance(1100ms);
+    EXPECT_TRUE(history().checkpoints.empty()) << "the model waits 1.2 s after the last step";
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"Retimed layer"}));
+}
+
+TEST_F(LayerRowsTest, aDraggedEdgeSnapsWithItsBeatOnTheGuideAndAltInvertsSnapping)
+{
+    struct Case {
+        const char* name;
+        bool setting;
+        Qt::KeyboardModifiers modifiers;
+        double pressAt, dragTo; ///< seconds in the lane
+        std::optional<SnapGuide> guide;
+        double in, out;
+    };
+    const Case cases[] = {
+        {"a move bringing the start to 1.03 s", true, {}, 2, 2.03, SnapGuide{1, "Beat 3"}, 1, 3},
+        {"and to 2.02 s", true, {}, 2, 3.02, SnapGuide{2, "Bar 2"}, 2, 4},
+        {"Alt with snapping on", true, Qt::AltModifier, 2, 2.03, std::nullopt, 1.03, 3.03},
+        {"Alt with snapping off", false, Qt::AltModifier, 2, 2.03, SnapGuide{1, "Beat 3"}, 1, 3},
+        {"snapping off", false, {}, 2, 2.03, std::nullopt, 1.03, 3.03},
+        {"trimming the end onto a beat", true, {}, 2.98, 3.51, SnapGuide{3.5, "Beat 8"}, 1, 3.5},
+        {"trimming the start past the end", false, {}, 1.02, 5, std::nullopt, 3 - 1.0 / 30, 3},
+        {"and snapping after that stop", true, {}, 1.02, 5, SnapGuide{3, "Beat 7"}, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        model().setSnapToBeats(c.setting);
+        LayerBar& bar = row("title").bar();
+        std::optional<SnapGuide> lastGuide;
+        sendLayerRowMouse(bar, QEvent::MouseButtonPress, atSecond(c.pressAt));
+        sendLayerRowMouse(bar, QEvent::MouseMove, atSecond(c.dragTo), c.modifiers);
+        lastGuide = panel->snapGuide();
+        sendLayerRowMouse(bar, QEvent::MouseButtonRelease, atSecond(c.dragTo));
+        EXPECT_EQ(lastGuide, c.guide);
+        EXPECT_NEAR(model().selectedLayer()->in, c.in, 0.001);
+        EXPECT_NEAR(model().selectedLayer()->out, c.out, 0.001);
+    }
+}
+
+TEST_F(LayerRowsTest, theBarShowsWhatAPressWouldDoAndALockedBarIgnoresThePointer)
+{
+    LayerBar& bar = row("title").bar();
+    struct Case {
+        double second;
+        std::optional<layerBar::Mode> mode;
+        Qt::CursorShape cursor;
+    };
+    for (const Case& c : {Case{1.03, layerBar::Mode::trimStart, Qt::SizeHorCursor},
+                          Case{2, layerBar::Mode::move, Qt::OpenHandCursor},
+                          Case{2.97, layerBar::Mode::trimEnd, Qt::SizeHorCursor},
+                          Case{4, std::nullopt, Qt::ArrowCursor}}) {
+        SCOPED_TRACE(c.second);
+        sendLayerRowMouse(bar, QEvent::MouseMove, atSecond(c.second));
+        EXPECT_EQ(bar.hoverMode(), c.mode);
+        EXPECT_EQ(bar.cursor().shape(), c.cursor);
+    }
+
+    // The backdrop runs through the whole scene and is locked.
+    LayerBar& locked = row("bg").bar();
+    const std::string before = sceneFile();
+    sendLayerRowMouse(locked, QEvent::MouseMove, atSecond(3));
+    EXPECT_EQ(locked.hoverMode(), std::nullopt);
+    sendLayerRowMouse(locked, QEvent::MouseButtonPress, atSecond(3));
+    sendLayerRowMouse(locked, QEvent::MouseMove, atSecond(4));
+    sendLayerRowMouse(locked, QEvent::MouseButtonRelease, atSecond(4));
+    EXPECT_EQ(sceneFile(), before);
+    EXPECT_EQ(model().selectedLayerID(), std::nullopt);
+}
+
+TEST_F(LayerRowsTest, aClickSelectsTheLayerUnlessItIsLocked)
+{
+    clickAt(row("bg"), QPoint(60, 15));
+    EXPECT_EQ(model().selectedLayerID(), std::nullopt) << "a locked row";
+    clickAt(row("bg").bar(), atSecond(3).toPoint());
+    EXPECT_EQ(model().selectedLayerID(), std::nullopt) << "a locked row's bar";
+    clickAt(row("logo"), QPoint(60, 15));
+    EXPECT_EQ(model().selectedLayerID(), "logo") << "the name column";
+    clickAt(row("title").bar(), atSecond(5).toPoint());
+    EXPECT_EQ(model().selectedLayerID(), "title") << "the lane beside the bar";
+    clickAt(row("logo").bar(), atSecond(2).toPoint());
+    EXPECT_EQ(model().selectedLayerID(), "logo") << "the bar";
+    EXPECT_TRUE(row("logo").selected());
+    EXPECT_EQ(model().playhead(), 0) << "selecting never moves the playhead";
+
+    model().setWorkingLayers({{"scene:a", "logo"}});
+    EXPECT_TRUE(row("logo").shimmer().isActive());
+    EXPECT_FALSE(row("bg").shimmer().isActive());
+    clickAt(row("title"), QPoint(60, 15));
+    clickAt(row("logo"), QPoint(60, 15));
+    EXPECT_EQ(model().selectedLayerID(), "logo") << "a shimmering row still takes clicks";
+}
+
+TEST_F(LayerRowsTest, theTogglesShowWhileSetOrHoveredAndSwitchTheLayer)
+{
+    EXPECT_EQ(row("bg").lockToggle().toggle(), (layerRow::Toggle{true, "lock.fill", true, "Unlock"}));
+    EXPECT_EQ(row("logo").eyeToggle().toggle(), (layerRow::Toggle{true, "eye.slash", true, "Show"}));
+    LayerRow& title = row("title");
+    EXPECT_FALSE(title.lockToggle().toggle().visible);
+    QEnterEvent enter(QPointF(60, 15), QPointF(60, 15), QPointF(60, 15));
+    QApplication::sendEvent(&title, &enter);
+    EXPECT_TRUE(title.lockToggle().toggle().visible);
+    EXPECT_TRUE(title.eyeToggle().toggle().visible);
+    QTest::mouseClick(&title.eyeToggle(), Qt::LeftButton);
+    EXPECT_TRUE(model().selectedScene()->layer("title")->hidden);
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"Hid layer"}));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&row("title"), &leave);
+    EXPECT_TRUE(row("title").eyeToggle().toggle().visible) << "now hidden";
+    EXPECT_FALSE(row("title").lockToggle().toggle().visible);
+    QTest::mouseClick(&row("bg").lockToggle(), Qt::LeftButton);
+    EXPECT_FALSE(model().selectedScene()->layer("bg")->locked);
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"Unlocked layer"}));
+}
+
+TEST_F(LayerRowsTest, renamingInPlace)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    struct Case {
+        const char* name;
+        std::optional<QString> typed; ///< none: the draft stays the name
+        std::optional<Qt::Key> key;   ///< none: the field loses the focus
+        std::string expected;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"Escape", QStringLiteral("Other"), Qt::Key_Escape, "Title", {}},
+        {"Return without an edit", std::nullopt, Qt::Key_Return, "Title", {}},
+        {"blanks around a new name", QStringLiteral("  Headline  "), Qt::Key_Return, "Headline", {"Renamed layer"}},
+        {"an empty name", QString(), Qt::Key_Return, "Title", {}},
+        {"losing the focus", QStringLiteral("Caption"), std::nullopt, "Caption", {"Renamed layer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        LayerRow& title = row("title");
+        QTest::mouseDClick(&title, Qt::LeftButton, {}, QPoint(60, 15));
+        ASSERT_TRUE(title.renaming());
+        QLineEdit& field = title.nameField();
+        EXPECT_EQ(field.text(), "Title");
+        EXPECT_TRUE(field.hasFocus());
+        if (c.typed) {
+            field.selectAll();
+            field.del();
+            QTest::keyClicks(&field, *c.typed);
+        }
+        if (c.key)
+            QTest::keyClick(&field, *c.key);
+        else
+            field.clearFocus();
+        EXPECT_FALSE(row("title").renaming());
+        EXPECT_FALSE(row("title").nameField().isVisible());
+        EXPECT_EQ(model().selectedScene()->layer("title")->name, c.expected);
+        EXPECT_EQ(recorded(), c.labels);
+    }
+}
+
+TEST_F(LayerRowsTest, aDropMovesTheDroppedLayerToTheRowsPlaceInItsOwnList)
+{
+    struct Case {
+        const char* name;
+        std::string target;
+        std::optional<QString> dropped;
+        bool accepted;
+        std::vector<std::string> order;
+        bool error;
+    };
+    const Case cases[] = {
+        {"the back layer onto the top row", "title", QStringLiteral("bg"), true, {"logo", "title", "bg"}, false},
+        {"a row onto itself", "title", QStringLiteral("title"), false, {"bg", "logo", "title"}, false},
+        {"nothing that is text", "title", std::nullopt, false, {"bg", "logo", "title"}, false},
+        {"text that names no layer", "logo", QStringLiteral("hello"), true, {"bg", "logo", "title"}, true},
+        {"a scene layer onto the whole-video row at 0", "badge", QStringLiteral("title"), true,
+         {"title", "bg", "logo"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        EXPECT_EQ(dropOn(row(c.target), c.dropped), c.accepted);
+        EXPECT_FALSE(row(c.target).dropTargeted());
+        EXPECT_EQ(sceneOrder(), c.order);
+        EXPECT_EQ(model().historyError().has_value(), c.error);
+    }
+    EXPECT_EQ(rowIds(), (std::vector<std::string>{"badge", "logo", "bg", "title"})) << "still in the scene's section";
+}
+
+TEST_F(LayerRowsTest, theRowDragCarriesTheLayerIdAndShowsADropMarker)
+{
+    std::unique_ptr<QMimeData> carried(row("logo").dragData());
+    EXPECT_EQ(carried->text(), "logo");
+    EXPECT_FALSE(row("logo").dragPreview().isNull());
+
+    QMimeData data;
+    data.setText(QStringLiteral("logo"));
+    QDragEnterEvent enter(QPoint(100, 15), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&row("title"), &enter);
+    EXPECT_TRUE(row("title").dropTargeted());
+    const QImage shot = test::screenshot(row("title"), "layer-row-drop-marker");
+    EXPECT_TRUE(test::near(shot.pixelColor(300, 0), semantic::accent(), 8));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&row("title"), &leave);
+    EXPECT_FALSE(row("title").dropTargeted());
+}
+
+TEST_F(LayerRowsTest, theContextMenuRunsTheLayersCommands)
+{
+    struct Case {
+        const char* name;
+        std::string target;
+        QString entry;
+        std::vector<std::string> order;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"Bring to Front on the top row", "title", QStringLiteral("Bring to Front"), {"bg", "logo", "title"}, {}},
+        {"Bring to Front", "bg", QStringLiteral("Bring to Front"), {"logo", "title", "bg"}, {"Reordered layers"}},
+        {"Send to Back", "title", QStringLiteral("Send to Back"), {"title", "bg", "logo"}, {"Reordered layers"}},
+        {"Duplicate", "logo", QStringLiteral("Duplicate"), {"bg", "logo", "logo-2", "title"}, {"Duplicated layer"}},
+        {"Delete on a locked layer", "bg", QStringLiteral("Delete"), {"logo", "title"}, {"Deleted layer"}},
+        {"Show", "logo", QStringLiteral("Show"), {"bg", "logo", "title"}, {"Showed layer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        std::unique_ptr<QMenu> menu(row(c.target).makeMenu(nullptr));
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == c.entry)
+                chosen = action;
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        EXPECT_EQ(sceneOrder(), c.order);
+        EXPECT_EQ(recorded(), c.labels);
+    }
+    EXPECT_EQ(model().selectedLayerID(), std::nullopt);
+
+    startOver();
+    std::unique_ptr<QMenu> menu(row("title").makeMenu(nullptr));
+    menu->actions().front()->trigger();
+    EXPECT_TRUE(row("title").renaming()) << "Rename starts renaming in place";
+}
+
+TEST_F(LayerRowsTest, theAddMenuAddsALayerAndSelectsIt)
+{
+    auto* add = panel->layerTimeline().addMenuPlace().findChild<AddLayerMenu*>();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->toolTip(), "Add a layer");
+    EXPECT_TRUE(add->isEnabled());
+    const auto entryTexts = [&] {
+        QStringList texts;
+        for (QAction* action : add->entries().actions())
+            texts << action->text();
+        return texts;
+    };
+    EXPECT_EQ(entryTexts(), (QStringList{"Text", "Image\u2026", "Rectangle", "Ellipse"}));
+    model().setLayerTypes({{"Text", {}}, {"PriceTag", {}}, {"LowerThird", {}}});
+    EXPECT_EQ(entryTexts(), (QStringList{"Text", "Image\u2026", "Rectangle", "Ellipse", "From this project",
+                                         "Lower third", "Price tag"}));
+
+    add->entries().actions()[3]->trigger();
+    const ResolvedScene::Layer* added = model().selectedLayer();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->type, "Shape");
+    EXPECT_EQ(added->props.at("shape"), JSONValue("ellipse"));
+    EXPECT_EQ(added->props.at("width"), JSONValue(360));
+    EXPECT_EQ(added->props.at("height"), JSONValue(360));
+    EXPECT_EQ(rowIds().at(1), added->id) << "the new layer is the scene's top row";
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"Added shape"}));
+
+    add->entries().actions()[0]->trigger();
+    EXPECT_EQ(model().selectedLayer()->props.at("text"), JSONValue("Your text"));
+
+    model().setSelectedSceneID(std::nullopt);
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_TRUE(stack().emptyStatePlace().isVisibleTo(&window));
+    QStringList shown;
+    for (const QLabel* label : stack().emptyStatePlace().findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            shown << label->text();
+    EXPECT_EQ(shown, (QStringList{"No layers yet", "Add text, an image or a shape \u2014 or ask the agent to create "
+                                                   "something that moves."}));
+    test::screenshot(panel->layerTimeline(), "layer-timeline-without-scene");
+}
+
+TEST_F(LayerRowsTest, screenshotOfRowsWithAWholeVideoAHiddenALockedAndTheSelectedLayer)
+{
+    model().select("title");
+    const QImage shot = test::screenshot(stack(), "layer-rows");
+    LayerRow& title = row("title");
+    const QPoint stripe = title.mapTo(&stack(), QPoint(1, 15));
+    EXPECT_TRUE(test::near(shot.pixelColor(stripe), semantic::accent())) << "the selected row's stripe";
+
+    const QColor lane = layerStyle::color("Text");
+    const QRectF box = title.bar().geometry()->box;
+    for (const double x : {box.left() + 3, box.right() - 3}) {
+        SCOPED_TRACE(x);
+        const QPoint edge = title.bar().mapTo(&stack(), QPointF(x, box.center().y() + 4).toPoint());
+        EXPECT_TRUE(test::near(shot.pixelColor(edge), lane, 14))
+            << "the selected bar in the lane colour: " << ::testing::PrintToString(shot.pixelColor(edge));
+    }
+    const QPoint unselected = row("badge").bar().mapTo(&stack(), QPoint(300, 15));
+    const QColor fill = shot.pixelColor(unselected);
+    EXPECT_GT(fill.blue(), fill.red() + 20) << "the badge's bar tinted with the text lane colour";
+}
+
+} // namespace
+} // namespace zoetra
