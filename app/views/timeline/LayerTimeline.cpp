@@ -7,6 +7,7 @@
 #include "app/views/timeline/Divider.hpp"
 #include "app/views/timeline/LayerSections.hpp"
 #include "app/views/timeline/LayerStackView.hpp"
+#include "app/views/timeline/MusicLane.hpp"
 #include "app/views/timeline/PlayheadLine.hpp"
 #include "app/views/timeline/RulerView.hpp"
 #include "app/views/timeline/TimelineGeometry.hpp"
@@ -30,6 +31,13 @@ constexpr const char* slimScrollBar =
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
 
+/// The selected scene's stretch of the video, which its music lane shows.
+std::pair<double, double> selectedSceneWindow(const AppModel& model)
+{
+    const ResolvedScene* scene = model.selectedScene();
+    return scene ? std::pair(scene->start, scene->start + scene->duration) : std::pair(0.0, 0.0);
+}
+
 } // namespace
 
 LayerTimeline::LayerTimeline(const AppModel& model, QWidget* parent)
@@ -44,6 +52,9 @@ LayerTimeline::LayerTimeline(const AppModel& model, QWidget* parent)
     top->addWidget(makeHeaderRow());
     top->addWidget(new Divider(0.6));
     musicLanePlace_->setFixedHeight(musicLaneHeight);
+    auto* musicPlace = new QVBoxLayout(musicLanePlace_);
+    musicPlace->setContentsMargins(0, 0, 0, 0);
+    musicPlace->addWidget(new MusicLane(model, false, [model = &model] { return selectedSceneWindow(*model); }));
     top->addWidget(musicLanePlace_);
     top->addWidget(musicLaneDivider_);
 

@@ -14,6 +14,7 @@
 #include "app/views/timeline/ResizeHandle.hpp"
 #include "app/views/timeline/RulerView.hpp"
 #include "app/views/timeline/TransportBar.hpp"
+#include "app/views/timeline/VideoTimeline.hpp"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -35,6 +36,9 @@ TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
 
     body_->addWidget(layerTimeline_);
     body_->addWidget(videoTimelinePlace_);
+    auto* videoPlace = new QVBoxLayout(videoTimelinePlace_);
+    videoPlace->setContentsMargins(0, 0, 0, 0);
+    videoPlace->addWidget(new VideoTimeline(model));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

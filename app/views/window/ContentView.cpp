@@ -6,6 +6,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 #include "app/views/storyboard/StoryboardView.hpp"
+#include "app/views/strip/SceneStrip.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
 #include "app/views/window/ErrorLine.hpp"
 #include "app/views/window/MusicDrop.hpp"
@@ -113,6 +114,7 @@ void ContentView::fillPlaces()
 {
     sidebarPlace_->layout()->addWidget(new Sidebar(model_));
     storyboardPlace_->layout()->addWidget(new StoryboardView(model_));
+    stripPlace_->layout()->addWidget(new SceneStrip(model_));
     if (!services_.previewPage)
         return;
     auto [page, pageView] = services_.previewPage();

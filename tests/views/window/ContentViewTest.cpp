@@ -4,6 +4,7 @@
 #include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
+#include "app/views/strip/SceneStrip.hpp"
 #include "app/views/window/ErrorLine.hpp"
 #include "app/views/window/MusicDrop.hpp"
 #include "app/views/window/MusicNotice.hpp"
@@ -137,6 +138,7 @@ TEST_F(MainWindowRig, theStoryboardTabHidesTheStripAndEditRestoresIt)
     EXPECT_EQ(content().workspace()->currentWidget(), content().stagePlace());
     EXPECT_TRUE(content().stripPlace()->isVisible());
     EXPECT_EQ(content().stripPlace()->height(), ContentView::stripHeight);
+    EXPECT_NE(content().stripPlace()->findChild<SceneStrip*>(), nullptr) << "the scene strip fills its place";
 
     model().setWorkspaceTab(WorkspaceTab::storyboard); // the model's own switch, as opening a draft does
     EXPECT_EQ(picker.currentIndex(), 0);

@@ -1,0 +1,300 @@
+#include "app/views/strip/SceneCard.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/Spinner.hpp"
+#include "app/views/kit/WorkingShimmer.hpp"
+#include "app/views/stage/SoftShadow.hpp"
+#include "app/views/strip/SceneStripRules.hpp"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QGraphicsOpacityEffect>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace zoetra {
+namespace {
+
+constexpr double sceneCardPictureRadius = 8;
+constexpr double sceneCardRingRadius = 11;
+constexpr double sceneCardRingWidth = 2.5;
+constexpr double sceneCardBadgeInset = 8;
+constexpr double sceneCardBadgeSide = 16;
+constexpr int sceneCardNameGap = 6;
+
+QFont sceneCardNameFont(bool selected) { return brand::systemFont(11, selected ? QFont::DemiBold : QFont::Medium); }
+QFont sceneCardLengthFont() { return brand::systemFont(10); }
+QFont sceneCardBadgeFont() { return brand::systemFont(9, QFont::Bold); }
+
+QPainterPath sceneCardRounded(const QRectF& box, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    return path;
+}
+
+/// `image` scaled to cover `box` with its aspect ratio kept, centred (the rest cropped by the caller's clip).
+QRectF sceneCardCover(const QSizeF& image, const QRectF& box)
+{
+    const QSizeF covered = image.scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+    return {box.center() - QPointF(covered.width() / 2, covered.height() / 2), covered};
+}
+
+} // namespace
+
+SceneCard::SceneCard(AppModel& model, std::string sceneId, QWidget* parent)
+    : QWidget(parent), model_(model), sceneId_(std::move(sceneId)), pictureArea_(new QWidget(this)),
+      spinner_(new Spinner(pictureArea_)), shimmer_(nullptr)
+{
+    setAcceptDrops(true);
+    setFixedSize(sizeHint());
+    pictureArea_->setGeometry(pictureBox());
+    pictureArea_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    shimmer_ = new WorkingShimmer(pictureArea_, sceneCardPictureRadius, 1);
+    spinner_->resize(spinner_->sizeHint());
+    spinner_->move(pictureArea_->rect().center() - QPoint(spinner_->width() / 2, spinner_->height() / 2) +
+                   QPoint(1, 1));
+    auto* halfSeen = new QGraphicsOpacityEffect(spinner_);
+    halfSeen->setOpacity(0.5);
+    spinner_->setGraphicsEffect(halfSeen);
+
+    liftAnimation_.setDuration(150);
+    liftAnimation_.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&liftAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        lift_ = value.toDouble();
+        update();
+    });
+}
+
+QSize SceneCard::sizeHint() const
+{
+    const int nameLine = static_cast<int>(std::ceil(QFontMetricsF(sceneCardNameFont(true)).height()));
+    return {cardWidth, pictureHeight + 2 * ringPadding + sceneCardNameGap + nameLine};
+}
+
+void SceneCard::present(Look look)
+{
+    look_ = std::move(look);
+    spinner_->setVisible(look_.thumbnail.isNull());
+    shimmer_->setActive(look_.working);
+    update();
+}
+
+QPixmap SceneCard::picture() const
+{
+    QPixmap pixmap(pictureWidth, pictureHeight);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box(0, 0, pictureWidth, pictureHeight);
+    painter.setClipPath(sceneCardRounded(box, sceneCardPictureRadius));
+    painter.fillRect(box, look_.background);
+    if (!look_.thumbnail.isNull())
+        painter.drawImage(sceneCardCover(look_.thumbnail.size(), box), look_.thumbnail);
+    return pixmap;
+}
+
+void SceneCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF block(0, 0, cardWidth, pictureHeight + 2 * ringPadding);
+
+    painter.save();
+    const double scale = look_.selected ? 1 : 1 + 0.02 * lift_;
+    painter.translate(block.center());
+    painter.scale(scale, scale);
+    painter.translate(-block.center());
+    paintSoftShadow(painter, QRectF(pictureBox()), sceneCardPictureRadius, 0.05 + 0.07 * lift_, 2 + 4 * lift_,
+                    QPointF(0, 1));
+    paintPicture(painter);
+    if (look_.selected) {
+        painter.setPen(QPen(semantic::accent(), sceneCardRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const double inset = sceneCardRingWidth / 2;
+        painter.drawPath(sceneCardRounded(block.adjusted(inset, inset, -inset, -inset), sceneCardRingRadius - inset));
+    }
+    paintBadge(painter);
+    painter.restore();
+    paintNameLine(painter);
+}
+
+void SceneCard::paintPicture(QPainter& painter) const
+{
+    const QRectF box(pictureBox());
+    painter.save();
+    painter.setClipPath(sceneCardRounded(box, sceneCardPictureRadius));
+    painter.fillRect(box, look_.background);
+    if (!look_.thumbnail.isNull())
+        painter.drawImage(sceneCardCover(look_.thumbnail.size(), box), look_.thumbnail);
+    painter.restore();
+    painter.setPen(QPen(brand::withOpacity(Qt::black, 0.08), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(sceneCardRounded(box.adjusted(0.5, 0.5, -0.5, -0.5), sceneCardPictureRadius - 0.5));
+}
+
+void SceneCard::paintBadge(QPainter& painter) const
+{
+    const QString number = QString::number(look_.index + 1);
+    const QFontMetricsF metrics(sceneCardBadgeFont());
+    const double side = std::max(sceneCardBadgeSide, metrics.horizontalAdvance(number) + 6);
+    const QRectF badge(sceneCardBadgeInset, sceneCardBadgeInset, side, sceneCardBadgeSide);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look_.failing ? semantic::red() : brand::withOpacity(Qt::black, 0.55));
+    painter.drawRoundedRect(badge, sceneCardBadgeSide / 2, sceneCardBadgeSide / 2);
+    painter.setFont(sceneCardBadgeFont());
+    painter.setPen(Qt::white);
+    painter.drawText(badge, Qt::AlignCenter, number);
+}
+
+void SceneCard::paintNameLine(QPainter& painter) const
+{
+    const double top = pictureHeight + 2 * ringPadding + sceneCardNameGap;
+    const QRectF line(ringPadding, top, pictureWidth, height() - top);
+    painter.setFont(sceneCardLengthFont());
+    const double lengthWidth = QFontMetricsF(sceneCardLengthFont()).horizontalAdvance(look_.length);
+    painter.setPen(semantic::tertiaryText());
+    painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, look_.length);
+
+    const QFont nameFont = sceneCardNameFont(look_.selected);
+    const double nameWidth = std::max(0.0, line.width() - lengthWidth - 2);
+    painter.setFont(nameFont);
+    painter.setPen(semantic::primaryText());
+    const QString name = QFontMetricsF(nameFont).elidedText(look_.name, Qt::ElideRight, nameWidth);
+    painter.drawText(QRectF(line.left(), line.top(), nameWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+}
+
+void SceneCard::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    hovering_ = true;
+    liftAnimation_.stop();
+    liftAnimation_.setStartValue(lift_);
+    liftAnimation_.setEndValue(1.0);
+    liftAnimation_.start();
+}
+
+void SceneCard::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    hovering_ = false;
+    liftAnimation_.stop();
+    liftAnimation_.setStartValue(lift_);
+    liftAnimation_.setEndValue(0.0);
+    liftAnimation_.start();
+}
+
+void SceneCard::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedAt_ = event->position().toPoint();
+}
+
+void SceneCard::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - *pressedAt_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    pressedAt_.reset();
+    startDrag();
+}
+
+void SceneCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !pressedAt_)
+        return;
+    pressedAt_.reset();
+    if (rect().contains(event->position().toPoint()))
+        click();
+}
+
+void SceneCard::click()
+{
+    if (model_.previewMode() == PreviewMode::video)
+        model_.seekVideo(look_.start);
+    else if (model_.selectedSceneID() != sceneId_)
+        model_.selectScene(sceneId_);
+}
+
+void SceneCard::startDrag()
+{
+    auto* drag = new QDrag(this);
+    auto* payload = new QMimeData;
+    payload->setText(QString::fromStdString(sceneId_));
+    drag->setMimeData(payload);
+    drag->setPixmap(picture());
+    drag->setHotSpot(QPoint(pictureWidth / 2, pictureHeight / 2));
+    drag->exec(Qt::MoveAction);
+}
+
+QMenu* SceneCard::makeMenu(QWidget* parent)
+{
+    const sceneStripRules::MenuEnablement enabled = sceneStripRules::menuEnablement(look_.index, look_.sceneCount);
+    auto* menu = new QMenu(parent);
+    const std::string id = sceneId_;
+    const long long index = look_.index;
+    AppModel* model = &model_;
+    menu->addAction(QStringLiteral("Duplicate"), menu, [model, id] { model->duplicateScene(id); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Move Left"), menu, [model, id, index] { model->moveScene(id, index - 1); })
+        ->setEnabled(enabled.moveLeft);
+    menu->addAction(QStringLiteral("Move Right"), menu, [model, id, index] { model->moveScene(id, index + 1); })
+        ->setEnabled(enabled.moveRight);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Delete"), menu, [model, id] { model->deleteScene(id); })
+        ->setEnabled(enabled.remove);
+    return menu;
+}
+
+void SceneCard::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = makeMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void SceneCard::setDropTargeted(bool targeted)
+{
+    if (dropTargeted_ == targeted)
+        return;
+    dropTargeted_ = targeted;
+    emit dropTargetChanged(targeted);
+}
+
+void SceneCard::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasText())
+        return;
+    setDropTargeted(true);
+    event->acceptProposedAction();
+}
+
+void SceneCard::dragLeaveEvent(QDragLeaveEvent*) { setDropTargeted(false); }
+
+void SceneCard::dropEvent(QDropEvent* event)
+{
+    setDropTargeted(false);
+    const QMimeData* payload = event->mimeData();
+    const std::optional<QString> dropped = payload->hasText() ? std::optional(payload->text()) : std::nullopt;
+    const auto move = sceneStripRules::dropMove(dropped, sceneId_, look_.index, model_.scenes());
+    if (!move) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    model_.moveScene(move->sceneId, move->index);
+}
+
+} // namespace zoetra

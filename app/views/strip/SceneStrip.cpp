@@ -1,0 +1,188 @@
+#include "app/views/strip/SceneStrip.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/ColorText.hpp"
+#include "app/views/kit/KeyedList.hpp"
+#include "app/views/strip/AddSceneCard.hpp"
+#include "app/views/strip/DropMarker.hpp"
+#include "app/views/strip/SceneCard.hpp"
+#include "app/views/strip/SceneStripRules.hpp"
+#include "app/views/strip/TransitionButton.hpp"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace zoetra {
+namespace {
+
+constexpr int sceneStripSpacing = 6;
+constexpr int sceneStripPaddingX = 16;
+constexpr int sceneStripPaddingY = 10;
+/// Grey at white level 0.965.
+const QColor sceneStripBackground(246, 246, 246);
+
+const QString sceneCardKeyPrefix = QStringLiteral("scene:");
+const QString sceneCutKeyPrefix = QStringLiteral("cut:");
+
+std::string sceneStripKeyedId(const QString& key, const QString& prefix)
+{
+    return key.mid(prefix.size()).toStdString();
+}
+
+/// The transition button in a column as tall as the row, lifted level with the card pictures.
+QWidget* liftedTransitionButton(TransitionButton* button)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 2 * TransitionButton::lift);
+    column->addStretch(1);
+    column->addWidget(button);
+    column->addStretch(1);
+    return holder;
+}
+
+} // namespace
+
+SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), scroll_(new QScrollArea),
+      items_(new KeyedList([this](const QString& key) { return makeItem(key); },
+                           [this](QWidget* item, const QString& key) { updateItem(item, key); }, new QHBoxLayout)),
+      addCard_(new AddSceneCard), marker_(new DropMarker(items_))
+{
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, sceneStripBackground);
+    setPalette(background);
+    items_->setSpacing(sceneStripSpacing);
+    items_->layout()->setContentsMargins(0, 0, 0, 0);
+
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(sceneStripPaddingX, sceneStripPaddingY, sceneStripPaddingX, sceneStripPaddingY);
+    row->setSpacing(sceneStripSpacing);
+    row->addWidget(items_);
+    row->addWidget(addCard_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(content);
+    scroll_->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll_->viewport()->installEventFilter(this);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroll_);
+
+    connect(addCard_, &AddSceneCard::clicked, &model_, &AppModel::addScene);
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::selectedSceneIDChanged,
+                         &AppModel::previewModeChanged, &AppModel::thumbnailsChanged, &AppModel::buildErrorsChanged,
+                         &AppModel::runtimeErrorsChanged, &AppModel::generatingScenesChanged,
+                         &AppModel::busyScopesChanged, &AppModel::liveEditedScenesChanged})
+        connect(&model_, changed, this, &SceneStrip::refresh);
+    // In whole-video mode the selection ring follows the scene under the video time.
+    connect(&model_, &AppModel::videoTimeChanged, this, [this] {
+        if (model_.previewMode() == PreviewMode::video)
+            refresh();
+    });
+    refresh();
+}
+
+void SceneStrip::refresh()
+{
+    const std::vector<ResolvedScene>& scenes = model_.scenes();
+    indexOf_.clear();
+    QStringList keys;
+    for (std::size_t index = 0; index < scenes.size(); ++index) {
+        const QString id = QString::fromStdString(scenes[index].sceneId);
+        indexOf_.emplace(scenes[index].sceneId, static_cast<long long>(index));
+        keys << sceneCardKeyPrefix + id;
+        if (index + 1 < scenes.size())
+            keys << sceneCutKeyPrefix + id;
+    }
+    items_->setKeys(keys);
+}
+
+QWidget* SceneStrip::makeItem(const QString& key)
+{
+    if (key.startsWith(sceneCutKeyPrefix))
+        return liftedTransitionButton(new TransitionButton(model_, sceneStripKeyedId(key, sceneCutKeyPrefix)));
+    auto* card = new SceneCard(model_, sceneStripKeyedId(key, sceneCardKeyPrefix));
+    connect(card, &SceneCard::dropTargetChanged, this,
+            [this, card](bool targeted) { followDropTarget(card, targeted); });
+    return card;
+}
+
+void SceneStrip::updateItem(QWidget* item, const QString& key)
+{
+    if (key.startsWith(sceneCutKeyPrefix)) {
+        item->findChild<TransitionButton*>()->refresh();
+        return;
+    }
+    auto* card = static_cast<SceneCard*>(item);
+    const long long index = indexOf_.at(card->sceneId());
+    const ResolvedScene& scene = model_.scenes()[static_cast<std::size_t>(index)];
+    const std::optional<std::string> selected =
+        sceneStripRules::selectedCard(model_.previewMode(), model_.selectedSceneID(), model_.sceneAtVideoTime());
+    const auto thumbnail = model_.thumbnails().find(scene.sceneId);
+    SceneCard::Look look;
+    look.index = index;
+    look.sceneCount = model_.scenes().size();
+    look.start = scene.start;
+    look.name = QString::fromStdString(model_.sceneName(scene.sceneId));
+    look.length = sceneStripRules::lengthText(scene.duration);
+    look.background = colorText::color(QString::fromStdString(scene.background));
+    look.thumbnail = thumbnail == model_.thumbnails().end() ? QImage() : thumbnail->second;
+    look.selected = selected == scene.sceneId;
+    look.failing = model_.buildErrors().contains(scene.sceneId) || model_.runtimeErrors().contains(scene.sceneId);
+    look.working = model_.isWorking(scene.sceneId);
+    card->present(std::move(look));
+}
+
+std::vector<SceneCard*> SceneStrip::cards() const
+{
+    std::vector<SceneCard*> cards;
+    for (const QString& key : items_->keys())
+        if (key.startsWith(sceneCardKeyPrefix))
+            cards.push_back(static_cast<SceneCard*>(items_->row(key)));
+    return cards;
+}
+
+SceneCard* SceneStrip::card(const std::string& sceneId) const
+{
+    return static_cast<SceneCard*>(items_->row(sceneCardKeyPrefix + QString::fromStdString(sceneId)));
+}
+
+TransitionButton* SceneStrip::transitionButton(const std::string& sceneId) const
+{
+    QWidget* holder = items_->row(sceneCutKeyPrefix + QString::fromStdString(sceneId));
+    return holder ? holder->findChild<TransitionButton*>() : nullptr;
+}
+
+void SceneStrip::followDropTarget(SceneCard* card, bool targeted)
+{
+    if (targeted)
+        marker_->showAt(card->geometry());
+    else
+        marker_->hide();
+}
+
+bool SceneStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    // The strip only scrolls sideways, so an upright wheel turn moves it sideways.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        QScrollBar* bar = scroll_->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()) / 2);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace zoetra

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+#include <map>
+#include <string>
+
+class QScrollArea;
+
+namespace zoetra {
+
+class AddSceneCard;
+class AppModel;
+class DropMarker;
+class KeyedList;
+class SceneCard;
+class TransitionButton;
+
+/// The row of scene cards along the foot of the Edit workspace, scrolling
+/// sideways: one card per scene in timeline order, the transition button on
+/// every cut between two of them, and the "New scene" card at the end. Cards
+/// and buttons are kept per scene id, so a reorder moves them and they keep
+/// their own state. It reads everything from the model on every change.
+class SceneStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit SceneStrip(AppModel& model, QWidget* parent = nullptr);
+
+    /// Shows the model's scenes again.
+    void refresh();
+
+    /// The cards in strip order.
+    std::vector<SceneCard*> cards() const;
+    SceneCard* card(const std::string& sceneId) const;
+    /// The button on the cut after `sceneId`; null for the last scene.
+    TransitionButton* transitionButton(const std::string& sceneId) const;
+    AddSceneCard& addSceneCard() const { return *addCard_; }
+    DropMarker& dropMarker() const { return *marker_; }
+    QScrollArea& scrollArea() const { return *scroll_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* makeItem(const QString& key);
+    void updateItem(QWidget* item, const QString& key);
+    void followDropTarget(SceneCard* card, bool targeted);
+
+    AppModel& model_;
+    QScrollArea* scroll_;
+    KeyedList* items_;
+    AddSceneCard* addCard_;
+    DropMarker* marker_;
+    /// The index of each scene id, as of the last refresh.
+    std::map<std::string, long long> indexOf_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,58 @@
+#include "app/views/timeline/VideoRuler.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/timeline/TimelineGeometry.hpp"
+#include "app/views/timeline/VideoTimelineLayout.hpp"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace zoetra {
+
+VideoRuler::VideoRuler(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    setFixedHeight(static_cast<int>(timelineGeometry::headerRowHeight));
+    connect(&model_, &AppModel::videoTimeChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_, &AppModel::videoChanged, this, qOverload<>(&QWidget::update));
+}
+
+void VideoRuler::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const double length = VideoTimelineLayout::length(model_.video());
+    const QFont labelFont = brand::systemFont(9, QFont::Medium);
+    const QFontMetricsF metrics(labelFont);
+    painter.setFont(labelFont);
+    for (const VideoTimelineLayout::Tick& tick : VideoTimelineLayout::rulerTicks(length, size())) {
+        painter.fillRect(tick.box, brand::withOpacity(Qt::black, 0.25));
+        painter.setPen(semantic::tertiaryText());
+        painter.drawText(QPointF(tick.labelX, 9 + (metrics.ascent() - metrics.descent()) / 2), tick.label);
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(semantic::accent());
+    painter.drawRoundedRect(VideoTimelineLayout::rulerHead(model_.videoTime(), length, size()), 3, 3);
+}
+
+void VideoRuler::scrubTo(double x)
+{
+    model_.pause();
+    model_.seekVideo(VideoTimelineLayout::scrubTime(x, width(), VideoTimelineLayout::length(model_.video())));
+}
+
+void VideoRuler::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        scrubTo(event->position().x());
+}
+
+void VideoRuler::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        scrubTo(event->position().x());
+}
+
+} // namespace zoetra

@@ -1,0 +1,98 @@
+#include "app/views/timeline/VideoTimeline.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/timeline/Divider.hpp"
+#include "app/views/timeline/MusicLane.hpp"
+#include "app/views/timeline/TimelineGeometry.hpp"
+#include "app/views/timeline/VideoRuler.hpp"
+#include "app/views/timeline/VideoScenesStrip.hpp"
+#include "app/views/timeline/VideoTimelineLayout.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zoetra {
+namespace {
+
+/// A row of the name column, 232 wide and 14 in from the left, then `track` with the trailing inset.
+QWidget* videoTimelineRow(QWidget* nameColumn, QWidget* track, int height)
+{
+    nameColumn->setFixedWidth(static_cast<int>(timelineGeometry::nameColumnWidth));
+    auto* row = new QWidget;
+    row->setFixedHeight(height);
+    auto* items = new QHBoxLayout(row);
+    items->setContentsMargins(0, 0, static_cast<int>(timelineGeometry::trailingInset), 0);
+    items->setSpacing(0);
+    items->addWidget(nameColumn);
+    items->addWidget(track, 1);
+    return row;
+}
+
+/// The music lane's window: the whole video.
+std::pair<double, double> wholeVideoWindow(const AppModel& model)
+{
+    return {0.0, VideoTimelineLayout::length(model.video())};
+}
+
+} // namespace
+
+VideoTimeline::VideoTimeline(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), ruler_(new VideoRuler(model)), strip_(new VideoScenesStrip(model)),
+      musicLane_(new MusicLane(model, true, [model = &model] { return wholeVideoWindow(*model); })),
+      musicDivider_(new Divider(0.6)),
+      caption_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText()))
+{
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(makeHeaderRow());
+    stack->addWidget(new Divider(0.6));
+    stack->addWidget(musicLane_);
+    stack->addWidget(musicDivider_);
+    stack->addWidget(makeStripRow());
+    stack->addStretch(1);
+
+    for (auto changed : {&AppModel::waveformChanged, &AppModel::scenesChanged, &AppModel::videoChanged})
+        connect(&model_, changed, this, &VideoTimeline::refresh);
+    refresh();
+}
+
+QWidget* VideoTimeline::makeHeaderRow()
+{
+    auto* name = new QWidget;
+    auto* items = new QHBoxLayout(name);
+    items->setContentsMargins(14, 0, 0, 0);
+    items->addWidget(plainLabel(brand::systemFont(11, QFont::DemiBold), semantic::secondaryText(),
+                                QStringLiteral("Scenes")));
+    items->addStretch(1);
+    return videoTimelineRow(name, ruler_, static_cast<int>(timelineGeometry::headerRowHeight));
+}
+
+QWidget* VideoTimeline::makeStripRow()
+{
+    auto* name = new QWidget;
+    auto* lines = new QVBoxLayout(name);
+    lines->setContentsMargins(14, 0, 0, 0);
+    lines->setSpacing(3);
+    lines->addStretch(1);
+    lines->addWidget(caption_);
+    lines->addWidget(plainLabel(brand::systemFont(11), semantic::tertiaryText(),
+                                QStringLiteral("Double-click a scene to edit it.")));
+    lines->addStretch(1);
+    return videoTimelineRow(name, strip_, static_cast<int>(VideoTimelineLayout::stripHeight));
+}
+
+void VideoTimeline::refresh()
+{
+    const bool music = model_.waveform().has_value();
+    musicLane_->setVisible(music);
+    musicDivider_->setVisible(music);
+    const double length = VideoTimelineLayout::length(model_.video());
+    caption_->setText(VideoTimelineLayout::caption(model_.scenes().size(), length));
+}
+
+} // namespace zoetra

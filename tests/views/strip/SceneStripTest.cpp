@@ -1,0 +1,275 @@
+// The scene strip on the real model: reordering by drops and from the card
+// menu, clicks in both preview modes, the badges and the "New scene" card.
+#include "app/views/strip/SceneStrip.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/strip/AddSceneCard.hpp"
+#include "app/views/strip/DropMarker.hpp"
+#include "app/views/strip/SceneCard.hpp"
+#include "app/views/strip/TransitionButton.hpp"
+#include "kit/support/ProjectInstaller.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/WidgetShots.hpp"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> cardIds(const SceneStrip& strip)
+{
+    std::vector<std::string> ids;
+    for (const SceneCard* card : strip.cards())
+        ids.push_back(card->sceneId());
+    return ids;
+}
+
+/// Drags `text` over `card` and drops it there; returns whether the card took the drop.
+bool dropText(SceneCard& card, const QString& text)
+{
+    QMimeData payload;
+    payload.setText(text);
+    const QPoint at = card.rect().center();
+    QDragEnterEvent enter(at, Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&card, &enter);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&card, &drop);
+    return drop.isAccepted();
+}
+
+/// The menu entry titled `title` of `card`'s context menu.
+QAction* menuEntry(QMenu& menu, const QString& title)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
+
+/// A strip over four scenes A, B, C, D in a window.
+class SceneStripTest : public ::testing::Test {
+protected:
+    void open(std::vector<test::FixtureScene> scenes)
+    {
+        project.writeScenes(std::move(scenes));
+        model().open(project.root(), false);
+        rig.advance(0ms);
+        strip = std::make_unique<SceneStrip>(model());
+        strip->resize(900, 118);
+        strip->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+    }
+
+    AppModel& model() { return rig.model(); }
+    /// The label of the latest version recorded, once the model has recorded it.
+    std::string lastLabel()
+    {
+        rig.advance(0ms);
+        const auto& versions = rig.histories.back()->checkpoints;
+        return versions.empty() ? std::string() : versions.back().message;
+    }
+
+    test::ProjectFixture project;
+    test::ModelRig rig;
+    std::unique_ptr<SceneStrip> strip;
+};
+
+TEST_F(SceneStripTest, aDroppedSceneIdMovesThatSceneToTheTargetCardKeepingEveryCard)
+{
+    struct Case {
+        const char* name;
+        std::string target;
+        QString dropped;
+        bool accepted;
+        std::vector<std::string> order;
+    };
+    const std::vector<Case> cases{
+        {"the first onto the third", "C", "A", true, {"B", "C", "A", "D"}},
+        {"the fourth onto the second", "B", "D", true, {"A", "D", "B", "C"}},
+        {"a card onto itself", "B", "B", false, {"A", "B", "C", "D"}},
+        {"text that names no scene", "C", "somewhere", false, {"A", "B", "C", "D"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({{"A"}, {"B"}, {"C"}, {"D"}});
+        const std::vector<SceneCard*> before = strip->cards();
+        const std::size_t versions = rig.histories.back()->checkpoints.size();
+        EXPECT_EQ(dropText(*strip->card(c.target), c.dropped), c.accepted);
+        EXPECT_EQ(cardIds(*strip), c.order);
+        for (SceneCard* card : before)
+            EXPECT_EQ(strip->card(card->sceneId()), card) << "the same card widget, moved";
+        rig.advance(0ms);
+        if (c.accepted)
+            EXPECT_EQ(lastLabel(), "Reordered scenes");
+        else
+            EXPECT_EQ(rig.histories.back()->checkpoints.size(), versions) << "nothing recorded";
+        EXPECT_FALSE(strip->dropMarker().isVisible()) << "the marker goes with the drop";
+    }
+}
+
+TEST_F(SceneStripTest, theDropMarkerStandsInTheGapBeforeTheCardUnderADrag)
+{
+    open({{"A"}, {"B"}});
+    SceneCard& card = *strip->card("B");
+    QMimeData payload;
+    payload.setText("A");
+    QDragEnterEvent enter(card.rect().center(), Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&card, &enter);
+    EXPECT_TRUE(card.dropTargeted());
+    ASSERT_TRUE(strip->dropMarker().isVisible());
+    const QRect marker = strip->dropMarker().geometry();
+    EXPECT_EQ(marker.right(), card.geometry().left() - 6) << "3 wide, 8 left of the card's edge";
+    EXPECT_EQ(marker.height(), 72);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&card, &leave);
+    EXPECT_FALSE(card.dropTargeted());
+    EXPECT_FALSE(strip->dropMarker().isVisible());
+}
+
+TEST_F(SceneStripTest, oneSceneHasNoCutAndAMenuThatCanOnlyDuplicate)
+{
+    open({{"solo", 2000, "[]", "Solo"}});
+    ASSERT_EQ(cardIds(*strip), std::vector<std::string>{"solo"});
+    EXPECT_EQ(strip->transitionButton("solo"), nullptr);
+    std::unique_ptr<QMenu> menu(strip->card("solo")->makeMenu(nullptr));
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("—") : action->text());
+    EXPECT_EQ(entries, (QStringList{"Duplicate", "—", "Move Left", "Move Right", "—", "Delete"}));
+    EXPECT_TRUE(menuEntry(*menu, "Duplicate")->isEnabled());
+    EXPECT_FALSE(menuEntry(*menu, "Move Left")->isEnabled());
+    EXPECT_FALSE(menuEntry(*menu, "Move Right")->isEnabled());
+    EXPECT_FALSE(menuEntry(*menu, "Delete")->isEnabled());
+
+    menuEntry(*menu, "Duplicate")->trigger();
+    EXPECT_EQ(lastLabel(), "Duplicated scene");
+    ASSERT_EQ(strip->cards().size(), 2u);
+    EXPECT_EQ(strip->cards()[1]->look().name, "Solo copy");
+    EXPECT_TRUE(strip->cards()[1]->look().selected) << "the copy is selected";
+    EXPECT_NE(strip->transitionButton("solo"), nullptr) << "a cut between the two now";
+}
+
+TEST_F(SceneStripTest, theMenuMovesAndDeletesItsScene)
+{
+    open({{"A"}, {"B"}, {"C"}});
+    std::unique_ptr<QMenu> first(strip->card("A")->makeMenu(nullptr));
+    EXPECT_FALSE(menuEntry(*first, "Move Left")->isEnabled());
+    menuEntry(*first, "Move Right")->trigger();
+    EXPECT_EQ(cardIds(*strip), (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(lastLabel(), "Reordered scenes");
+
+    std::unique_ptr<QMenu> last(strip->card("C")->makeMenu(nullptr));
+    EXPECT_FALSE(menuEntry(*last, "Move Right")->isEnabled());
+    menuEntry(*last, "Move Left")->trigger();
+    EXPECT_EQ(cardIds(*strip), (std::vector<std::string>{"B", "C", "A"}));
+
+    model().selectScene("A");
+    std::unique_ptr<QMenu> third(strip->card("A")->makeMenu(nullptr));
+    menuEntry(*third, "Delete")->trigger();
+    rig.advance(0ms);
+    EXPECT_EQ(cardIds(*strip), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(model().selectedSceneID(), "C") << "the last deleted, the one before it is selected";
+}
+
+TEST_F(SceneStripTest, aClickSelectsOrInTheWholeVideoSeeksToTheScenesStart)
+{
+    open({{"A", 2000, "[]", "Opening"}, {"B", 3000}});
+    ASSERT_EQ(model().selectedSceneID(), "A");
+    EXPECT_TRUE(strip->card("A")->look().selected);
+    EXPECT_EQ(strip->card("A")->look().name, "Opening");
+    EXPECT_EQ(strip->card("B")->look().name, "B") << "no name: the id";
+    EXPECT_EQ(strip->card("B")->look().length, "3.00s");
+    QTest::mouseClick(strip->card("B"), Qt::LeftButton);
+    EXPECT_EQ(model().selectedSceneID(), "B");
+    EXPECT_TRUE(strip->card("B")->look().selected);
+    EXPECT_FALSE(strip->card("A")->look().selected);
+
+    model().setPreviewMode(PreviewMode::video);
+    model().seekVideo(0);
+    EXPECT_TRUE(strip->card("A")->look().selected) << "the ring follows the scene under the video time";
+    QTest::mouseClick(strip->card("B"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(model().videoTime(), 2);
+    EXPECT_EQ(model().selectedSceneID(), "B") << "the selection stays";
+    EXPECT_TRUE(strip->card("B")->look().selected);
+    model().seekVideo(5);
+    EXPECT_FALSE(strip->card("A")->look().selected);
+    EXPECT_FALSE(strip->card("B")->look().selected) << "no card at the very end";
+}
+
+TEST_F(SceneStripTest, duringATransitionTheIncomingSceneIsSelectedInTheWholeVideo)
+{
+    test::TemporaryFolder folder;
+    ProjectInstaller::createSample(folder.path() / "Sample");
+    model().open(folder.path() / "Sample", false);
+    rig.advance(0ms);
+    SceneStrip sample(model());
+    model().setPreviewMode(PreviewMode::video);
+    model().seekVideo(3.75); // Hello runs to 4 s; "On the beat" pushes in from 3.5 s
+    EXPECT_TRUE(sample.card("02-beat")->look().selected);
+    EXPECT_FALSE(sample.card("01-hello")->look().selected);
+    EXPECT_EQ(sample.transitionButton("01-hello")->toolTip(), "Push transition");
+    EXPECT_EQ(sample.transitionButton("03-end"), nullptr) << "none after the last scene";
+}
+
+TEST_F(SceneStripTest, theBadgeTurnsRedWhileABuildOrRuntimeErrorStands)
+{
+    open({{"A"}, {"B"}});
+    model().setBuildErrors({{"B", "Unexpected token"}});
+    model().setRuntimeErrors({{"B", "x is not defined"}});
+    EXPECT_TRUE(strip->card("B")->look().failing);
+    EXPECT_FALSE(strip->card("A")->look().failing);
+    model().setBuildErrors({});
+    EXPECT_TRUE(strip->card("B")->look().failing) << "the runtime error still stands";
+    model().setRuntimeErrors({});
+    EXPECT_FALSE(strip->card("B")->look().failing);
+
+    model().setGeneratingScenes({"A"});
+    EXPECT_TRUE(strip->card("A")->look().working);
+    model().setGeneratingScenes({});
+    EXPECT_FALSE(strip->card("A")->look().working);
+}
+
+TEST_F(SceneStripTest, theNewSceneCardAddsAfterTheSelectedSceneAndPaintsTheStrip)
+{
+    open({{"A"}, {"B"}, {"C"}, {"D"}});
+    project.write("scenes/B/scene.json", R"({"id":"B","duration":{"ms":2000},"background":"#00ff00","layers":[]})");
+    model().reloadTiming(project.root());
+    model().setBuildErrors({{"C", "broken"}});
+    QApplication::processEvents(); // lays the cards out
+    AddSceneCard& add = strip->addSceneCard();
+    EXPECT_EQ(add.toolTip(), "Add a scene after the current one");
+    EXPECT_EQ(add.text(), "New scene");
+
+    const QImage shot = test::screenshot(*strip, "scene-strip");
+    EXPECT_TRUE(test::near(shot.pixelColor(4, 4), QColor(246, 246, 246))) << "the strip's grey";
+    const QRect picture = SceneCard::pictureBox().translated(strip->card("B")->mapTo(strip.get(), QPoint()));
+    EXPECT_TRUE(test::near(shot.pixelColor(picture.center() + QPoint(0, 20)), QColor(0, 255, 0), 8))
+        << "no thumbnail yet: the scene's background";
+    const QPoint badge = strip->card("C")->mapTo(strip.get(), QPoint(SceneCard::ringPadding + 8 + 2,
+                                                                     SceneCard::ringPadding + 8 + 8));
+    EXPECT_TRUE(test::near(shot.pixelColor(badge), semantic::red(), 12)) << "the failing scene's red badge";
+
+    model().selectScene("B");
+    QTest::mouseClick(&add, Qt::LeftButton);
+    EXPECT_EQ(lastLabel(), "Added scene");
+    ASSERT_EQ(strip->cards().size(), 5u);
+    SceneCard* added = strip->cards()[2];
+    EXPECT_EQ(added->look().name, "Scene 5");
+    EXPECT_EQ(added->look().length, "4.00s") << "no beat grid: 4 seconds";
+    EXPECT_EQ(added->look().background, QColor(0, 255, 0)) << "the selected scene's background";
+    EXPECT_TRUE(added->look().selected);
+}
+
+} // namespace
+} // namespace zoetra
