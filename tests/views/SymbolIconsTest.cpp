@@ -44,6 +44,7 @@ const char* const designSymbols[] = {
     "cpu",
     "cursorarrow.click.2",
     "doc.on.doc",
+    "drop",
     "ellipsis",
     "exclamationmark.triangle",
     "exclamationmark.triangle.fill",

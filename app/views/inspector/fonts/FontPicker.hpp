@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/views/inspector/FieldBox.hpp"
+#include "app/views/inspector/fonts/FontLibrary.hpp"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+
+namespace zoetra {
+
+class AnchoredPopover;
+class FileChooser;
+class FontListView;
+
+/// A font field: the current font's name drawn in its own face; a click opens
+/// a searchable list of the project's fonts and the installed families, and
+/// "Import Font File…" copies a chosen file into the project. The picker owns
+/// no document: it calls `set` with a clicked row's value or an imported
+/// file's value, and its owner stores it and gives the stored value back
+/// with `setValue`.
+///
+///   auto* picker = new FontPicker(FontLibrary::shared(), model.fileChooser(),
+///                                 [&](const QString& font) { model.setParam(spec, id, font); });
+///   picker->setRoot(project.root);
+///   picker->setValue(stored);   // on every refresh
+class FontPicker : public FieldBox {
+    Q_OBJECT
+public:
+    using Set = std::function<void(const QString&)>;
+
+    FontPicker(FontLibrary& library, std::shared_ptr<FileChooser> files, Set set, QWidget* parent = nullptr);
+    ~FontPicker() override;
+
+    void setValue(const QString& value);
+    const QString& value() const { return value_; }
+    /// The open project's folder; none without a project.
+    void setRoot(FontLibrary::Root root);
+    /// The name the field shows.
+    QString shownName() const;
+    /// The family the field draws the name with.
+    QString shownFamily() const;
+
+    /// Opens the list, or closes it when open.
+    void toggle();
+
+    /// The open list, or none.
+    AnchoredPopover* list() const;
+    FontListView* listView() const;
+    QLineEdit* searchField() const;
+    /// Asks for a font file and imports it; nothing without a project.
+    void importFontFile();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    friend class FontPickerImport;
+    void showValue();
+    void openList();
+    void refreshList();
+    void choose(const QString& value);
+    void importFinished(std::optional<QString> imported);
+
+    FontLibrary& library_;
+    std::shared_ptr<FileChooser> files_;
+    Set set_;
+    QString value_;
+    FontLibrary::Root root_;
+    QString query_;
+    QLabel* name_;
+    QPointer<AnchoredPopover> popover_;
+    QPointer<FontListView> listView_;
+    QPointer<QLineEdit> search_;
+};
+
+} // namespace zoetra
