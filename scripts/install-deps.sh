@@ -16,6 +16,7 @@ packages=(
   libicu-dev libeigen3-dev libfftw3-dev nlohmann-json3-dev
   chromium-headless-shell xvfb locales dbus-daemon
   qt6-pdf-dev
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )
 
 # One query for all packages keeps the check under a second when nothing is missing.
