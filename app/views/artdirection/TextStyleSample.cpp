@@ -3,6 +3,8 @@
 #include "app/views/inspector/fonts/FontWeights.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <optional>
 
@@ -35,7 +37,7 @@ double specimenSize(const QString& size)
 QFont specimenFont(const QString& family, double cssWeight, const QString& size)
 {
     QFont font = brand::systemFont(specimenSize(size), fontWeights::qtWeight(cssWeight));
-    font.setFamilies({family});
+    font.setFamilies(QStringList{family});
     font.setLetterSpacing(QFont::AbsoluteSpacing, -1);
     return font;
 }
@@ -43,7 +45,7 @@ QFont specimenFont(const QString& family, double cssWeight, const QString& size)
 QFont sentenceFont(const QString& family, double cssWeight)
 {
     QFont font = brand::systemFont(sentenceSize, fontWeights::qtWeight(cssWeight));
-    font.setFamilies({family});
+    font.setFamilies(QStringList{family});
     return font;
 }
 

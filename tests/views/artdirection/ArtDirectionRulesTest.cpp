@@ -160,7 +160,7 @@ TEST(ArtDirectionBindings, readAndWriteTheModelsArtDirection)
     test::ModelRig rig;
     test::TemporaryFolder project;
     test::ModelRig::writeSmallProject(project.path());
-    writeFile(project.path() / "art-direction.json", R"({"mood":"Calm","notes":[{"title":"A","body":"B"}]})");
+    test::writeFile(project.path() / "art-direction.json", R"({"mood":"Calm","notes":[{"title":"A","body":"B"}]})");
     rig.model().open(project.path(), false);
     rig.advance(0ms);
     AppModel& model = rig.model();
@@ -269,8 +269,8 @@ protected:
 
 TEST_F(LogoCopy, copiesUnderItsOwnNameAndReplacesADifferentFileOfThatName)
 {
-    writeFile(outside.path() / "brand" / "logo.png", "new logo");
-    writeFile(assets() / "logo.png", "old logo");
+    test::writeFile(outside.path() / "brand" / "logo.png", "new logo");
+    test::writeFile(assets() / "logo.png", "old logo");
     EXPECT_EQ(logoFile::copyIntoProject(outside.path() / "brand" / "logo.png", project.path()), "assets/logo.png");
     EXPECT_EQ(test::readFile(assets() / "logo.png"), "new logo");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(assets()), {}), 1) << "no temporary file is left";
@@ -278,7 +278,7 @@ TEST_F(LogoCopy, copiesUnderItsOwnNameAndReplacesADifferentFileOfThatName)
 
 TEST_F(LogoCopy, aFileFromTheProjectsOwnAssetsIsNotCopied)
 {
-    writeFile(assets() / "mark.svg", "<svg/>");
+    test::writeFile(assets() / "mark.svg", "<svg/>");
     EXPECT_EQ(logoFile::copyIntoProject(project.path() / "assets" / ".." / "assets" / "mark.svg", project.path()),
               "assets/mark.svg");
     EXPECT_EQ(test::readFile(assets() / "mark.svg"), "<svg/>");
@@ -286,9 +286,9 @@ TEST_F(LogoCopy, aFileFromTheProjectsOwnAssetsIsNotCopied)
 
 TEST_F(LogoCopy, aFailedCopyKeepsTheLogoAlreadyThere)
 {
-    writeFile(assets() / "logo.png", "old logo");
+    test::writeFile(assets() / "logo.png", "old logo");
     std::filesystem::create_directories(assets() / "folder.png");
-    writeFile(outside.path() / "folder.png", "new");
+    test::writeFile(outside.path() / "folder.png", "new");
     struct Case {
         const char* name;
         std::filesystem::path chosen;
@@ -310,8 +310,8 @@ TEST_F(LogoCopy, aFailedCopyKeepsTheLogoAlreadyThere)
 
 TEST_F(LogoCopy, anAssetsFolderThatCannotBeMadeIsReported)
 {
-    writeFile(project.path() / "assets", "a file where the folder goes");
-    writeFile(outside.path() / "logo.png", "logo");
+    test::writeFile(project.path() / "assets", "a file where the folder goes");
+    test::writeFile(outside.path() / "logo.png", "logo");
     try {
         logoFile::copyIntoProject(outside.path() / "logo.png", project.path());
         ADD_FAILURE() << "copied";

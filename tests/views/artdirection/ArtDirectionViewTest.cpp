@@ -8,6 +8,7 @@
 #include "app/views/artdirection/LogoTile.hpp"
 #include "app/views/artdirection/NoInitialTextFocus.hpp"
 #include "app/views/artdirection/NoteCard.hpp"
+#include "app/views/artdirection/RemoveButton.hpp"
 #include "app/views/artdirection/RuleCard.hpp"
 #include "app/views/artdirection/StartingPoint.hpp"
 #include "app/views/artdirection/SwatchCard.hpp"
