@@ -292,20 +292,17 @@ TEST_F(LogoCopy, aFailedCopyKeepsTheLogoAlreadyThere)
     struct Case {
         const char* name;
         std::filesystem::path chosen;
-        std::filesystem::path kept;
-        std::string keptText;
     };
     const Case cases[] = {
-        {"a chosen file that is gone", outside.path() / "logo.png", assets() / "logo.png", "old logo"},
-        {"a chosen folder", outside.path(), {}, {}},
+        {"a chosen file that is gone by the copy", outside.path() / "logo.png"},
+        {"a chosen folder", outside.path()},
+        {"a folder standing at the destination", outside.path() / "folder.png"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
         EXPECT_THROW(logoFile::copyIntoProject(c.chosen, project.path()), Error) << c.name;
-        if (!c.kept.empty())
-            EXPECT_EQ(test::readFile(c.kept), c.keptText) << c.name;
-    }
-    EXPECT_THROW(logoFile::copyIntoProject(outside.path() / "folder.png", project.path()), Error);
+    EXPECT_EQ(test::readFile(assets() / "logo.png"), "old logo");
     EXPECT_TRUE(std::filesystem::is_directory(assets() / "folder.png")) << "a folder in the way is refused, not replaced";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(assets()), {}), 2) << "no temporary file is left";
 }
 
 TEST_F(LogoCopy, anAssetsFolderThatCannotBeMadeIsReported)

@@ -243,8 +243,9 @@ TEST_F(ArtDirectionSheet, updateScenesToMatchIsDisabledWithoutAnAgentAndDoneClos
     EXPECT_TRUE(view->header().updateButton().isVisible());
     EXPECT_FALSE(view->header().updateButton().isEnabled());
     QSignalSpy dismissed(view.get(), &ArtDirectionView::dismissRequested);
-    QTest::keyClick(view.get(), Qt::Key_Escape);
-    EXPECT_EQ(dismissed.count(), 1);
+    QTest::keyClick(&board().moodField(), Qt::Key_Escape);
+    // A button's shortcut shows the press before it clicks.
+    EXPECT_TRUE(test::waitUntil([&] { return dismissed.count() == 1; }, 2s));
 }
 
 TEST_F(ArtDirectionSheet, opensWithNoTextFieldFocusedEvenWhenItsWindowFirstBecomesActive)
