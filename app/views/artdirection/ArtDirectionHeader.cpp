@@ -40,9 +40,12 @@ ArtDirectionHeader::ArtDirectionHeader(AppModel& model, QWidget* parent)
     titles->setSpacing(2);
     titles->addWidget(plainLabel(brand::systemFont(18, QFont::DemiBold), semantic::primaryText(),
                                  QStringLiteral("Art Direction")));
-    titles->addWidget(plainLabel(
+    QLabel* subtitle = plainLabel(
         brand::systemFont(12), semantic::secondaryText(),
-        QStringLiteral("The look every scene follows. The agent reads it before it animates anything.")));
+        QStringLiteral("The look every scene follows. The agent reads it before it animates anything."));
+    // Wraps rather than cuts while "Update scenes to match" takes its room.
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
 
     fromWebsite_->setIcon(symbols::icon(QStringLiteral("globe"), semantic::primaryText()));
     fromWebsite_->setToolTip(QStringLiteral("Read the colours, type, logo and voice of a website"));

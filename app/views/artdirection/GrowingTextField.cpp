@@ -20,7 +20,8 @@ GrowingTextField::GrowingTextField(const QString& placeholder, const QFont& font
     document()->setDocumentMargin(0);
     setPlaceholderText(placeholder);
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A scroll bar would narrow the text and so change the lines it is measured by.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(true);
@@ -106,7 +107,7 @@ int GrowingTextField::heightForWidth(int width) const
 {
     const double line = QFontMetricsF(font()).lineSpacing();
     return static_cast<int>(std::ceil(shownLines(width) * line + 2 * document()->documentMargin() +
-                                      contentsMargins().top() + contentsMargins().bottom() + 2));
+                                      contentsMargins().top() + contentsMargins().bottom() + 6));
 }
 
 QSize GrowingTextField::sizeHint() const

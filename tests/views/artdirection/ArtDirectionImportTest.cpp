@@ -76,6 +76,8 @@ TEST(ArtDirectionSiteImport, aSiteOnLoopbackIsReadIntoThePaletteWithoutAnAgent)
     EXPECT_TRUE(view.board().isVisible());
     for (Section section : artDirectionPlan::sections)
         EXPECT_FALSE(view.board().shimmer(section).isActive()) << artDirectionPlan::title(section);
+    for (int round = 0; round < 6; ++round) // the layouts settle on the new board
+        QApplication::processEvents();
     test::screenshot(view, "art-direction-imported");
 }
 
