@@ -78,6 +78,9 @@ public:
     /// Answers the website reads, which wait for it; the folders read into, in order.
     Completion<WebsiteImporter::Reading> websiteRead;
     std::vector<std::filesystem::path> websiteReadFolders;
+    /// The website reader the model uses in place of `websiteRead`, when set
+    /// (the real one, for a site on 127.0.0.1).
+    std::function<QCoro::Task<WebsiteImporter::Reading>(QUrl address, std::filesystem::path root)> websiteReader;
     /// Answers the agent's prose for a website import, which waits for it.
     Completion<std::optional<ArtDirection>> proseWritten;
     /// The agents the model's agent choice detects: none installed at first.
@@ -150,6 +153,10 @@ private:
             [this](QUrl address, std::filesystem::path root) -> QCoro::Task<WebsiteImporter::Reading> {
                 trace.push_back("read " + address.toString().toStdString());
                 websiteReadFolders.push_back(root);
+                if (websiteReader) {
+                    auto reading = websiteReader(std::move(address), std::move(root));
+                    co_return co_await reading;
+                }
                 co_return co_await websiteRead;
             },
             [this](WebsiteFindings, std::shared_ptr<const AgentHarness> harness,

@@ -1,6 +1,7 @@
 #include "app/views/window/ContentView.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/artdirection/ArtDirectionView.hpp"
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -144,6 +145,11 @@ void ContentView::makeSheets()
     artDirectionSheet_->bind([this] { return model_.showingArtDirection(); },
                              [this](bool on) { model_.setShowingArtDirection(on); });
     connect(&model_, &AppModel::showingArtDirectionChanged, artDirectionSheet_, &Sheet::follow);
+    artDirectionSheet_->setContentFactory([this] {
+        auto* sheet = new ArtDirectionView(model_, services_.files);
+        connect(sheet, &ArtDirectionView::dismissRequested, sheet, [sheet] { Sheet::dismiss(sheet); });
+        return sheet;
+    });
 }
 
 QString ContentView::title() const

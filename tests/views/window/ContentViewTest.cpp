@@ -252,8 +252,12 @@ TEST_F(MainWindowRig, eachToolbarCommandCallsItsOperationByClickAndShortcut)
         if (*c.shortcut == '\0')
             continue;
         c.undo();
+        // A sheet that was presented gives the window back its activation.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         pressKeys(Qt::Key(QKeySequence(QString::fromLatin1(c.shortcut))[0].key()), Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_TRUE(test::waitUntil(c.done)) << "by its shortcut";
+        c.undo(); // a sheet left open would hold the window's shortcuts
     }
     EXPECT_EQ(toolbar().artDirectionButton()->toolTip(), "Art direction — the look every scene follows (Ctrl+Shift+L)");
     EXPECT_EQ(toolbar().exportButton()->toolTip(), "Export the whole video (Ctrl+E)");

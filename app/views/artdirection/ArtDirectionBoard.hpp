@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/views/artdirection/ArtDirectionPlan.hpp"
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QBoxLayout;
+class QLabel;
+
+namespace zoetra {
+
+class AdaptiveGrid;
+class AddCard;
+class AppModel;
+class FileChooser;
+class GrowingTextField;
+class LogoTile;
+class LookPreview;
+class NoteCard;
+class RuleCard;
+class SwatchCard;
+class TextStyleCard;
+class WorkingShimmer;
+
+/// The six sections that edit the art direction: Mood (with the look's
+/// preview), Palette, Typography, Rules, Logo and Notes. It shows the model's
+/// art direction (an empty one while none is held) on every `refresh` and
+/// hands every keystroke, choice, addition and removal to the model as one
+/// edit; it keeps no copy. Sections shimmer while a website import fills them.
+class ArtDirectionBoard : public QWidget {
+    Q_OBJECT
+public:
+    ArtDirectionBoard(AppModel& model, std::shared_ptr<FileChooser> files, QWidget* parent = nullptr);
+
+    /// Shows the model's art direction and import as they now stand.
+    void refresh();
+
+    GrowingTextField& moodField() const { return *mood_; }
+    LookPreview& moodPreview() const { return *moodPreview_; }
+    const std::vector<SwatchCard*>& swatchCards() const { return swatches_; }
+    const std::vector<TextStyleCard*>& textStyleCards() const { return textStyles_; }
+    const std::vector<NoteCard*>& noteCards() const { return notes_; }
+    RuleCard& ruleCard(int index) const { return *rules_.at(static_cast<std::size_t>(index)); }
+    AddCard& addColour() const { return *addColour_; }
+    AddCard& addTextStyle() const { return *addTextStyle_; }
+    AddCard& addNote() const { return *addNote_; }
+    LogoTile& logoTile() const { return *logoTile_; }
+    QLabel& logoName() const { return *logoName_; }
+    QAbstractButton& chooseLogoButton() const { return *chooseLogo_; }
+    QAbstractButton& removeLogoButton() const { return *removeLogo_; }
+    GrowingTextField& logoNotes() const { return *logoNotes_; }
+    WorkingShimmer& shimmer(artDirectionPlan::Section section) const { return *shimmers_.at(section); }
+
+private:
+    QWidget* section(artDirectionPlan::Section section, QWidget* content);
+    QWidget* makeMood();
+    QWidget* makePalette();
+    QWidget* makeTypography();
+    QWidget* makeRules();
+    QWidget* makeLogo();
+    QWidget* makeNotes();
+    void refreshPalette(const ArtDirection& art);
+    void refreshTypography(const ArtDirection& art, const std::optional<std::filesystem::path>& root);
+    void refreshNotes(const ArtDirection& art);
+    void refreshLogo(const ArtDirection& art, const std::optional<std::filesystem::path>& root);
+
+    AppModel& model_;
+    std::shared_ptr<FileChooser> files_;
+    GrowingTextField* mood_ = nullptr;
+    LookPreview* moodPreview_ = nullptr;
+    AdaptiveGrid* paletteGrid_ = nullptr;
+    std::vector<SwatchCard*> swatches_;
+    QBoxLayout* typographyColumn_ = nullptr;
+    std::vector<TextStyleCard*> textStyles_;
+    std::vector<RuleCard*> rules_;
+    QBoxLayout* notesColumn_ = nullptr;
+    std::vector<NoteCard*> notes_;
+    AddCard* addColour_ = nullptr;
+    AddCard* addTextStyle_ = nullptr;
+    AddCard* addNote_ = nullptr;
+    LogoTile* logoTile_ = nullptr;
+    QLabel* logoName_ = nullptr;
+    QAbstractButton* chooseLogo_ = nullptr;
+    QAbstractButton* removeLogo_ = nullptr;
+    GrowingTextField* logoNotes_ = nullptr;
+    std::map<artDirectionPlan::Section, WorkingShimmer*> shimmers_;
+};
+
+} // namespace zoetra

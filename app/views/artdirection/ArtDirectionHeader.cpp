@@ -1,0 +1,98 @@
+#include "app/views/artdirection/ArtDirectionHeader.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/artdirection/ArtDirectionPlan.hpp"
+#include "app/views/artdirection/WebsiteField.hpp"
+#include "app/views/kit/AnchoredPopover.hpp"
+#include "app/views/kit/BrandButton.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/BrandTile.hpp"
+#include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zoetra {
+namespace {
+
+/// A standard button at the large control size.
+QPushButton* largeHeaderButton(const QString& title)
+{
+    auto* button = new QPushButton(title);
+    button->setFont(brand::systemFont(14));
+    button->setMinimumHeight(32);
+    return button;
+}
+
+} // namespace
+
+ArtDirectionHeader::ArtDirectionHeader(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), fromWebsite_(largeHeaderButton(QStringLiteral("From Website\u2026"))),
+      update_(new BrandButton(BrandButton::Style::limeLarge, QStringLiteral("Update scenes to match"))),
+      done_(largeHeaderButton(QStringLiteral("Done")))
+{
+    auto* titles = new QVBoxLayout;
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(2);
+    titles->addWidget(plainLabel(brand::systemFont(18, QFont::DemiBold), semantic::primaryText(),
+                                 QStringLiteral("Art Direction")));
+    QLabel* subtitle = plainLabel(
+        brand::systemFont(12), semantic::secondaryText(),
+        QStringLiteral("The look every scene follows. The agent reads it before it animates anything."));
+    // Wraps rather than cuts while "Update scenes to match" takes its room.
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
+
+    fromWebsite_->setIcon(symbols::icon(QStringLiteral("globe"), semantic::primaryText()));
+    fromWebsite_->setToolTip(QStringLiteral("Read the colours, type, logo and voice of a website"));
+    update_->setSymbol(QStringLiteral("wand.and.stars"));
+    update_->setToolTip(QStringLiteral("Ask the agent to bring every scene in line with this look"));
+    done_->setShortcut(QKeySequence(Qt::Key_Escape));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(24, 16, 24, 16);
+    row->setSpacing(14);
+    row->addWidget(new BrandTile(QStringLiteral("paintpalette"), 40));
+    row->addLayout(titles);
+    row->addStretch(1);
+    row->addWidget(fromWebsite_);
+    row->addWidget(update_);
+    row->addWidget(done_);
+
+    connect(fromWebsite_, &QAbstractButton::clicked, this, &ArtDirectionHeader::openWebsitePopover);
+    connect(update_, &QAbstractButton::clicked, this, [this] {
+        model_.applyArtDirectionToScenes();
+        emit closeRequested();
+    });
+    connect(done_, &QAbstractButton::clicked, this, &ArtDirectionHeader::closeRequested);
+    refresh();
+}
+
+AnchoredPopover* ArtDirectionHeader::websitePopover() const
+{
+    return popover_ && popover_->isVisible() ? popover_ : nullptr;
+}
+
+void ArtDirectionHeader::openWebsitePopover()
+{
+    if (!popover_) {
+        popover_ = new AnchoredPopover(fromWebsite_);
+        auto* column = new QVBoxLayout(popover_);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(new WebsiteField(model_, false, [this] { popover_->close(); }));
+        popover_->setFixedWidth(380);
+    }
+    popover_->open();
+}
+
+void ArtDirectionHeader::refresh()
+{
+    update_->setVisible(artDirectionPlan::offersSceneUpdate(model_.artDirectionEdited(), model_.scenes().size()));
+    update_->setEnabled(model_.agentInstallation().has_value());
+}
+
+} // namespace zoetra

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractButton;
+class QPushButton;
+
+namespace zoetra {
+
+class AnchoredPopover;
+class AppModel;
+class BrandButton;
+
+/// The sheet's fixed header: the palette tile and title, "From Website…"
+/// with its import popover, "Update scenes to match" (after an edit, in a
+/// project with scenes; disabled without an agent) and "Done" (Escape).
+/// The sheet closes itself on `closeRequested`.
+class ArtDirectionHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit ArtDirectionHeader(AppModel& model, QWidget* parent = nullptr);
+
+    QPushButton& fromWebsiteButton() const { return *fromWebsite_; }
+    BrandButton& updateButton() const { return *update_; }
+    QPushButton& doneButton() const { return *done_; }
+    /// The website popover while it is open, else null.
+    AnchoredPopover* websitePopover() const;
+    /// Opens the website popover ("From Website…").
+    void openWebsitePopover();
+
+    /// Follows the model's edited flag, scenes and agent.
+    void refresh();
+
+signals:
+    void closeRequested();
+
+private:
+    AppModel& model_;
+    QPushButton* fromWebsite_;
+    BrandButton* update_;
+    QPushButton* done_;
+    AnchoredPopover* popover_ = nullptr;
+};
+
+} // namespace zoetra

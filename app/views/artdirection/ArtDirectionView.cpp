@@ -1,0 +1,104 @@
+#include "app/views/artdirection/ArtDirectionView.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/artdirection/ArtDirectionBoard.hpp"
+#include "app/views/artdirection/ArtDirectionHeader.hpp"
+#include "app/views/artdirection/ArtDirectionPlan.hpp"
+#include "app/views/artdirection/ErrorBanner.hpp"
+#include "app/views/artdirection/NoInitialTextFocus.hpp"
+#include "app/views/artdirection/StartingPoint.hpp"
+#include "app/views/artdirection/WebsiteImportCard.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zoetra {
+namespace {
+
+constexpr int artDirectionColumnWidth = 940;
+
+} // namespace
+
+ArtDirectionView::ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser> files, QWidget* parent)
+    : QWidget(parent), model_(model), header_(new ArtDirectionHeader(model)), banner_(new ErrorBanner(model)),
+      importCard_(new WebsiteImportCard(model)), startingPoint_(new StartingPoint(model)),
+      board_(new ArtDirectionBoard(model, std::move(files))), scroll_(new QScrollArea)
+{
+    setFixedSize(sheetWidth, sheetHeight);
+    setAutoFillBackground(true);
+    QPalette paper = palette();
+    paper.setColor(QPalette::Window, brand::paper());
+    setPalette(paper);
+
+    auto* content = new QWidget;
+    content->setMaximumWidth(artDirectionColumnWidth);
+    auto* blocks = new QVBoxLayout(content);
+    blocks->setContentsMargins(32, 28, 32, 28);
+    blocks->setSpacing(34);
+    blocks->addWidget(banner_);
+    blocks->addWidget(importCard_);
+    blocks->addWidget(startingPoint_);
+    blocks->addWidget(board_);
+    blocks->addStretch(1);
+
+    auto* centred = new QWidget;
+    centred->setAutoFillBackground(false);
+    auto* centring = new QHBoxLayout(centred);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addStretch(0);
+    centring->addWidget(content, 1);
+    centring->addStretch(0);
+    scroll_->setWidget(centred);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->viewport()->setAutoFillBackground(false);
+    centred->setAutoFillBackground(false);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::WindowText, semantic::separator());
+    divider->setPalette(line);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header_);
+    column->addWidget(divider);
+    column->addWidget(scroll_, 1);
+
+    new NoInitialTextFocus(this);
+    connect(header_, &ArtDirectionHeader::closeRequested, this, &ArtDirectionView::dismissRequested);
+    for (auto change : {&AppModel::artDirectionChanged, &AppModel::artDirectionErrorChanged,
+                        &AppModel::artDirectionEditedChanged, &AppModel::websiteImportChanged, &AppModel::scenesChanged,
+                        &AppModel::agentInstallationChanged, &AppModel::projectChanged})
+        connect(&model_, change, this, &ArtDirectionView::refresh);
+    refresh();
+}
+
+void ArtDirectionView::refresh()
+{
+    const artDirectionPlan::Content content = artDirectionPlan::content(
+        model_.artDirectionError().has_value(), model_.artDirection().has_value(), model_.websiteImport().has_value());
+    header_->refresh();
+    banner_->setVisible(content.banner);
+    if (content.banner)
+        banner_->setMessage(QString::fromStdString(*model_.artDirectionError()));
+    banner_->followAgent();
+    importCard_->setVisible(content.importCard);
+    if (content.importCard)
+        importCard_->setState(*model_.websiteImport());
+    startingPoint_->setVisible(content.startingPoint);
+    startingPoint_->setWebsiteSectionShown(content.websiteSection);
+    board_->setVisible(!content.startingPoint);
+    board_->refresh();
+}
+
+} // namespace zoetra

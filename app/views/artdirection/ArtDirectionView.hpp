@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QScrollArea;
+
+namespace zoetra {
+
+class AppModel;
+class ArtDirectionBoard;
+class ArtDirectionHeader;
+class ErrorBanner;
+class FileChooser;
+class StartingPoint;
+class WebsiteImportCard;
+
+/// The art direction sheet, 1000 × 780: the header over a scrolling column of
+/// the error banner (while the file cannot be read), the website import's
+/// card (while an import is present), and then either the starting point
+/// (no art direction and no error) or the board. It follows the model on
+/// every change and keeps no copy of the art direction; it opens with no text
+/// field focused. It asks to be closed through `dismissRequested`.
+///
+///   sheet->setContentFactory([&] { return new ArtDirectionView(model, files); });
+class ArtDirectionView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int sheetWidth = 1000;
+    static constexpr int sheetHeight = 780;
+
+    ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser> files, QWidget* parent = nullptr);
+
+    ArtDirectionHeader& header() const { return *header_; }
+    ErrorBanner& errorBanner() const { return *banner_; }
+    WebsiteImportCard& importCard() const { return *importCard_; }
+    StartingPoint& startingPoint() const { return *startingPoint_; }
+    ArtDirectionBoard& board() const { return *board_; }
+    QScrollArea& scrollArea() const { return *scroll_; }
+
+signals:
+    void dismissRequested();
+
+private:
+    void refresh();
+
+    AppModel& model_;
+    ArtDirectionHeader* header_;
+    ErrorBanner* banner_;
+    WebsiteImportCard* importCard_;
+    StartingPoint* startingPoint_;
+    ArtDirectionBoard* board_;
+    QScrollArea* scroll_;
+};
+
+} // namespace zoetra

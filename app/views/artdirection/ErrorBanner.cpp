@@ -1,0 +1,64 @@
+#include "app/views/artdirection/ErrorBanner.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/artdirection/ArtDirectionPlan.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace zoetra {
+namespace {
+
+/// Runs the repair turn; its result is not used.
+QCoro::Task<void> askForRepair(QPointer<AppModel> model)
+{
+    if (!model)
+        co_return;
+    auto turn = model->runTurn(SessionScope::project(), std::string(artDirectionPlan::fixTurnText), false,
+                               std::string(artDirectionPlan::fixTurnLabel));
+    co_await turn;
+}
+
+} // namespace
+
+ErrorBanner::ErrorBanner(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), message_(plainLabel(brand::systemFont(13, QFont::Medium), semantic::primaryText())),
+      fix_(new QPushButton(QStringLiteral("Ask the Agent to Fix It")))
+{
+    auto* icon = new QLabel;
+    icon->setPixmap(symbols::icon(QStringLiteral("exclamationmark.triangle.fill"), semantic::orange()).pixmap(16, 16));
+    message_->setWordWrap(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(10);
+    row->addWidget(icon);
+    row->addWidget(message_, 1);
+    row->addWidget(fix_);
+    connect(fix_, &QAbstractButton::clicked, this, [this] { detach(askForRepair(&model_)); });
+    followAgent();
+}
+
+void ErrorBanner::setMessage(const QString& message) { message_->setText(message); }
+
+QString ErrorBanner::message() const { return message_->text(); }
+
+void ErrorBanner::followAgent() { fix_->setEnabled(model_.agentInstallation().has_value()); }
+
+void ErrorBanner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(brand::withOpacity(semantic::orange(), 0.08));
+    painter.setPen(QPen(brand::withOpacity(semantic::orange(), 0.3), 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+} // namespace zoetra

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractButton;
+class QLabel;
+
+namespace zoetra {
+
+class AppModel;
+
+/// The art direction file's read error, on orange, with "Ask the Agent to
+/// Fix It" (disabled without an agent), which runs the repair turn in the
+/// project chat and leaves the sheet open.
+class ErrorBanner : public QWidget {
+    Q_OBJECT
+public:
+    explicit ErrorBanner(AppModel& model, QWidget* parent = nullptr);
+
+    void setMessage(const QString& message);
+    QString message() const;
+    QAbstractButton& fixButton() const { return *fix_; }
+    /// Follows whether an agent is there.
+    void followAgent();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AppModel& model_;
+    QLabel* message_;
+    QAbstractButton* fix_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,92 @@
+#include "app/views/artdirection/StartingPoint.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/artdirection/AdaptiveGrid.hpp"
+#include "app/views/artdirection/ArtDirectionEdits.hpp"
+#include "app/views/artdirection/BoardCard.hpp"
+#include "app/views/artdirection/BoardSection.hpp"
+#include "app/views/artdirection/LookPreview.hpp"
+#include "app/views/artdirection/WebsiteField.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "kit/core/documents/StylePreset.hpp"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace zoetra {
+namespace {
+
+/// One built-in style: its look's preview, name and summary on a board card.
+class StyleTile : public QAbstractButton {
+public:
+    StyleTile(const StylePreset& preset, const std::optional<std::filesystem::path>& root)
+    {
+        setObjectName(QString::fromStdString(preset.id));
+        setCursor(Qt::PointingHandCursor);
+        auto* preview = new LookPreview(preset.artDirection, QString::fromStdString(preset.name), root);
+        preview->setFixedHeight(130);
+        preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QLabel* summary = plainLabel(brand::systemFont(12), semantic::secondaryText(),
+                                     QString::fromStdString(preset.summary));
+        summary->setWordWrap(true);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->setSpacing(10);
+        column->addWidget(preview);
+        column->addWidget(plainLabel(brand::systemFont(13.5, QFont::DemiBold), semantic::primaryText(),
+                                     QString::fromStdString(preset.name)));
+        column->addWidget(summary);
+        for (QLabel* label : findChildren<QLabel*>())
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        BoardCard::paint(painter, QRectF(rect()));
+    }
+};
+
+} // namespace
+
+StartingPoint::StartingPoint(AppModel& model, QWidget* parent) : QWidget(parent)
+{
+    auto* websiteCard = new BoardCard;
+    auto* websiteColumn = new QVBoxLayout(websiteCard);
+    websiteColumn->setContentsMargins(18, 18, 18, 18);
+    websiteColumn->addWidget(new WebsiteField(model, true));
+    websiteSection_ = new BoardSection(QStringLiteral("From your website"),
+                                       QStringLiteral("Colours, type, logo and voice, read straight from the site."),
+                                       websiteCard);
+
+    const std::optional<std::filesystem::path> root =
+        model.project() ? std::optional<std::filesystem::path>(model.project()->root) : std::nullopt;
+    auto* grid = new QWidget;
+    auto* tiles = new AdaptiveGrid(270, 14, grid);
+    for (const StylePreset& preset : StylePreset::all()) {
+        auto* tile = new StyleTile(preset, root);
+        tiles->addWidget(tile);
+        tiles_.push_back(tile);
+        connect(tile, &QAbstractButton::clicked, this, [&model, art = preset.artDirection] {
+            model.updateArtDirection(artDirectionEdits::replaceWhole(art));
+        });
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(34);
+    column->addWidget(websiteSection_);
+    column->addWidget(new BoardSection(QStringLiteral("Or start from a style"),
+                                       QStringLiteral("Pick a starting point, then make it yours."), grid));
+}
+
+void StartingPoint::setWebsiteSectionShown(bool shown) { websiteSection_->setVisible(shown); }
+
+} // namespace zoetra

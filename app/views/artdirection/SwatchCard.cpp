@@ -1,0 +1,222 @@
+#include "app/views/artdirection/SwatchCard.hpp"
+
+#include "app/views/artdirection/BoardCard.hpp"
+#include "app/views/artdirection/RemoveButton.hpp"
+#include "app/views/artdirection/SwatchCardRules.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/ColorText.hpp"
+#include "app/views/kit/ColorWell.hpp"
+#include "app/views/kit/DraftField.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace zoetra {
+namespace {
+
+constexpr int swatchPadding = 8;
+constexpr int swatchChipHeight = 104;
+constexpr int swatchFieldsInset = 4;
+constexpr int swatchUsageMaxLines = 3;
+
+/// Plain fields draw no border or background of their own.
+void makeSwatchFieldPlain(QWidget& field, const QFont& font, const QColor& text)
+{
+    field.setFont(font);
+    field.setAutoFillBackground(false);
+    QPalette palette = field.palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::PlaceholderText, semantic::tertiaryText());
+    field.setPalette(palette);
+}
+
+} // namespace
+
+SwatchCard::SwatchCard(const ArtDirection::Swatch& swatch, QWidget* parent) : QWidget(parent), swatch_(swatch)
+{
+    setFixedHeight(cardHeight);
+    setMinimumWidth(120);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(swatchPadding + swatchFieldsInset, swatchPadding + swatchChipHeight + 10,
+                               swatchPadding + swatchFieldsInset, swatchPadding);
+    column->setSpacing(3);
+
+    nameField_ = new DraftField;
+    nameField_->setFrame(false);
+    nameField_->setPlaceholderText(QStringLiteral("Name"));
+    makeSwatchFieldPlain(*nameField_, brand::systemFont(13, QFont::DemiBold), semantic::primaryText());
+    column->addWidget(nameField_);
+
+    hexField_ = new QLineEdit;
+    hexField_->setFrame(false);
+    hexField_->setPlaceholderText(QStringLiteral("#000000"));
+    makeSwatchFieldPlain(*hexField_, brand::monospacedFont(11.5), semantic::secondaryText());
+    column->addWidget(hexField_);
+
+    usageField_ = new QPlainTextEdit;
+    usageField_->setFrameShape(QFrame::NoFrame);
+    usageField_->setPlaceholderText(QStringLiteral("What it's for"));
+    usageField_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    usageField_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    usageField_->document()->setDocumentMargin(0);
+    usageField_->viewport()->setAutoFillBackground(false);
+    makeSwatchFieldPlain(*usageField_, brand::systemFont(11), semantic::secondaryText());
+    column->addWidget(usageField_);
+    column->addStretch(1);
+
+    well_ = new ColorWell(colorText::color(QString::fromStdString(swatch_.hex)), this);
+    remove_ = new RemoveButton(this);
+    setReveal(0);
+
+    fade_ = new QVariantAnimation(this);
+    fade_->setDuration(150);
+    fade_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { setReveal(value.toDouble()); });
+
+    connect(nameField_, &DraftField::draftEdited, this, [this](const QString& name) {
+        ArtDirection::Swatch edited = swatch_;
+        edited.name = name.toStdString();
+        edit(edited);
+    });
+    connect(usageField_, &QPlainTextEdit::textChanged, this, [this] {
+        fitUsageHeight();
+        const std::string usage = usageField_->toPlainText().toStdString();
+        if (usage == swatch_.usage)
+            return;
+        ArtDirection::Swatch edited = swatch_;
+        edited.usage = usage;
+        edit(edited);
+    });
+    connect(hexField_, &QLineEdit::returnPressed, this, &SwatchCard::commitHex);
+    connect(well_, &ColorWell::colorPicked, this, [this](const QColor& picked) {
+        ArtDirection::Swatch edited = swatch_;
+        edited.hex = colorText::hex(picked).toStdString();
+        edit(edited);
+    });
+    connect(remove_, &RemoveButton::clicked, this, &SwatchCard::removeRequested);
+
+    ArtDirection::Swatch shown = swatch_;
+    swatch_.hex.clear(); // so that the draft is set below
+    setSwatch(shown);
+}
+
+QLineEdit& SwatchCard::nameField() const { return *nameField_; }
+
+void SwatchCard::setSwatch(const ArtDirection::Swatch& swatch)
+{
+    const bool hexChanged = swatch.hex != swatch_.hex;
+    swatch_ = swatch;
+    nameField_->setValue(QString::fromStdString(swatch_.name));
+    const QString usage = QString::fromStdString(swatch_.usage);
+    if (usageField_->toPlainText() != usage && !usageField_->hasFocus())
+        usageField_->setPlainText(usage);
+    if (hexChanged) {
+        hexField_->setText(QString::fromStdString(swatchCard::shownHex(swatch_.hex)));
+        well_->setColor(colorText::color(QString::fromStdString(swatch_.hex)));
+        update();
+    }
+    fitUsageHeight();
+}
+
+void SwatchCard::commitHex()
+{
+    const swatchCard::HexCommit commit = swatchCard::commitHex(hexField_->text().toStdString(), swatch_.hex);
+    hexField_->setText(QString::fromStdString(commit.draft));
+    if (!commit.store)
+        return;
+    ArtDirection::Swatch edited = swatch_;
+    edited.hex = *commit.store;
+    edit(edited);
+}
+
+void SwatchCard::edit(ArtDirection::Swatch swatch)
+{
+    if (swatch == swatch_)
+        return;
+    emit swatchEdited(swatch);
+}
+
+QRectF SwatchCard::chipBox() const
+{
+    return {double(swatchPadding), double(swatchPadding), double(width() - 2 * swatchPadding), double(swatchChipHeight)};
+}
+
+void SwatchCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    BoardCard::paint(painter, rect());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF chip = chipBox();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colorText::color(QString::fromStdString(swatch_.hex)));
+    painter.drawRoundedRect(chip, 9, 9);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(brand::withOpacity(Qt::black, 0.08), 1));
+    painter.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
+}
+
+void SwatchCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeChipControls();
+    fitUsageHeight();
+}
+
+void SwatchCard::placeChipControls()
+{
+    const QRect chip = chipBox().toRect();
+    well_->move(chip.right() + 1 - 8 - well_->width(), chip.bottom() + 1 - 8 - well_->height());
+    remove_->move(chip.right() + 1 - 6 - remove_->width(), chip.top() + 6);
+    remove_->raise();
+}
+
+void SwatchCard::fitUsageHeight()
+{
+    const QFontMetrics metrics(usageField_->font());
+    const int width = std::max(1, usageField_->viewport()->width());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap,
+                                              usageField_->toPlainText().isEmpty() ? QStringLiteral("x")
+                                                                                    : usageField_->toPlainText());
+    const int lines = std::clamp(needed.height() / std::max(1, metrics.lineSpacing()), 1, swatchUsageMaxLines);
+    usageField_->setFixedHeight(lines * metrics.lineSpacing() + 4);
+}
+
+void SwatchCard::enterEvent(QEnterEvent* event)
+{
+    setHovering(true);
+    QWidget::enterEvent(event);
+}
+
+void SwatchCard::leaveEvent(QEvent* event)
+{
+    setHovering(false);
+    QWidget::leaveEvent(event);
+}
+
+void SwatchCard::setHovering(bool hovering)
+{
+    if (hovering_ == hovering)
+        return;
+    hovering_ = hovering;
+    if (!hovering_)
+        commitHex();
+    fade_->stop();
+    fade_->setStartValue(reveal_);
+    fade_->setEndValue(hovering_ ? 1.0 : 0.0);
+    fade_->start();
+}
+
+void SwatchCard::setReveal(double reveal)
+{
+    reveal_ = reveal;
+    well_->setOpacity(reveal_);
+    remove_->setOpacity(reveal_);
+}
+
+} // namespace zoetra

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace zoetra {
+
+class AppModel;
+class BrandButton;
+
+/// An address field with an "Import" button that starts a website import.
+/// Prominent (the starting point) or compact (the header's popover, with a
+/// heading). The address goes to the model exactly as typed; `done` runs as
+/// soon as the import has started. While an import reads or writes, neither
+/// the button nor Return starts another.
+///
+///   auto* field = new WebsiteField(model, false, [&] { popover->close(); });
+class WebsiteField : public QWidget {
+    Q_OBJECT
+public:
+    /// The address field's example, an imaginary brand's own domain.
+    static constexpr const char* placeholder = "northwind-coffee.com";
+
+    WebsiteField(AppModel& model, bool prominent, std::function<void()> done = {}, QWidget* parent = nullptr);
+
+    /// Starts the import when the rules allow it.
+    void start();
+
+    QLineEdit& addressField() const { return *address_; }
+    BrandButton& importButton() const { return *import_; }
+
+private:
+    void followRules();
+
+    AppModel& model_;
+    std::function<void()> done_;
+    QLineEdit* address_;
+    BrandButton* import_;
+};
+
+} // namespace zoetra

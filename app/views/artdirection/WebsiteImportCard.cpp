@@ -1,0 +1,156 @@
+#include "app/views/artdirection/WebsiteImportCard.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/artdirection/WebsiteImportPlan.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/BrandTile.hpp"
+#include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/Spinner.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zoetra {
+namespace {
+
+/// A symbol drawn 14 × 14 in a frame 16 wide.
+class ImportStepSymbol : public QWidget {
+public:
+    ImportStepSymbol(QString symbol, QColor color) : symbol_(std::move(symbol)), color_(std::move(color))
+    {
+        setFixedSize(16, 16);
+        setObjectName(symbol_);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        symbols::paint(painter, QRectF(1, 1, 14, 14), symbol_, color_);
+    }
+
+private:
+    QString symbol_;
+    QColor color_;
+};
+
+QWidget* importStepIcon(websiteImportPlan::StepIcon icon)
+{
+    switch (icon) {
+    case websiteImportPlan::StepIcon::checkmark:
+        return new ImportStepSymbol(QStringLiteral("checkmark.circle.fill"), brand::ink());
+    case websiteImportPlan::StepIcon::spinner: {
+        auto* spinner = new Spinner;
+        spinner->setFixedSize(16, 16);
+        return spinner;
+    }
+    case websiteImportPlan::StepIcon::circle:
+        return new ImportStepSymbol(QStringLiteral("circle"), semantic::tertiaryText());
+    }
+    return new QWidget;
+}
+
+QWidget* importStepRow(const websiteImportPlan::Step& step)
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(importStepIcon(step.icon));
+    line->addWidget(plainLabel(brand::systemFont(12), step.done ? semantic::primaryText() : semantic::secondaryText(),
+                               QString::fromStdString(step.label)));
+    if (step.detail)
+        line->addWidget(plainLabel(brand::systemFont(12), semantic::secondaryText(),
+                                   QStringLiteral("\u00b7 ") + QString::fromStdString(*step.detail)));
+    line->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+WebsiteImportCard::WebsiteImportCard(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), title_(plainLabel(brand::systemFont(13.5, QFont::DemiBold), semantic::primaryText())),
+      body_(new QVBoxLayout)
+{
+    auto* close = new QToolButton;
+    close->setAutoRaise(true);
+    close->setIcon(symbols::icon(QStringLiteral("xmark"), semantic::secondaryText()));
+    close->setIconSize(QSize(10, 10));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    close_ = close;
+    connect(close_, &QAbstractButton::clicked, this, [this] { model_.setWebsiteImport(std::nullopt); });
+
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(8);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(title_);
+    column->addLayout(body_);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(14);
+    row->addWidget(new BrandTile(QStringLiteral("globe"), 34), 0, Qt::AlignTop);
+    row->addLayout(column, 1);
+    row->addWidget(close_, 0, Qt::AlignTop);
+}
+
+void WebsiteImportCard::setState(const WebsiteImport& state)
+{
+    if (state == state_ && !bodyWidgets_.empty())
+        return;
+    state_ = state;
+    title_->setText(title());
+    close_->setVisible(websiteImportPlan::closable(state_));
+    rebuildBody();
+    update();
+}
+
+QString WebsiteImportCard::title() const { return QString::fromStdString(websiteImportPlan::title(state_)); }
+
+QWidget* WebsiteImportCard::stepRow(int index) const
+{
+    return index < static_cast<int>(bodyWidgets_.size()) ? bodyWidgets_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void WebsiteImportCard::rebuildBody()
+{
+    for (QWidget* widget : bodyWidgets_)
+        delete widget;
+    bodyWidgets_.clear();
+    if (const std::optional<std::string> failure = websiteImportPlan::failure(state_)) {
+        QLabel* message = plainLabel(brand::systemFont(12), semantic::secondaryText(), QString::fromStdString(*failure));
+        message->setWordWrap(true);
+        bodyWidgets_.push_back(message);
+    } else {
+        const std::optional<AgentChoice::Option> agent = model_.agents().selected();
+        const std::optional<std::string> agentName =
+            agent ? std::optional<std::string>(agent->harness->name()) : std::nullopt;
+        for (const websiteImportPlan::Step& step : websiteImportPlan::steps(state_, agentName))
+            bodyWidgets_.push_back(importStepRow(step));
+    }
+    for (QWidget* widget : bodyWidgets_)
+        body_->addWidget(widget);
+}
+
+void WebsiteImportCard::paintEvent(QPaintEvent*)
+{
+    const bool failed = websiteImportPlan::failure(state_).has_value();
+    const QColor tint = failed ? semantic::orange() : brand::lime();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(brand::withOpacity(tint, failed ? 0.08 : 0.14));
+    painter.setPen(QPen(brand::withOpacity(tint, failed ? 0.3 : 0.6), 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+} // namespace zoetra

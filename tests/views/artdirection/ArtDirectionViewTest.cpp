@@ -1,0 +1,412 @@
+#include "app/views/artdirection/ArtDirectionView.hpp"
+
+#include "app/views/artdirection/AddCard.hpp"
+#include "app/views/artdirection/ArtDirectionBoard.hpp"
+#include "app/views/artdirection/ArtDirectionHeader.hpp"
+#include "app/views/artdirection/ErrorBanner.hpp"
+#include "app/views/artdirection/GrowingTextField.hpp"
+#include "app/views/artdirection/LogoTile.hpp"
+#include "app/views/artdirection/NoInitialTextFocus.hpp"
+#include "app/views/artdirection/NoteCard.hpp"
+#include "app/views/artdirection/RemoveButton.hpp"
+#include "app/views/artdirection/RuleCard.hpp"
+#include "app/views/artdirection/StartingPoint.hpp"
+#include "app/views/artdirection/SwatchCard.hpp"
+#include "app/views/artdirection/TextStyleCard.hpp"
+#include "app/views/artdirection/WebsiteField.hpp"
+#include "app/views/artdirection/WebsiteImportCard.hpp"
+#include "app/views/kit/AnchoredPopover.hpp"
+#include "app/views/kit/BrandButton.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/DraftField.hpp"
+#include "app/views/kit/WorkingShimmer.hpp"
+#include "kit/core/documents/StylePreset.hpp"
+
+#include "tests/testing/Files.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+#include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/WaitUntil.hpp"
+#include "tests/testing/WidgetShots.hpp"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// The real model over fakes with a two-scene project open (its art
+/// direction file as the test writes it), and the sheet in an active window.
+class ArtDirectionSheet : public ::testing::Test {
+protected:
+    ~ArtDirectionSheet() override
+    {
+        for (const auto& start : rig.agents.starts)
+            for (const auto& turn : start.session->turns)
+                turn->finish();
+        rig.advance(0ms);
+    }
+
+    void open(bool withAgent = false)
+    {
+        if (withAgent) {
+            rig.agents.installed = {"claude-code"};
+            test::runTask(model().redetectAgents());
+            model().setAgentDetectionFinished(true);
+        }
+        model().open(project.root(), false);
+        rig.advance(0ms);
+        model().openArtDirection();
+        view = std::make_unique<ArtDirectionView>(model(), rig.fileChooser);
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        settle();
+    }
+
+    void settle()
+    {
+        for (int round = 0; round < 6; ++round)
+            QApplication::processEvents();
+    }
+
+    /// Types into a field as a person would: focus, then keys.
+    template <class Field>
+    void type(Field& field, const QString& text)
+    {
+        field.setFocus();
+        QTest::keyClicks(&field, text);
+    }
+
+    /// Shows `widget` in the scrolling area and renders the sheet.
+    QImage shot(const QString& name, QWidget* widget = nullptr)
+    {
+        if (widget)
+            view->scrollArea().ensureWidgetVisible(widget, 0, 0);
+        settle();
+        return test::screenshot(*view, name);
+    }
+
+    AppModel& model() { return rig.model(); }
+    ArtDirectionBoard& board() { return view->board(); }
+    std::filesystem::path artFile() const { return project.root() / "art-direction.json"; }
+    int artDirectionWrites() const
+    {
+        int writes = 0;
+        for (const auto& history : rig.histories)
+            for (const auto& checkpoint : history->checkpoints)
+                writes += checkpoint.message.find("Edited the art direction") != std::string::npos;
+        return writes;
+    }
+
+    test::ProjectFixture project;
+    test::ModelRig rig;
+    std::unique_ptr<ArtDirectionView> view;
+};
+
+TEST_F(ArtDirectionSheet, choosingAStyleWritesItsArtDirectionOnceAndTheBoardReplacesTheStartingPoint)
+{
+    open();
+    ASSERT_TRUE(view->startingPoint().isVisible());
+    EXPECT_TRUE(view->startingPoint().websiteSection().isVisible());
+    EXPECT_FALSE(board().isVisible());
+    ASSERT_EQ(view->startingPoint().styleTiles().size(), StylePreset::all().size());
+    test::screenshot(*view, "art-direction-starting-point");
+
+    const StylePreset& preset = StylePreset::all().front();
+    view->startingPoint().styleTiles().front()->click();
+    EXPECT_EQ(model().artDirection(), preset.artDirection);
+    EXPECT_FALSE(view->startingPoint().isVisible());
+    EXPECT_TRUE(board().isVisible());
+    rig.advance(400ms);
+    EXPECT_EQ(test::readFile(artFile()), preset.artDirection.encoded());
+
+    std::filesystem::remove(artFile());
+    view->startingPoint().styleTiles().front()->click();
+    rig.advance(2s);
+    EXPECT_FALSE(std::filesystem::exists(artFile())) << "the same style again writes nothing";
+    EXPECT_EQ(artDirectionWrites(), 1);
+}
+
+TEST_F(ArtDirectionSheet, anUnreadableFileShowsTheBannerOverAnEmptyBoardAndAMoodRewritesIt)
+{
+    project.write("art-direction.json", "{ not json");
+    open();
+    ASSERT_TRUE(view->errorBanner().isVisible());
+    EXPECT_EQ(view->errorBanner().message(), "The art direction file couldn't be read.");
+    EXPECT_FALSE(view->errorBanner().fixButton().isEnabled()) << "no agent";
+    EXPECT_FALSE(view->startingPoint().isVisible());
+    ASSERT_TRUE(board().isVisible());
+    EXPECT_TRUE(board().swatchCards().empty());
+    EXPECT_TRUE(board().textStyleCards().empty());
+    EXPECT_TRUE(board().noteCards().empty());
+    EXPECT_TRUE(board().addColour().isVisible());
+    EXPECT_TRUE(board().addTextStyle().isVisible());
+    EXPECT_TRUE(board().addNote().isVisible());
+
+    type(board().moodField(), "Calm");
+    EXPECT_FALSE(view->errorBanner().isVisible());
+    rig.advance(400ms);
+    ArtDirection moodOnly;
+    moodOnly.mood = "Calm";
+    EXPECT_EQ(test::readFile(artFile()), moodOnly.encoded());
+}
+
+TEST_F(ArtDirectionSheet, aRuleIsStoredOnEveryKeystrokeAndWrittenOnceAfterThePause)
+{
+    open();
+    model().updateArtDirection([](ArtDirection&) {});
+    rig.advance(2s);
+    const int before = artDirectionWrites();
+    GrowingTextField& layout = board().ruleCard(0).field();
+    layout.setFocus();
+    for (const QString& expected : {QStringLiteral("G"), QStringLiteral("Gr"), QStringLiteral("Gri")}) {
+        QTest::keyClick(&layout, expected.back().toLatin1());
+        EXPECT_EQ(model().artDirection()->layout, expected.toStdString());
+        rig.advance(100ms);
+    }
+    EXPECT_EQ(test::readFile(artFile()).find("Gri"), std::string::npos) << "nothing written mid-run";
+    rig.advance(2s);
+    EXPECT_NE(test::readFile(artFile()).find(R"("layout": "Gri")"), std::string::npos) << test::readFile(artFile());
+    EXPECT_EQ(artDirectionWrites(), before + 1);
+}
+
+TEST_F(ArtDirectionSheet, theAddTilesAndRemoveButtonsEditTheLists)
+{
+    open();
+    board().addColour().click();
+    board().addTextStyle().click();
+    board().addNote().click();
+    board().addNote().click();
+    const ArtDirection& art = *model().artDirection();
+    EXPECT_EQ(art.palette, (std::vector<ArtDirection::Swatch>{{"New colour", "#C7FF3D", ""}}));
+    EXPECT_EQ(art.typography, (std::vector<ArtDirection::TextStyle>{{"Body", "SF Pro Text", 400, "", "", ""}}));
+    EXPECT_EQ(art.notes.size(), 2u);
+    ASSERT_EQ(board().noteCards().size(), 2u);
+    ASSERT_EQ(board().swatchCards().size(), 1u);
+    ASSERT_EQ(board().textStyleCards().size(), 1u);
+
+    type(board().noteCards()[1]->titleField(), "Second");
+    board().noteCards()[0]->removeButton().click();
+    settle();
+    EXPECT_EQ(model().artDirection()->notes, (std::vector<ArtDirection::Note>{{"Second", ""}}));
+    ASSERT_EQ(board().noteCards().size(), 1u);
+    EXPECT_EQ(board().noteCards()[0]->titleField().text(), "Second");
+}
+
+TEST_F(ArtDirectionSheet, askTheAgentToFixItRunsTheRepairTurnAndKeepsTheSheetOpen)
+{
+    project.write("art-direction.json", "[1, 2]");
+    open(true);
+    QSignalSpy dismissed(view.get(), &ArtDirectionView::dismissRequested);
+    ASSERT_TRUE(view->errorBanner().fixButton().isEnabled());
+    view->errorBanner().fixButton().click();
+    rig.advance(0ms);
+    ASSERT_TRUE(test::waitUntil([this] { return !rig.agents.sentTexts().empty(); }, 2s));
+    EXPECT_EQ(rig.agents.sentTexts().back(),
+              "art-direction.json can't be read by the app. Rewrite it in the documented format, keeping everything it "
+              "says.");
+    EXPECT_EQ(rig.agents.starts.back().scopeKey, SessionScope::project().key());
+    EXPECT_EQ(dismissed.count(), 0);
+}
+
+TEST_F(ArtDirectionSheet, updateScenesToMatchShowsAfterAnEditAndAsksTheAgentThenCloses)
+{
+    open(true);
+    EXPECT_FALSE(view->header().updateButton().isVisible());
+    type(board().moodField(), "Bold");
+    ASSERT_TRUE(view->header().updateButton().isVisible());
+    EXPECT_TRUE(view->header().updateButton().isEnabled());
+    QSignalSpy dismissed(view.get(), &ArtDirectionView::dismissRequested);
+    view->header().updateButton().click();
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_FALSE(model().artDirectionEdited());
+    rig.advance(400ms);
+    ASSERT_TRUE(test::waitUntil([this] { return !rig.agents.sentTexts().empty(); }, 2s));
+    EXPECT_EQ(rig.agents.sentTexts().back(), std::string(AppModel::restylingMessage));
+}
+
+TEST_F(ArtDirectionSheet, updateScenesToMatchIsDisabledWithoutAnAgentAndDoneClosesOnEscape)
+{
+    open();
+    type(board().moodField(), "Bold");
+    EXPECT_TRUE(view->header().updateButton().isVisible());
+    EXPECT_FALSE(view->header().updateButton().isEnabled());
+    QSignalSpy dismissed(view.get(), &ArtDirectionView::dismissRequested);
+    QTest::keyClick(&board().moodField(), Qt::Key_Escape);
+    // A button's shortcut shows the press before it clicks.
+    EXPECT_TRUE(test::waitUntil([&] { return dismissed.count() == 1; }, 2s));
+}
+
+TEST_F(ArtDirectionSheet, opensWithNoTextFieldFocusedEvenWhenItsWindowFirstBecomesActive)
+{
+    project.write("art-direction.json", R"({"mood":"Calm"})");
+    model().open(project.root(), false);
+    rig.advance(0ms);
+    view = std::make_unique<ArtDirectionView>(model(), rig.fileChooser);
+    view->show();
+    // A field focused before the window is first active loses it then.
+    board().moodField().setFocus();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    settle();
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_FALSE(focused && NoInitialTextFocus::isTextField(focused)) << focused->metaObject()->className();
+
+    // Later the user's own focus stays.
+    board().moodField().setFocus();
+    settle();
+    EXPECT_TRUE(board().moodField().hasFocus());
+}
+
+/// Logo cases on a project whose art direction has a logo with notes.
+class LogoChoice : public ArtDirectionSheet {
+protected:
+    void SetUp() override
+    {
+        project.write("assets/logo.png", "old logo");
+        project.write("art-direction.json", R"({"logo":{"file":"assets/logo.png","notes":"Drops in"}})");
+        open();
+    }
+    test::TemporaryFolder outside;
+};
+
+TEST_F(LogoChoice, aFailedCopyKeepsTheOldLogoAndReportsTheError)
+{
+    rig.fileChooser->answers.push_back(outside.path() / "logo.png"); // gone before the copy
+    const ArtDirection before = *model().artDirection();
+    board().chooseLogoButton().click();
+    ASSERT_TRUE(test::waitUntil([this] { return model().historyError().has_value(); }, 2s));
+    EXPECT_EQ(test::readFile(project.root() / "assets/logo.png"), "old logo");
+    EXPECT_EQ(*model().artDirection(), before);
+    ASSERT_EQ(rig.fileChooser->questions.size(), 1u);
+    EXPECT_EQ(rig.fileChooser->questions[0].prompt, "Use Logo");
+    EXPECT_EQ(rig.fileChooser->questions[0].extensions,
+              (std::vector<std::string>{"svg", "png", "jpg", "jpeg", "pdf", "heic"}));
+}
+
+TEST_F(LogoChoice, aChosenPictureIsCopiedDrawnAndRemovedKeepingTheNotes)
+{
+    EXPECT_EQ(board().logoName().text(), "logo.png");
+    EXPECT_EQ(board().chooseLogoButton().text(), "Replace\u2026");
+    EXPECT_FALSE(board().logoTile().showsImage()) << "not a picture: the seal";
+
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString((outside.path() / "mark.png").string())));
+    rig.fileChooser->answers.push_back(outside.path() / "mark.png");
+    board().chooseLogoButton().click();
+    ASSERT_TRUE(test::waitUntil([this] { return model().artDirection()->logo->file == "assets/mark.png"; }, 2s));
+    EXPECT_EQ(model().artDirection()->logo->notes, "Drops in");
+    EXPECT_TRUE(std::filesystem::exists(project.root() / "assets/mark.png"));
+    EXPECT_TRUE(board().logoTile().showsImage());
+    const QImage tile = test::screenshot(board().logoTile(), "art-direction-logo-tile");
+    EXPECT_TRUE(test::near(tile.pixelColor(tile.width() / 2, tile.height() / 2), QColor(Qt::red), 8));
+
+    ASSERT_TRUE(board().removeLogoButton().isVisible());
+    board().removeLogoButton().click();
+    EXPECT_EQ(*model().artDirection()->logo, (ArtDirection::Logo{std::nullopt, "Drops in"}));
+    EXPECT_EQ(board().logoName().text(), "No logo yet");
+    EXPECT_EQ(board().chooseLogoButton().text(), "Choose Logo\u2026");
+    EXPECT_FALSE(board().removeLogoButton().isVisible());
+    EXPECT_FALSE(board().logoTile().showsImage());
+}
+
+TEST_F(ArtDirectionSheet, theFullBoardOfAStyleDrawsItsSwatchesAndTextStyles)
+{
+    open();
+    view->startingPoint().styleTiles().front()->click();
+    settle();
+    const ArtDirection& art = *model().artDirection();
+    ASSERT_FALSE(art.palette.empty());
+    ASSERT_FALSE(art.typography.empty());
+    ASSERT_EQ(board().swatchCards().size(), art.palette.size());
+    ASSERT_EQ(board().textStyleCards().size(), art.typography.size());
+    shot("art-direction-board");
+
+    SwatchCard& swatch = *board().swatchCards().front();
+    const QImage swatchShot = test::screenshot(swatch, "art-direction-swatch");
+    const QPointF chipCentre = swatch.chipBox().center();
+    EXPECT_TRUE(test::near(swatchShot.pixelColor(chipCentre.toPoint()),
+                           QColor(QString::fromStdString(art.palette.front().hex)), 3))
+        << art.palette.front().hex;
+
+    TextStyleCard& style = *board().textStyleCards().front();
+    const QImage styleShot = test::screenshot(style, "art-direction-text-style");
+    // Somewhere on the sample's "Aa" the ink is drawn.
+    const QRect sample = style.sampleBox();
+    int inked = 0;
+    for (int y = sample.top(); y < sample.center().y(); ++y)
+        for (int x = sample.left() + 16; x < sample.left() + 90; ++x)
+            inked += test::near(styleShot.pixelColor(x, y), brand::ink(), 40);
+    EXPECT_GT(inked, 20);
+    shot("art-direction-board-logo", &board().logoTile());
+}
+
+TEST_F(ArtDirectionSheet, theImportCardFollowsTheModelAndHidesTheWebsiteSection)
+{
+    open();
+    model().setWebsiteImport(WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}});
+    settle();
+    ASSERT_TRUE(view->importCard().isVisible());
+    EXPECT_EQ(view->importCard().title(), "Importing acme.com");
+    EXPECT_FALSE(view->importCard().closeButton().isVisible());
+    EXPECT_FALSE(view->startingPoint().websiteSection().isVisible());
+
+    model().setWebsiteImport(WebsiteImport{"acme", WebsiteImport::Failed{"That doesn't look like a web address."}, {}});
+    settle();
+    EXPECT_EQ(view->importCard().title(), "Couldn't import acme");
+    test::screenshot(view->importCard(), "art-direction-import-failed");
+    ASSERT_TRUE(view->importCard().closeButton().isVisible());
+    view->importCard().closeButton().click();
+    EXPECT_FALSE(model().websiteImport().has_value());
+    EXPECT_FALSE(view->importCard().isVisible());
+    EXPECT_TRUE(view->startingPoint().websiteSection().isVisible());
+}
+
+TEST_F(ArtDirectionSheet, theWebsiteFieldPassesTheAddressAsTypedAndClosesItsPopoverAtOnce)
+{
+    open();
+    view->header().openWebsitePopover();
+    ASSERT_NE(view->header().websitePopover(), nullptr);
+    auto* field = view->header().websitePopover()->findChild<WebsiteField*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->importButton().isEnabled());
+    type(field->addressField(), "  not an address ");
+    ASSERT_TRUE(field->importButton().isEnabled());
+    QTest::keyClick(&field->addressField(), Qt::Key_Return);
+    EXPECT_EQ(view->header().websitePopover(), nullptr) << "done runs as soon as it starts";
+    ASSERT_TRUE(model().websiteImport().has_value());
+    EXPECT_EQ(model().websiteImport()->host, "  not an address ") << "the text as typed";
+}
+
+TEST_F(ArtDirectionSheet, theBoardShimmersTheSectionsAnImportFills)
+{
+    using artDirectionPlan::Section;
+    project.write("art-direction.json", R"({"mood":"Calm"})");
+    open();
+    model().importArtDirection("https://acme.example/");
+    ASSERT_TRUE(std::holds_alternative<WebsiteImport::Reading>(model().websiteImport()->phase));
+    for (Section section : artDirectionPlan::sections)
+        EXPECT_EQ(board().shimmer(section).isActive(),
+                  section == Section::palette || section == Section::typography || section == Section::logo)
+            << artDirectionPlan::title(section);
+    rig.websiteRead.fail(std::make_exception_ptr(Error("The site couldn't be reached.")));
+    ASSERT_TRUE(test::waitUntil(
+        [this] { return std::holds_alternative<WebsiteImport::Failed>(model().websiteImport()->phase); }, 2s));
+    for (Section section : artDirectionPlan::sections)
+        EXPECT_FALSE(board().shimmer(section).isActive()) << artDirectionPlan::title(section);
+}
+
+} // namespace
+} // namespace zoetra

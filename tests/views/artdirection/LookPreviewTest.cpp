@@ -1,0 +1,104 @@
+#include "app/views/artdirection/LookPreview.hpp"
+
+#include "kit/core/documents/StylePreset.hpp"
+#include "kit/core/text/LookColors.hpp"
+
+#include "testing/WidgetShots.hpp"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+QColor lookColor(const hexColor::RGB& rgb)
+{
+    return QColor::fromRgbF(float(rgb.red), float(rgb.green), float(rgb.blue));
+}
+
+ArtDirection paletteOf(std::vector<ArtDirection::Swatch> swatches)
+{
+    ArtDirection art;
+    art.palette = std::move(swatches);
+    return art;
+}
+
+TEST(LookPreview, drawsEachPresetInItsGroundAndAccent)
+{
+    for (const StylePreset& preset : StylePreset::all()) {
+        LookPreview preview(preset.artDirection, QString::fromStdString(preset.name), std::nullopt);
+        preview.resize(300, 170);
+        const QImage shot = test::screenshot(preview, QString::fromStdString("look-preview-" + preset.id));
+        const LookColors colors = LookColors::of(preset.artDirection);
+        EXPECT_TRUE(test::near(shot.pixelColor(280, 20), lookColor(colors.background))) << preset.id;
+        const LookPreview::Layout layout = preview.layout();
+        ASSERT_EQ(layout.accentBar.has_value(), colors.accent.has_value()) << preset.id;
+        if (colors.accent)
+            EXPECT_TRUE(test::near(shot.pixelColor(layout.accentBar->center().toPoint()), lookColor(*colors.accent)))
+                << preset.id;
+        const std::size_t dots = std::min<std::size_t>(preset.artDirection.palette.size(), 6);
+        ASSERT_EQ(layout.dots.size(), dots) << preset.id;
+        for (std::size_t i = 0; i < dots; ++i)
+            EXPECT_TRUE(test::near(shot.pixelColor(layout.dots[i].center().toPoint()),
+                                   lookColor(hexColor::read(preset.artDirection.palette[i].hex)), 3))
+                << preset.id << " dot " << i;
+    }
+}
+
+TEST(LookPreview, showsAtMostSixDotsAndNoBarWithoutAnAccent)
+{
+    const char* hexes[] = {"#FFFFFF", "#000000", "#222222", "#444444", "#666666", "#888888", "#AAAAAA"};
+    std::vector<ArtDirection::Swatch> seven;
+    for (const char* hex : hexes)
+        seven.push_back({"Grey", hex, ""});
+    LookPreview preview(paletteOf(seven), QStringLiteral("Seven greys"), std::nullopt);
+    preview.resize(300, 170);
+    const LookPreview::Layout layout = preview.layout();
+    EXPECT_EQ(layout.dots.size(), 6u);
+    EXPECT_FALSE(layout.accentBar) << "greys have no saturation";
+    const QImage shot = test::screenshot(preview, "look-preview-seven-greys");
+    const QPointF seventh = layout.dots.back().center() + QPointF(13, 0);
+    EXPECT_TRUE(test::near(shot.pixelColor(seventh.toPoint()), Qt::white)) << "no seventh dot";
+
+    LookPreview empty(ArtDirection{}, QStringLiteral("Nothing yet"), std::nullopt);
+    empty.resize(300, 170);
+    EXPECT_TRUE(empty.layout().dots.empty());
+    EXPECT_FALSE(empty.layout().accentBar);
+    const QImage blank = test::screenshot(empty, "look-preview-empty");
+    EXPECT_TRUE(test::near(blank.pixelColor(150, 20), Qt::white));
+
+    LookPreview unreadable(paletteOf({{"Paper", "#FFFFFF", ""}, {"Ink", "charcoal", ""}}), QStringLiteral("x"),
+                           std::nullopt);
+    unreadable.resize(300, 170);
+    const QImage dark = test::screenshot(unreadable, "look-preview-unreadable");
+    EXPECT_TRUE(test::near(dark.pixelColor(unreadable.layout().dots[1].center().toPoint()), Qt::black, 3));
+}
+
+TEST(LookPreview, setsTheHeadlineInTheFirstTextStylesFamilyAndWeight)
+{
+    ArtDirection art;
+    LookPreview preview(art, QStringLiteral("Headline"), std::nullopt);
+    EXPECT_EQ(preview.headlineFont().weight(), QFont::DemiBold) << "no text style: the system font, semibold";
+
+    struct Case {
+        double weight;
+        QFont::Weight expected;
+    };
+    const Case cases[] = {{100, QFont::Thin},       {149, QFont::Thin},   {150, QFont::ExtraLight},
+                          {300, QFont::Light},      {449, QFont::Normal}, {500, QFont::Medium},
+                          {600, QFont::DemiBold},   {700, QFont::Bold},   {800, QFont::ExtraBold},
+                          {850, QFont::Black},      {std::nan(""), QFont::Black}};
+    for (const Case& c : cases) {
+        art.typography = {{"Headlines", "DejaVu Serif", c.weight, "", "", ""}};
+        preview.setArt(art);
+        EXPECT_EQ(preview.headlineFont().weight(), c.expected) << c.weight;
+    }
+    EXPECT_EQ(preview.headlineFont().families().front(), "DejaVu Serif");
+
+    art.typography = {{"Brand", "fonts/Brand.ttf", 400, "", "", ""}};
+    preview.setArt(art);
+    EXPECT_EQ(preview.headlineFont().families().front(), "fonts/Brand.ttf") << "without a project, the path itself";
+}
+
+} // namespace
+} // namespace zoetra
