@@ -590,6 +590,11 @@ public:
     /// timeline panel's height); write through `storeSetting`.
     SettingsStore& settings() const { return services_.settings; }
 
+    // ---- Files the inspector fields choose ----
+    /// The open panels, for the fields that copy a picked file into the
+    /// project themselves (the image field).
+    const std::shared_ptr<FileChooser>& fileChooser() const { return services_.fileChooser; }
+
 signals:
     void projectChanged();
     void scenesChanged();

@@ -6,6 +6,7 @@
 #include "app/views/chat/ChatTab.hpp"
 #include "app/views/chat/Composer.hpp"
 #include "app/views/chat/TurnBanner.hpp"
+#include "app/views/inspector/DesignInspectors.hpp"
 #include "app/views/kit/KeyedList.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -89,7 +90,12 @@ void Sidebar::showTab(SidebarTab tab)
 {
     tabPicker_->setCurrentIndex(int(std::find(allSidebarTabs.begin(), allSidebarTabs.end(), tab) - allSidebarTabs.begin()));
     delete tabContent_;
-    tabContent_ = tab == SidebarTab::chat ? new ChatTab(model_) : inspectorPlace(tab);
+    if (tab == SidebarTab::chat)
+        tabContent_ = new ChatTab(model_);
+    else if (tab == SidebarTab::design)
+        tabContent_ = new DesignTab(model_, designInspectors(model_));
+    else
+        tabContent_ = inspectorPlace(tab);
     tabPlace_->addWidget(tabContent_);
     tabContent_->show();
 }

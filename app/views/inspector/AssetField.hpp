@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace zoetra {
+class AppModel;
+
+/// The picture an image field shows: the file fitted into a 34-point rounded
+/// square, read from disk at every paint, or the "photo" symbol when there
+/// is no such picture.
+class AssetThumbnail : public QWidget {
+    Q_OBJECT
+public:
+    explicit AssetThumbnail(QWidget* parent = nullptr);
+
+    /// The picture's file; none shows the symbol.
+    void setFile(std::optional<std::filesystem::path> file);
+    /// True when the file is there and reads as a picture.
+    bool showsPicture() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<std::filesystem::path> file_;
+};
+
+/// A picture of the project: the thumbnail, the file name ("No image" when
+/// none) and "Replace…", which asks for a picture through the model's open
+/// panels, copies it into the project's assets folder under its own name
+/// (an existing file of that name is kept, not replaced) and sets
+/// "assets/<name>". A copy that fails sets nothing and leaves its message in
+/// the model's history error. Without an open project "Replace…" does nothing.
+/// The stored path is read only when each of its components is a safe name.
+///
+///   auto* image = new AssetField(model, src, [&](const QString& path) { model.setParam(spec, id, path); });
+class AssetField : public QWidget {
+    Q_OBJECT
+public:
+    using Set = std::function<void(const QString&)>;
+
+    AssetField(AppModel& model, const QString& value, Set set, QWidget* parent = nullptr);
+
+    /// The stored path, relative to the project folder; empty for none.
+    void setValue(const QString& value);
+    const QString& value() const { return value_; }
+    QPushButton* replaceButton() const { return replace_; }
+    AssetThumbnail* thumbnail() const { return thumbnail_; }
+    QString shownName() const;
+
+    /// Copies the picked file in and sets its project path, unless the project
+    /// closed meanwhile or the copy failed.
+    void adopt(const std::filesystem::path& chosen);
+
+private:
+    void choose();
+
+    AppModel& model_;
+    QString value_;
+    Set set_;
+    AssetThumbnail* thumbnail_;
+    QLabel* name_;
+    QPushButton* replace_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+namespace zoetra {
+
+/// A control with its caption above it: the caption in 10-point secondary
+/// text on one line, 4 above the control.
+///
+///   grid->addWidget(new Captioned("Background", colorField));
+class Captioned : public QWidget {
+    Q_OBJECT
+public:
+    Captioned(const QString& caption, QWidget* content, QWidget* parent = nullptr);
+
+    QWidget* content() const { return content_; }
+    template <typename View> View* contentAs() const { return static_cast<View*>(content_); }
+
+private:
+    QWidget* content_;
+};
+
+} // namespace zoetra

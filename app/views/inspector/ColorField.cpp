@@ -1,0 +1,79 @@
+#include "app/views/inspector/ColorField.hpp"
+
+#include "app/views/inspector/ColorFieldText.hpp"
+#include "app/views/inspector/CommitLine.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/ColorText.hpp"
+
+#include <QBoxLayout>
+#include <QColorDialog>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zoetra {
+
+ColorWell::ColorWell(QWidget* parent) : QAbstractButton(parent)
+{
+    setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(QStringLiteral("Color"));
+}
+
+void ColorWell::setColor(const QColor& color)
+{
+    color_ = color;
+    update();
+}
+
+void ColorWell::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath swatch;
+    swatch.addRoundedRect(QRectF(rect()), 4, 4);
+    painter.fillPath(swatch, color_);
+    painter.setPen(QPen(brand::withOpacity(Qt::black, 0.12), 1));
+    painter.drawPath(swatch);
+}
+
+ColorField::ColorField(const QString& hex, Set set, QWidget* parent)
+    : FieldBox(lineHeight, parent), set_(std::move(set)), well_(new ColorWell),
+      digits_(new CommitLine(brand::monospacedFont(11.5)))
+{
+    row()->addWidget(well_);
+    row()->addWidget(digits_, 1);
+    connect(digits_, &CommitLine::commitRequested, this, &ColorField::commit);
+    connect(well_, &QAbstractButton::clicked, this, &ColorField::openDialog);
+    setHex(hex);
+}
+
+void ColorField::setHex(const QString& hex)
+{
+    hex_ = hex;
+    well_->setColor(colorText::color(hex));
+    digits_->showUnlessFocused(colorFieldText::shown(hex));
+}
+
+QColorDialog* ColorField::dialog() const { return findChild<QColorDialog*>(); }
+
+void ColorField::commit()
+{
+    if (const std::optional<QString> typed = colorFieldText::committed(digits_->text()))
+        set_(*typed);
+    else
+        digits_->setText(colorFieldText::shown(hex_));
+}
+
+void ColorField::openDialog()
+{
+    if (dialog())
+        return;
+    auto* picker = new QColorDialog(colorText::color(hex_), this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &QColorDialog::colorSelected, this, [this](const QColor& color) { set_(colorText::hex(color)); });
+    picker->open();
+}
+
+} // namespace zoetra

@@ -1,0 +1,32 @@
+#include "app/views/inspector/CommitLine.hpp"
+
+#include "app/views/kit/SemanticColors.hpp"
+
+namespace zoetra {
+
+CommitLine::CommitLine(const QFont& font, QWidget* parent) : QLineEdit(parent)
+{
+    setFont(font);
+    setFrame(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, semantic::primaryText());
+    setPalette(palette);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(this, &QLineEdit::returnPressed, this, &CommitLine::commitRequested);
+}
+
+void CommitLine::showUnlessFocused(const QString& text)
+{
+    if (!hasFocus() && this->text() != text)
+        setText(text);
+}
+
+void CommitLine::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    emit commitRequested();
+}
+
+} // namespace zoetra

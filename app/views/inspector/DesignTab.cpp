@@ -1,0 +1,64 @@
+#include "app/views/inspector/DesignTab.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/inspector/InspectorPanel.hpp"
+
+#include <QBoxLayout>
+
+namespace zoetra {
+
+DesignTab::Shown DesignTab::shown(const AppModel& model)
+{
+    if (const ResolvedScene::Layer* layer = model.selectedLayer())
+        return {Shown::Kind::layer, layer->id};
+    if (const ResolvedScene* scene = model.selectedScene())
+        return {Shown::Kind::scene, scene->sceneId};
+    return {};
+}
+
+DesignTab::DesignTab(AppModel& model, Inspectors inspectors, QWidget* parent)
+    : QScrollArea(parent), model_(model), inspectors_(std::move(inspectors)), column_(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("Design"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    content->setLayout(column_);
+    column_->setContentsMargins(0, 0, 0, 16);
+    column_->setSpacing(0);
+    column_->addStretch(1);
+    setWidget(content);
+    viewport()->setAutoFillBackground(false);
+
+    for (auto change : {&AppModel::projectChanged, &AppModel::scenesChanged, &AppModel::selectedSceneIDChanged,
+                        &AppModel::selectedLayerIDChanged})
+        connect(&model_, change, this, &DesignTab::follow);
+    follow();
+}
+
+void DesignTab::follow()
+{
+    const Shown now = shown(model_);
+    if (panel_ && now == shown_) {
+        panel_->refresh();
+        return;
+    }
+    if (panel_) {
+        panel_->hide();
+        panel_->setParent(nullptr);
+        panel_->deleteLater();
+        panel_ = nullptr;
+    }
+    shown_ = now;
+    if (now.kind == Shown::Kind::layer && inspectors_.layer)
+        panel_ = inspectors_.layer(now.id);
+    else if (now.kind == Shown::Kind::scene && inspectors_.scene)
+        panel_ = inspectors_.scene(now.id);
+    if (panel_)
+        column_->insertWidget(0, panel_);
+}
+
+} // namespace zoetra

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QScrollArea>
+
+#include <functional>
+#include <string>
+
+class QVBoxLayout;
+
+namespace zoetra {
+class AppModel;
+class InspectorPanel;
+
+/// The sidebar's "Design" tab: the inspector of the selected layer, else of
+/// the selected scene, else nothing, in a scroll area without scroll bars.
+/// A new panel is built only when the selection moves to another layer or
+/// scene; after any other change of the model the shown panel refreshes in
+/// place. A panel being replaced is deleted later, so a control may end the
+/// panel that holds it from inside its own action.
+///
+///   new DesignTab(model, DesignTab::Inspectors{
+///       [&](const std::string& layerId) { return new LayerInspector(model, layerId); },
+///       [&](const std::string& sceneId) { return new SceneInspector(model, sceneId); }});
+class DesignTab : public QScrollArea {
+    Q_OBJECT
+public:
+    /// Makes the panel for a layer id and for a scene id; an absent maker shows nothing.
+    struct Inspectors {
+        std::function<InspectorPanel*(const std::string& layerId)> layer;
+        std::function<InspectorPanel*(const std::string& sceneId)> scene;
+    };
+
+    /// What the tab shows: a layer's panel, a scene's panel, or nothing.
+    struct Shown {
+        enum class Kind { nothing, layer, scene };
+        Kind kind = Kind::nothing;
+        std::string id;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
+    /// The selected layer when there is one, else the selected scene when
+    /// one of the scenes carries the selected id, else nothing.
+    static Shown shown(const AppModel& model);
+
+    DesignTab(AppModel& model, Inspectors inspectors, QWidget* parent = nullptr);
+
+    /// The panel shown, or null.
+    InspectorPanel* panel() const { return panel_; }
+
+private:
+    void follow();
+
+    AppModel& model_;
+    Inspectors inspectors_;
+    QVBoxLayout* column_;
+    Shown shown_;
+    InspectorPanel* panel_ = nullptr;
+};
+
+} // namespace zoetra

@@ -1,0 +1,138 @@
+#include "app/views/inspector/EasingPicker.hpp"
+
+#include "app/views/inspector/CurveGlyph.hpp"
+#include "app/views/inspector/EasingCurve.hpp"
+#include "app/views/kit/AnchoredPopover.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zoetra {
+namespace {
+
+constexpr int easingColumns = 3;
+constexpr int easingTileSpacing = 6;
+constexpr double easingTileRadius = 7;
+
+/// The chevrons that end the picker's well.
+class EasingChevron : public QWidget {
+public:
+    EasingChevron() { setFixedSize(8, 10); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        symbols::paint(painter, QRectF(0, 1, 8, 8), QStringLiteral("chevron.up.chevron.down"), semantic::tertiaryText());
+    }
+};
+
+QString easingTitle(const std::string& name) { return QString::fromStdString(easingCurve::title(name)); }
+
+} // namespace
+
+EasingTile::EasingTile(const std::string& name, bool selected, QWidget* parent)
+    : QAbstractButton(parent), name_(name), selected_(selected)
+{
+    setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+    setText(easingTitle(name));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addStretch(1);
+    column->addWidget(new CurveGlyph(name, 34), 0, Qt::AlignHCenter);
+    QLabel* title = plainLabel(brand::systemFont(9.5), semantic::primaryText(), text());
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+void EasingTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(rect()), easingTileRadius, easingTileRadius);
+    painter.fillPath(tile, selected_ ? brand::withOpacity(semantic::accent(), 0.12) : brand::withOpacity(Qt::black, 0.04));
+    if (selected_) {
+        // A border of 1.5 drawn inside the tile's outline.
+        QPainterPath inner;
+        inner.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), easingTileRadius - 0.75,
+                             easingTileRadius - 0.75);
+        painter.strokePath(inner, QPen(semantic::accent(), 1.5));
+    }
+}
+
+EasingPicker::EasingPicker(const std::string& value, Set set, QWidget* parent)
+    : FieldBox(lineHeight, parent), value_(value), set_(std::move(set)), glyph_(new CurveGlyph(value, 16)),
+      title_(plainLabel(brand::systemFont(11.5), semantic::primaryText()))
+{
+    setCursor(Qt::PointingHandCursor);
+    // The click that closes the popover outside it must not open it again.
+    setAttribute(Qt::WA_NoMouseReplay);
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row()->addWidget(glyph_);
+    row()->addWidget(title_, 1);
+    row()->addSpacing(2);
+    row()->addWidget(new EasingChevron);
+    setValue(value);
+}
+
+void EasingPicker::setValue(const std::string& value)
+{
+    value_ = value;
+    glyph_->setName(value);
+    title_->setText(easingTitle(value));
+}
+
+QString EasingPicker::shownTitle() const { return title_->text(); }
+
+void EasingPicker::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        toggle();
+}
+
+void EasingPicker::toggle()
+{
+    if (popover_) {
+        popover_->close();
+        return;
+    }
+    popover_ = new AnchoredPopover(this);
+    popover_->setAttribute(Qt::WA_DeleteOnClose);
+    popover_->setContentsMargins(10, 10, 10, 10);
+    auto* grid = new QGridLayout(popover_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(easingTileSpacing);
+    int index = 0;
+    for (const std::string_view name : easingCurve::offered) {
+        auto* tile = new EasingTile(std::string(name), name == value_);
+        connect(tile, &QAbstractButton::clicked, this, [this, chosen = std::string(name)] { choose(chosen); });
+        grid->addWidget(tile, index / easingColumns, index % easingColumns);
+        ++index;
+    }
+    connect(popover_, &QObject::destroyed, this, [this] { popover_ = nullptr; });
+    popover_->open();
+}
+
+void EasingPicker::choose(const std::string& name)
+{
+    if (popover_)
+        popover_->close();
+    set_(name);
+}
+
+} // namespace zoetra

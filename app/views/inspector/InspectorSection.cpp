@@ -1,0 +1,108 @@
+#include "app/views/inspector/InspectorSection.hpp"
+
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+#include "kit/support/SettingsStore.hpp"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QPainter>
+
+namespace zoetra {
+namespace {
+
+constexpr double sectionChevronSide = 8;
+constexpr int sectionHeaderSpacing = 5;
+
+QFont sectionTitleFont() { return brand::systemFont(11.5, QFont::DemiBold); }
+
+} // namespace
+
+SectionToggle::SectionToggle(const QString& title, QWidget* parent) : QAbstractButton(parent)
+{
+    setText(title);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize SectionToggle::sizeHint() const
+{
+    const QFontMetricsF metrics(sectionTitleFont());
+    return {int(std::ceil(metrics.horizontalAdvance(text()) + sectionHeaderSpacing + sectionChevronSide)) + 1,
+            int(std::ceil(metrics.height()))};
+}
+
+void SectionToggle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(sectionTitleFont());
+    painter.setPen(semantic::primaryText());
+    const double titleWidth = QFontMetricsF(sectionTitleFont()).horizontalAdvance(text());
+    painter.drawText(QRectF(0, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    // The chevron turns a quarter about its centre to point down while open.
+    const QPointF centre(titleWidth + sectionHeaderSpacing + sectionChevronSide / 2, height() / 2.0);
+    painter.translate(centre);
+    if (isChecked())
+        painter.rotate(90);
+    const double half = sectionChevronSide / 2;
+    symbols::paint(painter, QRectF(-half, -half, sectionChevronSide, sectionChevronSide), QStringLiteral("chevron.right"),
+                   semantic::tertiaryText());
+}
+
+InspectorSection::InspectorSection(const QString& title, SettingsStore& settings, MakeContent makeContent,
+                                   QWidget* trailing, QWidget* parent)
+    : QWidget(parent), title_(title), settings_(settings), makeContent_(std::move(makeContent)),
+      toggle_(new SectionToggle(title)), column_(new QVBoxLayout(this))
+{
+    column_->setContentsMargins(14, 12, 14, 12);
+    column_->setSpacing(9);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(sectionHeaderSpacing);
+    header->addWidget(toggle_);
+    header->addStretch(1);
+    if (trailing)
+        header->addWidget(trailing);
+    column_->addLayout(header);
+    connect(toggle_, &QAbstractButton::clicked, this, [this] { setOpen(!isOpen()); });
+    present(settings_.boolean(settingsKey(title_)).value_or(true));
+}
+
+std::string InspectorSection::settingsKey(const QString& title)
+{
+    return "inspector.section." + title.toStdString();
+}
+
+void InspectorSection::setOpen(bool open)
+{
+    storeSetting(settings_, settingsKey(title_), open);
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* section = qobject_cast<InspectorSection*>(widget);
+            section && &section->settings_ == &settings_ && section->title_ == title_)
+            section->present(open);
+}
+
+void InspectorSection::present(bool open)
+{
+    toggle_->setChecked(open);
+    if (open == isOpen())
+        return;
+    if (open) {
+        content_ = makeContent_();
+        column_->addWidget(content_);
+    } else {
+        delete content_;
+        content_ = nullptr;
+    }
+    emit openChanged(open);
+}
+
+void InspectorSection::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(QRectF(0, height() - 1, width(), 1), semantic::separator());
+}
+
+} // namespace zoetra

@@ -1,0 +1,124 @@
+#include "app/views/inspector/ScrubField.hpp"
+
+#include "app/views/inspector/CommitLine.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace zoetra {
+namespace {
+
+constexpr int scrubHandleMinimumWidth = 12;
+constexpr double scrubSymbolSide = 11;
+
+QFont scrubLabelFont() { return brand::systemFont(10.5, QFont::Medium); }
+
+} // namespace
+
+ScrubHandle::ScrubHandle(const QString& label, const QString& symbol, QWidget* parent)
+    : QWidget(parent), label_(label), symbol_(symbol)
+{
+    setCursor(Qt::SizeHorCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+QSize ScrubHandle::sizeHint() const
+{
+    double width = 0;
+    if (!symbol_.isEmpty())
+        width = scrubSymbolSide;
+    else if (!label_.isEmpty())
+        width = QFontMetricsF(scrubLabelFont()).horizontalAdvance(label_);
+    return {std::max(scrubHandleMinimumWidth, int(std::ceil(width))), 16};
+}
+
+void ScrubHandle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!symbol_.isEmpty()) {
+        symbols::paint(painter, QRectF(0, (height() - scrubSymbolSide) / 2, scrubSymbolSide, scrubSymbolSide), symbol_,
+                       semantic::tertiaryText());
+    } else if (!label_.isEmpty()) {
+        painter.setFont(scrubLabelFont());
+        painter.setPen(semantic::tertiaryText());
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, label_);
+    }
+}
+
+void ScrubHandle::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedAt_ = event->position();
+}
+
+void ScrubHandle::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressedAt_)
+        return;
+    const QPointF moved = event->position() - *pressedAt_;
+    if (!dragging_ && std::hypot(moved.x(), moved.y()) < 1)
+        return;
+    dragging_ = true;
+    emit dragged(moved.x(), event->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+void ScrubHandle::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool ended = dragging_;
+    pressedAt_.reset();
+    dragging_ = false;
+    if (ended)
+        emit dragEnded();
+}
+
+ScrubField::ScrubField(Setup setup, double value, Set set, QWidget* parent)
+    : FieldBox(lineHeight, parent), setup_(std::move(setup)), value_(value), set_(std::move(set)),
+      handle_(new ScrubHandle(setup_.label, setup_.symbol)), number_(new CommitLine(brand::systemFont(11.5)))
+{
+    row()->setSpacing(5);
+    row()->addWidget(handle_);
+    row()->addWidget(number_, 1);
+    connect(handle_, &ScrubHandle::dragged, this, &ScrubField::scrub);
+    connect(handle_, &ScrubHandle::dragEnded, this, [this] { dragStart_.reset(); });
+    connect(number_, &CommitLine::commitRequested, this, &ScrubField::commit);
+    number_->setText(formatted(value_));
+}
+
+void ScrubField::setValue(double value)
+{
+    value_ = value;
+    number_->showUnlessFocused(formatted(value));
+}
+
+void ScrubField::scrub(double dx, bool shift)
+{
+    if (!dragStart_)
+        dragStart_ = value_;
+    if (const std::optional<double> value = scrubNumbers::scrubbed(*dragStart_, dx, shift, setup_.step, setup_.range))
+        set_(*value);
+}
+
+void ScrubField::commit()
+{
+    if (const std::optional<double> value =
+            scrubNumbers::committed(number_->text().toStdString(), setup_.style, setup_.range))
+        set_(*value);
+    else
+        number_->setText(formatted(value_));
+}
+
+QString ScrubField::formatted(double value) const
+{
+    return QString::fromStdString(scrubNumbers::format(value, setup_.style, setup_.step));
+}
+
+} // namespace zoetra
