@@ -2,6 +2,8 @@
 
 #include "app/views/inspector/fonts/SystemFontBackEnd.hpp"
 
+#include <QFontDatabase>
+
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -9,14 +11,21 @@
 namespace zoetra::test {
 
 /// The desktop's font back end with a scripted list of installed families:
-/// files are described with FreeType and registered with Qt for real, and
-/// every question is counted.
+/// files are described with FreeType, and every question is counted. Files
+/// are registered with Qt only when `registerWithQt` is set, and removed
+/// again with the back end: a registered copy of an installed family that
+/// outlives its file would spoil that family for every later test.
 ///
 ///   auto fonts = std::make_shared<test::ScriptedFontBackEnd>(QStringList{"Inter", "Inter Display"});
 ///   FontLibrary library(fonts);
 class ScriptedFontBackEnd : public FontBackEnd {
 public:
     explicit ScriptedFontBackEnd(QStringList families = {}) : families(std::move(families)) {}
+    ~ScriptedFontBackEnd() override
+    {
+        for (const int id : qtFonts_)
+            QFontDatabase::removeApplicationFont(id);
+    }
 
     QStringList installedFamilies() override
     {
@@ -27,9 +36,18 @@ public:
     QString registerFile(const std::filesystem::path& file) override
     {
         registrations.push_back(file);
-        const QString registered = real_.registerFile(file);
         const auto renamed = registeredAs.find(file.filename().string());
-        return renamed == registeredAs.end() ? registered : renamed->second;
+        if (renamed != registeredAs.end())
+            return renamed->second;
+        if (!registerWithQt) {
+            const auto face = real_.describe(file);
+            return face ? face->family : QString();
+        }
+        const int id = QFontDatabase::addApplicationFont(QString::fromStdString(file.string()));
+        if (id < 0)
+            return {};
+        qtFonts_.push_back(id);
+        return QFontDatabase::applicationFontFamilies(id).value(0);
     }
 
     QStringList families;
@@ -37,9 +55,11 @@ public:
     std::map<std::string, QString> registeredAs;
     int familyReads = 0;
     std::vector<std::filesystem::path> registrations;
+    bool registerWithQt = false;
 
 private:
     SystemFontBackEnd real_;
+    std::vector<int> qtFonts_;
 };
 
 /// Where Debian's DejaVu fonts (fonts-dejavu-core and -extra) lie.

@@ -7,6 +7,8 @@
 #include "tests/testing/ScriptedFontBackEnd.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 
+#include <QFile>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace zoetra {
@@ -189,6 +191,59 @@ TEST(FontLibrarySystem, listsTheInstalledFamiliesOnceSortedWithoutHiddenNames)
     backEnd->families << "Installed Later";
     EXPECT_EQ(library.system().size(), 5u);
     EXPECT_EQ(backEnd->familyReads, 1);
+}
+
+/// A WOFF (1.0) file holding the same tables as a TrueType file, each compressed with zlib.
+QByteArray woffOf(const QByteArray& font)
+{
+    const auto read32 = [&](qsizetype at) { return qFromBigEndian<quint32>(font.constData() + at); };
+    const auto append16 = [](QByteArray& to, quint16 value) { to.append(char(value >> 8)).append(char(value)); };
+    const auto append32 = [&](QByteArray& to, quint32 value) {
+        append16(to, quint16(value >> 16));
+        append16(to, quint16(value));
+    };
+    const quint16 tables = qFromBigEndian<quint16>(font.constData() + 4);
+    const quint32 dataStart = 44 + 20 * tables;
+    QByteArray directory, data;
+    quint32 sfntSize = 12 + 16 * tables;
+    for (quint16 index = 0; index < tables; ++index) {
+        const qsizetype entry = 12 + 16 * index;
+        const QByteArray table = font.mid(read32(entry + 8), read32(entry + 12));
+        QByteArray packed = qCompress(table).mid(4); // zlib's stream without Qt's length prefix
+        if (packed.size() >= table.size())
+            packed = table;
+        directory.append(font.mid(entry, 4));
+        append32(directory, dataStart + quint32(data.size()));
+        append32(directory, quint32(packed.size()));
+        append32(directory, quint32(table.size()));
+        append32(directory, read32(entry + 4));
+        data.append(packed).append(QByteArray((4 - packed.size() % 4) % 4, '\0'));
+        sfntSize += (quint32(table.size()) + 3) & ~3u;
+    }
+    QByteArray woff("wOFF");
+    append32(woff, read32(0));
+    append32(woff, dataStart + quint32(data.size()));
+    append16(woff, tables);
+    append16(woff, 0);
+    append32(woff, sfntSize);
+    append16(woff, 1);
+    append16(woff, 0);
+    for (int unused = 0; unused < 5; ++unused)
+        append32(woff, 0);
+    return woff + directory + data;
+}
+
+TEST(SystemFontBackEnd, describesAndRegistersWoffFilesLikeTrueTypeOnes)
+{
+    test::TemporaryFolder folder;
+    QFile source(QString::fromStdString(test::dejaVuFont("DejaVuSerif.ttf").string()));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    test::writeFile(folder.path() / "Serif.woff", woffOf(source.readAll()).toStdString());
+
+    SystemFontBackEnd fonts;
+    EXPECT_EQ(fonts.describe(folder.path() / "Serif.woff"), (FontFace{"DejaVu Serif", "Book"}));
+    EXPECT_EQ(fonts.registerFile(folder.path() / "Serif.woff"), "DejaVu Serif");
+    EXPECT_EQ(fonts.describe(folder.path() / "missing.woff"), std::nullopt);
 }
 
 TEST(FontNaming, facesFromFileNames)

@@ -220,6 +220,7 @@ int differingPixels(const QImage& a, const QImage& b)
 
 TEST_F(FontPickerWindow, drawsAProjectFontInItsOwnFace)
 {
+    backEnd_->registerWithQt = true;
     copyFont("DejaVuSerif.ttf", "assets/fonts/Brand.ttf");
     picker_.setRoot(project_.path());
     picker_.setValue("assets/fonts/Brand.ttf");
@@ -227,6 +228,8 @@ TEST_F(FontPickerWindow, drawsAProjectFontInItsOwnFace)
     QApplication::processEvents();
     const QImage shot = test::screenshot(*picker_.list(), "font-picker-open");
     test::screenshot(picker_, "font-picker-field");
+    EXPECT_EQ(picker_.shownName(), "DejaVu Serif");
+    EXPECT_EQ(picker_.shownFamily(), "DejaVu Serif");
 
     const auto& items = picker_.listView()->items();
     ASSERT_EQ(items[1].title, "DejaVu Serif");
@@ -256,8 +259,8 @@ TEST(WeightPicker, showsTheNearestNameDrawnInTheWeightOfTheValue)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.css);
         picker.setValue(c.css);
-        EXPECT_EQ(picker.text(), c.name);
-        EXPECT_EQ(picker.nameFont().weight(), c.drawn);
+        EXPECT_EQ(picker.shownName(), c.name);
+        EXPECT_EQ(picker.shownFont().weight(), c.drawn);
     }
 }
 

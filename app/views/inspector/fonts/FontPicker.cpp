@@ -1,10 +1,12 @@
 #include "app/views/inspector/fonts/FontPicker.hpp"
 
 #include "app/model/FileChooser.hpp"
+#include "app/views/inspector/fonts/FieldChevron.hpp"
 #include "app/views/inspector/fonts/FontListView.hpp"
 #include "app/views/inspector/fonts/FontPickerList.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -12,8 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,7 +22,6 @@
 namespace zoetra {
 namespace {
 
-constexpr int fontPickerHeight = 26;
 constexpr int fontPickerListWidth = 280;
 constexpr int fontPickerListHeight = 380;
 
@@ -86,11 +86,17 @@ public:
 };
 
 FontPicker::FontPicker(FontLibrary& library, std::shared_ptr<FileChooser> files, Set set, QWidget* parent)
-    : QAbstractButton(parent), library_(library), files_(std::move(files)), set_(std::move(set))
+    : FieldBox(lineHeight, parent), library_(library), files_(std::move(files)), set_(std::move(set)),
+      name_(plainLabel(brand::systemFont(12.5), semantic::primaryText()))
 {
     setCursor(Qt::PointingHandCursor);
+    // The click that closes the list outside it must not open it again.
+    setAttribute(Qt::WA_NoMouseReplay);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, &FontPicker::toggleList);
+    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row()->addWidget(name_, 1);
+    row()->addWidget(new FieldChevron);
 }
 
 FontPicker::~FontPicker() = default;
@@ -100,9 +106,7 @@ void FontPicker::setValue(const QString& value)
     if (value == value_)
         return;
     value_ = value;
-    setText(library_.displayName(value_, root_));
-    refreshList();
-    update();
+    showValue();
 }
 
 void FontPicker::setRoot(FontLibrary::Root root)
@@ -110,46 +114,35 @@ void FontPicker::setRoot(FontLibrary::Root root)
     if (root == root_)
         return;
     root_ = std::move(root);
-    setText(library_.displayName(value_, root_));
-    refreshList();
-    update();
+    showValue();
 }
 
-QSize FontPicker::sizeHint() const { return {160, fontPickerHeight}; }
+AnchoredPopover* FontPicker::list() const { return popover_; }
 
-void FontPicker::enterEvent(QEnterEvent*)
+FontListView* FontPicker::listView() const { return listView_; }
+
+QLineEdit* FontPicker::searchField() const { return search_; }
+
+QString FontPicker::shownName() const { return name_->text(); }
+
+QString FontPicker::shownFamily() const { return name_->font().families().value(0); }
+
+void FontPicker::showValue()
 {
-    hovering_ = true;
-    update();
-}
-
-void FontPicker::leaveEvent(QEvent*)
-{
-    hovering_ = false;
-    update();
-}
-
-void FontPicker::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath well;
-    well.addRoundedRect(QRectF(rect()), 6, 6);
-    painter.fillPath(well, QColor(0, 0, 0, hovering_ ? 19 : 13));
-
-    constexpr double chevron = 8;
-    const QRectF chevronBox(width() - 7 - chevron, (height() - chevron) / 2, chevron, chevron);
-    symbols::paint(painter, chevronBox, QStringLiteral("chevron.up.chevron.down"), semantic::tertiaryText());
     QFont face = brand::systemFont(12.5);
     face.setFamilies({library_.previewFamily(value_, root_)});
-    painter.setFont(face);
-    painter.setPen(semantic::primaryText());
-    const QRectF name(7, 0, chevronBox.left() - 4 - 7, height());
-    painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(name.width())));
+    name_->setFont(face);
+    name_->setText(library_.displayName(value_, root_));
+    refreshList();
 }
 
-void FontPicker::toggleList()
+void FontPicker::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        toggle();
+}
+
+void FontPicker::toggle()
 {
     if (popover_ && popover_->isVisible()) {
         popover_->close();

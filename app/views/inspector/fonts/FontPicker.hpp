@@ -1,13 +1,14 @@
 #pragma once
 
+#include "app/views/inspector/FieldBox.hpp"
 #include "app/views/inspector/fonts/FontLibrary.hpp"
 
-#include <QAbstractButton>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 
 namespace zoetra {
@@ -27,7 +28,7 @@ class FontListView;
 ///                                 [&](const QString& font) { model.setParam(spec, id, font); });
 ///   picker->setRoot(project.root);
 ///   picker->setValue(stored);   // on every refresh
-class FontPicker : public QAbstractButton {
+class FontPicker : public FieldBox {
     Q_OBJECT
 public:
     using Set = std::function<void(const QString&)>;
@@ -39,24 +40,27 @@ public:
     const QString& value() const { return value_; }
     /// The open project's folder; none without a project.
     void setRoot(FontLibrary::Root root);
+    /// The name the field shows.
+    QString shownName() const;
+    /// The family the field draws the name with.
+    QString shownFamily() const;
+
+    /// Opens the list, or closes it when open.
+    void toggle();
 
     /// The open list, or none.
-    AnchoredPopover* list() const { return popover_; }
-    FontListView* listView() const { return listView_; }
-    QLineEdit* searchField() const { return search_; }
+    AnchoredPopover* list() const;
+    FontListView* listView() const;
+    QLineEdit* searchField() const;
     /// Asks for a font file and imports it; nothing without a project.
     void importFontFile();
 
-    QSize sizeHint() const override;
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     friend class FontPickerImport;
-    void toggleList();
+    void showValue();
     void openList();
     void refreshList();
     void choose(const QString& value);
@@ -68,7 +72,7 @@ private:
     QString value_;
     FontLibrary::Root root_;
     QString query_;
-    bool hovering_ = false;
+    QLabel* name_;
     QPointer<AnchoredPopover> popover_;
     QPointer<FontListView> listView_;
     QPointer<QLineEdit> search_;

@@ -1,62 +1,45 @@
 #include "app/views/inspector/fonts/WeightPicker.hpp"
 
+#include "app/views/inspector/fonts/FieldChevron.hpp"
 #include "app/views/inspector/fonts/FontWeights.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/kit/SymbolIcons.hpp"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
+#include <QMouseEvent>
 
 namespace zoetra {
 
-WeightPicker::WeightPicker(Set set, QWidget* parent) : QAbstractButton(parent), set_(std::move(set))
+WeightPicker::WeightPicker(Set set, QWidget* parent)
+    : FieldBox(lineHeight, parent), set_(std::move(set)), name_(plainLabel(brand::systemFont(11.5), semantic::primaryText()))
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setText(fontWeights::name(value_));
-    connect(this, &QAbstractButton::clicked, this, &WeightPicker::showMenu);
+    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row()->addWidget(name_, 1);
+    row()->addWidget(new FieldChevron);
+    setValue(value_);
 }
 
 void WeightPicker::setValue(double css)
 {
     value_ = css;
-    setText(fontWeights::name(css));
-    update();
+    name_->setFont(brand::systemFont(11.5, fontWeights::qtWeight(css)));
+    name_->setText(fontWeights::name(css));
 }
 
-QFont WeightPicker::nameFont() const { return brand::systemFont(11.5, fontWeights::qtWeight(value_)); }
+QString WeightPicker::shownName() const { return name_->text(); }
 
-QSize WeightPicker::sizeHint() const { return {100, 26}; }
+QFont WeightPicker::shownFont() const { return name_->font(); }
 
-void WeightPicker::enterEvent(QEnterEvent*)
+void WeightPicker::mousePressEvent(QMouseEvent* event)
 {
-    hovering_ = true;
-    update();
-}
-
-void WeightPicker::leaveEvent(QEvent*)
-{
-    hovering_ = false;
-    update();
-}
-
-void WeightPicker::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath well;
-    well.addRoundedRect(QRectF(rect()), 6, 6);
-    painter.fillPath(well, QColor(0, 0, 0, hovering_ ? 19 : 13));
-    constexpr double chevron = 8;
-    const QRectF chevronBox(width() - 7 - chevron, (height() - chevron) / 2, chevron, chevron);
-    symbols::paint(painter, chevronBox, QStringLiteral("chevron.up.chevron.down"), semantic::tertiaryText());
-    painter.setFont(nameFont());
-    painter.setPen(semantic::primaryText());
-    const QRectF name(7, 0, chevronBox.left() - 2 - 7, height());
-    painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(name.width())));
+    if (event->button() == Qt::LeftButton)
+        showMenu();
 }
 
 void WeightPicker::showMenu()

@@ -1,20 +1,21 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "app/views/inspector/FieldBox.hpp"
 
 #include <functional>
 
+class QLabel;
 class QMenu;
 
 namespace zoetra {
 
 /// A CSS font weight chosen by name: the field shows the nearest weight's
 /// name drawn in that weight; its menu lists the nine weights, each drawn in
-/// its own weight. Calls `set` with the chosen CSS weight.
+/// its own weight, without a check mark. Calls `set` with the chosen CSS weight.
 ///
 ///   auto* weight = new WeightPicker([&](double css) { model.setParam(spec, id, css); });
 ///   weight->setValue(stored);   // on every refresh
-class WeightPicker : public QAbstractButton {
+class WeightPicker : public FieldBox {
     Q_OBJECT
 public:
     using Set = std::function<void(double)>;
@@ -23,24 +24,21 @@ public:
 
     void setValue(double css);
     double value() const { return value_; }
-    /// The font the field draws its name with.
-    QFont nameFont() const;
+    /// The name the field shows, and the font it is drawn with.
+    QString shownName() const;
+    QFont shownFont() const;
     /// The menu of weights, built on the first click.
     QMenu* menu() const { return menu_; }
 
-    QSize sizeHint() const override;
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void showMenu();
 
     Set set_;
     double value_ = 400;
-    bool hovering_ = false;
+    QLabel* name_;
     QMenu* menu_ = nullptr;
 };
 

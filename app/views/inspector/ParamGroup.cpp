@@ -1,0 +1,166 @@
+#include "app/views/inspector/ParamGroup.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/inspector/AssetField.hpp"
+#include "app/views/inspector/Captioned.hpp"
+#include "app/views/inspector/ColorField.hpp"
+#include "app/views/inspector/EasingPicker.hpp"
+#include "app/views/inspector/OptionPicker.hpp"
+#include "app/views/inspector/ScrubField.hpp"
+#include "app/views/inspector/SwitchToggle.hpp"
+#include "app/views/inspector/TextArea.hpp"
+#include "app/views/inspector/TwoColumns.hpp"
+#include "app/views/inspector/fonts/FontPicker.hpp"
+#include "app/views/inspector/fonts/WeightPicker.hpp"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace zoetra {
+namespace {
+
+QStringList paramOptionList(const ParamSpec& spec)
+{
+    QStringList options;
+    for (const std::string& option : spec.options)
+        options << QString::fromStdString(option);
+    return options;
+}
+
+FontLibrary::Root paramProjectRoot(const AppModel& model)
+{
+    return model.project() ? FontLibrary::Root(model.project()->root) : std::nullopt;
+}
+
+} // namespace
+
+ParamGroup::ParamGroup(AppModel& model, std::string layerId, std::vector<ParamSpec> specs, QWidget* parent)
+    : QWidget(parent), model_(model), layerId_(std::move(layerId))
+{
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    const paramControls::Layout split = paramControls::layout(specs);
+    for (const ParamSpec& spec : split.fullWidth)
+        stack->addWidget(makeEditor(spec).cell);
+    if (!split.compact.empty()) {
+        auto* grid = new QWidget;
+        QGridLayout* columns = twoColumns::grid(8);
+        grid->setLayout(columns);
+        for (std::size_t index = 0; index < split.compact.size(); ++index)
+            twoColumns::place(*columns, int(index), makeEditor(split.compact[index]).cell);
+        stack->addWidget(grid);
+    }
+    connect(&model_, &AppModel::scenesChanged, this, &ParamGroup::refresh);
+    connect(&model_, &AppModel::projectChanged, this, &ParamGroup::refresh);
+    refresh();
+}
+
+ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
+{
+    using paramControls::Control;
+    const paramControls::ParamControl shown = paramControls::controlFor(spec, model_.value(spec, layerId_));
+    const auto commitText = [this, spec](const QString& text) { commit(spec, text.toStdString()); };
+    const auto commitNumber = [this, spec](double number) { commit(spec, number); };
+    const QString text = QString::fromStdString(shown.text);
+    QWidget* widget = nullptr;
+    switch (shown.control) {
+    case Control::textArea:
+        widget = new TextArea(text, commitText);
+        break;
+    case Control::weightPicker:
+        widget = new WeightPicker(commitNumber);
+        break;
+    case Control::numberField: {
+        const paramControls::NumberField& field = shown.numberField;
+        widget = new ScrubField({{}, QString::fromStdString(field.icon), field.step, field.range, field.style},
+                                shown.number, commitNumber);
+        break;
+    }
+    case Control::toggle: {
+        auto* toggle = new SwitchToggle(QString::fromStdString(spec.label));
+        connect(toggle, &SwitchToggle::clicked, this, [this, spec](bool on) { commit(spec, on); });
+        widget = toggle;
+        break;
+    }
+    case Control::colorField:
+        widget = new ColorField(text, commitText);
+        break;
+    case Control::easingPicker:
+        widget = new EasingPicker(shown.text, [this, spec](const std::string& name) { commit(spec, name); });
+        break;
+    case Control::optionPicker:
+        widget = new OptionPicker(text, paramOptionList(spec), commitText);
+        break;
+    case Control::assetField:
+        widget = new AssetField(model_, text, commitText);
+        break;
+    case Control::fontPicker:
+        widget = new FontPicker(FontLibrary::shared(), model_.fileChooser(), commitText);
+        break;
+    }
+    QWidget* cell = shown.captioned ? new Captioned(QString::fromStdString(spec.label), widget) : widget;
+    editors_.push_back({spec, shown.control, widget, cell});
+    return editors_.back();
+}
+
+void ParamGroup::refresh()
+{
+    using paramControls::Control;
+    for (const Editor& editor : editors_) {
+        const auto shown = paramControls::controlFor(editor.spec, model_.value(editor.spec, layerId_));
+        const QString text = QString::fromStdString(shown.text);
+        switch (editor.control) {
+        case Control::textArea:
+            static_cast<TextArea*>(editor.widget)->setText(text);
+            break;
+        case Control::weightPicker:
+            static_cast<WeightPicker*>(editor.widget)->setValue(shown.number);
+            break;
+        case Control::numberField:
+            static_cast<ScrubField*>(editor.widget)->setValue(shown.number);
+            break;
+        case Control::toggle:
+            static_cast<SwitchToggle*>(editor.widget)->setChecked(shown.on);
+            break;
+        case Control::colorField:
+            static_cast<ColorField*>(editor.widget)->setHex(text);
+            break;
+        case Control::easingPicker:
+            static_cast<EasingPicker*>(editor.widget)->setValue(shown.text);
+            break;
+        case Control::optionPicker:
+            static_cast<OptionPicker*>(editor.widget)->setValue(text, paramOptionList(editor.spec));
+            break;
+        case Control::assetField:
+            static_cast<AssetField*>(editor.widget)->setValue(text);
+            break;
+        case Control::fontPicker: {
+            auto* picker = static_cast<FontPicker*>(editor.widget);
+            picker->setRoot(paramProjectRoot(model_));
+            picker->setValue(text);
+            break;
+        }
+        }
+    }
+}
+
+void ParamGroup::commit(const ParamSpec& spec, JSONValue value) { model_.setParam(spec, layerId_, std::move(value)); }
+
+QWidget* ParamGroup::editor(const std::string& key) const
+{
+    for (const Editor& editor : editors_)
+        if (editor.spec.key == key)
+            return editor.widget;
+    return nullptr;
+}
+
+QWidget* ParamGroup::cell(const std::string& key) const
+{
+    for (const Editor& editor : editors_)
+        if (editor.spec.key == key)
+            return editor.cell;
+    return nullptr;
+}
+
+} // namespace zoetra

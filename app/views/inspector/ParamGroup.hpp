@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/views/inspector/ParamControls.hpp"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+class AppModel;
+
+/// The controls of one group of a layer's parameters: the full-width ones
+/// (text, easing, options, image, font) one per row, then the numbers,
+/// switches and colours two to a row. Each control is the one
+/// `paramControls::controlFor` chooses; every change goes through
+/// `AppModel::setParam`, and every reload shows the stored values again.
+///
+///   auto* typography = new ParamGroup(model, layer.id, specsOfGroup("Typography"));
+class ParamGroup : public QWidget {
+    Q_OBJECT
+public:
+    ParamGroup(AppModel& model, std::string layerId, std::vector<ParamSpec> specs, QWidget* parent = nullptr);
+
+    /// The control of the parameter with `key` (under its caption, if any), or null.
+    QWidget* editor(const std::string& key) const;
+    /// The row or grid cell that holds it: the caption block, or the control itself when bare.
+    QWidget* cell(const std::string& key) const;
+
+private:
+    struct Editor {
+        ParamSpec spec;
+        paramControls::Control control;
+        QWidget* widget;
+        QWidget* cell;
+    };
+
+    Editor makeEditor(const ParamSpec& spec);
+    void refresh();
+    void commit(const ParamSpec& spec, JSONValue value);
+
+    AppModel& model_;
+    std::string layerId_;
+    std::vector<Editor> editors_;
+};
+
+} // namespace zoetra
