@@ -86,7 +86,7 @@ void LayerMotion::refresh()
     if (OnScreenFields* fields = onScreen())
         fields->show(*layer, *scene);
     std::vector<ParamSpec> specs = paramGroups::motionSpecs(model_.params(layerId_));
-    if (motion_ && specs == motionSpecs_)
+    if (motion_ && paramGroups::sameControls(specs, motionSpecs_))
         return;
     motionSpecs_ = std::move(specs);
     delete motion_;

@@ -42,6 +42,14 @@ std::vector<Group> designGroups(const std::vector<ParamSpec>& specs)
     return grouped(shown);
 }
 
+bool sameControls(const std::vector<ParamSpec>& a, const std::vector<ParamSpec>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](ParamSpec x, ParamSpec y) {
+        x.defaultValue = y.defaultValue;
+        return x == y;
+    });
+}
+
 std::vector<ParamSpec> motionSpecs(const std::vector<ParamSpec>& specs)
 {
     std::vector<ParamSpec> motion;

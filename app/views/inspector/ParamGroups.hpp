@@ -27,6 +27,9 @@ struct Group {
 std::vector<Group> grouped(const std::vector<ParamSpec>& specs);
 /// The Design tab's sections: every group but "Animation".
 std::vector<Group> designGroups(const std::vector<ParamSpec>& specs);
+/// Whether two lists of parameters need the same controls: equal but for their
+/// defaults (an undeclared property's default is its value, which each edit changes).
+bool sameControls(const std::vector<ParamSpec>& a, const std::vector<ParamSpec>& b);
 /// The Animation tab's motion parameters: those of the group "Animation", in order.
 std::vector<ParamSpec> motionSpecs(const std::vector<ParamSpec>& specs);
 

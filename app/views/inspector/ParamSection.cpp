@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/ParamGroup.hpp"
+#include "app/views/inspector/ParamGroups.hpp"
 
 #include <QBoxLayout>
 
@@ -16,7 +17,7 @@ ParamSection::ParamSection(AppModel& model, QString group, QWidget* parent)
 
 void ParamSection::show(const std::string& layerId, const std::vector<ParamSpec>& specs)
 {
-    if (section_ && layerId == layerId_ && specs == specs_)
+    if (section_ && layerId == layerId_ && paramGroups::sameControls(specs, specs_))
         return;
     layerId_ = layerId;
     specs_ = specs;
