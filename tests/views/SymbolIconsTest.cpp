@@ -49,6 +49,7 @@ const char* const designSymbols[] = {
     "exclamationmark.triangle",
     "exclamationmark.triangle.fill",
     "eye",
+    "eye.fill",
     "eye.slash",
     "film",
     "film.stack",

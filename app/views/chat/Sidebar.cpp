@@ -7,6 +7,7 @@
 #include "app/views/chat/Composer.hpp"
 #include "app/views/chat/TurnBanner.hpp"
 #include "app/views/inspector/DesignInspectors.hpp"
+#include "app/views/inspector/AnimationTab.hpp"
 #include "app/views/kit/KeyedList.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -35,14 +36,6 @@ QWidget* divider()
     palette.setColor(QPalette::Window, semantic::separator());
     line->setPalette(palette);
     return line;
-}
-
-/// The place of an inspector tab until the inspector fills it.
-QWidget* inspectorPlace(SidebarTab tab)
-{
-    auto* place = new QWidget;
-    place->setObjectName(QString::fromUtf8(title(tab).data(), qsizetype(title(tab).size())));
-    return place;
 }
 
 } // namespace
@@ -95,7 +88,7 @@ void Sidebar::showTab(SidebarTab tab)
     else if (tab == SidebarTab::design)
         tabContent_ = new DesignTab(model_, designInspectors(model_));
     else
-        tabContent_ = inspectorPlace(tab);
+        tabContent_ = new AnimationTab(model_);
     tabPlace_->addWidget(tabContent_);
     tabContent_->show();
 }

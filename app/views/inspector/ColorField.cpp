@@ -13,7 +13,7 @@
 
 namespace zoetra {
 
-ColorWell::ColorWell(QWidget* parent) : QAbstractButton(parent)
+ColorFieldSwatch::ColorFieldSwatch(QWidget* parent) : QAbstractButton(parent)
 {
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
@@ -21,13 +21,13 @@ ColorWell::ColorWell(QWidget* parent) : QAbstractButton(parent)
     setToolTip(QStringLiteral("Color"));
 }
 
-void ColorWell::setColor(const QColor& color)
+void ColorFieldSwatch::setColor(const QColor& color)
 {
     color_ = color;
     update();
 }
 
-void ColorWell::paintEvent(QPaintEvent*)
+void ColorFieldSwatch::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -39,7 +39,7 @@ void ColorWell::paintEvent(QPaintEvent*)
 }
 
 ColorField::ColorField(const QString& hex, Set set, QWidget* parent)
-    : FieldBox(lineHeight, parent), set_(std::move(set)), well_(new ColorWell),
+    : FieldBox(lineHeight, parent), set_(std::move(set)), well_(new ColorFieldSwatch),
       digits_(new CommitLine(brand::monospacedFont(11.5)))
 {
     row()->addWidget(well_);

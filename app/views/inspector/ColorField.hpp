@@ -12,10 +12,10 @@ namespace zoetra {
 class CommitLine;
 
 /// The colour swatch of a colour field, 18 square with rounded corners.
-class ColorWell : public QAbstractButton {
+class ColorFieldSwatch : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit ColorWell(QWidget* parent = nullptr);
+    explicit ColorFieldSwatch(QWidget* parent = nullptr);
 
     void setColor(const QColor& color);
     const QColor& color() const { return color_; }
@@ -47,7 +47,7 @@ public:
     /// The stored colour; its text shows unless the digits are being typed.
     void setHex(const QString& hex);
     const QString& hex() const { return hex_; }
-    ColorWell* well() const { return well_; }
+    ColorFieldSwatch* well() const { return well_; }
     CommitLine* digits() const { return digits_; }
     /// The open colour dialog, or null.
     QColorDialog* dialog() const;
@@ -58,7 +58,7 @@ private:
 
     QString hex_;
     Set set_;
-    ColorWell* well_;
+    ColorFieldSwatch* well_;
     CommitLine* digits_;
 };
 

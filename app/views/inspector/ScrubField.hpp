@@ -67,6 +67,8 @@ public:
 
     /// The current value; its text shows unless the number is being typed.
     void setValue(double value);
+    /// New bounds for later drags and commits (the music's length can change under its start field).
+    void setRange(std::optional<scrubNumbers::Range> range) { setup_.range = range; }
     double value() const { return value_; }
     ScrubHandle* handle() const { return handle_; }
     CommitLine* number() const { return number_; }

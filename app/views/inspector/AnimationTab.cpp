@@ -1,0 +1,68 @@
+#include "app/views/inspector/AnimationTab.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/inspector/LayerMotion.hpp"
+#include "app/views/inspector/SceneMotion.hpp"
+
+#include <QBoxLayout>
+
+namespace zoetra {
+
+AnimationTab::AnimationTab(AppModel& model, QWidget* parent) : QScrollArea(parent), model_(model)
+{
+    setObjectName(QStringLiteral("Animation"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 16);
+    column->setSpacing(0);
+    column->addStretch(1);
+    setWidget(content);
+
+    for (auto changed : {&AppModel::selectedLayerIDChanged, &AppModel::selectedSceneIDChanged,
+                         &AppModel::scenesChanged, &AppModel::layerTypesChanged, &AppModel::projectChanged})
+        connect(&model_, changed, this, &AnimationTab::refresh);
+    refresh();
+}
+
+LayerMotion* AnimationTab::layerMotion() const { return qobject_cast<LayerMotion*>(shown_); }
+
+SceneMotion* AnimationTab::sceneMotion() const { return qobject_cast<SceneMotion*>(shown_); }
+
+void AnimationTab::refresh()
+{
+    const ResolvedScene* scene = model_.selectedScene();
+    const ResolvedScene::Layer* layer = model_.selectedLayer();
+    if (scene && layer) {
+        if (auto* motion = layerMotion(); motion && shownKey_ == "layer:" + layer->id)
+            motion->refresh();
+        else
+            replace(new LayerMotion(model_, layer->id), "layer:" + layer->id);
+    } else if (scene) {
+        if (auto* motion = sceneMotion(); motion && shownKey_ == "scene:" + scene->sceneId)
+            motion->refresh();
+        else
+            replace(new SceneMotion(model_, scene->sceneId), "scene:" + scene->sceneId);
+    } else {
+        replace(nullptr, {});
+    }
+}
+
+void AnimationTab::replace(QWidget* view, std::string key)
+{
+    // Deleted later: the old view may hold the control whose action changed the selection.
+    if (shown_) {
+        shown_->hide();
+        shown_->setParent(nullptr);
+        shown_->deleteLater();
+    }
+    shown_ = view;
+    shownKey_ = std::move(key);
+    if (view)
+        static_cast<QVBoxLayout*>(widget()->layout())->insertWidget(0, view);
+}
+
+} // namespace zoetra

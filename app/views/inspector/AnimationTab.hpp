@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QScrollArea>
+
+#include <string>
+
+namespace zoetra {
+class AppModel;
+class LayerMotion;
+class SceneMotion;
+
+/// The sidebar's Animation tab: when and how the selection moves. For a
+/// selected layer its motion (`LayerMotion`), else for the selected scene the
+/// scene's motion (`SceneMotion`), else nothing. A view is kept while it
+/// shows the same layer or scene and follows the model's changes; another
+/// selection builds a new one.
+class AnimationTab : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit AnimationTab(AppModel& model, QWidget* parent = nullptr);
+
+    /// The view on screen; null when it shows something else or nothing.
+    LayerMotion* layerMotion() const;
+    SceneMotion* sceneMotion() const;
+
+private:
+    void refresh();
+    void replace(QWidget* view, std::string key);
+
+    AppModel& model_;
+    QWidget* shown_ = nullptr;
+    /// "layer:" or "scene:" and the id of what `shown_` shows.
+    std::string shownKey_;
+};
+
+} // namespace zoetra

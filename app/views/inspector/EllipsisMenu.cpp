@@ -1,0 +1,22 @@
+#include "app/views/inspector/EllipsisMenu.hpp"
+
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QMenu>
+
+namespace zoetra {
+
+EllipsisMenu::EllipsisMenu(QWidget* parent) : QToolButton(parent)
+{
+    setFixedSize(22, 22);
+    setAutoRaise(true);
+    setIcon(symbols::icon(QStringLiteral("ellipsis"), semantic::secondaryText()));
+    setIconSize(QSize(14, 14));
+    setPopupMode(QToolButton::InstantPopup);
+    setStyleSheet(QStringLiteral("QToolButton { border: none; } QToolButton::menu-indicator { image: none; width: 0; }"));
+    setFocusPolicy(Qt::NoFocus);
+    setMenu(new QMenu(this));
+}
+
+} // namespace zoetra

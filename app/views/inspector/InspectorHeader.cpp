@@ -1,0 +1,45 @@
+#include "app/views/inspector/InspectorHeader.hpp"
+
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace zoetra {
+namespace {
+
+QFont headerTitleFont() { return brand::systemFont(13.5, QFont::DemiBold); }
+
+} // namespace
+
+InspectorHeader::InspectorHeader(QWidget* parent) : QWidget(parent), row_(new QHBoxLayout(this))
+{
+    row_->setContentsMargins(14, 12, 14, 12);
+    row_->setSpacing(10);
+}
+
+QLineEdit* InspectorHeader::nameField(const QString& placeholder)
+{
+    auto* field = new QLineEdit;
+    field->setFrame(false);
+    field->setPlaceholderText(placeholder);
+    field->setFont(headerTitleFont());
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    return field;
+}
+
+QLabel* InspectorHeader::title() { return plainLabel(headerTitleFont(), semantic::primaryText()); }
+
+QLabel* InspectorHeader::subtitle() { return plainLabel(brand::systemFont(11), semantic::secondaryText()); }
+
+void InspectorHeader::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(QRectF(0, height() - 1, width(), 1), semantic::separator());
+}
+
+} // namespace zoetra

@@ -1,0 +1,97 @@
+#include "app/views/inspector/LayerMotion.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/inspector/InspectorSection.hpp"
+#include "app/views/inspector/LayerHeader.hpp"
+#include "app/views/inspector/MotionFacts.hpp"
+#include "app/views/inspector/OnScreenFields.hpp"
+#include "app/views/inspector/ParamGroup.hpp"
+#include "app/views/inspector/ParamGroups.hpp"
+#include "app/views/inspector/QuickPrompts.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace zoetra {
+namespace {
+
+ResolvedScene::Layer selectedOrBlank(const AppModel& model)
+{
+    const ResolvedScene::Layer* layer = model.selectedLayer();
+    return layer ? *layer : ResolvedScene::Layer{};
+}
+
+} // namespace
+
+LayerMotion::LayerMotion(AppModel& model, std::string layerId, QWidget* parent)
+    : QWidget(parent), model_(model), layerId_(std::move(layerId)), header_(new LayerHeader(model, selectedOrBlank(model))),
+      onScreen_(new InspectorSection(QStringLiteral("On screen"), model.settings(),
+                                     [this] {
+                                         auto* fields = new OnScreenFields;
+                                         if (model_.selectedLayer() && model_.selectedScene())
+                                             fields->show(*model_.selectedLayer(), *model_.selectedScene());
+                                         return fields;
+                                     })),
+      motionPlace_(new QVBoxLayout),
+      prompts_(new InspectorSection(QStringLiteral("Ask for motion"), model.settings(),
+                                    [this] { return new QuickPrompts(model_, QuickPrompts::layerPrompts()); }))
+{
+    motionPlace_->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header_);
+    column->addWidget(onScreen_);
+    column->addLayout(motionPlace_);
+    column->addWidget(prompts_);
+    refresh();
+}
+
+OnScreenFields* LayerMotion::onScreen() const { return onScreen_->contentAs<OnScreenFields>(); }
+
+QLabel* LayerMotion::withoutMotion() const
+{
+    return motion_ && motionSpecs_.empty() ? motion_->contentAs<QLabel>() : nullptr;
+}
+
+ParamGroup* LayerMotion::motionControls() const
+{
+    return motion_ && !motionSpecs_.empty() ? motion_->contentAs<ParamGroup>() : nullptr;
+}
+
+QuickPrompts* LayerMotion::prompts() const { return prompts_->contentAs<QuickPrompts>(); }
+
+QWidget* LayerMotion::motionContent()
+{
+    if (!motionSpecs_.empty())
+        return new ParamGroup(model_, layerId_, motionSpecs_);
+    const ResolvedScene::Layer* layer = model_.selectedLayer();
+    const std::string_view text = motionFacts::withoutMotionText(layer ? std::string_view(layer->type) : "");
+    QLabel* label = plainLabel(brand::systemFont(11.5), semantic::secondaryText(),
+                               QString::fromUtf8(text.data(), qsizetype(text.size())));
+    label->setWordWrap(true);
+    return label;
+}
+
+void LayerMotion::refresh()
+{
+    const ResolvedScene::Layer* layer = model_.selectedLayer();
+    const ResolvedScene* scene = model_.selectedScene();
+    if (!layer || !scene || layer->id != layerId_)
+        return;
+    header_->setLayer(*layer);
+    if (OnScreenFields* fields = onScreen())
+        fields->show(*layer, *scene);
+    std::vector<ParamSpec> specs = paramGroups::motionSpecs(model_.params(layerId_));
+    if (motion_ && paramGroups::sameControls(specs, motionSpecs_))
+        return;
+    motionSpecs_ = std::move(specs);
+    delete motion_;
+    motion_ = new InspectorSection(QStringLiteral("Motion"), model_.settings(), [this] { return motionContent(); });
+    motionPlace_->addWidget(motion_);
+}
+
+} // namespace zoetra

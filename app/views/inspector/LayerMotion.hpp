@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kit/core/documents/ParamSpec.hpp"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace zoetra {
+class AppModel;
+class InspectorSection;
+class LayerHeader;
+class OnScreenFields;
+class ParamGroup;
+class QuickPrompts;
+
+/// The Animation tab for a selected layer: its header, when it is on screen
+/// in its scene (read only: the timeline's bar changes it), its motion
+/// parameters (the "Animation" group, or a text saying why there are none)
+/// and one-click motion requests to the agent.
+class LayerMotion : public QWidget {
+    Q_OBJECT
+public:
+    LayerMotion(AppModel& model, std::string layerId, QWidget* parent = nullptr);
+
+    /// Shows the layer and its scene as the model now resolves them.
+    void refresh();
+
+    LayerHeader* header() const { return header_; }
+    /// The "On screen" section's content; null while it is closed.
+    OnScreenFields* onScreen() const;
+    /// The explanation shown while the layer has no motion parameters; null otherwise or while closed.
+    QLabel* withoutMotion() const;
+    /// The motion parameters' controls; null while there are none or while closed.
+    ParamGroup* motionControls() const;
+    QuickPrompts* prompts() const;
+
+private:
+    QWidget* motionContent();
+
+    AppModel& model_;
+    std::string layerId_;
+    LayerHeader* header_;
+    InspectorSection* onScreen_;
+    QVBoxLayout* motionPlace_;
+    InspectorSection* motion_ = nullptr;
+    std::vector<ParamSpec> motionSpecs_;
+    InspectorSection* prompts_;
+};
+
+} // namespace zoetra

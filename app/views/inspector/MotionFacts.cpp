@@ -1,0 +1,66 @@
+#include "app/views/inspector/MotionFacts.hpp"
+
+#include "kit/core/text/Numbers.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace zoetra::motionFacts {
+namespace {
+
+/// A time this close to a beat falls on it.
+constexpr double onBeat = 0.06;
+
+constexpr std::array<std::string_view, 3> builtInLayerTypes{"Text", "Image", "Shape"};
+
+} // namespace
+
+Span onScreen(const ResolvedScene::Layer& layer, double sceneDuration)
+{
+    return {std::max(layer.in, 0.0), std::min(layer.out, sceneDuration)};
+}
+
+std::optional<int> beatAt(double t, const std::vector<double>& beats)
+{
+    if (beats.empty())
+        return std::nullopt;
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        if (std::abs(beats[i] - t) < std::abs(beats[nearest] - t))
+            nearest = i;
+    if (std::abs(beats[nearest] - t) < onBeat)
+        return static_cast<int>(nearest) + 1;
+    return std::nullopt;
+}
+
+std::optional<std::string> nextScene(const std::vector<ResolvedScene>& scenes, const std::string& sceneId)
+{
+    const auto scene = std::find_if(scenes.begin(), scenes.end(),
+                                    [&](const ResolvedScene& s) { return s.sceneId == sceneId; });
+    if (scene == scenes.end() || std::next(scene) == scenes.end())
+        return std::nullopt;
+    return std::next(scene)->sceneId;
+}
+
+std::string secondsText(double seconds) { return numbers::fixed(seconds, 2) + "s"; }
+
+std::string spanText(const Span& span)
+{
+    return numbers::fixed(span.start, 2) + "\u2013" + numbers::fixed(span.end, 2) + "s";
+}
+
+std::string sceneMotionLine(double sceneDuration) { return "Scene motion \u00B7 " + secondsText(sceneDuration); }
+
+std::string beatText(int beat) { return "beat " + numbers::integer(beat); }
+
+std::string_view withoutMotionText(std::string_view layerType)
+{
+    const bool builtIn = layerType.empty() ||
+                         std::find(builtInLayerTypes.begin(), builtInLayerTypes.end(), layerType) != builtInLayerTypes.end();
+    return builtIn ? "This layer doesn't move yet. Ask the agent to animate it \u2014 it turns it into a layer with its "
+                     "own motion settings."
+                   : "This layer has no motion settings to tweak. Ask the agent for changes.";
+}
+
+} // namespace zoetra::motionFacts

@@ -1,0 +1,32 @@
+#include "app/views/inspector/ParamSection.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/inspector/InspectorSection.hpp"
+#include "app/views/inspector/ParamGroup.hpp"
+#include "app/views/inspector/ParamGroups.hpp"
+
+#include <QBoxLayout>
+
+namespace zoetra {
+
+ParamSection::ParamSection(AppModel& model, QString group, QWidget* parent)
+    : QWidget(parent), model_(model), group_(std::move(group)), column_(new QVBoxLayout(this))
+{
+    column_->setContentsMargins(0, 0, 0, 0);
+}
+
+void ParamSection::show(const std::string& layerId, const std::vector<ParamSpec>& specs)
+{
+    if (section_ && layerId == layerId_ && paramGroups::sameControls(specs, specs_))
+        return;
+    layerId_ = layerId;
+    specs_ = specs;
+    delete section_;
+    section_ = new InspectorSection(group_, model_.settings(),
+                                    [this] { return new ParamGroup(model_, layerId_, specs_); });
+    column_->addWidget(section_);
+}
+
+ParamGroup* ParamSection::controls() const { return section_ ? section_->contentAs<ParamGroup>() : nullptr; }
+
+} // namespace zoetra

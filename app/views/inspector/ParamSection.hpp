@@ -1,0 +1,40 @@
+#pragma once
+
+#include "kit/core/documents/ParamSpec.hpp"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace zoetra {
+class AppModel;
+class InspectorSection;
+class ParamGroup;
+
+/// One parameter group of a layer as a collapsible section titled with the
+/// group's name, holding the group's controls. The controls are kept (and
+/// follow the model's values themselves) while the group's parameters stay
+/// the same, and made anew when they change.
+class ParamSection : public QWidget {
+    Q_OBJECT
+public:
+    ParamSection(AppModel& model, QString group, QWidget* parent = nullptr);
+
+    void show(const std::string& layerId, const std::vector<ParamSpec>& specs);
+    InspectorSection* section() const { return section_; }
+    /// The controls; null while the section is closed.
+    ParamGroup* controls() const;
+
+private:
+    AppModel& model_;
+    QString group_;
+    QVBoxLayout* column_;
+    InspectorSection* section_ = nullptr;
+    std::string layerId_;
+    std::vector<ParamSpec> specs_;
+};
+
+} // namespace zoetra

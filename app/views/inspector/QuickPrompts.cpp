@@ -1,0 +1,142 @@
+#include "app/views/inspector/QuickPrompts.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zoetra {
+namespace {
+
+constexpr int promptTileHeight = 28;
+constexpr double promptTilePadding = 8;
+constexpr double promptIconSize = 12;
+constexpr double promptIconGap = 6;
+constexpr double dimmedOpacity = 0.5;
+
+QFont promptFont() { return brand::systemFont(11.5, QFont::Medium); }
+
+/// One tile: the prompt's symbol and words on a light rounded well; the whole tile takes clicks.
+class PromptTile : public QAbstractButton {
+public:
+    explicit PromptTile(const QuickPrompts::Prompt& prompt) : icon_(prompt.icon)
+    {
+        setText(prompt.text);
+        setFixedHeight(promptTileHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    QSize sizeHint() const override
+    {
+        const double textWidth = QFontMetricsF(promptFont()).horizontalAdvance(text());
+        return {int(2 * promptTilePadding + promptIconSize + promptIconGap + textWidth) + 1, promptTileHeight};
+    }
+    QSize minimumSizeHint() const override { return {10, promptTileHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath well;
+        well.addRoundedRect(QRectF(rect()), 7, 7);
+        painter.fillPath(well, brand::withOpacity(Qt::black, isDown() ? 0.1 : 0.05));
+        const QColor ink = semantic::primaryText();
+        const double iconTop = (height() - promptIconSize) / 2;
+        symbols::paint(painter, QRectF(promptTilePadding, iconTop, promptIconSize, promptIconSize), icon_, ink);
+        painter.setFont(promptFont());
+        painter.setPen(ink);
+        const double textLeft = promptTilePadding + promptIconSize + promptIconGap;
+        const QRectF textBox(textLeft, 0, width() - textLeft - promptTilePadding, height());
+        const QString shown = QFontMetricsF(promptFont()).elidedText(text(), Qt::ElideRight, textBox.width());
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+
+private:
+    QString icon_;
+};
+
+} // namespace
+
+const std::vector<QuickPrompts::Prompt>& QuickPrompts::scenePrompts()
+{
+    static const std::vector<Prompt> prompts{
+        {"metronome", "Tighten it to the beat"},
+        {"list.bullet.indent", "Stagger the entrances"},
+        {"arrow.right.to.line", "Smoother handoff"},
+        {"bolt", "More energy"},
+    };
+    return prompts;
+}
+
+const std::vector<QuickPrompts::Prompt>& QuickPrompts::layerPrompts()
+{
+    static const std::vector<Prompt> prompts{
+        {"arrow.up.forward", "Animate it in"}, {"arrow.down.right", "Add an exit"},
+        {"metronome", "Hit on the beat"},      {"tortoise", "Make it calmer"},
+        {"hare", "Make it snappier"},          {"wand.and.stars", "Surprise me"},
+    };
+    return prompts;
+}
+
+QuickPrompts::QuickPrompts(AppModel& model, const std::vector<Prompt>& prompts, QWidget* parent)
+    : QWidget(parent), model_(model)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    for (const Prompt& prompt : prompts) {
+        auto* tile = new PromptTile(prompt);
+        connect(tile, &QAbstractButton::clicked, this, [this, text = prompt.text] { send(text); });
+        const int index = int(tiles_.size());
+        grid->addWidget(tile, index / 2, index % 2);
+        tiles_.push_back(tile);
+    }
+    setGraphicsEffect(new QGraphicsOpacityEffect(this));
+    connect(&model_, &AppModel::busyScopesChanged, this, &QuickPrompts::refresh);
+    connect(&model_, &AppModel::selectedSceneIDChanged, this, &QuickPrompts::refresh);
+    connect(&model_, &AppModel::agentInstallationChanged, this, &QuickPrompts::refresh);
+    refresh();
+}
+
+bool QuickPrompts::busy() const
+{
+    const std::string key = SessionScope::scene(model_.selectedSceneID().value_or("")).key();
+    return model_.busyScopes().count(key) > 0;
+}
+
+QAbstractButton* QuickPrompts::tile(const QString& text) const
+{
+    for (QAbstractButton* tile : tiles_)
+        if (tile->text() == text)
+            return tile;
+    return nullptr;
+}
+
+double QuickPrompts::opacity() const { return static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->opacity(); }
+
+void QuickPrompts::refresh()
+{
+    const bool isBusy = busy();
+    setEnabled(!isBusy && model_.agentInstallation().has_value());
+    static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(isBusy ? dimmedOpacity : 1);
+}
+
+void QuickPrompts::send(const QString& text)
+{
+    model_.setChatScope(ChatScope::scene);
+    model_.send(text.toStdString());
+}
+
+} // namespace zoetra

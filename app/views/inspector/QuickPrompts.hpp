@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+namespace zoetra {
+class AppModel;
+
+/// One-click requests to the coding agent about the selected scene's motion:
+/// a two-column grid of tiles, each a symbol and the words it sends. A click
+/// turns the chat to the scene's conversation and sends the words there, as
+/// if typed. While that conversation's turn runs the grid is dimmed to half
+/// and inert; without an agent it is inert at full strength.
+///
+///   auto* prompts = new QuickPrompts(model, QuickPrompts::scenePrompts());
+class QuickPrompts : public QWidget {
+    Q_OBJECT
+public:
+    struct Prompt {
+        QString icon;
+        QString text;
+    };
+    /// "Tighten it to the beat", "Stagger the entrances", "Smoother handoff", "More energy".
+    static const std::vector<Prompt>& scenePrompts();
+    /// "Animate it in", "Add an exit", "Hit on the beat", "Make it calmer", "Make it snappier", "Surprise me".
+    static const std::vector<Prompt>& layerPrompts();
+
+    QuickPrompts(AppModel& model, const std::vector<Prompt>& prompts, QWidget* parent = nullptr);
+
+    /// True while the selected scene's turn runs.
+    bool busy() const;
+    /// The tile sending `text`, or null.
+    QAbstractButton* tile(const QString& text) const;
+    /// The grid's opacity: 0.5 while busy, else 1.
+    double opacity() const;
+
+private:
+    void refresh();
+    void send(const QString& text);
+
+    AppModel& model_;
+    std::vector<QAbstractButton*> tiles_;
+};
+
+} // namespace zoetra

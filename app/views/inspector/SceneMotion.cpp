@@ -1,0 +1,107 @@
+#include "app/views/inspector/SceneMotion.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/inspector/InspectorHeader.hpp"
+#include "app/views/inspector/InspectorSection.hpp"
+#include "app/views/inspector/MotionFacts.hpp"
+#include "app/views/inspector/MotionLayerRow.hpp"
+#include "app/views/inspector/QuickPrompts.hpp"
+#include "app/views/kit/BrandTile.hpp"
+#include "app/views/kit/KeyedList.hpp"
+#include "app/views/strip/TransitionPicker.hpp"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace zoetra {
+namespace {
+
+QStringList topmostFirst(const ResolvedScene& scene)
+{
+    QStringList ids;
+    for (auto layer = scene.layers.rbegin(); layer != scene.layers.rend(); ++layer)
+        ids << QString::fromStdString(layer->id);
+    return ids;
+}
+
+} // namespace
+
+SceneMotion::SceneMotion(AppModel& model, std::string sceneId, QWidget* parent)
+    : QWidget(parent), model_(model), sceneId_(std::move(sceneId)), name_(InspectorHeader::title()),
+      motion_(InspectorHeader::subtitle()), cutPlace_(new QVBoxLayout),
+      layers_(new InspectorSection(QStringLiteral("Layers"), model.settings(), [this] { return makeRows(); })),
+      prompts_(new InspectorSection(QStringLiteral("Ask for motion"), model.settings(),
+                                    [this] { return new QuickPrompts(model_, QuickPrompts::scenePrompts()); }))
+{
+    auto* header = new InspectorHeader;
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(name_);
+    texts->addWidget(motion_);
+    header->row()->addWidget(new BrandTile(QStringLiteral("wind"), 28));
+    header->row()->addLayout(texts, 1);
+
+    cutPlace_->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    column->addLayout(cutPlace_);
+    column->addWidget(layers_);
+    column->addWidget(prompts_);
+    refresh();
+}
+
+KeyedList* SceneMotion::layerRows() const { return layers_->contentAs<KeyedList>(); }
+
+QuickPrompts* SceneMotion::prompts() const { return prompts_->contentAs<QuickPrompts>(); }
+
+KeyedList* SceneMotion::makeRows()
+{
+    auto* rows = new KeyedList(
+        [this](const QString& id) {
+            auto* row = new MotionLayerRow;
+            connect(row, &QAbstractButton::clicked, this, [this, id] { model_.select(id.toStdString()); });
+            return row;
+        },
+        [this](QWidget* row, const QString& id) {
+            const ResolvedScene* scene = model_.selectedScene();
+            if (const ResolvedScene::Layer* layer = scene ? scene->layer(id.toStdString()) : nullptr)
+                static_cast<MotionLayerRow*>(row)->show(*layer, scene->duration);
+        });
+    rows->setSpacing(2);
+    if (const ResolvedScene* scene = model_.selectedScene())
+        rows->setKeys(topmostFirst(*scene));
+    return rows;
+}
+
+void SceneMotion::refresh()
+{
+    const ResolvedScene* scene = model_.selectedScene();
+    if (!scene || scene->sceneId != sceneId_)
+        return;
+    name_->setText(QString::fromStdString(model_.sceneName(sceneId_)));
+    motion_->setText(QString::fromStdString(motionFacts::sceneMotionLine(scene->duration)));
+    if (KeyedList* rows = layerRows())
+        rows->setKeys(topmostFirst(*scene));
+    showCut();
+}
+
+void SceneMotion::showCut()
+{
+    const std::optional<std::string> next = motionFacts::nextScene(model_.scenes(), sceneId_);
+    const std::optional<std::string> title = next ? std::optional("Into " + model_.sceneName(*next)) : std::nullopt;
+    if (title == cutTitle_)
+        return;
+    // Another title is another section, with the open state kept under that title.
+    delete cut_;
+    cut_ = nullptr;
+    cutTitle_ = title;
+    if (!title)
+        return;
+    cut_ = new InspectorSection(QString::fromStdString(*title), model_.settings(),
+                                [this] { return new TransitionPicker(model_, sceneId_, true); });
+    cutPlace_->addWidget(cut_);
+}
+
+} // namespace zoetra

@@ -1,0 +1,44 @@
+#include "app/views/inspector/TransformFields.hpp"
+
+namespace zoetra::transformFields {
+
+using Member = AppModel::LayerField;
+using Style = ScrubField::Style;
+
+const std::vector<Field>& transform()
+{
+    static const std::vector<Field> fields{
+        {Member::x, QStringLiteral("X"), {}, 1, std::nullopt, Style::pixels},
+        {Member::y, QStringLiteral("Y"), {}, 1, std::nullopt, Style::pixels},
+        {Member::rotation, {}, QStringLiteral("rotate.right"), 1, scrubNumbers::Range{-360, 360}, Style::degrees},
+        {Member::scale, {}, QStringLiteral("arrow.up.left.and.arrow.down.right"), 0.01, scrubNumbers::Range{0.01, 10},
+         Style::percent},
+    };
+    return fields;
+}
+
+const std::vector<Field>& opacity()
+{
+    static const std::vector<Field> fields{
+        {Member::opacity, {}, QStringLiteral("circle.lefthalf.filled"), 0.01, scrubNumbers::Range{0, 1}, Style::percent}};
+    return fields;
+}
+
+double value(const ResolvedScene::Layer& layer, AppModel::LayerField member)
+{
+    switch (member) {
+    case Member::x:
+        return layer.x;
+    case Member::y:
+        return layer.y;
+    case Member::scale:
+        return layer.scale;
+    case Member::rotation:
+        return layer.rotation;
+    case Member::opacity:
+        return layer.opacity;
+    }
+    return 0;
+}
+
+} // namespace zoetra::transformFields

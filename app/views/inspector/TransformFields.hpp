@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/model/AppModel.hpp"
+#include "app/views/inspector/ScrubField.hpp"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The number fields of a layer's "Transform" and "Layer" sections: which
+// member each edits, its caption (a letter or a symbol), step, range and unit.
+//
+//   for (const transformFields::Field& field : transformFields::transform())
+//       grid->addWidget(makeField(field));
+namespace zoetra::transformFields {
+
+struct Field {
+    AppModel::LayerField member;
+    QString label; ///< a letter, or empty when `icon` captions the field
+    QString icon;
+    double step = 1;
+    std::optional<scrubNumbers::Range> range;
+    ScrubField::Style style = ScrubField::Style::number;
+};
+
+/// X, Y (pixels), rotation (degrees, −360…360) and scale (percent, 0.01…10), row by row.
+const std::vector<Field>& transform();
+/// Opacity (percent, 0…1), alone.
+const std::vector<Field>& opacity();
+/// The layer's current value of the member.
+double value(const ResolvedScene::Layer& layer, AppModel::LayerField member);
+
+} // namespace zoetra::transformFields

@@ -1,0 +1,268 @@
+// The Design tab's layer and scene inspectors and the music section on the
+// real model over fakes: what they show of a layer or scene, and what each
+// control writes into the project.
+#include "app/views/inspector/DesignInspectors.hpp"
+
+#include "app/views/inspector/Captioned.hpp"
+#include "app/views/inspector/CommitLine.hpp"
+#include "app/views/inspector/InspectorSection.hpp"
+#include "app/views/inspector/LayerFlagButton.hpp"
+#include "app/views/inspector/LayerFlagsRow.hpp"
+#include "app/views/inspector/LayerHeader.hpp"
+#include "app/views/inspector/LayerInspector.hpp"
+#include "app/views/inspector/MusicSection.hpp"
+#include "app/views/inspector/ParamGroup.hpp"
+#include "app/views/inspector/ParamSection.hpp"
+#include "app/views/inspector/SceneFields.hpp"
+#include "app/views/inspector/SceneInspector.hpp"
+#include "app/views/inspector/ScrubField.hpp"
+#include "app/views/inspector/TextArea.hpp"
+#include "app/views/inspector/TransformGrid.hpp"
+#include "app/views/kit/KeyedList.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "kit/support/ProjectInstaller.hpp"
+
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/WidgetShots.hpp"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string introLayers = R"([
+  {"id":"blank","name":"Blank","type":"Shape"},
+  {"id":"title","name":"Title","type":"Text","x":640,"y":360,"props":{"text":"Hello","cornerRadius":12}}])";
+
+class DesignInspectorsTest : public ::testing::Test {
+protected:
+    void open(const std::filesystem::path& root, const std::string& sceneId)
+    {
+        model().open(root, false);
+        rig.advance(0ms);
+        model().setSelectedSceneID(sceneId);
+        tab = std::make_unique<DesignTab>(model(), designInspectors(model()));
+        tab->resize(340, 900);
+        tab->show();
+        tab->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+    }
+    void select(const std::string& layerId)
+    {
+        model().select(layerId);
+        settle();
+    }
+    void settle()
+    {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    /// Types `text` over the line's text and presses Return.
+    void retype(QLineEdit& line, const QString& text)
+    {
+        line.setFocus();
+        line.selectAll();
+        QTest::keyClicks(&line, text);
+        QTest::keyClick(&line, Qt::Key_Return);
+    }
+
+    AppModel& model() { return rig.model(); }
+    LayerInspector* layerInspector() { return qobject_cast<LayerInspector*>(tab->panel()); }
+    SceneInspector* sceneInspector() { return qobject_cast<SceneInspector*>(tab->panel()); }
+    std::string introFile() { return readDocumentFile(project.root() / "scenes/intro/scene.json"); }
+    bool introHas(const std::string& text) { return introFile().find(text) != std::string::npos; }
+
+    test::ProjectFixture project{{{"intro", 3500, introLayers, "Intro"}, {"outro"}}};
+    InMemorySettingsStore settings;
+    test::ModelRig rig{&settings};
+    std::unique_ptr<DesignTab> tab;
+};
+
+TEST_F(DesignInspectorsTest, aLayerWithoutParametersShowsOnlyItsHeaderTransformAndLayer)
+{
+    open(project.root(), "intro");
+    select("blank");
+    LayerInspector* inspector = layerInspector();
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->header()->nameField()->text(), "Blank");
+    EXPECT_EQ(inspector->header()->kindLine()->text(), "Shape layer");
+    EXPECT_TRUE(inspector->paramSections()->keys().isEmpty());
+    EXPECT_NE(inspector->transform(), nullptr);
+    ASSERT_NE(inspector->flags(), nullptr);
+    const auto& flags = inspector->flags()->flags();
+    ASSERT_EQ(flags.size(), 3u);
+    EXPECT_EQ(flags[0]->flag().icon, "eye.fill") << "a visible layer's flag is on";
+    EXPECT_EQ(flags[2]->flag().on, false);
+}
+
+TEST_F(DesignInspectorsTest, transformFieldsStoreTheirNumbersWithinRange)
+{
+    open(project.root(), "intro");
+    select("title");
+    TransformGrid* transform = layerInspector()->transform();
+    retype(*transform->field(AppModel::LayerField::rotation)->number(), "400");
+    EXPECT_TRUE(introHas(R"("rotation": 360)")) << introFile();
+    retype(*transform->field(AppModel::LayerField::scale)->number(), "0");
+    EXPECT_TRUE(introHas(R"("scale": 0.01)")) << introFile();
+    retype(*layerInspector()->opacity()->field(AppModel::LayerField::opacity)->number(), "50");
+    EXPECT_TRUE(introHas(R"("opacity": 0.5)")) << introFile();
+    retype(*transform->field(AppModel::LayerField::x)->number(), "100");
+    EXPECT_TRUE(introHas(R"("x": 100)")) << introFile();
+}
+
+TEST_F(DesignInspectorsTest, anUndeclaredNumberPropIsEditedUnderItsHumanizedLabel)
+{
+    open(project.root(), "intro");
+    select("title");
+    LayerInspector* inspector = layerInspector();
+    ScrubField* radius = nullptr;
+    for (const QString& group : inspector->paramSections()->keys())
+        if (ParamGroup* controls = static_cast<ParamSection*>(inspector->paramSections()->row(group))->controls())
+            if (QWidget* editor = controls->editor("cornerRadius"))
+                radius = qobject_cast<ScrubField*>(editor);
+    ASSERT_NE(radius, nullptr);
+    bool captioned = false;
+    for (QLabel* label : inspector->findChildren<QLabel*>())
+        captioned = captioned || label->text() == "Corner radius";
+    EXPECT_TRUE(captioned);
+
+    retype(*radius->number(), "20");
+    EXPECT_TRUE(introHas(R"("cornerRadius": 20)")) << introFile();
+    rig.advance(1300ms);
+    ASSERT_FALSE(rig.histories.back()->checkpoints.empty());
+    EXPECT_EQ(rig.histories.back()->checkpoints.back().message, "Changed corner radius");
+}
+
+TEST_F(DesignInspectorsTest, typingIntoTheTextSurvivesAReloadFromTheFileLoop)
+{
+    open(project.root(), "intro");
+    select("title");
+    QPlainTextEdit* editor = nullptr;
+    for (const QString& group : layerInspector()->paramSections()->keys())
+        if (ParamGroup* controls = static_cast<ParamSection*>(layerInspector()->paramSections()->row(group))->controls())
+            if (auto* area = qobject_cast<TextArea*>(controls->editor("text")))
+                editor = area->editor();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, ", wor");
+    // Someone else's edit of the scene lands while the user types.
+    project.write("scenes/outro/scene.json", R"({"id":"outro","duration":{"ms":2500},"layers":[]})");
+    rig.watchers.deliver({"scenes/outro/scene.json"});
+    rig.advance(200ms);
+    settle();
+    QTest::keyClicks(editor, "ld");
+    EXPECT_EQ(editor->toPlainText(), "Hello, world");
+    EXPECT_TRUE(introHas(R"("text": "Hello, world")")) << introFile();
+    EXPECT_TRUE(editor->hasFocus());
+}
+
+TEST_F(DesignInspectorsTest, lockingTheLayerLeavesForTheSceneInspector)
+{
+    open(project.root(), "intro");
+    select("title");
+    LayerFlagButton* locked = layerInspector()->flags()->flags()[1];
+    ASSERT_EQ(locked->flag().title, "Locked");
+    QTest::mouseClick(locked, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(introHas(R"("locked": true)")) << introFile();
+    EXPECT_EQ(model().selectedLayerID(), std::nullopt);
+    ASSERT_NE(sceneInspector(), nullptr);
+}
+
+TEST_F(DesignInspectorsTest, theLayerNameCommitsOnReturnOnly)
+{
+    open(project.root(), "intro");
+    select("title");
+    QLineEdit* name = layerInspector()->header()->nameField();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "  Headline ");
+    tab->setFocus();
+    EXPECT_FALSE(introHas("Headline")) << "leaving the field commits nothing";
+    EXPECT_EQ(name->text(), "  Headline ");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(introHas(R"("name": "Headline")")) << introFile();
+    EXPECT_EQ(name->text(), "Headline") << "the stored name shows once it changed";
+}
+
+TEST_F(DesignInspectorsTest, theSceneInspectorRenamesAndCountsLayers)
+{
+    open(project.root(), "intro");
+    SceneInspector* inspector = sceneInspector();
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->nameField()->text(), "Intro");
+    EXPECT_EQ(inspector->layerCount()->text(), "Scene \u00B7 2 layers");
+    ASSERT_NE(inspector->fields(), nullptr);
+    EXPECT_EQ(inspector->fields()->lengthText()->text(), "3.50s");
+    EXPECT_TRUE(inspector->fields()->beatsCaption()->isHidden()) << "the fixture has no beats";
+    retype(*inspector->nameField(), " Opening ");
+    EXPECT_EQ(model().sceneName("intro"), "Opening");
+}
+
+TEST_F(DesignInspectorsTest, beatsFieldSetsAWholeLengthWithinItsRange)
+{
+    test::TemporaryFolder folder;
+    ProjectInstaller::createSample(folder.path() / "Sample");
+    open(folder.path() / "Sample", "02-beat");
+    SceneFields* fields = sceneInspector()->fields();
+    ASSERT_FALSE(fields->beatsCaption()->isHidden());
+    const auto sceneFile = [&] { return readDocumentFile(folder.path() / "Sample/scenes/02-beat/scene.json"); };
+    const std::pair<QString, std::string> cases[] = {
+        {"12.7", R"("beats": 12)"}, {"0", R"("beats": 1)"}, {"500", R"("beats": 256)"}};
+    for (const auto& [typed, stored] : cases) {
+        retype(*sceneInspector()->fields()->beatsField()->number(), typed);
+        EXPECT_NE(sceneFile().find(stored), std::string::npos) << typed.toStdString() << sceneFile();
+    }
+    EXPECT_EQ(sceneInspector()->fields()->lengthText()->text(), "128.00s") << "256 beats at 120 BPM";
+}
+
+TEST_F(DesignInspectorsTest, theMusicSectionSumsUpTheSongAndLimitsItsStart)
+{
+    project.write("audio.json", R"({"file":"assets/audio/Night Drive.m4a","bpm":121.96,"duration":95.4,)"
+                                R"("beats":[0,0.5,1,1.5],"downbeats":[0],"phrases":[{"start":0,"end":8,"label":"intro","energy":0.4}]})");
+    open(project.root(), "intro");
+    MusicFields* music = sceneInspector()->music()->fields();
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->showsMusic());
+    EXPECT_EQ(music->trackName()->text(), "Night Drive");
+    EXPECT_EQ(music->summary()->text(), "122.0 BPM \u00B7 1 phrases \u00B7 95s");
+    retype(*music->startField()->number(), "120");
+    EXPECT_NE(readDocumentFile(project.root() / "audio.json").find(R"("offset":94.4)"), std::string::npos)
+        << readDocumentFile(project.root() / "audio.json");
+    ASSERT_FALSE(rig.histories.back()->checkpoints.empty());
+    EXPECT_EQ(rig.histories.back()->checkpoints.back().message, "Moved music start");
+
+    model().removeMusic();
+    settle();
+    music = sceneInspector()->music()->fields();
+    EXPECT_FALSE(music->showsMusic());
+    EXPECT_FALSE(music->addMusicButton()->isHidden());
+}
+
+TEST_F(DesignInspectorsTest, theSamplesTextLayerInTheDesignTab)
+{
+    test::TemporaryFolder folder;
+    ProjectInstaller::createSample(folder.path() / "Sample");
+    open(folder.path() / "Sample", "02-beat");
+    select("caption");
+    ASSERT_NE(layerInspector(), nullptr);
+    EXPECT_EQ(layerInspector()->header()->kindLine()->text(), "Text layer");
+    EXPECT_FALSE(layerInspector()->paramSections()->keys().isEmpty());
+    test::screenshot(*tab, "design-tab-text-layer");
+    model().select(std::nullopt);
+    settle();
+    test::screenshot(*tab, "design-tab-scene");
+}
+
+} // namespace
+} // namespace zoetra
