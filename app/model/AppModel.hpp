@@ -32,6 +32,7 @@
 #include "kit/support/TimerSource.hpp"
 #include "kit/support/VersionHistory.hpp"
 #include "kit/web/player/PreviewEvent.hpp"
+#include "app/notify/NotificationCentre.hpp"
 
 #include <QImage>
 #include <QPointF>
@@ -589,6 +590,24 @@ public:
     /// The user's settings, for what the views remember themselves (the
     /// timeline panel's height); write through `storeSetting`.
     SettingsStore& settings() const { return services_.settings; }
+
+    // ---- Onboarding ----
+    /// Set by the first-run flow once it is finished; absent reads as false.
+    static constexpr std::string_view onboardingKey = "onboarding.completed";
+    /// How long after the main window opens the new-video sheet follows a finished onboarding.
+    static constexpr std::chrono::milliseconds newVideoAfterOnboarding{700};
+    bool onboardingCompleted() const;
+    /// Stores "onboarding.completed" as true.
+    void completeOnboarding();
+    /// Shows the new-video sheet `newVideoAfterOnboarding` from now; nothing once the model is gone.
+    void showNewVideoSoon();
+    /// Makes `folder` (with missing parents) and lists it; when both work,
+    /// stores it as "projects.directory" and returns true. Stores nothing otherwise.
+    bool grantProjectsDirectory(const std::filesystem::path& folder);
+    /// Whether the desktop lets the application's notifications through.
+    QCoro::Task<NotificationStatus> notificationStatus() const;
+    /// Asks for another projects folder in a folder panel ("Use This Folder"); none when cancelled.
+    QCoro::Task<std::optional<std::filesystem::path>> chooseProjectsFolder() const;
 
 signals:
     void projectChanged();
