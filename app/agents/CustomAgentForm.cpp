@@ -54,6 +54,11 @@ void setResultColour(QLabel& label, const QColor& colour)
 
 } // namespace
 
+QString CustomAgentForm::promptTitleText()
+{
+    return QStringLiteral("Send the prompt on standard input (otherwise use {prompt} in the arguments)");
+}
+
 QStringList CustomAgentForm::outputTitles()
 {
     return {QStringLiteral("Plain text"), QStringLiteral("Claude stream-json"), QStringLiteral("Codex JSON"),
@@ -63,8 +68,7 @@ QStringList CustomAgentForm::outputTitles()
 CustomAgentForm::CustomAgentForm(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), name_(new QLineEdit), executable_(new QLineEdit),
       choose_(new QPushButton(QStringLiteral("Choose\u2026"))), arguments_(new QLineEdit),
-      promptOnStdin_(new QCheckBox(
-          QStringLiteral("Send the prompt on standard input (otherwise use {prompt} in the arguments)"))),
+      promptOnStdin_(new QCheckBox),
       output_(new QComboBox), test_(new QPushButton(QStringLiteral("Test"))), spinner_(new Spinner),
       resultIcon_(new QLabel), result_(plainLabel(brand::systemFont(11), semantic::tertiaryText()))
 {
@@ -76,7 +80,7 @@ CustomAgentForm::CustomAgentForm(AppModel& model, QWidget* parent)
     name_->setPlaceholderText(QStringLiteral("My agent"));
     executable_->setPlaceholderText(QStringLiteral("~/.local/bin/my-agent"));
     arguments_->setPlaceholderText(QStringLiteral("--cwd {project} --dangerously-skip-permissions"));
-    promptOnStdin_->setFont(brand::systemFont(11.5));
+    promptOnStdin_->setAccessibleName(promptTitleText());
     output_->addItems(outputTitles());
     output_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
@@ -91,7 +95,15 @@ CustomAgentForm::CustomAgentForm(AppModel& model, QWidget* parent)
     grid->addWidget(formLabel(QStringLiteral("Arguments")), row, 0);
     grid->addWidget(arguments_, row++, 1);
     grid->addWidget(formLabel(QStringLiteral("Prompt")), row, 0);
-    grid->addWidget(promptOnStdin_, row++, 1);
+    // The check box's title wraps within the form, beside the box.
+    auto* promptRow = new QHBoxLayout;
+    promptRow->setSpacing(6);
+    promptRow->addWidget(promptOnStdin_, 0, Qt::AlignTop);
+    auto* promptTitle = plainLabel(brand::systemFont(11.5), semantic::primaryText(), promptTitleText());
+    promptTitle->setWordWrap(true);
+    promptTitle->setBuddy(promptOnStdin_);
+    promptRow->addWidget(promptTitle, 1);
+    grid->addLayout(promptRow, row++, 1);
     grid->addWidget(formLabel(QStringLiteral("Output")), row, 0);
     grid->addWidget(output_, row++, 1, Qt::AlignLeft);
 

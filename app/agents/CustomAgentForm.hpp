@@ -27,6 +27,8 @@ class Spinner;
 class CustomAgentForm : public QWidget {
     Q_OBJECT
 public:
+    /// The title of the prompt-on-standard-input check box.
+    static QString promptTitleText();
     /// The Output entries, in the order of the formats.
     static QStringList outputTitles();
 

@@ -97,6 +97,13 @@ PermissionsStep::PermissionsStep(AppModel& model, QWidget* parent)
                 [this, preset] { permissionsRules::apply(model_.permissions(), preset); });
     }
     autonomyLayout->addLayout(cardRow);
+    // The row takes the height of its tallest card, all cards alike, their texts wrapped in full.
+    const int cardWidth = (permissionsWidth - 2 * cardRow->spacing()) / static_cast<int>(cards_.size());
+    int tallest = 0;
+    for (const auto& [preset, card] : cards_)
+        tallest = std::max(tallest, card->layout()->totalHeightForWidth(cardWidth));
+    for (const auto& [preset, card] : cards_)
+        card->setFixedHeight(tallest);
     column->addWidget(autonomy, 0, Qt::AlignHCenter);
     column->addStretch();
 

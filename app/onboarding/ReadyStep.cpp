@@ -86,6 +86,8 @@ ReadyStep::ReadyStep(const std::string& agentName, const std::string& modelLabel
     line_->setWordWrap(true);
     line_->setAlignment(Qt::AlignHCenter);
     line_->setFixedWidth(500);
+    // The lines wrap within the width; the step never gives up one of them.
+    line_->setFixedHeight(line_->heightForWidth(500));
     column->addSpacing(12);
     column->addWidget(line_, 0, Qt::AlignHCenter);
 
