@@ -32,6 +32,7 @@
 #include "kit/support/TimerSource.hpp"
 #include "kit/support/VersionHistory.hpp"
 #include "kit/web/player/PreviewEvent.hpp"
+#include "app/notify/NotificationCentre.hpp"
 
 #include <QImage>
 #include <QPointF>
@@ -594,6 +595,24 @@ public:
     /// The open panels, for the fields that copy a picked file into the
     /// project themselves (the image field).
     const std::shared_ptr<FileChooser>& fileChooser() const { return services_.fileChooser; }
+
+    // ---- Onboarding ----
+    /// Set by the first-run flow once it is finished; absent reads as false.
+    static constexpr std::string_view onboardingKey = "onboarding.completed";
+    /// How long after the main window opens the new-video sheet follows a finished onboarding.
+    static constexpr std::chrono::milliseconds newVideoAfterOnboarding{700};
+    bool onboardingCompleted() const;
+    /// Stores "onboarding.completed" as true.
+    void completeOnboarding();
+    /// Shows the new-video sheet `newVideoAfterOnboarding` from now; nothing once the model is gone.
+    void showNewVideoSoon();
+    /// Makes `folder` (with missing parents) and lists it; when both work,
+    /// stores it as "projects.directory" and returns true. Stores nothing otherwise.
+    bool grantProjectsDirectory(const std::filesystem::path& folder);
+    /// Whether the desktop lets the application's notifications through.
+    QCoro::Task<NotificationStatus> notificationStatus() const;
+    /// Asks for another projects folder in a folder panel ("Use This Folder"); none when cancelled.
+    QCoro::Task<std::optional<std::filesystem::path>> chooseProjectsFolder() const;
 
 signals:
     void projectChanged();

@@ -1,6 +1,7 @@
 #include "app/views/MainWindow.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/agents/ModelMenu.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 
 #include <QApplication>
@@ -24,6 +25,8 @@ MainWindow::MainWindow(AppModel& model, ContentServices services, QWidget* paren
     resize(defaultSize);
     connect(content_, &ContentView::titleChanged, this, &MainWindow::setWindowTitle);
     makeMenus();
+    if (auto* modelMenu = content_->findChild<ModelMenu*>())
+        connect(modelMenu, &ModelMenu::settingsRequested, this, &MainWindow::settingsRequested);
     // The editing keys (undo, arrows, Delete, Space…) act on this window only.
     new KeyboardShortcuts(model_, *this);
 }
@@ -41,6 +44,9 @@ void MainWindow::makeMenus()
     commands_.addMusic = file->addAction(QStringLiteral("Add Music\u2026"), QKeySequence(QStringLiteral("Ctrl+Shift+M")),
                                          this, [this] { model_.presentMusicPanel(); });
     file->addSeparator();
+    commands_.settings = file->addAction(QStringLiteral("Settings\u2026"), QKeySequence(QStringLiteral("Ctrl+,")), this,
+                                         &MainWindow::settingsRequested);
+    commands_.settings->setMenuRole(QAction::PreferencesRole);
     commands_.quit = file->addAction(QStringLiteral("Quit"), QKeySequence(QStringLiteral("Ctrl+Q")), qApp,
                                      &QCoreApplication::quit);
     commands_.quit->setMenuRole(QAction::QuitRole);

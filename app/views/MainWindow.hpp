@@ -15,8 +15,9 @@ class AppModel;
 /// than 1100 × 720.
 ///
 /// Its menus: File (New Video… Ctrl+N, Open Project… Ctrl+O, Open Sample
-/// Project, Add Music… Ctrl+Shift+M, Quit Ctrl+Q) and Help (Welcome to
-/// Reelcraft, Check for Updates…); each is one model call or window action.
+/// Project, Add Music… Ctrl+Shift+M, Settings… Ctrl+,, Quit Ctrl+Q) and Help
+/// (Welcome to Reelcraft, Check for Updates…); each is one model call or
+/// window action.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
         QAction* quit = nullptr;
         QAction* welcome = nullptr;
         QAction* checkForUpdates = nullptr;
+        QAction* settings = nullptr;
     };
 
     /// What "Check for Updates…" tells: Linux updates come with the system's packages.
@@ -45,6 +47,8 @@ public:
 signals:
     /// "Welcome to Reelcraft" was chosen: the welcome window should come to the front.
     void welcomeRequested();
+    /// "Settings…" (or the model menu's "Agent Settings…") was chosen: the settings window should come to the front.
+    void settingsRequested();
 
 private:
     void makeMenus();

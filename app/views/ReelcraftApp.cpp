@@ -1,6 +1,8 @@
 #include "app/views/ReelcraftApp.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/onboarding/OnboardingFlow.hpp"
+#include "app/settings/SettingsView.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/platform/DesktopIntegration.hpp"
 #include "app/platform/QtAudioOutput.hpp"
@@ -15,6 +17,7 @@
 #include "kit/support/SettingsStore.hpp"
 
 #include <QApplication>
+#include <QScreen>
 #include <QMediaDevices>
 #include <QWebEngineView>
 
@@ -68,11 +71,29 @@ ReelcraftApp::ReelcraftApp(QApplication& application, Platform platform)
     mainWindow_ = std::make_unique<MainWindow>(*model_, std::move(content));
     fileDialogs_->setWindow(mainWindow_.get());
     QObject::connect(mainWindow_.get(), &MainWindow::welcomeRequested, mainWindow_.get(), [this] { showWelcome(); });
+    QObject::connect(mainWindow_.get(), &MainWindow::settingsRequested, mainWindow_.get(), [this] { showSettings(); });
+    makeWelcome_ = [this] { return makeWelcomeFlow(); };
+}
+
+static_assert(ReelcraftApp::onboardingKey == AppModel::onboardingKey);
+
+QWidget* ReelcraftApp::makeWelcomeFlow()
+{
+    // The desktop's own frame stays around the flow, so that the window can be moved and closed.
+    auto* flow = new OnboardingFlow(*model_, {[this] { showMainWindow(); }, [this] {
+                                                  if (welcome_)
+                                                      welcome_->close();
+                                              }});
+    flow->setWindowTitle(QStringLiteral("Welcome to Reelcraft"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        flow->move(screen->availableGeometry().center() - flow->rect().center());
+    return flow;
 }
 
 ReelcraftApp::~ReelcraftApp()
 {
     delete welcome_;
+    delete settingsWindow_;
     if (!onboardingCompleted())
         return;
     const QByteArray frame = mainWindow_->saveGeometry();
@@ -91,11 +112,29 @@ void ReelcraftApp::start()
         showWelcome();
         return;
     }
-    if (onboardingCompleted()) {
+    showMainWindow();
+}
+
+void ReelcraftApp::showMainWindow()
+{
+    if (onboardingCompleted() && !mainWindow_->isVisible()) {
         if (const auto frame = settings_.data(std::string(geometryKey)))
             mainWindow_->restoreGeometry(QByteArray::fromStdString(*frame));
     }
     mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+void ReelcraftApp::showSettings()
+{
+    if (!settingsWindow_) {
+        settingsWindow_ = new SettingsView(*model_);
+        settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    settingsWindow_->show();
+    settingsWindow_->raise();
+    settingsWindow_->activateWindow();
 }
 
 void ReelcraftApp::showWelcome()

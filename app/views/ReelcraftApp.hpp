@@ -49,9 +49,13 @@ public:
     AppModel& model() { return *model_; }
     MainWindow& mainWindow() { return *mainWindow_; }
 
-    /// The first-run window, made when it is first wanted (none: the main
-    /// window opens on a first run too).
+    /// The first-run window, made when it is first wanted: the welcome flow
+    /// unless replaced (none: the main window opens on a first run too).
     void setWelcomeWindow(std::function<QWidget*()> make) { makeWelcome_ = std::move(make); }
+    /// The open welcome window, else null.
+    QWidget* welcomeWindow() const { return welcome_; }
+    /// The open settings window, else null.
+    QWidget* settingsWindow() const { return settingsWindow_; }
 
     /// Opens the window the settings ask for: the main window (at its kept
     /// frame, else 1440 × 900) once the onboarding is completed, else the
@@ -60,9 +64,15 @@ public:
     void start();
     /// Brings the welcome window to the front, making it when it is not open.
     void showWelcome();
+    /// Brings the settings window to the front, making it when it is not open.
+    void showSettings();
 
 private:
     bool onboardingCompleted() const;
+    /// The welcome flow in a window of its own, at its content's size.
+    QWidget* makeWelcomeFlow();
+    /// Shows the main window at its kept frame once the onboarding is completed.
+    void showMainWindow();
 
     SettingsStore& settings_;
     std::shared_ptr<FileDialogs> fileDialogs_;
@@ -70,6 +80,7 @@ private:
     std::unique_ptr<MainWindow> mainWindow_;
     std::function<QWidget*()> makeWelcome_;
     QPointer<QWidget> welcome_;
+    QPointer<QWidget> settingsWindow_;
 };
 
 } // namespace zoetra

@@ -4,7 +4,7 @@
 #   - kit/core and kit/analysis include no Qt and nothing of the kit above them;
 #   - the rest of kit/ and the model side of app/ use only the Qt modules
 #     Core, Gui, Network and Concurrent, and the model side includes none of
-#     app/platform/, app/views/, app/onboarding/ and app/agents/;
+#     app/platform/, app/views/, app/onboarding/, app/agents/ and app/settings/;
 #   - only kit/core/json/JSONValue.cpp sees the JSON library under JSONValue.
 # Prints one line per offending include and exits 1 when there is any.
 # Usage: check-layers.sh <source root> <Qt header folder>
@@ -47,7 +47,7 @@ check_file() {
       case $layer in
         core) [[ $header == kit/* && $header != kit/core/* ]] && report "$file" "the pure core includes $header" ;;
         analysis) [[ $header == kit/* && $header != kit/core/* && $header != kit/analysis/* ]] && report "$file" "analysis includes $header" ;;
-        model) [[ $header =~ ^app/(platform|views|onboarding|agents)/ ]] && report "$file" "the model includes $header" ;;
+        model) [[ $header =~ ^app/(platform|views|onboarding|agents|settings)/ ]] && report "$file" "the model includes $header" ;;
       esac
       [[ $layer =~ ^(core|analysis|kit)$ && $header == app/* ]] && report "$file" "kit includes $header"
     elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
@@ -74,7 +74,7 @@ layer_of() {
     kit/analysis/*) echo analysis ;;
     kit/*) echo kit ;;
     app/platform/*) echo platform ;;
-    app/views/*|app/onboarding/*|app/agents/*) echo views ;;
+    app/views/*|app/onboarding/*|app/agents/*|app/settings/*) echo views ;;
     app/main.cpp) echo root ;;
     app/*) echo model ;;
   esac

@@ -4,6 +4,7 @@
 #include "kit/agents/AgentHarness.hpp"
 #include "kit/agents/CustomHarness.hpp"
 #include "kit/core/Error.hpp"
+#include "kit/support/Completion.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -59,6 +60,8 @@ public:
 
     /// Harness ids that detection finds installed; none at first.
     std::vector<std::string> installed;
+    /// While set, every detection waits for it to be resolved.
+    std::optional<Completion<Done>> detectionGate;
     /// The failure of the next `startSession` calls, while set.
     std::optional<std::string> failStart;
     std::vector<Start> starts;
@@ -114,6 +117,8 @@ private:
         }
         QCoro::Task<std::optional<AgentInstallation>> detect() const override
         {
+            if (const std::optional<Completion<Done>> gate = agents_->detectionGate)
+                co_await *gate;
             const bool found = std::find(agents_->installed.begin(), agents_->installed.end(), id_) !=
                                agents_->installed.end();
             co_return found ? std::optional(installation(id_)) : std::nullopt;

@@ -21,11 +21,13 @@ public:
     {
         posted.push_back({identifier, title, body});
     }
-    QCoro::Task<NotificationStatus> status() override { co_return NotificationStatus::authorized; }
+    QCoro::Task<NotificationStatus> status() override { co_return answer; }
     bool applicationIsActive() const override { return active; }
 
     std::vector<Posted> posted;
     bool active = false;
+    /// What `status` answers.
+    NotificationStatus answer = NotificationStatus::authorized;
 };
 
 /// A notifier over a fake centre, and what it posted.
@@ -34,6 +36,7 @@ public:
     std::shared_ptr<const Notifier> notifier() const { return notifier_; }
     const std::vector<FakeNotificationCentre::Posted>& posted() const { return centre_->posted; }
     void setApplicationActive(bool active) { centre_->active = active; }
+    void setStatus(NotificationStatus status) { centre_->answer = status; }
 
 private:
     std::shared_ptr<FakeNotificationCentre> centre_ = std::make_shared<FakeNotificationCentre>();

@@ -1,6 +1,16 @@
 #include "app/views/ReelcraftApp.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/onboarding/AgentCard.hpp"
+#include "app/views/agents/ModelMenu.hpp"
+#include "app/onboarding/AgentStep.hpp"
+#include "app/onboarding/CustomAgentFields.hpp"
+#include "app/onboarding/ModelStep.hpp"
+#include "app/onboarding/OnboardingFlow.hpp"
+#include "app/onboarding/PermissionRow.hpp"
+#include "app/onboarding/PermissionsStep.hpp"
+#include "app/onboarding/ReadyStep.hpp"
+#include "app/onboarding/WelcomeStep.hpp"
 #include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/window/WindowToolbar.hpp"
@@ -8,6 +18,7 @@
 #include "kit/support/SettingsStore.hpp"
 
 #include "testing/FakeNotificationCentre.hpp"
+#include "testing/Files.hpp"
 #include "testing/FrameColours.hpp"
 #include "testing/ProgramRun.hpp"
 #include "testing/TemporaryHome.hpp"
@@ -15,8 +26,14 @@
 #include "testing/WidgetShots.hpp"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <fstream>
 
@@ -103,6 +120,118 @@ TEST(ReelcraftAppRun, opensTheWelcomeWindowAloneOnAFirstRun)
     app.mainWindow().commands().welcome->trigger();
     EXPECT_EQ(made, 1) << "asking again brings the open one to the front";
     EXPECT_FALSE(app.model().project()) << "nothing opens before the main window shows";
+
+    // Settings… (Ctrl+,) and the model menu's "Agent Settings…" open the one settings window.
+    EXPECT_EQ(app.mainWindow().commands().settings->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+    app.mainWindow().commands().settings->trigger();
+    QPointer<QWidget> settingsWindow = app.settingsWindow();
+    ASSERT_TRUE(settingsWindow);
+    EXPECT_TRUE(settingsWindow->isVisible());
+    auto* modelMenu = app.mainWindow().findChild<ModelMenu*>();
+    ASSERT_NE(modelMenu, nullptr);
+    emit modelMenu->settingsRequested();
+    EXPECT_EQ(app.settingsWindow(), settingsWindow.data()) << "one settings window";
+}
+
+/// The welcome flows open as windows.
+int welcomeWindows()
+{
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<OnboardingFlow*>(window) && window->isVisible())
+            ++count;
+    return count;
+}
+
+// A first run walks the welcome flow with a custom agent into the main window;
+// the settings it stores make the next start open the main window directly.
+TEST(ReelcraftAppRun, aFirstRunWalksTheWelcomeFlowIntoTheMainWindow)
+{
+    TemporaryHome home;
+    FileSettingsStore settings(FileSettingsStore::standardFile());
+    const auto shell = std::make_shared<ShellEnvironment>(
+        ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/usr/bin:/bin"}});
+    const auto agent = home.folder.path() / "bin/say-ok";
+    test::writeFile(agent, "#!/bin/sh\necho OK\n");
+    std::filesystem::permissions(agent, std::filesystem::perms::owner_all);
+    {
+        ReelcraftApp app(*qobject_cast<QApplication*>(qApp),
+                         {settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }});
+        app.start();
+        MainWindow& window = app.mainWindow();
+        EXPECT_FALSE(window.isVisible()) << "only the welcome window on a first run";
+        auto* flow = qobject_cast<OnboardingFlow*>(app.welcomeWindow());
+        ASSERT_NE(flow, nullptr);
+        EXPECT_EQ(welcomeWindows(), 1);
+        EXPECT_EQ(flow->windowTitle(), "Welcome to Reelcraft");
+        EXPECT_EQ(flow->size(), OnboardingFlow::contentSize);
+
+        auto* welcome = qobject_cast<WelcomeStep*>(flow->stepView());
+        ASSERT_NE(welcome, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return !welcome->entrancePlaying(); }, 20s));
+        const QImage shot = test::screenshot(*flow, "reelcraft-app-welcome");
+        EXPECT_EQ(shot.pixelColor(40, 600), brand::ink()) << "the ink of the backdrop";
+        BrandButton& start = welcome->startButton();
+        const QPoint fill = start.mapTo(flow, QPoint(12, start.height() / 2));
+        EXPECT_TRUE(test::near(shot.pixelColor(fill), brand::lime(), 6)) << "the lime Get started";
+
+        AppModel& model = app.model();
+        ASSERT_TRUE(test::waitUntil([&] { return model.agentDetectionFinished(); }, 60s));
+        start.click();
+        AgentStep* agents = flow->agentStep();
+        ASSERT_NE(agents, nullptr);
+        AgentCard* custom = agents->card("custom");
+        ASSERT_NE(custom, nullptr);
+        QTest::mouseClick(custom, Qt::LeftButton, Qt::NoModifier, custom->rect().center());
+        QTest::keyClicks(&agents->customFields().executableField(), QString::fromStdString(agent.string()));
+        ASSERT_TRUE(flow->continueButton().isEnabled());
+        flow->continueButton().click();
+
+        auto* check = qobject_cast<ModelStep*>(flow->stepView());
+        ASSERT_NE(check, nullptr);
+        check->checkButton().click();
+        ASSERT_TRUE(test::waitUntil([&] { return check->check().phase == connectionStatus::State::Phase::passed; }, 30s))
+            << check->statusText().text().toStdString();
+        flow->continueButton().click();
+
+        auto* permissions = qobject_cast<PermissionsStep*>(flow->stepView());
+        ASSERT_NE(permissions, nullptr);
+        permissions->folderRow().allowButton().click();
+        EXPECT_EQ(settings.string("projects.directory"), (home.folder.path() / "Documents/Reelcraft").string());
+        flow->continueButton().click();
+
+        auto* ready = qobject_cast<ReadyStep*>(flow->stepView());
+        ASSERT_NE(ready, nullptr);
+        ready->sampleButton().click();
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_TRUE(test::waitUntil([&] { return welcomeWindows() == 0; })) << "the welcome window closes";
+        EXPECT_EQ(settings.boolean(std::string(ReelcraftApp::onboardingKey)), true);
+        EXPECT_EQ(settings.string("agent.selected"), "custom");
+        ASSERT_TRUE(test::waitUntil([&] { return model.project() && model.project()->root == home.sample(); }, 60s))
+            << model.loadError().value_or("");
+        test::screenshot(window, "reelcraft-app-after-welcome");
+        EXPECT_FALSE(model.showingNewVideo());
+
+        window.commands().welcome->trigger();
+        window.commands().welcome->trigger();
+        EXPECT_EQ(welcomeWindows(), 1) << "Welcome to Reelcraft brings back one welcome window";
+    }
+
+    // The real program on the stored settings opens the main window, which opens the sample.
+    std::filesystem::remove_all(home.sample());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QString::fromStdString(home.folder.path().string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home.folder.path() / ".config").string()));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(ZOETRA_TEST_BINARY_DIR "/bin/reelcraft"), {});
+    ASSERT_TRUE(program.waitForStarted());
+    EXPECT_TRUE(test::waitUntil([&] { return std::filesystem::exists(home.sample() / "timeline.json"); }, 60s))
+        << "the main window opened the sample";
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(test::waitUntil([&] { return program.state() == QProcess::NotRunning; }, 60s));
 }
 
 } // namespace

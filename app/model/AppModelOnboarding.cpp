@@ -1,0 +1,61 @@
+#include "app/model/AppModel.hpp"
+
+#include "app/model/FileChooser.hpp"
+#include "app/notify/Notifier.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+namespace zoetra {
+namespace {
+
+constexpr const char* grantedProjectsDirectoryKey = "projects.directory";
+
+/// Sleeps, then shows the sheet, unless the model is gone.
+QCoro::Task<void> showNewVideoLater(AppModel& model, std::shared_ptr<TimerSource> timers, TaskGuard guard)
+{
+    try {
+        co_await sleep(std::move(timers), AppModel::newVideoAfterOnboarding, guard);
+    } catch (const TaskCancelled&) {
+        // An interrupted wait still shows the sheet, while there is a model.
+    }
+    if (guard.ownerAlive())
+        model.setShowingNewVideo(true);
+}
+
+} // namespace
+
+bool AppModel::onboardingCompleted() const
+{
+    return services_.settings.boolean(std::string(onboardingKey)).value_or(false);
+}
+
+void AppModel::completeOnboarding() { storeSetting(services_.settings, std::string(onboardingKey), true); }
+
+void AppModel::showNewVideoSoon() { detach(showNewVideoLater(*this, services_.timers, modelAlive_)); }
+
+bool AppModel::grantProjectsDirectory(const std::filesystem::path& folder)
+{
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure)
+        return false;
+    std::filesystem::directory_iterator listing(folder, failure);
+    if (failure)
+        return false;
+    return storeSetting(services_.settings, grantedProjectsDirectoryKey, folder.string());
+}
+
+QCoro::Task<NotificationStatus> AppModel::notificationStatus() const
+{
+    const std::shared_ptr<const Notifier> notifier = services_.notifier;
+    NotificationStatus status = co_await notifier->status();
+    co_return status;
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> AppModel::chooseProjectsFolder() const
+{
+    const std::shared_ptr<FileChooser> chooser = services_.fileChooser;
+    std::optional<std::filesystem::path> chosen = co_await chooser->chooseFolder("Use This Folder");
+    co_return chosen;
+}
+
+} // namespace zoetra

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QTabWidget>
+
+namespace zoetra {
+
+class AgentSetupView;
+class AppModel;
+class PermissionsSettings;
+
+/// The settings window's content, in the light look: the "Agent" tab (the
+/// agents, the custom agent and the model) and the "Permissions" tab (what the
+/// agent may do without asking). It opens on its first tab.
+class SettingsView : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit SettingsView(AppModel& model, QWidget* parent = nullptr);
+
+    AgentSetupView& agentPane() const { return *agent_; }
+    PermissionsSettings& permissionsPane() const { return *permissions_; }
+
+private:
+    AgentSetupView* agent_;
+    PermissionsSettings* permissions_;
+};
+
+} // namespace zoetra

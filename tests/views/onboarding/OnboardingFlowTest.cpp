@@ -1,0 +1,368 @@
+// The welcome flow as a person walks it, over the real application model with
+// stand-in agents and virtual time: the start task, the agent gate, the
+// permissions and ready steps, and the hand-over to the main window.
+#include "app/onboarding/AgentCard.hpp"
+#include "app/onboarding/AgentStep.hpp"
+#include "app/onboarding/AutonomyCard.hpp"
+#include "app/onboarding/CustomAgentFields.hpp"
+#include "app/onboarding/OnboardingFlow.hpp"
+#include "app/onboarding/PermissionRow.hpp"
+#include "app/onboarding/PermissionsStep.hpp"
+#include "app/onboarding/ReadyStep.hpp"
+#include "app/onboarding/WelcomeStep.hpp"
+#include "app/views/kit/BrandButton.hpp"
+#include "app/views/kit/BrandColors.hpp"
+
+#include "testing/ModelRig.hpp"
+#include "testing/RunTask.hpp"
+#include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
+#include "testing/WidgetShots.hpp"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using Step = OnboardingSteps::Step;
+using Autonomy = permissionsRules::Autonomy;
+using Grant = permissionsRules::Grant;
+
+/// A home folder of its own for the process while it lives, so that the
+/// default projects folder is "~/Documents/Reelcraft" inside it.
+class FlowHome {
+public:
+    FlowHome() : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", QByteArray::fromStdString(folder.path().string()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder.path() / ".config").string()));
+    }
+    ~FlowHome()
+    {
+        qputenv("HOME", home_);
+        if (config_.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config_);
+    }
+
+    test::TemporaryFolder folder;
+
+private:
+    QByteArray home_;
+    QByteArray config_;
+};
+
+/// The flow in a window of its own over four kinds of agent, recording what it does to the windows.
+class OnboardingFlowView : public ::testing::Test {
+protected:
+    OnboardingFlowView()
+    {
+        rig.agents.kinds = {"claude-code", "codex", "opencode", "custom"};
+        rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}, {"opencode", "OpenCode"}};
+        rig.agents.installed = {"claude-code", "codex"};
+    }
+    void open()
+    {
+        flow = std::make_unique<OnboardingFlow>(
+            rig.model(), OnboardingFlow::Windows{[this] { windowActions.push_back("open main"); },
+                                                 [this] { windowActions.push_back("close welcome"); }});
+        flow->show();
+        flow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(flow.get()));
+    }
+    /// Lets detection end and the flow's next look at it come.
+    void detectionEnds()
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return rig.model().agentDetectionFinished(); }));
+        rig.advance(OnboardingFlow::detectionLook);
+        test::VirtualTimerSource::settle();
+    }
+    void getStarted()
+    {
+        auto* welcome = qobject_cast<WelcomeStep*>(flow->stepView());
+        ASSERT_NE(welcome, nullptr);
+        welcome->startButton().click();
+        ASSERT_NE(flow->agentStep(), nullptr);
+    }
+    void clickCard(const std::string& id)
+    {
+        AgentCard* card = flow->agentStep()->card(id);
+        ASSERT_NE(card, nullptr) << id;
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, card->rect().center());
+    }
+    bool canContinue() const { return flow->continueButton().isVisible() && flow->continueButton().isEnabled(); }
+
+    test::ModelRig rig;
+    std::unique_ptr<OnboardingFlow> flow;
+    std::vector<std::string> windowActions;
+};
+
+TEST_F(OnboardingFlowView, detectionEndingOnTheWelcomeStepPrefillsTheAgent)
+{
+    open();
+    EXPECT_TRUE(flow->brandRow().isHidden()) << "the welcome step shows its own mark";
+    EXPECT_FALSE(flow->backButton().isVisible());
+    EXPECT_FALSE(flow->continueButton().isVisible());
+    detectionEnds();
+    EXPECT_EQ(flow->steps().agentID(), "claude-code") << "the first installed agent";
+
+    getStarted();
+    EXPECT_TRUE(flow->agentStep()->card("claude-code")->isSelected());
+    EXPECT_TRUE(canContinue()) << "that agent is installed";
+    EXPECT_FALSE(flow->brandRow().isHidden());
+    EXPECT_TRUE(flow->backButton().isVisible());
+    test::screenshot(*flow, "onboarding-flow-agent");
+
+    QTest::keyClick(flow.get(), Qt::Key_Return);
+    EXPECT_EQ(flow->steps().step(), Step::model) << "Return continues";
+    EXPECT_EQ(rig.model().agents().selectedID(), "claude-code") << "leaving the agent step applies it";
+    QTest::keyClick(flow.get(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(flow->steps().step(), Step::agent) << "Ctrl+Left goes back";
+    EXPECT_FALSE(flow->steps().forward());
+}
+
+TEST_F(OnboardingFlowView, withoutAnAgentContinueWaitsForACardThatCanRun)
+{
+    rig.agents.installed = {};
+    open();
+    detectionEnds();
+    EXPECT_EQ(flow->steps().agentID(), std::nullopt);
+    getStarted();
+    EXPECT_FALSE(canContinue());
+    QTest::keyClick(flow.get(), Qt::Key_Return);
+    EXPECT_EQ(flow->steps().step(), Step::agent) << "Return does nothing while Continue is disabled";
+
+    clickCard("claude-code");
+    EXPECT_EQ(flow->steps().agentID(), std::nullopt) << "a missing agent's card cannot be chosen";
+    clickCard("custom");
+    EXPECT_EQ(flow->steps().agentID(), "custom");
+    EXPECT_FALSE(canContinue()) << "the custom agent needs a program";
+    QTest::keyClicks(&flow->agentStep()->customFields().executableField(), " ");
+    EXPECT_TRUE(canContinue()) << "a space counts";
+    QTest::keyClick(&flow->agentStep()->customFields().executableField(), Qt::Key_Backspace);
+    EXPECT_EQ(rig.model().agents().custom().executable, "");
+    EXPECT_FALSE(canContinue());
+}
+
+TEST_F(OnboardingFlowView, aCardClickedBeforeTheFlowLooksIsKept)
+{
+    rig.agents.detectionGate = Completion<Done>();
+    open();
+    getStarted();
+    EXPECT_TRUE(flow->agentStep()->searching()) << "the agent step is reached before detection ends";
+    EXPECT_FALSE(canContinue());
+    rig.agents.detectionGate->resolve({});
+    ASSERT_TRUE(test::waitUntil([&] { return rig.model().agentDetectionFinished(); }));
+    EXPECT_EQ(flow->steps().agentID(), std::nullopt) << "the flow has not looked yet";
+    clickCard("codex");
+    rig.advance(OnboardingFlow::detectionLook);
+    test::VirtualTimerSource::settle();
+    EXPECT_EQ(flow->steps().agentID(), "codex");
+    EXPECT_TRUE(flow->agentStep()->card("codex")->isSelected());
+    EXPECT_FALSE(flow->agentStep()->card("claude-code")->isSelected());
+}
+
+TEST_F(OnboardingFlowView, detectionEndingOnTheAgentStepMarksThePreselectedCardAtTheNextLook)
+{
+    rig.agents.detectionGate = Completion<Done>();
+    open();
+    getStarted();
+    rig.agents.detectionGate->resolve({});
+    ASSERT_TRUE(test::waitUntil([&] { return rig.model().agentDetectionFinished(); }));
+    rig.advance(OnboardingFlow::detectionLook);
+    test::VirtualTimerSource::settle();
+    EXPECT_TRUE(flow->agentStep()->card("claude-code")->isSelected());
+    EXPECT_TRUE(canContinue());
+}
+
+TEST_F(OnboardingFlowView, backFromTheAgentStepAppliesTheAgentAndBringsTheWelcomeBack)
+{
+    open();
+    detectionEnds();
+    getStarted();
+    clickCard("codex");
+    flow->backButton().click();
+    EXPECT_EQ(flow->steps().step(), Step::welcome);
+    EXPECT_EQ(rig.model().agents().selectedID(), "codex");
+    EXPECT_EQ(rig.model().agentInstallation()->harnessID, "codex");
+    EXPECT_NE(qobject_cast<WelcomeStep*>(flow->stepView()), nullptr) << "a fresh welcome step";
+    EXPECT_FALSE(flow->backButton().isVisible());
+}
+
+TEST_F(OnboardingFlowView, aStoredAgentNoLongerInstalledKeepsContinueDisabled)
+{
+    rig.model().agents().setSelectedID("codex"); // stored under "agent.selected" by an earlier run
+    rig.agents.installed = {"claude-code"};
+    open();
+    detectionEnds();
+    EXPECT_EQ(flow->steps().agentID(), "codex");
+    getStarted();
+    EXPECT_FALSE(canContinue());
+    clickCard("claude-code");
+    EXPECT_TRUE(canContinue());
+}
+
+TEST_F(OnboardingFlowView, walksToTheEndAndHandsOverWithTheSheetLater)
+{
+    FlowHome home;
+    open();
+    detectionEnds();
+    getStarted();
+    flow->continueButton().click();
+    ASSERT_EQ(flow->steps().step(), Step::model);
+    test::runTask(rig.model().agents().loadModels("claude-code"));
+    flow->continueButton().click();
+    ASSERT_EQ(flow->steps().step(), Step::permissions);
+    ASSERT_NE(qobject_cast<PermissionsStep*>(flow->stepView()), nullptr);
+    test::screenshot(*flow, "onboarding-flow-permissions");
+    flow->continueButton().click();
+    ASSERT_EQ(flow->steps().step(), Step::ready);
+    EXPECT_FALSE(flow->backButton().isVisible());
+    EXPECT_FALSE(flow->continueButton().isVisible());
+
+    auto* ready = qobject_cast<ReadyStep*>(flow->stepView());
+    ASSERT_NE(ready, nullptr);
+    EXPECT_TRUE(ready->line().startsWith("Claude Code is ready to animate.")) << ready->line().toStdString();
+    const QImage shot = test::screenshot(*flow, "onboarding-flow-ready");
+    const QPoint button = ready->firstVideoButton().mapTo(flow.get(), QPoint(10, ready->firstVideoButton().height() / 2));
+    EXPECT_TRUE(test::near(shot.pixelColor(button), brand::lime(), 6)) << "the lime Make my first video";
+
+    QTest::keyClick(flow.get(), Qt::Key_Return);
+    EXPECT_EQ(windowActions, (std::vector<std::string>{"open main", "close welcome"}));
+    EXPECT_TRUE(rig.model().onboardingCompleted());
+    EXPECT_EQ(rig.model().agents().selectedID(), "claude-code");
+    EXPECT_FALSE(rig.model().showingNewVideo());
+    rig.advance(699ms);
+    EXPECT_FALSE(rig.model().showingNewVideo());
+    rig.advance(1ms);
+    test::VirtualTimerSource::settle();
+    EXPECT_TRUE(rig.model().showingNewVideo()) << "the sheet 0.7 s after the main window";
+}
+
+TEST_F(OnboardingFlowView, exploringTheSampleShowsNoSheetAndTheReadyLineNamesTheModel)
+{
+    rig.agents.modelLists["claude-code"] = {{"opus", "Opus", std::nullopt, "Anthropic", {"low", "high"}}};
+    open();
+    detectionEnds();
+    test::runTask(rig.model().agents().loadModels("claude-code"));
+    rig.model().agents().setChoice({"opus", "high"}, "claude-code");
+    flow->go(Step::ready);
+    auto* ready = qobject_cast<ReadyStep*>(flow->stepView());
+    ASSERT_NE(ready, nullptr);
+    EXPECT_TRUE(ready->line().startsWith("Claude Code on Opus \u00B7 high is ready to animate."))
+        << ready->line().toStdString();
+    ready->sampleButton().click();
+    EXPECT_EQ(windowActions, (std::vector<std::string>{"open main", "close welcome"}));
+    rig.advance(2s);
+    test::VirtualTimerSource::settle();
+    EXPECT_FALSE(rig.model().showingNewVideo());
+}
+
+/// The permissions step alone, in the flow's window.
+class PermissionsStepView : public OnboardingFlowView {
+protected:
+    void openPermissions()
+    {
+        open();
+        flow->go(Step::permissions);
+        step = qobject_cast<PermissionsStep*>(flow->stepView());
+        ASSERT_NE(step, nullptr);
+    }
+    std::optional<Autonomy> highlightedCard() const
+    {
+        std::optional<Autonomy> found;
+        for (const auto preset : permissionsRules::autonomies)
+            if (step->card(preset).highlighted()) {
+                EXPECT_FALSE(found) << "one card at most";
+                found = preset;
+            }
+        return found;
+    }
+    void clickCard(Autonomy preset)
+    {
+        AutonomyCard& card = step->card(preset);
+        QTest::mouseClick(&card, Qt::LeftButton, Qt::NoModifier, QPoint(card.width() - 8, card.height() - 8));
+    }
+
+    FlowHome home;
+    PermissionsStep* step = nullptr;
+};
+
+TEST_F(PermissionsStepView, theCardsFollowAndSetThePermissions)
+{
+    openPermissions();
+    AgentPermissions& permissions = rig.model().permissions();
+    EXPECT_EQ(highlightedCard(), Autonomy::balanced) << "the defaults are the recommended preset";
+
+    const int before = permissions.revision();
+    clickCard(Autonomy::full);
+    EXPECT_EQ(highlightedCard(), Autonomy::full);
+    clickCard(Autonomy::ask);
+    EXPECT_EQ(permissions.revision(), before + 6) << "three saves per click";
+    EXPECT_FALSE(permissions.approveEverything());
+    EXPECT_FALSE(permissions.webAccess());
+    EXPECT_EQ(highlightedCard(), Autonomy::ask);
+
+    permissions.setAnyCommand(true);
+    EXPECT_EQ(highlightedCard(), std::nullopt) << "a change made elsewhere shows at once";
+    clickCard(Autonomy::balanced);
+    EXPECT_FALSE(permissions.anyCommand());
+    EXPECT_EQ(highlightedCard(), Autonomy::balanced);
+}
+
+TEST_F(PermissionsStepView, aMissingProjectsFolderIsMadeAndStoredOnAllow)
+{
+    openPermissions();
+    const std::filesystem::path folder = home.folder.path() / "Documents/Reelcraft";
+    EXPECT_EQ(step->folder(), folder);
+    EXPECT_EQ(step->folderRow().detail(), "~/Documents/Reelcraft \u00B7 each video is a plain folder");
+    ASSERT_TRUE(test::waitUntil([&] { return step->notificationsRow().grant() == Grant::granted; }));
+    EXPECT_EQ(step->folderRow().grant(), Grant::unknown) << "not there yet";
+    EXPECT_TRUE(step->folderRow().allowButton().isVisible());
+
+    step->folderRow().allowButton().click();
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(rig.model().settings().string("projects.directory"), folder.string());
+    EXPECT_EQ(step->folderRow().grant(), Grant::granted);
+    EXPECT_TRUE(step->folderRow().allowedLabel().isVisible());
+    test::screenshot(*flow, "onboarding-permissions-allowed");
+
+    // Another folder that cannot be made leaves the stored one.
+    test::writeFile(home.folder.path() / "plain-file", "x");
+    rig.fileChooser->answers = {home.folder.path() / "plain-file/videos"};
+    step->changeButton().click();
+    ASSERT_TRUE(test::waitUntil([&] { return step->folderRow().grant() == Grant::denied; }));
+    EXPECT_EQ(rig.model().settings().string("projects.directory"), folder.string());
+    EXPECT_TRUE(step->folderRow().openSettingsButton().isVisible());
+    EXPECT_EQ(rig.fileChooser->questions.back().prompt, "Use This Folder");
+}
+
+TEST_F(PermissionsStepView, anExistingFolderIsAllowedAtOnceAndNothingIsStored)
+{
+    std::filesystem::create_directories(home.folder.path() / "Documents/Reelcraft");
+    rig.notifications.setStatus(NotificationStatus::denied);
+    openPermissions();
+    ASSERT_TRUE(test::waitUntil([&] { return step->notificationsRow().grant() == Grant::denied; }));
+    EXPECT_EQ(step->folderRow().grant(), Grant::granted);
+    EXPECT_EQ(rig.model().settings().string("projects.directory"), std::nullopt);
+    EXPECT_TRUE(step->notificationsRow().openSettingsButton().isVisible());
+}
+
+TEST_F(PermissionsStepView, notificationsAllowReadsTheDesktopAgain)
+{
+    rig.notifications.setStatus(NotificationStatus::notDetermined);
+    openPermissions();
+    test::VirtualTimerSource::settle();
+    EXPECT_EQ(step->notificationsRow().grant(), Grant::unknown);
+    rig.notifications.setStatus(NotificationStatus::provisional);
+    step->notificationsRow().allowButton().click();
+    ASSERT_TRUE(test::waitUntil([&] { return step->notificationsRow().grant() == Grant::granted; }));
+}
+
+} // namespace
+} // namespace zoetra

@@ -1,0 +1,77 @@
+// The settings window's tabs over the real application model.
+#include "app/agents/AgentSetupView.hpp"
+#include "app/settings/PermissionsSettings.hpp"
+#include "app/settings/SettingsView.hpp"
+
+#include "testing/ModelRig.hpp"
+#include "testing/WidgetShots.hpp"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+TEST(SettingsWindow, opensOnTheAgentTabBesideThePermissions)
+{
+    test::ModelRig rig;
+    SettingsView settings(rig.model());
+    EXPECT_EQ(settings.count(), 2);
+    EXPECT_EQ(settings.tabText(0), "Agent");
+    EXPECT_EQ(settings.tabText(1), "Permissions");
+    EXPECT_EQ(settings.currentIndex(), 0);
+    settings.show();
+    test::screenshot(settings, "settings-agent-tab");
+    settings.setCurrentIndex(1);
+    test::screenshot(settings, "settings-permissions-tab");
+}
+
+TEST(SettingsWindow, theAlwaysAllowedRulesShowDescribedAndGoOneByOne)
+{
+    test::ModelRig rig;
+    AgentPermissions& permissions = rig.model().permissions();
+    PermissionsSettings pane(permissions);
+    EXPECT_EQ(pane.ruleTexts(), QStringList{"Nothing yet. Choose \u201CAlways Allow\u201D on a request to add it here."});
+
+    permissions.setRemembered({"Bash:git", "WebFetch"});
+    EXPECT_EQ(pane.ruleTexts(), (QStringList{"Bash \u00B7 git", "WebFetch"})) << "rules added elsewhere show at once";
+    const int before = permissions.revision();
+    ASSERT_NE(pane.removeButton(0), nullptr);
+    pane.removeButton(0)->click();
+    EXPECT_EQ(permissions.remembered(), std::vector<std::string>{"WebFetch"});
+    EXPECT_EQ(rig.model().settings().value("permissions.remembered"),
+              std::optional<SettingsValue>(std::vector<std::string>{"WebFetch"}))
+        << "and saved";
+    EXPECT_EQ(permissions.revision(), before + 1);
+    EXPECT_EQ(pane.ruleTexts(), QStringList{"WebFetch"});
+}
+
+TEST(SettingsWindow, eachSwitchWritesItsPermissionAndFollowsIt)
+{
+    test::ModelRig rig;
+    AgentPermissions& permissions = rig.model().permissions();
+    PermissionsSettings pane(permissions);
+    pane.show();
+    EXPECT_TRUE(pane.webSwitch().isChecked());
+    EXPECT_FALSE(pane.anyCommandSwitch().isChecked());
+
+    const int before = permissions.revision();
+    pane.anyCommandSwitch().click();
+    EXPECT_TRUE(permissions.anyCommand());
+    pane.anyCommandSwitch().click();
+    EXPECT_FALSE(permissions.anyCommand());
+    EXPECT_EQ(permissions.revision(), before + 2) << "a switch flipped twice saves twice";
+
+    pane.everythingSwitch().click();
+    EXPECT_TRUE(permissions.approveEverything());
+    EXPECT_TRUE(pane.webSwitch().isChecked()) << "the other switches stay as they were";
+    EXPECT_FALSE(pane.anyCommandSwitch().isChecked());
+    EXPECT_TRUE(permissions.allows("Bash:rm"));
+
+    permissions.setWebAccess(false);
+    EXPECT_FALSE(pane.webSwitch().isChecked()) << "a change made elsewhere shows";
+}
+
+} // namespace
+} // namespace zoetra
