@@ -15,6 +15,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libicu-dev libeigen3-dev libfftw3-dev nlohmann-json3-dev
   chromium-headless-shell xvfb locales dbus-daemon
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )
 
 # One query for all packages keeps the check under a second when nothing is missing.

@@ -1,0 +1,51 @@
+#include "app/views/inspector/fonts/SystemFontBackEnd.hpp"
+
+#include <QFontDatabase>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace zoetra {
+
+/// One FreeType library for the back end's life; none when it failed to start.
+struct SystemFontBackEnd::FreeType {
+    FT_Library library = nullptr;
+
+    FreeType()
+    {
+        if (FT_Init_FreeType(&library) != 0)
+            library = nullptr;
+    }
+    ~FreeType()
+    {
+        if (library)
+            FT_Done_FreeType(library);
+    }
+};
+
+SystemFontBackEnd::SystemFontBackEnd() : freeType_(std::make_unique<FreeType>()) {}
+
+SystemFontBackEnd::~SystemFontBackEnd() = default;
+
+QStringList SystemFontBackEnd::installedFamilies() { return QFontDatabase::families(); }
+
+std::optional<FontFace> SystemFontBackEnd::describe(const std::filesystem::path& file)
+{
+    FT_Face face = nullptr;
+    if (!freeType_->library || FT_New_Face(freeType_->library, file.c_str(), 0, &face) != 0)
+        return std::nullopt;
+    std::optional<FontFace> described;
+    if (face->family_name && *face->family_name)
+        described = FontFace{QString::fromUtf8(face->family_name),
+                             face->style_name ? QString::fromUtf8(face->style_name) : QStringLiteral("Regular")};
+    FT_Done_Face(face);
+    return described;
+}
+
+QString SystemFontBackEnd::registerFile(const std::filesystem::path& file)
+{
+    const int id = QFontDatabase::addApplicationFont(QString::fromStdString(file.string()));
+    return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+}
+
+} // namespace zoetra

@@ -1,0 +1,228 @@
+// The font library over copies of Debian's DejaVu files in temporary projects,
+// with a scripted list of installed families.
+#include "app/views/inspector/fonts/FontLibrary.hpp"
+
+#include "app/views/inspector/fonts/FontNaming.hpp"
+#include "tests/testing/Files.hpp"
+#include "tests/testing/ScriptedFontBackEnd.hpp"
+#include "tests/testing/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+namespace fs = std::filesystem;
+
+void PrintTo(const FontEntry& entry, std::ostream* out)
+{
+    *out << "{" << entry.value.toStdString() << ", " << entry.name.toStdString() << ", "
+         << (entry.inProject ? "project" : "installed") << "}";
+}
+
+class FontLibraryProject : public ::testing::Test {
+protected:
+    /// Copies a DejaVu file into the project under `relative`.
+    void copyFont(const std::string& dejaVuFile, const fs::path& relative)
+    {
+        fs::create_directories((root() / relative).parent_path());
+        fs::copy_file(test::dejaVuFont(dejaVuFile), root() / relative, fs::copy_options::overwrite_existing);
+    }
+
+    /// The two names under assets/ in the order the file system enumerates them.
+    std::pair<std::string, std::string> enumerationOrder(const std::string& a, const std::string& b)
+    {
+        test::writeFile(root() / "assets" / a, "");
+        test::writeFile(root() / "assets" / b, "");
+        const auto first = fs::directory_iterator(root() / "assets")->path().filename().string();
+        return first == a ? std::pair(a, b) : std::pair(b, a);
+    }
+
+    const fs::path& root() const { return project_.path(); }
+
+    std::shared_ptr<test::ScriptedFontBackEnd> backEnd_ =
+        std::make_shared<test::ScriptedFontBackEnd>(QStringList{"Helvetica Neue"});
+    FontLibrary library_{backEnd_};
+
+private:
+    test::TemporaryFolder project_;
+};
+
+TEST_F(FontLibraryProject, oneEntryPerFamilyValuedWithItsRegularFileWhicheverComesFirst)
+{
+    const auto [first, second] = enumerationOrder("a-face.ttf", "b-face.ttf");
+    for (const bool bookFirst : {true, false}) {
+        SCOPED_TRACE(bookFirst ? "Book enumerated first" : "Book enumerated second");
+        const std::string book = bookFirst ? first : second;
+        copyFont("DejaVuSans.ttf", fs::path("assets") / book);
+        copyFont("DejaVuSans-Bold.ttf", fs::path("assets") / (bookFirst ? second : first));
+        const std::vector<FontEntry> expected{{QString::fromStdString("assets/" + book), "DejaVu Sans", true}};
+        EXPECT_EQ(library_.projectFonts(root()), expected);
+    }
+}
+
+TEST_F(FontLibraryProject, withoutARegularFileTheFirstEnumeratedStands)
+{
+    const auto [first, second] = enumerationOrder("oblique.ttf", "bold-oblique.ttf");
+    copyFont("DejaVuSans-Oblique.ttf", fs::path("assets") / "oblique.ttf");
+    copyFont("DejaVuSans-BoldOblique.ttf", fs::path("assets") / "bold-oblique.ttf");
+    const std::vector<FontEntry> expected{{QString::fromStdString("assets/" + first), "DejaVu Sans", true}};
+    EXPECT_EQ(library_.projectFonts(root()), expected);
+}
+
+TEST_F(FontLibraryProject, walksEverySubFolderComparesExtensionsInLowerCaseAndNamesUnreadableFilesByTheirNames)
+{
+    copyFont("DejaVuSerif.ttf", "assets/fonts/Brand.TTF");
+    copyFont("DejaVuSansMono.ttf", "assets/deep/.hidden/mono.otf");
+    test::writeFile(root() / "assets/fonts/Playfair_Display-SemiBoldItalic.otf", "not a font");
+    test::writeFile(root() / "assets/OpenSans.woff2", "not a font either");
+    test::writeFile(root() / "assets/notes.txt", "not a font path");
+    copyFont("DejaVuSans.ttf", "assets/logo.png");
+    copyFont("DejaVuSans.ttf", "outside-assets.ttf");
+
+    const std::vector<FontEntry> expected{
+        {"assets/deep/.hidden/mono.otf", "DejaVu Sans Mono", true},
+        {"assets/fonts/Brand.TTF", "DejaVu Serif", true},
+        {"assets/OpenSans.woff2", "Open Sans", true},
+        {"assets/fonts/Playfair_Display-SemiBoldItalic.otf", "Playfair Display", true},
+    };
+    EXPECT_EQ(library_.projectFonts(root()), expected);
+}
+
+TEST_F(FontLibraryProject, aProjectWithoutAssetsHasNoFonts)
+{
+    EXPECT_TRUE(library_.projectFonts(root()).empty());
+    EXPECT_TRUE(library_.projectFonts(root() / "missing").empty());
+}
+
+TEST_F(FontLibraryProject, registersEachFileOnceAndDrawsWithTheFamilyItRegisteredUnder)
+{
+    copyFont("DejaVuSans.ttf", "assets/fonts/Brand.ttf");
+    copyFont("DejaVuSerif.ttf", "assets/fonts/Other.ttf");
+    backEnd_->registeredAs["Brand.ttf"] = "Brand Registered";
+
+    library_.projectFonts(root());
+    library_.projectFonts(root());
+    EXPECT_EQ(library_.previewFamily("assets/fonts/Brand.ttf", root()), "Brand Registered");
+    EXPECT_EQ(library_.previewFamily("assets/fonts/Other.ttf", root()), "DejaVu Serif");
+    EXPECT_EQ(library_.displayName("assets/fonts/Brand.ttf", root()), "DejaVu Sans")
+        << "the user sees the family the file names";
+    EXPECT_EQ(backEnd_->registrations.size(), 2u);
+}
+
+TEST_F(FontLibraryProject, previewingAnUnregisterableFileDrawsWithTheFamilyItsNameGives)
+{
+    test::writeFile(root() / "assets/fonts/Playfair_Display-Bold.ttf", "not a font");
+    EXPECT_EQ(library_.previewFamily("assets/fonts/Playfair_Display-Bold.ttf", root()), "Playfair Display");
+    EXPECT_EQ(library_.previewFamily("assets/fonts/Playfair_Display-Bold.ttf", root()), "Playfair Display");
+    EXPECT_EQ(backEnd_->registrations.size(), 1u) << "a failed file is not tried again";
+}
+
+TEST_F(FontLibraryProject, namesAndPreviewFamiliesOfValues)
+{
+    copyFont("DejaVuSerif-Bold.ttf", "assets/fonts/Playfair_Display-Bold.ttf");
+    struct Case {
+        const char* value;
+        bool withProject;
+        const char* displayName;
+        const char* previewFamily;
+    };
+    const Case cases[] = {
+        {"assets/fonts/Playfair_Display-Bold.ttf", false, "Playfair Display-Bold",
+         "assets/fonts/Playfair_Display-Bold.ttf"},
+        {"assets/fonts/Playfair_Display-Bold.ttf", true, "DejaVu Serif", "DejaVu Serif"},
+        {"Helvetica Neue", false, "Helvetica Neue", "Helvetica Neue"},
+        {"Helvetica Neue", true, "Helvetica Neue", "Helvetica Neue"},
+        {"assets/fonts/OpenSans.woff", false, "Open Sans", "assets/fonts/OpenSans.woff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + (c.withProject ? " in the project" : " without a project"));
+        const FontLibrary::Root projectRoot = c.withProject ? FontLibrary::Root(root()) : std::nullopt;
+        EXPECT_EQ(library_.displayName(c.value, projectRoot), c.displayName);
+        EXPECT_EQ(library_.previewFamily(c.value, projectRoot), c.previewFamily);
+    }
+    backEnd_->registrations.clear();
+    library_.displayName("assets/fonts/Playfair_Display-Bold.ttf", root());
+    EXPECT_TRUE(backEnd_->registrations.empty()) << "naming a file does not register it";
+}
+
+TEST_F(FontLibraryProject, importingCopiesIntoAssetsFontsOnceAndNeverReplaces)
+{
+    const fs::path source = root() / "Downloads/Brand.ttf";
+    copyFont("DejaVuSans.ttf", "Downloads/Brand.ttf");
+    EXPECT_EQ(FontLibrary::importFont(source, root()), "assets/fonts/Brand.ttf");
+    EXPECT_EQ(fs::file_size(root() / "assets/fonts/Brand.ttf"), fs::file_size(source));
+
+    test::writeFile(source, "another file of the same name");
+    EXPECT_EQ(FontLibrary::importFont(source, root()), "assets/fonts/Brand.ttf");
+    EXPECT_EQ(fs::file_size(root() / "assets/fonts/Brand.ttf"), fs::file_size(test::dejaVuFont("DejaVuSans.ttf")))
+        << "the second import copies nothing";
+    EXPECT_TRUE(backEnd_->registrations.empty()) << "importing registers nothing";
+}
+
+TEST_F(FontLibraryProject, anImportThatCannotMakeItsFolderOrCopyFails)
+{
+    test::writeFile(root() / "assets", "a file where the folder should be");
+    EXPECT_THROW(FontLibrary::importFont(test::dejaVuFont("DejaVuSans.ttf"), root()), fs::filesystem_error);
+
+    {
+        test::TemporaryFolder other;
+        EXPECT_THROW(FontLibrary::importFont(other.path() / "missing.ttf", other.path()), fs::filesystem_error);
+        EXPECT_TRUE(fs::is_directory(other.path() / "assets/fonts")) << "the new folder stays, empty";
+    }
+}
+
+TEST(FontLibrarySystem, listsTheInstalledFamiliesOnceSortedWithoutHiddenNames)
+{
+    auto backEnd = std::make_shared<test::ScriptedFontBackEnd>(
+        QStringList{"Zapfino", ".SF NS", "inter", "Arial", "Inter Display", "Inter"});
+    FontLibrary library(backEnd);
+    const QStringList families{"Arial", "inter", "Inter", "Inter Display", "Zapfino"};
+    QStringList listed;
+    for (const FontEntry& entry : library.system()) {
+        EXPECT_EQ(entry.value, entry.name);
+        EXPECT_FALSE(entry.inProject);
+        listed << entry.name;
+    }
+    EXPECT_EQ(listed, families) << "case-insensitive, equal names in the database's order";
+
+    backEnd->families << "Installed Later";
+    EXPECT_EQ(library.system().size(), 5u);
+    EXPECT_EQ(backEnd->familyReads, 1);
+}
+
+TEST(FontNaming, facesFromFileNames)
+{
+    struct Case {
+        const char* fileName;
+        const char* family;
+        const char* style;
+    };
+    const Case cases[] = {
+        {"Playfair_Display-SemiBoldItalic.otf", "Playfair Display", "SemiBoldItalic"},
+        {"OpenSans.woff2", "Open Sans", "Regular"},
+        {"Inter-Display-Bold.ttf", "Inter", "Bold"},
+        {"--Inter--Bold-.ttf", "Inter", "Bold"},
+        {"---.ttf", "---", "Regular"},
+        {"IBMPlexSans.ttf", "IBMPlex Sans", "Regular"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        EXPECT_EQ(fontNaming::faceFromFileName(c.fileName), (FontFace{c.family, c.style}));
+    }
+}
+
+TEST(FontNaming, fontPathsAndRegularStyles)
+{
+    for (const char* path : {"assets/a.ttf", "assets/a.OTF", "b.Woff", "assets/fonts/c.woff2"})
+        EXPECT_TRUE(fontNaming::isFontPath(path)) << path;
+    for (const char* path : {"Helvetica Neue", "assets/a.ttc", "assets/ttf", "a.ttf.zip"})
+        EXPECT_FALSE(fontNaming::isFontPath(path)) << path;
+    for (const char* style : {"Regular", "book", "ROMAN", "Normal"})
+        EXPECT_TRUE(fontNaming::isRegularStyle(style)) << style;
+    for (const char* style : {"Bold", "Regular Italic", "Medium", ""})
+        EXPECT_FALSE(fontNaming::isRegularStyle(style)) << style;
+}
+
+} // namespace
+} // namespace zoetra
