@@ -451,7 +451,8 @@ QWidget* NewVideoSheet::makeFooter()
     cancelButton_ = standardButton(QStringLiteral("Cancel"));
     connect(cancelButton_, &QPushButton::clicked, this, [this] { Sheet::dismiss(this); });
     row->addWidget(cancelButton_);
-    createButton_ = prominentButton(QStringLiteral("Create & Draft Storyboard"));
+    // "&&" shows one ampersand rather than marking a mnemonic.
+    createButton_ = prominentButton(QStringLiteral("Create && Draft Storyboard"));
     createButton_->setDefault(true);
     connect(createButton_, &QPushButton::clicked, this, &NewVideoSheet::create);
     row->addWidget(createButton_);

@@ -35,9 +35,10 @@ TEST(LookPreview, drawsEachPresetInItsGroundAndAccent)
         EXPECT_TRUE(test::near(shot.pixelColor(280, 20), lookColor(colors.background))) << preset.id;
         const LookPreview::Layout layout = preview.layout();
         ASSERT_EQ(layout.accentBar.has_value(), colors.accent.has_value()) << preset.id;
-        if (colors.accent)
+        if (colors.accent) {
             EXPECT_TRUE(test::near(shot.pixelColor(layout.accentBar->center().toPoint()), lookColor(*colors.accent)))
                 << preset.id;
+        }
         const std::size_t dots = std::min<std::size_t>(preset.artDirection.palette.size(), 6);
         ASSERT_EQ(layout.dots.size(), dots) << preset.id;
         for (std::size_t i = 0; i < dots; ++i)

@@ -81,7 +81,10 @@ protected:
 TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDetectionHasFinished)
 {
     ASSERT_TRUE(sheet->isVisible());
-    typePrompt("  a 30-second launch video for my app\n");
+    EXPECT_EQ(content().createButton().text(), "Create && Draft Storyboard") << "one ampersand shown";
+    EXPECT_TRUE(content().createButton().isDefault()) << "Return creates";
+    typePrompt("  a 30-second launch video for my app");
+    QTest::keyClick(&content().promptEditor(), Qt::Key_Return);
     EXPECT_EQ(content().nameField().placeholderText(), "A 30 second launch");
     EXPECT_FALSE(content().createButton().isEnabled()) << "no agent found yet";
     test::runTask(model().redetectAgents());
@@ -129,15 +132,29 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
     EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
     EXPECT_EQ(std::count(rig.trace.begin(), rig.trace.end(), "import music"), 1);
 
+    const auto projectChat = [&] {
+        std::vector<std::string> texts;
+        const auto chat = model().chats().find("project");
+        if (chat != model().chats().end())
+            for (const ChatItem& item : chat->second)
+                texts.push_back(item.text);
+        return texts;
+    };
     rig.advance(1s);
     EXPECT_FALSE(std::filesystem::exists(said())) << "no draft before detection has finished";
+    EXPECT_TRUE(projectChat().empty());
     model().launch();
-    ASSERT_TRUE(test::waitUntil([&] { return model().agentDetectionFinished(); }));
-    rig.advance(100ms);
     ASSERT_TRUE(test::waitUntil([&] {
-        return std::filesystem::exists(said()) &&
-               test::readFile(said()).find(AppModel::draftingMessage) != std::string::npos;
-    })) << "the script was told to draft";
+        rig.advance(10ms);
+        return model().agentDetectionFinished();
+    }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        rig.advance(100ms);
+        return projectChat().size() == 2;
+    }));
+    EXPECT_EQ(projectChat(), (std::vector<std::string>{std::string(AppModel::draftingMessage), "On it."}))
+        << "the script was asked to draft and answered";
+    EXPECT_TRUE(std::filesystem::exists(said())) << "the script ran";
 }
 
 TEST_F(NewVideoSheetRig, cancelChangesNothingButTheSheetsFlag)
@@ -227,10 +244,10 @@ TEST_F(NewVideoSheetRig, oneFormatAndOneStyleAreChosenAtATime)
 
     const QImage shot = test::screenshot(view, "new-video-sheet");
     const QRect feed(view.formatTile(VideoFormat::feed).mapTo(&view, QPoint(0, 0)), QSize(62, 64));
-    EXPECT_TRUE(test::near(shot.pixelColor(feed.left() + 1, feed.center().y()), semantic::accent(), 40))
+    EXPECT_TRUE(test::near(shot.pixelColor(feed.left(), feed.center().y()), semantic::accent(), 40))
         << "the chosen tile's accent border";
     const QRect landscape(view.formatTile(VideoFormat::landscape).mapTo(&view, QPoint(0, 0)), QSize(62, 64));
-    EXPECT_FALSE(test::near(shot.pixelColor(landscape.left() + 1, landscape.center().y()), semantic::accent(), 80));
+    EXPECT_FALSE(test::near(shot.pixelColor(landscape.left(), landscape.center().y()), semantic::accent(), 80));
 }
 
 TEST_F(NewVideoSheetRig, theBrandGroupGathersALogoUpToFourColoursAndAFont)
@@ -275,19 +292,19 @@ TEST_F(NewVideoSheetRig, aChosenSongReplacesTheTempoUntilRemoved)
 {
     NewVideoSheet& view = content();
     view.tempoStepper().step(+1);
-    EXPECT_FALSE(view.tempoStepper().isHidden());
-    EXPECT_TRUE(view.musicHint().isHidden());
+    EXPECT_TRUE(view.tempoStepper().isVisibleTo(&view));
+    EXPECT_FALSE(view.musicHint().isVisibleTo(&view));
     rig.fileChooser->answers = {file("song.m4a")};
     click(view.chooseSongButton());
     EXPECT_EQ(rig.fileChooser->questions.back().prompt, "Use Song");
     EXPECT_EQ(rig.fileChooser->questions.back().extensions, AppModel::audioTypes());
-    EXPECT_TRUE(view.tempoStepper().isHidden());
+    EXPECT_FALSE(view.tempoStepper().isVisibleTo(&view));
     EXPECT_EQ(view.musicName().text(), "song.m4a");
-    EXPECT_FALSE(view.musicHint().isHidden());
+    EXPECT_TRUE(view.musicHint().isVisibleTo(&view));
     EXPECT_EQ(view.musicHint().text(), "The storyboard is planned on its beats and phrases.");
     test::screenshot(view, "new-video-sheet-music");
     click(view.musicRemoveButton());
-    EXPECT_FALSE(view.tempoStepper().isHidden());
+    EXPECT_TRUE(view.tempoStepper().isVisibleTo(&view));
     EXPECT_EQ(view.tempoLabel().text(), "121 BPM") << "the tempo it had";
     EXPECT_EQ(view.fields().music, std::nullopt);
 }
