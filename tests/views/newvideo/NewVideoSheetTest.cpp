@@ -106,6 +106,7 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
     click(content().chooseSongButton());
     content().nameField().setFocus();
     QTest::keyClicks(&content().nameField(), " Q1/Q2 launch ");
+    QCoreApplication::processEvents(); // lay out and show the rows that came with the brand and the song
     test::screenshot(content(), "new-video-sheet-filled");
 
     click(content().createButton());
@@ -302,6 +303,7 @@ TEST_F(NewVideoSheetRig, aChosenSongReplacesTheTempoUntilRemoved)
     EXPECT_EQ(view.musicName().text(), "song.m4a");
     EXPECT_TRUE(view.musicHint().isVisibleTo(&view));
     EXPECT_EQ(view.musicHint().text(), "The storyboard is planned on its beats and phrases.");
+    QCoreApplication::processEvents();
     test::screenshot(view, "new-video-sheet-music");
     click(view.musicRemoveButton());
     EXPECT_TRUE(view.tempoStepper().isVisibleTo(&view));
