@@ -213,6 +213,8 @@ void NewVideoSheet::showLength()
         picker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         if (lengthPicker_) {
             lengthRow_->replaceWidget(lengthPicker_, picker);
+            // The old picker may be the one whose choice brought us here: it goes once that is done.
+            lengthPicker_->hide();
             lengthPicker_->deleteLater();
         } else {
             lengthRow_->insertWidget(0, picker, 0, Qt::AlignVCenter);
