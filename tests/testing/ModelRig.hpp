@@ -137,6 +137,7 @@ private:
                 createdProjects.push_back(root);
                 writeSmallProject(root, brief.name);
                 writeFile(root / "storyboard.json", R"({"status":"drafting","targetSeconds":20,"cards":[]})");
+                writeFile(root / Brief::fileName, brief.encoded());
             },
             [this](std::filesystem::path music, std::filesystem::path root) -> QCoro::Task<void> {
                 trace.push_back("import music");

@@ -1,5 +1,7 @@
 #include "app/views/artdirection/LookPreview.hpp"
 
+#include "app/views/inspector/fonts/FontLibrary.hpp"
+#include "app/views/inspector/fonts/FontWeights.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "kit/core/text/LookColors.hpp"
@@ -24,20 +26,6 @@ constexpr int previewHeadlineLines = 2;
 QColor previewColor(const hexColor::RGB& rgb)
 {
     return QColor::fromRgbF(float(rgb.red), float(rgb.green), float(rgb.blue));
-}
-
-/// The interface weight nearest to a CSS weight: each hundred from 150 up
-/// starts the next one; what is not a number is black.
-QFont::Weight previewWeight(double css)
-{
-    constexpr std::pair<double, QFont::Weight> below[] = {
-        {150, QFont::Thin},   {250, QFont::ExtraLight}, {350, QFont::Light},     {450, QFont::Normal},
-        {550, QFont::Medium}, {650, QFont::DemiBold},   {750, QFont::Bold},      {850, QFont::ExtraBold},
-    };
-    for (const auto& [limit, weight] : below)
-        if (css < limit)
-            return weight;
-    return QFont::Black;
 }
 
 /// The lines `text` breaks into at `width` in `font`, up to `maximum`; the
@@ -98,8 +86,9 @@ QFont LookPreview::headlineFont() const
     if (art_.typography.empty())
         return brand::systemFont(previewHeadlineSize, QFont::DemiBold);
     const ArtDirection::TextStyle& first = art_.typography.front();
-    QFont font = brand::systemFont(previewHeadlineSize, previewWeight(first.weight));
-    font.setFamilies({QString::fromStdString(first.font), brand::systemFont(12).family()});
+    QFont font = brand::systemFont(previewHeadlineSize, fontWeights::qtWeight(first.weight));
+    const QString family = FontLibrary::shared().previewFamily(QString::fromStdString(first.font), root_);
+    font.setFamilies({family, brand::systemFont(12).family()});
     return font;
 }
 

@@ -5,6 +5,7 @@
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/newvideo/NewVideoSheet.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 #include "app/views/storyboard/StoryboardView.hpp"
 #include "app/views/strip/SceneStrip.hpp"
@@ -137,6 +138,7 @@ void ContentView::makeSheets()
     exportSheet_->bind([this] { return exporting_; }, [this](bool on) { setExporting(on); });
 
     newVideoSheet_ = new Sheet(this);
+    newVideoSheet_->setContentFactory([this] { return new NewVideoSheet(model_, services_.files); });
     newVideoSheet_->bind([this] { return model_.showingNewVideo(); },
                          [this](bool on) { model_.setShowingNewVideo(on); });
     connect(&model_, &AppModel::showingNewVideoChanged, newVideoSheet_, &Sheet::follow);

@@ -25,7 +25,7 @@ class WindowToolbar;
 
 /// What the main window's content works with besides the model.
 struct ContentServices {
-    /// The export sheet's save dialog.
+    /// The export sheet's save dialog and the new-video sheet's open panels.
     std::shared_ptr<FileChooser> files;
     /// The export sheet's "Show in Folder".
     std::shared_ptr<DesktopServices> desktop;

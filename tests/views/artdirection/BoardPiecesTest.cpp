@@ -121,6 +121,7 @@ TEST_F(SwatchCardBound, namesAndUsagesAreStoredOnEveryKeystroke)
     EXPECT_EQ(stored.name, "Go");
     EXPECT_EQ(edits, 2);
     card->usageField().setFocus();
+    card->usageField().moveCursor(QTextCursor::End);
     QTest::keyClicks(&card->usageField(), "!");
     EXPECT_EQ(stored.usage, "Highlights!");
     EXPECT_EQ(edits, 3);
@@ -176,6 +177,7 @@ TEST(BoardPieces, theAddTileFillsItsColumnAndDarkensUnderThePointer)
     QSignalSpy clicks(add, &AddCard::clicked);
     QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(8, add->height() / 2));
     EXPECT_EQ(clicks.count(), 1) << "an empty part of the tile takes the click";
+    pointerLeaves(*add);
 
     const QImage calm = test::screenshot(*add, "add-card");
     pointerEnters(*add);

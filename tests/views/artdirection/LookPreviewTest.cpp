@@ -1,8 +1,10 @@
 #include "app/views/artdirection/LookPreview.hpp"
+#include "app/views/kit/BrandFonts.hpp"
 
 #include "kit/core/documents/StylePreset.hpp"
 #include "kit/core/text/LookColors.hpp"
 
+#include "testing/TemporaryFolder.hpp"
 #include "testing/WidgetShots.hpp"
 
 #include <QTest>
@@ -33,9 +35,10 @@ TEST(LookPreview, drawsEachPresetInItsGroundAndAccent)
         EXPECT_TRUE(test::near(shot.pixelColor(280, 20), lookColor(colors.background))) << preset.id;
         const LookPreview::Layout layout = preview.layout();
         ASSERT_EQ(layout.accentBar.has_value(), colors.accent.has_value()) << preset.id;
-        if (colors.accent)
+        if (colors.accent) {
             EXPECT_TRUE(test::near(shot.pixelColor(layout.accentBar->center().toPoint()), lookColor(*colors.accent)))
                 << preset.id;
+        }
         const std::size_t dots = std::min<std::size_t>(preset.artDirection.palette.size(), 6);
         ASSERT_EQ(layout.dots.size(), dots) << preset.id;
         for (std::size_t i = 0; i < dots; ++i)
@@ -79,25 +82,22 @@ TEST(LookPreview, setsTheHeadlineInTheFirstTextStylesFamilyAndWeight)
     ArtDirection art;
     LookPreview preview(art, QStringLiteral("Headline"), std::nullopt);
     EXPECT_EQ(preview.headlineFont().weight(), QFont::DemiBold) << "no text style: the system font, semibold";
+    EXPECT_EQ(preview.headlineFont().pointSizeF(), brand::systemFont(26).pointSizeF());
 
-    struct Case {
-        double weight;
-        QFont::Weight expected;
-    };
-    const Case cases[] = {{100, QFont::Thin},       {149, QFont::Thin},   {150, QFont::ExtraLight},
-                          {300, QFont::Light},      {449, QFont::Normal}, {500, QFont::Medium},
-                          {600, QFont::DemiBold},   {700, QFont::Bold},   {800, QFont::ExtraBold},
-                          {850, QFont::Black},      {std::nan(""), QFont::Black}};
-    for (const Case& c : cases) {
-        art.typography = {{"Headlines", "DejaVu Serif", c.weight, "", "", ""}};
-        preview.setArt(art);
-        EXPECT_EQ(preview.headlineFont().weight(), c.expected) << c.weight;
-    }
+    art.typography = {{"Headlines", "DejaVu Serif", 300, "", "", ""}, {"Body", "DejaVu Sans", 800, "", "", ""}};
+    preview.setArt(art);
+    EXPECT_EQ(preview.headlineFont().weight(), QFont::Light) << "the first style's weight";
     EXPECT_EQ(preview.headlineFont().families().front(), "DejaVu Serif");
 
-    art.typography = {{"Brand", "fonts/Brand.ttf", 400, "", "", ""}};
+    test::TemporaryFolder project;
+    std::filesystem::create_directories(project.path() / "assets/fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                               project.path() / "assets/fonts/Brand.ttf");
+    art.typography = {{"Brand", "assets/fonts/Brand.ttf", 400, "", "", ""}};
     preview.setArt(art);
-    EXPECT_EQ(preview.headlineFont().families().front(), "fonts/Brand.ttf") << "without a project, the path itself";
+    EXPECT_EQ(preview.headlineFont().families().front(), "assets/fonts/Brand.ttf") << "without a project, the path itself";
+    preview.setRoot(project.path());
+    EXPECT_EQ(preview.headlineFont().families().front(), "DejaVu Sans Mono") << "the project file's own family";
 }
 
 } // namespace
