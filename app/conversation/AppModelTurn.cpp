@@ -146,12 +146,13 @@ void AppModel::releaseTurn(const std::string& scopeKey, bool projectStillOpen)
 {
     std::set<std::string> busy = busyScopes_;
     busy.erase(scopeKey);
+    // Live edits are forgotten first, so that no one sees a scene edited live with no turn running.
+    if (busy.empty())
+        setLiveEditedScenes({});
     setBusyScopes(std::move(busy));
     std::map<std::string, std::string> layers = workingLayers_;
     layers.erase(scopeKey);
     setWorkingLayers(std::move(layers));
-    if (busyScopes_.empty())
-        setLiveEditedScenes({});
     if (!projectStillOpen)
         return;
     noteUnseenReply(scopeKey);

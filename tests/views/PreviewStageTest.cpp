@@ -160,10 +160,11 @@ TEST_F(Stage, theWorkingStatusFollowsTheTurnThatEditsTheScene)
     ASSERT_TRUE(test::waitUntil([&] { return stage->shimmer()->visibility() == 1; }));
     const QImage shot = test::screenshot(*stage, "stage-working");
     EXPECT_NEAR(capsule.geometry().center().x(), stage->frame()->width() / 2, 1);
-    model().setBusyScopes({});
     model().setLiveEditedScenes({});
+    model().setBusyScopes({});
     EXPECT_FALSE(stage->shimmer()->isActive());
     EXPECT_FALSE(stage->statusCapsule()->shown());
+    EXPECT_EQ(capsule.status()->scopeKey(), "scene:intro") << "the fading capsule keeps its words";
 }
 
 TEST_F(Stage, theErrorCardShowsTheBuildErrorFirstAndFixItOnlyWithAnAgent)

@@ -147,7 +147,7 @@ int welcomeWindows()
 // the settings it stores make the next start open the main window directly.
 TEST(ReelcraftAppRun, aFirstRunWalksTheWelcomeFlowIntoTheMainWindow)
 {
-    TemporaryHome home;
+    test::TemporaryHome home;
     FileSettingsStore settings(FileSettingsStore::standardFile());
     const auto shell = std::make_shared<ShellEnvironment>(
         ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/usr/bin:/bin"}});

@@ -39,7 +39,8 @@ StatusCapsule::StatusCapsule(AppModel& model, QWidget* parent)
 
 void StatusCapsule::present(bool shown, const std::string& scopeKey)
 {
-    if (status_->scopeKey() != scopeKey)
+    // A capsule on its way out keeps the words it had while it fades.
+    if (shown && status_->scopeKey() != scopeKey)
         status_->setScopeKey(scopeKey);
     if (shown == shown_)
         return;

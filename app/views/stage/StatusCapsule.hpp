@@ -17,7 +17,7 @@ class StatusCapsule : public QWidget {
 public:
     StatusCapsule(AppModel& model, QWidget* parent);
 
-    /// Shows the status of `scopeKey`, or hides it without one.
+    /// Shows the status of `scopeKey`, or fades out with the status it showed.
     void present(bool shown, const std::string& scopeKey);
     bool shown() const { return shown_; }
     ModelWorkingStatus* status() const { return status_; }

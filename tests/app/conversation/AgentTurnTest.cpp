@@ -290,9 +290,16 @@ TEST_F(AgentTurnTest, liveEditsAreForgottenWhenTheLastTurnEnds)
     agent().turns.back()->finish();
     rig.advance(0ms);
     EXPECT_EQ(model().liveEditedScenes(), std::set<std::string>{"outro"});
+    // Whoever hears that no turn runs any more no longer sees a scene edited live.
+    std::vector<std::set<std::string>> editedWhenIdle;
+    QObject::connect(&model(), &AppModel::busyScopesChanged, &model(), [&] {
+        if (model().busyScopes().empty())
+            editedWhenIdle.push_back(model().liveEditedScenes());
+    });
     first.turns.back()->finish();
     rig.advance(0ms);
     EXPECT_TRUE(model().liveEditedScenes().empty());
+    EXPECT_EQ(editedWhenIdle, std::vector<std::set<std::string>>{{}});
 }
 
 TEST_F(AgentTurnTest, whetherASceneIsWorkedOn)

@@ -9,6 +9,7 @@
 #include "app/views/history/HistoryControls.hpp"
 #include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
+#include "app/views/timeline/MusicLane.hpp"
 #include "app/views/window/MusicNotice.hpp"
 #include "app/views/window/Sheet.hpp"
 #include "app/views/window/WindowToolbar.hpp"
@@ -282,6 +283,10 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
             << model.historyError().value_or("");
         ASSERT_TRUE(test::waitUntil([&] { return countSubjects(historyOf(project), "Added music") == 1; }, 60s));
         EXPECT_FALSE(window.findChild<MusicNotice*>()->isVisible());
+        ASSERT_TRUE(test::waitUntil([&] {
+            const auto lanes = window.findChildren<MusicLane*>();
+            return std::any_of(lanes.begin(), lanes.end(), [](const MusicLane* lane) { return lane->isVisible(); });
+        }, 10s)) << "the music lane joins the layer timeline";
 
         auto* preview = window.findChild<QWebEngineView*>();
         ASSERT_NE(preview, nullptr);
@@ -338,6 +343,11 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         ASSERT_TRUE(test::waitUntil([&] { return test::near(previewColour(*preview), editedBackdrop, colourTolerance); },
                                     60s)) << previewColour(*preview).name().toStdString();
         EXPECT_EQ(model.buildVersions().at("01-hello"), buildBefore) << "a changed scene.json builds nothing";
+        ASSERT_TRUE(test::waitUntil([&] {
+            const auto thumbnail = model.thumbnails().find("01-hello");
+            return thumbnail != model.thumbnails().end() &&
+                   test::near(thumbnail->second.pixelColor(2, 2), editedBackdrop, colourTolerance);
+        }, 60s)) << "the strip's picture of the scene follows the edit";
         const std::string editedScene = test::readFile(sceneFile);
         EXPECT_NE(editedScene, originalScene);
 
