@@ -10,7 +10,7 @@
 // Which control edits each parameter of a layer, and what it is given, as
 // plain functions: the kind chooses the control; a value of an unexpected
 // JSON case shows a fixed fallback; a number's step, range, display style
-// and caption symbol come from the spec.
+// and caption symbol come from the parameter's declaration.
 //
 //   const auto control = paramControls::controlFor(spec, model.value(spec, layerId));
 //   if (control.control == paramControls::Control::numberField) ... control.numberField.step ...
@@ -28,7 +28,7 @@ enum class Control {
     fontPicker,
 };
 
-/// How a number field is set up for a spec.
+/// How a number field is set up for a declared parameter.
 struct NumberField {
     double step = 1;
     std::optional<scrubNumbers::Range> range; ///< none: any number
@@ -48,7 +48,7 @@ struct NumberField {
 /// for the weight picker and the number field, `on` for the switch.
 struct ParamControl {
     Control control = Control::textArea;
-    /// Whether the control sits under a caption with the spec's label: not
+    /// Whether the control sits under a caption with the parameter's label: not
     /// the "text" parameter's bare text area, not a switch (which carries its label).
     bool captioned = true;
     std::string text;
@@ -59,13 +59,14 @@ struct ParamControl {
     friend bool operator==(const ParamControl&, const ParamControl&) = default;
 };
 
-/// The control for `spec` showing `value` (the stored value or the spec's default).
+/// The control for the declared parameter `spec` showing `value` (the stored
+/// value or the declared default).
 ParamControl controlFor(const ParamSpec& spec, const JSONValue& value);
 
 /// True for weights: a key containing "weight" in any case, with a max of at least 800.
 bool usesWeightPicker(const ParamSpec& spec);
 
-/// A number spec's field: its own step, else 1 for a span (max, or 100, less
+/// A number parameter's field: its own step, else 1 for a span (max, or 100, less
 /// min, or 0) above 20 and 0.01 otherwise; the range only when both bounds
 /// are given in order; seconds for a label with "(s)".
 NumberField numberField(const ParamSpec& spec);
