@@ -314,8 +314,8 @@ struct BarePlayer {
         for (int i = first; i < frameCount; i += step) {
             const WebPage::Arguments time{{QStringLiteral("t"), i / fps}};
             co_await page->runScript(PlayerScripts::seekAndWait, time);
-            const QJsonValue data = co_await page->screenshot(format);
-            benchmark::DoNotOptimize(data.isString());
+            const QByteArray reply = co_await page->screenshotReply(format);
+            benchmark::DoNotOptimize(reply.size());
         }
     }
 };

@@ -128,6 +128,16 @@ QJsonObject screenshotParams(WebPage::ImageFormat format, int jpegQuality, bool 
     return screenshot;
 }
 
+/// Whether a beginFrame reply holds a screenshot. One of megabytes surely does,
+/// and is not read here; only a short one is.
+bool holdsScreenshot(const QByteArray& reply)
+{
+    if (reply.size() >= DevToolsConnection::parsedReplyBytes)
+        return true;
+    const QJsonObject result = QJsonDocument::fromJson(reply).object().value(QString::fromLatin1("result")).toObject();
+    return result.value(QString::fromLatin1("screenshotData")).isString();
+}
+
 } // namespace
 
 ChromiumPage::ChromiumPage(Options options, QObject* parent) : WebPage(parent), options_(std::move(options))
@@ -378,28 +388,30 @@ QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)
 
 QCoro::Task<Completion<QImage>> ChromiumPage::snap(QSize pixels, ImageFormat format)
 {
-    QJsonValue data = co_await screenshot(format);
-    co_return decodeScreenshot(std::move(data), format, pixels);
+    QByteArray reply = co_await screenshotReply(format);
+    co_return decodeScreenshot(std::move(reply), screenshotKey(), format, pixels);
 }
 
-QCoro::Task<QJsonValue> ChromiumPage::screenshot(ImageFormat format)
+QLatin1StringView ChromiumPage::screenshotKey() const
+{
+    return options_.capture ? QLatin1StringView("screenshotData") : QLatin1StringView("data");
+}
+
+QCoro::Task<QByteArray> ChromiumPage::screenshotReply(ImageFormat format)
 {
     const TaskGuard page = alive_;
     co_await ready();
     page.check();
     const QJsonObject screenshot = screenshotParams(format, options_.jpegQuality, !options_.capture);
-    if (!options_.capture) {
-        const QJsonObject shot = co_await browser_->call(QString::fromLatin1("Page.captureScreenshot"), screenshot, session_);
-        co_return shot.value(QString::fromLatin1("data"));
-    }
+    if (!options_.capture)
+        co_return co_await browser_->callForRawReply(QString::fromLatin1("Page.captureScreenshot"), screenshot, session_);
     const QJsonObject frameParams{{QString::fromLatin1("screenshot"), screenshot}};
-    QJsonValue data;
-    for (int attempt = 0; attempt < screenshotAttempts && !data.isString(); ++attempt) {
-        const QJsonObject frame = co_await beginFrame(page, frames_, browser_.get(), session_, frameParams);
+    QByteArray reply;
+    for (int attempt = 0; attempt < screenshotAttempts && !holdsScreenshot(reply); ++attempt) {
+        reply = co_await beginFrame(page, frames_, browser_.get(), session_, frameParams);
         page.check();
-        data = frame.value(QString::fromLatin1("screenshotData"));
     }
-    co_return data;
+    co_return reply;
 }
 
 void ChromiumPage::Frames::passTurn()
@@ -410,8 +422,8 @@ void ChromiumPage::Frames::passTurn()
     waiters.pop_front();
 }
 
-QCoro::Task<QJsonObject> ChromiumPage::beginFrame(TaskGuard page, std::shared_ptr<Frames> frames,
-                                                  DevToolsConnection* browser, QString session, QJsonObject params)
+QCoro::Task<QByteArray> ChromiumPage::beginFrame(TaskGuard page, std::shared_ptr<Frames> frames,
+                                                 DevToolsConnection* browser, QString session, QJsonObject params)
 {
     while (frames->busy) {
         Completion<Done> turn;
@@ -426,9 +438,9 @@ QCoro::Task<QJsonObject> ChromiumPage::beginFrame(TaskGuard page, std::shared_pt
         frames->busy = false;
         frames->passTurn();
     };
-    QJsonObject result;
+    QByteArray result;
     try {
-        result = co_await browser->call(QString::fromLatin1("HeadlessExperimental.beginFrame"), params, session);
+        result = co_await browser->callForRawReply(QString::fromLatin1("HeadlessExperimental.beginFrame"), params, session);
     } catch (...) {
         release();
         throw;

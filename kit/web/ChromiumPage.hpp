@@ -83,11 +83,13 @@ public:
     QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) override;
     /// Takes the screenshot; the image follows from a worker thread.
     QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format = ImageFormat::png) override;
-    /// The page as shown now, undecoded: the base64 text of a PNG (compressed
-    /// for speed) or a JPEG file, left as the JSON string of the browser's
-    /// reply (`decodeScreenshot` reads it on a worker); undefined when the
-    /// browser gave none. A JPEG holds a partly transparent pixel over black.
-    QCoro::Task<QJsonValue> screenshot(ImageFormat format);
+    /// The page as shown now, undecoded: the browser's reply as it came, whose
+    /// result holds the base64 text of a PNG (compressed for speed) or a JPEG
+    /// file under `screenshotKey()` (`decodeScreenshot` reads it on a worker),
+    /// or no image when the browser gave none. A JPEG holds a partly
+    /// transparent pixel over black.
+    QCoro::Task<QByteArray> screenshotReply(ImageFormat format);
+    QLatin1StringView screenshotKey() const;
 
     /// Like `runScript`, but in a new isolated world of the main frame's current
     /// document.
@@ -132,7 +134,7 @@ private:
     void dismissDialog(const QJsonObject& params);
     void resetMainWorld();
 
-    static QCoro::Task<QJsonObject> beginFrame(TaskGuard page, std::shared_ptr<Frames> frames,
+    static QCoro::Task<QByteArray> beginFrame(TaskGuard page, std::shared_ptr<Frames> frames,
                                                DevToolsConnection* browser, QString session, QJsonObject params);
     static QCoro::Task<void> pumpFrames(TaskGuard page, std::shared_ptr<Frames> frames, DevToolsConnection* browser,
                                         QString session);

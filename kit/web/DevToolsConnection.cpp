@@ -64,6 +64,22 @@ QString profileTemplate()
     return QDir::tempPath() + QLatin1Char('/') + QString::fromStdString(temporaryName::pattern());
 }
 
+/// The id of a reply that begins as the browser writes its replies,
+/// `{"id":<digits>,`; none for anything else, which is then read in full.
+std::optional<int> leadingReplyId(const QByteArray& message)
+{
+    const QByteArrayView opening = "{\"id\":";
+    if (!message.startsWith(opening))
+        return std::nullopt;
+    const qsizetype digits = opening.size();
+    qsizetype end = digits;
+    while (end < message.size() && end - digits < 9 && message[end] >= '0' && message[end] <= '9')
+        ++end;
+    if (end == digits || end >= message.size() || message[end] != ',')
+        return std::nullopt;
+    return QByteArrayView(message).sliced(digits, end - digits).toInt();
+}
+
 std::vector<std::string> standardStrings(const QStringList& texts)
 {
     std::vector<std::string> strings;
@@ -112,7 +128,9 @@ QStringList DevToolsConnection::browserArguments(const Options& options, const Q
         arguments << QStringLiteral("--enable-begin-frame-control") << QStringLiteral("--deterministic-mode");
     if (::geteuid() == 0)
         arguments << QStringLiteral("--no-sandbox");
-    arguments << options.extraArguments << QStringLiteral("about:blank");
+    // No address: the browser opens no tab of its own, whose renderer would
+    // only cost start-up time and memory; each page makes its own target.
+    arguments << options.extraArguments;
     return arguments;
 }
 
@@ -165,27 +183,50 @@ QCoro::Task<QJsonObject> DevToolsConnection::callWithTimeout(QString method, QJs
                                                              std::chrono::milliseconds timeout,
                                                              std::exception_ptr onTimeout)
 {
+    PendingCall call;
+    call.method = std::move(method);
+    const Completion<QJsonObject> reply = call.completion;
+    send(std::move(params), std::move(sessionId), timeout, onTimeout, std::move(call));
+    co_return co_await reply;
+}
+
+QCoro::Task<QByteArray> DevToolsConnection::callForRawReply(QString method, QJsonObject params, QString sessionId)
+{
+    PendingCall call;
+    call.method = std::move(method);
+    const Completion<QByteArray> reply;
+    call.rawReply = reply;
+    send(std::move(params), std::move(sessionId), options_.commandTimeout, nullptr, std::move(call));
+    co_return co_await reply;
+}
+
+void DevToolsConnection::send(QJsonObject params, QString sessionId, std::chrono::milliseconds timeout,
+                              std::exception_ptr onTimeout, PendingCall call)
+{
     if (!running_)
         throw WebPageError::browserStopped();
     const int id = nextId_++;
-    QJsonObject message{{QString::fromLatin1("id"), id}, {QString::fromLatin1("method"), method}, {QString::fromLatin1("params"), params}};
+    QJsonObject message{{QString::fromLatin1("id"), id}, {QString::fromLatin1("method"), call.method}, {QString::fromLatin1("params"), params}};
     if (!sessionId.isEmpty())
         message.insert(QString::fromLatin1("sessionId"), sessionId);
-    Completion<QJsonObject> completion;
-    const bool hungWhenLate = onTimeout == nullptr;
-    const int timeLimit = startTimer(timeout);
-    callOfTimer_.emplace(timeLimit, id);
-    pending_.emplace(id, PendingCall{
-        .method = method,
-        .completion = completion,
-        .timeLimit = timeLimit,
-        .onTimeout = hungWhenLate ? std::make_exception_ptr(WebPageError::browserNotAnswering(method.toStdString())) : onTimeout,
-        .hungWhenLate = hungWhenLate,
-    });
+    call.hungWhenLate = onTimeout == nullptr;
+    call.onTimeout = call.hungWhenLate
+                         ? std::make_exception_ptr(WebPageError::browserNotAnswering(call.method.toStdString()))
+                         : onTimeout;
+    call.timeLimit = startTimer(timeout);
+    callOfTimer_.emplace(call.timeLimit, id);
+    pending_.emplace(id, std::move(call));
     outbox_ += QJsonDocument(message).toJson(QJsonDocument::Compact);
     outbox_ += '\0';
     writePending();
-    co_return co_await completion;
+}
+
+void DevToolsConnection::PendingCall::fail(std::exception_ptr error) const
+{
+    if (rawReply)
+        rawReply->fail(error);
+    else
+        completion.fail(error);
 }
 
 std::optional<DevToolsConnection::PendingCall> DevToolsConnection::takeCall(int id)
@@ -206,7 +247,7 @@ void DevToolsConnection::timerEvent(QTimerEvent* event)
     if (found == callOfTimer_.end())
         return;
     const std::optional<PendingCall> call = takeCall(found->second);
-    call->completion.fail(call->onTimeout);
+    call->fail(call->onTimeout);
     if (call->hungWhenLate)
         stop(call->onTimeout); // every other call fails the same way
 }
@@ -271,22 +312,34 @@ void DevToolsConnection::readMessages()
 
 void DevToolsConnection::dispatch(const QByteArray& message)
 {
+    // A large reply to a call that wants it unparsed goes on without being read.
+    if (message.size() >= parsedReplyBytes) {
+        if (const std::optional<int> id = leadingReplyId(message); id && pending_.contains(*id) && pending_.at(*id).rawReply) {
+            takeCall(*id)->rawReply->resolve(message);
+            return;
+        }
+    }
     const QJsonObject object = QJsonDocument::fromJson(message).object();
     if (object.contains(QString::fromLatin1("id"))) {
-        const std::optional<PendingCall> call = takeCall(object.value(QString::fromLatin1("id")).toInt());
-        if (!call)
-            return;
-        if (object.contains(QStringLiteral("error")))
-            call->completion.fail(std::make_exception_ptr(WebPageError::protocol(
-                call->method.toStdString(),
-                object.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString().toStdString())));
-        else
-            call->completion.resolve(object.value(QStringLiteral("result")).toObject());
+        if (const std::optional<PendingCall> call = takeCall(object.value(QString::fromLatin1("id")).toInt()))
+            answer(*call, object, message);
         return;
     }
     emit eventReceived(object.value(QString::fromLatin1("method")).toString(),
                        object.value(QString::fromLatin1("params")).toObject(),
                        object.value(QString::fromLatin1("sessionId")).toString());
+}
+
+void DevToolsConnection::answer(const PendingCall& call, const QJsonObject& reply, const QByteArray& message)
+{
+    if (reply.contains(QStringLiteral("error")))
+        call.fail(std::make_exception_ptr(WebPageError::protocol(
+            call.method.toStdString(),
+            reply.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString().toStdString())));
+    else if (call.rawReply)
+        call.rawReply->resolve(message);
+    else
+        call.completion.resolve(reply.value(QStringLiteral("result")).toObject());
 }
 
 void DevToolsConnection::stop(std::exception_ptr reason)
@@ -302,7 +355,7 @@ void DevToolsConnection::stop(std::exception_ptr reason)
     for (const auto& [timer, id] : std::exchange(callOfTimer_, {}))
         killTimer(timer);
     for (const auto& [id, call] : std::exchange(pending_, {}))
-        call.completion.fail(reason);
+        call.fail(reason);
     // The closed pipe already asks the browser to quit; whatever is left of its
     // process group when the grace is over is killed.
     process_->terminate();

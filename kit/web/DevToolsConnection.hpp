@@ -65,6 +65,13 @@ public:
     QCoro::Task<QJsonObject> call(QString method, QJsonObject params = {}, QString sessionId = {});
     QCoro::Task<QJsonObject> callWithTimeout(QString method, QJsonObject params, QString sessionId,
                                              std::chrono::milliseconds timeout, std::exception_ptr onTimeout);
+    /// Like `call`, but finishes with the browser's reply message as it came,
+    /// `{"id":…,"result":{…}}`, unparsed: a reply of megabytes (a screenshot)
+    /// is then read on a worker thread instead of here. A reply shorter than
+    /// `parsedReplyBytes` is still read here, so that an error fails the call
+    /// just as with `call`.
+    QCoro::Task<QByteArray> callForRawReply(QString method, QJsonObject params, QString sessionId = {});
+    static constexpr qsizetype parsedReplyBytes = 64 * 1024;
 
     bool isRunning() const { return running_; }
 
@@ -79,18 +86,26 @@ private:
     struct PendingCall {
         QString method;
         Completion<QJsonObject> completion;
+        /// Set for a call that takes its reply unparsed; `completion` stays unused then.
+        std::optional<Completion<QByteArray>> rawReply;
         /// The id of this object's timer that ends the call's time limit.
         int timeLimit = 0;
         /// What the call fails with when its time is up.
         std::exception_ptr onTimeout;
         /// A call that runs over the connection's own limit means a hung browser.
         bool hungWhenLate = false;
+
+        void fail(std::exception_ptr error) const;
     };
 
     void startBrowser();
+    /// Queues `call`'s command with its time limit and keeps it until answered.
+    void send(QJsonObject params, QString sessionId, std::chrono::milliseconds timeout, std::exception_ptr onTimeout,
+              PendingCall call);
     void readMessages();
     void writePending();
     void dispatch(const QByteArray& message);
+    void answer(const PendingCall& call, const QJsonObject& reply, const QByteArray& message);
     void stop(std::exception_ptr reason);
     /// Removes a pending call and its time limit.
     std::optional<PendingCall> takeCall(int id);

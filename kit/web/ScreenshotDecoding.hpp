@@ -3,21 +3,28 @@
 #include "kit/support/Completion.hpp"
 #include "kit/web/WebPage.hpp"
 
+#include <QByteArray>
 #include <QImage>
-#include <QJsonValue>
+#include <QLatin1StringView>
 #include <QSize>
 
 namespace zoetra {
 
-/// Decodes a screenshot as the DevTools protocol sends it (base64 text of a PNG
-/// or JPEG file, still the JSON string of the browser's reply) on a thread of
-/// Qt's global pool, so that the main thread only hands it over and takes the
-/// image back: a 1080p PNG takes 25 to 50 ms to decode, and even reading the
-/// string as text takes about a millisecond per megabyte. The image comes as the decoder makes it (ARGB32 from a PNG with
-/// alpha, RGB32 from a JPEG), scaled to exactly `pixels` when its size differs;
-/// a null image when the data is no image.
+/// Decodes the screenshot in a browser's reply, the message as it came
+/// (`DevToolsConnection::callForRawReply`), whose result holds the base64 text
+/// of a PNG or JPEG file under `key`. Everything runs on a thread of Qt's
+/// global pool, so that the main thread only hands the bytes over and takes
+/// the image back: a 1080p PNG takes 25 to 50 ms to decode, and reading the
+/// reply as JSON about 5 ms per megabyte. The image comes as the decoder makes
+/// it (ARGB32 from a PNG with alpha, RGB32 from a JPEG), scaled to exactly
+/// `pixels` when its size differs; a null image when the reply holds no image.
 ///
 /// The completion is resolved on the main thread, from its event loop.
-Completion<QImage> decodeScreenshot(QJsonValue base64, WebPage::ImageFormat format, QSize pixels);
+Completion<QImage> decodeScreenshot(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format, QSize pixels);
+
+/// The file in the reply: the base64 text under `key`, decoded; empty when
+/// there is none. The text is read straight from the message where it is plain
+/// base64, and the message is parsed as JSON only where it is not.
+QByteArray screenshotFile(const QByteArray& reply, QLatin1StringView key);
 
 } // namespace zoetra

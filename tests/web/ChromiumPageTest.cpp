@@ -11,6 +11,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 
@@ -322,6 +323,28 @@ TEST(DevToolsConnectionTest, talksToTheRealBrowser)
     EXPECT_TRUE(version.value("product").toString().contains("Chrome")) << version.value("product").toString().toStdString();
     try {
         test::runTask(browser.call("No.suchMethod"));
+        FAIL();
+    } catch (const WebPageError& error) {
+        EXPECT_EQ(error.description(), "No.suchMethod failed: 'No.suchMethod' wasn't found");
+    }
+}
+
+TEST(DevToolsConnectionTest, aRawReplyComesAsTheBrowserSentItAndAnErrorStillFailsTheCall)
+{
+    DevToolsConnection browser(DevToolsConnection::Options{});
+    const QJsonObject target = test::runTask(browser.call("Target.createTarget", {{"url", "about:blank"}}));
+    const QString session = test::runTask(browser.call("Target.attachToTarget", {{"targetId", target["targetId"]}, {"flatten", true}}))
+                                .value("sessionId")
+                                .toString();
+    for (const int length : {3, 200'000}) {
+        const QJsonObject expression{{"expression", QString("'x'.repeat(%1)").arg(length)}, {"returnByValue", true}};
+        const QByteArray reply = test::runTask(browser.callForRawReply("Runtime.evaluate", expression, session));
+        const QJsonObject message = QJsonDocument::fromJson(reply).object();
+        EXPECT_TRUE(message.contains("id")) << length;
+        EXPECT_EQ(message["result"]["result"]["value"].toString(), QString(length, 'x')) << length;
+    }
+    try {
+        test::runTask(browser.callForRawReply("No.suchMethod", {}));
         FAIL();
     } catch (const WebPageError& error) {
         EXPECT_EQ(error.description(), "No.suchMethod failed: 'No.suchMethod' wasn't found");
