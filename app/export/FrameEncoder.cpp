@@ -7,8 +7,9 @@
 
 namespace zoetra {
 
-FrameEncoder::FrameEncoder(const std::filesystem::path& file, const MovieWriter::Settings& settings, std::size_t capacity)
-    : writer_(file, settings), capacity_(capacity), thread_([this] { encode(); })
+FrameEncoder::FrameEncoder(const std::filesystem::path& file, const MovieWriter::Settings& settings, std::size_t capacity,
+                           std::shared_ptr<ImageRecycler> recycler)
+    : writer_(file, settings), capacity_(capacity), recycler_(std::move(recycler)), thread_([this] { encode(); })
 {
 }
 
@@ -105,6 +106,8 @@ void FrameEncoder::encode()
                 wakePusher();
             }
             writer_.append(frame);
+            if (recycler_)
+                recycler_->giveBack(std::move(frame));
         }
         writer_.finish();
     } catch (...) {

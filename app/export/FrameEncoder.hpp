@@ -2,6 +2,7 @@
 
 #include "kit/media/MovieWriter.hpp"
 #include "kit/support/Completion.hpp"
+#include "kit/web/ImageRecycler.hpp"
 
 #include <QImage>
 #include <QCoro/QCoroTask>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -27,7 +29,9 @@ namespace zoetra {
 ///     co_await encoder.finish();          // or `abandon()` when the export stops
 class FrameEncoder {
 public:
-    FrameEncoder(const std::filesystem::path& file, const MovieWriter::Settings& settings, std::size_t capacity);
+    /// Each frame goes back to `recycler`, when given, once it is written.
+    FrameEncoder(const std::filesystem::path& file, const MovieWriter::Settings& settings, std::size_t capacity,
+                 std::shared_ptr<ImageRecycler> recycler = {});
     /// Drops the queued frames and joins the encoder's thread unless `finish` or `abandon` did.
     ~FrameEncoder();
     FrameEncoder(const FrameEncoder&) = delete;
@@ -49,6 +53,7 @@ private:
 
     MovieWriter writer_;
     std::size_t capacity_;
+    std::shared_ptr<ImageRecycler> recycler_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<QImage> queue_;

@@ -36,6 +36,9 @@ struct ExportRun {
 namespace {
 
 constexpr std::size_t encoderQueue = 8;
+/// Written frames kept for the next decodes: between a frame's writing and
+/// the next decode's start there are only a few.
+constexpr std::size_t recycledFrames = 8;
 
 /// The movie's picture: pixel size, frame count and rate.
 struct MoviePlan {
@@ -137,14 +140,17 @@ QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks)
 
 /// The pages in parallel, as many as the options ask for (by the number of
 /// cores otherwise), never more than frames; none has started its browser yet.
-std::shared_ptr<FrameRenderers> makeRenderers(const ExportRun& run, const MoviePlan& plan)
+/// Headless Chromium pages decode their frames into images from `recycler`.
+std::shared_ptr<FrameRenderers> makeRenderers(const ExportRun& run, const MoviePlan& plan,
+                                              std::shared_ptr<ImageRecycler> recycler)
 {
+    const FrameRenderer::PageFactory pages = run.pages ? run.pages : FrameRenderer::chromiumPages(std::move(recycler));
     const int pageCount = run.pageCount > 0 ? run.pageCount : VideoExporter::defaultPageCount(QThread::idealThreadCount());
     const Timeline& timeline = run.project.timeline;
     auto renderers = std::make_shared<FrameRenderers>();
     for (int i = 0; i < std::min<long long>(pageCount, plan.frames.count); ++i)
         renderers->push_back(std::make_unique<FrameRenderer>(static_cast<int>(timeline.width),
-                                                             static_cast<int>(timeline.height), plan.scale, run.pages,
+                                                             static_cast<int>(timeline.height), plan.scale, pages,
                                                              run.build));
     return renderers;
 }
@@ -189,7 +195,8 @@ QCoro::Task<void> openPages(std::shared_ptr<FrameRenderers> renderers, std::shar
 
 /// Writes the picture to `file`; on failure the encoder is stopped before the failure goes on.
 QCoro::Task<void> encodeMovie(std::shared_ptr<FrameRenderers> renderers, MoviePlan plan, ExportFormat format,
-                              std::filesystem::path file, TaskGuard guard, std::function<void(double)> progress)
+                              std::filesystem::path file, std::shared_ptr<ImageRecycler> recycler, TaskGuard guard,
+                              std::function<void(double)> progress)
 {
     MovieWriter::Settings writing;
     writing.codec = movieCodec(format);
@@ -197,7 +204,7 @@ QCoro::Task<void> encodeMovie(std::shared_ptr<FrameRenderers> renderers, MoviePl
     writing.height = plan.height;
     writing.fps = plan.frames.fps;
     writing.bitRate = averageBitRate(format, plan.frames.fps, plan.width, plan.height);
-    auto encoder = std::make_shared<FrameEncoder>(file, writing, encoderQueue);
+    auto encoder = std::make_shared<FrameEncoder>(file, writing, encoderQueue, std::move(recycler));
     std::exception_ptr failure;
     try {
         co_await captureAndEncode(std::move(renderers), encoder, plan.frames, guard, std::move(progress));
@@ -239,10 +246,12 @@ QCoro::Task<void> exportMovie(std::shared_ptr<const ExportRun> run, TaskGuard gu
     checkFileWritable(run->destination);
     const TemporaryFiles written{moviePaths(*run)};
     const MoviePlan plan = planMovie(*run);
-    std::shared_ptr<FrameRenderers> renderers = makeRenderers(*run, plan);
+    // Written frames go back to be decoded into again.
+    auto recycler = std::make_shared<ImageRecycler>(recycledFrames);
+    std::shared_ptr<FrameRenderers> renderers = makeRenderers(*run, plan, recycler);
     co_await openPages(renderers, run, guard);
-    co_await encodeMovie(std::move(renderers), plan, run->settings.format, written.paths.silent, guard,
-                         std::move(progress));
+    co_await encodeMovie(std::move(renderers), plan, run->settings.format, written.paths.silent, std::move(recycler),
+                         guard, std::move(progress));
     co_await finishMovie(run, written.paths, guard);
 }
 

@@ -16,15 +16,6 @@ namespace zoetra {
 
 namespace {
 
-std::unique_ptr<WebPage> chromiumPage(QSize viewport, double scale)
-{
-    ChromiumPage::Options options;
-    options.viewport = viewport;
-    options.scale = scale;
-    options.capture = true;
-    return std::make_unique<ChromiumPage>(options);
-}
-
 std::string joined(const std::vector<std::string>& lines, const std::string& separator)
 {
     std::string text;
@@ -85,10 +76,22 @@ WebPage::Arguments timeArgument(double t)
 } // namespace
 
 FrameRenderer::FrameRenderer(int width, int height, double scale, PageFactory pages, SceneBuild build)
-    : pages_(pages ? std::move(pages) : PageFactory(chromiumPage)), build_(build ? std::move(build) : SceneBuild(buildScene)),
+    : pages_(pages ? std::move(pages) : chromiumPages(nullptr)), build_(build ? std::move(build) : SceneBuild(buildScene)),
       size_(width, height),
       scale_(scale)
 {
+}
+
+FrameRenderer::PageFactory FrameRenderer::chromiumPages(std::shared_ptr<ImageRecycler> recycler)
+{
+    return [recycler](QSize viewport, double scale) -> std::unique_ptr<WebPage> {
+        ChromiumPage::Options options;
+        options.viewport = viewport;
+        options.scale = scale;
+        options.capture = true;
+        options.recycler = recycler;
+        return std::make_unique<ChromiumPage>(options);
+    };
 }
 
 FrameRenderer::~FrameRenderer()

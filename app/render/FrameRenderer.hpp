@@ -5,6 +5,7 @@
 #include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/support/TaskSlot.hpp"
 #include "kit/support/Completion.hpp"
+#include "kit/web/ImageRecycler.hpp"
 #include "kit/web/WebPage.hpp"
 
 #include <QImage>
@@ -41,6 +42,8 @@ public:
 
     /// Without a page factory or build function, headless Chromium and `buildScene` are used.
     FrameRenderer(int width, int height, double scale, PageFactory pages = {}, SceneBuild build = {});
+    /// Headless Chromium pages whose frames are decoded into images from `recycler`.
+    static PageFactory chromiumPages(std::shared_ptr<ImageRecycler> recycler);
     ~FrameRenderer() override;
 
     QCoro::Task<void> prepare(Project project);

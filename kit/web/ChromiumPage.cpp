@@ -389,7 +389,7 @@ QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)
 QCoro::Task<Completion<QImage>> ChromiumPage::snap(QSize pixels, ImageFormat format)
 {
     QByteArray reply = co_await screenshotReply(format);
-    co_return decodeScreenshot(std::move(reply), screenshotKey(), format, pixels);
+    co_return decodeScreenshot(std::move(reply), screenshotKey(), format, pixels, options_.recycler);
 }
 
 QLatin1StringView ChromiumPage::screenshotKey() const

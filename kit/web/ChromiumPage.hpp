@@ -3,6 +3,7 @@
 #include "kit/support/TaskSlot.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/web/DevToolsConnection.hpp"
+#include "kit/web/ImageRecycler.hpp"
 #include "kit/web/WebPage.hpp"
 
 #include <chrono>
@@ -72,6 +73,8 @@ public:
         QString userAgent;
         /// Lets the page load addresses outside the scheme (for reading a website).
         bool outsideRequests = false;
+        /// Where decoded screenshots take their images from, when given.
+        std::shared_ptr<ImageRecycler> recycler;
     };
 
     explicit ChromiumPage(Options options, QObject* parent = nullptr);

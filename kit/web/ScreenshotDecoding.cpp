@@ -1,20 +1,24 @@
 #include "kit/web/ScreenshotDecoding.hpp"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QThreadPool>
 
 #include <optional>
+#include <utility>
 
 namespace zoetra {
 
 namespace {
 
-/// The base64 text under `key`, where it stands as `"key":"…"` with nothing
-/// escaped in it: how the browser writes binary data.
-std::optional<QByteArray> plainBase64(const QByteArray& reply, QLatin1StringView key)
+/// Where the base64 text under `key` stands in the reply, as `"key":"…"` with
+/// nothing escaped in it (how the browser writes binary data): its first and
+/// one-past-last byte.
+std::optional<std::pair<qsizetype, qsizetype>> plainBase64Span(const QByteArray& reply, QLatin1StringView key)
 {
     const QByteArray opening = '"' + QByteArray(key.data(), key.size()) + "\":\"";
     const qsizetype start = reply.indexOf(opening);
@@ -22,40 +26,52 @@ std::optional<QByteArray> plainBase64(const QByteArray& reply, QLatin1StringView
         return std::nullopt;
     const qsizetype first = start + opening.size();
     const qsizetype end = reply.indexOf('"', first);
-    if (end < 0)
+    if (end < 0 || QByteArrayView(reply).sliced(first, end - first).contains('\\'))
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(reply.constData() + first, end - first),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return decoded.decoded;
+    return std::pair(first, end);
 }
 
-QImage decoded(const QByteArray& reply, QLatin1StringView key, WebPage::ImageFormat format, QSize pixels)
+QImage decoded(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format, QSize pixels,
+               ImageRecycler* recycler)
 {
-    QImage image = QImage::fromData(screenshotFile(reply, key), format == WebPage::ImageFormat::png ? "PNG" : "JPEG");
-    if (!image.isNull() && image.size() != pixels)
+    QByteArray file = screenshotFile(std::move(reply), key);
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format == WebPage::ImageFormat::png ? "PNG" : "JPEG");
+    // The reader writes into the image it is given when the size and format match.
+    QImage image = recycler ? recycler->take() : QImage();
+    if (!reader.read(&image))
+        return {};
+    if (image.size() != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
 } // namespace
 
-QByteArray screenshotFile(const QByteArray& reply, QLatin1StringView key)
+QByteArray screenshotFile(QByteArray reply, QLatin1StringView key)
 {
-    if (std::optional<QByteArray> file = plainBase64(reply, key))
-        return *std::move(file);
+    if (const auto span = plainBase64Span(reply, key)) {
+        // Cut down to the text (dropping the front only moves where the bytes
+        // begin) and decoded where it lies: a frame's megabytes are not copied.
+        reply.truncate(span->second);
+        reply.remove(0, span->first);
+        const auto file = QByteArray::fromBase64Encoding(std::move(reply), QByteArray::AbortOnBase64DecodingErrors);
+        return file ? file.decoded : QByteArray();
+    }
     const QJsonObject result = QJsonDocument::fromJson(reply).object().value(QLatin1StringView("result")).toObject();
     return QByteArray::fromBase64(result.value(key).toString().toLatin1());
 }
 
-Completion<QImage> decodeScreenshot(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format, QSize pixels)
+Completion<QImage> decodeScreenshot(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format, QSize pixels,
+                                    std::shared_ptr<ImageRecycler> recycler)
 {
     Completion<QImage> result;
     // The completion's state belongs to the main thread: the worker only posts
     // the image back to it.
-    QThreadPool::globalInstance()->start([result, reply = std::move(reply), key, format, pixels] {
-        QImage image = decoded(reply, key, format, pixels);
+    QThreadPool::globalInstance()->start([result, reply = std::move(reply), key, format, pixels,
+                                          recycler = std::move(recycler)]() mutable {
+        QImage image = decoded(std::move(reply), key, format, pixels, recycler.get());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [result, image = std::move(image)] { result.resolve(image); },
             Qt::QueuedConnection);

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "kit/support/Completion.hpp"
+#include "kit/web/ImageRecycler.hpp"
 #include "kit/web/WebPage.hpp"
 
 #include <QByteArray>
 #include <QImage>
 #include <QLatin1StringView>
 #include <QSize>
+
+#include <memory>
 
 namespace zoetra {
 
@@ -18,13 +21,16 @@ namespace zoetra {
 /// reply as JSON about 5 ms per megabyte. The image comes as the decoder makes
 /// it (ARGB32 from a PNG with alpha, RGB32 from a JPEG), scaled to exactly
 /// `pixels` when its size differs; a null image when the reply holds no image.
+/// With a recycler, the pixels are written into an image taken from it where
+/// one of the right size and format is kept.
 ///
 /// The completion is resolved on the main thread, from its event loop.
-Completion<QImage> decodeScreenshot(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format, QSize pixels);
+Completion<QImage> decodeScreenshot(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format, QSize pixels,
+                                    std::shared_ptr<ImageRecycler> recycler = {});
 
 /// The file in the reply: the base64 text under `key`, decoded; empty when
-/// there is none. The text is read straight from the message where it is plain
-/// base64, and the message is parsed as JSON only where it is not.
-QByteArray screenshotFile(const QByteArray& reply, QLatin1StringView key);
+/// there is none or it is no base64. Where the text stands unescaped, it is
+/// decoded in the reply's own memory; otherwise the reply is parsed as JSON.
+QByteArray screenshotFile(QByteArray reply, QLatin1StringView key);
 
 } // namespace zoetra

@@ -37,6 +37,7 @@ TEST(ScreenshotDecodingTest, theFileIsTakenFromTheReplyUnderItsKeyWhateverWayThe
         {"with escapes", R"({"id":7,"result":{"screenshotData":")" + escaped + R"("}})", file},
         {"under another key", R"({"id":7,"result":{"data":")" + base64 + R"("}})", {}},
         {"no image", R"({"id":7,"result":{"hasDamage":false}})", {}},
+        {"no base64", R"({"id":7,"result":{"screenshotData":"%%%%"}})", {}},
         {"no JSON at all", "garbage", {}},
     };
     for (const Case& item : cases)
