@@ -1,9 +1,4 @@
 #include "kit/web/ImageRecycler.hpp"
-#include "kit/web/ScreenshotDecoding.hpp"
-
-#include "testing/RunTask.hpp"
-
-#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -33,30 +28,6 @@ TEST(ImageRecyclerTest, keepsOnlyUnsharedImagesUpToItsCapacity)
     EXPECT_EQ(recycler.take().pixelColor(0, 0), QColor(Qt::green));
     EXPECT_EQ(recycler.take().constBits(), firstPixels);
     EXPECT_TRUE(recycler.take().isNull());
-}
-
-QCoro::Task<QImage> awaited(Completion<QImage> image)
-{
-    co_return co_await image;
-}
-
-TEST(ImageRecyclerTest, aDecodeWritesIntoAKeptImageOfTheSameSizeAndFormat)
-{
-    QImage drawn = filled({8, 6}, QColor(0, 0, 255, 128));
-    QByteArray file;
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::WriteOnly);
-    drawn.save(&buffer, "PNG");
-    const QByteArray reply = R"({"id":1,"result":{"data":")" + file.toBase64() + R"("}})";
-
-    auto recycler = std::make_shared<ImageRecycler>(1);
-    QImage kept = filled({8, 6}, Qt::red);
-    const uchar* keptPixels = kept.constBits();
-    recycler->giveBack(std::move(kept));
-    const QImage image = test::runTask(
-        awaited(decodeScreenshot(reply, QLatin1StringView("data"), WebPage::ImageFormat::png, {8, 6}, recycler)));
-    EXPECT_EQ(image.constBits(), keptPixels);
-    EXPECT_EQ(image.pixelColor(3, 2), QColor(0, 0, 255, 128));
 }
 
 } // namespace

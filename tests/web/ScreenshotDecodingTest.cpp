@@ -61,5 +61,19 @@ TEST(ScreenshotDecodingTest, decodesOnAWorkerToTheAskedSizeAndGivesANullImageFor
     EXPECT_TRUE(none.isNull());
 }
 
+TEST(ScreenshotDecodingTest, aDecodeWritesIntoARecycledImageOfTheSameSizeAndFormat)
+{
+    const QByteArray reply = R"({"id":1,"result":{"data":")" + pngOf(QColor(0, 0, 255, 128), {8, 6}).toBase64() + R"("}})";
+    auto recycler = std::make_shared<ImageRecycler>(1);
+    QImage kept(8, 6, QImage::Format_ARGB32);
+    kept.fill(Qt::red);
+    const uchar* keptPixels = kept.constBits();
+    recycler->giveBack(std::move(kept));
+    const QImage image = test::runTask(
+        awaited(decodeScreenshot(reply, QLatin1StringView("data"), WebPage::ImageFormat::png, {8, 6}, recycler)));
+    EXPECT_EQ(image.constBits(), keptPixels);
+    EXPECT_EQ(image.pixelColor(3, 2), QColor(0, 0, 255, 128));
+}
+
 } // namespace
 } // namespace zoetra
