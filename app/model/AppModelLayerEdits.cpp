@@ -3,6 +3,7 @@
 #include "app/model/FileChooser.hpp"
 #include "kit/core/text/TextCase.hpp"
 #include "kit/core/text/TextTrimming.hpp"
+#include "kit/core/timing/BeatGrid.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <QImageReader>
@@ -41,18 +42,6 @@ std::string fieldLabel(AppModel::LayerField field)
     return {};
 }
 
-/// The index of the beat nearest to `t` (the first of equally near ones) when it lies less than 0.06 s away.
-std::optional<std::size_t> nearBeat(const std::vector<double>& beats, double t)
-{
-    if (beats.empty())
-        return std::nullopt;
-    std::size_t nearest = 0;
-    for (std::size_t i = 1; i < beats.size(); ++i)
-        if (std::abs(beats[i] - t) < std::abs(beats[nearest] - t))
-            nearest = i;
-    return std::abs(beats[nearest] - t) < 0.06 ? std::optional(nearest) : std::nullopt;
-}
-
 /// The written form of one side of a layer's window, on a clock from 0 to `limit`.
 TimeRef windowReference(double t, double limit, const std::vector<double>& beats, bool snap)
 {
@@ -62,7 +51,7 @@ TimeRef windowReference(double t, double limit, const std::vector<double>& beats
     if (t >= limit - 0.0005)
         return TimeRef::end();
     if (snap)
-        if (const auto beat = nearBeat(beats, t))
+        if (const auto beat = beatNear(beats, t))
             return TimeRef::beat(static_cast<double>(*beat + 1));
     return TimeRef::ms(std::round(t * 1000));
 }
@@ -345,7 +334,7 @@ double AppModel::snapped(double t) const
     const ResolvedScene* scene = selectedScene();
     if (!scene)
         return t;
-    const auto beat = nearBeat(scene->beats, t);
+    const auto beat = beatNear(scene->beats, t);
     return beat ? scene->beats[*beat] : t;
 }
 

@@ -1,16 +1,13 @@
 #include "app/views/inspector/MotionFacts.hpp"
 
 #include "kit/core/text/Numbers.hpp"
+#include "kit/core/timing/BeatGrid.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace zoetra::motionFacts {
 namespace {
-
-/// A time this close to a beat falls on it.
-constexpr double onBeat = 0.06;
 
 constexpr std::array<std::string_view, 3> builtInLayerTypes{"Text", "Image", "Shape"};
 
@@ -23,14 +20,8 @@ Span onScreen(const ResolvedScene::Layer& layer, double sceneDuration)
 
 std::optional<int> beatAt(double t, const std::vector<double>& beats)
 {
-    if (beats.empty())
-        return std::nullopt;
-    std::size_t nearest = 0;
-    for (std::size_t i = 1; i < beats.size(); ++i)
-        if (std::abs(beats[i] - t) < std::abs(beats[nearest] - t))
-            nearest = i;
-    if (std::abs(beats[nearest] - t) < onBeat)
-        return static_cast<int>(nearest) + 1;
+    if (const std::optional<std::size_t> beat = beatNear(beats, t))
+        return static_cast<int>(*beat) + 1;
     return std::nullopt;
 }
 

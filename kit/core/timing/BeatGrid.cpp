@@ -9,6 +9,17 @@
 
 namespace zoetra {
 
+std::optional<std::size_t> beatNear(const std::vector<double>& beats, double t)
+{
+    if (beats.empty())
+        return std::nullopt;
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        if (std::abs(beats[i] - t) < std::abs(beats[nearest] - t))
+            nearest = i;
+    return std::abs(beats[nearest] - t) < onBeatSeconds ? std::optional(nearest) : std::nullopt;
+}
+
 BeatGrid BeatGrid::fixed(double bpm, double offset, long long beatsPerBar, double duration)
 {
     BeatGrid grid;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +34,13 @@ struct BeatGrid {
 
     friend bool operator==(const BeatGrid&, const BeatGrid&) = default;
 };
+
+/// How near a beat a time must lie to count as on it.
+constexpr double onBeatSeconds = 0.06;
+
+/// The index of the beat in `beats` nearest to `t` (the first of equally near
+/// ones) when it lies less than `onBeatSeconds` away; none otherwise. Snapping
+/// and the beat shown for a time both follow this one rule.
+std::optional<std::size_t> beatNear(const std::vector<double>& beats, double t);
 
 } // namespace zoetra
