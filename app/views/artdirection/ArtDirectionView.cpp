@@ -9,7 +9,7 @@
 #include "app/views/artdirection/StartingPoint.hpp"
 #include "app/views/artdirection/WebsiteImportCard.hpp"
 #include "app/views/kit/BrandColors.hpp"
-#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SeparatorLine.hpp"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -60,12 +60,7 @@ ArtDirectionView::ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser>
     scroll_->viewport()->setAutoFillBackground(false);
     centred->setAutoFillBackground(false);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::WindowText, semantic::separator());
-    divider->setPalette(line);
+    QFrame* divider = separatorLine(QFrame::HLine);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

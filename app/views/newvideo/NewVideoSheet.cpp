@@ -10,6 +10,7 @@
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SeparatorLine.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/newvideo/DisclosureHeader.hpp"
 #include "app/views/newvideo/FormatTile.hpp"
@@ -127,12 +128,7 @@ NewVideoSheet::NewVideoSheet(AppModel& model, std::shared_ptr<FileChooser> files
     scroll->setWidget(form);
     layout->addWidget(scroll, 1);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::WindowText, semantic::separator());
-    divider->setPalette(line);
+    QFrame* divider = separatorLine(QFrame::HLine);
     layout->addWidget(divider);
     layout->addWidget(makeFooter());
 

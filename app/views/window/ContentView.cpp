@@ -5,6 +5,7 @@
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SeparatorLine.hpp"
 #include "app/views/newvideo/NewVideoSheet.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 #include "app/views/storyboard/StoryboardView.hpp"
@@ -38,17 +39,6 @@ QWidget* contentPlace(const QString& name)
     return made;
 }
 
-QFrame* contentDivider(QFrame::Shape shape)
-{
-    auto* line = new QFrame;
-    line->setFrameShape(shape);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, semantic::separator());
-    line->setPalette(palette);
-    return line;
-}
-
 } // namespace
 
 ContentView::ContentView(AppModel& model, ContentServices services, QWidget* parent)
@@ -61,10 +51,10 @@ ContentView::ContentView(AppModel& model, ContentServices services, QWidget* par
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(toolbar_);
-    stack->addWidget(contentDivider(QFrame::HLine));
+    stack->addWidget(separatorLine(QFrame::HLine));
     stack->addWidget(errorLine_);
     stack->addWidget(makeSplit(), 1);
-    stack->addWidget(stripDivider_ = contentDivider(QFrame::HLine));
+    stack->addWidget(stripDivider_ = separatorLine(QFrame::HLine));
     stripPlace_ = contentPlace(QStringLiteral("stripPlace"));
     stripPlace_->setFixedHeight(stripHeight);
     stack->addWidget(stripPlace_);
