@@ -115,7 +115,7 @@ private:
     WebEnginePage& owner_;
 };
 
-WebEnginePage::WebEnginePage(QObject* parent)
+WebEnginePage::WebEnginePage(QColor backdrop, QObject* parent)
     : WebPage(parent), schemeBridge_(std::make_unique<SchemeBridge>(schemeHandler_))
 {
     profile_ = new QWebEngineProfile(this);
@@ -136,7 +136,8 @@ WebEnginePage::WebEnginePage(QObject* parent)
     view_ = std::make_unique<QWebEngineView>();
     auto* page = new Page(profile_, *this);
     page->setParent(view_.get());
-    page->setBackgroundColor(Qt::transparent);
+    backdrop.setAlpha(255);
+    page->setBackgroundColor(backdrop);
     view_->setPage(page);
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         // Scripts of the old document will never report back.

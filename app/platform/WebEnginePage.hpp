@@ -35,7 +35,10 @@ class WebEnginePage : public WebPage {
     Q_OBJECT
 
 public:
-    explicit WebEnginePage(QObject* parent = nullptr);
+    /// `backdrop` shows wherever the page itself is transparent. It is made
+    /// opaque: Qt WebEngine draws a view with a translucent background above
+    /// every widget laid over it, so nothing placed on the preview would show.
+    explicit WebEnginePage(QColor backdrop, QObject* parent = nullptr);
     ~WebEnginePage() override;
 
     QCoro::Task<void> load(QUrl url) override;

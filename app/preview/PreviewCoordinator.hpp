@@ -18,7 +18,7 @@ namespace zoetra {
 /// Keeps the player page of the live preview in step with what the stage wants
 /// shown, and reports what happens in the page.
 ///
-///     auto page = std::make_unique<WebEnginePage>();    // any WebPage
+///     auto page = std::make_unique<WebEnginePage>(backdrop);    // any WebPage
 ///     auto* view = page->view();                          // placed on the stage
 ///     PreviewCoordinator preview(std::move(page));        // requests the player
 ///     connect(&preview, &PreviewCoordinator::eventReported, &model, &AppModel::handlePreview);

@@ -10,6 +10,7 @@
 #include "app/tools/LoopbackToolHost.hpp"
 #include "app/views/dialogs/FileDialogs.hpp"
 #include "app/views/kit/LightAppearance.hpp"
+#include "app/views/kit/SemanticColors.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
 #include "kit/support/InotifyFileWatcher.hpp"
 #include "kit/support/ProjectHistory.hpp"
@@ -62,7 +63,7 @@ ReelcraftApp::ReelcraftApp(QApplication& application, Platform platform)
     VideoExporter::Options exportOptions;
     exportOptions.notifier = notifier;
     const auto previewPage = [] {
-        auto page = std::make_unique<WebEnginePage>();
+        auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());
         QWidget* view = page->view();
         return std::pair<std::unique_ptr<WebPage>, QWidget*>{std::move(page), view};
     };

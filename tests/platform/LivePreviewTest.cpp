@@ -71,7 +71,7 @@ TEST(LivePreview, showsTheSceneAtThePlayheadAndReportsItsErrors)
     test::writeFile(project.path() / "scenes/colours/Layers.tsx", sceneSource);
     ASSERT_EQ(test::bundleScene(project.path(), "colours"), "");
 
-    auto page = std::make_unique<WebEnginePage>();
+    auto page = std::make_unique<WebEnginePage>(Qt::white);
     QWebEngineView* view = page->view();
     view->resize(320, 180);
     view->show();
@@ -114,7 +114,7 @@ TEST(LivePreview, showsTheSceneAtThePlayheadAndReportsItsErrors)
 TEST(LivePreview, opensTheDeveloperToolsOnRequest)
 {
     ASSERT_TRUE(test::webEnginePrepared);
-    WebEnginePage page;
+    WebEnginePage page(Qt::white);
     QWebEngineView* tools = page.showDeveloperTools();
     ASSERT_TRUE(tools);
     EXPECT_TRUE(tools->isVisible());

@@ -33,7 +33,7 @@ window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready', answer });
 </script></body></html>)");
     writeFile(folder.path() / "project/.zoetra/build/answer.mjs", "export const answer = 42;");
 
-    WebEnginePage page;
+    WebEnginePage page(Qt::white);
     page.schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
     page.schemeHandler().projectRoot = folder.path() / "project";
     QJsonArray messages;
@@ -77,7 +77,7 @@ window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready' });
         SCOPED_TRACE(c.name);
         test::FixtureSite site;
         site.page("/frame", "<script>parent.outsideFrameRan = true</script>");
-        WebEnginePage page;
+        WebEnginePage page(Qt::white);
         if (c.ownWebFolder)
             page.schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
         QJsonArray messages;

@@ -3,6 +3,7 @@
 // the bounds the page reports for the selected layer.
 #include "app/platform/WebEnginePage.hpp"
 #include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/PreviewFrame.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 #include "app/views/stage/SelectionOverlay.hpp"
@@ -41,7 +42,7 @@ TEST(StageLivePreview, showsTheSampleSceneWithTheBoxAroundTheSelectedLayer)
     ASSERT_TRUE(model.buildVersions().contains(sceneId));
     model.setPlayhead(1.5);
 
-    auto page = std::make_unique<WebEnginePage>();
+    auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());
     QWebEngineView* view = page->view();
     PreviewStage stage(model, std::move(page), view);
     stage.resize(1000, 680);

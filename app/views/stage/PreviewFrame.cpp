@@ -1,22 +1,49 @@
 #include "app/views/stage/PreviewFrame.hpp"
 
+#include "app/views/kit/SemanticColors.hpp"
+
+#include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
 
 namespace zoetra {
 
-PreviewFrame::PreviewFrame(QWidget* pageView, QWidget* parent) : QWidget(parent), pageView_(pageView)
+/// The stage's background drawn into the frame's four corners, outside the
+/// rounded rectangle, with smooth edges; it lies on the page's view and lets
+/// every click through.
+class PreviewFrame::Corners : public QWidget {
+public:
+    explicit Corners(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainterPath outside;
+        outside.addRect(QRectF(rect()));
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(outside.subtracted(rounded), semantic::stageBackground());
+    }
+};
+
+PreviewFrame::PreviewFrame(QWidget* pageView, QWidget* parent)
+    : QWidget(parent), pageView_(pageView), corners_(new Corners(this))
 {
     pageView_->setParent(this);
     pageView_->show();
+    corners_->raise();
 }
 
 void PreviewFrame::resizeEvent(QResizeEvent*)
 {
     pageView_->setGeometry(rect());
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    corners_->setGeometry(rect());
 }
 
 } // namespace zoetra

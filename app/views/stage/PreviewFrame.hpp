@@ -4,9 +4,9 @@
 
 namespace zoetra {
 
-/// The rounded window onto the live preview: the page's view fills it, and it
-/// clips everything laid over the page (overlays, shimmer, status) to a
-/// rectangle with corners of radius 8.
+/// The rounded window onto the live preview: the page's view fills it, and its
+/// corners outside a rounded rectangle of radius 8 show the stage behind. The
+/// overlays are laid over the page as the frame's children.
 class PreviewFrame : public QWidget {
     Q_OBJECT
 public:
@@ -20,7 +20,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class Corners;
+
     QWidget* pageView_;
+    Corners* corners_;
 };
 
 } // namespace zoetra

@@ -23,8 +23,6 @@
 namespace zoetra {
 namespace {
 
-/// The stage's light grey, white level 0.93.
-const QColor stageGrey = QColor::fromRgbF(0.93f, 0.93f, 0.93f);
 constexpr double shimmerStrength = 0.55;
 
 QLabel* headerLabel(QFont::Weight weight, const QColor& color)
@@ -251,7 +249,7 @@ void PreviewStage::openTextEditing()
 void PreviewStage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), stageGrey);
+    painter.fillRect(rect(), semantic::stageBackground());
 }
 
 } // namespace zoetra

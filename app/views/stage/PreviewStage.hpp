@@ -29,7 +29,7 @@ struct ResolvedScene;
 /// orange; and the place of the timeline panel. It keeps no state of its own:
 /// it shows the model and acts only through it.
 ///
-///   auto page = std::make_unique<WebEnginePage>();
+///   auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());
 ///   QWidget* view = page->view();
 ///   auto* stage = new PreviewStage(model, std::move(page), view);
 ///   stage->timelineSlot()->layout()->addWidget(timelinePanel);

@@ -1,0 +1,195 @@
+// What the X server shows of the main window's stage over the live preview: a
+// widget grab paints the widgets into an image and never shows how they are
+// composed with the web view, so these tests read the screen itself.
+#include "app/model/AppModel.hpp"
+#include "app/views/ReelcraftApp.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/stage/ErrorCard.hpp"
+#include "app/views/stage/InlineTextEditor.hpp"
+#include "app/views/stage/PreviewArea.hpp"
+#include "app/views/stage/PreviewFrame.hpp"
+#include "app/views/stage/PreviewStage.hpp"
+#include "app/views/stage/SelectionOverlay.hpp"
+#include "kit/agents/ShellEnvironment.hpp"
+#include "kit/support/SettingsStore.hpp"
+
+#include "testing/FakeNotificationCentre.hpp"
+#include "testing/Files.hpp"
+#include "testing/TemporaryHome.hpp"
+#include "testing/WaitUntil.hpp"
+#include "testing/WebEngineSetup.hpp"
+#include "testing/WidgetShots.hpp"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// What the X server shows in `widget`'s rectangle, kept beside the widget shots.
+QImage screenOf(QWidget& widget, const QString& name)
+{
+    const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    QDir().mkpath(test::screenshotFolder());
+    image.save(test::screenshotFolder() + QStringLiteral("/screen-") + name + QStringLiteral(".png"));
+    return image;
+}
+
+/// How many pixels of `rect` in `image` are within `tolerance` of `colour`.
+int pixelsNear(const QImage& image, QRect rect, const QColor& colour, int tolerance)
+{
+    int count = 0;
+    rect = rect.intersected(image.rect());
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += test::near(image.pixelColor(x, y), colour, tolerance) ? 1 : 0;
+    return count;
+}
+
+/// How many pixels of `rect` became `colour` (within `tolerance`) from `before` to `after`.
+int pixelsTurned(const QImage& before, const QImage& after, QRect rect, const QColor& colour, int tolerance)
+{
+    int count = 0;
+    rect = rect.intersected(after.rect()).intersected(before.rect());
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += test::near(after.pixelColor(x, y), colour, tolerance) &&
+                             !test::near(before.pixelColor(x, y), colour, tolerance)
+                         ? 1
+                         : 0;
+    return count;
+}
+
+/// The real application, past onboarding, with the sample open in Edit at 1.5 s.
+class StageOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::webEnginePrepared);
+        settings.set(std::string(ReelcraftApp::onboardingKey), true);
+        app = std::make_unique<ReelcraftApp>(*qobject_cast<QApplication*>(qApp),
+                                             ReelcraftApp::Platform{settings, shell, [] {
+                                                                        return std::make_shared<test::FakeNotificationCentre>();
+                                                                    }});
+        app->start();
+        AppModel& model = app->model();
+        ASSERT_TRUE(test::waitUntil([&] { return model.project() && !model.scenes().empty(); }, 60s))
+            << model.loadError().value_or("");
+        ASSERT_TRUE(test::waitUntil([&] { return model.buildVersions().contains(sceneId); }, 120s));
+        model.setWorkspaceTab(WorkspaceTab::edit);
+        model.setSelectedSceneID(sceneId);
+        model.setPlayhead(1.5);
+        stage = app->mainWindow().findChild<PreviewStage*>();
+        ASSERT_NE(stage, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->mainWindow()));
+        // The page has drawn the scene once the screen shows its dark background in the frame.
+        ASSERT_TRUE(test::waitUntil([&] {
+            const QImage shot = screenOf(*stage->frame(), "frame");
+            return shot.pixelColor(shot.width() / 8, shot.height() / 8).lightness() < 60;
+        }, 90s)) << "the scene on the screen";
+    }
+
+    AppModel& model() { return app->model(); }
+    SelectionOverlay& overlay() { return *stage->selectionOverlay(); }
+
+    /// Selects the title and waits for the page to report its bounds.
+    void selectTitle()
+    {
+        model().select(std::string("title"));
+        ASSERT_TRUE(test::waitUntil([&] { return model().selectionRect().has_value() && overlay().showsBox(); }, 60s))
+            << "the page reports the title's bounds";
+    }
+
+    const std::string sceneId = "01-hello";
+    test::TemporaryHome home;
+    InMemorySettingsStore settings;
+    std::shared_ptr<ShellEnvironment> shell = std::make_shared<ShellEnvironment>(
+        ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/usr/bin:/bin"}});
+    std::unique_ptr<ReelcraftApp> app;
+    PreviewStage* stage = nullptr;
+};
+
+TEST_F(StageOnScreen, theSelectionBoxAndItsHandlesShowOverThePreview)
+{
+    const QImage before = screenOf(*stage->frame(), "stage-unselected");
+    ASSERT_NO_FATAL_FAILURE(selectTitle());
+    const QRect box = overlay().box().toAlignedRect();
+    const QRect border = box.adjusted(-2, -2, 2, 2);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return pixelsTurned(before, screenOf(*stage->frame(), "stage-selected"), border, brand::selection(), 16) >
+                   40;
+        },
+        10s))
+        << "the box's blue border on the screen's pixels";
+    const QImage after = screenOf(*stage->frame(), "stage-selected");
+
+    // The knob above the box: white inside a blue ring.
+    const QPoint knob = selectionGeometry::knob(overlay().box()).center().toPoint();
+    EXPECT_TRUE(test::near(after.pixelColor(knob), Qt::white, 16)) << after.pixelColor(knob).name().toStdString();
+    EXPECT_GT(pixelsNear(after, QRect(knob - QPoint(7, 7), QSize(15, 15)), brand::selection(), 40), 6);
+    // Each corner handle: a white square.
+    for (const QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+        EXPECT_GT(pixelsNear(after, QRect(corner - QPoint(2, 2), QSize(5, 5)), Qt::white, 24), 10)
+            << corner.x() << "," << corner.y();
+}
+
+TEST_F(StageOnScreen, theInlineEditorShowsWhatIsTypedAtTheEndOfTheText)
+{
+    ASSERT_NO_FATAL_FAILURE(selectTitle());
+    QTest::mouseDClick(&overlay(), Qt::LeftButton, {}, overlay().box().center().toPoint());
+    ASSERT_TRUE(test::waitUntil([&] { return stage->textEditor() != nullptr; }));
+    InlineTextEditor& editor = *stage->textEditor();
+    ASSERT_TRUE(test::waitUntil([&] { return editor.field()->hasFocus(); }));
+    QTest::keyClicks(editor.field(), QStringLiteral("XY"));
+    EXPECT_EQ(editor.field()->toPlainText(), "Make videos that moveXY");
+    ASSERT_TRUE(test::waitUntil([&] {
+        return test::readFile(home.sample() / "scenes" / sceneId / "scene.json").find("Make videos that moveXY") !=
+               std::string::npos;
+    }));
+
+    // The editor's light box with its accent border is on the screen over the dark scene.
+    const QRect field = QRect(editor.field()->mapTo(stage->frame(), QPoint(0, 0)), editor.field()->size());
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QImage shot = screenOf(*stage->frame(), "stage-inline-editor");
+        return shot.pixelColor(field.left() + 2, field.center().y()).lightness() > 180;
+    }, 10s)) << "the field's light material";
+    const QImage shot = screenOf(*stage->frame(), "stage-inline-editor");
+    const QRect frame = field.adjusted(-16, -12, 16, 12);
+    EXPECT_GT(pixelsNear(shot, frame, semantic::accent(), 40), 40) << "the accent border";
+    // The typed text is dark ink inside the field.
+    int ink = 0;
+    for (int x = field.left(); x <= field.right(); ++x)
+        ink += shot.pixelColor(x, field.center().y()).lightness() < 110 ? 1 : 0;
+    EXPECT_GT(ink, 10) << "text in the field";
+}
+
+TEST_F(StageOnScreen, aSceneThatFailsToBuildShowsItsErrorCard)
+{
+    test::writeFile(home.sample() / "scenes" / sceneId / "Underline.tsx", "export default function Underline( {\n");
+    ASSERT_TRUE(test::waitUntil([&] { return model().buildErrors().contains(sceneId); }, 60s));
+    ErrorCard& card = *stage->area()->errorCard();
+    ASSERT_TRUE(test::waitUntil([&] { return card.isVisible(); }));
+
+    const QRect onArea = card.geometry();
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QImage shot = screenOf(*stage->area(), "stage-error-card");
+        return pixelsNear(shot, onArea, semantic::red(), 40) > 20;
+    }, 10s)) << "the card's red title on the screen";
+    const QImage shot = screenOf(*stage->area(), "stage-error-card");
+    EXPECT_GT(shot.pixelColor(onArea.left() + 6, onArea.bottom() - 6).lightness(), 200) << "the card's light material";
+}
+
+} // namespace
+} // namespace zoetra
