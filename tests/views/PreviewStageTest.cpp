@@ -360,6 +360,8 @@ TEST_F(Stage, doubleClickingATextLayerOpensTheEditorWhichWritesEveryKeystroke)
     QTextEdit* field = editor->field();
     EXPECT_EQ(field->toPlainText(), "Hi");
     ASSERT_TRUE(test::waitUntil([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, QStringLiteral("!"));
+    EXPECT_NE(sceneFile().find("\"text\": \"Hi!\""), std::string::npos) << "typing goes on at the end: " << sceneFile();
 
     field->selectAll();
     for (const auto& [key, text] : std::vector<std::pair<Qt::Key, std::string>>{{Qt::Key_Y, "y"}, {Qt::Key_O, "yo"}}) {

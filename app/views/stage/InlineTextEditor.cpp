@@ -47,6 +47,8 @@ InlineTextEditor::InlineTextEditor(AppModel& model, std::string layerId, QWidget
     if (const auto spec = model_.textParam(layerId_))
         if (const JSONValue value = model_.value(*spec, layerId_); value.isString())
             field_->setPlainText(QString::fromStdString(value.asString()));
+    // Typing goes on from the end of the loaded text.
+    field_->moveCursor(QTextCursor::End);
     connect(field_, &QTextEdit::textChanged, this, &InlineTextEditor::textEdited);
     place(model_.selectionRect());
     show();
