@@ -4,6 +4,7 @@
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/StepBadge.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
+#include "app/views/kit/ElidedLabel.hpp"
 #include "app/views/kit/WorkingStatus.hpp"
 
 #include "testing/WaitUntil.hpp"
@@ -111,6 +112,23 @@ TEST(WorkingStatus, showsTheTitleTheDetailAndTheBadgeOnlyWithSteps)
     EXPECT_EQ(shot.pixelColor(badgeMiddle + QPoint(-badge->width() / 2 + 4, 0)), brand::lime());
 }
 
+TEST(WorkingStatus, aTitleTooLongForItsPlaceEndsInAnEllipsis)
+{
+    QWidget surface;
+    auto* status = new WorkingStatus(false, &surface);
+    new QVBoxLayout(&surface);
+    surface.layout()->addWidget(status);
+    status->present(workingStatusText::shown({"project", std::nullopt, {}, std::nullopt, 0, std::nullopt}));
+    surface.resize(110, 44);
+    surface.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
+    const ElidedLabel& title = status->titleLabel();
+    EXPECT_EQ(title.text(), "Working on the video") << "the whole title stays the label's text";
+    EXPECT_TRUE(title.shownText().endsWith(QString::fromStdString(ellipsis))) << title.shownText().toStdString();
+    EXPECT_LE(title.fontMetrics().horizontalAdvance(title.shownText()), title.width());
+    EXPECT_LE(status->width(), surface.width()) << "the status never widens its place";
+}
+
 TEST(ShimmerGeometry, bandIsAThirdOfTheWidthButNeverUnder60)
 {
     EXPECT_DOUBLE_EQ(shimmerGeometry::bandWidth(100), 60);
@@ -173,6 +191,17 @@ TEST_F(ShimmerOverACard, addsALimeLightAndATurningBorderAndLetsClicksThrough)
     ASSERT_TRUE(test::waitUntil([&] { return !shimmer_->animating(); }));
     EXPECT_FALSE(shimmer_->isVisible());
     EXPECT_EQ(test::screenshot(card_, "shimmer-off").pixelColor(202, 60), cardColor);
+}
+
+TEST_F(ShimmerOverACard, stopsItsFramesWhenItIsTurnedOffBeforeItBecameVisible)
+{
+    // A turn that ends at once: the fade out starts from zero and ends at zero.
+    card_.show();
+    shimmer_->setActive(true);
+    shimmer_->setActive(false);
+    ASSERT_TRUE(test::waitUntil([&] { return !shimmer_->animating(); }));
+    EXPECT_FALSE(shimmer_->isVisible());
+    EXPECT_EQ(shimmer_->visibility(), 0);
 }
 
 TEST_F(ShimmerOverACard, followsTheSizeOfItsView)

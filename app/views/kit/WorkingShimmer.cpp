@@ -34,6 +34,8 @@ WorkingShimmer::WorkingShimmer(QWidget* target, double cornerRadius, double stre
     fade_.setEasingCurve(QEasingCurve::InOutQuad);
     connect(&fade_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { followVisibility(value.toDouble()); });
+    // A fade whose start and end are equal never reports a value: its end settles the state.
+    connect(&fade_, &QVariantAnimation::finished, this, [this] { followVisibility(fade_.endValue().toDouble()); });
 }
 
 void WorkingShimmer::setActive(bool active)

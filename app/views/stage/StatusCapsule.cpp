@@ -28,12 +28,10 @@ StatusCapsule::StatusCapsule(AppModel& model, QWidget* parent)
     parent->installEventFilter(this);
     motion_.setDuration(300);
     motion_.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&motion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        presence_ = value.toDouble();
-        setVisible(presence_ > 0);
-        place();
-        update();
-    });
+    connect(&motion_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { follow(value.toDouble()); });
+    // A motion whose start and end are equal never reports a value: its end settles the capsule.
+    connect(&motion_, &QVariantAnimation::finished, this, [this] { follow(motion_.endValue().toDouble()); });
     hide();
 }
 
@@ -53,6 +51,14 @@ void StatusCapsule::present(bool shown, const std::string& scopeKey)
         show();
         raise();
     }
+}
+
+void StatusCapsule::follow(double presence)
+{
+    presence_ = presence;
+    setVisible(presence_ > 0);
+    place();
+    update();
 }
 
 void StatusCapsule::place()

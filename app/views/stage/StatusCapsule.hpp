@@ -27,6 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void follow(double presence);
     void place();
 
     ModelWorkingStatus* status_;

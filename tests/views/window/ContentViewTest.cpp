@@ -14,6 +14,8 @@
 #include "testing/FakeWebPage.hpp"
 #include "testing/ModelRig.hpp"
 #include "testing/ProjectFixture.hpp"
+#include "testing/RunTask.hpp"
+#include "testing/ScriptedTurns.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
@@ -168,6 +170,53 @@ TEST_F(MainWindowRig, exportWaitsForAVideoAndCtrlEOpensTheSheetOnlyThen)
     EXPECT_EQ(content().exportSheet()->windowModality(), Qt::WindowModal);
     EXPECT_EQ(exportSheet()->summary(), "2 scenes \u00B7 3.50s \u00B7 1280\u00D7720 \u00B7 30 fps");
     test::screenshot(*exportSheet(), "export-sheet-options");
+}
+
+/// Counts the timer events the whole application receives: every Qt timer,
+/// animation and frame pump of an idle window shows up here.
+class TimerWakeUps : public QObject {
+public:
+    TimerWakeUps() { qApp->installEventFilter(this); }
+    ~TimerWakeUps() override { qApp->removeEventFilter(this); }
+    /// The wake-ups during `span` of real time.
+    int over(std::chrono::milliseconds span)
+    {
+        count_ = 0;
+        QTest::qWait(static_cast<int>(span.count()));
+        return count_;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int count_ = 0;
+};
+
+TEST_F(MainWindowRig, theWindowComesToRestOnceAGenerationWithAnAgentThatAnswersAtOnceHasEnded)
+{
+    project.write("storyboard.json", R"({"status":"draft","targetSeconds":4,"cards":[]})");
+    rig.agents.installed = {"claude-code"};
+    test::runTask(model().redetectAgents());
+    openProject();
+    model().setSelectedSceneID("intro");
+    test::ScriptedTurns turns(rig);
+    model().generateVideo();
+    turns.finish("project");
+    turns.finish("scene:intro");
+    turns.finish("scene:outro");
+    turns.finish("project");
+    rig.advance(2s);
+    ASSERT_EQ(model().busyScopes().size(), 0u);
+
+    TimerWakeUps wakeUps;
+    wakeUps.over(1s); // the fades that the end of the turns started
+    EXPECT_LE(wakeUps.over(1s), 2) << "timer wake-ups in a second of an idle window";
 }
 
 TEST_F(MainWindowRig, narrowingTheWindowKeepsTheWorkspaceAndSidebarLimits)
