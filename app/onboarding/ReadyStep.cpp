@@ -23,16 +23,25 @@ constexpr double ringPeriod = 2.2;
 constexpr double ringStagger = 0.7;
 constexpr double ringSide = 120;
 constexpr int ringCount = 3;
+constexpr double ringLargestScale = 2.4;
+constexpr int ringsPlaceHeight = 190;
 
 /// The ease-out of the rings: fast at first, slowing to a stop.
 double easeOut(double progress) { return 1 - std::pow(1 - progress, 3); }
 
 } // namespace
 
-/// The 190-point area behind the mark where the rings pulse.
+/// The rings pulsing out from behind the mark, over the whole square that the
+/// largest one needs, lying under the step's texts and buttons.
 class ReadyStep::Rings : public QWidget {
 public:
-    explicit Rings(const ReadyStep& step) : step_(step) { setFixedHeight(190); }
+    explicit Rings(ReadyStep& step) : QWidget(&step), step_(step)
+    {
+        const int side = static_cast<int>(std::ceil(ringSide * ringLargestScale)) + 2;
+        setFixedSize(side, side);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        lower();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -62,12 +71,13 @@ ReadyStep::Ring ReadyStep::ringAt(int index, double seconds)
     if (since < 0)
         return {};
     const double progress = easeOut(std::fmod(since, ringPeriod) / ringPeriod);
-    return {0.5 * (1 - progress), 0.6 + 1.8 * progress};
+    return {0.5 * (1 - progress), 0.6 + (ringLargestScale - 0.6) * progress};
 }
 
 ReadyStep::ReadyStep(const std::string& agentName, const std::string& modelLabel, ReferenceClock clock,
                      QWidget* parent)
-    : QWidget(parent), now_(std::move(clock)), rings_(new Rings(*this)), mark_(new FloatingMark(96, now_, rings_)),
+    : QWidget(parent), now_(std::move(clock)), ringsPlace_(new QWidget), rings_(new Rings(*this)),
+      mark_(new FloatingMark(96, now_, rings_)),
       line_(plainLabel(brand::systemFont(14.5), brand::withOpacity(Qt::white, 0.58),
                        QString::fromStdString(permissionsRules::readyLine(agentName, modelLabel)))),
       sample_(new BrandButton(BrandButton::Style::ghost, QStringLiteral("Explore the sample"))),
@@ -76,7 +86,8 @@ ReadyStep::ReadyStep(const std::string& agentName, const std::string& modelLabel
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
     column->addStretch();
-    column->addWidget(rings_);
+    ringsPlace_->setFixedHeight(ringsPlaceHeight);
+    column->addWidget(ringsPlace_);
 
     QFont titleFont = brand::systemFont(44, QFont::Medium);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -1.6);
@@ -116,6 +127,10 @@ ReadyStep::ReadyStep(const std::string& agentName, const std::string& modelLabel
 
 QString ReadyStep::line() const { return line_->text(); }
 
+QRect ReadyStep::ringsArea() const { return rings_->geometry(); }
+
+QRect ReadyStep::ringsPlace() const { return ringsPlace_->geometry(); }
+
 double ReadyStep::elapsed() const { return shownAt_ ? now_() - *shownAt_ : 0; }
 
 void ReadyStep::showEvent(QShowEvent*)
@@ -127,6 +142,14 @@ void ReadyStep::showEvent(QShowEvent*)
 }
 
 void ReadyStep::hideEvent(QHideEvent*) { clock_.stop(); }
+
+void ReadyStep::resizeEvent(QResizeEvent*)
+{
+    layout()->activate();
+    QRect square = rings_->rect();
+    square.moveCenter(ringsPlace_->geometry().center());
+    rings_->move(square.topLeft());
+}
 
 void ReadyStep::advance()
 {

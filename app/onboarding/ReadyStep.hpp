@@ -40,6 +40,9 @@ public:
     BrandButton& sampleButton() const { return *sample_; }
     BrandButton& firstVideoButton() const { return *firstVideo_; }
     bool animating() const { return clock_.isActive(); }
+    /// Where the rings are drawn, and their 190-point place in the column.
+    QRect ringsArea() const;
+    QRect ringsPlace() const;
 
 signals:
     /// true: make a first video; false: explore the sample.
@@ -48,6 +51,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Rings;
@@ -57,6 +61,8 @@ private:
     ReferenceClock now_;
     std::optional<double> shownAt_;
     QTimer clock_;
+    /// The 190-point place of the rings in the column; the rings spread beyond it.
+    QWidget* ringsPlace_;
     Rings* rings_;
     FloatingMark* mark_;
     QLabel* line_;

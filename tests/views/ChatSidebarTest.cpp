@@ -566,6 +566,19 @@ TEST_F(ChatSidebarTest, screenshotOfAChatWithAPendingApproval)
     model().approveEverything();
 }
 
+TEST_F(ChatSidebarTest, aLongStatusLineWrapsInsideThePane)
+{
+    const std::string text = "Heads-up: this also changed things other scenes use. Undo it from the history if "
+                             "that was not meant.";
+    model().setChats({{"scene:intro", {ChatItem::make(Kind::status, text)}}});
+    model().setSidebarTab(SidebarTab::chat);
+    settleLayout();
+    QLabel& line = *static_cast<ChatRow*>(list().row(list().rowKeys().at(0)))->textLabel();
+    EXPECT_EQ(line.text().toStdString(), text);
+    EXPECT_LE(line.mapTo(&sidebar, QPoint(line.width(), 0)).x(), sidebar.width()) << "within the pane";
+    EXPECT_GE(line.height(), 2 * line.fontMetrics().lineSpacing()) << "on more than one line";
+}
+
 TEST_F(ChatSidebarTest, screenshotOfAWorkingTurnAwayFromTheChat)
 {
     useLightAppearance(*qApp);

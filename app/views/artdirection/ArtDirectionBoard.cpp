@@ -117,7 +117,7 @@ QWidget* ArtDirectionBoard::makePalette()
 {
     auto* palette = new QWidget;
     paletteGrid_ = new AdaptiveGrid(150, 14, palette);
-    addColour_ = new AddCard(QStringLiteral("Add colour"), SwatchCard::cardHeight);
+    addColour_ = new AddCard(QStringLiteral("Add colour"), SwatchCard::cardHeight());
     paletteGrid_->addWidget(addColour_);
     connect(addColour_, &QAbstractButton::clicked, this,
             [this] { model_.updateArtDirection(edits::append(&ArtDirection::palette, edits::newSwatch())); });

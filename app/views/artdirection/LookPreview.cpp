@@ -6,6 +6,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "kit/core/text/LookColors.hpp"
 
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -59,6 +60,12 @@ LookPreview::LookPreview(ArtDirection art, QString title, std::optional<std::fil
     : QWidget(parent), art_(std::move(art)), title_(std::move(title)), root_(std::move(root))
 {
     setMinimumSize(80, 60);
+    // Black at 8 % under the ground, 4 down; Qt's blur radius is about twice the design's 10.
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(brand::withOpacity(Qt::black, 0.08));
+    shadow->setBlurRadius(20);
+    shadow->setOffset(0, 4);
+    setGraphicsEffect(shadow);
 }
 
 void LookPreview::setArt(ArtDirection art)

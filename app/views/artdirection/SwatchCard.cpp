@@ -10,10 +10,13 @@
 #include "app/views/kit/DraftField.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace zoetra {
 namespace {
@@ -22,6 +25,17 @@ constexpr int swatchPadding = 8;
 constexpr int swatchChipHeight = 104;
 constexpr int swatchFieldsInset = 4;
 constexpr int swatchUsageMaxLines = 3;
+constexpr int swatchFieldsTop = 10;
+constexpr int swatchFieldSpacing = 3;
+constexpr int leastCardHeight = 196;
+
+QFont nameFont() { return brand::systemFont(13, QFont::DemiBold); }
+QFont hexFont() { return brand::monospacedFont(11.5); }
+QFont usageFont() { return brand::systemFont(11); }
+
+/// A single-line field exactly one line of its font high.
+int lineFieldHeight(const QFont& font) { return QFontMetrics(font).height() + 2; }
+int usageHeight(int lines) { return lines * QFontMetrics(usageFont()).lineSpacing() + 4; }
 
 /// Plain fields draw no border or background of their own.
 void makeSwatchFieldPlain(QWidget& field, const QFont& font, const QColor& text)
@@ -39,24 +53,26 @@ void makeSwatchFieldPlain(QWidget& field, const QFont& font, const QColor& text)
 
 SwatchCard::SwatchCard(const ArtDirection::Swatch& swatch, QWidget* parent) : QWidget(parent), swatch_(swatch)
 {
-    setFixedHeight(cardHeight);
+    setFixedHeight(cardHeight());
     setMinimumWidth(120);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(swatchPadding + swatchFieldsInset, swatchPadding + swatchChipHeight + 10,
+    column->setContentsMargins(swatchPadding + swatchFieldsInset, swatchPadding + swatchChipHeight + swatchFieldsTop,
                                swatchPadding + swatchFieldsInset, swatchPadding);
-    column->setSpacing(3);
+    column->setSpacing(swatchFieldSpacing);
 
     nameField_ = new DraftField;
     nameField_->setFrame(false);
     nameField_->setPlaceholderText(QStringLiteral("Name"));
-    makeSwatchFieldPlain(*nameField_, brand::systemFont(13, QFont::DemiBold), semantic::primaryText());
+    makeSwatchFieldPlain(*nameField_, nameFont(), semantic::primaryText());
+    nameField_->setFixedHeight(lineFieldHeight(nameFont()));
     column->addWidget(nameField_);
 
     hexField_ = new QLineEdit;
     hexField_->setFrame(false);
     hexField_->setPlaceholderText(QStringLiteral("#000000"));
-    makeSwatchFieldPlain(*hexField_, brand::monospacedFont(11.5), semantic::secondaryText());
+    makeSwatchFieldPlain(*hexField_, hexFont(), semantic::secondaryText());
+    hexField_->setFixedHeight(lineFieldHeight(hexFont()));
     column->addWidget(hexField_);
 
     usageField_ = new QPlainTextEdit;
@@ -66,7 +82,7 @@ SwatchCard::SwatchCard(const ArtDirection::Swatch& swatch, QWidget* parent) : QW
     usageField_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     usageField_->document()->setDocumentMargin(0);
     usageField_->viewport()->setAutoFillBackground(false);
-    makeSwatchFieldPlain(*usageField_, brand::systemFont(11), semantic::secondaryText());
+    makeSwatchFieldPlain(*usageField_, usageFont(), semantic::secondaryText());
     column->addWidget(usageField_);
     column->addStretch(1);
 
@@ -184,7 +200,14 @@ void SwatchCard::fitUsageHeight()
                                               usageField_->toPlainText().isEmpty() ? QStringLiteral("x")
                                                                                     : usageField_->toPlainText());
     const int lines = std::clamp(needed.height() / std::max(1, metrics.lineSpacing()), 1, swatchUsageMaxLines);
-    usageField_->setFixedHeight(lines * metrics.lineSpacing() + 4);
+    usageField_->setFixedHeight(usageHeight(lines));
+}
+
+int SwatchCard::cardHeight()
+{
+    const int fields = lineFieldHeight(nameFont()) + lineFieldHeight(hexFont()) + usageHeight(swatchUsageMaxLines) +
+                       2 * swatchFieldSpacing;
+    return std::max(leastCardHeight, 2 * swatchPadding + swatchChipHeight + swatchFieldsTop + fields);
 }
 
 void SwatchCard::enterEvent(QEnterEvent* event)

@@ -16,7 +16,8 @@ class RemoveButton;
 
 /// One colour of the art direction's palette: a chip of the colour with a
 /// colour well and a remove button that fade in while the pointer is over the
-/// card, then the colour's name, hexadecimal value and usage. 196 high; the
+/// card, then the colour's name, hexadecimal value and usage. 196 high, or
+/// taller where the desktop's fonts need it for three lines of usage; the
 /// container gives the width.
 ///
 /// The card shows the swatch it is given (`setSwatch`, on every change of the
@@ -29,7 +30,8 @@ class SwatchCard : public QWidget {
 public:
     explicit SwatchCard(const ArtDirection::Swatch& swatch, QWidget* parent = nullptr);
 
-    static constexpr int cardHeight = 196;
+    /// The height of every swatch card (and of the tile that adds one).
+    static int cardHeight();
 
     void setSwatch(const ArtDirection::Swatch& swatch);
     const ArtDirection::Swatch& swatch() const { return swatch_; }

@@ -120,10 +120,11 @@ void ChatRow::buildError()
 void ChatRow::buildStatus()
 {
     text_ = plainLabel(brand::systemFont(10), semantic::tertiaryText(), QString::fromStdString(item_.text));
+    text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(text_, 0, Qt::AlignLeft);
+    column->addWidget(text_);
 }
 
 } // namespace zoetra

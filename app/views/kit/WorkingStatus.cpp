@@ -1,6 +1,7 @@
 #include "app/views/kit/WorkingStatus.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/ElidedLabel.hpp"
 #include "app/views/kit/FadingText.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
@@ -12,10 +13,9 @@
 namespace zoetra {
 
 WorkingStatus::WorkingStatus(bool compact, QWidget* parent)
-    : QWidget(parent), spinner_(new Spinner), title_(new QLabel), detail_(new FadingText), badge_(new StepBadge)
+    : QWidget(parent), spinner_(new Spinner), title_(new ElidedLabel), detail_(new FadingText), badge_(new StepBadge)
 {
     title_->setFont(brand::systemFont(compact ? 11.5 : 12, QFont::DemiBold));
-    title_->setTextFormat(Qt::PlainText);
     detail_->setFont(brand::systemFont(11));
     detail_->setColor(semantic::secondaryText());
 

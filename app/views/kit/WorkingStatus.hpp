@@ -4,9 +4,8 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace zoetra {
+class ElidedLabel;
 class FadingText;
 class Spinner;
 class StepBadge;
@@ -24,11 +23,13 @@ public:
 
     void present(const workingStatusText::Shown& shown);
     const workingStatusText::Shown& shown() const { return shown_; }
+    /// The title on one line, ending in "…" where the width runs out.
+    const ElidedLabel& titleLabel() const { return *title_; }
 
 private:
     workingStatusText::Shown shown_;
     Spinner* spinner_;
-    QLabel* title_;
+    ElidedLabel* title_;
     FadingText* detail_;
     StepBadge* badge_;
 };

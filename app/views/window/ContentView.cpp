@@ -6,6 +6,7 @@
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SeparatorLine.hpp"
+#include "app/views/kit/SeparatorSplitter.hpp"
 #include "app/views/newvideo/NewVideoSheet.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 #include "app/views/storyboard/StoryboardView.hpp"
@@ -90,10 +91,8 @@ QWidget* ContentView::makeSplit()
     background.setColor(QPalette::Window, semantic::windowBackground());
     sidebarPlace_->setPalette(background);
 
-    split_ = new QSplitter(Qt::Horizontal);
+    split_ = new SeparatorSplitter(Qt::Horizontal);
     split_->setChildrenCollapsible(false);
-    split_->setHandleWidth(1);
-    split_->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgba(0, 0, 0, 26); }"));
     split_->addWidget(workspace_);
     split_->addWidget(sidebarPlace_);
     split_->setStretchFactor(0, 1);

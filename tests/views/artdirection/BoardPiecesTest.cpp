@@ -44,7 +44,7 @@ class SwatchCardBound : public ::testing::Test {
 protected:
     SwatchCardBound()
     {
-        window.resize(220, SwatchCard::cardHeight + 20);
+        window.resize(220, SwatchCard::cardHeight() + 20);
         auto* layout = new QHBoxLayout(&window);
         layout->setContentsMargins(10, 10, 10, 10);
         card = new SwatchCard(stored);
@@ -125,6 +125,18 @@ TEST_F(SwatchCardBound, namesAndUsagesAreStoredOnEveryKeystroke)
     QTest::keyClicks(&card->usageField(), "!");
     EXPECT_EQ(stored.usage, "Highlights!");
     EXPECT_EQ(edits, 3);
+}
+
+TEST_F(SwatchCardBound, threeLinesOfUsageFitInsideTheCard)
+{
+    stored.usage = "Backgrounds and dark panels, the progress bar's track, and the ink of every caption that sits "
+                   "on paper, in every scene of the video";
+    card->setSwatch(stored);
+    card->layout()->activate();
+    const QPlainTextEdit& usage = card->usageField();
+    EXPECT_GE(usage.height(), 3 * usage.fontMetrics().lineSpacing()) << "three lines shown";
+    EXPECT_LE(usage.geometry().bottom(), card->height() - 8) << "inside the card's padding";
+    EXPECT_GE(card->height(), 196);
 }
 
 TEST_F(SwatchCardBound, revealsTheWellAndRemoveButtonOnlyUnderThePointerAndRemovesOncePerClick)

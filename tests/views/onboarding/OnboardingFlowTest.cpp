@@ -231,6 +231,10 @@ TEST_F(OnboardingFlowView, walksToTheEndAndHandsOverWithTheSheetLater)
     const QImage shot = test::screenshot(*flow, "onboarding-flow-ready");
     const QPoint button = ready->firstVideoButton().mapTo(flow.get(), QPoint(10, ready->firstVideoButton().height() / 2));
     EXPECT_TRUE(test::near(shot.pixelColor(button), brand::lime(), 6)) << "the lime Make my first video";
+    // The rings grow to 2.4 times 120 points around the mark, beyond their 190-point place.
+    EXPECT_EQ(ready->ringsArea().center(), ready->ringsPlace().center());
+    EXPECT_GE(ready->ringsArea().height(), 288);
+    EXPECT_EQ(ready->ringsPlace().height(), 190);
 
     QTest::keyClick(flow.get(), Qt::Key_Return);
     EXPECT_EQ(windowActions, (std::vector<std::string>{"open main", "close welcome"}));
