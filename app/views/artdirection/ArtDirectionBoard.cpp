@@ -106,7 +106,8 @@ QWidget* ArtDirectionBoard::makeMood()
 
     auto* mood = new QWidget;
     auto* row = new QHBoxLayout(mood);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room under the preview for its shadow (10 of blur, 4 down).
+    row->setContentsMargins(0, 0, 0, 14);
     row->setSpacing(18);
     row->addWidget(moodCard, 1, Qt::AlignTop);
     row->addWidget(moodPreview_, 0, Qt::AlignTop);

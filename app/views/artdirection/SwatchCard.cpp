@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -100,6 +101,7 @@ SwatchCard::SwatchCard(const ArtDirection::Swatch& swatch, QWidget* parent) : QW
         edited.name = name.toStdString();
         edit(edited);
     });
+    usageField_->installEventFilter(this);
     connect(usageField_, &QPlainTextEdit::textChanged, this, [this] {
         fitUsageHeight();
         const std::string usage = usageField_->toPlainText().toStdString();
@@ -181,7 +183,6 @@ void SwatchCard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeChipControls();
-    fitUsageHeight();
 }
 
 void SwatchCard::placeChipControls()
@@ -194,13 +195,25 @@ void SwatchCard::placeChipControls()
 
 void SwatchCard::fitUsageHeight()
 {
-    const QFontMetrics metrics(usageField_->font());
-    const int width = std::max(1, usageField_->viewport()->width());
-    const QRect needed = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap,
-                                              usageField_->toPlainText().isEmpty() ? QStringLiteral("x")
-                                                                                    : usageField_->toPlainText());
-    const int lines = std::clamp(needed.height() / std::max(1, metrics.lineSpacing()), 1, swatchUsageMaxLines);
-    usageField_->setFixedHeight(usageHeight(lines));
+    // The lines the usage wraps into at the field's present width, as the field wraps it.
+    QTextLayout layout(usageField_->toPlainText(), usageField_->font());
+    layout.setTextOption(usageField_->document()->defaultTextOption());
+    const double width = std::max(1, usageField_->contentsRect().width());
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    usageField_->setFixedHeight(usageHeight(std::clamp(lines, 1, swatchUsageMaxLines)));
+}
+
+bool SwatchCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == usageField_ && event->type() == QEvent::Resize)
+        fitUsageHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 int SwatchCard::cardHeight()

@@ -127,16 +127,40 @@ TEST_F(SwatchCardBound, namesAndUsagesAreStoredOnEveryKeystroke)
     EXPECT_EQ(edits, 3);
 }
 
-TEST_F(SwatchCardBound, threeLinesOfUsageFitInsideTheCard)
+TEST_F(SwatchCardBound, everyLineOfUsageUpToThreeShowsInsideTheCard)
 {
-    stored.usage = "Backgrounds and dark panels, the progress bar's track, and the ink of every caption that sits "
-                   "on paper, in every scene of the video";
-    card->setSwatch(stored);
-    card->layout()->activate();
-    const QPlainTextEdit& usage = card->usageField();
-    EXPECT_GE(usage.height(), 3 * usage.fontMetrics().lineSpacing()) << "three lines shown";
-    EXPECT_LE(usage.geometry().bottom(), card->height() - 8) << "inside the card's padding";
+    const struct {
+        const char* usage;
+        int lines;
+    } cases[] = {
+        {"Highlights", 1},
+        {"Backgrounds and dark text", 2},
+        {"Backgrounds and dark panels, the progress bar's track, and the ink of every caption that sits on paper, "
+         "in every scene of the video",
+         3},
+    };
+    window.resize(175, window.height());
+    QCoreApplication::processEvents();
+    for (const auto& c : cases) {
+        stored.usage = c.usage;
+        card->setSwatch(stored);
+        QCoreApplication::processEvents();
+        const QPlainTextEdit& usage = card->usageField();
+        const int shown = (usage.height() - 4) / usage.fontMetrics().lineSpacing();
+        EXPECT_EQ(shown, c.lines) << c.usage << " in " << usage.width() << "x" << usage.height() << " of a card "
+                                  << card->width() << "x" << card->height() << " at " << usage.y();
+        EXPECT_LE(usage.geometry().bottom(), card->height() - 8) << "inside the card's padding: " << c.usage;
+    }
     EXPECT_GE(card->height(), 196);
+
+    // A card made with its usage and laid out afterwards, as the board's grid does.
+    QWidget narrow;
+    auto* laidOut = new SwatchCard({"Grey", "#6b6b68", "Captions and secondary text"}, &narrow);
+    laidOut->setGeometry(0, 0, 160, SwatchCard::cardHeight());
+    narrow.show();
+    QCoreApplication::processEvents();
+    const QPlainTextEdit& usage = laidOut->usageField();
+    EXPECT_EQ((usage.height() - 4) / usage.fontMetrics().lineSpacing(), 2) << usage.width() << "x" << usage.height();
 }
 
 TEST_F(SwatchCardBound, revealsTheWellAndRemoveButtonOnlyUnderThePointerAndRemovesOncePerClick)
