@@ -26,6 +26,7 @@
 #include "kit/core/editing/SceneEditor.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/support/FileWatcher.hpp"
+#include "kit/support/RunningJobs.hpp"
 #include "kit/support/SceneBuilding.hpp"
 #include "kit/support/SettingsStore.hpp"
 #include "kit/support/TaskSlot.hpp"
@@ -286,6 +287,12 @@ public:
     /// program wrote last. A file that cannot be read keeps the last good one
     /// and sets `artDirectionError`.
     void loadArtDirection();
+    /// Takes in every change already made in the project folder without
+    /// waiting for the folder to be quiet: asks the watcher for what it has not
+    /// reported yet, applies what is pending at once, and finishes once every
+    /// apply under way has ended (timing reloaded, scenes rebuilt). Tools that
+    /// read the project call it first, so that they see the files as they are.
+    QCoro::Task<void> takeInFolderChanges();
 
     /// A message the user wrote, for the chat on screen.
     void send(std::string message);
@@ -754,6 +761,7 @@ private:
     TaskSlot playTask_;
     std::set<std::string> pendingChanges_;
     TaskSlot reloadTask_;
+    RunningJobs applies_;
     bool snapToBeats_ = true;
     std::optional<WebsiteImport> websiteImport_;
 
