@@ -445,7 +445,9 @@ public:
     /// Makes the agent with harness id `harnessId` the selected one. A switch
     /// (also confirming the default agent while no choice is stored) stops
     /// every running turn and drops every session and conversation id, so that
-    /// each scope starts a fresh conversation; the chat logs stay.
+    /// each scope starts a fresh conversation; the chat logs stay. A custom
+    /// agent, or one the last search did not find, is then looked for again
+    /// with its current set-up, and `agentInstallation` follows what is found.
     void useAgent(std::string harnessId);
     /// Searches again for installed agents and takes the selected one's installation.
     QCoro::Task<void> redetectAgents();
@@ -842,6 +844,11 @@ private:
     SessionConfig wantedSessionConfig() const;
     /// The selected agent's harness; Claude Code with its defaults without one.
     std::shared_ptr<AgentHarness> sessionHarness() const;
+    /// Searches again for the selected agent when it is the custom one or was
+    /// not found; its installation then becomes `agentInstallation`.
+    void findSelectedAgentAgain();
+    QCoro::Task<void> takeInstallationFoundAgain(std::string harnessId, TaskGuard guard);
+    /// The latest search for agents, of all of them or of the selected one.
     TaskSlot agentRedetection_;
 
     // ---- Agent turn ----
