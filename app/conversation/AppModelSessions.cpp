@@ -1,6 +1,7 @@
 #include "app/model/AppModel.hpp"
 
 #include "kit/agents/ClaudeCodeHarness.hpp"
+#include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
 
@@ -59,15 +60,33 @@ void AppModel::useAgent(std::string harnessId)
     const auto selected = agents_->selected();
     if (selected && selected->id() == harnessId && agents_->selectedID()) {
         agents_->setSelectedID(std::move(harnessId));
-        return;
+    } else {
+        interruptAllAgents();
+        agents_->setSelectedID(std::move(harnessId));
+        const auto chosen = agents_->selected();
+        setAgentInstallation(chosen ? chosen->installation : std::nullopt);
+        sessions_.clear();
+        sessionIDs_.clear();
+        persistChats();
     }
-    interruptAllAgents();
-    agents_->setSelectedID(std::move(harnessId));
-    const auto chosen = agents_->selected();
-    setAgentInstallation(chosen ? chosen->installation : std::nullopt);
-    sessions_.clear();
-    sessionIDs_.clear();
-    persistChats();
+    findSelectedAgentAgain();
+}
+
+void AppModel::findSelectedAgentAgain()
+{
+    // A custom agent may have been set up differently since the last search,
+    // and an agent that was missing may have been installed since.
+    const auto selected = agents_->selected();
+    if (selected && (!selected->installation || selected->id() == "custom"))
+        detach(takeInstallationFoundAgain(selected->id(), agentRedetection_.start()));
+}
+
+QCoro::Task<void> AppModel::takeInstallationFoundAgain(std::string harnessId, TaskGuard guard)
+{
+    co_await agents_->detectAgain(harnessId);
+    guard.check();
+    if (const auto selected = agents_->selected(); selected && selected->id() == harnessId)
+        setAgentInstallation(selected->installation);
 }
 
 QCoro::Task<void> AppModel::redetectAgents()

@@ -14,6 +14,11 @@ AppModel::AppModel(Services services, QObject* parent)
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
+    // The custom agent in use follows its set-up as the user edits it.
+    connect(agents_.get(), &AgentChoice::customChanged, this, [this] {
+        if (const auto selected = agents_->selected(); selected && selected->id() == "custom")
+            findSelectedAgentAgain();
+    });
 }
 
 // Every task of the model lives in one of its slots, which die with it: a

@@ -26,6 +26,7 @@
 #include "kit/core/editing/SceneEditor.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/support/FileWatcher.hpp"
+#include "kit/support/RunningJobs.hpp"
 #include "kit/support/SceneBuilding.hpp"
 #include "kit/support/SettingsStore.hpp"
 #include "kit/support/TaskSlot.hpp"
@@ -286,6 +287,12 @@ public:
     /// program wrote last. A file that cannot be read keeps the last good one
     /// and sets `artDirectionError`.
     void loadArtDirection();
+    /// Takes in every change already made in the project folder without
+    /// waiting for the folder to be quiet: asks the watcher for what it has not
+    /// reported yet, applies what is pending at once, and finishes once every
+    /// apply under way has ended (timing reloaded, scenes rebuilt). Tools that
+    /// read the project call it first, so that they see the files as they are.
+    QCoro::Task<void> takeInFolderChanges();
 
     /// A message the user wrote, for the chat on screen.
     void send(std::string message);
@@ -438,7 +445,9 @@ public:
     /// Makes the agent with harness id `harnessId` the selected one. A switch
     /// (also confirming the default agent while no choice is stored) stops
     /// every running turn and drops every session and conversation id, so that
-    /// each scope starts a fresh conversation; the chat logs stay.
+    /// each scope starts a fresh conversation; the chat logs stay. A custom
+    /// agent, or one the last search did not find, is then looked for again
+    /// with its current set-up, and `agentInstallation` follows what is found.
     void useAgent(std::string harnessId);
     /// Searches again for installed agents and takes the selected one's installation.
     QCoro::Task<void> redetectAgents();
@@ -754,6 +763,7 @@ private:
     TaskSlot playTask_;
     std::set<std::string> pendingChanges_;
     TaskSlot reloadTask_;
+    RunningJobs applies_;
     bool snapToBeats_ = true;
     std::optional<WebsiteImport> websiteImport_;
 
@@ -834,6 +844,11 @@ private:
     SessionConfig wantedSessionConfig() const;
     /// The selected agent's harness; Claude Code with its defaults without one.
     std::shared_ptr<AgentHarness> sessionHarness() const;
+    /// Searches again for the selected agent when it is the custom one or was
+    /// not found; its installation then becomes `agentInstallation`.
+    void findSelectedAgentAgain();
+    QCoro::Task<void> takeInstallationFoundAgain(std::string harnessId, TaskGuard guard);
+    /// The latest search for agents, of all of them or of the selected one.
     TaskSlot agentRedetection_;
 
     // ---- Agent turn ----

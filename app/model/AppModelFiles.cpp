@@ -29,10 +29,25 @@ QCoro::Task<void> AppModel::applyWhenQuiet(TaskGuard guard)
     co_await applyChanges(std::exchange(pendingChanges_, {}));
 }
 
+QCoro::Task<void> AppModel::takeInFolderChanges()
+{
+    if (watcher_)
+        watcher_->flush();
+    if (!pendingChanges_.empty()) {
+        reloadTask_.cancel();
+        detach(applyChanges(std::exchange(pendingChanges_, {})));
+    }
+    // The apply started here has reloaded the timing before returning; its
+    // builds, and those of applies started earlier, may still run.
+    const Completion<Done> applied = applies_.idle();
+    co_await applied;
+}
+
 QCoro::Task<void> AppModel::applyChanges(std::set<std::string> changes)
 {
     if (!project_)
         co_return;
+    const RunningJobs::Mark applying = applies_.enter();
     const TaskGuard guard = modelAlive_;
     const std::uint64_t opening = opening_;
     const std::filesystem::path root = project_->root;

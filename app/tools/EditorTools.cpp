@@ -129,7 +129,7 @@ QCoro::Task<std::pair<QImage, QImage>> seamFrames(FrameRenderer* renderer, Proje
 
 QCoro::Task<ToolOutput> renderFrameTool(SharedState state, JSONValue arguments, ToolCallContext context)
 {
-    const CallScene call = state->sceneOfCall(arguments, context);
+    const CallScene call = co_await state->sceneOfCall(arguments, context);
     const ResolvedScene& scene = call.scene;
     const double t = clampedTime(scene, toolArguments::number(arguments, "t").value_or(0));
     const RenderQueue::Job<std::vector<QImage>> job = [project = call.project, id = scene.sceneId, t](FrameRenderer* renderer) {
@@ -144,7 +144,7 @@ QCoro::Task<ToolOutput> renderFrameTool(SharedState state, JSONValue arguments, 
 
 QCoro::Task<ToolOutput> renderStripTool(SharedState state, JSONValue arguments, ToolCallContext context)
 {
-    const CallScene call = state->sceneOfCall(arguments, context);
+    const CallScene call = co_await state->sceneOfCall(arguments, context);
     const std::vector<double> times = toolArguments::stripTimes(call.scene, arguments);
     const RenderQueue::Job<std::vector<QImage>> job = [project = call.project, id = call.scene.sceneId,
                                                        times](FrameRenderer* renderer) {
@@ -163,7 +163,7 @@ QCoro::Task<ToolOutput> renderStripTool(SharedState state, JSONValue arguments, 
 
 QCoro::Task<ToolOutput> validateTool(SharedState state, JSONValue arguments, ToolCallContext context)
 {
-    const CallScene call = state->sceneOfCall(arguments, context);
+    const CallScene call = co_await state->sceneOfCall(arguments, context);
     std::vector<std::string> problems;
     for (const TimingIssue& issue : call.issues)
         problems.push_back(toolTexts::timingProblem + issue.message);
@@ -180,7 +180,7 @@ QCoro::Task<ToolOutput> validateTool(SharedState state, JSONValue arguments, Too
 
 QCoro::Task<ToolOutput> getTimingTool(SharedState state, JSONValue arguments, ToolCallContext context)
 {
-    const CallScene call = state->sceneOfCall(arguments, context);
+    const CallScene call = co_await state->sceneOfCall(arguments, context);
     std::string text = prettySortedJSON(call.scene.toJSON());
     if (!call.issues.empty()) {
         std::vector<std::string> lines;
@@ -193,7 +193,7 @@ QCoro::Task<ToolOutput> getTimingTool(SharedState state, JSONValue arguments, To
 
 QCoro::Task<ToolOutput> seamCheckTool(SharedState state, JSONValue arguments, ToolCallContext context)
 {
-    const CallScene call = state->sceneOfCall(arguments, context);
+    const CallScene call = co_await state->sceneOfCall(arguments, context);
     const std::string& id = call.scene.sceneId;
     const JSONValue* nextArgument = arguments.find("next");
     const std::optional<std::string> nextId = nextArgument != nullptr && nextArgument->isString()
@@ -201,7 +201,8 @@ QCoro::Task<ToolOutput> seamCheckTool(SharedState state, JSONValue arguments, To
                                                   : followingScene(call.project, id);
     if (!nextId)
         co_return ToolOutput{id + toolTexts::lastScene, {}, false};
-    state->sceneOfCall(JSONValue::object({{"scene", *nextId}}), context); // an id that names no scene fails here
+    // An id that names no scene fails here, resolved in the same copy of the project.
+    CallScene::resolve(call.project, std::nullopt, JSONValue::object({{"scene", *nextId}}), context);
     const RenderQueue::Job<std::pair<QImage, QImage>> job = [project = call.project, scene = call.scene,
                                                              next = *nextId](FrameRenderer* renderer) {
         return seamFrames(renderer, project, scene, next);

@@ -15,11 +15,13 @@ ToolHostState::ToolHostState(Approver approver, RenderQueue::MakeRenderer makeRe
 {
 }
 
-CallScene ToolHostState::sceneOfCall(const JSONValue& arguments, const ToolCallContext& context) const
+QCoro::Task<CallScene> ToolHostState::sceneOfCall(JSONValue arguments, ToolCallContext context) const
 {
+    if (const QPointer<AppModel> reading = model)
+        co_await reading->takeInFolderChanges();
     if (!model)
         throw ToolError::noProject();
-    return CallScene::resolve(model->project(), model->selectedSceneID(), arguments, context);
+    co_return CallScene::resolve(model->project(), model->selectedSceneID(), arguments, context);
 }
 
 std::string ToolHostState::saveImage(const QByteArray& png, const std::string& baseName) const

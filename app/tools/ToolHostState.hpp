@@ -39,9 +39,11 @@ public:
     /// `.zoetra/renders` of the project installed last; none before the first.
     std::optional<std::filesystem::path> rendersFolder;
 
-    /// The scene of a call in the model's open project (`CallScene::resolve`);
-    /// throws `ToolError` "No project is open in Reelcraft" without a model.
-    CallScene sceneOfCall(const JSONValue& arguments, const ToolCallContext& context) const;
+    /// The scene of a call in the model's open project (`CallScene::resolve`),
+    /// once the model has taken in every change already made in the project
+    /// folder, so that a call right after an edit sees the edited files.
+    /// Throws `ToolError` "No project is open in Reelcraft" without a model.
+    QCoro::Task<CallScene> sceneOfCall(JSONValue arguments, ToolCallContext context) const;
 
     /// Saves an image of the in-project command into the renders folder as
     /// "<baseName>-<milliseconds since 1970>.png" and returns its path. Throws

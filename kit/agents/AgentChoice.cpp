@@ -240,4 +240,23 @@ QCoro::Task<void> AgentChoice::detect()
     emit detectingChanged();
 }
 
+QCoro::Task<void> AgentChoice::detectAgain(std::string harnessID)
+{
+    const std::shared_ptr<AgentHarness> fresh = harness(harnessID);
+    if (!fresh)
+        co_return;
+    const TaskGuard guard = agentDetections_[harnessID].start();
+    std::optional<AgentInstallation> installation = co_await fresh->detect();
+    guard.check();
+    const auto option = std::find_if(options_.begin(), options_.end(),
+                                     [&](const Option& candidate) { return candidate.id() == harnessID; });
+    if (option == options_.end())
+        co_return;
+    const bool moved = option->installation != installation;
+    *option = Option{fresh, std::move(installation)};
+    emit optionsChanged();
+    if (moved && models_.erase(harnessID) > 0)
+        emit modelsChanged();
+}
+
 } // namespace zoetra

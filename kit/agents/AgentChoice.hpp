@@ -84,6 +84,13 @@ public:
     /// Detects all four agents, one after another. Ends with `TaskCancelled`
     /// when a later detection replaces it or the choice is destroyed.
     QCoro::Task<void> detect();
+    /// Detects the one agent `harnessID` anew, with the current settings, and
+    /// replaces its option, dropping its loaded models when it moved: a custom
+    /// agent set up since the last detection, or an agent installed since.
+    /// Nothing for an agent that no detection has listed yet. Ends with
+    /// `TaskCancelled` when a later detection of that agent replaces it or the
+    /// choice is destroyed.
+    QCoro::Task<void> detectAgain(std::string harnessID);
 
 signals:
     void optionsChanged();
@@ -109,6 +116,8 @@ private:
     CustomAgentConfig custom_;
     std::map<std::string, AgentModelChoice> modelChoices_;
     TaskSlot detection_;
+    /// One per agent: detections of single agents.
+    std::map<std::string, TaskSlot> agentDetections_;
     /// One per agent: loads of different agents run side by side.
     std::map<std::string, TaskSlot> modelLoads_;
 };

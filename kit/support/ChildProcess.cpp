@@ -53,6 +53,31 @@ int sendSignal(int pidFd, int signal)
     return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidFd, signal, nullptr, 0));
 }
 
+/// The child's environment as NAME=value entries: the given one, else this
+/// process's own. A child started in a folder of its own finds that folder in
+/// PWD and has no OLDPWD: programs that take their working folder from PWD
+/// rather than from the system (OpenCode does) would otherwise work wherever
+/// this application was started.
+std::vector<std::string> environmentEntries(const ProcessSpec& spec)
+{
+    std::vector<std::string> entries;
+    if (spec.environment)
+        for (const auto& [name, value] : *spec.environment)
+            entries.push_back(name + "=" + value);
+    else
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            entries.emplace_back(*entry);
+    if (!spec.workingDirectory)
+        return entries;
+    std::erase_if(entries, [](const std::string& entry) { return entry.starts_with("PWD=") || entry.starts_with("OLDPWD="); });
+    std::error_code ignored;
+    fs::path folder = fs::absolute(*spec.workingDirectory, ignored).lexically_normal();
+    if (!folder.has_filename() && folder.has_relative_path())
+        folder = folder.parent_path(); // "/projects/film/" is "/projects/film"
+    entries.push_back("PWD=" + folder.string());
+    return entries;
+}
+
 void setNonBlocking(int fd)
 {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -225,17 +250,13 @@ void ChildProcess::start()
     }
     argv.push_back(nullptr);
 
-    std::vector<std::string> entries;
+    std::vector<std::string> entries = environmentEntries(spec_);
     std::vector<char*> envp;
-    if (spec_.environment) {
-        for (const auto& [name, value] : *spec_.environment) {
-            entries.push_back(name + "=" + value);
-            checkLength(entries.back().size());
-        }
-        for (std::string& entry : entries)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
+    for (std::string& entry : entries) {
+        checkLength(entry.size());
+        envp.push_back(entry.data());
     }
+    envp.push_back(nullptr);
 
     PipeEnds output, error;
     std::optional<PipeEnds> input;
@@ -247,7 +268,7 @@ void ChildProcess::start()
     SpawnPlan plan{
         .program = programText.c_str(),
         .arguments = argv.data(),
-        .environment = spec_.environment ? envp.data() : environ,
+        .environment = envp.data(),
         .workingDirectory = spec_.workingDirectory ? spec_.workingDirectory->c_str() : nullptr,
         .standardInput = input ? input->read : -1,
         .standardOutput = output.write,

@@ -14,7 +14,7 @@
 //            .executable = program,                // absolute path, no PATH search
 //            .arguments = {"-p", "--verbose"},
 //            .workingDirectory = projectFolder,    // absent: the application's folder
-//            .environment = capturedEnvironment,   // absent: inherited; empty map: none at all
+//            .environment = capturedEnvironment,   // absent: inherited; empty map: none at all (PWD aside)
 //            .standardInput = prompt,              // absent: /dev/null; given: written, then closed
 //            .inheritedDescriptors = {commands},   // the child's fds 3, 4, …; closed here by start()
 //        });
@@ -70,9 +70,11 @@ struct ProcessSpec {
     std::filesystem::path executable{};
     /// Handed to the program one element per argument, with no shell in between.
     std::vector<std::string> arguments{};
-    /// The child's working folder; absent: the application's.
+    /// The child's working folder, which its PWD then names (and it gets no
+    /// OLDPWD); absent: the application's.
     std::optional<std::filesystem::path> workingDirectory{};
-    /// The child's whole environment; absent: the application's, inherited unchanged.
+    /// The child's whole environment, but for PWD and OLDPWD when it has a
+    /// working folder; absent: the application's.
     std::optional<std::map<std::string, std::string>> environment{};
     /// Bytes for the child's standard input, which is closed after them (also
     /// when empty); absent: standard input is the null device.

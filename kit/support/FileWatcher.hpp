@@ -21,6 +21,11 @@ public:
     /// Starts watching. A folder that cannot be watched is not watched, and no
     /// error is reported.
     virtual void start() = 0;
+    /// Hands every change made in the folder so far to the handler at once,
+    /// without the usual gathering delay; nothing when there is none. For a
+    /// reader that must see the folder as it is now (an agent's tool call
+    /// right after its edit).
+    virtual void flush() = 0;
 };
 
 } // namespace zoetra

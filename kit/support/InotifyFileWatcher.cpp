@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <utility>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -82,6 +83,19 @@ void InotifyFileWatcher::start()
     }
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { readEvents(); });
+}
+
+void InotifyFileWatcher::flush()
+{
+    if (fd_ < 0)
+        return;
+    // Every change another process finished before this call is already in
+    // the kernel's queue: inotify queues its event inside the writing call.
+    readEvents();
+    if (gathering_)
+        gathering_->stop();
+    if (!gathered_.empty())
+        deliver(std::exchange(gathered_, {}));
 }
 
 void InotifyFileWatcher::readEvents()

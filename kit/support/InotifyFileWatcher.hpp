@@ -25,7 +25,8 @@ namespace zoetra {
 /// got a watch are still followed.
 ///
 /// Events are gathered for `gatherTime` after the first of a batch and reach
-/// the handler as one list; the handler waits for quiet itself.
+/// the handler as one list; the handler waits for quiet itself. `flush` reads
+/// the kernel's queue at once and delivers what was gathered without waiting.
 class InotifyFileWatcher final : public FileWatcher {
 public:
     /// `root` is standardized and its symbolic links resolved, so that paths
@@ -41,6 +42,7 @@ public:
     static constexpr std::chrono::milliseconds gatherTime{50};
 
     void start() override;
+    void flush() override;
 
 private:
     void readEvents();

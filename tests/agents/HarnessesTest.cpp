@@ -305,6 +305,32 @@ TEST_F(HarnessesTest, CustomAgentPutsTheProjectIntoThePromptArgumentButNotIntoSt
     EXPECT_EQ(recorded("token", 0), "");
 }
 
+TEST_F(HarnessesTest, CustomAgentWorksInTheProjectWhereverTheApplicationWasStarted)
+{
+    // Like OpenCode, this agent takes its working folder from PWD and resolves
+    // relative paths against it.
+    const fs::path agent = program("pwd-agent");
+    std::ofstream(agent) << R"PL(#!/usr/bin/perl
+use File::Spec;
+print "$ENV{PWD}\n";
+print "OLDPWD=$ENV{OLDPWD}\n" if defined $ENV{OLDPWD};
+open(my $notes, '>', File::Spec->rel2abs('notes.md', $ENV{PWD})) or die "cannot write: $!";
+print $notes "written\n";
+)PL";
+    fs::permissions(agent, fs::perms::owner_all);
+    ShellEnvironment::Environment started = environment();
+    started["PWD"] = root_.path().string();
+    started["OLDPWD"] = "/";
+    CustomHarness harness({"Here", agent.string(), "", CustomAgentConfig::OutputFormat::text, false},
+                          std::make_shared<ShellEnvironment>(started));
+    const auto installation = runTask(harness.detect());
+    ASSERT_TRUE(installation);
+    auto session = runTask(harness.startSession(*installation, project(), SessionScope::project(), std::nullopt, std::nullopt));
+    EXPECT_EQ(send(*session, {"hello", std::nullopt}), (Events{AgentEvent::text(project().string()), AgentEvent::turnComplete()}));
+    EXPECT_EQ(readFile(project() / "notes.md"), "written\n");
+    EXPECT_FALSE(fs::exists(root_.path() / "notes.md"));
+}
+
 TEST_F(HarnessesTest, CustomAgentDetection)
 {
     const auto plain = root_.path() / "plain-file";

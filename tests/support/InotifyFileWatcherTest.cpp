@@ -30,6 +30,7 @@ public:
         watcher_->start();
     }
     void stop() { watcher_.reset(); }
+    void flush() { watcher_->flush(); }
 
     bool saw(const std::string& path) const
     {
@@ -72,6 +73,25 @@ TEST_F(InotifyFileWatcherTest, reportsAFileWrittenInAnExistingFolderInOneList)
     EXPECT_TRUE(watched.saw("scenes/intro/Title.tsx"));
     // Both writes were waiting when the main loop woke: one list for both.
     EXPECT_EQ(watched.batches.size(), 1u);
+}
+
+TEST_F(InotifyFileWatcherTest, aFlushReportsWhatWasWrittenAtOnceAndNothingTwice)
+{
+    fs::create_directories(root / "scenes/intro");
+    watched.start();
+    writeFile(root / "scenes/intro/scene.json", "{}");
+    // No event loop has run: the change is still in the kernel's queue.
+    watched.flush();
+    ASSERT_EQ(watched.batches.size(), 1u);
+    EXPECT_TRUE(watched.saw("scenes/intro/scene.json"));
+
+    watched.flush();
+    EXPECT_EQ(watched.batches.size(), 1u) << "nothing new, nothing reported";
+
+    writeFile(root / "timeline.json", "{}");
+    ASSERT_TRUE(watched.waitFor("timeline.json")) << "without a flush, after the gathering time";
+    EXPECT_EQ(watched.batches.size(), 2u);
+    EXPECT_FALSE(std::ranges::count(watched.batches.back(), "scenes/intro/scene.json"));
 }
 
 TEST_F(InotifyFileWatcherTest, reportsFilesOfANewFolderAndFollowsIt)

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace zoetra {
 namespace {
@@ -89,6 +90,41 @@ TEST(ProcessRunner, EnvironmentIsInheritedWhenAbsentAndExactWhenGiven)
     spec.environment = std::map<std::string, std::string>{{"ONLY", "this one"}};
     EXPECT_EQ(runTask(ProcessRunner::run(spec)).standardOutput, "ONLY=this one\n");
     qunsetenv("ZOETRA_RUNNER_PROBE");
+}
+
+TEST(ProcessRunner, AChildStartedInAFolderFindsItInPwdAndHasNoOldPwd)
+{
+    test::TemporaryFolder folder;
+    const std::string here = folder.path().string();
+    qputenv("OLDPWD", "/stale");
+    struct Case {
+        const char* name;
+        ProcessSpec spec;
+        std::string expected; // what /usr/bin/env prints of PWD and OLDPWD
+    };
+    const Case cases[] = {
+        {"a given environment with stale entries",
+         {.executable = "/usr/bin/env", .workingDirectory = folder.path(),
+          .environment = std::map<std::string, std::string>{{"OLDPWD", "/old"}, {"PWD", "/elsewhere"}, {"X", "1"}}},
+         "PWD=" + here + "\nX=1\n"},
+        {"the inherited environment", {.executable = "/usr/bin/env", .workingDirectory = folder.path()}, "PWD=" + here + "\n"},
+        {"a folder written with a trailing slash",
+         {.executable = "/usr/bin/env", .workingDirectory = here + "/", .environment = std::map<std::string, std::string>{}},
+         "PWD=" + here + "\n"},
+        {"no folder keeps the environment as given",
+         {.executable = "/usr/bin/env", .environment = std::map<std::string, std::string>{{"OLDPWD", "/old"}, {"PWD", "/p"}}},
+         "OLDPWD=/old\nPWD=/p\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string seen;
+        std::istringstream lines(runTask(ProcessRunner::run(c.spec)).standardOutput);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("PWD=") || line.starts_with("OLDPWD=") || line.starts_with("X="))
+                seen += line + "\n";
+        EXPECT_EQ(seen, c.expected);
+    }
+    qunsetenv("OLDPWD");
 }
 
 TEST(ProcessRunner, RunsInTheGivenFolderWithArgumentsVerbatim)

@@ -3,6 +3,7 @@
 #include "kit/support/FileWatcher.hpp"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zoetra::test {
@@ -16,6 +17,8 @@ public:
         FileWatcher::ChangeHandler onChange;
         bool started = false;
         bool alive = true;
+        /// Changes made but not reported yet: the next flush reports them.
+        std::vector<std::string> unreported;
     };
 
     FileWatcher::Factory factory()
@@ -31,19 +34,38 @@ public:
     /// Hands `paths` to the newest live, started watcher.
     void deliver(std::vector<std::string> paths)
     {
-        for (auto watch = record_->rbegin(); watch != record_->rend(); ++watch)
-            if ((*watch)->alive && (*watch)->started) {
-                (*watch)->onChange(std::move(paths));
-                return;
-            }
+        if (const std::shared_ptr<Watch> watch = current())
+            watch->onChange(std::move(paths));
+    }
+
+    /// Notes `paths` as changed in the folder of the newest live, started
+    /// watcher, which reports them only when it is flushed (as a change the
+    /// system has seen but whose report is still being gathered).
+    void changeUnreported(const std::vector<std::string>& paths)
+    {
+        if (const std::shared_ptr<Watch> watch = current())
+            watch->unreported.insert(watch->unreported.end(), paths.begin(), paths.end());
     }
 
 private:
+    std::shared_ptr<Watch> current() const
+    {
+        for (auto watch = record_->rbegin(); watch != record_->rend(); ++watch)
+            if ((*watch)->alive && (*watch)->started)
+                return *watch;
+        return nullptr;
+    }
+
     class Watcher : public FileWatcher {
     public:
         explicit Watcher(std::shared_ptr<Watch> watch) : watch_(std::move(watch)) {}
         ~Watcher() override { watch_->alive = false; }
         void start() override { watch_->started = true; }
+        void flush() override
+        {
+            if (!watch_->unreported.empty())
+                watch_->onChange(std::exchange(watch_->unreported, {}));
+        }
 
     private:
         std::shared_ptr<Watch> watch_;

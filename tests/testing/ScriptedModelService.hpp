@@ -17,11 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <QPointer>
-#include <QTimer>
-
 #include <deque>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,17 +27,13 @@ namespace zoetra::test {
 
 /// One step of a scripted model reply: a text, or a call of a tool with its
 /// input. In the Responses dialect "space.tool" names a tool of a namespace.
-/// A reply that holds a `waitFor` step is given only once its condition holds,
-/// as a real model's reply comes after a while: the step itself says nothing.
 struct ScriptedStep {
     std::string text;
     std::string tool;
     JSONValue input;
-    std::function<bool()> condition;
 
-    static ScriptedStep say(std::string text) { return {std::move(text), {}, nullptr, {}}; }
-    static ScriptedStep call(std::string tool, JSONValue input) { return {{}, std::move(tool), std::move(input), {}}; }
-    static ScriptedStep waitFor(std::function<bool()> condition) { return {{}, {}, nullptr, std::move(condition)}; }
+    static ScriptedStep say(std::string text) { return {std::move(text), {}, nullptr}; }
+    static ScriptedStep call(std::string tool, JSONValue input) { return {{}, std::move(tool), std::move(input)}; }
 };
 
 /// What the model answers to one request: its steps in order.
@@ -92,9 +84,9 @@ private:
     void serve(QTcpSocket* socket);
     /// The reply to a request: the next scripted one for a request that offers tools.
     ScriptedReply replyTo(const ReceivedRequest& request);
-    QByteArray encoded(const ScriptedReply& reply);
-    /// Writes the answer once every condition of `reply` holds.
-    void answerWhenReady(QPointer<QTcpSocket> socket, ScriptedReply reply, int status);
+    QByteArray encoded(const ScriptedReply& steps);
+    /// Writes the answer and closes the connection.
+    void answer(QTcpSocket* socket, const ScriptedReply& reply, int status);
 
     Dialect dialect_;
     QTcpServer server_;
@@ -343,7 +335,7 @@ inline void ScriptedModelService::serve(QTcpSocket* socket)
         *buffer += socket->readAll();
         if (auto request = scriptedModel::takeRequest(*buffer)) {
             requests_.push_back(*request);
-            answerWhenReady(socket, failWith ? ScriptedReply{} : replyTo(*request), failWith.value_or(200));
+            answer(socket, failWith ? ScriptedReply{} : replyTo(*request), failWith.value_or(200));
         }
     });
 }
@@ -357,15 +349,8 @@ inline ScriptedReply ScriptedModelService::replyTo(const ReceivedRequest& reques
     return reply;
 }
 
-inline void ScriptedModelService::answerWhenReady(QPointer<QTcpSocket> socket, ScriptedReply reply, int status)
+inline void ScriptedModelService::answer(QTcpSocket* socket, const ScriptedReply& reply, int status)
 {
-    const bool ready = std::all_of(reply.begin(), reply.end(), [](const ScriptedStep& step) { return !step.condition || step.condition(); });
-    if (!ready) {
-        QTimer::singleShot(10, &server_, [this, socket, reply = std::move(reply), status] { answerWhenReady(socket, reply, status); });
-        return;
-    }
-    if (!socket)
-        return;
     if (status != 200)
         socket->write(scriptedModel::response(status, "application/json",
                                               R"({"type":"error","error":{"type":"api_error","message":"Scripted failure"}})"));
@@ -374,10 +359,8 @@ inline void ScriptedModelService::answerWhenReady(QPointer<QTcpSocket> socket, S
     socket->disconnectFromHost();
 }
 
-inline QByteArray ScriptedModelService::encoded(const ScriptedReply& reply)
+inline QByteArray ScriptedModelService::encoded(const ScriptedReply& steps)
 {
-    ScriptedReply steps;
-    std::copy_if(reply.begin(), reply.end(), std::back_inserter(steps), [](const ScriptedStep& step) { return !step.condition; });
     const int id = nextId_++;
     switch (dialect_) {
     case Dialect::anthropicMessages:

@@ -1,5 +1,7 @@
 #include "app/views/storyboard/HeaderAction.hpp"
 
+#include "app/views/chat/ChatListPlan.hpp"
+
 #include <algorithm>
 #include <variant>
 
@@ -13,17 +15,19 @@ Action generatingAction(const std::optional<GenerationState>& generation)
     return {Kind::progress, generation->phaseTitle(), true, fraction(*generation)};
 }
 
-Action generatedAction(const Storyboard& storyboard)
+Action generatedAction(const Storyboard& storyboard, bool hasAgent)
 {
     const int changed = changedCards(storyboard);
-    if (changed > 0)
-        return {Kind::update, updateText(changed)};
-    return {Kind::ready, std::string(readyText)};
+    if (changed == 0)
+        return {Kind::ready, std::string(readyText)};
+    if (!hasAgent)
+        return {Kind::update, updateText(changed), false, 0, std::string(chatListPlan::noAgent)};
+    return {Kind::update, updateText(changed)};
 }
 
 } // namespace
 
-Action action(const std::optional<Storyboard>& storyboard, bool hasScenes,
+Action action(const std::optional<Storyboard>& storyboard, bool hasScenes, bool hasAgent,
               const std::optional<GenerationState>& generation)
 {
     if (!storyboard)
@@ -36,7 +40,7 @@ Action action(const std::optional<Storyboard>& storyboard, bool hasScenes,
     case Storyboard::Status::generating:
         return generatingAction(generation);
     case Storyboard::Status::generated:
-        return generatedAction(*storyboard);
+        return generatedAction(*storyboard, hasAgent);
     }
     return {};
 }

@@ -24,6 +24,9 @@ struct Action {
     bool enabled = true;
     /// How far a running generation has come, 0 … 1.
     double fraction = 0;
+    /// Why the button takes no clicks, for its tooltip; empty when it does or
+    /// when the reason shows by itself.
+    std::string reason;
     friend bool operator==(const Action&, const Action&) = default;
 };
 
@@ -36,7 +39,9 @@ constexpr std::string_view stopText = "Stop";
 
 /// The first matching row: no storyboard, drafting, draft, generating without
 /// and with a running generation, generated with and without changed cards.
-Action action(const std::optional<Storyboard>& storyboard, bool hasScenes,
+/// Updating changed scenes needs a coding agent: without one the button is
+/// disabled and says why.
+Action action(const std::optional<Storyboard>& storyboard, bool hasScenes, bool hasAgent,
               const std::optional<GenerationState>& generation);
 
 /// 0.08 while the look is built; 0.15 + 0.7 × done / max(total, 1) while the

@@ -108,7 +108,8 @@ void StoryboardHeader::refresh()
     titleBlock_->setFixedWidth(std::min(titleBlockWidth, wanted));
     showPrompt();
 
-    action_ = headerAction::action(model_.storyboard(), !model_.scenes().empty(), model_.generation());
+    action_ = headerAction::action(model_.storyboard(), !model_.scenes().empty(),
+                                   model_.agentInstallation().has_value(), model_.generation());
     using headerAction::Kind;
     drafting_->setVisible(action_.kind == Kind::drafting);
     generate_->setVisible(action_.kind == Kind::generate);
@@ -123,8 +124,11 @@ void StoryboardHeader::refresh()
         // The phase is never cut: the pacing bar gives way.
         phase_->setMinimumWidth(phase_->sizeHint().width());
     }
-    if (action_.kind == Kind::update)
+    if (action_.kind == Kind::update) {
         update_->setText(QString::fromStdString(action_.text));
+        update_->setEnabled(action_.enabled);
+        update_->setToolTip(QString::fromStdString(action_.reason));
+    }
     pacing_->refresh();
 }
 

@@ -3,6 +3,8 @@
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
+#include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/WaitUntil.hpp"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,58 @@ TEST_F(AgentSessionsTest, withoutASelectedAgentClaudeCodeStartsWithItsDefaults)
     EXPECT_TRUE(starts().empty()) << "not one of the offered agents";
     // Claude Code names a fresh conversation itself, in lower case.
     EXPECT_TRUE(std::regex_match(started->sessionID().value_or(""), std::regex("[0-9a-f-]{36}")));
+}
+
+TEST_F(AgentSessionsTest, aCustomAgentSetUpAfterTheSearchIsInstalledOnceChosenAndFollowsItsSetUp)
+{
+    // The search at launch ran before the user set the custom agent up.
+    rig.agents.kinds = {"claude-code", "custom"};
+    test::runTask(model().redetectAgents());
+    test::TemporaryFolder programs;
+    const auto program = [&](const std::string& name) {
+        const std::filesystem::path path = programs.path() / name;
+        test::writeFile(path, "#!/bin/sh\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path;
+    };
+    const auto setUp = [&](const std::filesystem::path& executable) {
+        CustomAgentConfig custom = model().agents().custom();
+        custom.executable = executable.string();
+        model().agents().setCustom(std::move(custom));
+    };
+    const auto installed = [&]() -> std::optional<std::filesystem::path> {
+        const auto& installation = model().agentInstallation();
+        if (!installation || installation->harnessID != "custom")
+            return std::nullopt;
+        return installation->executable;
+    };
+
+    // Onboarding: the custom card is chosen before its program is named, and
+    // "You're all set" confirms it.
+    model().useAgent("custom");
+    EXPECT_TRUE(test::waitUntil([&] { return !model().agentInstallation(); }));
+    const std::filesystem::path mine = program("my-agent");
+    setUp(mine);
+    ASSERT_TRUE(test::waitUntil([&] { return installed() == mine; })) << "no restart, no Search Again";
+    model().useAgent("custom");
+    EXPECT_EQ(installed(), mine);
+
+    // Settings › Agent: another program, then one that is not there.
+    const std::filesystem::path other = program("other-agent");
+    setUp(other);
+    EXPECT_TRUE(test::waitUntil([&] { return installed() == other; }));
+    setUp(programs.path() / "gone");
+    EXPECT_TRUE(test::waitUntil([&] { return !model().agentInstallation(); }));
+}
+
+TEST_F(AgentSessionsTest, anAgentInstalledAfterTheSearchIsFoundWhenChosen)
+{
+    ASSERT_EQ(model().agents().selected()->id(), "claude-code");
+    rig.agents.kinds = {"claude-code", "codex", "opencode"};
+    test::runTask(model().redetectAgents());
+    rig.agents.installed.push_back("opencode");
+    model().useAgent("opencode");
+    EXPECT_TRUE(test::waitUntil([&] { return model().agentInstallation() == test::FakeAgents::installation("opencode"); }));
 }
 
 /// Two scopes with sessions, ids and logs; "scene:intro" is busy with a

@@ -29,9 +29,9 @@ struct ProgramCase {
     const char* name;
     AgentProgram program;
     /// The model's replies to the first turn: say something and write the
-    /// scene, render a frame through the editor's tools once the editor has
-    /// seen the write, then reply.
-    std::function<std::vector<ScriptedReply>(const fs::path& scene, ScriptedStep editorSawTheWrite)> firstTurn;
+    /// scene, render a frame through the editor's tools right after the write,
+    /// then reply.
+    std::function<std::vector<ScriptedReply>(const fs::path& scene)> firstTurn;
     /// The chat after the first turn, with the status line as "status" alone.
     std::vector<std::string> chat;
     /// The names under which the model was offered the editor's tools (as
@@ -49,11 +49,11 @@ std::string renderCommand() { return ".zoetra/bin/zoetra render_frame t=0.5"; }
 
 const ProgramCase programs[] = {
     {"ClaudeCode", AgentProgram::claudeCode,
-     [](const fs::path& scene, ScriptedStep editorSawTheWrite) {
+     [](const fs::path& scene) {
          return std::vector<ScriptedReply>{
              {ScriptedStep::say("Making it blue."), ScriptedStep::call("Read", JSONValue::object({{"file_path", scene.string()}}))},
              {ScriptedStep::call("Write", JSONValue::object({{"file_path", scene.string()}, {"content", blueScene}}))},
-             {editorSawTheWrite, ScriptedStep::call("mcp__zoetra__render_frame", JSONValue::object({{"t", 0.5}}))},
+             {ScriptedStep::call("mcp__zoetra__render_frame", JSONValue::object({{"t", 0.5}}))},
              {ScriptedStep::call("Bash", JSONValue::object({{"command", renderCommand()}, {"description", "Render a frame"}}))},
              {ScriptedStep::say(reply)},
          };
@@ -65,11 +65,11 @@ const ProgramCase programs[] = {
       "mcp__zoetra__seam_check"},
      1},
     {"Codex", AgentProgram::codex,
-     [](const fs::path&, ScriptedStep editorSawTheWrite) {
+     [](const fs::path&) {
          const std::string write = std::string("printf '%s' '") + blueScene + "' > scenes/intro/scene.json";
          return std::vector<ScriptedReply>{
              {ScriptedStep::say("Making it blue."), ScriptedStep::call("exec_command", JSONValue::object({{"cmd", write}}))},
-             {editorSawTheWrite, ScriptedStep::call("mcp__zoetra.render_frame", JSONValue::object({{"t", 0.5}}))},
+             {ScriptedStep::call("mcp__zoetra.render_frame", JSONValue::object({{"t", 0.5}}))},
              {ScriptedStep::call("exec_command", JSONValue::object({{"cmd", renderCommand()}}))},
              {ScriptedStep::say(reply)},
          };
@@ -83,12 +83,11 @@ const ProgramCase programs[] = {
       "mcp__zoetra.seam_check"},
      1},
     {"OpenCode", AgentProgram::openCode,
-     [](const fs::path& scene, ScriptedStep editorSawTheWrite) {
+     [](const fs::path& scene) {
          return std::vector<ScriptedReply>{
              {ScriptedStep::say("Making it blue."), ScriptedStep::call("read", JSONValue::object({{"filePath", scene.string()}}))},
              {ScriptedStep::call("write", JSONValue::object({{"filePath", scene.string()}, {"content", blueScene}}))},
-             {editorSawTheWrite,
-              ScriptedStep::call("bash", JSONValue::object({{"command", renderCommand()}, {"description", "Render a frame"}}))},
+             {ScriptedStep::call("bash", JSONValue::object({{"command", renderCommand()}, {"description", "Render a frame"}}))},
              {ScriptedStep::say(reply)},
          };
      },
@@ -179,11 +178,7 @@ protected:
 TEST_P(RealAgentTurn, writesTheSceneRendersItThroughTheEditorsToolsAndResumesInTheNextTurn)
 {
     const fs::path scene = rig.project.root() / "scenes" / "intro" / "scene.json";
-    const auto sceneIsBlue = [this] {
-        const auto& project = rig.model().project();
-        return project && !project->scenes.empty() && project->scenes.front().background == "#0000ff";
-    };
-    rig.service.script(GetParam().firstTurn(scene, ScriptedStep::waitFor(sceneIsBlue)));
+    rig.service.script(GetParam().firstTurn(scene));
     const std::size_t versionsBefore = versions().size();
 
     ASSERT_TRUE(rig.turn(request)) << ::testing::PrintToString(chatLines(rig.model(), "scene:intro"));

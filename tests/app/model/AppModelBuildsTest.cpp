@@ -238,6 +238,57 @@ TEST_F(FileLoop, aBatchDuringAnApplyIsAppliedBesideIt)
     EXPECT_EQ(model().buildVersions().at("a"), 2);
 }
 
+QCoro::Task<void> takeInFolderChanges(AppModel* model, bool* done)
+{
+    co_await model->takeInFolderChanges();
+    *done = true;
+}
+
+TEST_F(FileLoop, takingInTheFolderAppliesChangesNotYetReportedAtOnceAndWaitsForTheirBuilds)
+{
+    project.writeScenes({{"a", 3000}, {"b", 2000}, {"c", 2000}});
+    Completion<Done> slowBuild;
+    rig.builds->gates["a"] = {slowBuild};
+    rig.watchers.changeUnreported({"scenes/a/scene.json", "scenes/a/Title.tsx"});
+    bool done = false;
+    QCoro::Task<void> taking = takeInFolderChanges(&model(), &done);
+    // No time passes: the timing is reloaded and the rebuild started at once.
+    EXPECT_EQ(model().scenes().front().duration, 3.0);
+    EXPECT_EQ(rig.builds->builds, Ids{"a"});
+    rig.advance(0ms);
+    EXPECT_FALSE(done) << "the rebuild still runs";
+    slowBuild.resolve({});
+    rig.advance(0ms);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(model().buildVersions().at("a"), 2);
+    rig.advance(1s);
+    EXPECT_EQ(rig.builds->builds, Ids{"a"}) << "the quiet wait the report started applies nothing again";
+}
+
+TEST_F(FileLoop, takingInTheFolderAppliesABatchStillWaitingForQuietAndWaitsForAnApplyUnderWay)
+{
+    Completion<Done> slowBuild;
+    rig.builds->gates["b"] = {slowBuild};
+    deliver({"scenes/b/Title.tsx"});
+    rig.advance(200ms);
+    ASSERT_EQ(rig.builds->builds, Ids{"b"});
+    project.writeScenes({{"a", 2000}, {"b", 2000}, {"c", 5000}});
+    deliver({"scenes/c/scene.json"});
+    rig.advance(50ms);
+    bool done = false;
+    QCoro::Task<void> taking = takeInFolderChanges(&model(), &done);
+    EXPECT_EQ(model().scenes().back().duration, 5.0);
+    rig.advance(0ms);
+    EXPECT_FALSE(done) << "the earlier apply still builds b";
+    slowBuild.resolve({});
+    rig.advance(0ms);
+    EXPECT_TRUE(done);
+
+    log.clear();
+    test::runTask(model().takeInFolderChanges());
+    EXPECT_TRUE(log.fired().empty()) << "nothing changed: nothing is applied";
+}
+
 TEST_F(FileLoop, theArtDirectionIsReloadedWhenItsFileChanges)
 {
     ArtDirection direction;

@@ -178,7 +178,7 @@ TEST_F(EditorTools, findTheSceneOfACallFromArgumentScopeAndSelection)
         SCOPED_TRACE(c.name);
         rig.model().setSelectedSceneID(c.selected);
         try {
-            EXPECT_EQ(state->sceneOfCall(c.arguments, ToolCallContext{c.scope}).scene.sceneId, c.result);
+            EXPECT_EQ(test::runTask(state->sceneOfCall(c.arguments, ToolCallContext{c.scope})).scene.sceneId, c.result);
         } catch (const Error& error) {
             EXPECT_EQ(error.description(), c.result);
         }
@@ -200,6 +200,17 @@ TEST_F(EditorTools, failWithoutAProjectAndListNothingForAnEmptyTimeline)
     state->model = nullptr;
     EXPECT_EQ(call("validate", JSONValue::object({})).text, "No project is open in Reelcraft");
     EXPECT_TRUE(renderers.record->renderersMade.empty()) << "a call without a scene queues no render";
+}
+
+TEST_F(EditorTools, aCallRightAfterAnEditSeesTheEditedFilesBeforeTheWatcherReportedThem)
+{
+    rig.model().open(root(), true);
+    writeScene("a", 3000);
+    rig.watchers.changeUnreported({"scenes/a/scene.json"});
+    EXPECT_EQ(call("render_frame", JSONValue::object({{"t", 2.5}})).text, "a at 2.500s (frame 75, 1920\u00D71080)");
+    writeScene("a", 4000);
+    rig.watchers.changeUnreported({"scenes/a/scene.json"});
+    EXPECT_EQ(JSONValue::decode(call("get_timing", JSONValue::object({})).text)["duration"], JSONValue(4));
 }
 
 TEST_F(EditorTools, renderFrameClampsItsTimeAndNamesTheFrame)

@@ -46,6 +46,7 @@ struct HeaderCase {
     bool hasScenes;
     std::optional<GenerationState> generation;
     Action expected;
+    bool hasAgent = true;
 };
 
 void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
@@ -55,7 +56,7 @@ namespace headerAction {
 void PrintTo(const Action& action, std::ostream* out)
 {
     *out << "kind " << static_cast<int>(action.kind) << " \"" << action.text << "\" enabled " << action.enabled
-         << " fraction " << action.fraction;
+         << " fraction " << action.fraction << " reason \"" << action.reason << "\"";
 }
 }
 namespace {
@@ -82,6 +83,12 @@ const HeaderCase headerCases[] = {
     {"generatedWithThreeChanges",
      board(Status::generated, {card("a", true), card("b", true), card("c", false), card("d", true)}), true,
      std::nullopt, {Kind::update, "Update 3 Scenes"}},
+    {"generatedWithAChangeButNoAgentSaysWhy", board(Status::generated, {card("a", true)}), true, std::nullopt,
+     {Kind::update, "Update 1 Scene", false, 0,
+      "No coding agent found. Install Claude Code, Codex or OpenCode \u2014 or set up a custom one in Settings \u203A Agent."},
+     false},
+    {"generatedWithoutChangesNeedsNoAgent", board(Status::generated, {card("a", false)}), true, std::nullopt,
+     {Kind::ready, "Video ready"}, false},
 };
 
 class HeaderActionByStatus : public ::testing::TestWithParam<HeaderCase> {};
@@ -89,7 +96,7 @@ class HeaderActionByStatus : public ::testing::TestWithParam<HeaderCase> {};
 TEST_P(HeaderActionByStatus, offersTheOneActionThatFits)
 {
     const HeaderCase& c = GetParam();
-    Action shown = headerAction::action(c.storyboard, c.hasScenes, c.generation);
+    Action shown = headerAction::action(c.storyboard, c.hasScenes, c.hasAgent, c.generation);
     EXPECT_NEAR(shown.fraction, c.expected.fraction, 1e-12);
     shown.fraction = c.expected.fraction;
     EXPECT_EQ(shown, c.expected);

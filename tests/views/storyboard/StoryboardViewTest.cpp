@@ -119,6 +119,19 @@ TEST_F(Board, editingVisualOnAGeneratedVideoShowsTheMarkAndOffersTheUpdate)
     EXPECT_EQ(view_->header()->updateButton()->text(), "Update 2 Scenes");
 }
 
+TEST_F(Board, withoutAnAgentTheUpdateIsDisabledAndSaysWhyUntilOneIsFound)
+{
+    open("generated", false);
+    QPushButton* update = view_->header()->updateButton();
+    ASSERT_EQ(view_->header()->actionWidget(), update);
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_TRUE(update->toolTip().startsWith("No coding agent found.")) << update->toolTip().toStdString();
+    rig_.agents.installed = {"claude-code"};
+    test::runTask(rig_.model().redetectAgents());
+    EXPECT_TRUE(update->isEnabled());
+    EXPECT_EQ(update->toolTip(), "");
+}
+
 TEST_F(Board, aTitleRenamesTheSceneAsTypedAndTheCardTrimmed)
 {
     open("generated");
