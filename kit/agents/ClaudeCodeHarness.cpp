@@ -61,7 +61,10 @@ QCoro::Task<std::shared_ptr<AgentSession>> ClaudeCodeHarness::startSession(Agent
         [sessionArguments](const AgentMessage& message, const std::optional<std::string>& currentID, bool hasTurns) {
             return ClaudeCodeCommandLine::turn(message, currentID.value_or(""), hasTurns, sessionArguments);
         },
-        ClaudeStreamParser::events, true);
+        [parser = std::make_shared<ClaudeStreamParser>(resuming)](const std::string& line) {
+            return parser->events(line);
+        },
+        true);
 }
 
 } // namespace zoetra

@@ -16,12 +16,15 @@ std::string expandTilde(const std::string& path)
     return path;
 }
 
-StreamingCLISession::LineParser parserFor(CustomAgentConfig::OutputFormat format)
+/// The parser of one session's output; `resuming`: the session continues an earlier conversation.
+StreamingCLISession::LineParser parserFor(CustomAgentConfig::OutputFormat format, bool resuming)
 {
     using Format = CustomAgentConfig::OutputFormat;
     switch (format) {
     case Format::claudeStreamJSON:
-        return ClaudeStreamParser::events;
+        return [parser = std::make_shared<ClaudeStreamParser>(resuming)](const std::string& line) {
+            return parser->events(line);
+        };
     case Format::codexJSON:
         return CodexStreamParser::events;
     case Format::openCodeJSON:
@@ -80,7 +83,7 @@ QCoro::Task<std::shared_ptr<AgentSession>> CustomHarness::startSession(AgentInst
             return CLITurn{config.argumentsFor(prompt, project.string()),
                            config.promptOnStdin ? std::optional(prompt) : std::nullopt};
         },
-        parserFor(config.output), completionExpected, std::move(retryNotice));
+        parserFor(config.output, resuming), completionExpected, std::move(retryNotice));
 }
 
 } // namespace zoetra

@@ -5,6 +5,8 @@
 #include "kit/core/text/Utf8.hpp"
 #include "kit/support/ChildProcess.hpp"
 
+#include <utility>
+
 namespace zoetra {
 
 /// One turn's output, shared by the child's output handlers.
@@ -19,6 +21,8 @@ struct StreamingCLISession::Turn {
     std::string err;
     std::optional<std::string> lastRetryNotice;
     bool completed = false;
+    /// The agent reported a failure of this turn.
+    bool failed = false;
 };
 
 std::shared_ptr<StreamingCLISession> StreamingCLISession::create(std::filesystem::path executable,
@@ -110,6 +114,10 @@ void StreamingCLISession::handleLines(const std::shared_ptr<StreamingCLISession>
                 continue;
             }
         for (auto& event : turn.parse(line)) {
+            // Agents repeat a failure (as a reply and as the result, or as an
+            // error and a failed turn): the first report stands for all.
+            if (event.is<AgentEvent::Failure>() && std::exchange(turn.failed, true))
+                continue;
             if (event.is<AgentEvent::TurnComplete>())
                 turn.completed = true;
             else if (const auto* started = event.as<AgentEvent::SessionStarted>(); started && session)
@@ -130,7 +138,7 @@ void StreamingCLISession::finishTurn(const std::weak_ptr<StreamingCLISession>& w
         if (turn.completed || (!end.signalled && end.status == 0))
             session->hasTurns_ = true;
     }
-    if (!turn.completed)
+    if (!turn.completed && !turn.failed)
         turn.channel->push(turn.lastRetryNotice ? AgentEvent::error(*turn.lastRetryNotice)
                                                 : closingEvent(end, utf8::repaired(turn.err), turn.completionExpected));
     turn.channel->finish();

@@ -18,7 +18,10 @@ class ChildProcess;
 /// An agent conversation that runs the agent's program once per turn, in the
 /// project folder with the captured environment, and turns every line of its
 /// standard output into events through the harness's parser as it arrives.
-/// Between turns it remembers the conversation id and whether a turn has run.
+/// A turn reports at most one failure, the first the agent gave: its repeats,
+/// and the exit status of an agent that has already said why it failed, add
+/// nothing. Between turns it remembers the conversation id and whether a turn
+/// has run.
 ///
 /// A main-thread object: the turn's child reports its output and its end
 /// through the main thread's event loop.

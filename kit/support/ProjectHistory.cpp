@@ -11,9 +11,8 @@
 #include "kit/support/HistoryTexts.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
+#include "kit/support/UndoChain.hpp"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QString>
 #include <QTextBoundaryFinder>
 
@@ -39,6 +38,11 @@ constexpr const char* gitFolder = ".zoetra/history.git";
 constexpr const char* logFormat = "--format=%H%x1f%ct%x1f%s%x1f"
                                   "%(trailers:key=Zoetra-Source,valueonly,separator=)%x1f"
                                   "%(trailers:key=Zoetra-Scope,valueonly,separator=)%x1e";
+// The undo chain reads each commit's root tree before the fields above, and,
+// for a scene, the raw changes with their trees that follow each record.
+constexpr const char* chainFormat = "--format=%x1e%T%x1f%H%x1f%ct%x1f%s%x1f"
+                                    "%(trailers:key=Zoetra-Source,valueonly,separator=)%x1f"
+                                    "%(trailers:key=Zoetra-Scope,valueonly,separator=)";
 
 // Every git command starts with these: one fixed local identity, no signing, no
 // hooks, and non-ASCII paths printed as they are.
@@ -141,6 +145,41 @@ std::optional<Checkpoint> parseRecord(std::string_view record)
     };
 }
 
+/// The object id `path` has after a commit, from the commit's raw changes
+/// (":<mode> <mode> <old id> <new id> <status>\t<path>" lines); empty when absent.
+std::string stateInRawChanges(std::string_view changes, std::string_view path)
+{
+    for (const std::string& line : split(changes, '\n')) {
+        const auto tab = line.find('\t');
+        if (!line.starts_with(':') || tab == std::string::npos || unquotedGitPath(line.substr(tab + 1)) != path)
+            continue;
+        const std::vector<std::string> fields = split(std::string_view(line).substr(0, tab), ' ');
+        if (fields.size() >= 4)
+            return fields[3];
+    }
+    return {};
+}
+
+/// The steps of a scope's path from the log written with `chainFormat`.
+std::vector<undoChain::Step> parseSteps(std::string_view log, std::string_view path)
+{
+    std::vector<undoChain::Step> steps;
+    for (const std::string& piece : split(log, '\x1e')) {
+        const std::size_t headerEnd = std::min(piece.find('\n'), piece.size());
+        const std::string_view header = std::string_view(piece).substr(0, headerEnd);
+        const std::size_t treeEnd = header.find('\x1f');
+        if (treeEnd == std::string_view::npos)
+            continue;
+        std::optional<Checkpoint> checkpoint = parseRecord(header.substr(treeEnd + 1));
+        if (!checkpoint)
+            continue;
+        std::string state = path == "." ? std::string(header.substr(0, treeEnd))
+                                        : stateInRawChanges(std::string_view(piece).substr(headerEnd), path);
+        steps.push_back({std::move(*checkpoint), std::move(state)});
+    }
+    return steps;
+}
+
 // The configuration keys git init writes, and the values the history accepts for them.
 bool isAcceptedSetting(const std::string& key, const std::string& value)
 {
@@ -207,11 +246,9 @@ std::vector<std::string> arguments(Texts&&... texts)
 struct ProjectHistory::State {
     fs::path root;
     fs::path git;
-    std::map<std::string, std::string> positions;
     OperationQueue queue;
 
     fs::path gitDirectory() const { return root / ".zoetra" / "history.git"; }
-    fs::path stateFile() const { return root / ".zoetra" / "history-state.json"; }
 
     std::map<std::string, std::string> environment() const
     {
@@ -305,7 +342,6 @@ struct ProjectHistory::State {
             co_await secureConfiguration();
             co_await checkpoint(historytexts::projectCreated, Source::user, std::nullopt, true);
         }
-        loadPositions();
     }
 
     /// Keeps the repository's configuration to the settings git init writes, so
@@ -348,8 +384,6 @@ struct ProjectHistory::State {
         if (scope)
             commit.insert(commit.end(), {"--trailer", "Zoetra-Scope: " + *scope});
         co_await run(std::move(commit));
-        if (source != Source::restore)
-            co_await forgetPositions("HEAD");
         const std::vector<Checkpoint> all = co_await versions(".", true);
         if (all.empty())
             co_return std::nullopt;
@@ -371,38 +405,45 @@ struct ProjectHistory::State {
         co_return list;
     }
 
+    /// The scope's undo chain, replayed from the commits that touched its path.
     QCoro::Task<Position> position(std::string scope)
     {
-        std::vector<Checkpoint> list = co_await versions(ProjectHistory::path(scope), false);
-        Position position{.versions = std::move(list)};
-        if (const auto entry = positions.find(scope); entry != positions.end()) {
-            const auto at = std::find_if(position.versions.begin(), position.versions.end(),
-                                         [&](const Checkpoint& version) { return version.id == entry->second; });
-            if (at != position.versions.end())
-                position.current = static_cast<int>(at - position.versions.begin());
-        }
-        co_return position;
+        const std::string path = ProjectHistory::path(scope);
+        // The root commit's changes are needed whatever the user's configuration says.
+        std::vector<std::string> command{"-c", "log.showRoot=true", "log", "--reverse", chainFormat};
+        if (path != ".")
+            command.insert(command.end(), {"-t", "--raw", "--no-abbrev", "--no-renames", "--", path});
+        const std::string log = co_await run(std::move(command));
+        co_return undoChain::replay(parseSteps(log, path), scope);
     }
 
     /// Moves the scope `offset` versions towards the oldest (1) or the newest (-1).
+    /// Work never checkpointed becomes a version first: it is the newest change,
+    /// the one an undo takes back, and it drops what a redo could have brought.
     QCoro::Task<std::optional<Checkpoint>> step(std::string scope, int offset, std::string label)
     {
+        co_await checkpoint(historytexts::edits, Source::user, scope, false);
         const Position now = co_await position(scope);
         const int target = now.current + offset;
         if (target < 0 || target >= static_cast<int>(now.versions.size()))
             co_return std::nullopt;
-        const Checkpoint restored = co_await restore(scope, now.versions[static_cast<std::size_t>(target)], label);
+        const Checkpoint restored = co_await restoreFiles(scope, now.versions[static_cast<std::size_t>(target)], label);
         co_return restored;
     }
 
     QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label)
     {
-        const std::string path = ProjectHistory::path(scope);
         co_await checkpoint(historytexts::edits, Source::user, scope, false);
+        const Checkpoint restored = co_await restoreFiles(scope, std::move(target), std::move(label));
+        co_return restored;
+    }
+
+    /// Makes the scope's files those of `target`, recorded as a restore checkpoint.
+    QCoro::Task<Checkpoint> restoreFiles(std::string scope, Checkpoint target, std::string label)
+    {
+        const std::string path = ProjectHistory::path(scope);
         co_await run(arguments("restore", "--source=" + target.id, "--staged", "--worktree", "--", path));
         co_await checkpoint(label + ": " + target.message, Source::restore, scope, true);
-        positions[scope] = target.id;
-        savePositions();
         co_return target;
     }
 
@@ -415,55 +456,6 @@ struct ProjectHistory::State {
         for (const std::string& line : split(listing, '\n'))
             files.push_back(unquotedGitPath(line));
         co_return files;
-    }
-
-    QCoro::Task<> forgetPositions(std::string id)
-    {
-        if (positions.empty())
-            co_return;
-        const std::vector<std::string> changed = co_await changedFiles(id);
-        std::erase_if(positions, [&](const auto& entry) {
-            if (!isUsableScope(entry.first))
-                return true;
-            const std::string path = ProjectHistory::path(entry.first);
-            if (path == ".")
-                return true;
-            return std::any_of(changed.begin(), changed.end(),
-                               [&](const std::string& file) { return file.starts_with(path + "/"); });
-        });
-        savePositions();
-    }
-
-    void loadPositions()
-    {
-        positions.clear();
-        std::string bytes;
-        try {
-            bytes = readDocumentFile(stateFile());
-        } catch (const Error&) {
-            return;
-        }
-        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(bytes));
-        const QJsonObject object = document.object();
-        for (auto member = object.begin(); member != object.end(); ++member) {
-            if (!member.value().isString()) {
-                positions.clear();
-                return;
-            }
-            positions[member.key().toStdString()] = member.value().toString().toStdString();
-        }
-    }
-
-    void savePositions() const
-    {
-        QJsonObject object;
-        for (const auto& [scope, id] : positions)
-            object.insert(QString::fromStdString(scope), QString::fromStdString(id));
-        try {
-            writeFileAtomically(stateFile(), QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
-        } catch (const Error&) {
-            // The positions in memory stay right; the file catches up on the next change.
-        }
     }
 };
 

@@ -20,7 +20,10 @@ namespace zoetra {
 /// of the user's own in the same folder is never touched. Every manual edit
 /// batch and agent turn becomes a checkpoint (a commit with "Zoetra-Source" and
 /// "Zoetra-Scope" trailers); undo, redo and restore move one scope ("project",
-/// or "scene:<id>" for the folder scenes/<id>) between its versions.
+/// or "scene:<id>" for the folder scenes/<id>) along its undo chain. Where a
+/// scope stands is read from the commits alone (`undoChain::replay`): an undo
+/// takes the scope back to just before its last change that is not undone
+/// itself, and a change made after an undo drops the versions it undid.
 ///
 /// Operations are coroutines on the main thread's event loop. They run one at a
 /// time in the order they were asked for, so the repository never sees two git
@@ -55,8 +58,7 @@ public:
     const std::filesystem::path& root() const override;
 
     /// Creates the repository with a first "Project created" checkpoint, or, when
-    /// it exists, checkpoints what changed while the project was closed. Then
-    /// loads the scopes' positions.
+    /// it exists, checkpoints what changed while the project was closed.
     QCoro::Task<> prepare() override;
 
     /// Commits everything that changed in the work tree. Nothing is committed
@@ -68,9 +70,10 @@ public:
     /// The checkpoints that touched `path` ("." for all), newest first.
     QCoro::Task<std::vector<Checkpoint>> versions(std::string path, bool includeRestores = false);
 
+    /// The scope's undo chain and where it stands on it.
     QCoro::Task<Position> position(std::string scope) override;
 
-    /// Moves the scope one version back (undo) or forward (redo); nothing when there is none.
+    /// Moves the scope one version back (undo) or forward (redo) on its chain; nothing when there is none.
     QCoro::Task<std::optional<Checkpoint>> undo(std::string scope) override;
     QCoro::Task<std::optional<Checkpoint>> redo(std::string scope) override;
 

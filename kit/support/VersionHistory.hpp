@@ -19,7 +19,7 @@ class VersionHistory {
 public:
     /// Where a scope stands among its versions.
     struct Position {
-        /// Newest first, restore checkpoints left out.
+        /// The scope's undo chain, newest first (see `ProjectHistory`).
         std::vector<Checkpoint> versions;
         /// Index into `versions` of the version the scope stands at; 0 is the newest.
         int current = 0;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace zoetra {
 
@@ -197,7 +198,6 @@ TEST_F(ProjectHistoryTest, UndoRedoAndRestoreMoveOneScope)
     EXPECT_EQ(log[0].scope, "scene:intro");
     EXPECT_EQ(log[1].message, "Edits") << "uncommitted work became a version before the undo";
     EXPECT_EQ(git({"log", "-1", "--format=%B"}), "Undo: Changed intro\n\nZoetra-Source: restore\nZoetra-Scope: scene:intro\n\n");
-    EXPECT_EQ(read(".zoetra/history-state.json"), "{\"scene:intro\":\"" + b.id + "\"}");
 
     // Redo returns to C; a further redo has nowhere to go.
     EXPECT_EQ(runTask(history.redo("scene:intro")), c);
@@ -227,6 +227,117 @@ TEST_F(ProjectHistoryTest, UndoRedoAndRestoreMoveOneScope)
     EXPECT_EQ(runTask(history.position("project")).current, 0) << "any new checkpoint clears the project position";
 }
 
+/// Undo and redo step by step against the bytes of a scene's file, in the scene's
+/// scope and in the project's. Steps: "A" to "Z" an agent turn writing that
+/// letter, "m" a manual edit recorded as a version, "x" a manual edit not yet
+/// recorded, "U" undo, "R" redo. The file holds "0" at first.
+TEST_F(ProjectHistoryTest, UndoGoesBackToJustBeforeTheLastChangeNotItselfUndone)
+{
+    struct Case {
+        const char* steps;
+        const char* files; // the file after each step
+        bool canUndo;
+        bool canRedo;
+    };
+    const Case cases[] = {
+        {"A U", "A 0", false, true},
+        {"A U B U", "A 0 B 0", false, true},
+        {"A U B U R", "A 0 B 0 B", true, false},
+        {"A B U U R", "A B A 0 A", true, true},
+        {"A U R B U", "A 0 A B A", true, true},
+        {"A m B U U", "A m B m A", true, true},
+        {"A m B U U U U", "A m B m A 0 0", false, true},
+        {"A B U C R", "A B A C C", true, false},
+        {"A B U U R R R", "A B A 0 A B B", true, false},
+        {"A U x R", "A 0 x x", true, false},
+        {"A x U", "A x A", true, true},
+    };
+    int project = 0;
+    for (const char* scope : {"scene:intro", "project"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(scope) + ": " + c.steps);
+            const fs::path folder = std::to_string(++project);
+            const fs::path file = folder / "scenes/intro/scene.json";
+            write(file, "0");
+            write(folder / "timeline.json", "T");
+            ProjectHistory history(root / folder, "/usr/bin/git");
+            runTask(history.prepare());
+            std::string files;
+            std::istringstream steps(c.steps);
+            for (std::string step; steps >> step;) {
+                if (step == "U") {
+                    runTask(history.undo(scope));
+                } else if (step == "R") {
+                    runTask(history.redo(scope));
+                } else {
+                    write(file, step);
+                    if (step != "x")
+                        commit(history, "Wrote " + step, step == "m" ? Source::user : Source::agent, scope);
+                }
+                files += (files.empty() ? "" : " ") + read(file);
+            }
+            EXPECT_EQ(files, c.files);
+            const ProjectHistory::Position position = runTask(history.position(scope));
+            EXPECT_EQ(position.canUndo(), c.canUndo);
+            EXPECT_EQ(position.canRedo(), c.canRedo);
+            EXPECT_EQ(read(folder / "timeline.json"), "T");
+        }
+    }
+}
+
+TEST_F(ProjectHistoryTest, AnUndoInASceneIsAChangeOfTheProject)
+{
+    write("scenes/intro/scene.json", "I0");
+    write("scenes/outro/scene.json", "O0");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    write("scenes/intro/scene.json", "I1");
+    commit(history, "Changed intro", Source::agent, "scene:intro");
+    write("scenes/outro/scene.json", "O1");
+    commit(history, "Changed outro", Source::agent, "scene:outro");
+    runTask(history.undo("scene:intro"));
+    ASSERT_EQ(read("scenes/intro/scene.json"), "I0");
+
+    // The project's undo takes back the scene's undo first, then the outro's change.
+    runTask(history.undo("project"));
+    EXPECT_EQ(read("scenes/intro/scene.json") + read("scenes/outro/scene.json"), "I1O1");
+    runTask(history.undo("project"));
+    EXPECT_EQ(read("scenes/intro/scene.json") + read("scenes/outro/scene.json"), "I1O0");
+    // For the intro, the project's undo was a change of its own, which it can undo.
+    runTask(history.undo("scene:intro"));
+    EXPECT_EQ(read("scenes/intro/scene.json") + read("scenes/outro/scene.json"), "I0O0");
+}
+
+/// Older builds recorded an undo as a restore to the next older version in the
+/// log, including one an earlier undo had undone; their histories read as
+/// chains that end at what the files hold.
+TEST_F(ProjectHistoryTest, HistoriesOfOlderBuildsEndWhereTheirFilesAre)
+{
+    write("scenes/intro/scene.json", "0");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    const Checkpoint created = all(history).front();
+    write("scenes/intro/scene.json", "A");
+    const Checkpoint a = commit(history, "Wrote A", Source::agent, "scene:intro");
+    runTask(history.restore("scene:intro", created, "Undo"));
+    write("scenes/intro/scene.json", "B");
+    commit(history, "Wrote B", Source::agent, "scene:intro");
+    runTask(history.restore("scene:intro", a, "Undo")); // the older builds' second undo
+    ASSERT_EQ(read("scenes/intro/scene.json"), "A");
+
+    ProjectHistory reopened(root, "/usr/bin/git");
+    runTask(reopened.prepare());
+    const ProjectHistory::Position position = runTask(reopened.position("scene:intro"));
+    ASSERT_EQ(position.versions.size(), 3u);
+    EXPECT_EQ(position.current, 0);
+    EXPECT_EQ(position.versions[0].message, "Undo: Wrote A");
+    runTask(reopened.undo("scene:intro"));
+    EXPECT_EQ(read("scenes/intro/scene.json"), "B");
+    runTask(reopened.undo("scene:intro"));
+    EXPECT_EQ(read("scenes/intro/scene.json"), "0");
+    EXPECT_FALSE(runTask(reopened.position("scene:intro")).canUndo());
+}
+
 TEST_F(ProjectHistoryTest, ProjectUndoRestoresTheWholeWorkTree)
 {
     write("timeline.json", "T1");
@@ -235,10 +346,11 @@ TEST_F(ProjectHistoryTest, ProjectUndoRestoresTheWholeWorkTree)
     write("timeline.json", "T2");
     write("scenes/new/scene.json", "N");
     commit(history, "Added scene", Source::agent, "project");
+    write(".zoetra/build/new.js", "B");
     EXPECT_EQ(runTask(history.undo("project"))->message, "Project created");
     EXPECT_EQ(read("timeline.json"), "T1");
     EXPECT_FALSE(fs::exists(root / "scenes/new/scene.json"));
-    EXPECT_TRUE(fs::exists(root / ".zoetra/history-state.json")) << "excluded paths stay";
+    EXPECT_EQ(read(".zoetra/build/new.js"), "B") << "excluded paths stay";
 }
 
 TEST_F(ProjectHistoryTest, PositionsClearAlsoForFileNamesGitQuotes)

@@ -80,7 +80,6 @@ CLITurn turn(const AgentMessage& message, const std::string& sessionID, bool has
 
 } // namespace ClaudeCodeCommandLine
 
-namespace ClaudeStreamParser {
 namespace {
 
 bool isEditingTool(const std::string& name)
@@ -102,7 +101,7 @@ std::vector<AgentEvent> blockEvents(const JSONValue& block)
     const std::string name = json_members::text(block, "name").value_or("tool");
     const JSONValue* inputMember = block.find("input");
     const JSONValue input = inputMember && inputMember->isObject() ? *inputMember : JSONValue::object({});
-    std::vector<AgentEvent> events = {AgentEvent::toolUse(name, summarize(name, input))};
+    std::vector<AgentEvent> events = {AgentEvent::toolUse(name, ClaudeStreamParser::summarize(name, input))};
     if (isEditingTool(name)) {
         const JSONValue* path = input.find("file_path");
         if (!path)
@@ -111,6 +110,14 @@ std::vector<AgentEvent> blockEvents(const JSONValue& block)
             events.push_back(AgentEvent::fileChanged(path->asString()));
     }
     return events;
+}
+
+/// Claude Code writes a failed request to the model service as a reply of its
+/// own ("API Error: 500 ..."), marked as such; the turn's result repeats it.
+bool isServiceError(const JSONValue& line)
+{
+    const JSONValue* marked = line.find("is_api_error_message");
+    return (marked && marked->boolValue() == true) || json_members::text(line, "error");
 }
 
 std::vector<AgentEvent> assistantEvents(const JSONValue& line)
@@ -123,13 +130,31 @@ std::vector<AgentEvent> assistantEvents(const JSONValue& line)
     for (const auto& block : content->asArray())
         for (auto& event : blockEvents(block))
             events.push_back(std::move(event));
+    if (isServiceError(line)) {
+        for (AgentEvent& event : events)
+            if (const auto* text = event.as<AgentEvent::Text>())
+                event = AgentEvent::error(text->text);
+    }
     return events;
 }
 
-std::vector<AgentEvent> resultEvents(const JSONValue& line)
+} // namespace
+
+ClaudeStreamParser::ClaudeStreamParser(bool resuming)
 {
-    const auto turnComplete =
-        AgentEvent::turnComplete(json_members::integer(line, "duration_ms"), json_members::number(line, "total_cost_usd"));
+    if (!resuming)
+        totalCost_ = 0;
+}
+
+std::vector<AgentEvent> ClaudeStreamParser::resultEvents(const JSONValue& line)
+{
+    const std::optional<double> total = json_members::number(line, "total_cost_usd");
+    std::optional<double> cost;
+    if (total && totalCost_ && *total > *totalCost_)
+        cost = *total - *totalCost_;
+    if (total)
+        totalCost_ = total;
+    const auto turnComplete = AgentEvent::turnComplete(json_members::integer(line, "duration_ms"), cost);
     const JSONValue* isError = line.find("is_error");
     const auto subtype = json_members::text(line, "subtype");
     if ((isError && isError->boolValue() == true) || (subtype && subtype->starts_with("error")))
@@ -137,9 +162,7 @@ std::vector<AgentEvent> resultEvents(const JSONValue& line)
     return {turnComplete};
 }
 
-} // namespace
-
-std::vector<AgentEvent> events(const std::string& line)
+std::vector<AgentEvent> ClaudeStreamParser::events(const std::string& line)
 {
     const auto decoded = json_members::decodedObject(line);
     if (!decoded)
@@ -159,7 +182,7 @@ std::vector<AgentEvent> events(const std::string& line)
     return {};
 }
 
-std::string summarize(const std::string& name, const JSONValue& input)
+std::string ClaudeStreamParser::summarize(const std::string& name, const JSONValue& input)
 {
     if (auto description = json_members::text(input, "description"); description && !description->empty())
         return *description;
@@ -169,7 +192,7 @@ std::string summarize(const std::string& name, const JSONValue& input)
     return name;
 }
 
-std::string errorMessage(const JSONValue& result)
+std::string ClaudeStreamParser::errorMessage(const JSONValue& result)
 {
     if (const JSONValue* errors = result.find("errors"); errors && errors->isArray() && !errors->asArray().empty()) {
         std::vector<std::string> texts;
@@ -194,7 +217,5 @@ std::string errorMessage(const JSONValue& result)
     }
     return "The agent reported an error.";
 }
-
-} // namespace ClaudeStreamParser
 
 } // namespace zoetra

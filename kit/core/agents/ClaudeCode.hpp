@@ -49,17 +49,29 @@ CLITurn turn(const AgentMessage& message, const std::string& sessionID, bool has
 
 } // namespace ClaudeCodeCommandLine
 
-/// Claude Code's stream-json output, one line at a time.
-namespace ClaudeStreamParser {
+/// Claude Code's stream-json output, one line at a time. Keeps state for one
+/// session: Claude Code reports the cost of the whole conversation so far at
+/// the end of every turn, so the parser keeps that total to report each turn's
+/// own cost.
+class ClaudeStreamParser {
+public:
+    /// `resuming`: the session continues a conversation whose total cost is
+    /// not known, so its first turn reports no cost.
+    explicit ClaudeStreamParser(bool resuming = false);
 
-std::vector<AgentEvent> events(const std::string& line);
+    std::vector<AgentEvent> events(const std::string& line);
 
-/// A short description of one tool use.
-std::string summarize(const std::string& name, const JSONValue& input);
+    /// A short description of one tool use.
+    static std::string summarize(const std::string& name, const JSONValue& input);
 
-/// The message of a failed result line.
-std::string errorMessage(const JSONValue& result);
+    /// The message of a failed result line.
+    static std::string errorMessage(const JSONValue& result);
 
-} // namespace ClaudeStreamParser
+private:
+    std::vector<AgentEvent> resultEvents(const JSONValue& line);
+
+    /// The conversation's cost at the end of the last turn, when known.
+    std::optional<double> totalCost_;
+};
 
 } // namespace zoetra

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace zoetra {
 namespace {
@@ -104,6 +105,52 @@ TEST_F(AgentTurnWithGit, editsMadeOutsideBeforeATurnBecomeAUserVersion)
     EXPECT_EQ(after[1].source, Checkpoint::Source::user);
     EXPECT_EQ(after[1].scope, std::nullopt);
     EXPECT_EQ(texts("scene:intro").size(), 2u) << "the agent stayed in its folder";
+}
+
+/// Undo and redo from the window after agent turns, with edits made outside
+/// the app between them, against the bytes of a file the agent writes in the
+/// project's chat. Steps: a capital letter is a turn that writes it, "m" an
+/// edit outside the app, "U" and "R" undo and redo. The file holds "0" at first.
+TEST_F(AgentTurnWithGit, undoGoesBackToJustBeforeTheLastChangeNotItselfUndone)
+{
+    struct Case {
+        const char* steps;
+        const char* files; // the file after each step
+    };
+    const Case cases[] = {
+        {"A U", "A 0"},
+        {"A U B U", "A 0 B 0"},
+        {"A B U U R", "A B A 0 A"},
+        {"A U R B U", "A 0 A B A"},
+        {"A m B U U", "A m B m A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        test::ProjectFixture fresh;
+        fresh.write("notes.txt", "0");
+        test::ScriptAgentModel rig(tools.path() / "agent.sh");
+        AppModel& app = *rig.model;
+        app.open(fresh.root(), false);
+        ASSERT_TRUE(test::waitUntil([&] { return app.history().has_value(); }));
+        app.setChatScope(ChatScope::project);
+        const auto file = [&] { return test::readFile(fresh.root() / "notes.txt"); };
+        std::string files;
+        std::istringstream steps(c.steps);
+        for (std::string step; steps >> step;) {
+            if (step == "m") {
+                fresh.write("notes.txt", "m");
+            } else if (step == "U" || step == "R") {
+                step == "U" ? app.undo() : app.redo();
+                // The history runs its operations in order: this answer comes after the move.
+                test::runTask(AppModelTestAccess::projectHistory(app)->position("project"));
+            } else {
+                act("printf " + step + " > notes.txt");
+                EXPECT_TRUE(test::runTask(app.runTurn(SessionScope::project(), "Write " + step, true)));
+            }
+            files += (files.empty() ? "" : " ") + file();
+        }
+        EXPECT_EQ(files, c.files);
+    }
 }
 
 } // namespace

@@ -37,6 +37,10 @@ TEST(ClaudeStreamParserTest, MapsEachOutputLine)
         {R"({"type":"assistant","message":{"content":[{"type":"thinking","thinking":"hm"},{"type":"text","text":"Hi"}]}})",
          {AgentEvent::text("Hi")}},
         {R"({"type":"assistant","message":{"content":"plain"}})", {}},
+        {R"({"type":"assistant","message":{"model":"<synthetic>","content":[{"type":"text","text":"API Error: 500 Overloaded"}]},)"
+         R"("error":"server_error","is_api_error_message":true})",
+         {AgentEvent::error("API Error: 500 Overloaded")}},
+        {R"({"type":"result","subtype":"success","duration_ms":10,"total_cost_usd":0})", {AgentEvent::turnComplete(10)}},
         {R"({"type":"result","subtype":"success","duration_ms":12345,"total_cost_usd":0.25})",
          {AgentEvent::turnComplete(12345, 0.25)}},
         {R"({"type":"result","subtype":"success","duration_ms":1.5,"total_cost_usd":"x"})", {AgentEvent::turnComplete()}},
@@ -58,7 +62,7 @@ TEST(ClaudeStreamParserTest, MapsEachOutputLine)
         {"", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ClaudeStreamParser::events(c.line), c.expected) << c.line;
+        EXPECT_EQ(ClaudeStreamParser().events(c.line), c.expected) << c.line;
 }
 
 TEST(ClaudeCodeCommandLineTest, TurnsCreateThenResumeTheConversation)
