@@ -27,6 +27,9 @@ constexpr std::array<std::string_view, 4> sourceExtensions{".tsx", ".ts", ".jsx"
 
 fs::path buildFolder(const fs::path& root) { return root / ".zoetra" / "build"; }
 
+/// The name the entry is given on esbuild's command line.
+constexpr std::string_view entryName = "scene";
+
 bool isSourceName(const std::string& name)
 {
     if (name.ends_with(".d.ts"))
@@ -137,7 +140,11 @@ std::string SceneBuilder::entrySource(const std::string& sceneId, const Project&
 std::vector<std::string> SceneBuilder::arguments(const fs::path& entry, const fs::path& output)
 {
     std::vector<std::string> list{
-        entry.string(),
+        // esbuild reads an entry "a=b" as the entry b with the output name a:
+        // named explicitly, the entry's own path is taken whole, whatever "="
+        // it holds (a scene id "a=b", a project folder "x=y"). The name itself
+        // is not used, as `--outfile` names the output.
+        std::string(entryName) + "=" + entry.string(),
         "--bundle",
         "--format=esm",
         "--jsx=automatic",
