@@ -3,6 +3,7 @@
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/PathSafety.hpp"
+#include "kit/core/io/ProjectLinks.hpp"
 #include "kit/core/io/TemporaryName.hpp"
 #include "kit/core/json/JSONText.hpp"
 #include "kit/core/text/TextTrimming.hpp"
@@ -176,6 +177,7 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     const std::shared_ptr<OperationQueue> queue = queueFor(output);
     const auto turn = co_await queue->enter();
 
+    projectLinks::refuseLinkedFolder(root, ".zoetra/build");
     createFolders(folder);
     sweepLeftovers(folder); // modules of builds that were killed half-way
     writeFileAtomically(entry, entrySourceIn(sceneId, root));

@@ -1,5 +1,6 @@
 #include "kit/support/SceneBuilder.hpp"
 
+#include "kit/core/Error.hpp"
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/TemporaryName.hpp"
@@ -119,6 +120,20 @@ TEST_F(SceneBuilderTest, AnEqualsSignInTheSceneIdOrTheProjectFolderChangesNothin
         EXPECT_EQ(result.output, project.root / ".zoetra/build" / (std::string(sceneId) + ".mjs"));
         EXPECT_NE(readWholeFile(result.output).find("built "), std::string::npos);
     }
+}
+
+TEST_F(SceneBuilderTest, ABuildFolderReachedThroughALinkIsRefused)
+{
+    test::TemporaryFolder outside;
+    write("scenes/intro/Title.tsx", "export const title = 1;\n");
+    fs::create_symlink(outside.path(), folder.path() / ".zoetra");
+    try {
+        runTask(builder.build("intro", project.root));
+        ADD_FAILURE() << "built through the link";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.description(), ".zoetra is a link, not a folder inside the project; nothing was changed");
+    }
+    EXPECT_TRUE(fs::is_empty(outside.path()));
 }
 
 TEST_F(SceneBuilderTest, BuildsAModuleThatImportsOnlyTheRuntimesExternals)
