@@ -7,6 +7,7 @@
 #include "app/render/RenderError.hpp"
 #include "kit/core/documents/MusicDocuments.hpp"
 #include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/RegularFile.hpp"
 #include "kit/core/io/TemporaryName.hpp"
 #include "kit/media/RunOnWorker.hpp"
 #include "kit/support/LeftoverSweep.hpp"
@@ -63,6 +64,9 @@ MoviePaths moviePaths(const ExportRun& run)
     paths.silent = paths.partial;
     if (run.project.music && run.project.music->file) {
         paths.music = MusicDocuments::musicFile(run.project.root, *run.project.music->file);
+        // Opened once now, so that music that cannot be read (a pipe in its
+        // place, say) fails the export before any work rather than after it.
+        const RegularFile readable(*paths.music);
         paths.musicOffset = run.project.music->offset.value_or(0);
         paths.silent = std::filesystem::temp_directory_path() /
                        temporaryName::make(std::string(".") + fileExtension(run.settings.format));

@@ -1,6 +1,9 @@
 #include "kit/media/FFmpegSupport.hpp"
 
+#include "kit/core/io/RegularFile.hpp"
+
 #include <array>
+#include <optional>
 #include <cstdint>
 
 extern "C" {
@@ -59,9 +62,15 @@ std::string localFileUrl(const std::filesystem::path& file)
 int openLocalFile(AVFormatContext** context, const std::filesystem::path& file)
 {
     quietLogs();
+    std::optional<RegularFile> checked;
+    try {
+        checked.emplace(file);
+    } catch (const FileReadError& error) {
+        throw Failure{0, error.reason()};
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int result = avformat_open_input(context, localFileUrl(file).c_str(), nullptr, &options);
+    const int result = avformat_open_input(context, localFileUrl(checked->openedName()).c_str(), nullptr, &options);
     av_dict_free(&options);
     return result;
 }

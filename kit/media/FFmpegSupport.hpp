@@ -53,7 +53,9 @@ std::string localFileUrl(const std::filesystem::path& file);
 /// `avformat_open_input` on the local file at `file`, returning FFmpeg's code.
 /// The path is never taken as a URL ("http:x" and "concat:a|b" stay file names)
 /// and only the "file" protocol is allowed, so a playlist inside the file cannot
-/// make FFmpeg open network or other locations.
+/// make FFmpeg open network or other locations. Only a regular file is opened
+/// (see `RegularFile`): a pipe or a device in its place throws `Failure` (its
+/// reason "it is not a regular file") instead of waiting for ever.
 int openLocalFile(AVFormatContext** context, const std::filesystem::path& file);
 
 /// An opened file with its best audio stream and a decoder for it.

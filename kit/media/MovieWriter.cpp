@@ -317,7 +317,12 @@ struct Input {
 
 void openInput(Input& input, const std::filesystem::path& file, const std::string& what)
 {
-    check(ffmpeg::openLocalFile(&input.context, file), "Opening the " + what + " failed");
+    const std::string opening = "Opening the " + what + " failed";
+    try {
+        check(ffmpeg::openLocalFile(&input.context, file), opening);
+    } catch (const ffmpeg::Failure& failure) {
+        throw MovieError(opening + ": " + failure.description(opening));
+    }
     check(avformat_find_stream_info(input.context, nullptr), "Reading the " + what + " failed");
 }
 

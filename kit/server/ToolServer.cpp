@@ -22,6 +22,7 @@ constexpr const char* commands = "commands:";
 constexpr const char* hiddenMarker = "Do not call directly.";
 constexpr const char* unknownCommand = "Unknown command ";
 constexpr const char* available = ". Available: ";
+constexpr const char* unreadableArguments = "Nothing was run. ";
 constexpr const char* couldNotSaveImage = "(could not save image: ";
 constexpr const char* toolFailed = "The tool failed.";
 constexpr const char* defaultProtocolVersion = "2025-06-18";
@@ -227,11 +228,15 @@ QCoro::Task<HTTPResponse> ToolServer::handleCLI(std::string toolName, QByteArray
         co_return HTTPResponse::text(texts::unknownCommand + ("\"" + toolName + "\"") + texts::available + names, 404);
     }
 
+    // A body that does not read is refused rather than taken for no arguments:
+    // the tool would otherwise run on its defaults (the selected scene) and
+    // answer for something that was never asked.
     JSONValue arguments = JSONValue::object({});
     if (!body.isEmpty()) {
         try {
             arguments = JSONValue::decode(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
-        } catch (const JSONValue::DecodeError&) {
+        } catch (const JSONValue::DecodeError& error) {
+            co_return HTTPResponse::text(texts::unreadableArguments + error.description(), 400);
         }
     }
     const ToolOutput output = co_await runTool(tool->run, std::move(arguments), std::move(context));

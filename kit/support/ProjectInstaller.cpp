@@ -6,6 +6,8 @@
 #include "kit/core/documents/Storyboard.hpp"
 #include "kit/core/documents/StylePreset.hpp"
 #include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/ProjectLinks.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/resources/ZoetraResources.hpp"
@@ -13,15 +15,12 @@
 
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 namespace zoetra::ProjectInstaller {
 namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array guideFiles = {"runtime.md", "craft.md", "tools.md", "voice.md", "storyboard.md"};
-constexpr std::array instructionFiles = {"CLAUDE.md", "AGENTS.md"};
 
 struct Span {
     size_t begin;
@@ -42,18 +41,6 @@ std::optional<Span> managedBlock(std::string_view text)
 [[noreturn]] void fail(const std::string& what, const fs::path& path, const std::error_code& error)
 {
     throw Error("Couldn't " + what + " " + path.string() + ": " + error.message());
-}
-
-std::optional<std::string> readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return text.str();
 }
 
 void copyFile(const fs::path& from, const fs::path& to)
@@ -158,15 +145,14 @@ void installGuides(const fs::path& root) { installGuides(root, ZoetraResources::
 
 void installGuides(const fs::path& root, const fs::path& guideFolder)
 {
+    projectLinks::refuseLinksWrittenThrough(root);
     const fs::path destination = root / ".zoetra" / "guide";
     createFolders(destination);
     for (const char* name : guideFiles)
         copyFile(guideFolder / name, destination / name);
-    for (const char* name : instructionFiles) {
-        const auto templateText = readText(guideFolder / name);
-        if (!templateText)
-            fail("read", guideFolder / name, std::make_error_code(std::errc::no_such_file_or_directory));
-        writeFileAtomically(root / name, mergeManaged(*templateText, readText(root / name)));
+    for (const std::string_view name : projectLinks::instructionFiles) {
+        const std::string templateText = readDocumentFile(guideFolder / name);
+        writeFileAtomically(root / name, mergeManaged(templateText, readDocumentFileIfPresent(root / name)));
     }
 }
 

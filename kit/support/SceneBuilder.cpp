@@ -3,6 +3,7 @@
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/PathSafety.hpp"
+#include "kit/core/io/ProjectLinks.hpp"
 #include "kit/core/io/TemporaryName.hpp"
 #include "kit/core/json/JSONText.hpp"
 #include "kit/core/text/TextTrimming.hpp"
@@ -26,6 +27,9 @@ namespace {
 constexpr std::array<std::string_view, 4> sourceExtensions{".tsx", ".ts", ".jsx", ".js"};
 
 fs::path buildFolder(const fs::path& root) { return root / ".zoetra" / "build"; }
+
+/// The name the entry is given on esbuild's command line.
+constexpr std::string_view entryName = "scene";
 
 bool isSourceName(const std::string& name)
 {
@@ -137,7 +141,11 @@ std::string SceneBuilder::entrySource(const std::string& sceneId, const Project&
 std::vector<std::string> SceneBuilder::arguments(const fs::path& entry, const fs::path& output)
 {
     std::vector<std::string> list{
-        entry.string(),
+        // esbuild reads an entry "a=b" as the entry b with the output name a:
+        // named explicitly, the entry's own path is taken whole, whatever "="
+        // it holds (a scene id "a=b", a project folder "x=y"). The name itself
+        // is not used, as `--outfile` names the output.
+        std::string(entryName) + "=" + entry.string(),
         "--bundle",
         "--format=esm",
         "--jsx=automatic",
@@ -169,6 +177,7 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     const std::shared_ptr<OperationQueue> queue = queueFor(output);
     const auto turn = co_await queue->enter();
 
+    projectLinks::refuseLinkedFolder(root, ".zoetra/build");
     createFolders(folder);
     sweepLeftovers(folder); // modules of builds that were killed half-way
     writeFileAtomically(entry, entrySourceIn(sceneId, root));

@@ -1,8 +1,9 @@
 #include "kit/web/ZoetraSchemeHandler.hpp"
 
+#include "kit/core/Error.hpp"
+#include "kit/core/io/FileReading.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 
-#include <QFile>
 #include <QMimeDatabase>
 
 #include <system_error>
@@ -27,16 +28,11 @@ bool isInside(const std::string& path, const std::string& root)
 
 std::optional<QByteArray> readRegularFile(const std::filesystem::path& file)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    try {
+        return QByteArray::fromStdString(readWholeFile(file));
+    } catch (const Error&) {
         return std::nullopt;
-    QFile handle(QString::fromStdString(file.string()));
-    if (!handle.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray data = handle.readAll();
-    if (handle.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return data;
+    }
 }
 
 } // namespace

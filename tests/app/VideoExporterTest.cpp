@@ -7,6 +7,7 @@
 #include "testing/FfmpegCommand.hpp"
 #include "testing/Ffprobe.hpp"
 #include "testing/Files.hpp"
+#include "testing/GuardedFifo.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
 
@@ -218,27 +219,42 @@ TEST_F(ExportFixture, failuresAndCancellationKeepAnExistingFileAndLeaveNoTempora
     EXPECT_EQ(notifications.posted()[0].body, "keep.mp4");
 }
 
-TEST_F(ExportFixture, musicFromOutsideTheProjectFailsTheExportBeforeAnythingIsRendered)
+TEST_F(ExportFixture, musicFromOutsideTheProjectOrThatCannotBeReadFailsTheExportBeforeAnythingIsRendered)
 {
-    // A playable file beside the project, named by audio.json in both ways out.
+    // A playable file beside the project, named by audio.json in both ways out
+    // and through a link in the project's assets; and a pipe in the music's place.
     const std::filesystem::path root = folder.path() / "project";
     fixtureProject(root, 64, 36, 0, 0);
     const auto outside = folder.path() / "x.m4a";
     ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-c:a",
                                  "aac", QString::fromStdString(outside.string())}));
+    std::filesystem::create_directories(root / "assets/audio");
+    std::filesystem::create_symlink(outside, root / "assets/audio/linked.m4a");
+    const test::GuardedFifo pipe(root / "assets/audio/pipe.m4a");
     const auto destination = out.path() / "movie.mp4";
-    for (const std::string& file : {outside.string(), std::string("../x.m4a")}) {
-        SCOPED_TRACE(file);
-        writeFile(root / "audio.json", R"({"file":")" + file + R"(","duration":1,"bpm":120,"beats":[],"downbeats":[]})");
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {outside.string(), "The music file " + outside.string() + " is not inside the project"},
+        {"../x.m4a", "The music file ../x.m4a is not inside the project"},
+        {"assets/audio/linked.m4a", "The music file assets/audio/linked.m4a is not inside the project"},
+        {"assets/audio/pipe.m4a", "Couldn't read " + pipe.path().string() + ": it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(root / "audio.json", R"({"file":")" + c.file + R"(","duration":1,"bpm":120,"beats":[],"downbeats":[]})");
         const Project project = Project::load(root);
         VideoExporter exporter(options());
         const auto state = exportAndWait(exporter, project, {ExportFormat::h264, 1.0}, destination);
         EXPECT_EQ(state.kind, Kind::failed);
-        EXPECT_EQ(state.message, "The music file " + file + " is not inside the project");
+        EXPECT_EQ(state.message, c.message);
         EXPECT_FALSE(std::filesystem::exists(destination)) << "no movie, so no outside music in one";
         EXPECT_TRUE(built.empty());
         EXPECT_TRUE(leftovers().empty());
     }
+    EXPECT_FALSE(pipe.wasOpened());
 }
 
 TEST_F(ExportFixture, thePagesStartWhileTheScenesBuildAndAFailedBuildDropsThem)

@@ -1,6 +1,8 @@
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/RegularFile.hpp"
 #include "testing/Files.hpp"
+#include "testing/GuardedFifo.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,36 @@ TEST(DocumentFile, onlyRegularFilesOfAtMost64MiBAreRead)
         EXPECT_EQ(readOrFailure(root, [&] { return readDocumentFile(root / c.file); }), c.result)
             << c.file;
     EXPECT_EQ(readDocumentFile(root / "largest.json").size(), maxDocumentBytes);
+}
+
+TEST(DocumentFile, noReaderEverOpensAPipe)
+{
+    test::TemporaryFolder folder;
+    const fs::path& root = folder.path();
+    const test::GuardedFifo pipe(root / "CLAUDE.md");
+    const std::string refusal = "Couldn't read <root>/CLAUDE.md: it is not a regular file";
+    const std::pair<const char*, std::function<std::string()>> readers[] = {
+        {"whole file", [&] { return readWholeFile(pipe.path()); }},
+        {"document", [&] { return readDocumentFile(pipe.path()); }},
+        {"document if present", [&] { return readDocumentFileIfPresent(pipe.path()).value_or("(none)"); }},
+        {"regular file", [&] { return std::to_string(RegularFile(pipe.path()).size()); }},
+    };
+    for (const auto& [name, read] : readers)
+        EXPECT_EQ(readOrFailure(root, read), refusal) << name;
+    EXPECT_EQ(RegularFile::openIfRegular(pipe.path()), nullptr);
+    EXPECT_FALSE(pipe.wasOpened());
+}
+
+TEST(DocumentFile, anAbsentDocumentIsNoneButAnyOtherFailureThrows)
+{
+    test::TemporaryFolder folder;
+    const fs::path& root = folder.path();
+    test::writeFile(root / "AGENTS.md", "mine");
+    fs::create_symlink("nowhere.md", root / "dangling.md");
+    EXPECT_EQ(readDocumentFileIfPresent(root / "AGENTS.md"), "mine");
+    EXPECT_EQ(readDocumentFileIfPresent(root / "missing.md"), std::nullopt);
+    EXPECT_EQ(readOrFailure(root, [&] { return readDocumentFileIfPresent(root / "dangling.md").value_or("(none)"); }),
+              "Couldn't read <root>/dangling.md: No such file or directory");
 }
 
 TEST(DocumentFile, aProjectWhoseDocumentsAreNotFilesFailsToLoadWithoutWaitingOrFillingMemory)

@@ -1,6 +1,7 @@
 #include "kit/analysis/AudioAnalysisError.hpp"
 #include "kit/media/AudioLoader.hpp"
 #include "testing/FfmpegCommand.hpp"
+#include "testing/GuardedFifo.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WavFile.hpp"
 
@@ -168,6 +169,9 @@ TEST_F(AudioLoaderTest, unreadableFilesFailWithTheDecodersReason)
         EXPECT_GT(failure.size(), prefix.size() + 3) << name;
     }
     EXPECT_EQ(failureOf(folder.path() / "missing.wav"), "Couldn't read the audio: No such file or directory");
+    const test::GuardedFifo pipe(folder.path() / "pipe.wav");
+    EXPECT_EQ(failureOf(pipe.path()), "Couldn't read the audio: it is not a regular file");
+    EXPECT_FALSE(pipe.wasOpened()) << "a pipe is refused before it is opened";
 
     const auto picture = folder.path() / "still.png";
     ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=16x16", "-frames:v", "1",

@@ -1,4 +1,5 @@
 #include "kit/media/MusicPlayer.hpp"
+#include "testing/GuardedFifo.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WavFile.hpp"
 
@@ -127,6 +128,15 @@ TEST_F(MusicPlayerTest, aFailedLoadIsNotRetriedForTheSameLocation)
     music.load(std::nullopt);
     music.load(missing);
     EXPECT_NE(music.player(), nullptr);
+}
+
+TEST_F(MusicPlayerTest, musicThatIsAPipeLoadsNoPlayerWithoutWaitingForAWriter)
+{
+    const test::GuardedFifo pipe(folder.path() / "music.m4a");
+    music.load(pipe.path());
+    EXPECT_EQ(music.player(), nullptr);
+    EXPECT_EQ(music.loadedURL(), pipe.path());
+    EXPECT_FALSE(pipe.wasOpened());
 }
 
 } // namespace

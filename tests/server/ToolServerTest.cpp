@@ -171,7 +171,7 @@ TEST_F(ToolServerTest, commandEndpointAnswersText)
         {"unknown command lists every tool", "/cli/nope", "", 404,
          "Unknown command \"nope\". Available: render_frame, pictures, explode, approve"},
         {"empty tool name", "/cli/", "", 404, "Unknown command \"\". Available: render_frame, pictures, explode, approve"},
-        {"tool runs", "/cli/render_frame", "not json", 200, "render_frame ran"},
+        {"tool runs", "/cli/render_frame", R"({"scene":"intro"})", 200, "render_frame ran"},
         {"failure is a 400", "/cli/explode", "{}", 400, "The scene \"intro\" does not exist."},
         {"images saved, failures named", "/cli/pictures", "", 200,
          "\n/renders/pictures-0.png\n(could not save image: The disk is full.)"},
@@ -184,7 +184,28 @@ TEST_F(ToolServerTest, commandEndpointAnswersText)
     }
     request("POST", "/cli/render_frame", "[1, 2]");
     EXPECT_EQ(recorder->calls.back().first, JSONValue::array({1, 2}));
-    EXPECT_EQ(recorder->calls.front().first, JSONValue::object({}));
+    EXPECT_EQ(recorder->calls.front().first, JSONValue::object({{"scene", "intro"}}));
+}
+
+TEST_F(ToolServerTest, commandEndpointRefusesABodyThatIsNotJsonAndRunsNothing)
+{
+    // The in-project command sends "x=1e400" as a JSON number, one JSON cannot hold:
+    // the tool must not run on its defaults (the selected scene) as if nothing was asked.
+    struct Case {
+        const char* body;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {R"({"scene":"nosuch","x":1e400})", "a number is too large at byte 22."},
+        {"not json", "unexpected text at byte 1."},
+        {R"({"scene":"intro")", "the text ends early at byte 16."},
+    };
+    for (const Case& c : cases) {
+        const HTTPResponse response = request("POST", "/cli/render_frame", c.body);
+        EXPECT_EQ(response.status, 400) << c.body;
+        EXPECT_EQ(response.body.toStdString(), "Nothing was run. The JSON could not be read: " + c.reason) << c.body;
+    }
+    EXPECT_TRUE(recorder->calls.empty());
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 #include "testing/Files.hpp"
+#include "testing/GuardedFifo.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 
 namespace zoetra {
@@ -14,6 +17,26 @@ namespace fs = std::filesystem;
 
 using test::readFile;
 using test::writeFile;
+
+/// The failure's description, or "(none)".
+std::string failureOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const Error& error) {
+        return error.description();
+    }
+    return "(none)";
+}
+
+/// Every path under `folder`, links not followed.
+std::set<fs::path> entriesOf(const fs::path& folder)
+{
+    std::set<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        entries.insert(entry.path());
+    return entries;
+}
 
 const std::string start = "<!-- zoetra:managed:start";
 const std::string end = "<!-- zoetra:managed:end -->";
@@ -77,6 +100,59 @@ TEST(ProjectInstaller, installGuidesReportsAMissingGuide)
 {
     test::TemporaryFolder project, guides;
     EXPECT_THROW(ProjectInstaller::installGuides(project.path(), guides.path()), Error);
+}
+
+TEST(ProjectInstaller, anInstructionFileThatIsAPipeIsRefusedWithoutWaitingAndKept)
+{
+    for (const char* name : {"CLAUDE.md", "AGENTS.md"}) {
+        SCOPED_TRACE(name);
+        test::TemporaryFolder project;
+        const test::GuardedFifo pipe(project.path() / name);
+        EXPECT_EQ(failureOf([&] { ProjectInstaller::installGuides(project.path()); }),
+                  "Couldn't read " + pipe.path().string() + ": it is not a regular file");
+        EXPECT_FALSE(pipe.wasOpened());
+        EXPECT_TRUE(fs::is_fifo(pipe.path())) << "nothing was written over it";
+    }
+}
+
+TEST(ProjectInstaller, linksThatWritesWouldGoThroughAreRefusedAndNothingIsWritten)
+{
+    struct Case {
+        const char* name;
+        fs::path link;   // in the project
+        bool toAFolder;  // else to a file
+        std::string error;
+    };
+    const Case cases[] = {
+        {"AGENTS.md to an outside file", "AGENTS.md", false,
+         "AGENTS.md is a link, not a file inside the project; nothing was changed"},
+        {"CLAUDE.md to an outside file", "CLAUDE.md", false,
+         "CLAUDE.md is a link, not a file inside the project; nothing was changed"},
+        {".zoetra to another folder", ".zoetra", true,
+         ".zoetra is a link, not a folder inside the project; nothing was changed"},
+        {"the guides' folder to another folder", ".zoetra/guide", true,
+         ".zoetra/guide is a link, not a folder inside the project; nothing was changed"},
+        {"the build folder to another folder", ".zoetra/build", true,
+         ".zoetra/build is a link, not a folder inside the project; nothing was changed"},
+        {"the assets to another folder", "assets", true,
+         "assets is a link, not a folder inside the project; nothing was changed"},
+        {"a scene's folder to another folder", "scenes/intro", true,
+         "scenes/intro is a link, not a folder inside the project; nothing was changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder project, outside;
+        writeFile(project.path() / "timeline.json", "{}");
+        writeFile(outside.path() / "notes.md", "someone else's notes\n");
+        fs::create_directories((project.path() / c.link).parent_path());
+        fs::create_symlink(c.toAFolder ? outside.path() : outside.path() / "notes.md", project.path() / c.link);
+        const std::set<fs::path> projectBefore = entriesOf(project.path());
+
+        EXPECT_EQ(failureOf([&] { ProjectInstaller::installGuides(project.path()); }), c.error);
+        EXPECT_EQ(entriesOf(project.path()), projectBefore);
+        EXPECT_EQ(entriesOf(outside.path()), std::set<fs::path>{outside.path() / "notes.md"});
+        EXPECT_EQ(readFile(outside.path() / "notes.md"), "someone else's notes\n");
+    }
 }
 
 TEST(ProjectInstaller, createSampleRefusesAnExistingFolderAndChangesNothing)

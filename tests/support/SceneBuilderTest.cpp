@@ -1,5 +1,6 @@
 #include "kit/support/SceneBuilder.hpp"
 
+#include "kit/core/Error.hpp"
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/TemporaryName.hpp"
@@ -100,11 +101,39 @@ TEST_F(SceneBuilderTest, CommandLineKeepsTheRuntimeExternal)
 {
     EXPECT_EQ(SceneBuilder::arguments("/p/.zoetra/build/intro.entry.ts", "/p/.zoetra/build/intro.mjs"),
               (std::vector<std::string>{
-                  "/p/.zoetra/build/intro.entry.ts", "--bundle", "--format=esm", "--jsx=automatic",
+                  "scene=/p/.zoetra/build/intro.entry.ts", "--bundle", "--format=esm", "--jsx=automatic",
                   "--target=chrome102", "--outfile=/p/.zoetra/build/intro.mjs", "--log-level=error",
                   "--color=false", "--sourcemap=inline", "--loader:.png=dataurl", "--loader:.jpg=dataurl",
                   "--loader:.svg=text", "--external:react", "--external:react/jsx-runtime",
                   "--external:react-dom", "--external:react-dom/client", "--external:@zoetra/runtime"}));
+}
+
+TEST_F(SceneBuilderTest, AnEqualsSignInTheSceneIdOrTheProjectFolderChangesNothing)
+{
+    // esbuild reads "a=b" on its command line as the entry b named a.
+    project.root = folder.path() / "x=y";
+    for (const char* sceneId : {"a=b", "=", "intro"}) {
+        SCOPED_TRACE(sceneId);
+        write(fs::path("x=y/scenes") / sceneId / "Title.tsx", "export const title = 'built ' + 'whole';\n");
+        const BuildResult result = runTask(builder.build(sceneId, project.root));
+        ASSERT_TRUE(result.succeeded()) << result.errors.front();
+        EXPECT_EQ(result.output, project.root / ".zoetra/build" / (std::string(sceneId) + ".mjs"));
+        EXPECT_NE(readWholeFile(result.output).find("built "), std::string::npos);
+    }
+}
+
+TEST_F(SceneBuilderTest, ABuildFolderReachedThroughALinkIsRefused)
+{
+    test::TemporaryFolder outside;
+    write("scenes/intro/Title.tsx", "export const title = 1;\n");
+    fs::create_symlink(outside.path(), folder.path() / ".zoetra");
+    try {
+        runTask(builder.build("intro", project.root));
+        ADD_FAILURE() << "built through the link";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.description(), ".zoetra is a link, not a folder inside the project; nothing was changed");
+    }
+    EXPECT_TRUE(fs::is_empty(outside.path()));
 }
 
 TEST_F(SceneBuilderTest, BuildsAModuleThatImportsOnlyTheRuntimesExternals)

@@ -1,5 +1,7 @@
 #include "app/views/artdirection/LogoImage.hpp"
 
+#include "kit/core/io/RegularFile.hpp"
+
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -66,7 +68,13 @@ QImage readPicture(const QString& path, QSize box, double scale)
 
 QImage render(const std::filesystem::path& file, QSize box, double scale)
 {
-    const QString path = QString::fromStdString(file.string());
+    // A pipe or a device in the logo's place would hold the window for as long
+    // as nothing writes to it: only a regular file is read, under a name that
+    // leads to the file checked.
+    const auto checked = RegularFile::openIfRegular(file);
+    if (!checked)
+        return {};
+    const QString path = QString::fromStdString(checked->openedName().string());
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
         return {};

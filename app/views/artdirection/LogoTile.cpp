@@ -3,6 +3,7 @@
 #include "app/views/artdirection/LogoImage.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "kit/core/io/PathSafety.hpp"
 #include "kit/core/text/LookColors.hpp"
 
 #include <QPainter>
@@ -22,9 +23,9 @@ void LogoTile::setLogo(const ArtDirection& art, const std::optional<std::filesys
     ground_ = QColor::fromRgbF(static_cast<float>(ground.red), static_cast<float>(ground.green),
                                static_cast<float>(ground.blue));
     image_ = {};
-    if (art.logo && art.logo->file && root)
-        image_ = logoImage::render(*root / *art.logo->file,
-                                   QSize(tileWidth - 2 * logoTilePadding, tileHeight - 2 * logoTilePadding),
+    const auto file = art.logo && art.logo->file && root ? fileInsideProject(*root, *art.logo->file) : std::nullopt;
+    if (file)
+        image_ = logoImage::render(*file, QSize(tileWidth - 2 * logoTilePadding, tileHeight - 2 * logoTilePadding),
                                    devicePixelRatioF());
     update();
 }

@@ -8,6 +8,7 @@
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "kit/core/io/RegularFile.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <QBoxLayout>
@@ -24,11 +25,15 @@ namespace {
 constexpr int assetThumbnailSide = 34;
 const char* const assetFolder = "assets";
 
+/// The picture at `file`; null when there is none, or no regular file (a pipe would hold the window).
 QImage assetPicture(const std::optional<std::filesystem::path>& file)
 {
     if (!file)
         return {};
-    QImageReader reader(QString::fromStdString(file->string()));
+    const auto checked = RegularFile::openIfRegular(*file);
+    if (!checked)
+        return {};
+    QImageReader reader(QString::fromStdString(checked->openedName().string()));
     reader.setAutoTransform(true);
     return reader.read();
 }

@@ -6,20 +6,7 @@ namespace zoetra::projectAssets {
 
 std::optional<std::filesystem::path> file(const std::filesystem::path& root, std::string_view relative)
 {
-    if (relative.empty())
-        return std::nullopt;
-    std::filesystem::path joined = root;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = relative.find('/', start);
-        const std::string_view component = relative.substr(start, end - start);
-        if (!isSafePathComponent(component))
-            return std::nullopt;
-        joined /= std::string(component);
-        if (end == std::string_view::npos)
-            return joined;
-        start = end + 1;
-    }
+    return fileInsideProject(root, relative);
 }
 
 std::string copyIn(const std::filesystem::path& chosen, const std::filesystem::path& root, const std::string& folder)

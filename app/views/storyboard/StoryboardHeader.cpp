@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/SymbolLabel.hpp"
 #include "app/views/storyboard/BoardButtons.hpp"
@@ -151,7 +152,7 @@ void StoryboardHeader::showPrompt()
     const int room = titleBlock_->maximumWidth();
     const QString oneLine = QString(fullPrompt_).replace(QLatin1Char('\n'), QLatin1Char(' '));
     prompt_->setText(prompt_->fontMetrics().elidedText(oneLine, Qt::ElideRight, room));
-    prompt_->setToolTip(fullPrompt_);
+    prompt_->setToolTip(plainToolTip(fullPrompt_));
 }
 
 void StoryboardHeader::paintEvent(QPaintEvent*)

@@ -27,16 +27,9 @@ void writeAudioAnalysis(const AudioAnalysis& analysis, const std::filesystem::pa
 
 std::filesystem::path musicFile(const std::filesystem::path& root, const std::string& file)
 {
-    std::string_view rest = file;
-    bool safe = !rest.empty();
-    while (safe && !rest.empty()) {
-        const std::size_t slash = rest.find('/');
-        safe = isSafePathComponent(rest.substr(0, slash));
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    }
-    if (!safe)
-        throw Error("The music file " + file + " is not inside the project");
-    return root / file;
+    if (auto inside = fileInsideProject(root, file))
+        return *inside;
+    throw Error("The music file " + file + " is not inside the project");
 }
 
 } // namespace zoetra::MusicDocuments

@@ -24,7 +24,8 @@ void writeAudioAnalysis(const AudioAnalysis& analysis, const std::filesystem::pa
 /// The project file that `file` (the music file `audio.json` names, a path
 /// relative to `root`) stands for. The name comes from a document, so it must
 /// stay inside the project: every component a plain name, none "..", not
-/// absolute. Throws `Error` ("The music file <file> is not inside the project") otherwise.
+/// absolute, and no link on the way leading out (see `fileInsideProject`).
+/// Throws `Error` ("The music file <file> is not inside the project") otherwise.
 std::filesystem::path musicFile(const std::filesystem::path& root, const std::string& file);
 
 } // namespace zoetra::MusicDocuments

@@ -1,5 +1,6 @@
 #include "app/conversation/PersistedChats.hpp"
 #include "app/model/ProjectPaths.hpp"
+#include "tests/testing/GuardedFifo.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -78,6 +79,18 @@ TEST_F(Opening, aFailureStopsTheOpeningAtItsStep)
         // The first project's watcher is gone whatever happened.
         EXPECT_FALSE(fresh.watchers.watches()[0]->alive);
     }
+}
+
+TEST_F(Opening, aProjectWhoseMusicIsAPipeOpensWithoutMusicAndWithoutWaiting)
+{
+    std::filesystem::create_directories(project.root() / "assets/audio");
+    const test::GuardedFifo pipe(project.root() / "assets/audio/track.m4a");
+    project.writeMusic("assets/audio/track.m4a");
+    model().open(project.root(), true);
+    EXPECT_EQ(model().loadError(), std::nullopt);
+    EXPECT_EQ(model().project()->root, project.root());
+    EXPECT_EQ(model().musicPlayer().player(), nullptr);
+    EXPECT_FALSE(pipe.wasOpened());
 }
 
 TEST_F(Opening, aProjectOpensOnTheStoryboardWhileItIsDrafted)

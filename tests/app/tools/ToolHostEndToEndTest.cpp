@@ -107,5 +107,15 @@ TEST_F(ToolHostEndToEnd, validatingASceneThatDoesNotBuildFailsWithTheBuildLog)
     EXPECT_EQ(validate.standardOutput, "");
 }
 
+TEST_F(ToolHostEndToEnd, argumentsTheEditorCannotReadFailTheCommandWithTheReason)
+{
+    // 1e400 is JSON's grammar but no number JSON holds: the scene asked for is
+    // not checked, so the selected one must not be answered for in its place.
+    const test::ProgramOutcome validate = zoetra({"validate", "scene=nosuch", "x=1e400"});
+    EXPECT_NE(validate.exitCode, 0);
+    EXPECT_EQ(validate.standardError, "Nothing was run. The JSON could not be read: a number is too large at byte 22.\n");
+    EXPECT_EQ(validate.standardOutput, "");
+}
+
 } // namespace
 } // namespace zoetra

@@ -10,6 +10,7 @@
 #include "app/views/kit/DraftField.hpp"
 
 #include "tests/testing/Files.hpp"
+#include "tests/testing/GuardedFifo.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
@@ -182,6 +183,7 @@ TEST_F(LogoImages, picturesSvgAndPdfAreDrawnAndEverythingElseIsNot)
     test::writeFile(folder.path() / "logo.heic", std::string("\0\0\0\x18" "ftypheic", 12) + std::string(64, '\0'));
     test::writeFile(folder.path() / "notes.txt", "not a picture");
     std::filesystem::create_directories(folder.path() / "folder.png");
+    const test::GuardedFifo pipe(folder.path() / "pipe.png");
     struct Case {
         const char* name;
         std::filesystem::path file;
@@ -196,6 +198,7 @@ TEST_F(LogoImages, picturesSvgAndPdfAreDrawnAndEverythingElseIsNot)
         {"text", folder.path() / "notes.txt", false},
         {"missing", folder.path() / "gone.png", false},
         {"folder", folder.path() / "folder.png", false},
+        {"pipe", pipe.path(), false}, // never opened: it would hold the window
     };
     for (const Case& c : cases) {
         const QImage image = logoImage::render(c.file, QSize(164, 84));
@@ -208,6 +211,7 @@ TEST_F(LogoImages, picturesSvgAndPdfAreDrawnAndEverythingElseIsNot)
         const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
         EXPECT_TRUE(test::near(centre, QColor(Qt::blue), 12)) << c.name;
     }
+    EXPECT_FALSE(pipe.wasOpened());
 }
 
 } // namespace

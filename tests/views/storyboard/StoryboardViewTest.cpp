@@ -23,6 +23,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextDocument>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -313,6 +315,23 @@ QColor blended(const QColor& colour, const QColor& over)
     return QColor::fromRgbF(static_cast<float>(colour.redF() * a + over.redF() * (1 - a)),
                             static_cast<float>(colour.greenF() * a + over.greenF() * (1 - a)),
                             static_cast<float>(colour.blueF() * a + over.blueF() * (1 - a)));
+}
+
+TEST_F(Board, theBriefsPromptReachesItsTooltipAsWritten)
+{
+    // Qt shows a tooltip that looks like markup as rich text: a prompt's <img> would load the picture.
+    const QString prompt = QStringLiteral("<img src=logo.png> <b>Loop</b> & co");
+    project_.write("brief.json", R"({"name":"Loop","prompt":")" + prompt.toStdString() +
+                                     R"(","seconds":12,"width":1280,"height":720,"fps":30,"style":"bold","styleNotes":"","bpm":120,"brand":{"colors":[]}})");
+    open("draft");
+    QString tooltip;
+    for (const QLabel* label : view_->header()->findChildren<QLabel*>())
+        if (label->text() == view_->header()->prompt())
+            tooltip = label->toolTip();
+    ASSERT_FALSE(tooltip.isEmpty());
+    QTextDocument shown;
+    shown.setHtml(tooltip);
+    EXPECT_EQ(shown.toPlainText(), prompt) << tooltip.toStdString();
 }
 
 TEST_F(Board, screenshotDuringAGeneration)

@@ -1,5 +1,7 @@
 #include "app/views/inspector/fonts/SystemFontBackEnd.hpp"
 
+#include "kit/core/io/RegularFile.hpp"
+
 #include <QFontDatabase>
 
 #include <ft2build.h>
@@ -31,8 +33,11 @@ QStringList SystemFontBackEnd::installedFamilies() { return QFontDatabase::famil
 
 std::optional<FontFace> SystemFontBackEnd::describe(const std::filesystem::path& file)
 {
+    // Only a regular file: FreeType would wait for ever on a pipe in the font's place.
+    const auto checked = RegularFile::openIfRegular(file);
     FT_Face face = nullptr;
-    if (!freeType_->library || FT_New_Face(freeType_->library, file.c_str(), 0, &face) != 0)
+    if (!checked || !freeType_->library ||
+        FT_New_Face(freeType_->library, checked->openedName().c_str(), 0, &face) != 0)
         return std::nullopt;
     std::optional<FontFace> described;
     if (face->family_name && *face->family_name)
@@ -44,7 +49,10 @@ std::optional<FontFace> SystemFontBackEnd::describe(const std::filesystem::path&
 
 QString SystemFontBackEnd::registerFile(const std::filesystem::path& file)
 {
-    const int id = QFontDatabase::addApplicationFont(QString::fromStdString(file.string()));
+    const auto checked = RegularFile::openIfRegular(file);
+    if (!checked)
+        return {};
+    const int id = QFontDatabase::addApplicationFont(QString::fromStdString(checked->openedName().string()));
     return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
 }
 

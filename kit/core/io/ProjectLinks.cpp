@@ -1,0 +1,49 @@
+#include "kit/core/io/ProjectLinks.hpp"
+
+#include "kit/core/Error.hpp"
+
+namespace zoetra::projectLinks {
+namespace {
+
+bool isLink(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored));
+}
+
+[[noreturn]] void refuse(const std::filesystem::path& relative, std::string_view kind)
+{
+    throw Error(relative.string() + " is a link, not a " + std::string(kind) +
+                " inside the project; nothing was changed");
+}
+
+} // namespace
+
+void refuseLinkedFolder(const std::filesystem::path& root, std::string_view relative)
+{
+    std::filesystem::path partial;
+    for (const std::filesystem::path& component : std::filesystem::path(relative)) {
+        partial /= component;
+        if (isLink(root / partial))
+            refuse(partial, "folder");
+    }
+}
+
+void refuseLinksWrittenThrough(const std::filesystem::path& root)
+{
+    for (const std::string_view folder : writtenFolders)
+        refuseLinkedFolder(root, folder);
+    // Each scene's folder, where its scene.json is rewritten by edits.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(root / "scenes", error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->is_symlink(error))
+            refuse(entry->path().lexically_relative(root), "folder");
+    }
+    for (const std::string_view file : instructionFiles) {
+        if (isLink(root / file))
+            refuse(file, "file");
+    }
+}
+
+} // namespace zoetra::projectLinks
