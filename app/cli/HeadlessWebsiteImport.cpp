@@ -77,9 +77,7 @@ QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, boo
 
 void runWebsiteImportIfRequested(int& argc, char** argv, const Services& services)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = argumentList(argc, argv);
     const auto mode = argumentsAfter(arguments, QStringLiteral("--import-website"), 2);
     if (!mode)
         return;
