@@ -123,6 +123,18 @@ std::optional<ArtDirection> parseProse(std::string_view reply)
     }
 }
 
+ProseReading readReply(std::string_view reply)
+{
+    if (reply.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return {std::nullopt, "the agent sent no reply"};
+    std::optional<ArtDirection> prose = parseProse(reply);
+    if (!prose)
+        return {std::nullopt, "the agent's reply held no readable JSON object"};
+    if (prose->mood.empty() && prose->layout.empty() && prose->motion.empty() && prose->cuts.empty())
+        return {std::move(prose), "the agent's reply gave no mood, layout, motion or cuts"};
+    return {std::move(prose), std::nullopt};
+}
+
 ArtDirection::Note websiteNote(const WebsiteFindings& findings)
 {
     std::string body = findings.name + " \u2014 " + findings.host + ".";
