@@ -64,6 +64,15 @@ TEST(ArtDirectorProse, mergeTakesNamesOnlyWhenThePalettesMatchInLength)
     const ArtDirection merged = ArtDirectorProse::merge(findings(), prose, {});
     EXPECT_EQ(merged.palette, (std::vector<Swatch>{{"Background", "#FFFFFF", "Every frame"}, {"Night", "#111111", "Headlines"}}));
 
+    // The agent may give two colours one name, or a colour the name the site gave another.
+    prose.palette = {{"Night", "", ""}, {"Night", "", ""}};
+    EXPECT_EQ(ArtDirectorProse::merge(findings(), prose, {}).palette,
+              (std::vector<Swatch>{{"Night", "#FFFFFF", "The page's main canvas"}, {"Night 2", "#111111", "Headlines"}}));
+    prose.palette = {{"", "", ""}, {"Background", "", ""}};
+    EXPECT_EQ(ArtDirectorProse::merge(findings(), prose, {}).palette,
+              (std::vector<Swatch>{{"Background", "#FFFFFF", "The page's main canvas"},
+                                   {"Background 2", "#111111", "Headlines"}}));
+
     prose.palette.pop_back();
     EXPECT_EQ(ArtDirectorProse::merge(findings(), prose, {}).palette, findings().palette);
 

@@ -1,6 +1,7 @@
 #include "kit/core/website/ArtDirectorProse.hpp"
 
 #include "kit/core/json/PrettyJSON.hpp"
+#include "kit/core/website/WebsitePalette.hpp"
 
 #include <algorithm>
 #include <set>
@@ -37,7 +38,7 @@ std::vector<ArtDirection::Swatch> mergedPalette(const WebsiteFindings& findings,
         const auto& named = prose->palette[i];
         palette.push_back({preferred(named.name, site.name), site.hex, preferred(named.usage, site.usage)});
     }
-    return palette;
+    return WebsitePalette::uniqueNames(std::move(palette));
 }
 
 ArtDirection::Logo mergedLogo(const WebsiteFindings& findings, const std::optional<ArtDirection>& prose,
