@@ -14,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    zoetra::HeadlessCommand::printHelpIfRequested(argc, argv);
     // Whatever earlier runs that were killed left in the temporary folder goes, whichever mode starts.
     zoetra::sweepTemporaryFolder();
     zoetra::FileSettingsStore settings(zoetra::FileSettingsStore::standardFile());
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     const auto notificationCentre = [] { return std::make_shared<zoetra::DBusNotificationCentre>(); };
     const zoetra::HeadlessCommand::Services services{notificationCentre, settings, shell};
     zoetra::HeadlessCommand::runIfRequested(argc, argv, services);
+    zoetra::HeadlessCommand::exitUnlessWindowCanOpen(argc, argv);
 
     zoetra::prepareWebEngine();
     QApplication application(argc, argv);

@@ -1,15 +1,21 @@
 #include "app/cli/HeadlessCommand.hpp"
 
+#include "app/cli/CommandLineHelp.hpp"
+#include "app/cli/DisplayCheck.hpp"
+#include "app/cli/RenderTime.hpp"
+#include "app/cli/UsageError.hpp"
 #include "app/export/ExportError.hpp"
 #include "app/export/VideoExporter.hpp"
 #include "app/render/FrameRenderer.hpp"
 #include "app/render/RenderError.hpp"
 #include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/support/LeftoverSweep.hpp"
 #include "kit/support/Completion.hpp"
 
 #include <QBuffer>
+#include <QProcessEnvironment>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -41,12 +47,26 @@ VideoExporter::Options exporterOptions(const std::shared_ptr<NotificationCentre>
     return options;
 }
 
-void finish(int status, const std::string& output, std::FILE* stream)
+void printLine(const std::string& text, std::FILE* stream)
 {
-    std::fputs(output.c_str(), stream);
+    std::fwrite(text.data(), 1, text.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+void finish(int status, const std::string& output, std::FILE* stream)
+{
+    printLine(output, stream);
     QCoreApplication::exit(status);
+}
+
+/// The resolved length of a scene the project lists, in seconds.
+double sceneDuration(const Project& project, const std::string& sceneId)
+{
+    for (const ResolvedScene& scene : project.resolver().resolve(project.scenes).first)
+        if (scene.sceneId == sceneId)
+            return scene.duration;
+    return 0;
 }
 
 QCoro::Task<void> render(RenderRequest request)
@@ -57,6 +77,8 @@ QCoro::Task<void> render(RenderRequest request)
         const Project project = Project::load(request.project);
         FrameRenderer renderer(static_cast<int>(project.timeline.width), static_cast<int>(project.timeline.height), 1);
         co_await renderer.load(project, request.scene, true);
+        const std::optional<std::string> warning =
+            RenderTime::pastEndWarning(request.scene, request.seconds, sceneDuration(project, request.scene));
         const QImage frame = co_await renderer.capture(request.seconds);
         QByteArray png;
         QBuffer buffer(&png);
@@ -64,6 +86,8 @@ QCoro::Task<void> render(RenderRequest request)
         if (!frame.save(&buffer, "PNG"))
             throw RenderError::snapshotFailed();
         writeFileAtomically(request.output, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+        if (warning)
+            printLine(*warning, stderr);
     } catch (const std::exception& error) {
         finish(1, error.what(), stderr);
         co_return;
@@ -196,19 +220,51 @@ std::optional<RenderRequest> renderRequest(const QStringList& arguments)
     if (!after)
         return std::nullopt;
     return RenderRequest{pathArgument(after->at(0)), after->at(1).toStdString(),
-                         numbers::parseDouble(after->at(2).toStdString()).value_or(0), pathArgument(after->at(3))};
+                         RenderTime::parse(after->at(2).toStdString()), pathArgument(after->at(3))};
 }
 
-void runIfRequested(int& argc, char** argv, const Services& services)
+QStringList argumentList(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+void printHelpIfRequested(int argc, char** argv)
+{
+    if (!CommandLineHelp::requested(argumentList(argc, argv)))
+        return;
+    std::fputs(CommandLineHelp::usage().c_str(), stdout);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void exitUnlessWindowCanOpen(int argc, char** argv)
+{
+    const std::optional<std::string> missing =
+        DisplayCheck::missingDisplay(argumentList(argc, argv), QProcessEnvironment::systemEnvironment());
+    if (!missing)
+        return;
+    printLine("no display: " + *missing, stderr);
+    std::exit(1);
+}
+
+void runIfRequested(int& argc, char** argv, const Services& services)
+{
+    const QStringList arguments = argumentList(argc, argv);
     if (const auto request = exportRequest(arguments))
         runMode(argc, argv, [services, request] { return exportMovie(*request, services.notifications()); });
     runWebsiteImportIfRequested(argc, argv, services);
-    if (const auto request = renderRequest(arguments))
-        runMode(argc, argv, [request] { return render(*request); });
+    std::optional<RenderRequest> frame;
+    try {
+        frame = renderRequest(arguments);
+    } catch (const UsageError& error) {
+        printLine(error.description(), stderr);
+        std::exit(UsageError::exitStatus);
+    }
+    if (frame)
+        runMode(argc, argv, [frame] { return render(*frame); });
 }
 
 } // namespace zoetra::HeadlessCommand

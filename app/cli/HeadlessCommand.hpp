@@ -13,10 +13,11 @@
 #include <string>
 
 /// The command-line modes that run without a window: `--render` (one frame of one
-/// scene to a PNG) and `--export` (the whole video to a movie). Each is asked for
-/// by its flag followed by enough positional arguments; a mode that runs ends the
-/// process with status 0 (its result on standard output) or 1 (the error text on
-/// standard error) and never returns.
+/// scene to a PNG), `--export` (the whole video to a movie) and `--import-website`.
+/// Each is asked for by its flag followed by enough positional arguments; a mode
+/// that runs ends the process with status 0 (its result on standard output), 1
+/// (the error text on standard error) or 2 (an argument it cannot use) and never
+/// returns.
 namespace zoetra {
 class SettingsStore;
 class ShellEnvironment;
@@ -38,7 +39,7 @@ struct Services {
 struct RenderRequest {
     std::filesystem::path project;
     std::string scene;
-    double seconds = 0; ///< 0 when the argument is not a number
+    double seconds = 0; ///< counted from the scene's start
     std::filesystem::path output;
 };
 
@@ -69,7 +70,19 @@ std::optional<QStringList> argumentsAfter(const QStringList& arguments, const QS
 void runIfRequested(int& argc, char** argv, const Services& services);
 
 /// `--render <project> <scene id> <seconds> <output>`: the first "--render" with
-/// four arguments after it, or nothing.
+/// four arguments after it, or nothing. Throws `UsageError` when the seconds are
+/// not a number of at least 0.
 std::optional<RenderRequest> renderRequest(const QStringList& arguments);
+
+/// The process's arguments, the program's path first.
+QStringList argumentList(int argc, char** argv);
+
+/// "--help" or "-h" among the arguments: prints the usage on standard output and
+/// exits with status 0. Returns otherwise. Needs no display.
+void printHelpIfRequested(int argc, char** argv);
+
+/// Exits with status 1 after "no display: " and the reason on standard error when
+/// the window could not open (Qt would abort); returns when it can.
+void exitUnlessWindowCanOpen(int argc, char** argv);
 
 } // namespace zoetra::HeadlessCommand

@@ -59,8 +59,12 @@ QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, boo
         if (askAgent) {
             const std::optional<QuickAgent> agent = co_await quickAgent(services);
             if (agent) {
-                prose = co_await WebsiteImporter::writeProse(findings, agent->harness, agent->installation);
-                print(stderr, "prose in " + secondsSince(start) + "s\n");
+                const std::string reply =
+                    co_await WebsiteImporter::askArtDirector(findings, agent->harness, agent->installation);
+                const ArtDirectorProse::ProseReading reading = ArtDirectorProse::readReply(reply);
+                prose = reading.prose;
+                print(stderr, reading.missing ? "no prose after " + secondsSince(start) + "s: " + *reading.missing + "\n"
+                                              : "prose in " + secondsSince(start) + "s\n");
             }
         }
         const ArtDirection direction = ArtDirectorProse::merge(findings, prose, ArtDirection{});
@@ -77,9 +81,7 @@ QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, boo
 
 void runWebsiteImportIfRequested(int& argc, char** argv, const Services& services)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = argumentList(argc, argv);
     const auto mode = argumentsAfter(arguments, QStringLiteral("--import-website"), 2);
     if (!mode)
         return;

@@ -11,7 +11,8 @@
 // shared look, a turn per scene in that scene's chat, three at a time, and a
 // project turn that reviews the cuts. Stopping cancels the generation's task
 // and interrupts the agents; the scene turns are tasks of their own, so the
-// generation waits for the running batch to end before it winds down.
+// generation waits for the running batch to end before it winds down. Once the
+// review has begun there is nothing left to stop but the review itself.
 
 namespace zoetra {
 namespace {
@@ -102,13 +103,18 @@ QCoro::Task<void> AppModel::generate(std::filesystem::path root, TaskGuard guard
     std::string reviewMessage(generationPrompts::reviewMessage);
     std::optional<std::string> reviewLabel(generationPrompts::reviewLabel);
     co_await runTurn(std::move(reviewScope), std::move(reviewMessage), false, std::move(reviewLabel));
-    // A review the user stopped is no finished video.
-    guard.check();
+    // Every scene is animated by now: a stop during the review only cuts the
+    // review short, and the video is ready all the same.
+    if (!guard.ownerAlive())
+        throw TaskCancelled();
     setStoryboardStatusQuietly(Storyboard::Status::generated, root);
-    reloadQuietly(root);
+    // A project opened meanwhile stays open; the video's name is then not at hand.
+    const bool stillOpen = project_ && project_->root == root;
+    if (stillOpen)
+        reloadQuietly(root);
     services_.notifier->notify(std::string(generationPrompts::readyTitle),
-                               generationPrompts::readyBody(project_ ? std::optional(project_->timeline.name)
-                                                                     : std::nullopt));
+                               generationPrompts::readyBody(stillOpen ? std::optional(project_->timeline.name)
+                                                                      : std::nullopt));
 }
 
 QCoro::Task<void> AppModel::animate(std::string sceneId)

@@ -89,9 +89,14 @@ public:
     static std::string host(const QUrl& address);
 
     /// Asks the agent once, as an art director and with no editor tools, to turn
-    /// the findings into prose, in a temporary folder removed afterwards. None
-    /// when the reply holds no readable art direction; an error event of the
-    /// agent fails with `ImportError::unreachable`.
+    /// the findings into prose, in a temporary folder removed afterwards; returns
+    /// the agent's whole reply text. An error event of the agent fails with
+    /// `ImportError::unreachable`.
+    static QCoro::Task<std::string> askArtDirector(WebsiteFindings findings, std::shared_ptr<const AgentHarness> harness,
+                                                   AgentInstallation installation);
+
+    /// The art direction in the art director's reply (`askArtDirector`); none
+    /// when the reply holds no readable art direction.
     static QCoro::Task<std::optional<ArtDirection>> writeProse(WebsiteFindings findings,
                                                                std::shared_ptr<const AgentHarness> harness,
                                                                AgentInstallation installation);

@@ -36,9 +36,9 @@ private:
 
 } // namespace
 
-QCoro::Task<std::optional<ArtDirection>> WebsiteImporter::writeProse(WebsiteFindings findings,
-                                                                     std::shared_ptr<const AgentHarness> harness,
-                                                                     AgentInstallation installation)
+QCoro::Task<std::string> WebsiteImporter::askArtDirector(WebsiteFindings findings,
+                                                         std::shared_ptr<const AgentHarness> harness,
+                                                         AgentInstallation installation)
 {
     // The prompt carries the website's own text, so the agent gets no tools to act on it with.
     const std::unique_ptr<AgentHarness> agent = harness->withoutTools();
@@ -57,6 +57,14 @@ QCoro::Task<std::optional<ArtDirection>> WebsiteImporter::writeProse(WebsiteFind
         else if (const auto* failure = event->as<AgentEvent::Failure>())
             throw ImportError::unreachable(failure->message);
     }
+    co_return reply;
+}
+
+QCoro::Task<std::optional<ArtDirection>> WebsiteImporter::writeProse(WebsiteFindings findings,
+                                                                     std::shared_ptr<const AgentHarness> harness,
+                                                                     AgentInstallation installation)
+{
+    const std::string reply = co_await askArtDirector(std::move(findings), std::move(harness), std::move(installation));
     std::optional<ArtDirection> prose = ArtDirectorProse::parseProse(reply);
     co_return prose;
 }

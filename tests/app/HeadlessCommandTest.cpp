@@ -1,4 +1,5 @@
 #include "app/cli/HeadlessCommand.hpp"
+#include "app/cli/UsageError.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,18 @@ TEST(HeadlessCommand, renderAppliesOnlyWithFourArgumentsAfterTheFirstFlag)
     EXPECT_EQ(request->output, "out.png");
 
     EXPECT_FALSE(renderRequest({"reelcraft", "--render", "proj", "intro", "1.5"}));
-    EXPECT_EQ(renderRequest({"reelcraft", "--render", "a", "b", "c", "--render", "p", "s", "1", "o"})->scene, "b");
-    EXPECT_EQ(renderRequest({"reelcraft", "--render", "p", "s", "soon", "o"})->seconds, 0) << "not a number renders time 0";
-    EXPECT_EQ(renderRequest({"reelcraft", "--render", "p", "s", "2,5", "o"})->seconds, 0);
-    EXPECT_EQ(renderRequest({"reelcraft", "--render", "dir/", "s", "-1", "o"})->project, "dir/");
+    EXPECT_EQ(renderRequest({"reelcraft", "--render", "a", "b", "2", "--render", "p", "s", "1", "o"})->scene, "b");
+    EXPECT_EQ(renderRequest({"reelcraft", "--render", "dir/", "s", "0", "o"})->project, "dir/");
     EXPECT_FALSE(renderRequest({"reelcraft", "--Render", "p", "s", "1", "o"}));
     // Only the first occurrence counts, with the arguments right after it.
     EXPECT_EQ(renderRequest({"reelcraft", "--render", "p", "s", "1", "--render"})->output, "--render");
-    EXPECT_EQ(renderRequest({"reelcraft", "--render", "p", "--render", "x", "y"})->scene, "--render");
+    EXPECT_EQ(renderRequest({"reelcraft", "--render", "p", "--render", "1", "y"})->scene, "--render");
     EXPECT_FALSE(renderRequest({"reelcraft", "--render", "p", "s", "--render"}));
+    // A time that is no number of seconds refuses the render rather than drawing time 0.
+    for (const char* time : {"soon", "2,5", "-1"})
+        EXPECT_THROW(renderRequest({"reelcraft", "--render", "p", "s", time, "o"}), UsageError) << time;
+    // An incomplete render is no render, whatever its time.
+    EXPECT_FALSE(renderRequest({"reelcraft", "--render", "p", "s", "soon"}));
 }
 
 } // namespace

@@ -44,12 +44,12 @@ export const Boom = defineLayer({ params: [], component: () => { throw new Error
         QString standardError;
     };
 
-    Outcome render(const std::string& scene, const fs::path& output)
+    Outcome render(const std::string& scene, const fs::path& output, const QString& seconds = "0.5")
     {
         QProcess program;
         program.start(QString::fromStdString(std::string(ZOETRA_TEST_BINARY_DIR) + "/bin/reelcraft"),
                       {"--render", QString::fromStdString(project.path().string()), QString::fromStdString(scene),
-                       "0.5", QString::fromStdString(output.string())});
+                       seconds, QString::fromStdString(output.string())});
         EXPECT_TRUE(program.waitForFinished(120000));
         return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
                 QString::fromUtf8(program.readAllStandardError())};
@@ -67,6 +67,16 @@ TEST_F(RenderCommand, writesAPngOfTheVideosSizeAndPrintsItsPath)
     const QImage image(QString::fromStdString(png.string()));
     ASSERT_EQ(image.size(), QSize(320, 180));
     EXPECT_EQ(image.pixelColor(160, 90).name(), "#ff0000");
+}
+
+TEST_F(RenderCommand, aTimePastTheScenesEndRendersWithAWarningNamingItsLength)
+{
+    const fs::path png = output.path() / "late.png";
+    const Outcome outcome = render("red", png, "5");
+    ASSERT_EQ(outcome.status, 0) << outcome.standardError.toStdString();
+    EXPECT_EQ(outcome.standardOutput, QString::fromStdString(png.string()) + "\n");
+    EXPECT_EQ(outcome.standardError, "warning: 5s lies past the end of scene \"red\", which lasts 2s\n");
+    EXPECT_EQ(QImage(QString::fromStdString(png.string())).size(), QSize(320, 180));
 }
 
 // Scene ids are folder names, and "#", "?" and "%" mean something in an address.

@@ -218,24 +218,32 @@ TEST(WebsiteImportCommandTest, theChosenAgentWritesTheProseUnlessThereIsNoneOrIt
     test::FixtureSite site;
     site.page("/", R"(<html><head><title>Moss</title><style>body { background: #F5F1E8; }</style></head>
 <body><h1>Calm software</h1></body></html>)");
-    const std::string reply = R"({"mood": "Unhurried and warm", "notes": [{"title": "Voice", "body": "Plain words"}]})";
+    const std::string prose = R"({"mood": "Unhurried and warm", "notes": [{"title": "Voice", "body": "Plain words"}]})";
+    const std::string readIn = "read in [0-9]+\\.[0-9]s\n";
     struct Case {
         const char* name;
-        bool agentChosen;
+        std::optional<std::string> reply; ///< the chosen agent's reply; no agent when none
         bool noAgentFlag;
-        const char* errorPattern;
+        std::string errorPattern;
         std::string mood;
+        std::vector<ArtDirection::Note> agentNotes;
     };
     const Case cases[] = {
-        {"custom agent", true, false, "read in [0-9]+\\.[0-9]s\nprose in [0-9]+\\.[0-9]s\n", "Unhurried and warm"},
-        {"turned off", true, true, "read in [0-9]+\\.[0-9]s\n", ""},
-        {"no agent installed", false, false, "read in [0-9]+\\.[0-9]s\n", ""},
+        {"custom agent", prose, false, readIn + "prose in [0-9]+\\.[0-9]s\n", "Unhurried and warm", {{"Voice", "Plain words"}}},
+        {"turned off", prose, true, readIn, "", {}},
+        {"no agent installed", std::nullopt, false, readIn, "", {}},
+        {"an empty reply", "", false, readIn + "no prose after [0-9]+\\.[0-9]s: the agent sent no reply\n", "", {}},
+        {"an unreadable reply", "I cannot help with that.", false,
+         readIn + "no prose after [0-9]+\\.[0-9]s: the agent's reply held no readable JSON object\n", "", {}},
+        {"a reply without rules", R"({"mood": "", "notes": [{"title": "Voice", "body": "Plain words"}]})", false,
+         readIn + "no prose after [0-9]+\\.[0-9]s: the agent's reply gave no mood, layout, motion or cuts\n", "",
+         {{"Voice", "Plain words"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         IsolatedHome home;
-        if (c.agentChosen)
-            home.chooseCustomAgent(reply);
+        if (c.reply)
+            home.chooseCustomAgent(*c.reply);
         test::TemporaryFolder project;
         QStringList arguments = {"--import-website", QString::fromStdString(site.address()),
                                  QString::fromStdString(project.path().string())};
@@ -247,15 +255,13 @@ TEST(WebsiteImportCommandTest, theChosenAgentWritesTheProseUnlessThereIsNoneOrIt
         EXPECT_TRUE(std::regex_match(run.error, std::regex(c.errorPattern))) << run.error;
         const ArtDirection direction = ArtDirection::parse(run.out);
         EXPECT_EQ(direction.mood, c.mood);
+        ASSERT_FALSE(direction.palette.empty());
+        EXPECT_EQ(direction.palette.front().hex, "#F5F1E8") << "the site's palette either way";
         ASSERT_FALSE(direction.notes.empty());
         EXPECT_EQ(direction.notes.front().title, "From the website");
-        if (c.mood.empty()) {
-            EXPECT_EQ(direction.notes.size(), 1u);
-            EXPECT_EQ(home.prompt(), "");
-        } else {
-            EXPECT_EQ(direction.notes.back(), (ArtDirection::Note{"Voice", "Plain words"}));
-            EXPECT_NE(home.prompt().find("Calm software"), std::string::npos) << home.prompt();
-        }
+        EXPECT_EQ(std::vector<ArtDirection::Note>(direction.notes.begin() + 1, direction.notes.end()), c.agentNotes);
+        const bool asked = c.reply && !c.noAgentFlag;
+        EXPECT_EQ(home.prompt().find("Calm software") != std::string::npos, asked) << home.prompt();
     }
 }
 

@@ -31,12 +31,47 @@ TEST(ArtDirectorProse, parseProseReadsTheOutermostObject)
     EXPECT_EQ(ArtDirectorProse::parseProse("{\"logo\": {\"notes\": \"x\"}}")->logo, (ArtDirection::Logo{std::nullopt, "x"}));
 }
 
+TEST(ArtDirectorProse, readReplySaysWhyNoProseCameBack)
+{
+    struct Case {
+        const char* reply;
+        bool readable;
+        std::optional<std::string> missing;
+    };
+    const Case cases[] = {
+        {"{\"mood\": \"Bold\"}", true, std::nullopt},
+        {"Here: {\"cuts\": \"Hard cuts on the beat\"}", true, std::nullopt},
+        {"", false, "the agent sent no reply"},
+        {" \n\t\n", false, "the agent sent no reply"},
+        {"I cannot help with that.", false, "the agent's reply held no readable JSON object"},
+        {"{\"mood\": 3}", false, "the agent's reply held no readable JSON object"},
+        {"{}", true, "the agent's reply gave no mood, layout, motion or cuts"},
+        {"{\"mood\": \"\", \"logo\": \"Big\", \"notes\": [{\"title\": \"Voice\", \"body\": \"Warm\"}]}", true,
+         "the agent's reply gave no mood, layout, motion or cuts"},
+    };
+    for (const Case& c : cases) {
+        const ArtDirectorProse::ProseReading reading = ArtDirectorProse::readReply(c.reply);
+        EXPECT_EQ(reading.prose.has_value(), c.readable) << c.reply;
+        EXPECT_EQ(reading.prose, ArtDirectorProse::parseProse(c.reply)) << "what is readable still merges: " << c.reply;
+        EXPECT_EQ(reading.missing, c.missing) << c.reply;
+    }
+}
+
 TEST(ArtDirectorProse, mergeTakesNamesOnlyWhenThePalettesMatchInLength)
 {
     ArtDirection prose;
     prose.palette = {{"", "#000000", "Every frame"}, {"Night", "#222222", ""}};
     const ArtDirection merged = ArtDirectorProse::merge(findings(), prose, {});
     EXPECT_EQ(merged.palette, (std::vector<Swatch>{{"Background", "#FFFFFF", "Every frame"}, {"Night", "#111111", "Headlines"}}));
+
+    // The agent may give two colours one name, or a colour the name the site gave another.
+    prose.palette = {{"Night", "", ""}, {"Night", "", ""}};
+    EXPECT_EQ(ArtDirectorProse::merge(findings(), prose, {}).palette,
+              (std::vector<Swatch>{{"Night", "#FFFFFF", "The page's main canvas"}, {"Night 2", "#111111", "Headlines"}}));
+    prose.palette = {{"", "", ""}, {"Background", "", ""}};
+    EXPECT_EQ(ArtDirectorProse::merge(findings(), prose, {}).palette,
+              (std::vector<Swatch>{{"Background", "#FFFFFF", "The page's main canvas"},
+                                   {"Background 2", "#111111", "Headlines"}}));
 
     prose.palette.pop_back();
     EXPECT_EQ(ArtDirectorProse::merge(findings(), prose, {}).palette, findings().palette);

@@ -65,11 +65,49 @@ TEST(WebsitePalette, paletteRules)
           {"#404000", "text", 60}, {"#E01010", "action", 9}, {"#10E010", "action", 8}, {"#1010E0", "graphic", 7},
           {"#E010E0", "graphic", 6}},
          std::nullopt, std::nullopt,
-         {"Background #FFFFFF", "Ink #000000", "Accent #E01010", "Secondary text #400000", "Secondary text #004000",
+         {"Background #FFFFFF", "Ink #000000", "Accent #E01010", "Secondary text #400000", "Secondary text 2 #004000",
           "Surface #F0F0A0", "Brand colour #10E010"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(names(palette(c.colors, c.headline, c.body)), c.expected) << c.name;
+}
+
+TEST(WebsitePalette, theBrowsersOwnColoursAreNoBrands)
+{
+    const PaletteCase cases[] = {
+        {"an unstyled page: black text, link blue as text and as a link's border",
+         {{"#000000", "text", 100}, {"#0000EE", "text", 20}, {"#0000EE", "action", 8000}}, "#000000", "#000000", {}},
+        {"link colours on a styled page are neither text, accent nor brand",
+         {{"#FFFFFF", "bg", 100}, {"#222222", "text", 50}, {"#0000EE", "text", 40}, {"#551A8B", "text", 30},
+          {"#0000ee", "action", 8000}, {"#551A8B", "graphic", 5}, {"#E01010", "action", 4}},
+         std::nullopt, std::nullopt, {"Background #FFFFFF", "Ink #222222", "Accent #E01010"}},
+        {"black text on the page's own background is the page's",
+         {{"#FFFFFF", "bg", 100}, {"#000000", "text", 50}}, "#000000", std::nullopt,
+         {"Background #FFFFFF", "Ink #000000"}},
+        {"a background in link blue is the page's own", {{"#0000EE", "bg", 100}, {"#FFFFFF", "text", 50}},
+         std::nullopt, std::nullopt, {"Background #0000EE", "Ink #FFFFFF"}},
+        {"without a background, inks of other colours stay", {{"#333333", "text", 10}}, "#101010", std::nullopt,
+         {"Ink #101010", "Body text #333333"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(palette(c.colors, c.headline, c.body)), c.expected) << c.name;
+}
+
+TEST(WebsitePalette, namesInOnePaletteAreUnique)
+{
+    const auto named = [](std::vector<std::string> given) {
+        std::vector<Swatch> swatches;
+        for (auto& name : given)
+            swatches.push_back({std::move(name), "#123456", ""});
+        std::vector<std::string> result;
+        for (const Swatch& s : uniqueNames(std::move(swatches)))
+            result.push_back(s.name);
+        return result;
+    };
+    EXPECT_EQ(named({"Surface", "Ink", "Surface", "Surface"}),
+              (std::vector<std::string>{"Surface", "Ink", "Surface 2", "Surface 3"}));
+    EXPECT_EQ(named({"Brand", "Brand 2", "Brand"}), (std::vector<std::string>{"Brand", "Brand 2", "Brand 3"}));
+    EXPECT_EQ(named({}), std::vector<std::string>{});
 }
 
 TEST(WebsitePalette, usagesFollowTheRoles)

@@ -1,6 +1,7 @@
 #include "kit/core/website/ArtDirectorProse.hpp"
 
 #include "kit/core/json/PrettyJSON.hpp"
+#include "kit/core/website/WebsitePalette.hpp"
 
 #include <algorithm>
 #include <set>
@@ -37,7 +38,7 @@ std::vector<ArtDirection::Swatch> mergedPalette(const WebsiteFindings& findings,
         const auto& named = prose->palette[i];
         palette.push_back({preferred(named.name, site.name), site.hex, preferred(named.usage, site.usage)});
     }
-    return palette;
+    return WebsitePalette::uniqueNames(std::move(palette));
 }
 
 ArtDirection::Logo mergedLogo(const WebsiteFindings& findings, const std::optional<ArtDirection>& prose,
@@ -121,6 +122,18 @@ std::optional<ArtDirection> parseProse(std::string_view reply)
     } catch (const Error&) {
         return std::nullopt;
     }
+}
+
+ProseReading readReply(std::string_view reply)
+{
+    if (reply.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return {std::nullopt, "the agent sent no reply"};
+    std::optional<ArtDirection> prose = parseProse(reply);
+    if (!prose)
+        return {std::nullopt, "the agent's reply held no readable JSON object"};
+    if (prose->mood.empty() && prose->layout.empty() && prose->motion.empty() && prose->cuts.empty())
+        return {std::move(prose), "the agent's reply gave no mood, layout, motion or cuts"};
+    return {std::move(prose), std::nullopt};
 }
 
 ArtDirection::Note websiteNote(const WebsiteFindings& findings)

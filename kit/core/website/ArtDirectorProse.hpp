@@ -22,6 +22,19 @@ std::string prompt(const WebsiteFindings& findings);
 /// or none when there is no readable object. A text "logo" becomes the logo's notes.
 std::optional<ArtDirection> parseProse(std::string_view reply);
 
+/// What the art director's reply gives.
+struct ProseReading {
+    /// The art direction the reply holds, as `parseProse` reads it.
+    std::optional<ArtDirection> prose;
+    /// Why the reply gives no prose (none of mood, layout, motion and cuts), as
+    /// the user reads it: no reply, an unreadable one, or one without rules.
+    /// None when it gives some.
+    std::optional<std::string> missing;
+};
+
+/// Reads the art director's whole reply and says why it gives no prose, when it gives none.
+ProseReading readReply(std::string_view reply);
+
 /// The art direction after an import: the site's palette (named by the prose
 /// when it names every colour), the site's type, the prose's rules, the logo and
 /// the notes, over `base`.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <regex>
+#include <set>
 
 namespace zoetra::WebsitePalette {
 namespace {
@@ -54,6 +55,37 @@ std::vector<RawColor> ofKind(const std::vector<RawColor>& colors, std::string_vi
     std::copy_if(colors.begin(), colors.end(), std::back_inserter(result), [&](const RawColor& c) { return c.kind == kind; });
     std::stable_sort(result.begin(), result.end(), [](const RawColor& a, const RawColor& b) { return a.weight > b.weight; });
     return result;
+}
+
+/// The browser's own link colours: an unstyled link shows them, whatever the brand.
+bool isDefaultLinkColour(const std::string& hex)
+{
+    const std::string upper = textcase::uppercased(hex);
+    return upper == "#0000EE" || upper == "#551A8B";
+}
+
+bool isBlack(const std::string& hex) { return textcase::uppercased(hex) == "#000000"; }
+
+/// The measured colours without the browser's defaults: link colours shown as
+/// text, borders or fills, and black text when the page paints no background of
+/// its own (the browser's black on white).
+std::vector<RawColor> withoutBrowserDefaults(const std::vector<RawColor>& colors, bool pageHasBackground)
+{
+    std::vector<RawColor> result;
+    std::copy_if(colors.begin(), colors.end(), std::back_inserter(result), [&](const RawColor& c) {
+        if (c.kind == "bg")
+            return true;
+        return !isDefaultLinkColour(c.hex) && (pageHasBackground || c.kind != "text" || !isBlack(c.hex));
+    });
+    return result;
+}
+
+/// A measured ink unless it is the browser's black on a page without a background.
+std::optional<std::string> pageInk(const std::optional<std::string>& ink, bool pageHasBackground)
+{
+    if (ink && !pageHasBackground && isBlack(*ink))
+        return std::nullopt;
+    return ink;
 }
 
 class PaletteBuilder {
@@ -162,10 +194,14 @@ RGB rgb(std::string_view hex)
             static_cast<double>(value & 0xFF)};
 }
 
-std::vector<Swatch> palette(const std::vector<RawColor>& colors, const std::optional<std::string>& headlineInk,
-                            const std::optional<std::string>& bodyInk)
+std::vector<Swatch> palette(const std::vector<RawColor>& measured, const std::optional<std::string>& measuredHeadlineInk,
+                            const std::optional<std::string>& measuredBodyInk)
 {
-    const std::vector<RawColor> all = merged(colors);
+    const bool pageHasBackground =
+        std::any_of(measured.begin(), measured.end(), [](const RawColor& c) { return c.kind == "bg"; });
+    const std::vector<RawColor> all = merged(withoutBrowserDefaults(measured, pageHasBackground));
+    const std::optional<std::string> headlineInk = pageInk(measuredHeadlineInk, pageHasBackground);
+    const std::optional<std::string> bodyInk = pageInk(measuredBodyInk, pageHasBackground);
     const auto backgrounds = ofKind(all, "bg");
     const auto texts = ofKind(all, "text");
     const auto actions = ofKind(all, "action");
@@ -194,7 +230,20 @@ std::vector<Swatch> palette(const std::vector<RawColor>& colors, const std::opti
         for (const RawColor& c : *group)
             if (builder.size() <= 6 && saturatedAbove(rgb(c.hex), 0.25))
                 builder.add("Brand colour", c.hex, "Illustrations and accents");
-    return builder.take();
+    return uniqueNames(builder.take());
+}
+
+std::vector<Swatch> uniqueNames(std::vector<Swatch> swatches)
+{
+    std::set<std::string> taken;
+    for (Swatch& swatch : swatches) {
+        std::string name = swatch.name;
+        for (long long count = 2; taken.contains(name); ++count)
+            name = swatch.name + " " + numbers::integer(count);
+        taken.insert(name);
+        swatch.name = std::move(name);
+    }
+    return swatches;
 }
 
 std::vector<ArtDirection::TextStyle> typography(const std::map<std::string, RawType>& type)

@@ -25,10 +25,16 @@ struct RGB {
 RGB rgb(std::string_view hex);
 
 /// Between 0 and 7 swatches: background, ink, body text, accent, then secondary
-/// text, surfaces and brand colours while there is room.
+/// text, surfaces and brand colours while there is room, each name used once.
+/// The browser's own colours are no brand's: its link blues never count, nor its
+/// black text on a page that paints no background.
 std::vector<ArtDirection::Swatch> palette(const std::vector<RawColor>& colors,
                                           const std::optional<std::string>& headlineInk,
                                           const std::optional<std::string>& bodyInk);
+
+/// The swatches with every name used once: a repeated name gets " 2", " 3", …
+/// ("Surface", "Surface 2").
+std::vector<ArtDirection::Swatch> uniqueNames(std::vector<ArtDirection::Swatch> swatches);
 
 /// Between 0 and 4 text styles: headlines, subheads, body and buttons.
 std::vector<ArtDirection::TextStyle> typography(const std::map<std::string, RawType>& type);

@@ -232,26 +232,67 @@ TEST(VideoGeneration, stopInTheSecondBatchStartsNoFurtherBatchAndNoReview)
     EXPECT_EQ(g.turns.sent("project"), (Texts{look, look})) << "resuming runs the whole generation again";
 }
 
-TEST(VideoGeneration, aStopDuringTheLookOrTheReviewPostsNoNotice)
+TEST(VideoGeneration, aStopDuringTheLookPostsNoNotice)
 {
-    for (const bool duringReview : {false, true}) {
-        SCOPED_TRACE(duringReview ? "during the review" : "during the look");
-        GenerationRig g(numberedScenes(1));
-        g.model().generateVideo();
-        if (duringReview) {
-            g.turns.finish("project");
-            g.turns.finish("scene:s1");
-            ASSERT_EQ(g.title(), "Checking the cuts\xE2\x80\xA6");
-        }
-        g.model().stopGeneration();
-        EXPECT_EQ(g.turns.session("project")->interrupts, 1);
-        g.turns.finish("project", {AgentEvent::error("Stopped")});
+    GenerationRig g(numberedScenes(1));
+    g.model().generateVideo();
+    g.model().stopGeneration();
+    EXPECT_EQ(g.turns.session("project")->interrupts, 1);
+    g.turns.finish("project", {AgentEvent::error("Stopped")});
 
-        EXPECT_EQ(g.title(), "none");
-        EXPECT_EQ(g.storyboardStatus(), "generating");
-        EXPECT_EQ(g.notices(), 0u);
-        EXPECT_EQ(g.turns.sent("scene:s1").size(), duringReview ? 1u : 0u);
-    }
+    EXPECT_EQ(g.title(), "none");
+    EXPECT_EQ(g.storyboardStatus(), "generating");
+    EXPECT_EQ(g.notices(), 0u);
+    EXPECT_TRUE(g.turns.sent("scene:s1").empty());
+}
+
+// Every scene is animated once the review starts: a stop then only cuts the review short.
+TEST(VideoGeneration, aStopDuringTheReviewStillEndsWithAGeneratedVideoAndItsNotice)
+{
+    GenerationRig g(numberedScenes(2));
+    g.model().generateVideo();
+    g.turns.finish("project");
+    g.finishScenes({"s1", "s2"});
+    ASSERT_EQ(g.title(), "Checking the cuts\xE2\x80\xA6");
+
+    g.model().stopGeneration();
+    EXPECT_EQ(g.turns.session("project")->interrupts, 1);
+    EXPECT_EQ(g.storyboardStatus(), "generating") << "not before the review turn has ended";
+    g.turns.finish("project", {AgentEvent::error("Stopped")});
+
+    EXPECT_EQ(g.title(), "none");
+    EXPECT_TRUE(g.model().generatingScenes().empty());
+    EXPECT_EQ(g.storyboardStatus(), "generated");
+    EXPECT_EQ(g.model().storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
+    ASSERT_EQ(g.notices(), 1u);
+    EXPECT_EQ(g.rig.notifications.posted()[0].title, "Your video is ready");
+
+    g.model().generateVideo();
+    g.turns.finish("project");
+    EXPECT_EQ(g.turns.sent("scene:s1").size(), 2u) << "a new generation is a whole new run";
+}
+
+// The review's end belongs to the project it reviewed, not to the one opened meanwhile.
+TEST(VideoGeneration, openingAnotherProjectDuringTheReviewMarksTheReviewedOneGenerated)
+{
+    GenerationRig g(numberedScenes(1));
+    g.model().generateVideo();
+    g.turns.finish("project");
+    g.finishScenes({"s1"});
+    ASSERT_EQ(g.title(), "Checking the cuts\xE2\x80\xA6");
+
+    test::ProjectFixture other(std::vector<test::FixtureScene>{{"elsewhere"}});
+    g.model().open(other.root(), false);
+    g.rig.advance(0ms);
+    g.turns.finish("project", {AgentEvent::error("Stopped")});
+
+    EXPECT_EQ(g.storyboardStatus(), "generated");
+    ASSERT_TRUE(g.model().project());
+    EXPECT_EQ(g.model().project()->root, other.root()) << "the project opened later stays open";
+    ASSERT_EQ(g.model().scenes().size(), 1u);
+    EXPECT_EQ(g.model().scenes().front().sceneId, "elsewhere");
+    ASSERT_EQ(g.notices(), 1u);
+    EXPECT_EQ(g.rig.notifications.posted()[0].body, "The video is animated. Open Reelcraft to watch it.");
 }
 
 TEST(VideoGeneration, aSecondGenerationWhileOneRunsChangesNothing)

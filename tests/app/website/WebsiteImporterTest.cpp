@@ -108,6 +108,27 @@ TEST_F(WebsiteImporterTest, readsColoursTypeTextAndAnInlineLogoFromABrandPage)
         EXPECT_NE(request.path, "/files/never-needed.png") << "an inline logo makes downloads unnecessary";
 }
 
+TEST_F(WebsiteImporterTest, theBrowsersDefaultColoursAreNoBrandColours)
+{
+    const std::string links = R"(<h1>Plain page</h1><p>Words that run long enough to count as the page's copy.</p>
+<p><a href="/a">A link</a>, <a href="/b">another link</a> and <a href="/c">a third link</a> in a sentence.</p>
+<ul><li><a href="/d">Documentation</a></li><li><a href="/e">Download the whole thing</a></li></ul>)";
+    struct Case {
+        const char* name;
+        std::string page;
+        std::vector<ArtDirection::Swatch> palette;
+    };
+    const Case cases[] = {
+        {"nothing styled", "<html><body>" + links + "</body></html>", {}},
+        {"only a background", "<html><body style=\"background: #FAF7F0\">" + links + "</body></html>",
+         {{"Background", "#FAF7F0", "The page's main canvas"}, {"Ink", "#000000", "Headlines"}}},
+    };
+    for (const Case& c : cases) {
+        site.page("/", c.page);
+        EXPECT_EQ(read("/").palette, c.palette) << c.name;
+    }
+}
+
 TEST_F(WebsiteImporterTest, aPageThatOpensDialogsIsReadAllTheSame)
 {
     std::string page = brandPage;
