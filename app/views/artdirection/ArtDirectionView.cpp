@@ -13,6 +13,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -76,6 +77,15 @@ ArtDirectionView::ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser>
                         &AppModel::agentInstallationChanged, &AppModel::projectChanged})
         connect(&model_, change, this, &ArtDirectionView::refresh);
     refresh();
+}
+
+void ArtDirectionView::keyPressEvent(QKeyEvent* event)
+{
+    // A field passes on the Return it has acted on; the dialog would press its default button with it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void ArtDirectionView::refresh()

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QScrollArea;
 
 namespace zoetra {
@@ -21,7 +22,9 @@ class WebsiteImportCard;
 /// card (while an import is present), and then either the starting point
 /// (no art direction and no error) or the board. It follows the model on
 /// every change and keeps no copy of the art direction; it opens with no text
-/// field focused. It asks to be closed through `dismissRequested`.
+/// field focused. Return in a field commits that field and nothing else: it
+/// never reaches a default button of the dialog around the sheet. It asks to be
+/// closed through `dismissRequested`.
 ///
 ///   sheet->setContentFactory([&] { return new ArtDirectionView(model, files); });
 class ArtDirectionView : public QWidget {
@@ -41,6 +44,9 @@ public:
 
 signals:
     void dismissRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();

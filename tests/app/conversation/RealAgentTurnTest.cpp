@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace zoetra {
 namespace {
 
@@ -247,8 +249,13 @@ TEST_P(RealAgentTurn, aFailingModelServiceEndsTheTurnWithAnErrorAfterTheRetriesA
     const std::vector<std::string> chat = chatLines(rig.model(), "scene:intro");
     ASSERT_FALSE(chat.empty());
     EXPECT_EQ(chat.front(), "user: Make the intro blue");
-    EXPECT_TRUE(std::any_of(chat.begin(), chat.end(), [](const std::string& line) { return line.starts_with("error: "); }))
-        << ::testing::PrintToString(chat);
+    // One failure, one row: the error, not also a reply or the agent's exit status.
+    std::vector<std::string> replies;
+    std::copy_if(chat.begin(), chat.end(), std::back_inserter(replies), [](const std::string& line) {
+        return !line.starts_with("user: ") && line != "status";
+    });
+    ASSERT_EQ(replies.size(), 1u) << ::testing::PrintToString(chat);
+    EXPECT_TRUE(replies.front().starts_with("error: ")) << replies.front();
     for (const std::string& line : chat)
         EXPECT_EQ(line.find("Reconnecting"), std::string::npos) << "a retry notice is not the turn's error";
     EXPECT_TRUE(rig.model().busyScopes().empty());

@@ -20,6 +20,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/DraftField.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
+#include "app/views/window/Sheet.hpp"
 #include "kit/core/documents/StylePreset.hpp"
 
 #include "tests/testing/Files.hpp"
@@ -39,6 +40,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zoetra {
 namespace {
@@ -267,6 +270,74 @@ TEST_F(ArtDirectionSheet, opensWithNoTextFieldFocusedEvenWhenItsWindowFirstBecom
     board().moodField().setFocus();
     settle();
     EXPECT_TRUE(board().moodField().hasFocus());
+}
+
+// In its sheet the view lies in a dialog, which presses its default button on a
+// Return that a field passes on.
+TEST_F(ArtDirectionSheet, returnInASingleLineFieldCommitsThatFieldAndPressesNoButton)
+{
+    project.write("art-direction.json", R"({"palette": [{"name": "Snow", "hex": "#FFFFFF", "usage": ""}],
+        "typography": [{"role": "Body", "font": "Georgia", "weight": 400, "size": "16px", "tracking": "0", "notes": ""}],
+        "notes": [{"title": "Voice", "body": "Warm"}]})");
+    model().open(project.root(), false);
+    rig.advance(0ms);
+    QWidget window;
+    window.resize(1200, 900);
+    Sheet sheet(&window);
+    ArtDirectionView* content = nullptr;
+    sheet.setContentFactory([&] { return content = new ArtDirectionView(model(), rig.fileChooser); });
+    bool showing = false;
+    sheet.bind([&] { return showing; }, [&](bool on) { showing = on; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    showing = true;
+    sheet.follow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    settle();
+    ASSERT_NE(content, nullptr);
+    ArtDirectionBoard& shown = content->board();
+    ASSERT_EQ(shown.swatchCards().size(), 1u);
+    ASSERT_EQ(shown.textStyleCards().size(), 1u);
+    ASSERT_EQ(shown.noteCards().size(), 1u);
+
+    struct Case {
+        const char* name;
+        std::function<QLineEdit&()> field;
+        bool replacing; ///< types over the field's text rather than after it
+        QString typed;
+        std::function<std::string(const ArtDirection&)> stored;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"swatch name", [&]() -> QLineEdit& { return shown.swatchCards().front()->nameField(); }, false, "2",
+         [](const ArtDirection& art) { return art.palette.front().name; }, "Snow2"},
+        {"swatch hex, committed by Return", [&]() -> QLineEdit& { return shown.swatchCards().front()->hexField(); },
+         true, "c7ff3d", [](const ArtDirection& art) { return art.palette.front().hex; }, "#C7FF3D"},
+        {"text style role", [&]() -> QLineEdit& { return shown.textStyleCards().front()->roleField(); }, false, " copy",
+         [](const ArtDirection& art) { return art.typography.front().role; }, "Body copy"},
+        {"text style size", [&]() -> QLineEdit& { return shown.textStyleCards().front()->sizeField(); }, false, "!",
+         [](const ArtDirection& art) { return art.typography.front().size; }, "16px!"},
+        {"note title", [&]() -> QLineEdit& { return shown.noteCards().front()->titleField(); }, false, "s",
+         [](const ArtDirection& art) { return art.notes.front().title; }, "Voices"},
+    };
+    for (const Case& c : cases) {
+        QLineEdit& field = c.field();
+        field.setFocus();
+        if (c.replacing)
+            field.selectAll();
+        else
+            field.end(false);
+        QTest::keyClicks(&field, c.typed);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(&field, key);
+        settle();
+        EXPECT_EQ(c.stored(*model().artDirection()), c.expected) << c.name;
+        EXPECT_EQ(content->header().websitePopover(), nullptr) << c.name << ": \"From Website…\" was pressed";
+        EXPECT_TRUE(sheet.isVisible()) << c.name << ": the sheet closed";
+        EXPECT_TRUE(showing) << c.name;
+    }
+    showing = false;
+    sheet.follow();
 }
 
 /// Logo cases on a project whose art direction has a logo with notes.
