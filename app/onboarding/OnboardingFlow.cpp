@@ -6,6 +6,7 @@
 #include "app/onboarding/ModelStep.hpp"
 #include "app/onboarding/PermissionsStep.hpp"
 #include "app/onboarding/ReadyStep.hpp"
+#include "app/onboarding/StepTransition.hpp"
 #include "app/onboarding/WelcomeStep.hpp"
 #include "app/views/kit/BrandBackdrop.hpp"
 #include "app/views/kit/BrandButton.hpp"
@@ -158,6 +159,14 @@ void OnboardingFlow::showEvent(QShowEvent* event)
     detach(preselectAfterDetection(start_.start()));
 }
 
+void OnboardingFlow::hideEvent(QHideEvent* event)
+{
+    // A hidden flow shows its step at rest when it comes back.
+    if (stepChange_)
+        stepChange_->setCurrentTime(stepChange_->totalDuration());
+    QWidget::hideEvent(event);
+}
+
 void OnboardingFlow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -226,13 +235,14 @@ QWidget* OnboardingFlow::makeStepView()
 void OnboardingFlow::showStep()
 {
     // Each step starts afresh whenever it is entered.
-    if (stepView_) {
-        stepView_->hide();
-        stepView_->deleteLater();
-    }
-    stepView_ = makeStepView();
+    QWidget* previous = std::exchange(stepView_, makeStepView());
     stepArea_->layout()->addWidget(stepView_);
     stepView_->show();
+    if (stepChange_)
+        stepChange_->setCurrentTime(stepChange_->totalDuration());
+    // The first step simply appears; every later one slides in.
+    if (previous)
+        stepChange_ = playStepTransition(previous, stepView_, steps_.forward());
     brand_->setVisible(steps_.showsBrand());
     showButtons();
     marks_->update();

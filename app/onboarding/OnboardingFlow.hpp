@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QAbstractAnimation>
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
@@ -53,12 +55,15 @@ public:
     QPushButton& backButton() const { return *back_; }
     BrandButton& continueButton() const { return *continue_; }
     QWidget& brandRow() const { return *brand_; }
+    /// True while one step slides out and the next in.
+    bool changingStep() const { return stepChange_ && stepChange_->state() == QAbstractAnimation::Running; }
 
     void go(Step target);
     void finish(bool newVideo);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -76,6 +81,7 @@ private:
     QWidget* brand_;
     QWidget* stepArea_;
     QWidget* stepView_ = nullptr;
+    QPointer<QAbstractAnimation> stepChange_;
     QPushButton* back_;
     BrandButton* continue_;
     ProgressMarks* marks_;

@@ -5,6 +5,7 @@
 #include "testing/GuardedFifo.hpp"
 #include "testing/TemporaryFolder.hpp"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +14,8 @@
 
 namespace zoetra {
 namespace {
+
+using test::systemReason;
 
 namespace fs = std::filesystem;
 
@@ -58,8 +61,8 @@ TEST(DocumentFile, onlyRegularFilesOfAtMost64MiBAreRead)
         {"linked.json", "{}"},
         {"pipe.json", "Couldn't read <root>/pipe.json" + notRegular},
         {"zero.json", "Couldn't read <root>/zero.json" + notRegular},
-        {"folder.json", "Couldn't read <root>/folder.json: Is a directory"},
-        {"missing.json", "Couldn't read <root>/missing.json: No such file or directory"},
+        {"folder.json", "Couldn't read <root>/folder.json: " + systemReason(EISDIR)},
+        {"missing.json", "Couldn't read <root>/missing.json: " + systemReason(ENOENT)},
         {"huge.json", "Couldn't read <root>/huge.json: it is larger than the 64 MiB a document may have"},
     };
     for (const Case& c : cases)
@@ -95,7 +98,7 @@ TEST(DocumentFile, anAbsentDocumentIsNoneButAnyOtherFailureThrows)
     EXPECT_EQ(readDocumentFileIfPresent(root / "AGENTS.md"), "mine");
     EXPECT_EQ(readDocumentFileIfPresent(root / "missing.md"), std::nullopt);
     EXPECT_EQ(readOrFailure(root, [&] { return readDocumentFileIfPresent(root / "dangling.md").value_or("(none)"); }),
-              "Couldn't read <root>/dangling.md: No such file or directory");
+              "Couldn't read <root>/dangling.md: " + systemReason(ENOENT));
 }
 
 TEST(DocumentFile, aProjectWhoseDocumentsAreNotFilesFailsToLoadWithoutWaitingOrFillingMemory)

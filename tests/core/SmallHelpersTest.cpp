@@ -6,6 +6,7 @@
 #include "testing/TemporaryFolder.hpp"
 
 #include <fstream>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -14,6 +15,8 @@
 
 namespace zoetra {
 namespace {
+
+using test::systemReason;
 
 using test::readFile;
 
@@ -105,10 +108,10 @@ TEST(AtomicFile, checkingADestinationNamesThePathAndTheSystemsReason)
         std::string reason;
     };
     const Case cases[] = {
-        {folder.path() / "folder", "Is a directory"},
-        {folder.path() / "missing" / "movie.mp4", "No such file or directory"},
-        {folder.path() / "file" / "inside.mp4", "Not a directory"},
-        {folder.path() / std::string(256, 'n'), "File name too long"},
+        {folder.path() / "folder", systemReason(EISDIR)},
+        {folder.path() / "missing" / "movie.mp4", systemReason(ENOENT)},
+        {folder.path() / "file" / "inside.mp4", systemReason(ENOTDIR)},
+        {folder.path() / std::string(256, 'n'), systemReason(ENAMETOOLONG)},
     };
     for (const Case& c : cases) {
         try {
@@ -134,7 +137,7 @@ TEST(AtomicFile, checkingAnUnwritableFolderReportsPermissionDenied)
         checkFileWritable(path);
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
-        EXPECT_EQ(error.description(), "Couldn't write " + path.string() + ": Permission denied");
+        EXPECT_EQ(error.description(), "Couldn't write " + path.string() + ": " + systemReason(EACCES));
     }
     ::chmod(folder.path().c_str(), 0755);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 namespace zoetra::test {
 
@@ -26,5 +27,9 @@ inline std::filesystem::path fixture(const std::string& relative)
 {
     return std::filesystem::path(ZOETRA_TEST_SOURCE_DIR) / relative;
 }
+
+/// The system's reason for an error number as error messages give it: in the
+/// language of the process's locale, as the program shows it to its user.
+inline std::string systemReason(int error) { return std::generic_category().message(error); }
 
 } // namespace zoetra::test

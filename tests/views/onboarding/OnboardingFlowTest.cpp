@@ -19,7 +19,9 @@
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
 
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -126,6 +128,35 @@ TEST_F(OnboardingFlowView, detectionEndingOnTheWelcomeStepPrefillsTheAgent)
     EXPECT_FALSE(flow->steps().forward());
 }
 
+TEST_F(OnboardingFlowView, aStepSlidesInFromTheSideItMovesTowardsAndComesToRestInItsPlace)
+{
+    open();
+    QPointer<QWidget> welcome = flow->stepView();
+    const QPoint welcomePlace = welcome->pos();
+    getStarted();
+    QWidget* agent = flow->stepView();
+    ASSERT_TRUE(flow->changingStep());
+    ASSERT_TRUE(welcome) << "the old step stays while it leaves";
+    EXPECT_EQ(welcome->pos(), welcomePlace);
+    EXPECT_FALSE(welcome->isEnabled()) << "a leaving step takes no keys or clicks";
+    const QPoint entering = agent->pos();
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(agent->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->opacity(), 0);
+
+    ASSERT_TRUE(test::waitUntil([&] { return !flow->changingStep() && !welcome; }));
+    EXPECT_EQ(entering, agent->pos() + QPoint(60, 0)) << "forward: in from the right";
+    EXPECT_EQ(agent->graphicsEffect(), nullptr) << "at rest the step draws without an effect";
+
+    flow->go(Step::welcome);
+    QWidget* back = flow->stepView();
+    const QPoint enteringBack = back->pos();
+    flow->hide();
+    EXPECT_FALSE(flow->changingStep()) << "hiding the flow ends the motion in its final state";
+    EXPECT_EQ(enteringBack, back->pos() - QPoint(60, 0)) << "back: in from the left";
+    EXPECT_EQ(back->graphicsEffect(), nullptr);
+}
+
 TEST_F(OnboardingFlowView, withoutAnAgentContinueWaitsForACardThatCanRun)
 {
     rig.agents.installed = {};
@@ -228,6 +259,7 @@ TEST_F(OnboardingFlowView, walksToTheEndAndHandsOverWithTheSheetLater)
     auto* ready = qobject_cast<ReadyStep*>(flow->stepView());
     ASSERT_NE(ready, nullptr);
     EXPECT_TRUE(ready->line().startsWith("Claude Code is ready to animate.")) << ready->line().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return !flow->changingStep(); }));
     const QImage shot = test::screenshot(*flow, "onboarding-flow-ready");
     const QPoint button = ready->firstVideoButton().mapTo(flow.get(), QPoint(10, ready->firstVideoButton().height() / 2));
     EXPECT_TRUE(test::near(shot.pixelColor(button), brand::lime(), 6)) << "the lime Make my first video";
