@@ -106,7 +106,7 @@ TEST(ProcessRunner, AChildStartedInAFolderFindsItInPwdAndHasNoOldPwd)
         {"a given environment with stale entries",
          {.executable = "/usr/bin/env", .workingDirectory = folder.path(),
           .environment = std::map<std::string, std::string>{{"OLDPWD", "/old"}, {"PWD", "/elsewhere"}, {"X", "1"}}},
-         "PWD=" + here + "\nX=1\n"},
+         "X=1\nPWD=" + here + "\n"},
         {"the inherited environment", {.executable = "/usr/bin/env", .workingDirectory = folder.path()}, "PWD=" + here + "\n"},
         {"a folder written with a trailing slash",
          {.executable = "/usr/bin/env", .workingDirectory = here + "/", .environment = std::map<std::string, std::string>{}},

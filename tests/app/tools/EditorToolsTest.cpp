@@ -210,7 +210,8 @@ TEST_F(EditorTools, aCallRightAfterAnEditSeesTheEditedFilesBeforeTheWatcherRepor
     EXPECT_EQ(call("render_frame", JSONValue::object({{"t", 2.5}})).text, "a at 2.500s (frame 75, 1920\u00D71080)");
     writeScene("a", 4000);
     rig.watchers.changeUnreported({"scenes/a/scene.json"});
-    EXPECT_EQ(JSONValue::decode(call("get_timing", JSONValue::object({})).text)["duration"], JSONValue(4));
+    const Answer timing = call("get_timing", JSONValue::object({}));
+    EXPECT_EQ(JSONValue::decode(timing.text)["duration"].value_or(nullptr).asNumber(), 4) << timing.text;
 }
 
 TEST_F(EditorTools, renderFrameClampsItsTimeAndNamesTheFrame)
