@@ -3,8 +3,8 @@
 #include "kit/core/io/RegularFile.hpp"
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -18,7 +18,10 @@ inline constexpr std::string_view managedStart = "<!-- zoetra:managed:start";
 inline constexpr std::string_view managedEnd = "<!-- zoetra:managed:end -->";
 
 /// Copies the five guides into .zoetra/guide and merges the managed block of
-/// CLAUDE.md and AGENTS.md at the root. Throws the first failure.
+/// CLAUDE.md and AGENTS.md at the root. Throws the first failure: a link among
+/// the folders it writes into or the instruction files (see `projectLinks`)
+/// fails it before anything is written, and an instruction file that is no
+/// regular file (a pipe, which would never end) fails it unread and unchanged.
 void installGuides(const std::filesystem::path& root);
 /// The same, reading the guides and templates from `guideFolder`.
 void installGuides(const std::filesystem::path& root, const std::filesystem::path& guideFolder);
