@@ -241,6 +241,23 @@ TEST_F(Stage, timingIssuesShowInOneLineUnderThePreview)
     EXPECT_TRUE(shown) << expected;
 }
 
+TEST_F(Stage, aTimingIssueNamingMarkupShowsItInItsTooltipAsWritten)
+{
+    project.write("scenes/outro/scene.json",
+                  R"({"id":"outro","duration":{"ms":2000},"layers":[{"id":"t","type":"Text","in":"cue:<img src=/dev/zero>"}]})");
+    model().reloadTiming(project.root());
+    ASSERT_FALSE(model().timingIssues().empty());
+    bool checked = false;
+    for (auto* label : stage->findChildren<QLabel*>()) {
+        if (!label->text().contains(QStringLiteral("<img")))
+            continue;
+        checked = true;
+        EXPECT_FALSE(label->toolTip().contains(QStringLiteral("<img"))) << label->toolTip().toStdString();
+        EXPECT_TRUE(label->toolTip().contains(QStringLiteral("&lt;img"))) << "escaped, so shown as written";
+    }
+    EXPECT_TRUE(checked) << "the issue names the cue";
+}
+
 TEST_F(Stage, thePageShowsTheSelectedSceneAndItsSelection)
 {
     ASSERT_TRUE(test::waitUntil([&] {

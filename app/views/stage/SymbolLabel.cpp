@@ -1,5 +1,7 @@
 #include "app/views/stage/SymbolLabel.hpp"
 
+#include "app/views/kit/PlainToolTip.hpp"
+
 #include "app/views/kit/SymbolIcons.hpp"
 
 #include <QBoxLayout>
@@ -35,7 +37,8 @@ SymbolLabel::SymbolLabel(const QString& symbol, const QFont& font, const QColor&
 void SymbolLabel::setText(const QString& text)
 {
     text_->setText(text);
-    text_->setToolTip(maxLines_ > 1 ? text : QString());
+    // The text may come from a project (a cue's name in a timing issue): its tooltip shows it as written.
+    text_->setToolTip(maxLines_ > 1 ? plainToolTip(text) : QString());
 }
 
 QString SymbolLabel::text() const { return text_->text(); }

@@ -103,7 +103,7 @@ protected:
         ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/usr/bin:/bin"}});
 };
 
-TEST_F(ConnectionCheckWithScripts, anyReplyPassesAndTheLastErrorFails)
+TEST_F(ConnectionCheckWithScripts, anyReplyPassesAndAnErrorFailsWithItsText)
 {
     struct Case {
         const char* name;
@@ -116,8 +116,9 @@ TEST_F(ConnectionCheckWithScripts, anyReplyPassesAndTheLastErrorFails)
         {"not the word asked for", "echo 'Sure, OK!'", Format::text, "Connected \xE2\x80\x94 Script replied in 0.0s"},
         {"spaces only", "echo '   '", Format::text, "Connected \xE2\x80\x94 Script replied in 0.0s"},
         {"text, then an error", "echo Hello\necho 'Not signed in' >&2\nexit 1", Format::text, "Not signed in"},
+        // A turn fails once: the agent's first error is the failure, the rest repeat it.
         {"two errors", "echo '{\"type\":\"error\",\"message\":\"first\"}'\necho '{\"type\":\"error\",\"message\":\"second\"}'",
-         Format::codexJSON, "second"},
+         Format::codexJSON, "first"},
         {"no output", "exit 0", Format::text, "Script didn't reply."},
     };
     for (const auto& [name, body, format, expected] : cases) {
