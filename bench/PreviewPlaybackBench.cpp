@@ -121,7 +121,7 @@ void BM_PreviewPlayback(benchmark::State& state)
     });
 
     for (auto _ : state) {
-        auto page = std::make_unique<WebEnginePage>();
+        auto page = std::make_unique<WebEnginePage>(Qt::black);
         WebEnginePage& pageRef = *page;
         page->view()->resize(960, 540);
         page->view()->show();
