@@ -1,5 +1,6 @@
 #include "app/onboarding/PermissionRow.hpp"
 
+#include "app/onboarding/AllowedMark.hpp"
 #include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -34,25 +35,11 @@ private:
     QString symbol_;
 };
 
-QWidget* makeAllowedLabel()
-{
-    auto* label = new QWidget;
-    auto* row = new QHBoxLayout(label);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
-    auto* icon = new QLabel;
-    const QIcon check = symbols::icon(QStringLiteral("checkmark.circle.fill"), brand::lime());
-    icon->setPixmap(check.pixmap(QSize(13, 13)));
-    row->addWidget(icon);
-    row->addWidget(plainLabel(brand::systemFont(12, QFont::DemiBold), brand::lime(), QStringLiteral("Allowed")));
-    return label;
-}
-
 } // namespace
 
 PermissionRow::PermissionRow(const QString& symbol, const QString& title, QWidget* secondary, QWidget* parent)
     : QWidget(parent), detailLabel_(plainLabel(brand::systemFont(11.5), brand::withOpacity(Qt::white, 0.5))),
-      allow_(new BrandButton(BrandButton::Style::lime, QStringLiteral("Allow"))), allowed_(makeAllowedLabel()),
+      allow_(new BrandButton(BrandButton::Style::lime, QStringLiteral("Allow"))), allowed_(new AllowedMark),
       openSettings_(new BrandButton(BrandButton::Style::ghost, QStringLiteral("Open Settings")))
 {
     auto* row = new QHBoxLayout(this);
@@ -86,10 +73,14 @@ void PermissionRow::setDetail(const QString& detail)
 
 void PermissionRow::setGrant(Grant grant)
 {
-    grant_ = grant;
+    const bool wasGranted = grant_ == Grant::granted;
     allow_->setVisible(grant == Grant::unknown);
-    allowed_->setVisible(grant == Grant::granted);
+    if (grant != Grant::granted)
+        allowed_->hide();
+    else if (!wasGranted)
+        allowed_->enter();
     openSettings_->setVisible(grant == Grant::denied);
+    grant_ = grant;
 }
 
 QString PermissionRow::shownDetail() const { return detailLabel_->text(); }

@@ -8,6 +8,7 @@ class QLabel;
 
 namespace zoetra {
 
+class AllowedMark;
 class BrandButton;
 
 /// One row of the permissions step: a lime symbol on a faint tile, the title
@@ -28,7 +29,7 @@ public:
 
     BrandButton& allowButton() const { return *allow_; }
     BrandButton& openSettingsButton() const { return *openSettings_; }
-    QWidget& allowedLabel() const { return *allowed_; }
+    AllowedMark& allowedLabel() const { return *allowed_; }
     /// The detail as shown, shortened to fit.
     QString shownDetail() const;
 
@@ -48,7 +49,7 @@ private:
     Grant grant_ = Grant::unknown;
     QLabel* detailLabel_;
     BrandButton* allow_;
-    QWidget* allowed_;
+    AllowedMark* allowed_;
     BrandButton* openSettings_;
 };
 

@@ -2,6 +2,7 @@
 // stand-in agents and virtual time: the start task, the agent gate, the
 // permissions and ready steps, and the hand-over to the main window.
 #include "app/onboarding/AgentCard.hpp"
+#include "app/onboarding/AllowedMark.hpp"
 #include "app/onboarding/AgentStep.hpp"
 #include "app/onboarding/AutonomyCard.hpp"
 #include "app/onboarding/CustomAgentFields.hpp"
@@ -365,7 +366,12 @@ TEST_F(PermissionsStepView, aMissingProjectsFolderIsMadeAndStoredOnAllow)
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(rig.model().settings().string("projects.directory"), folder.string());
     EXPECT_EQ(step->folderRow().grant(), Grant::granted);
-    EXPECT_TRUE(step->folderRow().allowedLabel().isVisible());
+    AllowedMark& allowed = step->folderRow().allowedLabel();
+    EXPECT_TRUE(allowed.isVisible());
+    EXPECT_TRUE(allowed.entering()) << "\"Allowed\" grows and fades in";
+    EXPECT_LT(allowed.presence(), 0.5);
+    ASSERT_TRUE(test::waitUntil([&] { return !allowed.entering(); }));
+    EXPECT_EQ(allowed.presence(), 1) << "and rests in place";
     test::screenshot(*flow, "onboarding-permissions-allowed");
 
     // Another folder that cannot be made leaves the stored one.
