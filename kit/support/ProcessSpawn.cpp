@@ -28,7 +28,9 @@ void placeDescriptor(int from, int to, int report)
         failChild(report);
 }
 
-/// Runs in the forked child, with every signal blocked: only system calls.
+/// Runs in the vforked child, with every signal blocked: only system calls,
+/// writing no memory it shares with the parent but the stack below the
+/// parent's and errno (which the parent reads only when vfork failed).
 [[noreturn]] void runChild(const SpawnPlan& plan, pid_t parent, int report)
 {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
@@ -109,7 +111,10 @@ SpawnOutcome spawnProcess(const SpawnPlan& plan)
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
     const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
+    // vfork: copying the page tables of a large process (the window's web
+    // engine) took a tenth of a second per child. The child shares our memory
+    // until its exec, so it only makes system calls and never returns from here.
+    const pid_t pid = ::vfork();
     if (pid == 0) {
         ::close(report[0]);
         runChild(plan, parent, report[1]);
