@@ -1,12 +1,8 @@
 // The model with the real folder watcher, bundler and git history on a real
 // project folder, on real time. Every wait is bounded.
-#include "kit/support/InotifyFileWatcher.hpp"
 #include "kit/support/ProjectHistory.hpp"
-#include "kit/support/SceneBuilder.hpp"
-#include "tests/testing/FakeDesktopServices.hpp"
-#include "tests/testing/FakeFileChooser.hpp"
 #include "tests/testing/FakeNotificationCentre.hpp"
-#include "tests/testing/FakeToolHost.hpp"
+#include "tests/testing/FileLoopServices.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/WaitUntil.hpp"
 
@@ -35,19 +31,9 @@ struct ModelFileLoop : ::testing::Test {
     {
         project.write("scenes/a/Title.tsx", titleSource("red"));
         project.write("scenes/b/Title.tsx", titleSource("blue"));
-        model = std::make_unique<AppModel>(AppModel::Services{
-            settings,
-            std::make_shared<BootClockTimerSource>(),
-            [] { return std::make_unique<NullAudioOutput>(); },
-            std::make_shared<ShellEnvironment>(ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}}),
-            [] { return std::make_unique<SceneBuilder>(SceneBuilder::defaultExecutable()); },
-            [] { return std::make_unique<test::FakeToolHost>(); },
-            [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); },
-            InotifyFileWatcher::factory(),
-            std::make_shared<test::FakeFileChooser>(),
-            std::make_shared<test::FakeDesktopServices>(),
-            notifications.notifier(),
-        });
+        model = std::make_unique<AppModel>(test::fileLoopServices(
+            settings, notifications.notifier(),
+            [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); }));
         QObject::connect(model.get(), &AppModel::buildVersionsChanged, [this] { ++buildVersionChanges; });
         QObject::connect(model.get(), &AppModel::projectChanged, [this] { ++reloads; });
         model->open(project.root(), true);

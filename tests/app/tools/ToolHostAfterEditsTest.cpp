@@ -3,15 +3,11 @@
 // installed in-project command, on real time.
 #include "app/tools/LoopbackToolHost.hpp"
 
-#include "kit/support/InotifyFileWatcher.hpp"
-#include "kit/support/SceneBuilder.hpp"
 #include "kit/core/text/Numbers.hpp"
 
-#include "testing/FakeDesktopServices.hpp"
-#include "testing/FakeFileChooser.hpp"
 #include "testing/FakeNotificationCentre.hpp"
-#include "testing/FakeToolHost.hpp"
 #include "testing/FakeVersionHistory.hpp"
+#include "testing/FileLoopServices.hpp"
 #include "testing/Files.hpp"
 #include "testing/ProgramRun.hpp"
 #include "testing/RunTask.hpp"
@@ -41,19 +37,9 @@ protected:
         test::writeFile(root() / "timeline.json", R"({"version":1,"name":"Edits","fps":30,"width":640,"height":360,
             "scenes":["card"],"audio":[]})");
         writeScene(1000, "#000000");
-        model = std::make_unique<AppModel>(AppModel::Services{
-            settings,
-            std::make_shared<BootClockTimerSource>(),
-            [] { return std::make_unique<NullAudioOutput>(); },
-            std::make_shared<ShellEnvironment>(ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}}),
-            [] { return std::make_unique<SceneBuilder>(SceneBuilder::defaultExecutable()); },
-            [] { return std::make_unique<test::FakeToolHost>(); },
-            [](fs::path root) { return std::make_shared<test::FakeVersionHistory>(std::move(root)); },
-            InotifyFileWatcher::factory(),
-            std::make_shared<test::FakeFileChooser>(),
-            std::make_shared<test::FakeDesktopServices>(),
-            notifications.notifier(),
-        });
+        model = std::make_unique<AppModel>(test::fileLoopServices(
+            settings, notifications.notifier(),
+            [](fs::path root) { return std::make_shared<test::FakeVersionHistory>(std::move(root)); }));
         model->open(root(), true);
         EXPECT_TRUE(test::waitUntil([this] { return model->buildVersions().contains("card"); }));
         test::runTask(host.start(*model));
