@@ -4,12 +4,12 @@
 #include "app/views/inspector/fonts/FontWeights.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/WrappedLines.hpp"
 #include "kit/core/text/LookColors.hpp"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -33,17 +33,9 @@ QColor previewColor(const hexColor::RGB& rgb)
 /// last one elided when the text goes on.
 QStringList previewLines(const QString& text, const QFont& font, double width, int maximum, bool* fits)
 {
-    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines << text.mid(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
+    const QStringList lines = wrappedLines(text, font, width, option);
     *fits = lines.size() <= maximum;
     if (lines.size() > maximum) {
         QStringList kept = lines.mid(0, maximum);

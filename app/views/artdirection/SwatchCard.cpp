@@ -9,11 +9,11 @@
 #include "app/views/kit/ColorWell.hpp"
 #include "app/views/kit/DraftField.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/WrappedLines.hpp"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -196,16 +196,10 @@ void SwatchCard::placeChipControls()
 void SwatchCard::fitUsageHeight()
 {
     // The lines the usage wraps into at the field's present width, as the field wraps it.
-    QTextLayout layout(usageField_->toPlainText(), usageField_->font());
-    layout.setTextOption(usageField_->document()->defaultTextOption());
-    const double width = std::max(1, usageField_->contentsRect().width());
-    int lines = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        ++lines;
-    }
-    layout.endLayout();
+    const auto lines = static_cast<int>(wrappedLines(usageField_->toPlainText(), usageField_->font(),
+                                                     std::max(1, usageField_->contentsRect().width()),
+                                                     usageField_->document()->defaultTextOption())
+                                            .size());
     usageField_->setFixedHeight(usageHeight(std::clamp(lines, 1, swatchUsageMaxLines)));
 }
 
