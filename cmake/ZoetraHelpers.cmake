@@ -43,17 +43,21 @@ function(zoetra_precompile target kind)
 endfunction()
 
 # zoetra_add_unit_test(<name> DIR <folder> DEPS <targets>... [ENV <vars>...]
-#                      [INTEGRATION <suites>...] [AGENTS <suites>...])
+#                      [INTEGRATION <suites>...] [AGENTS <suites>...] [SHARDS <n>])
 # One GoogleTest executable per tested library; every test file in the folder
-# joins it, and CTest learns each case with a label: `integration` for the
-# suites that drive real Chromium, FFmpeg, git, esbuild or D-Bus, `agents` for
-# those that run the real agent programs, `unit` for the rest
-# (`ctest -L unit` runs the quick ones).
+# joins it. CTest runs each binary once per label, in <n> shards (GoogleTest's
+# own sharding; the few slow agent cases run in one), so a binary starts a
+# handful of processes rather than one per case: `integration` for the suites that drive real Chromium, FFmpeg, git,
+# esbuild or D-Bus, `agents` for those that run the real agent programs, `unit`
+# for the rest (`ctest -L unit` runs the quick ones).
 function(zoetra_add_unit_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;ENV;INTEGRATION;AGENTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SHARDS" "DEPS;ENV;INTEGRATION;AGENTS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
@@ -70,7 +74,11 @@ function(zoetra_add_unit_test name)
     if(ARG_${key})
       list(TRANSFORM ARG_${key} APPEND ".*" OUTPUT_VARIABLE patterns)
       list(JOIN patterns ":" filter)
-      zoetra_discover_tests(${name} ${label} "${filter}" "${ARG_ENV}")
+      set(shards ${ARG_SHARDS})
+      if(label STREQUAL "agents")
+        set(shards 1)
+      endif()
+      zoetra_add_test_shards(${name} ${label} "${filter}" "${ARG_ENV}" ${shards})
       list(APPEND labelled ${patterns})
     endif()
   endforeach()
@@ -78,12 +86,24 @@ function(zoetra_add_unit_test name)
   if(others)
     set(others "-${others}")
   endif()
-  zoetra_discover_tests(${name} unit "${others}" "${ARG_ENV}")
+  zoetra_add_test_shards(${name} unit "${others}" "${ARG_ENV}" ${ARG_SHARDS})
 endfunction()
 
-function(zoetra_discover_tests name label filter environment)
-  gtest_discover_tests(${name}
-    TEST_FILTER "${filter}"
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${environment}")
+# One CTest entry per shard of the cases that <filter> selects, named
+# <name>.<label>.<index> (or <name>.<label> when there is one shard).
+function(zoetra_add_test_shards name label filter environment shards)
+  set(arguments)
+  if(filter)
+    set(arguments "--gtest_filter=${filter}")
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(test ${name}.${label})
+    if(shards GREATER 1)
+      set(test ${test}.${index})
+    endif()
+    add_test(NAME ${test} COMMAND ${name} ${arguments})
+    set_tests_properties(${test} PROPERTIES LABELS ${label}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};${environment}")
+  endforeach()
 endfunction()

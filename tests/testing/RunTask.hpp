@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <exception>
@@ -10,11 +11,13 @@
 namespace zoetra::test {
 
 /// Runs the event loop until `task` is done and returns its result, rethrowing
-/// its exception. (QCoro::waitFor never returns when the task throws.)
+/// its exception. (QCoro::waitFor never returns when the task throws.) Events
+/// are processed until the task has ended, never in a nested event loop: an
+/// earlier application-wide quit ends such a loop at once, and returning
+/// before the task ends would leave it to resume later into this frame.
 template<typename T>
 T runTask(QCoro::Task<T> task)
 {
-    QEventLoop loop;
     bool done = false;
     std::exception_ptr failure;
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
@@ -28,11 +31,10 @@ T runTask(QCoro::Task<T> task)
             failure = std::current_exception();
         }
         done = true;
-        loop.quit();
     };
     auto running = runner();
-    if (!done)
-        loop.exec();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (failure)
         std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>)
