@@ -1,6 +1,8 @@
 #include "kit/analysis/DSPBeatDetector.hpp"
 
 #include "kit/analysis/AudioAnalysisError.hpp"
+#include "kit/analysis/BarPhase.hpp"
+#include "kit/analysis/OnsetTiming.hpp"
 #include "kit/analysis/RealFFT.hpp"
 
 #include <algorithm>
@@ -39,22 +41,59 @@ float bandMean(const std::array<int, Count>& edges, std::size_t band, const std:
     return sum / static_cast<float>(end - begin);
 }
 
-float windowPeak(std::span<const float> envelope, int frame)
+/// The envelope's autocorrelation at lags 0 … `lags` − 1, each sum divided by
+/// its number of products (0 where the lag reaches past the envelope).
+std::vector<double> autocorrelation(std::span<const float> envelope, int lags)
 {
-    const int last = static_cast<int>(envelope.size()) - 1;
-    const auto begin = envelope.begin() + std::max(frame - 3, 0);
-    const auto end = envelope.begin() + std::min(frame + 3, last) + 1;
-    return *std::max_element(begin, end);
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(envelope.size());
+    std::vector<double> correlation(lags, 0.0);
+    for (std::ptrdiff_t lag = 0; lag < lags && lag < n; ++lag) {
+        double sum = 0;
+        for (std::ptrdiff_t k = lag; k < n; ++k)
+            sum += envelope[k] * envelope[k - lag];
+        correlation[lag] = sum / static_cast<double>(n - lag);
+    }
+    return correlation;
 }
 
-/// The beat phase whose beats carry the strongest onsets, low frequencies counting twice.
-int barPhase(const std::vector<int>& beatFrames, std::span<const float> envelope, std::span<const float> lowEnvelope,
-             int beatsPerBar)
+/// Multiples of a beat period that repeat with it in music of two or four beats
+/// a bar: the beat, two beats and the bar.
+constexpr std::array<int, 3> metricalLevels{1, 2, 4};
+
+/// How well the envelope repeats at `lag` and at its multiples, each multiple
+/// counting up to the beat's own correlation (a lag at which nothing repeats
+/// gains nothing from its multiples). A multiple is looked for within as many
+/// frames as it multiplies, since a fractional period drifts off whole frames.
+double metricalCorrelation(const std::vector<double>& correlation, int lag)
 {
-    std::vector<double> sums(beatsPerBar, 0.0);
-    for (std::size_t j = 0; j < beatFrames.size(); ++j)
-        sums[j % beatsPerBar] += 2.0 * windowPeak(lowEnvelope, beatFrames[j]) + windowPeak(envelope, beatFrames[j]);
-    return static_cast<int>(std::max_element(sums.begin(), sums.end()) - sums.begin());
+    const double beat = correlation[lag];
+    double sum = 0;
+    for (const int level : metricalLevels) {
+        const int centre = level * lag;
+        const int reach = level - 1;
+        if (centre + reach >= static_cast<int>(correlation.size()))
+            continue;
+        sum += std::min(beat, *std::max_element(correlation.begin() + centre - reach,
+                                                correlation.begin() + centre + reach + 1));
+    }
+    return sum;
+}
+
+/// Share of the correlation at a beat period that the correlation at half of
+/// it must reach for the music to pulse at twice that tempo.
+constexpr double doubleTimeEvidence = 0.6;
+
+/// `lag`, or the peak of `correlation` at about half of it when the music has
+/// as much going on between those beats as on them: the tempo preference must
+/// not halve a fast tempo that is really there.
+int fasterPulse(const std::vector<double>& correlation, int lag, int minLag)
+{
+    const int half = (lag + 1) / 2;
+    if (half - 1 < minLag)
+        return lag;
+    const int peak = static_cast<int>(std::max_element(correlation.begin() + half - 1, correlation.begin() + half + 2) -
+                                      correlation.begin());
+    return correlation[peak] >= doubleTimeEvidence * correlation[lag] ? peak : lag;
 }
 
 } // namespace
@@ -138,25 +177,22 @@ double DSPBeatDetector::tempoPeriod(std::span<const float> envelope, double fram
 {
     const int minLag = static_cast<int>(frameRate * 60 / 190);
     const int maxLag = static_cast<int>(frameRate);
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(envelope.size());
+    const std::vector<double> correlation = autocorrelation(envelope, metricalLevels.back() * (maxLag + 2));
+    // One lag past each end of the range, so that a tempo at the range's edge can still be a peak.
     std::vector<double> score(maxLag + 2, 0.0);
-    for (int lag = minLag; lag <= maxLag && lag < n; ++lag) {
-        double sum = 0;
-        for (std::ptrdiff_t k = lag; k < n; ++k)
-            sum += envelope[k] * envelope[k - lag];
-        const double correlation = sum / static_cast<double>(n - lag);
+    for (int lag = std::max(minLag - 1, 1); lag <= maxLag + 1; ++lag) {
         const double octaves = std::log2((60 * frameRate / lag) / 115) / 0.9;
-        score[lag] = std::exp(-0.5 * octaves * octaves) * correlation;
+        score[lag] = std::exp(-0.5 * octaves * octaves) * metricalCorrelation(correlation, lag);
     }
 
+    const auto isPeak = [&](int lag) { return score[lag] > score[lag - 1] && score[lag] >= score[lag + 1]; };
     int best = -1;
-    for (int lag = minLag + 1; lag <= maxLag - 1; ++lag) {
-        const bool peak = score[lag] > score[lag - 1] && score[lag] >= score[lag + 1];
-        if (peak && (best < 0 || score[lag] > score[best]))
+    for (int lag = std::max(minLag, 2); lag <= maxLag; ++lag)
+        if (isPeak(lag) && (best < 0 || score[lag] > score[best]))
             best = lag;
-    }
     if (best < 0)
         return minLag;
+    best = fasterPulse(correlation, best, minLag);
     const double u = score[best - 1], v = score[best], w = score[best + 1];
     const double d = u - 2 * v + w;
     return d == 0 ? best : best + 0.5 * (u - w) / d;
@@ -182,7 +218,10 @@ std::vector<int> DSPBeatDetector::trackBeats(std::span<const float> envelope, do
                 best = value;
             }
         }
-        if (winner >= 0) {
+        // A frame with an onset starts a new chain rather than inherit a
+        // chain that would lower its score (the silence before the music).
+        const bool startsChain = envelope[j] > 0 && best <= 0;
+        if (winner >= 0 && !startsChain) {
             score[j] += best;
             back[j] = winner;
         }
@@ -196,6 +235,10 @@ std::vector<int> DSPBeatDetector::trackBeats(std::span<const float> envelope, do
     for (int frame = last; frame >= 0; frame = back[frame])
         beats.push_back(frame);
     std::reverse(beats.begin(), beats.end());
+    // Nor does the chain run on into the silence after the last onset.
+    const auto lastOnset = std::find_if(beats.rbegin(), beats.rend(), [&](int frame) { return envelope[frame] > 0; });
+    if (lastOnset != beats.rend())
+        beats.erase(lastOnset.base(), beats.end());
     return beats;
 }
 
@@ -214,10 +257,9 @@ MusicAnalysis DSPBeatDetector::analyze(std::span<const float> samples, double sa
 
     MusicAnalysis result;
     result.duration = duration;
-    for (int frame : beatFrames)
-        result.beats.push_back(frame / frameRate);
+    result.beats = onsetTiming::soundStarts(samples, sampleRate, beatFrames, frameLength, hopLength);
     result.bpm = medianTempo(result.beats);
-    const int phase = barPhase(beatFrames, envelope, lowEnvelope, beatsPerBar_);
+    const int phase = BarPhase{beatFrames, envelope, lowEnvelope, bands.bands, beatsPerBar_}.strongest();
     for (std::size_t j = phase; j < result.beats.size(); j += beatsPerBar_)
         result.downbeats.push_back(result.beats[j]);
     result.phrases = phrases(result.downbeats, duration, bands.features, frameRate);

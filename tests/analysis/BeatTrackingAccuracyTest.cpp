@@ -1,4 +1,5 @@
 #include "kit/analysis/DSPBeatDetector.hpp"
+#include "testing/BeatScores.hpp"
 #include "testing/SyntheticMusic.hpp"
 
 #include <cmath>
@@ -7,31 +8,7 @@
 namespace zoetra {
 namespace {
 
-/// Detected times that match a true time within `tolerance`, each used once.
-int matches(const std::vector<double>& truth, const std::vector<double>& detected, double tolerance)
-{
-    int count = 0;
-    std::size_t next = 0;
-    for (double time : truth) {
-        while (next < detected.size() && detected[next] < time - tolerance)
-            ++next;
-        if (next < detected.size() && std::abs(detected[next] - time) <= tolerance) {
-            ++count;
-            ++next;
-        }
-    }
-    return count;
-}
-
-double fMeasure(const std::vector<double>& truth, const std::vector<double>& detected, double tolerance)
-{
-    const double hits = matches(truth, detected, tolerance);
-    if (hits == 0)
-        return 0;
-    const double precision = hits / detected.size();
-    const double recall = hits / truth.size();
-    return 2 * precision * recall / (precision + recall);
-}
+using test::beatScores::fMeasure;
 
 TEST(BeatTrackingAccuracy, findsTempoBeatsAndBarsOfASynthesisedTrack)
 {
