@@ -14,11 +14,15 @@ const double clearRise = std::log(2.0);
 
 /// Running sums of the squared signal and of its squared first difference.
 struct EnergySums {
-    std::vector<double> plain{0.0};
-    std::vector<double> difference{0.0};
+    std::vector<double> plain;
+    std::vector<double> difference;
 
     EnergySums(std::span<const float> samples, std::ptrdiff_t begin, std::ptrdiff_t end)
     {
+        plain.reserve(std::size_t(end - begin + 1));
+        difference.reserve(std::size_t(end - begin + 1));
+        plain.push_back(0.0);
+        difference.push_back(0.0);
         for (std::ptrdiff_t n = begin; n < end; ++n) {
             const double x = samples[std::size_t(n)];
             const double previous = n > 0 ? samples[std::size_t(n - 1)] : 0.0;
@@ -26,10 +30,19 @@ struct EnergySums {
             difference.push_back(difference.back() + (x - previous) * (x - previous));
         }
     }
+
+    /// (energy after ÷ energy before) at `i` samples past the start, each energy raised by `floor`.
+    double ratio(const std::vector<double>& sum, std::ptrdiff_t i, double floor) const
+    {
+        const double after = sum[std::size_t(i + blockLength)] - sum[std::size_t(i)];
+        const double before = sum[std::size_t(i)] - sum[std::size_t(i - blockLength)];
+        return (after + floor) / (before + floor);
+    }
 };
 
 struct Rise {
     std::ptrdiff_t at;
+    /// The sum of the natural logs of both energy ratios.
     double strength;
 };
 
@@ -41,22 +54,20 @@ Rise steepestRise(std::span<const float> samples, std::ptrdiff_t first, std::ptr
     last = std::clamp(last, first, count - blockLength);
     const std::ptrdiff_t origin = first - blockLength;
     const EnergySums sums(samples, origin, last + blockLength);
-    const auto ratio = [&](const std::vector<double>& sum, std::ptrdiff_t t) {
-        const std::ptrdiff_t i = t - origin;
-        const double after = sum[std::size_t(i + blockLength)] - sum[std::size_t(i)];
-        const double before = sum[std::size_t(i)] - sum[std::size_t(i - blockLength)];
-        return std::log((after + floor) / (before + floor));
-    };
     // A sound shorter than a block gives equal rises from where the block
     // first holds all of it up to where it starts: the last of them is the start.
-    constexpr double sameRise = 1e-9;
-    Rise best{first, -INFINITY};
+    constexpr double sameRise = 1 - 1e-9;
+    std::ptrdiff_t at = first;
+    double best = 0;
     for (std::ptrdiff_t t = first; t <= last; ++t) {
-        const double strength = ratio(sums.plain, t) + ratio(sums.difference, t);
-        if (strength > best.strength - sameRise)
-            best = {t, std::max(strength, best.strength)};
+        const std::ptrdiff_t i = t - origin;
+        const double rise = sums.ratio(sums.plain, i, floor) * sums.ratio(sums.difference, i, floor);
+        if (rise > best * sameRise) {
+            at = t;
+            best = std::max(rise, best);
+        }
     }
-    return best;
+    return {at, std::log(best)};
 }
 
 /// A block's energy far below the music's average, so that silence before a sound does not make every ratio endless.
