@@ -31,6 +31,7 @@ struct Score {
 Score score(const test::SyntheticTrack& track)
 {
     const MusicAnalysis analysis = DSPBeatDetector(4).analyze(track.samples, rate);
+    if (getenv("BEATDEBUG")) { fprintf(stderr, "truth %zu [%.3f..%.3f] found %zu [%.3f..%.3f] bpm %.2f dur %.2f\n", track.beats.size(), track.beats.front(), track.beats.back(), analysis.beats.size(), analysis.beats.front(), analysis.beats.back(), analysis.bpm, analysis.duration); }
     return {1000 * scores::medianAbsoluteError(track.beats, analysis.beats),
             scores::fMeasure(track.beats, analysis.beats, tolerance),
             scores::fMeasure(track.downbeats, analysis.downbeats, tolerance)};

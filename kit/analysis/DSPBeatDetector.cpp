@@ -79,6 +79,22 @@ double metricalCorrelation(const std::vector<double>& correlation, int lag)
     return sum;
 }
 
+/// Share of the typical onset on a beat below which an onset is only the
+/// music's tail (a reverberation, a note ringing out).
+constexpr float tailShare = 0.1f;
+
+/// The onset strength below which a beat at the end of the music is no longer
+/// part of it: a share of the median onset on the beats (0 when that is 0).
+float faintOnset(std::span<const float> envelope, const std::vector<int>& beats)
+{
+    std::vector<float> onsets;
+    for (const int frame : beats)
+        onsets.push_back(envelope[frame]);
+    const auto middle = onsets.begin() + std::ptrdiff_t(onsets.size() / 2);
+    std::nth_element(onsets.begin(), middle, onsets.end());
+    return tailShare * *middle;
+}
+
 /// Share of the correlation at a beat period that the correlation at half of
 /// it must reach for the music to pulse at twice that tempo.
 constexpr double doubleTimeEvidence = 0.6;
@@ -235,8 +251,10 @@ std::vector<int> DSPBeatDetector::trackBeats(std::span<const float> envelope, do
     for (int frame = last; frame >= 0; frame = back[frame])
         beats.push_back(frame);
     std::reverse(beats.begin(), beats.end());
-    // Nor does the chain run on into the silence after the last onset.
-    const auto lastOnset = std::find_if(beats.rbegin(), beats.rend(), [&](int frame) { return envelope[frame] > 0; });
+    // Nor does the chain run on into the silence or the fading tail after the
+    // last onset of the music.
+    const float faint = faintOnset(envelope, beats);
+    const auto lastOnset = std::find_if(beats.rbegin(), beats.rend(), [&](int frame) { return envelope[frame] > faint; });
     if (lastOnset != beats.rend())
         beats.erase(lastOnset.base(), beats.end());
     return beats;
