@@ -5,6 +5,7 @@
 //   err_ms    the median distance from a true beat to the nearest found beat,
 //   F70       the beat F-measure at ±70 ms,
 //   down_F70  the downbeat F-measure at ±70 ms (1 when every bar starts right),
+//   bpm       the tempo found (single cases only),
 // and the "mean" cases average them over their group.
 #include "bench/RenderedSongs.hpp"
 #include "kit/analysis/DSPBeatDetector.hpp"
@@ -26,15 +27,15 @@ struct Score {
     double errorMs = 0;
     double f = 0;
     double downbeatF = 0;
+    double bpm = 0;
 };
 
 Score score(const test::SyntheticTrack& track)
 {
     const MusicAnalysis analysis = DSPBeatDetector(4).analyze(track.samples, rate);
-    if (getenv("BEATDEBUG")) { fprintf(stderr, "truth %zu [%.3f..%.3f] found %zu [%.3f..%.3f] bpm %.2f dur %.2f\n", track.beats.size(), track.beats.front(), track.beats.back(), analysis.beats.size(), analysis.beats.front(), analysis.beats.back(), analysis.bpm, analysis.duration); }
     return {1000 * scores::medianAbsoluteError(track.beats, analysis.beats),
             scores::fMeasure(track.beats, analysis.beats, tolerance),
-            scores::fMeasure(track.downbeats, analysis.downbeats, tolerance)};
+            scores::fMeasure(track.downbeats, analysis.downbeats, tolerance), analysis.bpm};
 }
 
 void report(benchmark::State& state, const std::vector<Score>& scored)
@@ -48,6 +49,8 @@ void report(benchmark::State& state, const std::vector<Score>& scored)
     state.counters["err_ms"] = mean.errorMs;
     state.counters["F70"] = mean.f;
     state.counters["down_F70"] = mean.downbeatF;
+    if (scored.size() == 1)
+        state.counters["bpm"] = scored.front().bpm;
 }
 
 const std::vector<test::ClickRecipe>& clickRecipes(test::ClickAccent accent)

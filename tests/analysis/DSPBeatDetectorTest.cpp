@@ -186,16 +186,19 @@ TEST(DSPBeatDetector, clickTracksGiveTheirBeatsAndBars)
     }
 }
 
-TEST(DSPBeatDetector, noBeatIsLaidInTheSilenceAroundTheMusic)
+TEST(DSPBeatDetector, noBeatIsLaidInTheSilenceOrTheTailAroundTheMusic)
 {
-    std::vector<float> envelope(1000, 0.0f);
-    for (std::size_t i = 200; i <= 600; i += 40)
-        envelope[i] = 1;
-    const auto beats = DSPBeatDetector::trackBeats(envelope, 40, 100);
-    ASSERT_FALSE(beats.empty());
-    EXPECT_EQ(beats.front(), 200);
-    EXPECT_EQ(beats.back(), 600);
-    EXPECT_EQ(beats.size(), 11u);
+    // Onsets every 40 frames from 200 to 600, then silence or a ringing tail of faint onsets.
+    for (const float tail : {0.0f, 0.05f}) {
+        std::vector<float> envelope(1000, 0.0f);
+        for (std::size_t i = 200; i < envelope.size(); i += 40)
+            envelope[i] = i <= 600 ? 1 : tail;
+        const auto beats = DSPBeatDetector::trackBeats(envelope, 40, 100);
+        ASSERT_FALSE(beats.empty());
+        EXPECT_EQ(beats.front(), 200) << tail;
+        EXPECT_EQ(beats.back(), 600) << tail;
+        EXPECT_EQ(beats.size(), 11u) << tail;
+    }
 }
 
 TEST(DSPBeatDetector, silenceFallsBackToTheFastestTempoGrid)
