@@ -151,7 +151,7 @@ DSPBeatDetector::Bands DSPBeatDetector::bandEnergies(std::span<const float> samp
             windowed[k] = frame[k] * window[k];
         fft.transform(windowed, spectrum);
         for (int k = 1; k < binCount; ++k)
-            magnitudes[k] = 2 * std::abs(spectrum[k]);
+            magnitudes[k] = 2 * std::sqrt(spectrum[k].real() * spectrum[k].real() + spectrum[k].imag() * spectrum[k].imag());
         for (std::size_t band = 0; band < 40; ++band)
             result.bands(i, band) = std::log1p(10 * bandMean(layout.bandEdges, band, magnitudes));
         float low = 0;
@@ -223,12 +223,17 @@ std::vector<int> DSPBeatDetector::trackBeats(std::span<const float> envelope, do
     std::vector<int> back(n, -1);
     const int far = static_cast<int>(2 * period);
     const int near = static_cast<int>(period / 2);
+    // The cost of a step depends only on its length in frames.
+    std::vector<double> stepCost(far + 1);
+    for (int length = near; length <= far; ++length) {
+        const double stretch = std::log(length / period);
+        stepCost[length] = tightness * stretch * stretch;
+    }
     for (int j = 0; j < n; ++j) {
         int winner = -1;
         double best = 0;
         for (int m = std::max(j - far, 0); m <= j - near; ++m) {
-            const double stretch = std::log((j - m) / period);
-            const double value = score[m] - tightness * stretch * stretch;
+            const double value = score[m] - stepCost[j - m];
             if (winner < 0 || value > best) {
                 winner = m;
                 best = value;
