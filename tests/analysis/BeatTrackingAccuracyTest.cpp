@@ -16,9 +16,7 @@ TEST(BeatTrackingAccuracy, findsTempoBeatsAndBarsOfASynthesisedTrack)
         double bpm;
         int beatsPerBar;
     };
-    // Tempi whose beat period is close to a whole number of frames, since beat
-    // times are frame starts and the tempo is read from the median interval.
-    for (const auto& c : {Case{126, 4}, Case{108, 3}}) {
+    for (const auto& c : {Case{126, 4}, Case{108, 3}, Case{100, 4}, Case{145, 4}, Case{170, 4}}) {
         test::TrackRecipe recipe;
         recipe.bpm = c.bpm;
         recipe.beatsPerBar = c.beatsPerBar;
@@ -29,6 +27,7 @@ TEST(BeatTrackingAccuracy, findsTempoBeatsAndBarsOfASynthesisedTrack)
         SCOPED_TRACE(testing::Message() << c.bpm << " BPM in " << c.beatsPerBar);
         EXPECT_NEAR(analysis.bpm, c.bpm, 0.5);
         EXPECT_GE(fMeasure(track.beats, analysis.beats, 0.07), 0.9);
+        EXPECT_LT(test::beatScores::medianAbsoluteError(track.beats, analysis.beats), 0.005) << "beats on the drums";
         EXPECT_GE(fMeasure(track.downbeats, analysis.downbeats, 0.07), 0.9) << "downbeats on the kicks";
         // The louder half starts a new phrase at bar 16.
         const double loudStart = track.downbeats[recipe.loudFromBar];
