@@ -6,7 +6,9 @@
 namespace zoetra {
 namespace {
 
-/// How far ahead in loudness a phase must be to start the bar on loudness alone.
+/// How far ahead in loudness a phase must be to start the bar on loudness
+/// alone. Clicks twice as loud as the others lead by 10 to 20 %; clicks of one
+/// loudness differ by up to 5 % with where they fall on the frame grid.
 constexpr double clearLead = 1.075;
 
 float windowPeak(std::span<const float> envelope, int frame)
