@@ -79,6 +79,31 @@ double metricalCorrelation(const std::vector<double>& correlation, int lag)
     return sum;
 }
 
+/// Share of the correlation at a beat period that the correlation at half of
+/// it must reach for the music to pulse at twice that tempo. A pulse with
+/// offbeats of relative strength r correlates 2r ÷ (1 + r²) as much at half
+/// the period: 0.75 asks for offbeats at least 40 % as strong as the beats.
+constexpr double doubleTimeEvidence = 0.75;
+
+/// The correlation around `lag`, over the two lags between which a fractional
+/// period splits its pairs of onsets.
+double correlationAround(const std::vector<double>& correlation, int lag)
+{
+    return correlation[lag - 1] + correlation[lag] + correlation[lag + 1];
+}
+
+/// `lag`, or the peak of `correlation` at about half of it when the music has
+/// nearly as much going on between those beats as on them: the preference for
+/// 115 BPM must not halve a fast tempo that is really there.
+int fasterPulse(const std::vector<double>& correlation, int lag, int minLag)
+{
+    const int half = (lag + 1) / 2;
+    if (half < minLag || correlationAround(correlation, half) < doubleTimeEvidence * correlationAround(correlation, lag))
+        return lag;
+    const auto first = correlation.begin() + std::max(half - 1, minLag);
+    return static_cast<int>(std::max_element(first, correlation.begin() + half + 2) - correlation.begin());
+}
+
 /// Share of the typical onset on a beat below which an onset is only the
 /// music's tail (a reverberation, a note ringing out).
 constexpr float tailShare = 0.1f;
@@ -93,23 +118,6 @@ float faintOnset(std::span<const float> envelope, const std::vector<int>& beats)
     const auto middle = onsets.begin() + std::ptrdiff_t(onsets.size() / 2);
     std::nth_element(onsets.begin(), middle, onsets.end());
     return tailShare * *middle;
-}
-
-/// Share of the correlation at a beat period that the correlation at half of
-/// it must reach for the music to pulse at twice that tempo.
-constexpr double doubleTimeEvidence = 0.6;
-
-/// `lag`, or the peak of `correlation` at about half of it when the music has
-/// as much going on between those beats as on them: the tempo preference must
-/// not halve a fast tempo that is really there.
-int fasterPulse(const std::vector<double>& correlation, int lag, int minLag)
-{
-    const int half = (lag + 1) / 2;
-    if (half - 1 < minLag)
-        return lag;
-    const int peak = static_cast<int>(std::max_element(correlation.begin() + half - 1, correlation.begin() + half + 2) -
-                                      correlation.begin());
-    return correlation[peak] >= doubleTimeEvidence * correlation[lag] ? peak : lag;
 }
 
 } // namespace

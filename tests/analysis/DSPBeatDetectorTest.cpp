@@ -109,6 +109,31 @@ TEST(DSPBeatDetector, tempoAndTrackingOnAnImpulseTrain)
     EXPECT_TRUE(DSPBeatDetector::trackBeats(envelope, 1, 100).empty());
 }
 
+TEST(DSPBeatDetector, tempoIsFoundAcrossTheWholeRange)
+{
+    struct Case {
+        const char* name;
+        double period;
+        double offbeat; // strength of an onset halfway between the beats
+    };
+    const Case cases[] = {
+        {"60 BPM, the slowest", 86.13, 0},
+        {"80 BPM with nothing between the beats", 64.6, 0},
+        {"80 BPM with weak offbeats", 64.6, 0.3},
+        {"150 BPM", 34.45, 0},
+        {"175 BPM", 29.53, 0},
+        {"190 BPM, the fastest", 27.2, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> envelope(2000, 0.0f);
+        for (double at = 10; at + c.period / 2 < envelope.size(); at += c.period) {
+            envelope[std::size_t(std::lround(at))] = 1;
+            envelope[std::size_t(std::lround(at + c.period / 2))] = c.offbeat;
+        }
+        EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate), c.period, 0.5) << c.name;
+    }
+}
+
 TEST(DSPBeatDetector, shortAudioIsRefusedWhateverItHolds)
 {
     struct Case {
