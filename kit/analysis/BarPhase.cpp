@@ -2,21 +2,24 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 
 namespace zoetra {
 namespace {
 
 /// How far ahead in loudness a phase must be to start the bar on loudness
-/// alone. Clicks twice as loud as the others lead by 10 to 20 %; clicks of one
-/// loudness differ by up to 5 % with where they fall on the frame grid.
+/// alone. Clicks twice as loud as the others lead by at least 11 %; clicks of
+/// one loudness differ by up to 5 % with where they fall on the frame grid.
 constexpr double clearLead = 1.075;
 
-float windowPeak(std::span<const float> envelope, int frame)
+/// The onsets within three frames of `frame`, added up: a rise split over two
+/// frames (as the frame grid falls) counts as much as one in a single frame.
+float onsetAround(std::span<const float> envelope, int frame)
 {
     const int last = static_cast<int>(envelope.size()) - 1;
     const auto begin = envelope.begin() + std::max(frame - 3, 0);
     const auto end = envelope.begin() + std::min(frame + 3, last) + 1;
-    return *std::max_element(begin, end);
+    return std::accumulate(begin, end, 0.0f);
 }
 
 /// The first of the largest values.
@@ -66,7 +69,7 @@ std::vector<double> BarPhase::loudness() const
     std::vector<double> sums(beatsPerBar, 0.0);
     std::vector<double> counts(beatsPerBar, 0.0);
     for (std::size_t j = 0; j < beatFrames.size(); ++j) {
-        sums[j % beatsPerBar] += 2.0 * windowPeak(lowEnvelope, beatFrames[j]) + windowPeak(envelope, beatFrames[j]);
+        sums[j % beatsPerBar] += 2.0 * onsetAround(lowEnvelope, beatFrames[j]) + onsetAround(envelope, beatFrames[j]);
         counts[j % beatsPerBar] += 1;
     }
     for (int phase = 0; phase < beatsPerBar; ++phase)

@@ -12,7 +12,7 @@ namespace zoetra {
 ///
 /// The bar starts on its strongest accent. Loudness comes first: each phase
 /// scores the onsets on its beats, low frequencies counting twice (kick drums,
-/// bass notes), within three frames of the beat. When one phase is clearly
+/// bass notes), added up within three frames of the beat. When one phase is clearly
 /// louder than every other it wins. When no phase stands out by loudness, the
 /// bar starts where the sound changes: each phase scores how much its beats'
 /// spectrum differs from the beats before them in what would be their bar (a

@@ -16,7 +16,9 @@ TEST(BeatTrackingAccuracy, findsTempoBeatsAndBarsOfASynthesisedTrack)
         double bpm;
         int beatsPerBar;
     };
-    for (const auto& c : {Case{126, 4}, Case{108, 3}, Case{100, 4}, Case{145, 4}, Case{170, 4}}) {
+    // At 130 BPM a bar is a whole number of frames, so each beat of the bar
+    // meets the frame grid the same way in every bar.
+    for (const auto& c : {Case{126, 4}, Case{108, 3}, Case{100, 4}, Case{130, 4}, Case{145, 4}, Case{170, 4}}) {
         test::TrackRecipe recipe;
         recipe.bpm = c.bpm;
         recipe.beatsPerBar = c.beatsPerBar;
