@@ -110,7 +110,7 @@ namespace drums {
 constexpr int kick = 36, snare = 38, clap = 39, closedHat = 42, openHat = 46, crash = 49, ride = 51;
 }
 
-/// Adds the notes of `chord` (keys) for every bar, one chord a bar, in the rhythm `hits` (beats within the bar).
+/// Adds the chords of `progression` (keys), one a bar in turn, each struck at the beats `hits` of its bar.
 inline void addChords(Song& song, int channel, const std::vector<std::vector<int>>& progression,
                       const std::vector<double>& hits, double length, int velocity)
 {
@@ -120,6 +120,7 @@ inline void addChords(Song& song, int channel, const std::vector<std::vector<int
                 song.notes.push_back({bar * 4 + hit, length, channel, key, velocity});
 }
 
+/// Adds the drum `key` at the beats `hits` of every bar.
 inline void addDrums(Song& song, int key, const std::vector<double>& hits, int velocity)
 {
     for (int bar = 0; bar < song.bars; ++bar)
@@ -127,7 +128,10 @@ inline void addDrums(Song& song, int key, const std::vector<double>& hits, int v
             song.notes.push_back({bar * 4 + hit, 0.25, 9, key, velocity});
 }
 
-/// Five songs of different styles between 76 and 175 BPM.
+/// Five songs of different styles between 76 and 175 BPM. Two are hard on
+/// purpose: in "dance" the offbeat bass and open hi-hats are louder than the
+/// kick on the beat, and "funk" syncopates its kick and bass so that every
+/// multiple of an eighth note repeats.
 inline std::vector<Song> songs()
 {
     const std::vector<std::vector<int>> pop{{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
