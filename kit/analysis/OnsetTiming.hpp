@@ -12,7 +12,9 @@ namespace zoetra::onsetTiming {
 /// before the sound does (by 20 to 46 ms at 22,050 Hz). This looks at the
 /// samples that frame covers and finds the instant at which the energy after
 /// it rises most over the energy before it, in the signal and in its first
-/// difference (so that a bass note and a hi-hat both count). A beat without a
+/// difference (so that a bass note and a hi-hat both count), energy 30 dB
+/// below the sound counting as silence; the start is then the first moment
+/// after that instant at which the sound is within 20 dB of its loudest. A beat without a
 /// clear rise (a beat the tracker laid over a held note or a rest) is moved by
 /// the typical distance of the clear ones, or to its frame's centre when no
 /// beat has a clear rise.
