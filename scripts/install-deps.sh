@@ -17,6 +17,7 @@ packages=(
   chromium-headless-shell xvfb locales dbus-daemon
   qt6-pdf-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
+  fluidsynth fluid-soundfont-gm
 )
 
 # One query for all packages keeps the check under a second when nothing is missing.

@@ -1,6 +1,8 @@
 #include "kit/analysis/DSPBeatDetector.hpp"
 
 #include "kit/analysis/AudioAnalysisError.hpp"
+#include "kit/analysis/BarPhase.hpp"
+#include "kit/analysis/OnsetTiming.hpp"
 #include "kit/analysis/RealFFT.hpp"
 
 #include <algorithm>
@@ -39,22 +41,83 @@ float bandMean(const std::array<int, Count>& edges, std::size_t band, const std:
     return sum / static_cast<float>(end - begin);
 }
 
-float windowPeak(std::span<const float> envelope, int frame)
+/// The envelope's autocorrelation at lags 0 … `lags` − 1, each sum divided by
+/// its number of products (0 where the lag reaches past the envelope).
+std::vector<double> autocorrelation(std::span<const float> envelope, int lags)
 {
-    const int last = static_cast<int>(envelope.size()) - 1;
-    const auto begin = envelope.begin() + std::max(frame - 3, 0);
-    const auto end = envelope.begin() + std::min(frame + 3, last) + 1;
-    return *std::max_element(begin, end);
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(envelope.size());
+    std::vector<double> correlation(lags, 0.0);
+    for (std::ptrdiff_t lag = 0; lag < lags && lag < n; ++lag) {
+        double sum = 0;
+        for (std::ptrdiff_t k = lag; k < n; ++k)
+            sum += envelope[k] * envelope[k - lag];
+        correlation[lag] = sum / static_cast<double>(n - lag);
+    }
+    return correlation;
 }
 
-/// The beat phase whose beats carry the strongest onsets, low frequencies counting twice.
-int barPhase(const std::vector<int>& beatFrames, std::span<const float> envelope, std::span<const float> lowEnvelope,
-             int beatsPerBar)
+/// Multiples of a beat period that repeat with it in music of two or four beats
+/// a bar: the beat, two beats and the bar.
+constexpr std::array<int, 3> metricalLevels{1, 2, 4};
+
+/// How well the envelope repeats at `lag` and at its multiples, each multiple
+/// counting up to the beat's own correlation (a lag at which nothing repeats
+/// gains nothing from its multiples). A multiple is looked for within as many
+/// frames as it multiplies, since a fractional period drifts off whole frames.
+double metricalCorrelation(const std::vector<double>& correlation, int lag)
 {
-    std::vector<double> sums(beatsPerBar, 0.0);
-    for (std::size_t j = 0; j < beatFrames.size(); ++j)
-        sums[j % beatsPerBar] += 2.0 * windowPeak(lowEnvelope, beatFrames[j]) + windowPeak(envelope, beatFrames[j]);
-    return static_cast<int>(std::max_element(sums.begin(), sums.end()) - sums.begin());
+    const double beat = correlation[lag];
+    double sum = 0;
+    for (const int level : metricalLevels) {
+        const int centre = level * lag;
+        const int reach = level - 1;
+        if (centre + reach >= static_cast<int>(correlation.size()))
+            continue;
+        sum += std::min(beat, *std::max_element(correlation.begin() + centre - reach,
+                                                correlation.begin() + centre + reach + 1));
+    }
+    return sum;
+}
+
+/// Share of the correlation at a beat period that the correlation at half of
+/// it must reach for the music to pulse at twice that tempo. A pulse with
+/// offbeats of relative strength r correlates 2r ÷ (1 + r²) as much at half
+/// the period: 0.75 asks for offbeats at least 40 % as strong as the beats.
+constexpr double doubleTimeEvidence = 0.75;
+
+/// The correlation around `lag`, over the two lags between which a fractional
+/// period splits its pairs of onsets.
+double correlationAround(const std::vector<double>& correlation, int lag)
+{
+    return correlation[lag - 1] + correlation[lag] + correlation[lag + 1];
+}
+
+/// `lag`, or the peak of `correlation` at about half of it when the music has
+/// nearly as much going on between those beats as on them: the preference for
+/// 115 BPM must not halve a fast tempo that is really there.
+int fasterPulse(const std::vector<double>& correlation, int lag, int minLag)
+{
+    const int half = (lag + 1) / 2;
+    if (half < minLag || correlationAround(correlation, half) < doubleTimeEvidence * correlationAround(correlation, lag))
+        return lag;
+    const auto first = correlation.begin() + std::max(half - 1, minLag);
+    return static_cast<int>(std::max_element(first, correlation.begin() + half + 2) - correlation.begin());
+}
+
+/// Share of the typical onset on a beat below which an onset is only the
+/// music's tail (a reverberation, a note ringing out).
+constexpr float tailShare = 0.1f;
+
+/// The onset strength below which a beat at the end of the music is no longer
+/// part of it: a share of the median onset on the beats (0 when that is 0).
+float faintOnset(std::span<const float> envelope, const std::vector<int>& beats)
+{
+    std::vector<float> onsets;
+    for (const int frame : beats)
+        onsets.push_back(envelope[frame]);
+    const auto middle = onsets.begin() + std::ptrdiff_t(onsets.size() / 2);
+    std::nth_element(onsets.begin(), middle, onsets.end());
+    return tailShare * *middle;
 }
 
 } // namespace
@@ -96,7 +159,7 @@ DSPBeatDetector::Bands DSPBeatDetector::bandEnergies(std::span<const float> samp
             windowed[k] = frame[k] * window[k];
         fft.transform(windowed, spectrum);
         for (int k = 1; k < binCount; ++k)
-            magnitudes[k] = 2 * std::abs(spectrum[k]);
+            magnitudes[k] = 2 * std::sqrt(spectrum[k].real() * spectrum[k].real() + spectrum[k].imag() * spectrum[k].imag());
         for (std::size_t band = 0; band < 40; ++band)
             result.bands(i, band) = std::log1p(10 * bandMean(layout.bandEdges, band, magnitudes));
         float low = 0;
@@ -138,25 +201,22 @@ double DSPBeatDetector::tempoPeriod(std::span<const float> envelope, double fram
 {
     const int minLag = static_cast<int>(frameRate * 60 / 190);
     const int maxLag = static_cast<int>(frameRate);
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(envelope.size());
+    const std::vector<double> correlation = autocorrelation(envelope, metricalLevels.back() * (maxLag + 2));
+    // One lag past each end of the range, so that a tempo at the range's edge can still be a peak.
     std::vector<double> score(maxLag + 2, 0.0);
-    for (int lag = minLag; lag <= maxLag && lag < n; ++lag) {
-        double sum = 0;
-        for (std::ptrdiff_t k = lag; k < n; ++k)
-            sum += envelope[k] * envelope[k - lag];
-        const double correlation = sum / static_cast<double>(n - lag);
+    for (int lag = std::max(minLag - 1, 1); lag <= maxLag + 1; ++lag) {
         const double octaves = std::log2((60 * frameRate / lag) / 115) / 0.9;
-        score[lag] = std::exp(-0.5 * octaves * octaves) * correlation;
+        score[lag] = std::exp(-0.5 * octaves * octaves) * metricalCorrelation(correlation, lag);
     }
 
+    const auto isPeak = [&](int lag) { return score[lag] > score[lag - 1] && score[lag] >= score[lag + 1]; };
     int best = -1;
-    for (int lag = minLag + 1; lag <= maxLag - 1; ++lag) {
-        const bool peak = score[lag] > score[lag - 1] && score[lag] >= score[lag + 1];
-        if (peak && (best < 0 || score[lag] > score[best]))
+    for (int lag = std::max(minLag, 2); lag <= maxLag; ++lag)
+        if (isPeak(lag) && (best < 0 || score[lag] > score[best]))
             best = lag;
-    }
     if (best < 0)
         return minLag;
+    best = fasterPulse(correlation, best, minLag);
     const double u = score[best - 1], v = score[best], w = score[best + 1];
     const double d = u - 2 * v + w;
     return d == 0 ? best : best + 0.5 * (u - w) / d;
@@ -171,18 +231,26 @@ std::vector<int> DSPBeatDetector::trackBeats(std::span<const float> envelope, do
     std::vector<int> back(n, -1);
     const int far = static_cast<int>(2 * period);
     const int near = static_cast<int>(period / 2);
+    // The cost of a step depends only on its length in frames.
+    std::vector<double> stepCost(far + 1);
+    for (int length = near; length <= far; ++length) {
+        const double stretch = std::log(length / period);
+        stepCost[length] = tightness * stretch * stretch;
+    }
     for (int j = 0; j < n; ++j) {
         int winner = -1;
         double best = 0;
         for (int m = std::max(j - far, 0); m <= j - near; ++m) {
-            const double stretch = std::log((j - m) / period);
-            const double value = score[m] - tightness * stretch * stretch;
+            const double value = score[m] - stepCost[j - m];
             if (winner < 0 || value > best) {
                 winner = m;
                 best = value;
             }
         }
-        if (winner >= 0) {
+        // A frame with an onset starts a new chain rather than inherit a
+        // chain that would lower its score (the silence before the music).
+        const bool startsChain = envelope[j] > 0 && best <= 0;
+        if (winner >= 0 && !startsChain) {
             score[j] += best;
             back[j] = winner;
         }
@@ -196,6 +264,12 @@ std::vector<int> DSPBeatDetector::trackBeats(std::span<const float> envelope, do
     for (int frame = last; frame >= 0; frame = back[frame])
         beats.push_back(frame);
     std::reverse(beats.begin(), beats.end());
+    // Nor does the chain run on into the silence or the fading tail after the
+    // last onset of the music.
+    const float faint = faintOnset(envelope, beats);
+    const auto lastOnset = std::find_if(beats.rbegin(), beats.rend(), [&](int frame) { return envelope[frame] > faint; });
+    if (lastOnset != beats.rend())
+        beats.erase(lastOnset.base(), beats.end());
     return beats;
 }
 
@@ -214,10 +288,9 @@ MusicAnalysis DSPBeatDetector::analyze(std::span<const float> samples, double sa
 
     MusicAnalysis result;
     result.duration = duration;
-    for (int frame : beatFrames)
-        result.beats.push_back(frame / frameRate);
+    result.beats = onsetTiming::soundStarts(samples, sampleRate, beatFrames, frameLength, hopLength);
     result.bpm = medianTempo(result.beats);
-    const int phase = barPhase(beatFrames, envelope, lowEnvelope, beatsPerBar_);
+    const int phase = BarPhase{beatFrames, envelope, lowEnvelope, bands.bands, beatsPerBar_}.strongest();
     for (std::size_t j = phase; j < result.beats.size(); j += beatsPerBar_)
         result.downbeats.push_back(result.beats[j]);
     result.phrases = phrases(result.downbeats, duration, bands.features, frameRate);

@@ -17,8 +17,10 @@ using FrameMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::
 /// Frames of 1,024 samples every 256 samples are summarised into log band
 /// energies; their positive changes give an onset envelope whose
 /// autocorrelation, weighted towards 115 BPM, gives the beat period; dynamic
-/// programming places the beats; low-frequency onsets vote for the beat that
-/// starts the bar; `phrases` cuts the music into labelled sections. Written for
+/// programming places the beats on frames, and each beat then moves to the
+/// instant its sound starts; the strongest accent (loudness and low
+/// frequencies, then a change of sound) starts the bar; `phrases` cuts the
+/// music into labelled sections. Written for
 /// 22,050 Hz input (every constant is in Hz, seconds or frames and converted from
 /// the actual rate, which must be at least 360 Hz). Holds no state: any number of
 /// analyses may run at once.
@@ -58,9 +60,14 @@ public:
     static Bands bandEnergies(std::span<const float> samples, double sampleRate);
     /// Spectral flux of `frames` with its local mean (33 frames) removed, scaled to 0…1.
     static std::vector<float> onsetEnvelope(const FrameMatrix& frames);
-    /// The beat period in frames (fractional) between 190 and 60 BPM.
+    /// The beat period in frames (fractional) between 190 and 60 BPM: the lag at
+    /// which the envelope repeats best, at the beat, two beats and the bar,
+    /// weighted towards 115 BPM; halved when the music pulses as strongly at
+    /// half of it.
     static double tempoPeriod(std::span<const float> envelope, double frameRate);
-    /// Beat frame indices, ascending, placed by dynamic programming.
+    /// Beat frame indices, ascending, placed by dynamic programming. No beat
+    /// is laid before the first onset (an onset that no chain of beats leads up
+    /// to well starts one) nor after the last.
     static std::vector<int> trackBeats(std::span<const float> envelope, double period, double tightness);
     /// 60 ÷ the median interval of `beats` (at least two): the middle element,
     /// index ⌊count ÷ 2⌋, of the sorted intervals.

@@ -1,4 +1,5 @@
 #include "kit/analysis/DSPBeatDetector.hpp"
+#include "testing/BeatScores.hpp"
 #include "testing/SyntheticMusic.hpp"
 
 #include <cmath>
@@ -7,31 +8,7 @@
 namespace zoetra {
 namespace {
 
-/// Detected times that match a true time within `tolerance`, each used once.
-int matches(const std::vector<double>& truth, const std::vector<double>& detected, double tolerance)
-{
-    int count = 0;
-    std::size_t next = 0;
-    for (double time : truth) {
-        while (next < detected.size() && detected[next] < time - tolerance)
-            ++next;
-        if (next < detected.size() && std::abs(detected[next] - time) <= tolerance) {
-            ++count;
-            ++next;
-        }
-    }
-    return count;
-}
-
-double fMeasure(const std::vector<double>& truth, const std::vector<double>& detected, double tolerance)
-{
-    const double hits = matches(truth, detected, tolerance);
-    if (hits == 0)
-        return 0;
-    const double precision = hits / detected.size();
-    const double recall = hits / truth.size();
-    return 2 * precision * recall / (precision + recall);
-}
+using test::beatScores::fMeasure;
 
 TEST(BeatTrackingAccuracy, findsTempoBeatsAndBarsOfASynthesisedTrack)
 {
@@ -39,9 +16,9 @@ TEST(BeatTrackingAccuracy, findsTempoBeatsAndBarsOfASynthesisedTrack)
         double bpm;
         int beatsPerBar;
     };
-    // Tempi whose beat period is close to a whole number of frames, since beat
-    // times are frame starts and the tempo is read from the median interval.
-    for (const auto& c : {Case{126, 4}, Case{108, 3}}) {
+    // At 130 BPM a bar is a whole number of frames, so each beat of the bar
+    // meets the frame grid the same way in every bar.
+    for (const auto& c : {Case{126, 4}, Case{108, 3}, Case{100, 4}, Case{130, 4}, Case{145, 4}, Case{170, 4}}) {
         test::TrackRecipe recipe;
         recipe.bpm = c.bpm;
         recipe.beatsPerBar = c.beatsPerBar;
@@ -52,6 +29,7 @@ TEST(BeatTrackingAccuracy, findsTempoBeatsAndBarsOfASynthesisedTrack)
         SCOPED_TRACE(testing::Message() << c.bpm << " BPM in " << c.beatsPerBar);
         EXPECT_NEAR(analysis.bpm, c.bpm, 0.5);
         EXPECT_GE(fMeasure(track.beats, analysis.beats, 0.07), 0.9);
+        EXPECT_LT(test::beatScores::medianAbsoluteError(track.beats, analysis.beats), 0.005) << "beats on the drums";
         EXPECT_GE(fMeasure(track.downbeats, analysis.downbeats, 0.07), 0.9) << "downbeats on the kicks";
         // The louder half starts a new phrase at bar 16.
         const double loudStart = track.downbeats[recipe.loudFromBar];

@@ -1,5 +1,6 @@
 #include "kit/analysis/AudioAnalysisError.hpp"
 #include "kit/analysis/DSPBeatDetector.hpp"
+#include "testing/SyntheticMusic.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -108,6 +109,31 @@ TEST(DSPBeatDetector, tempoAndTrackingOnAnImpulseTrain)
     EXPECT_TRUE(DSPBeatDetector::trackBeats(envelope, 1, 100).empty());
 }
 
+TEST(DSPBeatDetector, tempoIsFoundAcrossTheWholeRange)
+{
+    struct Case {
+        const char* name;
+        double period;
+        double offbeat; // strength of an onset halfway between the beats
+    };
+    const Case cases[] = {
+        {"60 BPM, the slowest", 86.13, 0},
+        {"80 BPM with nothing between the beats", 64.6, 0},
+        {"80 BPM with weak offbeats", 64.6, 0.3},
+        {"150 BPM", 34.45, 0},
+        {"175 BPM", 29.53, 0},
+        {"190 BPM, the fastest", 27.2, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> envelope(2000, 0.0f);
+        for (double at = 10; at + c.period / 2 < envelope.size(); at += c.period) {
+            envelope[std::size_t(std::lround(at))] = 1;
+            envelope[std::size_t(std::lround(at + c.period / 2))] = c.offbeat;
+        }
+        EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate), c.period, 0.5) << c.name;
+    }
+}
+
 TEST(DSPBeatDetector, shortAudioIsRefusedWhateverItHolds)
 {
     struct Case {
@@ -141,7 +167,7 @@ TEST(DSPBeatDetector, clickTrackAt120Bpm)
     EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate), 43.07, 0.3);
 
     const auto analysis = DSPBeatDetector(4).analyze(samples, rate);
-    EXPECT_NEAR(analysis.bpm, 120.19, 0.01);
+    EXPECT_NEAR(analysis.bpm, 120, 0.01);
     EXPECT_DOUBLE_EQ(analysis.duration, 20);
     ASSERT_GE(analysis.beats.size(), 36u);
     for (double interval : differences(analysis.beats))
@@ -150,8 +176,53 @@ TEST(DSPBeatDetector, clickTrackAt120Bpm)
     for (double interval : differences(analysis.downbeats))
         EXPECT_NEAR(interval, 2.0, 0.03);
     for (double beat : analysis.beats) {
-        const double frame = beat * frameRate;
-        EXPECT_NEAR(frame, std::round(frame), 1e-9) << "beats fall on frame starts";
+        const double click = 0.25 + 0.5 * std::round((beat - 0.25) / 0.5);
+        EXPECT_NEAR(beat, click, 0.001) << "beats fall where the clicks start";
+    }
+}
+
+TEST(DSPBeatDetector, clickTracksGiveTheirBeatsAndBars)
+{
+    using test::ClickAccent;
+    struct Case {
+        double bpm;
+        ClickAccent accent;
+        int pickupBeats;
+    };
+    const Case cases[] = {
+        {60, ClickAccent::loudness, 0},  {90, ClickAccent::pitch, 2},    {120, ClickAccent::loudness, 1},
+        {120, ClickAccent::pitch, 1},    {150, ClickAccent::pitch, 3},   {175, ClickAccent::loudness, 2},
+        {180, ClickAccent::pitch, 0},    {105, ClickAccent::loudness, 3},
+    };
+    for (const Case& c : cases) {
+        const auto track = test::clickTrack({.bpm = c.bpm, .accent = c.accent, .pickupBeats = c.pickupBeats});
+        SCOPED_TRACE(testing::Message() << c.bpm << " BPM, accent by "
+                                        << (c.accent == ClickAccent::loudness ? "loudness" : "pitch"));
+
+        const auto analysis = DSPBeatDetector(4).analyze(track.samples, rate);
+
+        EXPECT_NEAR(analysis.bpm, c.bpm, 0.1);
+        ASSERT_EQ(analysis.beats.size(), track.beats.size()) << testing::PrintToString(analysis.beats);
+        for (std::size_t i = 0; i < track.beats.size(); ++i)
+            EXPECT_NEAR(analysis.beats[i], track.beats[i], 0.002) << "beat " << i;
+        ASSERT_FALSE(analysis.downbeats.empty());
+        EXPECT_NEAR(analysis.downbeats.front(), track.downbeats.front(), 0.002) << "the bar starts on the accent";
+        EXPECT_EQ(analysis.downbeats.size(), track.downbeats.size());
+    }
+}
+
+TEST(DSPBeatDetector, noBeatIsLaidInTheSilenceOrTheTailAroundTheMusic)
+{
+    // Onsets every 40 frames from 200 to 600, then silence or a ringing tail of faint onsets.
+    for (const float tail : {0.0f, 0.05f}) {
+        std::vector<float> envelope(1000, 0.0f);
+        for (std::size_t i = 200; i < envelope.size(); i += 40)
+            envelope[i] = i <= 600 ? 1 : tail;
+        const auto beats = DSPBeatDetector::trackBeats(envelope, 40, 100);
+        ASSERT_FALSE(beats.empty());
+        EXPECT_EQ(beats.front(), 200) << tail;
+        EXPECT_EQ(beats.back(), 600) << tail;
+        EXPECT_EQ(beats.size(), 11u) << tail;
     }
 }
 
@@ -160,7 +231,8 @@ TEST(DSPBeatDetector, silenceFallsBackToTheFastestTempoGrid)
     const auto analysis = DSPBeatDetector(4).analyze(std::vector<float>(10 * 22050, 0.0f), rate);
     EXPECT_NEAR(analysis.bpm, 60 / (27 / frameRate), 1e-9);
     ASSERT_FALSE(analysis.beats.empty());
-    EXPECT_EQ(analysis.beats.front(), 0);
+    // Without a sound to start at, a beat sits at the centre of its frame.
+    EXPECT_DOUBLE_EQ(analysis.beats.front(), 512 / rate);
     for (double interval : differences(analysis.beats))
         EXPECT_NEAR(interval, 27 / frameRate, 1e-9);
     // Every bar phase scores zero: the first beat starts the first bar.

@@ -1,4 +1,5 @@
 #include "kit/analysis/AudioAnalysisError.hpp"
+#include "kit/analysis/DSPBeatDetector.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/documents/Timeline.hpp"
 #include "kit/core/json/JSONValue.hpp"
@@ -183,6 +184,34 @@ TEST_F(MusicImporterTest, importsAnMp3AsAacWithTheAnalysisWaveformAndTimeline)
     EXPECT_EQ(*timeline["audio"], OrderedJSON::array({OrderedJSON::object(
                                       {{"id", "music"}, {"file", "assets/audio/Song.m4a"}, {"sync", true}})}));
     EXPECT_EQ((*timeline["tempo"])["bpm"]->asNumber(), document["bpm"]->asNumber());
+}
+
+TEST_F(MusicImporterTest, aClickTrackKeepsItsBeatsAndBarsThroughDecodingAndAnalysis)
+{
+    // A metronome at 120 BPM in 44.1 kHz stereo, its higher click on the second beat.
+    const auto track = test::clickTrack(
+        {.bpm = 120, .accent = test::ClickAccent::pitch, .pickupBeats = 1, .seconds = 12, .sampleRate = 44100});
+    const fs::path wav = sources / "Metronome.wav";
+    test::writeWavFile(wav, test::interleave({track.samples, track.samples}), 2, 44100);
+
+    import(wav, std::make_shared<DSPBeatDetector>(4));
+
+    const OrderedJSON document = OrderedJSON::parse(readWholeFile(root / "audio.json"));
+    const auto stored = [&](const char* member) {
+        const OrderedJSON::Array array = document[member]->asArray();
+        std::vector<double> times;
+        for (const OrderedJSON& time : array)
+            times.push_back(time.asNumber());
+        return times;
+    };
+    const std::vector<double> beats = stored("beats");
+    ASSERT_EQ(beats.size(), track.beats.size()) << testing::PrintToString(beats);
+    for (std::size_t i = 0; i < beats.size(); ++i)
+        EXPECT_NEAR(beats[i], track.beats[i], 0.002) << "beat " << i;
+    const std::vector<double> downbeats = stored("downbeats");
+    ASSERT_EQ(downbeats.size(), track.downbeats.size()) << testing::PrintToString(downbeats);
+    for (std::size_t i = 0; i < downbeats.size(); ++i)
+        EXPECT_NEAR(downbeats[i], track.downbeats[i], 0.002) << "bar " << i + 1;
 }
 
 TEST_F(MusicImporterTest, roundsWhatItStoresAndReturnsTheDetectorsResult)

@@ -7,15 +7,17 @@
 
 namespace zoetra::test {
 
-/// A drum track with known beats: a kick on every downbeat, a snare on every
-/// other beat in between, hi-hats on every eighth note, and everything louder
-/// from `loudFromBar` on.
+/// Music with known beats: synthesised audio and the times of its beats and
+/// downbeats in seconds.
 struct SyntheticTrack {
     std::vector<float> samples;
     std::vector<double> beats;
     std::vector<double> downbeats;
 };
 
+/// A drum track: a kick on every downbeat, a snare on every other beat in
+/// between, hi-hats on every eighth note, and everything louder from
+/// `loudFromBar` on.
 struct TrackRecipe {
     double bpm = 120;
     int beatsPerBar = 4;
@@ -69,6 +71,14 @@ inline void addHat(std::vector<float>& out, std::size_t at, int rate, float gain
     }
 }
 
+inline void addClick(std::vector<float>& out, std::size_t at, int rate, double frequency, float gain)
+{
+    for (int i = 0; i < rate / 40 && at + i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        out[at + i] += gain * static_cast<float>(std::sin(2 * std::numbers::pi * frequency * t) * std::exp(-t / 0.006));
+    }
+}
+
 } // namespace synthetic
 
 inline SyntheticTrack synthesiseTrack(const TrackRecipe& recipe)
@@ -95,6 +105,48 @@ inline SyntheticTrack synthesiseTrack(const TrackRecipe& recipe)
         }
         synthetic::addHat(track.samples, at, recipe.sampleRate, gain * 0.5f, noise);
         synthetic::addHat(track.samples, offbeat, recipe.sampleRate, gain * 0.3f, noise);
+    }
+    return track;
+}
+
+/// How a click track marks the first beat of each bar.
+enum class ClickAccent {
+    /// Twice as loud as the other clicks, same pitch.
+    loudness,
+    /// An octave higher than the other clicks, same loudness.
+    pitch,
+};
+
+/// A metronome: a short click on every beat, the bar's first beat accented.
+/// The track opens with `pickupBeats` beats before the first downbeat, and its
+/// first click falls at `firstBeat` seconds.
+struct ClickRecipe {
+    double bpm = 120;
+    ClickAccent accent = ClickAccent::loudness;
+    int beatsPerBar = 4;
+    int pickupBeats = 1;
+    double firstBeat = 0.5;
+    double seconds = 20;
+    int sampleRate = 22050;
+};
+
+inline SyntheticTrack clickTrack(const ClickRecipe& recipe)
+{
+    SyntheticTrack track;
+    track.samples.assign(static_cast<std::size_t>(recipe.seconds * recipe.sampleRate), 0.0f);
+    const double beatLength = 60.0 / recipe.bpm;
+    for (int beat = 0;; ++beat) {
+        const double time = recipe.firstBeat + beat * beatLength;
+        if (time >= recipe.seconds - 0.1)
+            break;
+        const bool downbeat = beat >= recipe.pickupBeats && (beat - recipe.pickupBeats) % recipe.beatsPerBar == 0;
+        const bool pitched = downbeat && recipe.accent == ClickAccent::pitch;
+        const bool loud = downbeat && recipe.accent == ClickAccent::loudness;
+        track.beats.push_back(time);
+        if (downbeat)
+            track.downbeats.push_back(time);
+        synthetic::addClick(track.samples, static_cast<std::size_t>(std::lround(time * recipe.sampleRate)),
+                            recipe.sampleRate, pitched ? 2000 : 1000, loud ? 0.8f : 0.4f);
     }
     return track;
 }

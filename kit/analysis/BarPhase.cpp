@@ -1,0 +1,114 @@
+#include "kit/analysis/BarPhase.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <numeric>
+
+namespace zoetra {
+namespace {
+
+/// How far ahead in loudness a phase must be to start the bar on loudness
+/// alone. Clicks twice as loud as the others lead by at least 11 %; clicks of
+/// one loudness differ by up to 5 % with where they fall on the frame grid.
+constexpr double clearLead = 1.075;
+
+/// The onsets within three frames of `frame`, added up: a rise split over two
+/// frames (as the frame grid falls) counts as much as one in a single frame.
+float onsetAround(std::span<const float> envelope, int frame)
+{
+    const int last = static_cast<int>(envelope.size()) - 1;
+    const auto begin = envelope.begin() + std::max(frame - 3, 0);
+    const auto end = envelope.begin() + std::min(frame + 3, last) + 1;
+    return std::accumulate(begin, end, 0.0f);
+}
+
+/// The first of the largest values.
+int largest(const std::vector<double>& values)
+{
+    return static_cast<int>(std::max_element(values.begin(), values.end()) - values.begin());
+}
+
+using Shape = Eigen::RowVectorXf;
+
+/// The spectrum of each beat: its band energies averaged from its frame up to the
+/// next beat's, less their mean, so that only the balance of the bands counts.
+std::vector<Shape> beatShapes(std::span<const int> beatFrames, const FrameMatrix& bands)
+{
+    std::vector<Shape> shapes;
+    const int rows = static_cast<int>(bands.rows());
+    for (std::size_t j = 0; j < beatFrames.size(); ++j) {
+        const int begin = std::min(beatFrames[j], rows - 1);
+        const int next = j + 1 < beatFrames.size() ? beatFrames[j + 1]
+                         : j > 0                   ? 2 * beatFrames[j] - beatFrames[j - 1]
+                                                   : rows;
+        const int end = std::min(next, rows);
+        Shape shape = bands.middleRows(begin, std::max(end - begin, 1)).colwise().mean();
+        shape.array() -= shape.mean();
+        shapes.push_back(std::move(shape));
+    }
+    return shapes;
+}
+
+/// The mean spectrum of the beats before beat `j` that would share its bar if
+/// it were the bar's last beat (beat `j` itself when it is the first).
+Shape sinceBarLine(const std::vector<Shape>& shapes, std::size_t j, int beatsPerBar)
+{
+    const std::size_t first = j >= std::size_t(beatsPerBar - 1) ? j - (beatsPerBar - 1) : 0;
+    if (first == j)
+        return shapes[j];
+    Shape mean = Shape::Zero(shapes[j].size());
+    for (std::size_t k = first; k < j; ++k)
+        mean += shapes[k];
+    return mean / static_cast<float>(j - first);
+}
+
+} // namespace
+
+std::vector<double> BarPhase::loudness() const
+{
+    std::vector<double> sums(beatsPerBar, 0.0);
+    std::vector<double> counts(beatsPerBar, 0.0);
+    for (std::size_t j = 0; j < beatFrames.size(); ++j) {
+        sums[j % beatsPerBar] += 2.0 * onsetAround(lowEnvelope, beatFrames[j]) + onsetAround(envelope, beatFrames[j]);
+        counts[j % beatsPerBar] += 1;
+    }
+    for (int phase = 0; phase < beatsPerBar; ++phase)
+        sums[phase] /= std::max(counts[phase], 1.0);
+    return sums;
+}
+
+std::vector<double> BarPhase::pitch() const
+{
+    const std::vector<Shape> shapes = beatShapes(beatFrames, bands);
+    Shape overall = Shape::Zero(bands.cols());
+    std::vector<Shape> phaseMeans(beatsPerBar, Shape::Zero(bands.cols()));
+    std::vector<double> counts(beatsPerBar, 0.0);
+    std::vector<double> change(beatsPerBar, 0.0);
+    for (std::size_t j = 0; j < shapes.size(); ++j) {
+        const std::size_t phase = j % beatsPerBar;
+        overall += shapes[j] / static_cast<float>(shapes.size());
+        phaseMeans[phase] += shapes[j];
+        counts[phase] += 1;
+        change[phase] += (shapes[j] - sinceBarLine(shapes, j, beatsPerBar)).norm();
+    }
+    std::vector<double> scores(beatsPerBar, 0.0);
+    for (int phase = 0; phase < beatsPerBar; ++phase) {
+        if (counts[phase] == 0)
+            continue;
+        const Shape mean = phaseMeans[phase] / static_cast<float>(counts[phase]);
+        scores[phase] = change[phase] / counts[phase] + (mean - overall).norm();
+    }
+    return scores;
+}
+
+int BarPhase::strongest() const
+{
+    const std::vector<double> accents = loudness();
+    const int loudest = largest(accents);
+    std::vector<double> others = accents;
+    others.erase(others.begin() + loudest);
+    const bool clear = others.empty() || accents[loudest] > clearLead * *std::max_element(others.begin(), others.end());
+    return clear ? loudest : largest(pitch());
+}
+
+} // namespace zoetra
