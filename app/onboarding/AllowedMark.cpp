@@ -3,6 +3,7 @@
 #include "app/onboarding/Entrance.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
 #include <QFontMetrics>
@@ -16,12 +17,8 @@ namespace {
 const QString allowedText = QStringLiteral("Allowed");
 constexpr int checkSide = 13;
 constexpr int spacing = 5;
-constexpr double entranceSeconds = 0.9;
 
 QFont markFont() { return brand::systemFont(12, QFont::DemiBold); }
-
-/// The row's spring (response 0.4 s, damping fraction 0.6) over the entrance's time.
-qreal markSpring(qreal progress) { return entrance::springProgress(progress * entranceSeconds, 0.4, 0.6); }
 
 } // namespace
 
@@ -30,10 +27,8 @@ AllowedMark::AllowedMark(QWidget* parent) : QWidget(parent)
     setAccessibleName(allowedText);
     entrance_.setStartValue(0.0);
     entrance_.setEndValue(1.0);
-    entrance_.setDuration(static_cast<int>(entranceSeconds * 1000));
-    QEasingCurve spring;
-    spring.setCustomType(markSpring);
-    entrance_.setEasingCurve(spring);
+    // The permission row's spring.
+    motion::shapeAsSpring<0.4, 0.6>(entrance_);
     connect(&entrance_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         presence_ = value.toDouble();
         update();
@@ -46,14 +41,9 @@ AllowedMark::AllowedMark(QWidget* parent) : QWidget(parent)
 
 void AllowedMark::enter()
 {
-    const bool onScreen = parentWidget() && parentWidget()->isVisible();
     show();
-    if (!onScreen) {
-        presence_ = 1;
-        return;
-    }
     presence_ = 0;
-    entrance_.start();
+    motion::start(entrance_, this);
 }
 
 QSize AllowedMark::sizeHint() const

@@ -16,16 +16,6 @@ Look fadingRise(double progress, double lowered)
 
 } // namespace
 
-double springProgress(double seconds, double response, double dampingFraction)
-{
-    if (seconds <= 0)
-        return 0;
-    const double natural = 2 * std::numbers::pi / response;
-    const double damped = natural * std::sqrt(1 - dampingFraction * dampingFraction);
-    const double decay = std::exp(-dampingFraction * natural * seconds);
-    return 1 - decay * (std::cos(damped * seconds) + dampingFraction * natural / damped * std::sin(damped * seconds));
-}
-
 double wordDelay(int index) { return 0.25 + 0.09 * index; }
 
 Look wordLook(double progress) { return fadingRise(progress, 26); }

@@ -8,11 +8,6 @@
 // the way (faded, lowered, blurred).
 namespace zoetra::entrance {
 
-/// A spring's progress from 0 to 1, `seconds` after it started (0 before),
-/// for a spring of `response` seconds and a damping fraction below 1 (it
-/// overshoots a little before it settles).
-double springProgress(double seconds, double response, double dampingFraction);
-
 /// The headline's words, in order, and whether each is drawn in lime.
 struct Word {
     const char* text;

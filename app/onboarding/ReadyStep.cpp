@@ -6,6 +6,7 @@
 #include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 
 #include <QHBoxLayout>
@@ -154,7 +155,7 @@ void ReadyStep::resizeEvent(QResizeEvent*)
 void ReadyStep::advance()
 {
     // The mark springs from half its size to its size once the step appears.
-    const double grown = shownAt_ ? entrance::springProgress(elapsed(), 0.8, 0.5) : 0;
+    const double grown = shownAt_ ? motion::springProgress(elapsed(), 0.8, 0.5) : 0;
     entrance::Look look;
     look.scale = 0.5 + 0.5 * grown;
     mark_->setEntrance(look);

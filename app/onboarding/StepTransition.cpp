@@ -1,6 +1,7 @@
 #include "app/onboarding/StepTransition.hpp"
 
 #include "app/onboarding/Entrance.hpp"
+#include "app/views/kit/Motion.hpp"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -13,7 +14,7 @@ namespace zoetra {
 namespace {
 
 /// The flow's spring (response 0.55 s, damping fraction 0.88) over the transition's time.
-qreal stepSpring(qreal progress) { return entrance::springProgress(progress * stepTransitionSeconds, 0.55, 0.88); }
+qreal stepSpring(qreal progress) { return motion::springProgress(progress * stepTransitionSeconds, 0.55, 0.88); }
 
 QEasingCurve springCurve()
 {
@@ -67,12 +68,9 @@ QAbstractAnimation* playStepTransition(QWidget* outgoing, QWidget* incoming, boo
         outgoing->deleteLater();
         area->layout()->invalidate();
     });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
-    if (!area->isVisible()) {
-        group->setCurrentTime(group->totalDuration());
-        return nullptr;
-    }
-    return group;
+    const bool moving = area->isVisible() && !motion::reduced();
+    motion::start(*group, area, QAbstractAnimation::DeleteWhenStopped);
+    return moving ? group : nullptr;
 }
 
 } // namespace zoetra

@@ -2,10 +2,12 @@
 
 #include "app/onboarding/Entrance.hpp"
 #include "app/onboarding/FloatingMark.hpp"
+#include "app/views/kit/BlurredText.hpp"
 #include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandMark.hpp"
+#include "app/views/kit/Motion.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -50,7 +52,7 @@ std::vector<QString> paragraphLines()
 
 double springIn(double secondsSinceStart, double delay, double response, double damping)
 {
-    return entrance::springProgress(secondsSinceStart - delay, response, damping);
+    return motion::springProgress(secondsSinceStart - delay, response, damping);
 }
 
 double elementProgress(double seconds, double delay) { return springIn(seconds, delay, 0.9, 0.9); }
@@ -121,7 +123,13 @@ QSize WelcomeStep::sizeHint() const
     return {static_cast<int>(welcomeParagraphWidth) + 160, static_cast<int>(std::ceil(layout().height)) + 40};
 }
 
-double WelcomeStep::elapsed() const { return shownAt_ ? now_() - *shownAt_ : 0; }
+double WelcomeStep::elapsed() const
+{
+    // With motion reduced every element stands in place from the start.
+    if (motion::reduced())
+        return entrance::settledAfter;
+    return shownAt_ ? now_() - *shownAt_ : 0;
+}
 
 void WelcomeStep::showEvent(QShowEvent*)
 {
@@ -172,30 +180,31 @@ void WelcomeStep::paintEvent(QPaintEvent*)
         for (int index = line * 2; index < line * 2 + 2; ++index) {
             const auto& word = entrance::words[index];
             const auto look = entrance::wordLook(elementProgress(seconds, entrance::wordDelay(index)));
+            const QString text = QString::fromUtf8(word.text);
+            const double advance = headline.horizontalAdvance(text);
             painter.setOpacity(look.opacity);
-            painter.setPen(word.highlighted ? brand::lime() : QColor(Qt::white));
-            const double baseline = placed.headlineTop + line * placed.lineHeight + headline.ascent() + look.lowered;
-            painter.drawText(QPointF(x, baseline), QString::fromUtf8(word.text));
-            x += headline.horizontalAdvance(QString::fromUtf8(word.text)) + welcomeWordSpacing;
+            const QRectF box(x, placed.headlineTop + line * placed.lineHeight + look.lowered, advance + 2,
+                             placed.lineHeight);
+            drawBlurredText(painter, box, Qt::AlignLeft | Qt::AlignTop, text, headlineFont(),
+                            word.highlighted ? brand::lime() : QColor(Qt::white), look.blur);
+            x += advance + welcomeWordSpacing;
         }
     }
 
     const auto paragraphLook = entrance::textLook(elementProgress(seconds, entrance::paragraphDelay));
     painter.setOpacity(paragraphLook.opacity);
-    painter.setFont(paragraphFont());
-    painter.setPen(brand::withOpacity(Qt::white, 0.6));
     for (std::size_t index = 0; index < placed.paragraph.size(); ++index) {
         const QRectF line(0, placed.paragraphTop + index * placed.paragraphLineHeight + paragraphLook.lowered, width(),
                           placed.paragraphLineHeight);
-        painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop, placed.paragraph[index]);
+        drawBlurredText(painter, line, Qt::AlignHCenter | Qt::AlignTop, placed.paragraph[index], paragraphFont(),
+                        brand::withOpacity(Qt::white, 0.6), paragraphLook.blur);
     }
 
     const auto footnoteLook = entrance::textLook(elementProgress(seconds, entrance::footnoteDelay));
     painter.setOpacity(footnoteLook.opacity);
-    painter.setFont(footnoteFont());
-    painter.setPen(brand::withOpacity(Qt::white, 0.35));
-    painter.drawText(QRectF(0, placed.footnoteTop + footnoteLook.lowered, width(), 40), Qt::AlignHCenter | Qt::AlignTop,
-                     QString::fromUtf8(footnote));
+    drawBlurredText(painter, QRectF(0, placed.footnoteTop + footnoteLook.lowered, width(), 40),
+                    Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(footnote), footnoteFont(),
+                    brand::withOpacity(Qt::white, 0.35), footnoteLook.blur);
 }
 
 } // namespace zoetra

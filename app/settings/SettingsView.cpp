@@ -2,6 +2,7 @@
 
 #include "app/agents/AgentSetupView.hpp"
 #include "app/model/AppModel.hpp"
+#include "app/settings/MotionSettings.hpp"
 #include "app/settings/PermissionsSettings.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -33,6 +34,8 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent)
            QStringLiteral("Agent"));
     addTab(scrolling(permissions_), symbols::icon(QStringLiteral("hand.raised"), semantic::primaryText()),
            QStringLiteral("Permissions"));
+    addTab(scrolling(new MotionSettings(model.settings())), symbols::icon(QStringLiteral("wind"), semantic::primaryText()),
+           QStringLiteral("Motion"));
     resize(AgentSetupView::paneWidth + 20, 640);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/onboarding/OnboardingFlow.hpp"
+#include "app/settings/MotionSettings.hpp"
 #include "app/settings/SettingsView.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/platform/DesktopIntegration.hpp"
@@ -108,6 +109,7 @@ bool ReelcraftApp::onboardingCompleted() const
 
 void ReelcraftApp::start()
 {
+    MotionSettings::applyStored(settings_);
     mainWindow_->commands().welcome->setEnabled(static_cast<bool>(makeWelcome_));
     if (!onboardingCompleted() && makeWelcome_) {
         showWelcome();

@@ -349,6 +349,22 @@ TEST_F(ChatSidebarTest, theDismissButtonRemovesTheDoneBannerWithoutChangingTabs)
     QTest::mouseClick(banner().dismissButton(), Qt::LeftButton);
     EXPECT_EQ(model().unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
     EXPECT_EQ(model().sidebarTab(), SidebarTab::design);
+    EXPECT_EQ(banner().presence(), 0) << "a dismissed banner leaves at once";
+    EXPECT_EQ(banner().sizeHint().height(), 0);
+}
+
+TEST_F(ChatSidebarTest, theWorkingBannerRisesInOnItsSpringAndLeavesTheSameWay)
+{
+    sendInIntro("Make it blue");
+    EXPECT_LT(banner().presence(), 1) << "it comes in rather than appearing";
+    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 1; }, 5s));
+    EXPECT_GT(banner().sizeHint().height(), 40);
+    endTurn();
+    EXPECT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::none);
+    EXPECT_GT(banner().presence(), 0) << "it leaves rather than vanishing";
+    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 0; }, 5s));
+    EXPECT_EQ(banner().sizeHint().height(), 0);
+    EXPECT_FALSE(banner().stopButton()->isVisible());
 }
 
 TEST_F(ChatSidebarTest, theChatOnScreenClearsTheUnseenReplyOfEachScopeItShows)
@@ -587,6 +603,7 @@ TEST_F(ChatSidebarTest, screenshotOfAWorkingTurnAwayFromTheChat)
     channel().push(AgentEvent::toolUse("Edit", "/p/scenes/intro/Headline.tsx"));
     rig.advance(0ms);
     model().setSidebarTab(SidebarTab::design);
+    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 1; }, 5s));
     settleLayout();
     const QImage shot = test::screenshot(sidebar, "chat-sidebar-working");
     EXPECT_EQ(shot.width(), 360) << "the working banner fits the pane";

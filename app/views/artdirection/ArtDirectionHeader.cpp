@@ -7,6 +7,7 @@
 #include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandTile.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -69,6 +70,15 @@ ArtDirectionHeader::ArtDirectionHeader(AppModel& model, QWidget* parent)
         emit closeRequested();
     });
     connect(done_, &QAbstractButton::clicked, this, &ArtDirectionHeader::closeRequested);
+    motion::shapeAsSpring<0.25, 0.85>(updatePresence_);
+    connect(&updatePresence_, &QVariantAnimation::valueChanged, update_,
+            [this](const QVariant& presence) { update_->setPresence(presence.toDouble()); });
+    connect(&updatePresence_, &QVariantAnimation::finished, update_, [this] {
+        update_->setPresence(offersUpdate_ ? 1 : 0);
+        update_->setVisible(offersUpdate_);
+    });
+    update_->setPresence(0);
+    update_->hide();
     refresh();
 }
 
@@ -91,7 +101,16 @@ void ArtDirectionHeader::openWebsitePopover()
 
 void ArtDirectionHeader::refresh()
 {
-    update_->setVisible(artDirectionPlan::offersSceneUpdate(model_.artDirectionEdited(), model_.scenes().size()));
+    const bool offers = artDirectionPlan::offersSceneUpdate(model_.artDirectionEdited(), model_.scenes().size());
+    if (offers != offersUpdate_) {
+        offersUpdate_ = offers;
+        if (offers)
+            update_->show();
+        updatePresence_.stop();
+        updatePresence_.setStartValue(update_->presence());
+        updatePresence_.setEndValue(offers ? 1.0 : 0.0);
+        motion::start(updatePresence_, update_);
+    }
     update_->setEnabled(model_.agentInstallation().has_value());
 }
 

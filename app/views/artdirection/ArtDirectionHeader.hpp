@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariantAnimation>
 #include <QWidget>
 
 class QAbstractButton;
@@ -28,7 +29,8 @@ public:
     /// Opens the website popover ("From Website…").
     void openWebsitePopover();
 
-    /// Follows the model's edited flag, scenes and agent.
+    /// Follows the model's edited flag, scenes and agent; "Update scenes to
+    /// match" comes and goes on the header's spring.
     void refresh();
 
 signals:
@@ -40,6 +42,8 @@ private:
     BrandButton* update_;
     QPushButton* done_;
     AnchoredPopover* popover_ = nullptr;
+    bool offersUpdate_ = false;
+    QVariantAnimation updatePresence_;
 };
 
 } // namespace zoetra

@@ -2,6 +2,7 @@
 
 #include "app/views/chat/ActivityText.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/DisclosureChevron.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
@@ -9,7 +10,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QTransform>
 
 namespace zoetra {
 namespace {
@@ -35,7 +35,7 @@ QLabel* secondaryLabel(const QFont& font)
 
 ActivityRow::ActivityRow(std::vector<ChatItem> items, bool running, QWidget* parent)
     : QWidget(parent), running_(running), titleButton_(new ActivityTitleButton), spinner_(new Spinner),
-      checkMark_(new QLabel), title_(secondaryLabel(brand::systemFont(12, QFont::Medium))), chevron_(new QLabel),
+      checkMark_(new QLabel), title_(secondaryLabel(brand::systemFont(12, QFont::Medium))), chevron_(new DisclosureChevron(9, semantic::secondaryText())),
       steps_(new QWidget)
 {
     checkMark_->setPixmap(symbols::icon(QStringLiteral("checkmark.circle.fill"), semantic::tertiaryText()).pixmap(13, 13));
@@ -95,8 +95,7 @@ void ActivityRow::showTitle()
     title_->setText(QString::fromStdString(activityText::title(running_, items_.size())));
     titleButton_->setEnabled(!items_.empty());
     chevron_->setVisible(!items_.empty());
-    const QPixmap chevron = symbols::icon(QStringLiteral("chevron.right"), semantic::secondaryText()).pixmap(9, 9);
-    chevron_->setPixmap(expanded_ ? chevron.transformed(QTransform().rotate(90)) : chevron);
+    chevron_->setOpen(expanded_);
 }
 
 void ActivityRow::showSteps()

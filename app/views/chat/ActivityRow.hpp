@@ -10,6 +10,8 @@
 class QLabel;
 
 namespace zoetra {
+
+class DisclosureChevron;
 class Spinner;
 
 /// One run of the agent's work steps as a single line: a spinner while the
@@ -43,7 +45,7 @@ private:
     Spinner* spinner_;
     QLabel* checkMark_;
     QLabel* title_;
-    QLabel* chevron_;
+    DisclosureChevron* chevron_;
     QWidget* steps_;
 };
 

@@ -5,15 +5,20 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zoetra {
 namespace {
@@ -70,11 +75,20 @@ TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
 {
     // As tall as its content; the tab above gives up room first.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    column_ = new QVBoxLayout(this);
-    auto* column = column_;
-    column->setSpacing(0);
-    column->addWidget(working_);
-    column->addWidget(done_);
+    // The content sits on the bottom edge and is uncovered upwards as the banner grows.
+    content_ = new QWidget(this);
+    column_ = new QVBoxLayout(content_);
+    column_->setSpacing(0);
+    column_->addWidget(working_);
+    column_->addWidget(done_);
+    motion::shapeAsSpring<0.3, 0.85>(motion_);
+    connect(&motion_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& presence) { followPresence(presence.toDouble()); });
+    connect(&motion_, &QVariantAnimation::finished, this, [this] {
+        followPresence(motion_.endValue().toDouble());
+        if (presence_ <= 0)
+            showKind(turnBannerPlan::Plan::Kind::none);
+    });
 
     connect(showChat_, &QPushButton::clicked, this, [this] { model_.setSidebarTab(SidebarTab::chat); });
     connect(openChat_, &QPushButton::clicked, this, [this] { model_.setSidebarTab(SidebarTab::chat); });
@@ -149,18 +163,84 @@ void TurnBanner::refresh()
     status_->setScopeKey(scope);
     showChat_->setVisible(plan_.showChatButton);
     reply_->setText(inlineMarkdown::html(QString::fromStdString(plan_.reply)));
-    working_->setVisible(plan_.kind == Kind::working);
-    done_->setVisible(plan_.kind == Kind::done);
     shimmer_->setActive(plan_.kind == Kind::working);
+    const Kind previous = shown_;
+    if (plan_.kind != Kind::none)
+        showKind(plan_.kind);
+    if (plan_.kind != Kind::none && (previous == Kind::none || motion_.endValue().toDouble() < 1))
+        slideTo(1);
+    else if (plan_.kind == Kind::none && previous != Kind::none) {
+        if (dismissing_) {
+            motion_.stop();
+            followPresence(0);
+            showKind(Kind::none);
+        } else {
+            slideTo(0);
+        }
+    }
+}
+
+void TurnBanner::showKind(turnBannerPlan::Plan::Kind kind)
+{
+    using Kind = turnBannerPlan::Plan::Kind;
+    shown_ = kind;
+    working_->setVisible(kind == Kind::working);
+    done_->setVisible(kind == Kind::done);
     // Without a banner the widget stays in place but takes no room.
-    column_->setContentsMargins(plan_.kind == Kind::none ? QMargins() : QMargins(16, 8, 16, 0));
+    column_->setContentsMargins(kind == Kind::none ? QMargins() : QMargins(16, 8, 16, 0));
+    updateGeometry();
+    resizeEvent(nullptr);
+}
+
+void TurnBanner::slideTo(double presence)
+{
+    motion_.stop();
+    motion_.setStartValue(presence_);
+    motion_.setEndValue(presence);
+    motion::start(motion_, this);
+}
+
+void TurnBanner::followPresence(double presence)
+{
+    presence_ = presence;
+    // At rest the content draws without an effect.
+    if (presence >= 1)
+        content_->setGraphicsEffect(nullptr);
+    else {
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect());
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(content_);
+            content_->setGraphicsEffect(fade);
+        }
+        fade->setOpacity(std::clamp(presence, 0.0, 1.0));
+    }
+    updateGeometry();
+}
+
+int TurnBanner::contentHeight() const
+{
+    return content_->hasHeightForWidth() ? content_->heightForWidth(width()) : content_->sizeHint().height();
+}
+
+QSize TurnBanner::sizeHint() const
+{
+    const double shown = std::max(0.0, presence_);
+    return {content_->sizeHint().width(), static_cast<int>(std::ceil(contentHeight() * shown))};
+}
+
+void TurnBanner::resizeEvent(QResizeEvent*)
+{
+    const int height = contentHeight();
+    content_->setGeometry(0, this->height() - height, width(), height);
 }
 
 void TurnBanner::dismiss()
 {
     auto replies = model_.unseenReplies();
     replies.erase(model_.currentScopeKey());
+    dismissing_ = true;
     model_.setUnseenReplies(std::move(replies));
+    dismissing_ = false;
 }
 
 } // namespace zoetra

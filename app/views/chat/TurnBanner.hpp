@@ -2,6 +2,7 @@
 
 #include "app/views/chat/TurnBannerPlan.hpp"
 
+#include <QVariantAnimation>
 #include <QWidget>
 
 class QLabel;
@@ -18,7 +19,9 @@ class WorkingShimmer;
 /// the composer: while its turn runs, the working status with "Stop" (and
 /// "Show Chat" away from the Chat tab) under the working shimmer; once a turn
 /// ended unseen, "Done" with the start of the reply, "Open Chat" and a
-/// dismiss button; otherwise nothing, taking no room.
+/// dismiss button; otherwise nothing, taking no room. A banner comes and goes
+/// on a spring (response 0.3 s, damping fraction 0.85), rising from the
+/// bottom edge as it fades in; a dismissed "Done" leaves at once.
 class TurnBanner : public QWidget {
     Q_OBJECT
 public:
@@ -32,12 +35,25 @@ public:
     QPushButton* openChatButton() const { return openChat_; }
     QToolButton* dismissButton() const { return dismiss_; }
     WorkingShimmer* shimmer() const { return shimmer_; }
+    /// How far the banner has come in (0 gone … 1 in place): it rises from
+    /// the bottom edge and fades in on the way, and leaves the same way.
+    double presence() const { return presence_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildWorkingBanner();
     QWidget* buildDoneBanner();
     void refresh();
     void dismiss();
+    void showKind(turnBannerPlan::Plan::Kind kind);
+    void slideTo(double presence);
+    void followPresence(double presence);
+    int contentHeight() const;
 
     AppModel& model_;
     turnBannerPlan::Plan plan_;
@@ -50,7 +66,12 @@ private:
     QWidget* working_;
     QWidget* done_;
     WorkingShimmer* shimmer_;
+    QWidget* content_;
     QVBoxLayout* column_ = nullptr;
+    turnBannerPlan::Plan::Kind shown_ = turnBannerPlan::Plan::Kind::none;
+    bool dismissing_ = false;
+    double presence_ = 0;
+    QVariantAnimation motion_;
 };
 
 } // namespace zoetra

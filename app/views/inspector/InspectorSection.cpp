@@ -3,6 +3,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/kit/TurningChevron.hpp"
 #include "kit/support/SettingsStore.hpp"
 
 #include <QApplication>
@@ -20,10 +21,12 @@ QFont sectionTitleFont() { return brand::systemFont(11.5, QFont::DemiBold); }
 
 } // namespace
 
-SectionToggle::SectionToggle(const QString& title, QWidget* parent) : QAbstractButton(parent)
+SectionToggle::SectionToggle(const QString& title, QWidget* parent)
+    : QAbstractButton(parent), chevron_(new TurningChevron(this))
 {
     setText(title);
     setCheckable(true);
+    connect(this, &QAbstractButton::toggled, chevron_, &TurningChevron::setOpen);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -46,8 +49,7 @@ void SectionToggle::paintEvent(QPaintEvent*)
     // The chevron turns a quarter about its centre to point down while open.
     const QPointF centre(titleWidth + sectionHeaderSpacing + sectionChevronSide / 2, height() / 2.0);
     painter.translate(centre);
-    if (isChecked())
-        painter.rotate(90);
+    painter.rotate(chevron_->angle());
     const double half = sectionChevronSide / 2;
     symbols::paint(painter, QRectF(-half, -half, sectionChevronSide, sectionChevronSide), QStringLiteral("chevron.right"),
                    semantic::tertiaryText());

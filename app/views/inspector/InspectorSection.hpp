@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace zoetra {
 class SettingsStore;
+class TurningChevron;
 
 /// The header of a section: its title and a chevron that points down while
 /// the section is open; a click anywhere on it toggles the section.
@@ -19,9 +20,13 @@ public:
     explicit SectionToggle(const QString& title, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    const TurningChevron& chevron() const { return *chevron_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    TurningChevron* chevron_;
 };
 
 /// A collapsible section of an inspector: a header with the title (and an

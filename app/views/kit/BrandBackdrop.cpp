@@ -2,6 +2,7 @@
 
 #include "app/views/kit/BackdropGeometry.hpp"
 #include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/Motion.hpp"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -50,7 +51,7 @@ void BrandBackdrop::advanceTick()
         fadingFrom_[index] = squareOpacity(static_cast<int>(index));
     tick_ = next;
     fade_.stop();
-    fade_.start();
+    motion::start(fade_, this);
 }
 
 void BrandBackdrop::paintEvent(QPaintEvent*)

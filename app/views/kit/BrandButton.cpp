@@ -2,6 +2,7 @@
 
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
 #include <QPainter>
@@ -78,7 +79,13 @@ void BrandButton::followPressedState()
     pressAnimation_.stop();
     pressAnimation_.setStartValue(pressProgress_);
     pressAnimation_.setEndValue(target);
-    pressAnimation_.start();
+    motion::start(pressAnimation_, this);
+}
+
+void BrandButton::setPresence(double presence)
+{
+    presence_ = presence;
+    update();
 }
 
 buttonLook::Face BrandButton::currentFace() const
@@ -95,10 +102,11 @@ void BrandButton::paintEvent(QPaintEvent*)
     const auto face = currentFace();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(face.overallOpacity);
+    painter.setOpacity(face.overallOpacity * presence_);
     const QPointF centre = QRectF(rect()).center();
+    const double scale = face.scale * (0.95 + 0.05 * presence_);
     painter.translate(centre);
-    painter.scale(face.scale, face.scale);
+    painter.scale(scale, scale);
     painter.translate(-centre);
 
     const QRectF shape = rect();

@@ -31,6 +31,10 @@ public:
     /// How far the pressed look has come (0 released … 1 pressed); the lime
     /// styles ease into it over 0.15 s, the ghost switches at once.
     double pressProgress() const { return pressProgress_; }
+    /// How far the button has come in (0 gone … 1 in place): it fades and
+    /// grows from 95 % of its size about its centre on the way.
+    double presence() const { return presence_; }
+    void setPresence(double presence);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -48,6 +52,7 @@ private:
     QString symbol_;
     bool symbolTrails_ = false;
     double pressProgress_ = 0;
+    double presence_ = 1;
     QVariantAnimation pressAnimation_;
 };
 

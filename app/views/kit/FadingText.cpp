@@ -1,5 +1,7 @@
 #include "app/views/kit/FadingText.hpp"
 
+#include "app/views/kit/Motion.hpp"
+
 #include <QPainter>
 #include <cmath>
 
@@ -28,7 +30,7 @@ void FadingText::setText(const QString& text)
     updateGeometry();
     progress_ = 0;
     fade_.stop();
-    fade_.start();
+    motion::start(fade_, this);
 }
 
 void FadingText::setColor(const QColor& color)

@@ -2,6 +2,7 @@
 
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Motion.hpp"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -41,7 +42,7 @@ void StepBadge::setCount(const QString& count)
     progress_ = previous_.isEmpty() ? 1 : 0;
     roll_.stop();
     if (!previous_.isEmpty())
-        roll_.start();
+        motion::start(roll_, this);
     update();
 }
 

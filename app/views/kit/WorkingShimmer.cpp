@@ -1,6 +1,7 @@
 #include "app/views/kit/WorkingShimmer.hpp"
 
 #include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/ShimmerGeometry.hpp"
 
 #include <QConicalGradient>
@@ -51,7 +52,7 @@ void WorkingShimmer::setActive(bool active)
     fade_.stop();
     fade_.setStartValue(visibility_);
     fade_.setEndValue(active ? 1.0 : 0.0);
-    fade_.start();
+    motion::start(fade_, this);
 }
 
 void WorkingShimmer::followVisibility(double visibility)

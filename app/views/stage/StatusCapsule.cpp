@@ -1,6 +1,7 @@
 #include "app/views/stage/StatusCapsule.hpp"
 
 #include "app/views/kit/ModelWorkingStatus.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/SoftShadow.hpp"
 
@@ -46,7 +47,7 @@ void StatusCapsule::present(bool shown, const std::string& scopeKey)
     motion_.stop();
     motion_.setStartValue(presence_);
     motion_.setEndValue(shown ? 1.0 : 0.0);
-    motion_.start();
+    motion::start(motion_, this);
     if (shown) {
         show();
         raise();

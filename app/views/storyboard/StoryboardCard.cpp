@@ -4,6 +4,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/storyboard/CardField.hpp"
@@ -231,7 +232,7 @@ void StoryboardCard::setHovering(bool hovering)
     hover_.stop();
     hover_.setStartValue(hover_.currentValue().isValid() ? hover_.currentValue() : QVariant(hovering ? 0.0 : 1.0));
     hover_.setEndValue(hovering ? 1.0 : 0.0);
-    hover_.start();
+    motion::start(hover_, this);
 }
 
 void StoryboardCard::followHover(double progress)

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
@@ -182,7 +183,7 @@ void SceneCard::enterEvent(QEnterEvent* event)
     liftAnimation_.stop();
     liftAnimation_.setStartValue(lift_);
     liftAnimation_.setEndValue(1.0);
-    liftAnimation_.start();
+    motion::start(liftAnimation_, this);
 }
 
 void SceneCard::leaveEvent(QEvent* event)
@@ -192,7 +193,7 @@ void SceneCard::leaveEvent(QEvent* event)
     liftAnimation_.stop();
     liftAnimation_.setStartValue(lift_);
     liftAnimation_.setEndValue(0.0);
-    liftAnimation_.start();
+    motion::start(liftAnimation_, this);
 }
 
 void SceneCard::mousePressEvent(QMouseEvent* event)

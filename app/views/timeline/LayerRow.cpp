@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
@@ -184,7 +185,7 @@ void LayerRow::setHovering(bool hovering)
     hoverFade_.stop();
     hoverFade_.setStartValue(hoverFade_.currentValue().toDouble());
     hoverFade_.setEndValue(hovering ? 1.0 : 0.0);
-    hoverFade_.start();
+    motion::start(hoverFade_, this);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QVariantAnimation>
 
 namespace zoetra {
 
@@ -13,13 +14,20 @@ public:
 
     void setPlaying(bool playing);
     bool playing() const { return playing_; }
+    /// How far the symbol has been replaced (0 the old one … 1 the new one):
+    /// the old symbol shrinks and fades out, then the new one grows and fades in.
+    double replacement() const { return replacement_; }
     QSize sizeHint() const override { return {30, 30}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintSymbol(QPainter& painter, bool pause, double presence) const;
+
     bool playing_ = false;
+    double replacement_ = 1;
+    QVariantAnimation replace_;
 };
 
 } // namespace zoetra

@@ -230,6 +230,8 @@ TEST_F(ArtDirectionSheet, updateScenesToMatchShowsAfterAnEditAndAsksTheAgentThen
     type(board().moodField(), "Bold");
     ASSERT_TRUE(view->header().updateButton().isVisible());
     EXPECT_TRUE(view->header().updateButton().isEnabled());
+    EXPECT_LT(view->header().updateButton().presence(), 1) << "it grows and fades in on the header's spring";
+    EXPECT_TRUE(test::waitUntil([this] { return view->header().updateButton().presence() == 1; }, 5s));
     QSignalSpy dismissed(view.get(), &ArtDirectionView::dismissRequested);
     view->header().updateButton().click();
     EXPECT_EQ(dismissed.count(), 1);

@@ -1,5 +1,6 @@
 #include "app/onboarding/Entrance.hpp"
 #include "app/onboarding/FloatingMark.hpp"
+#include "app/views/kit/Motion.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,14 @@ TEST(WelcomeEntrance, onlyTheLastWordIsLime)
 
 TEST(WelcomeEntrance, aSpringStartsHiddenAndSettlesInPlace)
 {
-    EXPECT_EQ(entrance::springProgress(-0.1, 0.9, 0.9), 0);
-    EXPECT_EQ(entrance::springProgress(0, 0.9, 0.9), 0);
-    EXPECT_GT(entrance::springProgress(0.3, 0.9, 0.9), 0.2);
-    EXPECT_NEAR(entrance::springProgress(entrance::settledAfter, 0.9, 0.55), 1, 0.01);
+    EXPECT_EQ(motion::springProgress(-0.1, 0.9, 0.9), 0);
+    EXPECT_EQ(motion::springProgress(0, 0.9, 0.9), 0);
+    EXPECT_GT(motion::springProgress(0.3, 0.9, 0.9), 0.2);
+    EXPECT_NEAR(motion::springProgress(entrance::settledAfter, 0.9, 0.55), 1, 0.01);
     // A damping of 0.55 overshoots on the way.
     double peak = 0;
     for (double t = 0; t < 2; t += 0.01)
-        peak = std::max(peak, entrance::springProgress(t, 0.9, 0.55));
+        peak = std::max(peak, motion::springProgress(t, 0.9, 0.55));
     EXPECT_GT(peak, 1.05);
 
     const auto hiddenWord = entrance::wordLook(0);

@@ -1,7 +1,11 @@
 // The settings window's tabs over the real application model.
 #include "app/agents/AgentSetupView.hpp"
+#include "app/settings/MotionSettings.hpp"
 #include "app/settings/PermissionsSettings.hpp"
 #include "app/settings/SettingsView.hpp"
+
+#include "app/views/kit/Motion.hpp"
+#include "kit/support/SettingsStore.hpp"
 
 #include "testing/ModelRig.hpp"
 #include "testing/WidgetShots.hpp"
@@ -13,13 +17,14 @@
 namespace zoetra {
 namespace {
 
-TEST(SettingsWindow, opensOnTheAgentTabBesideThePermissions)
+TEST(SettingsWindow, opensOnTheAgentTabBesideThePermissionsAndMotion)
 {
     test::ModelRig rig;
     SettingsView settings(rig.model());
-    EXPECT_EQ(settings.count(), 2);
+    EXPECT_EQ(settings.count(), 3);
     EXPECT_EQ(settings.tabText(0), "Agent");
     EXPECT_EQ(settings.tabText(1), "Permissions");
+    EXPECT_EQ(settings.tabText(2), "Motion");
     EXPECT_EQ(settings.currentIndex(), 0);
     settings.show();
     test::screenshot(settings, "settings-agent-tab");
@@ -71,6 +76,23 @@ TEST(SettingsWindow, eachSwitchWritesItsPermissionAndFollowsIt)
 
     permissions.setWebAccess(false);
     EXPECT_FALSE(pane.webSwitch().isChecked()) << "a change made elsewhere shows";
+}
+
+TEST(SettingsWindow, reduceMotionIsStoredAndAppliedAtOnceAndAtTheNextStart)
+{
+    InMemorySettingsStore store;
+    MotionSettings pane(store);
+    EXPECT_FALSE(pane.reduceMotionSwitch().isChecked());
+    pane.reduceMotionSwitch().click();
+    EXPECT_TRUE(motion::reduced());
+    EXPECT_EQ(store.boolean(std::string(MotionSettings::reduceMotionKey)), true);
+
+    motion::setReduced(false);
+    MotionSettings::applyStored(store);
+    EXPECT_TRUE(motion::reduced()) << "the stored choice holds at the next start";
+    pane.reduceMotionSwitch().click();
+    EXPECT_FALSE(motion::reduced());
+    EXPECT_EQ(store.boolean(std::string(MotionSettings::reduceMotionKey)), false);
 }
 
 } // namespace
