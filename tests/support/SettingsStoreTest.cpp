@@ -112,18 +112,28 @@ TEST(SettingsStoreTest, ProcessKilledWhileWritingLeavesAReadableFile)
     test::TemporaryFolder folder;
     const auto file = folder.path() / "settings.json";
     FileSettingsStore(file).set("value", std::string(100000, 'a'));
+    // The writer says when it has replaced the file twice, and goes on writing.
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
     const pid_t writer = ::fork();
     if (writer == 0) {
+        ::close(started[0]);
         try {
             FileSettingsStore store(file);
-            for (int i = 0;; ++i)
+            for (int i = 1;; ++i) {
                 store.set("value", std::string(100000, static_cast<char>('a' + i % 26)));
+                if (i == 2 && ::write(started[1], "w", 1) != 1)
+                    ::_exit(2);
+            }
         } catch (...) {
         }
         ::_exit(1);
     }
     ASSERT_GT(writer, 0);
-    ::usleep(100000);
+    ::close(started[1]);
+    char signal = 0;
+    ASSERT_EQ(::read(started[0], &signal, 1), 1) << "the writer never got going";
+    ::close(started[0]);
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
     const auto value = FileSettingsStore(file).string("value");

@@ -58,7 +58,7 @@ struct Request {
     }
     std::optional<bool> settled() const
     {
-        test::waitUntil([this] { return answer->has_value(); }, 2s);
+        test::waitUntil([this] { return answer->has_value(); });
         return *answer;
     }
 
@@ -357,12 +357,12 @@ TEST_F(ChatSidebarTest, theWorkingBannerRisesInOnItsSpringAndLeavesTheSameWay)
 {
     sendInIntro("Make it blue");
     EXPECT_LT(banner().presence(), 1) << "it comes in rather than appearing";
-    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 1; }, 5s));
+    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 1; }));
     EXPECT_GT(banner().sizeHint().height(), 40);
     endTurn();
     EXPECT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::none);
     EXPECT_GT(banner().presence(), 0) << "it leaves rather than vanishing";
-    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 0; }, 5s));
+    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 0; }));
     EXPECT_EQ(banner().sizeHint().height(), 0);
     EXPECT_FALSE(banner().stopButton()->isVisible());
 }
@@ -603,7 +603,7 @@ TEST_F(ChatSidebarTest, screenshotOfAWorkingTurnAwayFromTheChat)
     channel().push(AgentEvent::toolUse("Edit", "/p/scenes/intro/Headline.tsx"));
     rig.advance(0ms);
     model().setSidebarTab(SidebarTab::design);
-    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 1; }, 5s));
+    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 1; }));
     settleLayout();
     const QImage shot = test::screenshot(sidebar, "chat-sidebar-working");
     EXPECT_EQ(shot.width(), 360) << "the working banner fits the pane";

@@ -149,7 +149,7 @@ TEST_F(Motion, eachViewMotionRunsOnScreenAndSettlesInItsEndStateOrJumpsThereWhen
         onScreen(widget);
         each.change(widget, true);
         EXPECT_NE(each.progress(widget), each.open) << "it moves rather than jumping";
-        EXPECT_TRUE(test::waitUntil([&] { return each.progress(widget) == each.open; }, 5s));
+        EXPECT_TRUE(test::waitUntil([&] { return each.progress(widget) == each.open; }));
         motion::setReduced(true);
         each.change(widget, false);
         EXPECT_EQ(each.progress(widget), each.closed) << "with motion reduced it takes its place at once";

@@ -215,7 +215,7 @@ TEST_F(ArtDirectionSheet, askTheAgentToFixItRunsTheRepairTurnAndKeepsTheSheetOpe
     ASSERT_TRUE(view->errorBanner().fixButton().isEnabled());
     view->errorBanner().fixButton().click();
     rig.advance(0ms);
-    ASSERT_TRUE(test::waitUntil([this] { return !rig.agents.sentTexts().empty(); }, 2s));
+    ASSERT_TRUE(test::waitUntil([this] { return !rig.agents.sentTexts().empty(); }));
     EXPECT_EQ(rig.agents.sentTexts().back(),
               "art-direction.json can't be read by the app. Rewrite it in the documented format, keeping everything it "
               "says.");
@@ -231,13 +231,13 @@ TEST_F(ArtDirectionSheet, updateScenesToMatchShowsAfterAnEditAndAsksTheAgentThen
     ASSERT_TRUE(view->header().updateButton().isVisible());
     EXPECT_TRUE(view->header().updateButton().isEnabled());
     EXPECT_LT(view->header().updateButton().presence(), 1) << "it grows and fades in on the header's spring";
-    EXPECT_TRUE(test::waitUntil([this] { return view->header().updateButton().presence() == 1; }, 5s));
+    EXPECT_TRUE(test::waitUntil([this] { return view->header().updateButton().presence() == 1; }));
     QSignalSpy dismissed(view.get(), &ArtDirectionView::dismissRequested);
     view->header().updateButton().click();
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_FALSE(model().artDirectionEdited());
     rig.advance(400ms);
-    ASSERT_TRUE(test::waitUntil([this] { return !rig.agents.sentTexts().empty(); }, 2s));
+    ASSERT_TRUE(test::waitUntil([this] { return !rig.agents.sentTexts().empty(); }));
     EXPECT_EQ(rig.agents.sentTexts().back(), std::string(AppModel::restylingMessage));
 }
 
@@ -250,7 +250,7 @@ TEST_F(ArtDirectionSheet, updateScenesToMatchIsDisabledWithoutAnAgentAndDoneClos
     QSignalSpy dismissed(view.get(), &ArtDirectionView::dismissRequested);
     QTest::keyClick(&board().moodField(), Qt::Key_Escape);
     // A button's shortcut shows the press before it clicks.
-    EXPECT_TRUE(test::waitUntil([&] { return dismissed.count() == 1; }, 2s));
+    EXPECT_TRUE(test::waitUntil([&] { return dismissed.count() == 1; }));
 }
 
 TEST_F(ArtDirectionSheet, opensWithNoTextFieldFocusedEvenWhenItsWindowFirstBecomesActive)
@@ -359,7 +359,7 @@ TEST_F(LogoChoice, aFailedCopyKeepsTheOldLogoAndReportsTheError)
     rig.fileChooser->answers.push_back(outside.path() / "logo.png"); // gone before the copy
     const ArtDirection before = *model().artDirection();
     board().chooseLogoButton().click();
-    ASSERT_TRUE(test::waitUntil([this] { return model().historyError().has_value(); }, 2s));
+    ASSERT_TRUE(test::waitUntil([this] { return model().historyError().has_value(); }));
     EXPECT_EQ(test::readFile(project.root() / "assets/logo.png"), "old logo");
     EXPECT_EQ(*model().artDirection(), before);
     ASSERT_EQ(rig.fileChooser->questions.size(), 1u);
@@ -379,7 +379,7 @@ TEST_F(LogoChoice, aChosenPictureIsCopiedDrawnAndRemovedKeepingTheNotes)
     ASSERT_TRUE(red.save(QString::fromStdString((outside.path() / "mark.png").string())));
     rig.fileChooser->answers.push_back(outside.path() / "mark.png");
     board().chooseLogoButton().click();
-    ASSERT_TRUE(test::waitUntil([this] { return model().artDirection()->logo->file == "assets/mark.png"; }, 2s));
+    ASSERT_TRUE(test::waitUntil([this] { return model().artDirection()->logo->file == "assets/mark.png"; }));
     EXPECT_EQ(model().artDirection()->logo->notes, "Drops in");
     EXPECT_TRUE(std::filesystem::exists(project.root() / "assets/mark.png"));
     EXPECT_TRUE(board().logoTile().showsImage());
@@ -476,7 +476,7 @@ TEST_F(ArtDirectionSheet, theBoardShimmersTheSectionsAnImportFills)
             << artDirectionPlan::title(section);
     rig.websiteRead.fail(std::make_exception_ptr(Error("The site couldn't be reached.")));
     ASSERT_TRUE(test::waitUntil(
-        [this] { return std::holds_alternative<WebsiteImport::Failed>(model().websiteImport()->phase); }, 2s));
+        [this] { return std::holds_alternative<WebsiteImport::Failed>(model().websiteImport()->phase); }));
     for (Section section : artDirectionPlan::sections)
         EXPECT_FALSE(board().shimmer(section).isActive()) << artDirectionPlan::title(section);
 }

@@ -47,7 +47,7 @@ protected:
     {
         rig_.fileChooser->answers.push_back(file);
         QTest::mouseClick(field_->replaceButton(), Qt::LeftButton);
-        ASSERT_TRUE(test::waitUntil([&] { return rig_.fileChooser->answers.empty(); }, 2s));
+        ASSERT_TRUE(test::waitUntil([&] { return rig_.fileChooser->answers.empty(); }));
     }
 
     test::ProjectFixture project_;
@@ -66,7 +66,7 @@ TEST_F(AssetFieldOverProject, aPickedPictureIsCopiedIntoTheAssetsFolderAndSet)
     pick(picture("logo.png", Qt::red));
     ASSERT_EQ(rig_.fileChooser->questions.size(), 1u);
     EXPECT_EQ(rig_.fileChooser->questions[0].extensions, AppModel::imageTypes());
-    ASSERT_TRUE(test::waitUntil([&] { return !sets_.isEmpty(); }, 2s));
+    ASSERT_TRUE(test::waitUntil([&] { return !sets_.isEmpty(); }));
     EXPECT_EQ(sets_, QStringList{"assets/logo.png"});
     EXPECT_TRUE(std::filesystem::exists(project_.root() / "assets/logo.png"));
 
@@ -86,7 +86,7 @@ TEST_F(AssetFieldOverProject, anExistingFileOfTheSameNameIsKeptNotReplaced)
 
     make("");
     pick(picture("logo.png", Qt::green));
-    ASSERT_TRUE(test::waitUntil([&] { return !sets_.isEmpty(); }, 2s));
+    ASSERT_TRUE(test::waitUntil([&] { return !sets_.isEmpty(); }));
     EXPECT_EQ(sets_, QStringList{"assets/logo.png"});
     const QImage kept(QString::fromStdString((project_.root() / "assets/logo.png").string()));
     EXPECT_EQ(kept.pixelColor(0, 0), QColor(Qt::blue));
@@ -98,7 +98,7 @@ TEST_F(AssetFieldOverProject, aCopyThatFailsKeepsTheValueAndReportsTheFailure)
     test::writeFile(project_.root() / "assets", "not a folder");
     make("assets/old.png");
     pick(picture("logo.png", Qt::red));
-    EXPECT_TRUE(test::waitUntil([&] { return rig_.model().historyError().has_value(); }, 2s));
+    EXPECT_TRUE(test::waitUntil([&] { return rig_.model().historyError().has_value(); }));
     EXPECT_TRUE(sets_.isEmpty());
     EXPECT_EQ(field_->value(), "assets/old.png");
 }
@@ -107,7 +107,7 @@ TEST_F(AssetFieldOverProject, aCancelledPanelChangesNothing)
 {
     make("assets/old.png");
     QTest::mouseClick(field_->replaceButton(), Qt::LeftButton);
-    EXPECT_TRUE(test::waitUntil([&] { return rig_.fileChooser->questions.size() == 1; }, 2s));
+    EXPECT_TRUE(test::waitUntil([&] { return rig_.fileChooser->questions.size() == 1; }));
     EXPECT_TRUE(sets_.isEmpty());
     EXPECT_FALSE(rig_.model().historyError());
 }

@@ -514,7 +514,7 @@ TEST_F(EasingPickerWindow, aTileSetsItsCurveAndClosesThePopover)
 
     QTest::mouseClick(current, Qt::LeftButton);
     EXPECT_EQ(sets_, std::vector<std::string>{"easeOutCubic"}) << "the current curve is set again";
-    EXPECT_TRUE(test::waitUntil([&] { return picker_->popover() == nullptr; }, 2s));
+    EXPECT_TRUE(test::waitUntil([&] { return picker_->popover() == nullptr; }));
 }
 
 } // namespace
