@@ -3,6 +3,7 @@
 #include "tests/testing/Files.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
