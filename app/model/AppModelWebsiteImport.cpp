@@ -32,10 +32,10 @@ void AppModel::importArtDirection(std::string text)
 {
     const std::optional<QUrl> address = project_ ? WebsiteImporter::url(text) : std::nullopt;
     if (!address) {
-        setWebsiteImport(WebsiteImport{std::move(text), WebsiteImport::Failed{std::string(notAWebAddress)}, {}});
+        setWebsiteImport(WebsiteImport{std::move(text), WebsiteImport::Failed{std::string(notAWebAddress)}, {}, {}});
         return;
     }
-    setWebsiteImport(WebsiteImport{WebsiteImporter::host(*address), WebsiteImport::Reading{}, {}});
+    setWebsiteImport(WebsiteImport{WebsiteImporter::host(*address), WebsiteImport::Reading{}, {}, {}});
     detach(runWebsiteImport(*address, project_->root, opening_, modelAlive_));
 }
 
@@ -64,6 +64,7 @@ QCoro::Task<void> AppModel::runWebsiteImport(QUrl address, std::filesystem::path
     if (websiteImport_) {
         WebsiteImport progress = *websiteImport_;
         progress.summary = importSummary(findings);
+        progress.logoNotSaved = reading->logoNotSaved;
         setWebsiteImport(std::move(progress));
     }
     const ArtDirection base = artDirection_.value_or(ArtDirection{});

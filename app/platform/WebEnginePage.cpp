@@ -55,6 +55,11 @@ void prepareWebEngine()
 {
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // WebRTC would send UDP past the request filter (to a STUN server a scene
+    // names, with this computer's addresses): without a proxy it gets none.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags.append(flags.isEmpty() ? "" : " ").append("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     QWebEngineUrlScheme scheme(ZoetraSchemeHandler::scheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed |

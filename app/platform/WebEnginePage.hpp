@@ -15,7 +15,8 @@ class QWebEngineView;
 namespace zoetra {
 
 /// Registers the `zoetra` scheme with Qt WebEngine and prepares its sandbox
-/// setting; must run before the application object is created.
+/// setting and its browser switches (no WebRTC over UDP); must run before the
+/// application object is created.
 void prepareWebEngine();
 
 /// The Qt WebEngine back end of `WebPage`, for the live preview: a

@@ -1,6 +1,8 @@
 #include "app/website/SvgLogoCleaner.hpp"
 
+#include "app/website/LogoRefusal.hpp"
 #include "app/website/SvgSanitizer.hpp"
+#include "app/website/SvgUseExpansion.hpp"
 #include "kit/media/RunOnWorker.hpp"
 #include "kit/web/ChromiumPage.hpp"
 
@@ -24,22 +26,37 @@ const QString& purifyScript()
     return script;
 }
 
+/// The allow-list's pass and the check of its `use` copies, on a worker.
+QByteArray drawableSvg(const QByteArray& markup)
+{
+    const std::optional<QByteArray> cleaned = SvgSanitizer::sanitize(markup);
+    if (!cleaned)
+        throw LogoRefusal::unreadableSvg();
+    const SvgUseExpansion expansion = SvgUseExpansion::of(*cleaned);
+    if (expansion.circular)
+        throw LogoRefusal::endlessCopies();
+    if (!expansion.isDrawable())
+        throw LogoRefusal::tooManyCopies();
+    return *cleaned;
+}
+
 } // namespace
 
-QCoro::Task<std::optional<QByteArray>> SvgLogoCleaner::clean(QPointer<ChromiumPage> page, QByteArray svg)
+QCoro::Task<QByteArray> SvgLogoCleaner::clean(QPointer<ChromiumPage> page, QByteArray svg)
 {
     if (!page)
-        co_return std::nullopt;
+        throw LogoRefusal::uncheckable();
     const WebPage::Arguments arguments{{QString::fromLatin1("svg"), QString::fromUtf8(svg)}};
     QJsonValue purified;
     try {
         purified = co_await page->runIsolatedScript(purifyScript(), arguments);
     } catch (const std::exception&) {
-        co_return std::nullopt; // the page is gone, stalled or failed the script: no logo rather than an unchecked one
+        // The page is gone, stalled or failed the script: no logo rather than an unchecked one.
+        throw LogoRefusal::uncheckable();
     }
     if (!purified.isString())
-        co_return std::nullopt;
-    auto sanitizing = runOnWorker([markup = purified.toString().toUtf8()] { return SvgSanitizer::sanitize(markup); });
+        throw LogoRefusal::unreadableSvg();
+    auto sanitizing = runOnWorker([markup = purified.toString().toUtf8()] { return drawableSvg(markup); });
     co_return co_await sanitizing;
 }
 

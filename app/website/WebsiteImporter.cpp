@@ -2,6 +2,8 @@
 
 #include "app/website/AddressScope.hpp"
 #include "app/website/HostLookup.hpp"
+#include "app/website/LogoFormat.hpp"
+#include "app/website/LogoRefusal.hpp"
 #include "app/website/SvgLogoCleaner.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/text/TextTrimming.hpp"
@@ -24,7 +26,7 @@ using namespace std::chrono_literals;
 
 /// How long the page may settle (animations, late scripts) after it has loaded.
 constexpr auto settleTime = 1200ms;
-/// An inline SVG logo this long or longer is not kept.
+/// An inline SVG logo longer than this is not kept.
 constexpr qsizetype longestInlineSvg = 399'999;
 /// Downloaded logos smaller than this are placeholders or tracking pixels.
 constexpr qsizetype smallestLogoBytes = 201;
@@ -56,14 +58,12 @@ struct LoadWatch {
     Completion<Done> loaded;
 };
 
-std::string extensionFor(const QUrl& url, const QByteArray& body)
+/// A logo's address as a message shows it: a data address by its kind alone.
+std::string sourceText(const QUrl& url)
 {
-    const QString path = url.path().toLower();
-    for (const char* extension : {"svg", "png", "jpg", "jpeg", "webp", "ico"}) {
-        if (path.endsWith(QLatin1String(extension)))
-            return extension;
-    }
-    return body.startsWith('<') ? "svg" : "png";
+    if (url.scheme() == u"data")
+        return "a data: address";
+    return url.toDisplayString().toStdString();
 }
 
 /// Writes the logo file, making its folder first; why not when it cannot be written.
@@ -202,18 +202,29 @@ QCoro::Task<WebsiteImporter::SavedLogo> WebsiteImporter::saveLogo(RawPage page, 
                                                                    LimitedDownload::Limits limits)
 {
     const std::filesystem::path assets = folder / "assets";
+    // The first logo left out is reported, even when a later candidate stands in for it.
+    std::optional<std::string> leftOut;
+    const auto refuse = [&leftOut](const LogoRefusal& refusal, std::string_view source) {
+        if (!leftOut)
+            leftOut = refusal.sentence(source);
+    };
     // A logo that cannot be written ends the search: the next one would land in the same folder.
-    const auto saved = [&assets](const std::string& name, const QByteArray& bytes) {
+    const auto saved = [&assets, &leftOut](const std::string& name, const QByteArray& bytes) {
         std::optional<std::string> problem = writeLogo(assets / name, bytes);
-        return problem ? SavedLogo{std::nullopt, std::move(problem)} : SavedLogo{"assets/" + name, std::nullopt};
+        return problem ? SavedLogo{std::nullopt, std::move(problem)} : SavedLogo{"assets/" + name, leftOut};
     };
 
     if (page.logoSvg) {
         const QString markup = QString::fromStdString(*page.logoSvg);
-        if (markup.size() <= longestInlineSvg) {
-            const auto cleaned = co_await SvgLogoCleaner::clean(browser, markup.toUtf8());
-            if (cleaned)
-                co_return saved("logo.svg", *cleaned);
+        if (markup.size() > longestInlineSvg) {
+            refuse(LogoRefusal::tooLong(), LogoRefusal::inThePage);
+        } else {
+            try {
+                const QByteArray cleaned = co_await SvgLogoCleaner::clean(browser, markup.toUtf8());
+                co_return saved("logo.svg", cleaned);
+            } catch (const LogoRefusal& refusal) {
+                refuse(refusal, LogoRefusal::inThePage);
+            }
         }
     }
 
@@ -232,15 +243,23 @@ QCoro::Task<WebsiteImporter::SavedLogo> WebsiteImporter::saveLogo(RawPage page, 
         std::optional<QByteArray> body = co_await LimitedDownload::fetch(network, url, limits, mayConnect);
         if (!body || body->size() < smallestLogoBytes)
             continue;
-        const std::string extension = extensionFor(url, *body);
-        if (extension == "svg") {
-            body = co_await SvgLogoCleaner::clean(browser, *body);
-            if (!body)
-                continue;
+        const std::string source = LogoRefusal::at(sourceText(url));
+        const std::optional<std::string_view> extension = logoFormat::extension(*body);
+        if (!extension) {
+            refuse(LogoRefusal::notAnImage(), source);
+            continue;
         }
-        co_return saved("logo." + extension, *body);
+        if (*extension == "svg") {
+            try {
+                body = co_await SvgLogoCleaner::clean(browser, *body);
+            } catch (const LogoRefusal& refusal) {
+                refuse(refusal, source);
+                continue;
+            }
+        }
+        co_return saved("logo." + std::string(*extension), *body);
     }
-    co_return SavedLogo{};
+    co_return SavedLogo{std::nullopt, leftOut};
 }
 
 } // namespace zoetra

@@ -73,7 +73,10 @@ public:
     /// What a read yields.
     struct Reading {
         WebsiteFindings findings;
-        /// Why the site's logo could not be saved, when it could not: the text the user sees.
+        /// Why the site's logo was not saved, when it could not be written or
+        /// was left out (not a real image, or an SVG the cleaner refused): the
+        /// text the user sees. A logo left out is reported even when an icon
+        /// was saved in its place.
         std::optional<std::string> logoNotSaved;
     };
 
@@ -108,7 +111,9 @@ private:
         std::optional<std::string> problem;
     };
 
-    /// Saves the page's logo; an SVG is cleaned with the help of `browser`, the page it came from.
+    /// Saves the page's logo. A download's type is read from its bytes, never
+    /// from its address: only PNG, JPEG, WebP and SVG are kept, and every SVG
+    /// is cleaned with the help of `browser`, the page it came from.
     static QCoro::Task<SavedLogo> saveLogo(RawPage page, QPointer<ChromiumPage> browser, std::filesystem::path folder,
                                            bool siteIsPublic, LimitedDownload::Limits limits);
 

@@ -117,7 +117,9 @@ const logoRoot = document.querySelector([
   'header [class*=logo i]', 'nav [class*=logo i]', 'a[class*=logo i]', '[id*=logo i]',
   'header a[href="/"]', 'a[aria-label*=home i]', 'header a:first-of-type',
 ].join(', '));
-const rootImage = logoRoot && (logoRoot.localName === 'img' ? logoRoot : logoRoot.querySelector('img'));
+// A picture inside an SVG (HTML in its foreignObject) is part of that drawing, never the logo itself.
+const ownImage = (root) => Array.from(root.querySelectorAll('img')).find((image) => !image.closest('svg')) || null;
+const rootImage = logoRoot && (logoRoot.localName === 'img' ? logoRoot : ownImage(logoRoot));
 const rootSvg = logoRoot && (logoRoot.localName === 'svg' ? logoRoot : logoRoot.querySelector('svg'));
 const logoImageElement = rootImage ||
   (rootSvg ? null : document.querySelector('header img[alt*=logo i], img[alt$=logo i], img[src*="/logo" i]'));

@@ -274,6 +274,7 @@ void ChildProcess::start()
         .standardOutput = output.write,
         .standardError = error.write,
         .newSession = spec_.newSession,
+        .addressSpaceLimit = spec_.addressSpaceLimit ? static_cast<rlim_t>(*spec_.addressSpaceLimit) : RLIM_INFINITY,
     };
     for (const Descriptor& copy : handed)
         plan.inherited.push_back(copy.fd);

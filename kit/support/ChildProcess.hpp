@@ -51,6 +51,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -89,6 +90,10 @@ struct ProcessSpec {
     /// them here, whether or not the child started; destruction does when
     /// `start()` never ran. The child inherits no other descriptor of this process.
     std::vector<int> inheritedDescriptors{};
+    /// The most virtual memory, in bytes, the child (and each process it starts)
+    /// may map; past it its allocations fail, and most programs end at once.
+    /// Absent: no limit but the application's own.
+    std::optional<std::uint64_t> addressSpaceLimit{};
 };
 
 /// How a child ended.

@@ -69,6 +69,11 @@ void placeDescriptor(int from, int to, int report)
 
     if (plan.workingDirectory && ::chdir(plan.workingDirectory) != 0)
         failChild(report);
+    if (plan.addressSpaceLimit != RLIM_INFINITY) {
+        const rlimit limit{plan.addressSpaceLimit, plan.addressSpaceLimit};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            failChild(report);
+    }
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

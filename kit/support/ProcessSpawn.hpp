@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <vector>
@@ -23,6 +24,9 @@ struct SpawnPlan {
     std::vector<int> inherited{};
     /// Leads a new session (and group) instead of a new group in ours.
     bool newSession = false;
+    /// The most virtual memory it (and each process it starts) may map, in
+    /// bytes (RLIMIT_AS): past it, its allocations fail.
+    rlim_t addressSpaceLimit = RLIM_INFINITY;
 };
 
 /// The new process's id, or the errno value that kept it from running.

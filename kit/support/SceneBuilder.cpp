@@ -105,6 +105,27 @@ std::shared_ptr<OperationQueue> queueFor(const fs::path& output)
 }
 
 
+/// Whether esbuild ended because an allocation failed: the Go runtime then
+/// ends with status 2 and a fatal error about memory.
+bool ranOutOfMemory(const ProcessOutput& run)
+{
+    const std::string& report = run.standardError;
+    return run.status == 2 && report.find("fatal error: ") != std::string::npos &&
+           (report.find("out of memory") != std::string::npos ||
+            report.find("failed to reserve") != std::string::npos ||
+            report.find("cannot allocate memory") != std::string::npos);
+}
+
+/// The one error of a failed build: esbuild's own report, or why it was stopped.
+std::string buildError(const ProcessOutput& run)
+{
+    if (run.timedOut)
+        return std::string(SceneBuilder::tookTooLong);
+    if (ranOutOfMemory(run))
+        return std::string(SceneBuilder::usedTooMuchMemory);
+    return trimmingWhitespace(run.standardError);
+}
+
 } // namespace
 
 fs::path SceneBuilder::defaultExecutable()
@@ -170,6 +191,7 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     const fs::path root = fs::absolute(projectRoot);
     const fs::path esbuild = esbuild_;
     const std::chrono::milliseconds timeLimit = timeLimit_;
+    const std::uint64_t memoryLimit = memoryLimit_;
     const fs::path folder = buildFolder(root);
     const fs::path entry = folder / (sceneId + ".entry.ts");
     const fs::path output = folder / (sceneId + ".mjs");
@@ -183,7 +205,10 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     writeFileAtomically(entry, entrySourceIn(sceneId, root));
     // esbuild writes next to the module, which is then replaced whole.
     const fs::path partial = folder / temporaryName::make(".mjs");
-    ProcessSpec command{.executable = esbuild, .arguments = arguments(entry, partial), .workingDirectory = root};
+    ProcessSpec command{.executable = esbuild,
+                        .arguments = arguments(entry, partial),
+                        .workingDirectory = root,
+                        .addressSpaceLimit = memoryLimit};
 
     const auto started = std::chrono::steady_clock::now();
     const ProcessOutput run = co_await ProcessRunner::run(std::move(command), timeLimit);
@@ -192,7 +217,7 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     std::error_code error;
     if (run.status != 0 || run.timedOut) {
         fs::remove(partial, error);
-        result.errors.push_back(run.timedOut ? std::string(tookTooLong) : trimmingWhitespace(run.standardError));
+        result.errors.push_back(buildError(run));
         co_return result;
     }
     if (::rename(partial.c_str(), output.c_str()) != 0) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -38,9 +39,17 @@ public:
     static constexpr std::chrono::milliseconds defaultTimeLimit{30'000};
     /// The one error of a build stopped by the time limit.
     static constexpr std::string_view tookTooLong = "The build took too long";
+    /// How much virtual memory one build may map: reading /dev/zero fills it
+    /// in a second, where the time limit alone let esbuild reach several
+    /// gigabytes. Go maps about 0.7 GiB before it runs at all; the rest leaves
+    /// a scene's bundle (images inlined as data addresses included) ample room.
+    static constexpr std::uint64_t defaultMemoryLimit = std::uint64_t{2} << 30;
+    /// The one error of a build stopped by the memory limit.
+    static constexpr std::string_view usedTooMuchMemory = "The build used too much memory";
 
-    explicit SceneBuilder(std::filesystem::path esbuild, std::chrono::milliseconds timeLimit = defaultTimeLimit)
-        : esbuild_(std::move(esbuild)), timeLimit_(timeLimit)
+    explicit SceneBuilder(std::filesystem::path esbuild, std::chrono::milliseconds timeLimit = defaultTimeLimit,
+                          std::uint64_t memoryLimit = defaultMemoryLimit)
+        : esbuild_(std::move(esbuild)), timeLimit_(timeLimit), memoryLimit_(memoryLimit)
     {
     }
 
@@ -53,7 +62,8 @@ public:
     /// Writes the scene's entry module and runs esbuild on it. Fails when the
     /// scene id is not a plain folder name, the build folder or entry can't be
     /// written, or esbuild can't be started (ProcessLaunchError); an esbuild
-    /// that reports errors or runs out of time gives a result with `errors` instead. `projectRoot`
+    /// that reports errors, runs out of time or out of memory gives a result
+    /// with `errors` instead. `projectRoot`
     /// is the project's folder.
     QCoro::Task<BuildResult> build(std::string sceneId, std::filesystem::path projectRoot) const override;
 
@@ -71,6 +81,7 @@ public:
 private:
     std::filesystem::path esbuild_;
     std::chrono::milliseconds timeLimit_;
+    std::uint64_t memoryLimit_;
 };
 
 } // namespace zoetra

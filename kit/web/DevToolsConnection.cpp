@@ -123,6 +123,9 @@ QStringList DevToolsConnection::browserArguments(const Options& options, const Q
         QStringLiteral("--force-color-profile=srgb"),
         QStringLiteral("--hide-scrollbars"),
         QStringLiteral("--mute-audio"),
+        // WebRTC would send UDP past every request filter (to a STUN server a
+        // page names, with this computer's addresses): without a proxy it gets none.
+        QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp"),
     };
     if (options.beginFrameControl)
         arguments << QStringLiteral("--enable-begin-frame-control") << QStringLiteral("--deterministic-mode");

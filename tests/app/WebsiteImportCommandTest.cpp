@@ -91,6 +91,26 @@ TEST(WebsiteImportCommandTest, importWebsiteWithoutAgentPrintsTheArtDirectionAnd
     EXPECT_FALSE(std::filesystem::exists(project.path() / "art-direction.json"));
 }
 
+TEST(WebsiteImportCommandTest, aLogoLeftOutIsReportedOnStandardErrorAndTheImportStillSucceeds)
+{
+    test::FixtureSite site;
+    site.page("/", R"(<html><head><title>Moss</title></head>
+<body><header><a class="logo" href="/"><img src="/files/logo.png" alt="Moss"></a></header><h1>Calm software</h1></body></html>)");
+    site.file("/files/logo.png", QByteArray("GIF89a") + QByteArray(300, '\1'), "image/png");
+    test::TemporaryFolder project;
+
+    const ProgramRun run = runProgram({"--no-agent", "--import-website", QString::fromStdString(site.address()),
+                                       QString::fromStdString(project.path().string())});
+    ASSERT_EQ(run.status, 0) << run.error;
+    const std::string leftOut = "The logo at " + site.address("/files/logo.png") +
+                                " was left out: it is not a PNG, JPEG, WebP or SVG image.\n";
+    ASSERT_GE(run.error.size(), leftOut.size()) << run.error;
+    EXPECT_EQ(run.error.substr(run.error.size() - leftOut.size()), leftOut);
+    const std::optional<ArtDirection::Logo> logo = ArtDirection::parse(run.out).logo;
+    EXPECT_FALSE(logo && logo->file) << "no logo file is named";
+    EXPECT_TRUE(std::filesystem::is_empty(project.path()));
+}
+
 TEST(WebsiteImportCommandTest, importWebsiteFailureWritesTheErrorTextAndExitsWithOne)
 {
     test::TemporaryFolder project;

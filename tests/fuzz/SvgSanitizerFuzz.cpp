@@ -5,6 +5,7 @@
 // byte for byte when cleaned again. Seeds: tests/fuzz/corpus/svg/.
 #include "app/website/SvgAllowList.hpp"
 #include "app/website/SvgSanitizer.hpp"
+#include "app/website/SvgUseExpansion.hpp"
 #include "fuzz/FuzzTarget.hpp"
 
 #include <QXmlStreamReader>
@@ -58,6 +59,9 @@ void sanitizeSvg(std::string_view input)
         return;
     check(holdsOnlyTheAllowList(*cleaned), "only well-formed, allow-listed SVG is kept:\n" + cleaned->toStdString());
     check(SvgSanitizer::sanitize(*cleaned) == cleaned, "cleaning a cleaned logo changes nothing:\n" + cleaned->toStdString());
+    const SvgUseExpansion expansion = SvgUseExpansion::of(*cleaned);
+    check(expansion.circular || (expansion.elements >= 1 && expansion.elements <= SvgUseExpansion::mostElements + 1),
+          "a cleaned logo expands to at least its root and its count stops past the bound:\n" + cleaned->toStdString());
 }
 
 const Registration svg{{"svg", "svg", sanitizeSvg}};

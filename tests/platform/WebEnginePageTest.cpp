@@ -4,6 +4,7 @@
 #include "testing/Files.hpp"
 #include "testing/FixtureSite.hpp"
 #include "testing/OutsideProbe.hpp"
+#include "testing/PeerConnectionProbe.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
@@ -97,6 +98,37 @@ window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready' });
         const QJsonValue answers = test::runTask(
             page.runScript("alert('one'); const confirmed = confirm('two'); return [confirmed, prompt('three', 'default')];"));
         EXPECT_EQ(answers.toArray(), (QJsonArray{false, QJsonValue()}));
+    }
+}
+
+// WebRTC talks UDP past the request filter: to a STUN server it names, a
+// scene in the preview would send the computer's addresses out.
+TEST(WebEnginePage, sendsNoWebRtcTrafficOverUdp)
+{
+    ASSERT_TRUE(webEnginePrepared);
+    test::TemporaryFolder folder;
+    writeFile(folder.path() / "web/page.html", R"(<!doctype html><html><body><script>
+window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready' });
+</script></body></html>)");
+    struct Case {
+        const char* name;
+        QUrl address;
+        bool ownWebFolder;
+    };
+    const Case cases[] = {{"a page of the scheme", QUrl("zoetra://app/web/page.html"), true},
+                          {"the player", ZoetraSchemeHandler::playerPage(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StunTrap stun;
+        WebEnginePage page(Qt::white);
+        if (c.ownWebFolder)
+            page.schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
+        QJsonArray messages;
+        QObject::connect(&page, &WebPage::messageReceived, [&](const QJsonValue& body) { messages.append(body); });
+        test::runTask(page.load(c.address));
+        ASSERT_TRUE(test::waitUntil([&messages] { return !messages.isEmpty(); }));
+        test::runTask(page.runScript(test::peerConnectionProbe, {{"server", stun.server()}}));
+        EXPECT_FALSE(stun.reached());
     }
 }
 

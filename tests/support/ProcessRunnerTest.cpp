@@ -92,6 +92,33 @@ TEST(ProcessRunner, EnvironmentIsInheritedWhenAbsentAndExactWhenGiven)
     qunsetenv("ZOETRA_RUNNER_PROBE");
 }
 
+TEST(ProcessRunner, AnAddressSpaceLimitBindsTheChildAndEveryProcessItStarts)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::uint64_t> limit;
+        const char* reported; ///< by the child (soft, hard) and by a grandchild, in KiB
+    };
+    const Case cases[] = {
+        {"no limit", std::nullopt, "unlimited unlimited unlimited\n"},
+        {"one GiB", std::uint64_t{1} << 30, "1048576 1048576 1048576\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessSpec spec = shell("echo $(ulimit -Sv) $(ulimit -Hv) $(/bin/sh -c 'ulimit -Sv')");
+        spec.addressSpaceLimit = c.limit;
+        EXPECT_EQ(runTask(ProcessRunner::run(std::move(spec))).standardOutput, c.reported);
+    }
+    // Past the limit allocations fail: the shell cannot hold a string of 100 MB in 64 MiB.
+    const auto holdsBigString = [](std::optional<std::uint64_t> limit) {
+        ProcessSpec spec = shell("big=$(head -c 100000000 /dev/zero | tr '\\0' x); echo ${#big}");
+        spec.addressSpaceLimit = limit;
+        return runTask(ProcessRunner::run(std::move(spec))).standardOutput == "100000000\n";
+    };
+    EXPECT_TRUE(holdsBigString(std::nullopt));
+    EXPECT_FALSE(holdsBigString(std::uint64_t{64} << 20));
+}
+
 TEST(ProcessRunner, AChildStartedInAFolderFindsItInPwdAndHasNoOldPwd)
 {
     test::TemporaryFolder folder;

@@ -168,17 +168,28 @@ TEST_F(SceneBuilderTest, BuildsAModuleThatImportsOnlyTheRuntimesExternals)
 }
 
 // A scene that imports a source that never ends would hold its build (and
-// every render waiting for it) for ever, and reading /dev/zero also eats memory.
-TEST_F(SceneBuilderTest, ABuildThatNeverEndsIsStoppedAtTheTimeLimit)
+// every render waiting for it) for ever; reading /dev/zero also eats memory,
+// gigabytes of it before any time limit ends it.
+TEST_F(SceneBuilderTest, ABuildThatNeverEndsIsStoppedAtTheTimeOrMemoryLimit)
 {
     write("scenes/zero/Zero.tsx", "import zero from '/dev/zero';\nexport const z = zero;\n");
     fs::create_directories(folder.path() / "scenes/fifo");
     ASSERT_EQ(::mkfifo((folder.path() / "scenes/fifo/Feed.ts").c_str(), 0600), 0);
-    const SceneBuilder limited(ZoetraResources::esbuild(), 2s);
-    for (const std::string scene : {"zero", "fifo"}) {
-        SCOPED_TRACE(scene);
-        const BuildResult result = runTask(limited.build(scene, project.root));
-        EXPECT_EQ(result.errors, std::vector<std::string>{"The build took too long"});
+    struct Case {
+        const char* scene;
+        std::chrono::milliseconds timeLimit;
+        const char* error;
+    };
+    // /dev/zero gets a time limit it never reaches, so that only the memory limit can stop it.
+    const Case cases[] = {
+        {"zero", 120s, "The build used too much memory"},
+        {"fifo", 2s, "The build took too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const SceneBuilder limited(ZoetraResources::esbuild(), c.timeLimit);
+        const BuildResult result = runTask(limited.build(c.scene, project.root));
+        EXPECT_EQ(result.errors, std::vector<std::string>{c.error});
         EXPECT_FALSE(fs::exists(result.output));
         for (const auto& entry : fs::directory_iterator(folder.path() / ".zoetra/build"))
             EXPECT_FALSE(temporaryName::owner(entry.path().filename().string())) << entry.path();

@@ -5,6 +5,7 @@
 #include "testing/Files.hpp"
 #include "testing/FixtureSite.hpp"
 #include "testing/OutsideProbe.hpp"
+#include "testing/PeerConnectionProbe.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
@@ -218,6 +219,25 @@ TEST_F(ChromiumPageTest, aContainedPageReachesNothingOutsideTheSchemeUnlessItMay
         }
         // The page's own files are still served.
         EXPECT_EQ(test::runTask(page->runScript("return (await import('/project/colour.mjs')).colourAt(2)")), "rgb(0, 0, 255)");
+        messages = {};
+    }
+}
+
+// WebRTC talks UDP past every request filter: to a STUN server it names, a
+// page would send its addresses out of the renderer, the thumbnails or the website reader.
+TEST_F(ChromiumPageTest, noPageSendsWebRtcTrafficOverUdp)
+{
+    struct Case {
+        const char* name;
+        bool capture;
+        bool outsideRequests;
+    };
+    for (const Case c : {Case{"contained", false, false}, Case{"capturing", true, false}, Case{"website reader", false, true}}) {
+        SCOPED_TRACE(c.name);
+        test::StunTrap stun;
+        auto page = openPage(c.capture, c.outsideRequests);
+        test::runTask(page->runScript(test::peerConnectionProbe, {{"server", stun.server()}}));
+        EXPECT_FALSE(stun.reached());
         messages = {};
     }
 }

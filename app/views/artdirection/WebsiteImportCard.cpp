@@ -73,6 +73,14 @@ QWidget* importStepRow(const websiteImportPlan::Step& step)
     return row;
 }
 
+/// A message under the title, wrapped to the card's width.
+QLabel* wrappedNote(const std::string& text)
+{
+    QLabel* note = plainLabel(brand::systemFont(12), semantic::secondaryText(), QString::fromStdString(text));
+    note->setWordWrap(true);
+    return note;
+}
+
 } // namespace
 
 WebsiteImportCard::WebsiteImportCard(AppModel& model, QWidget* parent)
@@ -128,15 +136,15 @@ void WebsiteImportCard::rebuildBody()
         delete widget;
     bodyWidgets_.clear();
     if (const std::optional<std::string> failure = websiteImportPlan::failure(state_)) {
-        QLabel* message = plainLabel(brand::systemFont(12), semantic::secondaryText(), QString::fromStdString(*failure));
-        message->setWordWrap(true);
-        bodyWidgets_.push_back(message);
+        bodyWidgets_.push_back(wrappedNote(*failure));
     } else {
         const std::optional<AgentChoice::Option> agent = model_.agents().selected();
         const std::optional<std::string> agentName =
             agent ? std::optional<std::string>(agent->harness->name()) : std::nullopt;
         for (const websiteImportPlan::Step& step : websiteImportPlan::steps(state_, agentName))
             bodyWidgets_.push_back(importStepRow(step));
+        if (state_.logoNotSaved)
+            bodyWidgets_.push_back(wrappedNote(*state_.logoNotSaved));
     }
     for (QWidget* widget : bodyWidgets_)
         body_->addWidget(widget);

@@ -128,6 +128,16 @@ TEST(WebsiteImport, withoutAnAgentTheSiteIsWrittenAndTheImportIsDone)
     EXPECT_EQ(imports.file(), expected.encoded());
 }
 
+TEST(WebsiteImport, whyTheLogoWasNotSavedIsShownWithWhatWasFound)
+{
+    WebsiteImports imports(false);
+    imports.model().importArtDirection("brand.example");
+    const std::string leftOut = "The logo at https://brand.example/logo.png was left out: it is not a PNG, JPEG, WebP or SVG image.";
+    imports.rig.websiteRead.resolve({site(2, {}, false), leftOut});
+    imports.rig.advance(10ms);
+    EXPECT_EQ(imports.model().websiteImport(), (Import{"brand.example", Import::Done{}, "2 colours", leftOut}));
+}
+
 TEST(WebsiteImport, aFailedReadOrAgentIsShownAsSuch)
 {
     {

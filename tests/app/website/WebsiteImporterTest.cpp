@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -52,8 +53,23 @@ class WebsiteImporterTest : public ::testing::Test {
 protected:
     WebsiteFindings read(const std::string& path, WebsiteImporter::Limits limits = {})
     {
+        return reading(path, limits).findings;
+    }
+
+    WebsiteImporter::Reading reading(const std::string& path, WebsiteImporter::Limits limits = {})
+    {
         WebsiteImporter importer(limits);
-        return test::runTask(importer.read(QUrl(QString::fromStdString(site.address(path))), project.path())).findings;
+        return test::runTask(importer.read(QUrl(QString::fromStdString(site.address(path))), project.path()));
+    }
+
+    /// The files in the project's assets folder.
+    std::set<std::string> assets() const
+    {
+        std::set<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(project.path() / "assets", error))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     std::string failureOf(const std::string& address, WebsiteImporter::Limits limits)
@@ -151,7 +167,7 @@ TEST_F(WebsiteImporterTest, downloadsTheFirstUsableLogoSkippingMissingTinyAndLoc
     test::TemporaryFolder local;
     std::ofstream(local.path() / "secret.png") << std::string(500, 's');
     const std::string localFile = "file://" + (local.path() / "secret.png").string();
-    const QByteArray icon(300, '\x89');
+    const QByteArray icon = QByteArray("\x89PNG\r\n\x1A\n") + QByteArray(300, '\x89');
     site.page("/", R"(<!doctype html><html><head><meta property="og:site_name" content="  Orbit Labs ">
 <link rel="icon" href="/files/icon.PNG?v=2" sizes="16x16">
 <link rel="icon" href="/files/tiny.png" sizes="180x180">
@@ -216,6 +232,115 @@ TEST_F(WebsiteImporterTest, anSvgLogoPassesDOMPurifyInThePageBeforeItIsSaved)
     // document.cookie is dropped.
     EXPECT_EQ(logo, R"(<svg xmlns="http://www.w3.org/2000/svg">)" + drawing.substr(0, drawing.find("<use")) +
                         R"(<use x="5" href="#r"/><text>Brand</text><rect width="10" height="10" fill="#123456"/></svg>)");
+}
+
+TEST_F(WebsiteImporterTest, aDownloadedLogoIsKeptForWhatItsBytesAreWhateverItsName)
+{
+    const std::string scriptedSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)"
+                                    R"(<script>parent.location = "https://x.example/"</script>)" +
+                                    std::string(220, ' ') + R"(<circle r="4" fill="#123456"/></svg>)";
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n") + QByteArray(300, '\1');
+    const QByteArray gif = QByteArray("GIF89a") + QByteArray(300, '\1');
+    const std::string html = "<!doctype html><html><body><p>Not found, but here is our shop.</p>" +
+                             std::string(220, ' ') + "</body></html>";
+    struct Case {
+        const char* name;
+        std::string path;
+        QByteArray body;
+        std::set<std::string> assets;
+        std::string kept; ///< in the saved file
+        std::optional<std::string> leftOut; ///< why, after "The logo at <address> was left out: "
+    };
+    const Case cases[] = {
+        {"an svg with a script named .png", "/files/logo.png", QByteArray::fromStdString(scriptedSvg), {"logo.svg"},
+         R"(<circle r="4" fill="#123456"/>)", std::nullopt},
+        {"a png named .jpg", "/files/logo.jpg", png, {"logo.png"}, png.toStdString(), std::nullopt},
+        {"a gif named .png", "/files/logo.png", gif, {}, "", "it is not a PNG, JPEG, WebP or SVG image."},
+        {"a web page named .svg", "/files/logo.svg", QByteArray::fromStdString(html), {}, "",
+         "it is not a readable SVG drawing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(project.path() / "assets");
+        site.answers.clear();
+        site.page("/", "<html><head><title>Brand</title></head><body><header><a class=\"site-logo\" href=\"/\"><img src=\"" +
+                           c.path + "\" alt=\"Brand\"></a></header></body></html>");
+        site.file(c.path, c.body, "image/png");
+
+        const WebsiteImporter::Reading result = reading("/");
+        EXPECT_EQ(assets(), c.assets);
+        EXPECT_EQ(result.findings.logoFile,
+                  c.assets.empty() ? std::nullopt : std::optional("assets/" + *c.assets.begin()));
+        EXPECT_EQ(result.logoNotSaved,
+                  c.leftOut ? std::optional("The logo at " + site.address(c.path) + " was left out: " + *c.leftOut)
+                            : std::nullopt);
+        for (const std::string& name : assets()) {
+            const std::string saved = readFile(project.path() / "assets" / name);
+            EXPECT_NE(saved.find(c.kept), std::string::npos) << saved;
+            EXPECT_EQ(saved.find("script"), std::string::npos) << saved;
+        }
+    }
+}
+
+// The logo's own drawing and text stay, wherever the logo comes from, and
+// everything that runs, loads or reaches outside goes.
+TEST_F(WebsiteImporterTest, aLogoWithHostilePartsKeepsItsDrawingAndText)
+{
+    const std::string outside = test::closedPortAddress() + "/";
+    const std::string hostile = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 100 40" width="100" height="40">)"
+                                R"(<style>.a { fill: \75 rl()" + outside + R"(a) } @\69mport ")" + outside + R"(b.css";</style>)"
+                                R"(<foreignObject width="10" height="10"><iframe xmlns="http://www.w3.org/1999/xhtml" src=")" + outside + R"(frame"></iframe>)"
+                                R"(<img xmlns="http://www.w3.org/1999/xhtml" src=")" + outside + R"(bait.png"/></foreignObject>)"
+                                R"(<rect id="mark" width="10" height="10" fill="#FF3300"><set attributeName="href" to="javascript:parent.stolen = 1"/></rect>)"
+                                R"(<image href=")" + outside + R"(tracker.png" width="1" height="1"/><image xlink:href=")" + outside + R"(tracker.png"/>)"
+                                R"(<use href="#mark" x="20"/><text x="40" y="30" fill="#123456">Acme</text></svg>)";
+    struct Case {
+        const char* name;
+        std::string page;
+    };
+    const Case cases[] = {
+        {"drawn in the page", "<html><body><header><a class=\"logo\" href=\"/\">" + hostile + "</a></header></body></html>"},
+        {"downloaded", R"(<html><body><header><a class="logo" href="/"><img src="/files/logo.svg"></a></header></body></html>)"},
+    };
+    site.file("/files/logo.svg", QByteArray::fromStdString(hostile), "image/svg+xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(project.path() / "assets");
+        site.page("/", c.page);
+        const WebsiteImporter::Reading result = reading("/");
+        EXPECT_EQ(result.logoNotSaved, std::nullopt);
+        ASSERT_EQ(result.findings.logoFile, "assets/logo.svg");
+        const std::string logo = readFile(project.path() / "assets/logo.svg");
+        for (const char* kept : {R"(<rect id="mark" width="10" height="10" fill="#FF3300"/>)", R"(<use x="20" href="#mark"/>)",
+                                 R"(<text x="40" y="30" fill="#123456">Acme</text>)"})
+            EXPECT_NE(logo.find(kept), std::string::npos) << kept << " not in " << logo;
+        for (const char* gone : {"style", "mport", "foreignObject", "iframe", "img", "set", "javascript", "image", "127.0.0.1"})
+            EXPECT_EQ(logo.find(gone), std::string::npos) << gone << " in " << logo;
+    }
+}
+
+// Ten groups, each drawing ten copies of the one before: under 2 KB of
+// markup that a page would have to expand to ten billion paths.
+TEST_F(WebsiteImporterTest, aLogoThatCopiesItsShapesPastTheBoundsIsLeftOutAndSaidSo)
+{
+    std::string laughs = R"(<svg xmlns="http://www.w3.org/2000/svg"><defs><path id="l0" d="M0 0h1v1z"/>)";
+    for (int level = 1; level <= 10; ++level) {
+        laughs += "<g id=\"l" + std::to_string(level) + "\">";
+        for (int copy = 0; copy < 10; ++copy)
+            laughs += "<use href=\"#l" + std::to_string(level - 1) + "\"/>";
+        laughs += "</g>";
+    }
+    laughs += R"(</defs><use href="#l10"/></svg>)";
+    // As an icon, not as a picture on the page: the page would try to draw it itself.
+    site.page("/", R"(<html><head><title>Laughs</title><link rel="icon" href="/files/laughs.svg"></head>
+<body><h1>Words only</h1></body></html>)");
+    site.file("/files/laughs.svg", QByteArray::fromStdString(laughs), "image/svg+xml");
+
+    const WebsiteImporter::Reading result = reading("/");
+    EXPECT_EQ(result.findings.logoFile, std::nullopt);
+    EXPECT_EQ(result.logoNotSaved, "The logo at " + site.address("/files/laughs.svg") +
+                                       " was left out: its SVG copies its shapes too deeply or too often to be drawn.");
+    EXPECT_TRUE(std::filesystem::is_empty(project.path()));
 }
 
 TEST_F(WebsiteImporterTest, failuresToOpenAndStalledLoadsEndWithinTheirLimits)

@@ -41,6 +41,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace zoetra {
@@ -435,6 +436,14 @@ TEST_F(ArtDirectionSheet, theImportCardFollowsTheModelAndHidesTheWebsiteSection)
     EXPECT_EQ(view->importCard().title(), "Importing acme.com");
     EXPECT_FALSE(view->importCard().closeButton().isVisible());
     EXPECT_FALSE(view->startingPoint().websiteSection().isVisible());
+
+    const std::string leftOut = "The logo drawn in the page was left out: its SVG copies a shape into itself.";
+    model().setWebsiteImport(WebsiteImport{"acme.com", WebsiteImport::Done{}, "3 colours", leftOut});
+    settle();
+    const QList<QLabel*> labels = view->importCard().findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&leftOut](const QLabel* label) {
+        return label->isVisible() && label->text().toStdString() == leftOut;
+    })) << "the card says why the logo is missing";
 
     model().setWebsiteImport(WebsiteImport{"acme", WebsiteImport::Failed{"That doesn't look like a web address."}, {}});
     settle();
