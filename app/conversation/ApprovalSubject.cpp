@@ -25,6 +25,18 @@ const std::string* stringMember(const JSONValue& input, std::string_view name)
     return member && member->isString() ? &member->asString() : nullptr;
 }
 
+/// "name: value" per member, in key order; texts as they are, other values as JSON.
+std::string memberLines(const JSONValue::Object& members)
+{
+    std::string lines;
+    for (const auto& [name, value] : members) {
+        if (!lines.empty())
+            lines += '\n';
+        lines += name + ": " + (value.isString() ? value.asString() : value.encoded());
+    }
+    return lines;
+}
+
 } // namespace
 
 ApprovalSubject ApprovalSubject::of(const std::string& tool, const JSONValue& input,
@@ -35,9 +47,11 @@ ApprovalSubject ApprovalSubject::of(const std::string& tool, const JSONValue& in
         return {tool + ":" + std::string(program), *command, isCompoundCommand(*command),
                 program == "curl" && !isPlainCurlDownload(*command, projectRoot)};
     }
-    for (const std::string_view shown : {"url", "file_path"})
+    for (const std::string_view shown : {"url", "file_path", "notebook_path", "path"})
         if (const std::string* text = stringMember(input, shown))
             return {tool, *text, false, false};
+    if (input.isObject() && !input.asObject().empty())
+        return {tool, memberLines(input.asObject()), false, false};
     return {tool, tool, false, false};
 }
 

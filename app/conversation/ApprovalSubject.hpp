@@ -19,8 +19,10 @@ struct ApprovalSubject {
     /// and the command's first space-separated word ("Bash:git"; "Bash:" for a
     /// blank command). Otherwise the tool's name.
     std::string key;
-    /// The whole command line; else the input's "url", else its "file_path"
-    /// (when a string); else the tool's name.
+    /// The whole command line; else the input's "url", "file_path",
+    /// "notebook_path" or "path" (the first that is a string); else, for an
+    /// input with members, one "name: value" line per member (what another
+    /// server's tool is about is in them); else the tool's name.
     std::string summary;
     /// The command line does more than run one program: see `isCompoundCommand`.
     bool compoundCommand = false;
