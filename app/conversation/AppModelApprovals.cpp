@@ -10,7 +10,8 @@ namespace zoetra {
 
 QCoro::Task<bool> AppModel::requestApproval(std::string tool, JSONValue input, std::optional<std::string> scope)
 {
-    const ApprovalSubject subject = ApprovalSubject::of(tool, input);
+    const ApprovalSubject subject =
+        ApprovalSubject::of(tool, input, project_ ? std::optional(project_->root) : std::nullopt);
     if (subject.isAllowedBy(*permissions_))
         co_return true;
     const Completion<bool> answer = queueApproval(std::move(tool), subject, std::move(scope));

@@ -85,13 +85,17 @@ std::string seamVerdict(double fraction)
 
 // ---- Render jobs: they run on the render queue, over its renderer ----
 
+/// Stops between frames (`TaskCancelled`) once the caller has hung up.
 QCoro::Task<std::vector<QImage>> framesAt(FrameRenderer* renderer, Project project, std::string sceneId,
-                                          std::vector<double> times)
+                                          std::vector<double> times, std::optional<TaskGuard> caller)
 {
     co_await renderer->load(project, sceneId, true);
     std::vector<QImage> frames;
-    for (const double t : times)
+    for (const double t : times) {
+        if (caller)
+            caller->check();
         frames.push_back(co_await renderer->capture(t));
+    }
     co_return frames;
 }
 
@@ -133,9 +137,9 @@ QCoro::Task<ToolOutput> renderFrameTool(SharedState state, JSONValue arguments, 
     const ResolvedScene& scene = call.scene;
     const double t = clampedTime(scene, toolArguments::number(arguments, "t").value_or(0));
     const RenderQueue::Job<std::vector<QImage>> job = [project = call.project, id = scene.sceneId, t](FrameRenderer* renderer) {
-        return framesAt(renderer, project, id, {t});
+        return framesAt(renderer, project, id, {t}, std::nullopt);
     };
-    const std::vector<QImage> frames = co_await state->renders.run(call.project, job);
+    const std::vector<QImage> frames = co_await state->renders.runForCall(context.caller, call.project, job);
     const std::string text = scene.sceneId + " at " + seconds(t) + "s (frame " +
                              numbers::integer(toolArguments::frameNumber(scene, t)) + ", " +
                              numbers::integer(scene.width) + "\u00D7" + numbers::integer(scene.height) + ")";
@@ -146,11 +150,11 @@ QCoro::Task<ToolOutput> renderStripTool(SharedState state, JSONValue arguments, 
 {
     const CallScene call = co_await state->sceneOfCall(arguments, context);
     const std::vector<double> times = toolArguments::stripTimes(call.scene, arguments);
-    const RenderQueue::Job<std::vector<QImage>> job = [project = call.project, id = call.scene.sceneId,
-                                                       times](FrameRenderer* renderer) {
-        return framesAt(renderer, project, id, times);
+    const RenderQueue::Job<std::vector<QImage>> job = [project = call.project, id = call.scene.sceneId, times,
+                                                       caller = context.caller](FrameRenderer* renderer) {
+        return framesAt(renderer, project, id, times, caller);
     };
-    const std::vector<QImage> frames = co_await state->renders.run(call.project, job);
+    const std::vector<QImage> frames = co_await state->renders.runForCall(context.caller, call.project, job);
     std::vector<std::string> labels;
     std::vector<std::pair<std::string, QImage>> labelled;
     for (std::size_t i = 0; i < times.size(); ++i) {
@@ -170,7 +174,7 @@ QCoro::Task<ToolOutput> validateTool(SharedState state, JSONValue arguments, Too
     const RenderQueue::Job<std::vector<std::string>> job = [project = call.project, scene = call.scene](FrameRenderer* renderer) {
         return renderProblems(renderer, project, scene);
     };
-    const std::vector<std::string> rendering = co_await state->renders.run(call.project, job);
+    const std::vector<std::string> rendering = co_await state->renders.runForCall(context.caller, call.project, job);
     problems.insert(problems.end(), rendering.begin(), rendering.end());
     const std::string& id = call.scene.sceneId;
     if (!problems.empty())
@@ -207,7 +211,7 @@ QCoro::Task<ToolOutput> seamCheckTool(SharedState state, JSONValue arguments, To
                                                              next = *nextId](FrameRenderer* renderer) {
         return seamFrames(renderer, project, scene, next);
     };
-    const auto [last, first] = co_await state->renders.run(call.project, job);
+    const auto [last, first] = co_await state->renders.runForCall(context.caller, call.project, job);
     const Bitmap::Difference difference = Bitmap::difference(last, first, seamThreshold);
     const QImage sheet = Bitmap::contactSheet(
         {{id + toolTexts::lastFrameLabel, last}, {*nextId + toolTexts::firstFrameLabel, first}, {toolTexts::differenceLabel, difference.image}},

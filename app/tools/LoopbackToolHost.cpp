@@ -81,6 +81,7 @@ QCoro::Task<void> LoopbackToolHost::start(AppModel& model)
         editorTools(state_), token_, editorToolTexts::instructions,
         [state = state_](const QByteArray& png, const std::string& baseName) { return state->saveImage(png, baseName); });
     auto http = std::make_unique<HTTPServer>([tools](HTTPRequest request) { return tools->handle(std::move(request)); });
+    http->checkHeadsWith([tools](const HTTPRequest& head) { return tools->checkHead(head); });
     port_ = http->start();
     http_ = std::move(http);
 }

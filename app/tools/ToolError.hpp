@@ -15,6 +15,12 @@ public:
 
     static ToolError noProject() { return ToolError("No project is open in Reelcraft"); }
     static ToolError noScene() { return ToolError("Pass a scene id"); }
+    /// The render queue already holds `calls` tool calls.
+    static ToolError rendererBusy(int calls)
+    {
+        return ToolError("The renderer is busy with " + std::to_string(calls) +
+                         " other renders; try again once they are done.");
+    }
     /// "Unknown scene "x". Scenes: a, b", listing the timeline's ids in order.
     static ToolError unknownScene(const std::string& id, const std::vector<std::string>& timelineScenes)
     {

@@ -10,7 +10,10 @@ constexpr const char* anyCommandKey = "permissions.anyCommand";
 constexpr const char* approveEverythingKey = "permissions.approveEverything";
 constexpr const char* rememberedKey = "permissions.remembered";
 
-const std::vector<std::string> webAccessPatterns = {"WebFetch", "WebSearch", "Bash(curl:*)"};
+// No "Bash(curl:*)": the agent would then run "curl -T secret …" or "curl -o
+// ~/.bashrc …" unasked. Each curl comes to the approval tool, which lets plain
+// downloads through at once.
+const std::vector<std::string> webAccessPatterns = {"WebFetch", "WebSearch"};
 const std::vector<std::string> approveEverythingPatterns = {"WebFetch", "WebSearch", "Edit",
                                                             "Write",    "MultiEdit", "NotebookEdit"};
 const std::vector<std::string> webAccessKeys = {"WebFetch", "WebSearch", "Bash:curl"};

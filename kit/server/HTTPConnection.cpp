@@ -49,7 +49,8 @@ HTTPConnection::~HTTPConnection()
 
 bool HTTPConnection::isIdle() const
 {
-    return state_ == State::Reading && !idleLimit_.isActive() && !buffer_.contains("\r\n\r\n");
+    // A head without its body holds a place as long as no head at all does.
+    return state_ == State::Reading && !idleLimit_.isActive();
 }
 
 void HTTPConnection::idleLimitPassed()
@@ -62,8 +63,22 @@ void HTTPConnection::readable()
 {
     if (state_ == State::Reading)
         readRequestBytes();
+    else if (state_ == State::Handling)
+        watchCaller();
     else if (state_ == State::Draining)
         discardBytes();
+}
+
+/// Bytes after the request are dropped; the end of input (or a reset) means
+/// the client no longer waits for the answer.
+void HTTPConnection::watchCaller()
+{
+    char scratch[4096];
+    const ssize_t received = ::recv(descriptor_, scratch, sizeof scratch, 0);
+    if (received > 0 || (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
+        return;
+    readNotifier_.setEnabled(false);
+    caller_.cancel();
 }
 
 void HTTPConnection::readRequestBytes()
@@ -96,6 +111,12 @@ void HTTPConnection::process(bool peerFinished)
     case HTTPServer::ParseStatus::BadRequest:
         respondWith([](HTTPRequest) -> QCoro::Task<HTTPResponse> { co_return HTTPResponse::text("bad request", 400); }, {});
         return;
+    case HTTPServer::ParseStatus::AwaitingBody:
+        if (!std::exchange(headSeen_, true))
+            headArrived(parsed.request);
+        if (state_ != State::Reading)
+            return;
+        [[fallthrough]];
     case HTTPServer::ParseStatus::Incomplete:
         if (peerFinished || static_cast<std::size_t>(buffer_.size()) > server_.limits_.maximumRequestBytes)
             close();
@@ -103,12 +124,27 @@ void HTTPConnection::process(bool peerFinished)
     }
 }
 
+/// Answers from the head when the server's head check decides; otherwise gives
+/// the body a shorter time than the whole request had.
+void HTTPConnection::headArrived(const HTTPRequest& head)
+{
+    if (server_.headCheck_) {
+        if (std::optional<HTTPResponse> answer = server_.headCheck_(head)) {
+            respondWith([answer = std::move(*answer)](HTTPRequest) -> QCoro::Task<HTTPResponse> { co_return answer; }, {});
+            return;
+        }
+    }
+    const auto bodyTime = server_.limits_.bodyTimeout;
+    if (deadline_.remainingTimeAsDuration() > bodyTime)
+        deadline_.start(bodyTime);
+}
+
 void HTTPConnection::respondWith(HTTPServer::Handler handler, HTTPRequest request)
 {
     state_ = State::Handling;
-    readNotifier_.setEnabled(false);
     deadline_.stop();
     releaseBuffer();
+    request.caller = caller_.start();
     // Runs on its own; it sends the response if this connection still exists then.
     respond(QPointer<HTTPConnection>(this), std::move(handler), std::move(request));
 }

@@ -2,6 +2,8 @@
 
 // One accepted connection of HTTPServer (internal to the server): reads one
 // request, runs the handler, sends the response, then closes gracefully.
+// While the handler runs it watches for the client hanging up, and cancels
+// the request's caller guard when it does.
 
 #include "kit/server/HTTPServer.hpp"
 
@@ -18,7 +20,7 @@ public:
     HTTPConnection(qintptr descriptor, HTTPServer& server);
     ~HTTPConnection() override;
 
-    /// True once the idle limit has passed without a whole request head.
+    /// True once the idle limit has passed without a whole request.
     bool isIdle() const;
     /// Stops all work and frees the connection's place in the server at once;
     /// the object goes when the event loop next runs.
@@ -30,7 +32,9 @@ private:
     void readable();
     void readRequestBytes();
     void discardBytes();
+    void watchCaller();
     void process(bool peerFinished);
+    void headArrived(const HTTPRequest& head);
     void respondWith(HTTPServer::Handler handler, HTTPRequest request);
     static QCoro::Task<> respond(QPointer<HTTPConnection> self, HTTPServer::Handler handler, HTTPRequest request);
     void send(QByteArray bytes);
@@ -45,6 +49,8 @@ private:
     QSocketNotifier writeNotifier_;
     QTimer deadline_;
     QTimer idleLimit_;
+    bool headSeen_ = false;
+    TaskSlot caller_;
     QByteArray buffer_;
     std::size_t claimedBytes_ = 0;
     QByteArray pending_;

@@ -6,6 +6,9 @@
 //   request.path                    // "/mcp?scope=project", the raw request target
 //   request.header("Content-Type")  // std::optional<std::string>; any case of the name
 //   request.body                    // exactly Content-Length bytes
+//   request.caller->cancelled()     // the client hung up before the response
+
+#include "kit/support/TaskSlot.hpp"
 
 #include <QByteArray>
 
@@ -22,6 +25,9 @@ struct HTTPRequest {
     /// Header names lower-cased; values with surrounding blanks trimmed; a later line wins.
     std::map<std::string, std::string> headers;
     QByteArray body;
+    /// Cancelled once the client that sent the request has hung up; none for
+    /// a request that no connection delivered.
+    std::optional<TaskGuard> caller;
 
     /// The value of the header `name` (matched without regard to case), or none.
     std::optional<std::string> header(std::string_view name) const;

@@ -169,8 +169,10 @@ HTTPServer::Parsed HTTPServer::parse(QByteArrayView bytes, std::size_t maximumRe
         return parsed;
     }
     const qsizetype bodyStart = headEnd + 4;
-    if (static_cast<std::size_t>(bytes.size() - bodyStart) < length)
+    if (static_cast<std::size_t>(bytes.size() - bodyStart) < length) {
+        parsed.status = ParseStatus::AwaitingBody;
         return parsed;
+    }
     request.body = bytes.sliced(bodyStart, static_cast<qsizetype>(length)).toByteArray();
     parsed.status = ParseStatus::Complete;
     return parsed;

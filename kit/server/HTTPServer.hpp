@@ -14,11 +14,18 @@
 // Everything runs on the thread that owns the server, driven by its event
 // loop. A handler that waits (co_await) does not hold up other connections.
 // A local process cannot exhaust the server: open connections are capped (new
-// ones wait in the listen queue), a request must arrive within a time limit,
-// buffered bytes are capped per connection and in total, and a negative or
-// oversized Content-Length is answered 400 at once. Idle connections cannot
-// lock others out: while the server is full, a connection that has not sent its
-// whole request head within a short limit is closed, the oldest first.
+// ones wait in the listen queue), a request must arrive within a time limit and
+// its body within a shorter one once its head is in, buffered bytes are capped
+// per connection and in total, and a negative or oversized Content-Length is
+// answered 400 at once. A head check (`checkHeadsWith`) answers a request from
+// its head alone, so that a refused caller's body is never waited for. Idle
+// connections cannot lock others out: while the server is full, a connection
+// that has not sent its whole request within a short limit is closed, the
+// oldest first.
+//
+// The handler learns through `HTTPRequest::caller` when the client hangs up
+// (closes or half-closes its end) before the response: work done only for it
+// can stop.
 
 #include "kit/core/Error.hpp"
 #include "kit/server/HTTPRequest.hpp"
@@ -33,6 +40,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class QTcpServer;
@@ -45,6 +53,9 @@ class HTTPServer : public QObject {
 public:
     /// Turns a request into a response; must not throw (a throw is answered 500).
     using Handler = std::function<QCoro::Task<HTTPResponse>(HTTPRequest)>;
+    /// Looks at a request's head (no body yet) and returns the answer when the
+    /// head alone decides it; none to read the body and call the handler.
+    using HeadCheck = std::function<std::optional<HTTPResponse>(const HTTPRequest& head)>;
 
     /// The largest request a connection may deliver, head and body.
     static constexpr std::size_t defaultMaximumRequestBytes = 64 * 1024 * 1024;
@@ -54,8 +65,12 @@ public:
         int maximumConnections = 128;
         /// Time a connection has to deliver its whole request.
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(15);
+        /// Time a connection has, once its request head is in, to deliver the
+        /// body (within `requestTimeout` still).
+        std::chrono::milliseconds bodyTimeout = std::chrono::seconds(4);
         /// Time after which a connection that has not delivered its whole
-        /// request head counts as idle, and is closed while the server is full.
+        /// request, head or body, counts as idle, and is closed while the
+        /// server is full.
         std::chrono::milliseconds idleTimeout = std::chrono::seconds(2);
         /// Largest request (head and body) one connection may buffer.
         std::size_t maximumRequestBytes = defaultMaximumRequestBytes;
@@ -69,7 +84,8 @@ public:
         using Error::Error;
     };
 
-    enum class ParseStatus { Incomplete, Complete, BadRequest };
+    /// `AwaitingBody`: the head is complete (and in `request`), the body is not.
+    enum class ParseStatus { Incomplete, AwaitingBody, Complete, BadRequest };
     struct Parsed {
         ParseStatus status = ParseStatus::Incomplete;
         HTTPRequest request;
@@ -79,6 +95,8 @@ public:
     HTTPServer(Handler handler, Limits limits, QObject* parent = nullptr);
     ~HTTPServer() override;
 
+    /// Lets `check` answer requests from their heads, before their bodies are read.
+    void checkHeadsWith(HeadCheck check) { headCheck_ = std::move(check); }
     /// Starts listening on 127.0.0.1 on a port the system chooses and returns it.
     quint16 start();
     /// Stops accepting connections; accepted ones finish on their own.
@@ -106,6 +124,7 @@ private:
     void releaseBufferBytes(std::size_t bytes);
 
     Handler handler_;
+    HeadCheck headCheck_;
     Limits limits_;
     std::unique_ptr<QTcpServer> listener_;
     quint16 port_ = 0;

@@ -143,17 +143,25 @@ ToolServer::ToolServer(std::vector<ZoetraTool> tools, std::string token, std::st
 {
 }
 
+std::optional<HTTPResponse> ToolServer::checkHead(const HTTPRequest& head) const
+{
+    if (head.header("origin"))
+        return HTTPResponse::text(texts::forbidden, 403);
+    const RouteTarget target = routeTarget(head.path);
+    if (target.path == "/health")
+        return HTTPResponse::text(texts::ok, 200);
+    if (!isAuthorized(head, queryItem(target.query, "token")))
+        return HTTPResponse::text(texts::unauthorized, 401);
+    return std::nullopt;
+}
+
 QCoro::Task<HTTPResponse> ToolServer::handle(HTTPRequest request) const
 {
-    if (request.header("origin"))
-        co_return HTTPResponse::text(texts::forbidden, 403);
-    const RouteTarget target = routeTarget(request.path);
-    if (target.path == "/health")
-        co_return HTTPResponse::text(texts::ok, 200);
-    if (!isAuthorized(request, queryItem(target.query, "token")))
-        co_return HTTPResponse::text(texts::unauthorized, 401);
+    if (std::optional<HTTPResponse> answer = checkHead(request))
+        co_return std::move(*answer);
 
-    ToolCallContext context{queryItem(target.query, "scope")};
+    const RouteTarget target = routeTarget(request.path);
+    ToolCallContext context{queryItem(target.query, "scope"), std::move(request.caller)};
     if (request.method == "POST" && target.path == "/mcp")
         co_return co_await handleMCP(std::move(request.body), std::move(context));
     if ((request.method == "GET" || request.method == "DELETE") && target.path == "/mcp")

@@ -11,6 +11,10 @@
 //
 //   auto tools = std::make_shared<ToolServer>(toolList, token, instructions, saveImage);
 //   HTTPServer http([tools](HTTPRequest request) { return tools->handle(std::move(request)); });
+//   http.checkHeadsWith([tools](const HTTPRequest& head) { return tools->checkHead(head); });
+//
+// With the head check, a caller without the token is answered before the
+// server waits for a body it would never read.
 //
 // The server must outlive every handle() call it starts (hold it in a shared_ptr
 // captured by the HTTP handler, as above).
@@ -38,6 +42,9 @@ public:
 
     /// Answers one request; never throws.
     QCoro::Task<HTTPResponse> handle(HTTPRequest request) const;
+    /// The answer that the head alone decides: "/health", a web page's
+    /// request (403) or a missing or wrong token (401); none otherwise.
+    std::optional<HTTPResponse> checkHead(const HTTPRequest& head) const;
 
     const std::vector<ZoetraTool>& tools() const { return tools_; }
 

@@ -14,7 +14,8 @@ TEST(AgentPermissionsTest, FreshStoreAllowsWebAccessOnly)
     EXPECT_TRUE(permissions.webAccess());
     EXPECT_FALSE(permissions.anyCommand());
     EXPECT_FALSE(permissions.approveEverything());
-    EXPECT_EQ(permissions.allowedTools(), (Patterns{"WebFetch", "WebSearch", "Bash(curl:*)"}));
+    // curl is not pre-approved by pattern: uploads and writes must reach the approval tool.
+    EXPECT_EQ(permissions.allowedTools(), (Patterns{"WebFetch", "WebSearch"}));
     for (const char* key : {"WebFetch", "Bash:curl", "WebSearch"})
         EXPECT_TRUE(permissions.allows(key)) << key;
     for (const char* key : {"Bash:ls", "Edit"})
@@ -30,8 +31,8 @@ TEST(AgentPermissionsTest, PatternsFollowTheSwitchesAndRules)
     };
     const Case cases[] = {
         {true, true, true, {"Bash:git", "Read"},
-         {"WebFetch", "WebSearch", "Bash(curl:*)", "Bash", "Edit", "Write", "MultiEdit", "NotebookEdit", "Bash(git:*)", "Read"}},
-        {true, false, false, {"WebFetch"}, {"WebFetch", "WebSearch", "Bash(curl:*)"}},
+         {"WebFetch", "WebSearch", "Bash", "Edit", "Write", "MultiEdit", "NotebookEdit", "Bash(git:*)", "Read"}},
+        {true, false, false, {"WebFetch"}, {"WebFetch", "WebSearch"}},
         {false, true, false, {}, {"Bash"}},
         {false, false, false, {":git", "Bash:", "a:b:c"}, {":git", "Bash:", "a(b:c:*)"}},
         {false, false, false, {"mcp__zoetra__render_frame", "Bash:npm"}, {"mcp__zoetra__render_frame", "Bash(npm:*)"}},

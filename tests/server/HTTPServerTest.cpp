@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -232,6 +233,101 @@ TEST(HTTPServer, idleConnectionsMakeRoomForRequestsOldestFirst)
     Peer request(port, {{"GET /r HTTP/1.1\r\n\r\n"}});
     EXPECT_EQ(request.received(), textResponse(200, "OK", "GET /r - []"));
     EXPECT_EQ(idleB.received(), "");
+}
+
+TEST(HTTPServer, aHeadWithoutItsBodyCountsAsIdle)
+{
+    HTTPServer::Limits limits;
+    limits.maximumConnections = 2;
+    limits.requestTimeout = std::chrono::hours(1);
+    limits.bodyTimeout = std::chrono::hours(1);
+    limits.idleTimeout = 50ms;
+    HTTPServer server(echo, limits);
+    const quint16 port = server.start();
+
+    // Two connections send a whole head and never the body it announces.
+    const std::string head = "POST /upload HTTP/1.1\r\nContent-Length: 10\r\n\r\n";
+    Peer stalledA(port, {{head}, false, 20s});
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 1; }));
+    Peer stalledB(port, {{head}, false, 20s});
+    ASSERT_TRUE(test::waitUntil([&] { return server.openConnections() == 2; }));
+
+    // The older one goes once it is idle, as the server is full.
+    EXPECT_EQ(stalledA.received(), "");
+    EXPECT_EQ(server.openConnections(), 1);
+    // A request that fills the server again closes the other one and is answered.
+    Peer request(port, {{"GET /r HTTP/1.1\r\n\r\n"}});
+    EXPECT_EQ(request.received(), textResponse(200, "OK", "GET /r - []"));
+    EXPECT_EQ(stalledB.received(), "");
+}
+
+TEST(HTTPServer, aBodyMustFollowItsHeadWithinItsOwnLimit)
+{
+    HTTPServer::Limits limits;
+    limits.requestTimeout = std::chrono::hours(1);
+    limits.bodyTimeout = 100ms;
+    HTTPServer server(echo, limits);
+    const quint16 port = server.start();
+
+    Peer stalled(port, {{"POST /upload HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc"}, false, 20s});
+    EXPECT_TRUE(test::waitUntil([&] { return stalled.done(); }, 10s)) << "closed long before the request limit";
+    EXPECT_EQ(stalled.received(), "");
+    EXPECT_EQ(server.openConnections(), 0);
+}
+
+TEST(HTTPServer, theToolServerAnswersFromTheHeadWithoutWaitingForTheBody)
+{
+    const auto tools = toolServer();
+    HTTPServer server([tools](HTTPRequest request) { return tools->handle(std::move(request)); });
+    server.checkHeadsWith([tools](const HTTPRequest& head) { return tools->checkHead(head); });
+    const quint16 port = server.start();
+
+    // Each head announces a body that never comes.
+    const std::string announced = "Content-Length: 1000000\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string head;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"no token", "POST /mcp HTTP/1.1\r\n" + announced, textResponse(401, "Unauthorized", "unauthorized")},
+        {"wrong token", "POST /mcp?token=guess HTTP/1.1\r\n" + announced, textResponse(401, "Unauthorized", "unauthorized")},
+        {"web page origin", "POST /mcp HTTP/1.1\r\nOrigin: http://evil.example\r\nAuthorization: Bearer T0KEN\r\n" + announced,
+         textResponse(403, "Error", "forbidden")},
+        {"health", "POST /health HTTP/1.1\r\n" + announced, textResponse(200, "OK", "ok")},
+    };
+    for (const Case& c : cases) {
+        Peer peer(port, {{c.head}, false, 20s});
+        EXPECT_TRUE(test::waitUntil([&] { return peer.done(); }, 10s)) << c.name;
+        EXPECT_EQ(peer.received(), c.expected) << c.name;
+    }
+
+    // With the token the body is waited for and read.
+    Peer authorized(port, {{"POST /mcp HTTP/1.1\r\nAuthorization: Bearer T0KEN\r\nContent-Length: 2\r\n\r\n", "{}"}});
+    EXPECT_TRUE(authorized.received().starts_with("HTTP/1.1 200 OK\r\n")) << authorized.received();
+    EXPECT_NE(authorized.received().find("Parse error"), std::string::npos) << "the body reached the handler";
+}
+
+TEST(HTTPServer, tellsTheHandlerWhenItsClientHangsUp)
+{
+    QTimer gate;
+    gate.setSingleShot(true);
+    std::map<std::string, TaskGuard> callers;
+    HTTPServer server([&gate, &callers](HTTPRequest request) -> QCoro::Task<HTTPResponse> {
+        callers.emplace(request.path, *request.caller);
+        co_await qCoro(&gate, &QTimer::timeout);
+        co_return HTTPResponse::text("late");
+    });
+    const quint16 port = server.start();
+
+    Peer staying(port, {{"GET /stay HTTP/1.1\r\n\r\n"}, false, 20s});
+    Peer leaving(port, {{"GET /leave HTTP/1.1\r\n\r\n"}, true, 0ms});
+    ASSERT_TRUE(test::waitUntil([&] { return callers.size() == 2 && leaving.done(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return callers.at("/leave").cancelled(); }));
+    EXPECT_FALSE(callers.at("/stay").cancelled());
+
+    gate.start(0);
+    EXPECT_EQ(staying.received(), textResponse(200, "OK", "late"));
 }
 
 TEST(HTTPServer, startReportsTheBoundPort)

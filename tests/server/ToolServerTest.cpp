@@ -45,7 +45,7 @@ protected:
 
     HTTPResponse request(std::string method, std::string path, std::string body = {}, std::map<std::string, std::string> headers = {{"authorization", "Bearer " + token}})
     {
-        return test::runTask(server.handle(HTTPRequest{std::move(method), std::move(path), std::move(headers), QByteArray::fromStdString(body)}));
+        return test::runTask(server.handle(HTTPRequest{std::move(method), std::move(path), std::move(headers), QByteArray::fromStdString(body), {}}));
     }
 
     JSONValue rpc(const std::string& body)
@@ -87,7 +87,31 @@ TEST_F(ToolServerTest, routesAndAuthorizes)
         const HTTPResponse response = request(c.method, c.path, "", c.headers);
         EXPECT_EQ(response.status, c.status) << c.name;
         EXPECT_EQ(response.body.toStdString(), c.body) << c.name;
+        // The head alone decides health, refusals and nothing else, as the whole request does.
+        const std::optional<HTTPResponse> early = server.checkHead(HTTPRequest{c.method, c.path, c.headers, {}, {}});
+        const bool decidedByHead = c.status == 401 || c.status == 403 || c.path.starts_with("/health");
+        ASSERT_EQ(early.has_value(), decidedByHead) << c.name;
+        if (early)
+            EXPECT_EQ(early->body.toStdString(), c.body) << c.name;
     }
+}
+
+TEST(ToolServer, handsTheCallerOfARequestOnToTheTool)
+{
+    auto seen = std::make_shared<std::optional<TaskGuard>>();
+    const ZoetraTool watcher{"watch", "Notes its caller.", JSONValue::object({}),
+                             [seen](JSONValue, ToolCallContext context) -> QCoro::Task<ToolOutput> {
+                                 *seen = context.caller;
+                                 co_return ToolOutput{"ok", {}, false};
+                             }};
+    const ToolServer server({watcher}, token, "", [](const QByteArray&, const std::string&) { return std::string(); });
+    TaskSlot connection;
+    HTTPRequest request{"POST", "/cli/watch", {{"authorization", "Bearer " + token}}, {}, connection.start()};
+    test::runTask(server.handle(std::move(request)));
+    ASSERT_TRUE(seen->has_value());
+    EXPECT_FALSE((*seen)->cancelled());
+    connection.cancel();
+    EXPECT_TRUE((*seen)->cancelled()) << "the tool learns that its caller hung up";
 }
 
 TEST_F(ToolServerTest, answersJsonRpcMessages)

@@ -1,5 +1,6 @@
 #include "app/views/chat/ApprovalCard.hpp"
 
+#include "app/views/chat/ApprovalSummary.hpp"
 #include "app/views/chat/ProminentButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -43,7 +45,7 @@ QString headerText(const std::string& tool, const std::optional<std::string>& sc
 ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::string> scopeName,
                            std::function<void()> approveAll, Decide decide, QWidget* parent)
     : QWidget(parent),
-      tool_(approval.tool), header_(new QLabel), summary_(new QTextEdit),
+      tool_(approval.tool), header_(new QLabel), place_(new QLabel(this)), summary_(new QTextEdit), scrollNote_(new QLabel(this)),
       deny_(new QPushButton(QStringLiteral("Deny"))), alwaysAllow_(new QToolButton),
       allowOnce_(prominentButton(QStringLiteral("Allow Once")))
 {
@@ -60,6 +62,10 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     header->setSpacing(6);
     header->addWidget(hand, 0, Qt::AlignTop);
     header->addWidget(header_, 1, Qt::AlignTop);
+    place_->setFont(brand::systemFont(12));
+    place_->setStyleSheet(QStringLiteral("color: %1").arg(semantic::secondaryText().name(QColor::HexArgb)));
+    place_->hide();
+    header->addWidget(place_, 0, Qt::AlignTop);
     setScopeName(scopeName);
 
     summary_->setReadOnly(true);
@@ -76,7 +82,10 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     // The document lays the text out anew for every width and tells its new height.
     connect(summary_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF& size) { fitSummary(size.height()); });
-    summary_->setPlainText(QString::fromStdString(approval.summary));
+    scrollNote_->setFont(brand::systemFont(11));
+    scrollNote_->setStyleSheet(QStringLiteral("color: %1").arg(semantic::secondaryText().name(QColor::HexArgb)));
+    scrollNote_->hide();
+    showSummary(approval.summary);
 
     auto* alwaysMenu = new QMenu(alwaysAllow_);
     alwaysMenu->addAction(QStringLiteral("Always allow ") + QString::fromStdString(approval.tool),
@@ -101,6 +110,7 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     column->setSpacing(10);
     column->addLayout(header);
     column->addWidget(summary_);
+    column->addWidget(scrollNote_);
     column->addLayout(buttons);
     fitSummary(summary_->document()->size().height());
 }
@@ -108,6 +118,32 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
 void ApprovalCard::setScopeName(const std::optional<std::string>& scopeName)
 {
     header_->setText(headerText(tool_, scopeName));
+}
+
+void ApprovalCard::setPlaceInQueue(int place, int count)
+{
+    place_->setText(count > 1 ? QStringLiteral("%1 of %2").arg(place).arg(count) : QString());
+    place_->setVisible(count > 1);
+}
+
+QString ApprovalCard::placeInQueue() const
+{
+    return place_->text();
+}
+
+/// The summary's text with its markers set apart in orange.
+void ApprovalCard::showSummary(const std::string& summary)
+{
+    QTextCharFormat plainFormat;
+    plainFormat.setFont(summary_->font());
+    QTextCharFormat markerFormat = plainFormat;
+    markerFormat.setForeground(semantic::orange().darker(140));
+    markerFormat.setBackground(brand::withOpacity(semantic::orange(), 0.18));
+    QTextCursor cursor(summary_->document());
+    for (const approvalSummary::Piece& piece : approvalSummary::pieces(QString::fromStdString(summary)))
+        cursor.insertText(piece.text, piece.marker ? markerFormat : plainFormat);
+    // The editor's own cursor went along with the text; the command reads from its start.
+    summary_->moveCursor(QTextCursor::Start);
 }
 
 QString ApprovalCard::header() const
@@ -124,6 +160,10 @@ void ApprovalCard::fitSummary(double documentHeight)
     const int height = static_cast<int>(std::ceil(std::min(documentHeight, fourLines)));
     if (summary_->height() != height)
         summary_->setFixedHeight(height);
+    const bool overflows = documentHeight > fourLines + 0.5;
+    if (overflows)
+        scrollNote_->setText(approvalSummary::scrollNote(summary_->document()->lineCount()));
+    scrollNote_->setVisible(overflows);
 }
 
 void ApprovalCard::paintEvent(QPaintEvent*)

@@ -44,9 +44,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), tabPicker_(new SegmentedControl(sidebarTabTitles())),
       tabPlace_(new QVBoxLayout), banner_(new TurnBanner(model)),
       approvalCards_(new KeyedList([this](const QString& id) { return makeApprovalCard(id); },
-                                   [this](QWidget* card, const QString& id) {
-                                       static_cast<ApprovalCard*>(card)->setScopeName(scopeName(pending(id)));
-                                   })),
+                                   [this](QWidget* card, const QString& id) { updateApprovalCard(card, id); })),
       composer_(new Composer(model))
 {
     tabPicker_->setFixedWidth(280);
@@ -112,7 +110,27 @@ QWidget* Sidebar::makeApprovalCard(const QString& id)
     const PendingApproval& approval = pending(id);
     return new ApprovalCard(
         approval, scopeName(approval), [this] { model_.approveEverything(); },
-        [this, id = approval.id](bool allow, bool always) { model_.resolveApproval(id, allow, always); });
+        [this, id = approval.id](bool allow, bool always) { model_.resolveApproval(id, allow, always); },
+        approvalCards_);
+}
+
+/// Only the oldest waiting call shows its card, which counts the others: a
+/// stack of cards in the sidebar's height would squeeze each one unreadable.
+void Sidebar::updateApprovalCard(QWidget* row, const QString& id)
+{
+    auto* card = static_cast<ApprovalCard*>(row);
+    const auto& requests = model_.pendingApprovals();
+    const auto place = std::find_if(requests.begin(), requests.end(),
+                                    [id = id.toStdString()](const PendingApproval& request) { return request.id == id; }) -
+                       requests.begin();
+    card->setScopeName(scopeName(requests[std::size_t(place)]));
+    card->setPlaceInQueue(int(place) + 1, int(requests.size()));
+    // Only ever hidden, and shown again, by this rule: a card the sidebar
+    // never hid is left to the layout.
+    if (place != 0)
+        card->hide();
+    else if (card->testAttribute(Qt::WA_WState_ExplicitShowHide) && card->isHidden())
+        card->show();
 }
 
 void Sidebar::refreshApprovalCards()

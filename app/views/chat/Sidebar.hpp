@@ -20,7 +20,8 @@ class TurnBanner;
 
 /// The right-hand pane of the main window: the Chat | Design | Animation
 /// picker, the selected tab's content, and under it, whatever the tab, the
-/// turn banner, one card per tool approval of any scope, and the composer.
+/// turn banner, the card of the oldest waiting tool approval of any scope
+/// (with the count of the others), and the composer.
 /// Those three keep their widgets when the tab changes (a half-written message
 /// survives); the tab's content is made afresh each time its tab is chosen.
 class Sidebar : public QWidget {
@@ -41,6 +42,7 @@ private:
     const PendingApproval& pending(const QString& id) const;
     std::optional<std::string> scopeName(const PendingApproval& approval) const;
     QWidget* makeApprovalCard(const QString& id);
+    void updateApprovalCard(QWidget* card, const QString& id);
     void refreshApprovalCards();
 
     AppModel& model_;

@@ -39,10 +39,11 @@ struct Answer {
 
 /// Runs a tool call to its end, noting its answer. The call is made before it
 /// is awaited: GCC 12 destroys the temporaries of a co_await expression twice.
-QCoro::Task<void> answering(ZoetraTool::Run run, JSONValue arguments, Answer* answer)
+QCoro::Task<void> answering(ZoetraTool::Run run, JSONValue arguments, Answer* answer,
+                            std::optional<TaskGuard> caller = std::nullopt)
 {
     try {
-        QCoro::Task<ToolOutput> call = run(std::move(arguments), ToolCallContext{"scene:a"});
+        QCoro::Task<ToolOutput> call = run(std::move(arguments), ToolCallContext{"scene:a", std::move(caller)});
         const ToolOutput output = co_await std::move(call);
         *answer = {output.text, output.images, output.isError};
     } catch (const Error& error) {
@@ -316,6 +317,30 @@ TEST_F(EditorTools, rendersOfCallsAtOnceRunOneAfterAnotherAndAFailureBlocksNothi
     EXPECT_EQ(answers[1].text, "Build failed:\nb.tsx:1:1: ERROR: Unexpected end of file");
     EXPECT_TRUE(answers[1].isError);
     EXPECT_EQ(answers[2].text, "c: 0.000s, 0.967s");
+}
+
+TEST_F(EditorTools, rendersOfCallersThatHungUpStopAndTheNextCallRendersAtOnce)
+{
+    renderers.record->gate = std::make_shared<test::CaptureGate>();
+    TaskSlot stripCaller;
+    TaskSlot waitingCaller;
+    Answer answers[3];
+    auto strip = answering(runOf("render_strip"), JSONValue::object({{"scene", "a"}, {"count", 6}}), &answers[0],
+                           stripCaller.start());
+    auto abandoned = answering(runOf("render_frame"), JSONValue::object({{"scene", "b"}}), &answers[1],
+                               waitingCaller.start());
+    auto next = answering(runOf("render_frame"), JSONValue::object({{"scene", "c"}}), &answers[2]);
+    ASSERT_TRUE(test::waitUntil([&] { return renderers.record->gate->waiting() == 1; }));
+
+    stripCaller.cancel();
+    waitingCaller.cancel();
+    renderers.record->gate->open();
+    ASSERT_TRUE(test::waitUntil([&] { return !answers[2].text.empty(); }));
+    EXPECT_EQ(answers[2].text, "c at 0.000s (frame 0, 1920\u00D71080)");
+    EXPECT_EQ(renderers.record->builds, (std::vector<std::string>{"a", "c"})) << "the abandoned frame never renders";
+    EXPECT_EQ(renderers.record->captures.size(), 2u) << "the strip stops after the frame under way";
+    EXPECT_TRUE(answers[0].isError);
+    EXPECT_TRUE(answers[1].isError);
 }
 
 TEST_F(EditorTools, validateReportsTimingProblemsFirstThenTheBuildFailure)

@@ -65,6 +65,86 @@ TEST(RenderQueue, runsJobsOneAtATimeInTheOrderAskedAndGoesOnAfterAFailure)
     EXPECT_EQ(outcomes[2], "3");
 }
 
+/// Runs one tool call's job on the queue, noting its result or its failure's text.
+QCoro::Task<void> runCallNoting(RenderQueue* queue, std::optional<TaskGuard> caller, Project project,
+                                RenderQueue::Job<int> job, std::string* outcome)
+{
+    try {
+        *outcome = std::to_string(co_await queue->runForCall<int>(std::move(caller), std::move(project), std::move(job)));
+    } catch (const Error& error) {
+        *outcome = error.description();
+    }
+}
+
+TEST(RenderQueue, dropsACallWhoseCallerHungUpBeforeItsTurn)
+{
+    test::ScriptedRenderers renderers;
+    RenderQueue queue(renderers.factory());
+    const Project project = videoOfSize(320, 180);
+    std::vector<int> started;
+    const Completion<Done> firstMayEnd;
+    auto first = [&](FrameRenderer*) -> QCoro::Task<int> {
+        started.push_back(1);
+        co_await firstMayEnd;
+        co_return 1;
+    };
+    const auto numbered = [&started](int number) {
+        return RenderQueue::Job<int>([&started, number](FrameRenderer*) -> QCoro::Task<int> {
+            started.push_back(number);
+            co_return number;
+        });
+    };
+    TaskSlot leaving;
+    TaskSlot staying;
+    std::string outcomes[3];
+    auto running1 = runCallNoting(&queue, staying.start(), project, first, &outcomes[0]);
+    auto running2 = runCallNoting(&queue, leaving.start(), project, numbered(2), &outcomes[1]);
+    auto running3 = runCallNoting(&queue, std::nullopt, project, numbered(3), &outcomes[2]);
+    QCoreApplication::processEvents();
+    leaving.cancel();
+
+    firstMayEnd.resolve(Done{});
+    ASSERT_TRUE(test::waitUntil([&] { return !outcomes[2].empty(); }));
+    EXPECT_EQ(started, (std::vector<int>{1, 3}));
+    EXPECT_EQ(outcomes[0], "1");
+    EXPECT_EQ(outcomes[1], TaskCancelled().description());
+    EXPECT_EQ(outcomes[2], "3");
+    EXPECT_EQ(queue.calls(), 0);
+}
+
+TEST(RenderQueue, refusesToolCallsPastItsBoundAsBusyButNotTheAppsOwnRenders)
+{
+    test::ScriptedRenderers renderers;
+    RenderQueue queue(renderers.factory());
+    const Project project = videoOfSize(320, 180);
+    const Completion<Done> firstMayEnd;
+    auto first = [&](FrameRenderer*) -> QCoro::Task<int> {
+        co_await firstMayEnd;
+        co_return 0;
+    };
+    auto quick = [](FrameRenderer*) -> QCoro::Task<int> { co_return 7; };
+
+    std::vector<std::string> outcomes(RenderQueue::maximumCalls + 2);
+    std::vector<QCoro::Task<void>> running;
+    running.push_back(runCallNoting(&queue, std::nullopt, project, first, &outcomes[0]));
+    for (int i = 1; i <= RenderQueue::maximumCalls; ++i)
+        running.push_back(runCallNoting(&queue, std::nullopt, project, quick, &outcomes[i]));
+    EXPECT_EQ(queue.calls(), RenderQueue::maximumCalls);
+    EXPECT_EQ(outcomes[RenderQueue::maximumCalls], ToolError::rendererBusy(RenderQueue::maximumCalls).description())
+        << "refused at once";
+    std::string thumbnail;
+    running.push_back(runNoting(&queue, project, quick, &thumbnail));
+
+    firstMayEnd.resolve(Done{});
+    ASSERT_TRUE(test::waitUntil([&] { return !thumbnail.empty(); }));
+    EXPECT_EQ(thumbnail, "7");
+    for (int i = 1; i < RenderQueue::maximumCalls; ++i)
+        EXPECT_EQ(outcomes[i], "7") << i;
+    running.push_back(runCallNoting(&queue, std::nullopt, project, quick, &outcomes.back()));
+    ASSERT_TRUE(test::waitUntil([&] { return !outcomes.back().empty(); }));
+    EXPECT_EQ(outcomes.back(), "7") << "room again once the calls have ended";
+}
+
 TEST(RenderQueue, keepsItsRendererWhileTheVideoSizeStays)
 {
     test::ScriptedRenderers renderers;

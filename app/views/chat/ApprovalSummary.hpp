@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// How an approval card shows what the agent wants to run, so that the text
+// cannot hide part of itself: characters that draw nothing or reorder the
+// line (controls, bidi marks and overrides, zero-width and other format
+// characters, unusual spaces, line separators) and long runs of blank lines
+// or blanks are each replaced by a visible marker.
+namespace zoetra::approvalSummary {
+
+/// One piece of the shown text: the summary's own text, or a marker that
+/// stands for what would not show ("⟨U+202E⟩", "⟨12 blank lines⟩", "⟨40 blanks⟩").
+struct Piece {
+    QString text;
+    bool marker = false;
+
+    friend bool operator==(const Piece&, const Piece&) = default;
+};
+
+/// A run of at least this many blank lines (empty, or blanks only) shows as one marker line.
+inline constexpr int blankLineRun = 2;
+/// A run of at least this many spaces and tabs inside a line shows as one marker.
+inline constexpr int blankRun = 8;
+
+/// The summary as the card shows it, in order; line breaks are "\n" inside plain pieces.
+QList<Piece> pieces(const QString& summary);
+
+/// The note under a summary that does not fit: "Scroll to read all 23 lines."
+QString scrollNote(int lines);
+
+} // namespace zoetra::approvalSummary
