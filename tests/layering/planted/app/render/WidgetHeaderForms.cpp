@@ -1,0 +1,3 @@
+#include <qwidget.h>
+#include <QtWidgets/QPushButton>
+#include <QtGui/QImage>
