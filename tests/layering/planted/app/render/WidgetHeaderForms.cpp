@@ -1,3 +1,4 @@
 #include <qwidget.h>
 #include <QtWidgets/QPushButton>
 #include <QtGui/QImage>
+#include <QtWidgets>
