@@ -1,0 +1,2 @@
+#include "app/tools/ToolHost.hpp"
+#include "app/model/AppModel.hpp"

@@ -1,0 +1,2 @@
+#include <QCoro/QCoroDBusPendingReply>
+#include <QCoro/QCoroNetworkReply>

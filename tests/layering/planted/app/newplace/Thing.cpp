@@ -1,0 +1,1 @@
+#include "app/nowhere/Thing.hpp"

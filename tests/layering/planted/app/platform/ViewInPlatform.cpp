@@ -1,0 +1,2 @@
+#include "app/views/MainWindow.hpp"
+#include "app/model/AppModel.hpp"

@@ -1,0 +1,4 @@
+#include <qwidget.h>
+#include <QtWidgets/QPushButton>
+#include <QtGui/QImage>
+#include <QtWidgets>

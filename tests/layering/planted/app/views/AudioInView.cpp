@@ -1,0 +1,3 @@
+#include "app/platform/WebEnginePage.hpp"
+#include <QMediaDevices>
+#include <QSvgRenderer>

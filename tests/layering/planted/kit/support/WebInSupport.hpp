@@ -1,0 +1,2 @@
+#include "kit/web/WebPage.hpp"
+#include "kit/resources/Resources.hpp"

@@ -1,0 +1,2 @@
+#include "kit/analysis/Fft.hpp"
+#include "app/model/AppModel.hpp"
