@@ -320,7 +320,9 @@ public:
     /// else "Reelcraft" in the user's documents folder.
     std::filesystem::path projectsDirectory() const;
     /// Opens a project folder; `remember` stores it as the last project. A
-    /// failure becomes `loadError` and leaves the rest of the opening undone.
+    /// folder whose project does not load, or that takes no guides, becomes
+    /// `loadError` and leaves the open project as it was: on screen, watched,
+    /// with its agent sessions.
     void open(std::filesystem::path root, bool remember);
     /// Opens the sample project, creating it first when it is missing.
     void openSample();
@@ -694,6 +696,8 @@ private:
     QCoro::Task<void> fetchHistoryPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey,
                                            TaskGuard guard);
     void followProjectMusic(const std::filesystem::path& root, const std::optional<AudioAnalysis>& before);
+    /// Publishes `loaded`, the project at `root`, as `reloadTiming` does.
+    void showProject(const std::filesystem::path& root, Project loaded);
 
     Services services_;
 
