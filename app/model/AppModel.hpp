@@ -766,6 +766,8 @@ private:
     std::unique_ptr<FileWatcher> watcher_;
     TaskSlot playTask_;
     std::set<std::string> pendingChanges_;
+    /// When the first of `pendingChanges_` came.
+    TimerSource::Duration pendingSince_{};
     TaskSlot reloadTask_;
     RunningJobs applies_;
     bool snapToBeats_ = true;
@@ -809,7 +811,9 @@ private:
     QCoro::Task<void> captureThumbnail(std::string sceneId, TaskGuard guard, std::uint64_t opening);
 
     // ---- The file loop ----
-    /// The watcher's handler: gathers the paths and applies them once the folder has been quiet for 0.12 s.
+    /// The watcher's handler: gathers the paths the project reads and applies
+    /// them once they have been quiet for 0.12 s, or at the latest 0.5 s after
+    /// the first of them; other paths only count as live edits, at once.
     void filesChanged(std::vector<std::string> paths);
     QCoro::Task<void> applyWhenQuiet(TaskGuard guard);
     QCoro::Task<void> applyChanges(std::set<std::string> changes);
