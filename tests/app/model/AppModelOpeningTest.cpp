@@ -95,6 +95,7 @@ TEST_F(Opening, aProjectWhoseMusicIsAPipeOpensWithoutMusicAndWithoutWaiting)
     model().open(project.root(), true);
     EXPECT_EQ(model().loadError(), std::nullopt);
     EXPECT_EQ(model().project()->root, project.root());
+    ASSERT_TRUE(test::waitUntil([this] { return !model().musicPlayer().isOpening(); }));
     EXPECT_EQ(model().musicPlayer().player(), nullptr);
     EXPECT_FALSE(pipe.wasOpened());
 }
