@@ -25,12 +25,16 @@ StereoDecoder::StereoDecoder(const std::filesystem::path& file, int sampleRate, 
 {
     if (!packet_ || !frame_)
         throw std::bad_alloc();
-    if (first == 0)
+    // Decoding starts a little before the first frame and drops what comes
+    // before it: decoders that carry data from frame to frame (MP3's bit
+    // reservoir) make their first frames after a seek wrong.
+    const std::size_t warmUp = static_cast<std::size_t>(sampleRate) / 4;
+    if (first <= warmUp)
         return;
     const AVStream& stream = input_.stream();
     const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
     const std::int64_t target =
-        start + av_rescale_q(static_cast<std::int64_t>(first), AVRational{1, sampleRate}, stream.time_base);
+        start + av_rescale_q(static_cast<std::int64_t>(first - warmUp), AVRational{1, sampleRate}, stream.time_base);
     if (av_seek_frame(input_.format.get(), input_.streamIndex, target, AVSEEK_FLAG_BACKWARD) >= 0) {
         avcodec_flush_buffers(input_.decoder.get());
         sought_ = true;

@@ -173,6 +173,34 @@ TEST_F(AudioLoaderTest, playbackIsDecodedBlockByBlockFromAnyFrame)
     EXPECT_TRUE(everySample(*audio, 100).empty()) << "music that is gone ends at once";
 }
 
+TEST_F(AudioLoaderTest, compressedMusicIsReadInStepFromAnyFrame)
+{
+    // A tone whose pitch rises, so that a reader out of step by a few samples differs.
+    constexpr int rate = 44100;
+    std::vector<float> tone(6 * rate);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        tone[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * (200 + 50 * t) * t));
+    }
+    const auto wav = folder.path() / "rising.wav";
+    test::writeWavFile(wav, test::interleave({tone, tone}), 2, rate);
+    for (const char* name : {"rising.flac", "rising.m4a", "rising.mp3"}) {
+        SCOPED_TRACE(name);
+        const auto file = folder.path() / name;
+        ASSERT_TRUE(test::runFfmpeg({"-i", QString::fromStdString(wav.string()), QString::fromStdString(file.string())}));
+        const auto audio = AudioLoader::stereoStream(file, rate);
+        const std::vector<std::int16_t> whole = everySample(*audio);
+        for (const std::size_t first : std::initializer_list<std::size_t>{rate / 3, 2 * rate + 1234, 5 * rate}) {
+            const std::vector<std::int16_t> tail = everySample(*audio, first);
+            ASSERT_GE(tail.size(), 2u * rate / 2) << first;
+            int largest = 0;
+            for (std::size_t i = 0; i < 2u * rate / 2; ++i)
+                largest = std::max(largest, std::abs(tail[i] - whole[2 * first + i]));
+            EXPECT_LT(largest, 1200) << "from frame " << first;
+        }
+    }
+}
+
 /// The peak memory of this process so far, in bytes.
 std::size_t peakMemory()
 {
