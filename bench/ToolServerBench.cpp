@@ -79,7 +79,7 @@ void serve(benchmark::State& state, const std::string& request)
         {"noop", "Does nothing.", zoetra::JSONValue::object({{"type", "object"}}),
          [](zoetra::JSONValue, zoetra::ToolCallContext) -> QCoro::Task<zoetra::ToolOutput> { co_return zoetra::ToolOutput{"done", {}, false}; }},
     };
-    const auto toolServer = std::make_shared<zoetra::ToolServer>(tools, "TOKEN", "", [](const QByteArray&, const std::string&) { return std::string(); });
+    const auto toolServer = std::make_shared<zoetra::ToolServer>(tools, "TOKEN", "", [](const QByteArray&, const std::string&, const std::filesystem::path&) { return std::string(); });
     zoetra::HTTPServer server([toolServer](zoetra::HTTPRequest r) { return toolServer->handle(std::move(r)); });
     const quint16 port = server.start();
     for (auto _ : state)

@@ -320,7 +320,9 @@ public:
     /// else "Reelcraft" in the user's documents folder.
     std::filesystem::path projectsDirectory() const;
     /// Opens a project folder; `remember` stores it as the last project. A
-    /// failure becomes `loadError` and leaves the rest of the opening undone.
+    /// folder whose project does not load, or that takes no guides, becomes
+    /// `loadError` and leaves the open project as it was: on screen, watched,
+    /// with its agent sessions.
     void open(std::filesystem::path root, bool remember);
     /// Opens the sample project, creating it first when it is missing.
     void openSample();
@@ -694,6 +696,8 @@ private:
     QCoro::Task<void> fetchHistoryPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey,
                                            TaskGuard guard);
     void followProjectMusic(const std::filesystem::path& root, const std::optional<AudioAnalysis>& before);
+    /// Publishes `loaded`, the project at `root`, as `reloadTiming` does.
+    void showProject(const std::filesystem::path& root, Project loaded);
 
     Services services_;
 
@@ -762,6 +766,8 @@ private:
     std::unique_ptr<FileWatcher> watcher_;
     TaskSlot playTask_;
     std::set<std::string> pendingChanges_;
+    /// When the first of `pendingChanges_` came.
+    TimerSource::Duration pendingSince_{};
     TaskSlot reloadTask_;
     RunningJobs applies_;
     bool snapToBeats_ = true;
@@ -805,7 +811,9 @@ private:
     QCoro::Task<void> captureThumbnail(std::string sceneId, TaskGuard guard, std::uint64_t opening);
 
     // ---- The file loop ----
-    /// The watcher's handler: gathers the paths and applies them once the folder has been quiet for 0.12 s.
+    /// The watcher's handler: gathers the paths the project reads and applies
+    /// them once they have been quiet for 0.12 s, or at the latest 0.5 s after
+    /// the first of them; other paths only count as live edits, at once.
     void filesChanged(std::vector<std::string> paths);
     QCoro::Task<void> applyWhenQuiet(TaskGuard guard);
     QCoro::Task<void> applyChanges(std::set<std::string> changes);

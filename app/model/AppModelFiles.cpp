@@ -11,20 +11,38 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// How long the folder must be quiet before a batch of changes is applied.
+/// How long the project's files must be quiet before a batch of changes is applied.
 constexpr auto quietTime = 120ms;
+/// The longest a change waits for quiet: files that keep changing (a source
+/// rewritten by a tool in a loop) never hold an edit back for longer.
+constexpr auto longestWait = 500ms;
 
 } // namespace
 
 void AppModel::filesChanged(std::vector<std::string> paths)
 {
-    pendingChanges_.insert(paths.begin(), paths.end());
-    detach(applyWhenQuiet(reloadTask_.start()));
+    std::set<std::string> unread;
+    bool read = false;
+    for (std::string& path : paths) {
+        if (!projectPaths::isProjectInput(path)) {
+            unread.insert(std::move(path));
+            continue;
+        }
+        if (pendingChanges_.empty())
+            pendingSince_ = services_.timers->now();
+        pendingChanges_.insert(std::move(path));
+        read = true;
+    }
+    if (!busyScopes_.empty())
+        noteLiveEdits(unread);
+    if (read)
+        detach(applyWhenQuiet(reloadTask_.start()));
 }
 
 QCoro::Task<void> AppModel::applyWhenQuiet(TaskGuard guard)
 {
-    co_await sleep(services_.timers, quietTime, guard);
+    const TimerSource::Duration left = longestWait - (services_.timers->now() - pendingSince_);
+    co_await sleep(services_.timers, std::clamp<TimerSource::Duration>(left, 0ms, quietTime), guard);
     // An apply that has started runs to its end; a later batch is applied beside it.
     co_await applyChanges(std::exchange(pendingChanges_, {}));
 }

@@ -108,28 +108,27 @@ std::filesystem::path AppModel::projectsDirectory() const
 
 void AppModel::open(std::filesystem::path root, bool remember)
 {
-    leaveProject();
-    pause();
-    watcher_.reset();
-    sessions_.clear();
+    // The project on screen stays open, watched and talking to its agents
+    // until the new one has loaded and taken its guides.
+    std::optional<Project> loaded;
     try {
+        loaded = Project::load(root);
         services_.projects.installGuides(root);
     } catch (const std::exception& error) {
         setLoadError(std::string(error.what()));
         return;
     }
+    leaveProject();
+    pause();
+    watcher_.reset();
+    sessions_.clear();
     setWaveform(std::nullopt);
     try {
         toolHost_->install(root);
     } catch (const std::exception& error) {
         setToolError(std::string(error.what()));
     }
-    try {
-        reloadTiming(root);
-    } catch (const std::exception& error) {
-        setLoadError(std::string(error.what()));
-        return;
-    }
+    showProject(root, std::move(*loaded));
     // The art direction of the project left behind must not be taken for this one's.
     lastWrittenArtDirection_.reset();
     setArtDirection(std::nullopt);

@@ -28,9 +28,10 @@ std::optional<std::filesystem::path> musicFileOf(const std::filesystem::path& ro
 
 } // namespace
 
-void AppModel::reloadTiming(const std::filesystem::path& root)
+void AppModel::reloadTiming(const std::filesystem::path& root) { showProject(root, Project::load(root)); }
+
+void AppModel::showProject(const std::filesystem::path& root, Project loaded)
 {
-    Project loaded = Project::load(root);
     ResolvedVideo resolved = loaded.resolver().resolveVideo(loaded.scenes);
     const std::optional<AudioAnalysis> musicBefore = project_ ? project_->music : std::nullopt;
 

@@ -52,6 +52,8 @@ bool isSource(std::string_view path)
     return false;
 }
 
+bool isProjectInput(std::string_view path) { return path.ends_with(".json") || isSource(path); }
+
 std::filesystem::path newVideoFolder(const std::filesystem::path& base, std::string_view name)
 {
     std::string folderName(name);

@@ -17,6 +17,11 @@ std::optional<std::string> sceneNamed(std::string_view path);
 /// tsx, ts, jsx, js, css, svg, png, jpg.
 bool isSource(std::string_view path);
 
+/// Whether the application reads the file at this project-relative path: a
+/// document (".json", art direction and scene documents included) or a source
+/// (`isSource`). Changes of anything else (logs, notes, media) are never waited for.
+bool isProjectInput(std::string_view path);
+
 /// The folder of a new video in `base`: the name with every "/" made "-",
 /// then, while something of that name exists, the name, a space and 2, 3, ….
 std::filesystem::path newVideoFolder(const std::filesystem::path& base, std::string_view name);

@@ -8,8 +8,9 @@
 
 namespace zoetra {
 
-/// Reads decoded music as raw bytes for Qt's audio sink, from a starting frame
-/// to the end (then it reports no more data and the sink falls idle).
+/// Reads music as raw bytes for Qt's audio sink, from a starting frame to the
+/// end (then it reports no more data and the sink falls idle), decoding it as
+/// the sink asks for it.
 class PcmStream : public QIODevice {
     Q_OBJECT
 
@@ -24,8 +25,9 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    std::shared_ptr<const PcmAudio> audio_;
-    qint64 position_;
+    PcmAudio::Reader reader_;
+    /// Bytes from the reader's position to the end of the music.
+    qint64 left_;
 };
 
 } // namespace zoetra

@@ -143,7 +143,7 @@ QCoro::Task<ToolOutput> renderFrameTool(SharedState state, JSONValue arguments, 
     const std::string text = scene.sceneId + " at " + seconds(t) + "s (frame " +
                              numbers::integer(toolArguments::frameNumber(scene, t)) + ", " +
                              numbers::integer(scene.width) + "\u00D7" + numbers::integer(scene.height) + ")";
-    co_return ToolOutput{text, {pngOf(Bitmap::scaled(frames.front(), frameWidth))}, false};
+    co_return ToolOutput{text, {pngOf(Bitmap::scaled(frames.front(), frameWidth))}, false, call.project.root};
 }
 
 QCoro::Task<ToolOutput> renderStripTool(SharedState state, JSONValue arguments, ToolCallContext context)
@@ -162,7 +162,7 @@ QCoro::Task<ToolOutput> renderStripTool(SharedState state, JSONValue arguments, 
         labelled.emplace_back(labels.back(), frames[i]);
     }
     const QImage sheet = Bitmap::contactSheet(labelled, sheetColumns, sheetCellWidth);
-    co_return ToolOutput{call.scene.sceneId + ": " + joinedBy(labels, ", "), {pngOf(sheet)}, false};
+    co_return ToolOutput{call.scene.sceneId + ": " + joinedBy(labels, ", "), {pngOf(sheet)}, false, call.project.root};
 }
 
 QCoro::Task<ToolOutput> validateTool(SharedState state, JSONValue arguments, ToolCallContext context)
@@ -218,7 +218,7 @@ QCoro::Task<ToolOutput> seamCheckTool(SharedState state, JSONValue arguments, To
         sheetColumns, sheetCellWidth);
     const std::string text = id + toolTexts::seamArrow + *nextId + ": " + numbers::fixed(difference.fraction * 100, 2) + "%" +
                              toolTexts::pixelsDiffer + seamVerdict(difference.fraction);
-    co_return ToolOutput{text, {pngOf(sheet)}, false};
+    co_return ToolOutput{text, {pngOf(sheet)}, false, call.project.root};
 }
 
 /// Whether the user allows the tool; no model, no approver or a failing one denies.

@@ -79,7 +79,9 @@ QCoro::Task<void> LoopbackToolHost::start(AppModel& model)
         co_return;
     const std::shared_ptr<const ToolServer> tools = std::make_shared<ToolServer>(
         editorTools(state_), token_, editorToolTexts::instructions,
-        [state = state_](const QByteArray& png, const std::string& baseName) { return state->saveImage(png, baseName); });
+        [state = state_](const QByteArray& png, const std::string& baseName, const std::filesystem::path& project) {
+            return state->saveImage(png, baseName, project);
+        });
     auto http = std::make_unique<HTTPServer>([tools](HTTPRequest request) { return tools->handle(std::move(request)); });
     http->checkHeadsWith([tools](const HTTPRequest& head) { return tools->checkHead(head); });
     port_ = http->start();
@@ -91,7 +93,7 @@ void LoopbackToolHost::install(const std::filesystem::path& root)
     if (port_ == 0)
         return;
     const std::filesystem::path hidden = root / ".zoetra";
-    state_->rendersFolder = hidden / "renders";
+    state_->rendersFolder = rendersFolderOf(root);
     std::error_code error;
     std::filesystem::create_directories(hidden / "bin", error);
     failWritingOn(error, hidden / "bin");

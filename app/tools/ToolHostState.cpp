@@ -10,6 +10,8 @@
 
 namespace zoetra {
 
+std::filesystem::path rendersFolderOf(const std::filesystem::path& root) { return root / ".zoetra" / "renders"; }
+
 ToolHostState::ToolHostState(Approver approver, RenderQueue::MakeRenderer makeRenderer)
     : renders(std::move(makeRenderer)), approver(std::move(approver))
 {
@@ -24,17 +26,19 @@ QCoro::Task<CallScene> ToolHostState::sceneOfCall(JSONValue arguments, ToolCallC
     co_return CallScene::resolve(model->project(), model->selectedSceneID(), arguments, context);
 }
 
-std::string ToolHostState::saveImage(const QByteArray& png, const std::string& baseName) const
+std::string ToolHostState::saveImage(const QByteArray& png, const std::string& baseName,
+                                     const std::filesystem::path& project) const
 {
     if (!rendersFolder)
         throw ToolError::noProject();
+    const std::filesystem::path folder = project.empty() ? *rendersFolder : rendersFolderOf(project);
     std::error_code error;
-    std::filesystem::create_directories(*rendersFolder, error);
+    std::filesystem::create_directories(folder, error);
     if (error)
-        throw FileWriteError(*rendersFolder, error.message());
+        throw FileWriteError(folder, error.message());
     const auto milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
-    const std::filesystem::path file = *rendersFolder / (baseName + "-" + numbers::integer(milliseconds.count()) + ".png");
+    const std::filesystem::path file = folder / (baseName + "-" + numbers::integer(milliseconds.count()) + ".png");
     writeFileAtomically(file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
     return file.string();
 }

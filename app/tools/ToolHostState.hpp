@@ -18,6 +18,9 @@ namespace zoetra {
 
 class AppModel;
 
+/// Where the tool host saves the images of the project at `root`: `.zoetra/renders`.
+std::filesystem::path rendersFolderOf(const std::filesystem::path& root);
+
 /// Asks the user whether an agent may use a tool: the tool's name, its input
 /// and the scope key of the session asking ("project", "scene:<id>"); true
 /// allows. May wait for as long as the user takes.
@@ -45,11 +48,14 @@ public:
     /// Throws `ToolError` "No project is open in Reelcraft" without a model.
     QCoro::Task<CallScene> sceneOfCall(JSONValue arguments, ToolCallContext context) const;
 
-    /// Saves an image of the in-project command into the renders folder as
-    /// "<baseName>-<milliseconds since 1970>.png" and returns its path. Throws
-    /// `ToolError` "No project is open in Reelcraft" before the first install,
-    /// and `FileWriteError` when the file cannot be written.
-    std::string saveImage(const QByteArray& png, const std::string& baseName) const;
+    /// Saves an image of the in-project command as "<baseName>-<milliseconds
+    /// since 1970>.png" into the renders folder of `project`, the project the
+    /// image was made from (a render that ends after another project opened
+    /// still goes to its own), or of the current project when `project` is
+    /// empty, and returns its path. Throws `ToolError` "No project is open in
+    /// Reelcraft" before the first install, and `FileWriteError` when the file
+    /// cannot be written.
+    std::string saveImage(const QByteArray& png, const std::string& baseName, const std::filesystem::path& project) const;
 };
 
 } // namespace zoetra

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "kit/media/PcmAudio.hpp"
+
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace zoetra::AudioLoader {
@@ -22,8 +24,14 @@ namespace zoetra::AudioLoader {
 /// samples decoded so far are returned. Safe to call on any thread.
 std::vector<float> mono(const std::filesystem::path& file, int sampleRate);
 
-/// Decodes the whole file for playback: interleaved 16-bit stereo (left, right)
-/// at `sampleRate` Hz, with FFmpeg's standard mix for other layouts. Fails like `mono`.
-std::vector<std::int16_t> stereoPcm(const std::filesystem::path& file, int sampleRate);
+/// The file as music to play: interleaved 16-bit stereo (left, right) at
+/// `sampleRate` Hz, with FFmpeg's standard mix for other layouts, decoded by
+/// its readers as they are read (`StereoDecoder`), so that only a block is
+/// ever held. Its length is the one the file states, or, when it states none,
+/// counted by decoding it once. Decodes the first block to check the audio, so
+/// it fails like `mono`, and also when the stated length passes 4 hours. A
+/// reader of a file that can no longer be read ends at once. Safe to call on
+/// any thread; meant for a worker, since counting may decode the whole file.
+std::shared_ptr<const PcmAudio> stereoStream(const std::filesystem::path& file, int sampleRate);
 
 } // namespace zoetra::AudioLoader

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/media/PcmAudio.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -7,15 +9,6 @@
 #include <vector>
 
 namespace zoetra {
-
-/// Decoded music ready to play: interleaved 16-bit stereo (left, right) at one rate.
-struct PcmAudio {
-    int sampleRate = 0;
-    std::vector<std::int16_t> samples;
-
-    std::size_t frames() const { return samples.size() / 2; }
-    double duration() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0; }
-};
 
 /// Where music is heard: the system's sound output, or nothing (tests, machines
 /// without sound). An output plays one stretch of audio at a time and is the

@@ -1,25 +1,12 @@
 #include "kit/media/AudioPlayer.hpp"
 
-#include "kit/media/AudioLoader.hpp"
-
 #include <algorithm>
 #include <cmath>
 
 namespace zoetra {
-namespace {
 
-std::shared_ptr<const PcmAudio> decoded(const std::filesystem::path& file, int sampleRate)
-{
-    auto audio = std::make_shared<PcmAudio>();
-    audio->sampleRate = sampleRate;
-    audio->samples = AudioLoader::stereoPcm(file, sampleRate);
-    return audio;
-}
-
-} // namespace
-
-AudioPlayer::AudioPlayer(const std::filesystem::path& file, std::unique_ptr<AudioOutput> output)
-    : output_(std::move(output)), audio_(decoded(file, output_->sampleRate()))
+AudioPlayer::AudioPlayer(std::shared_ptr<const PcmAudio> audio, std::unique_ptr<AudioOutput> output)
+    : output_(std::move(output)), audio_(std::move(audio))
 {
 }
 
@@ -65,7 +52,7 @@ void AudioPlayer::pause()
 
 std::size_t AudioPlayer::frameAt(double seconds) const
 {
-    return std::min(static_cast<std::size_t>(std::llround(seconds * audio_->sampleRate)), audio_->frames());
+    return std::min(static_cast<std::size_t>(std::llround(seconds * audio_->sampleRate())), audio_->frames());
 }
 
 } // namespace zoetra

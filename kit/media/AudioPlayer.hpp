@@ -2,20 +2,17 @@
 
 #include "kit/media/AudioOutput.hpp"
 
-#include <filesystem>
 #include <memory>
 
 namespace zoetra {
 
-/// Plays one music file through an `AudioOutput`: playing state, a current
-/// time in seconds that can be read and set, play and pause. The whole file is
-/// decoded when the player is made, so the first `play` starts at once. Used on
-/// the main thread only.
+/// Plays music through an `AudioOutput`: playing state, a current time in
+/// seconds that can be read and set, play and pause. The output decodes the
+/// music as it plays it. Used on the main thread only.
 class AudioPlayer {
 public:
-    /// Decodes `file` at the output's rate. Throws `AudioAnalysisError` when the
-    /// file can't be read.
-    AudioPlayer(const std::filesystem::path& file, std::unique_ptr<AudioOutput> output);
+    /// `audio` must be at the output's rate.
+    AudioPlayer(std::shared_ptr<const PcmAudio> audio, std::unique_ptr<AudioOutput> output);
     ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;

@@ -17,8 +17,8 @@ void NullAudioOutput::start(std::shared_ptr<const PcmAudio> audio, std::size_t f
     playing_ = true;
     startedAt_ = clock_();
     const std::size_t frames = audio ? audio->frames() : 0;
-    length_ = audio && audio->sampleRate > 0
-        ? static_cast<double>(frames - std::min(first, frames)) / audio->sampleRate
+    length_ = audio && audio->sampleRate() > 0
+        ? static_cast<double>(frames - std::min(first, frames)) / audio->sampleRate()
         : 0;
 }
 

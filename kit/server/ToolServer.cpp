@@ -253,7 +253,8 @@ QCoro::Task<HTTPResponse> ToolServer::handleCLI(std::string toolName, QByteArray
     for (std::size_t index = 0; index < output.images.size(); ++index) {
         text += "\n";
         try {
-            text += saveImage_(output.images[index], toolName + "-" + numbers::integer(static_cast<long long>(index)));
+            text += saveImage_(output.images[index], toolName + "-" + numbers::integer(static_cast<long long>(index)),
+                               output.project);
         } catch (const Error& error) {
             text += texts::couldNotSaveImage + error.description() + ")";
         } catch (const std::exception& error) {

@@ -27,6 +27,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,8 +36,10 @@ namespace zoetra {
 
 class ToolServer {
 public:
-    /// Saves PNG bytes under a base name ("render_frame-0") and returns the file's path; may throw.
-    using SaveImage = std::function<std::string(const QByteArray& png, const std::string& baseName)>;
+    /// Saves PNG bytes under a base name ("render_frame-0") with the project
+    /// the output names and returns the file's path; may throw.
+    using SaveImage =
+        std::function<std::string(const QByteArray& png, const std::string& baseName, const std::filesystem::path& project)>;
 
     ToolServer(std::vector<ZoetraTool> tools, std::string token, std::string instructions, SaveImage saveImage);
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <sys/resource.h>
 
 namespace zoetra {
 namespace {
@@ -60,6 +61,17 @@ void writeSilentWav(const std::filesystem::path& path, std::uint32_t count, std:
     header.replace(4, 4, reinterpret_cast<const char*>(&riffSize), 4);
     std::ofstream out(path, std::ios::binary);
     out << header << std::string(count, '\x80');
+}
+
+/// Every sample of the music, read in blocks of 1000 frames.
+std::vector<std::int16_t> everySample(const PcmAudio& audio, std::size_t first = 0)
+{
+    std::vector<std::int16_t> samples;
+    const PcmAudio::Reader read = audio.readFrom(first);
+    std::vector<std::int16_t> block(2000);
+    while (const std::size_t frames = read(block.data(), 1000))
+        samples.insert(samples.end(), block.begin(), block.begin() + 2 * static_cast<std::ptrdiff_t>(frames));
+    return samples;
 }
 
 class AudioLoaderTest : public ::testing::Test {
@@ -122,7 +134,7 @@ TEST_F(AudioLoaderTest, playbackKeepsLeftAndRightApart)
     const auto file = folder.path() / "sides.wav";
     test::writeWavFile(file, test::interleave({left, right}), 2, 22050);
 
-    const auto samples = AudioLoader::stereoPcm(file, 44100);
+    const auto samples = everySample(*AudioLoader::stereoStream(file, 44100));
 
     ASSERT_NEAR(static_cast<double>(samples.size()), 2 * 44100, 64);
     // Away from the resampler's edges the levels are exact.
@@ -130,6 +142,87 @@ TEST_F(AudioLoaderTest, playbackKeepsLeftAndRightApart)
         EXPECT_NEAR(samples[2 * frame], 16384, 2) << frame;
         EXPECT_NEAR(samples[2 * frame + 1], -8192, 2) << frame;
     }
+}
+
+TEST_F(AudioLoaderTest, playbackIsDecodedBlockByBlockFromAnyFrame)
+{
+    // Every frame tells its own number, so a reader that starts off by one shows.
+    constexpr int rate = 8000;
+    std::vector<float> left(3 * rate), right(3 * rate);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = static_cast<float>(i % 16384) / 32768.0f;
+        right[i] = -left[i];
+    }
+    const auto file = folder.path() / "numbered.wav";
+    test::writeWavFile(file, test::interleave({left, right}), 2, rate);
+
+    const auto audio = AudioLoader::stereoStream(file, rate);
+    ASSERT_EQ(audio->frames(), left.size());
+    const std::vector<std::int16_t> whole = everySample(*audio);
+    ASSERT_EQ(whole.size(), 2 * left.size());
+    for (std::size_t frame : {0u, 1u, 4095u, 16384u})
+        EXPECT_EQ(whole[2 * frame], static_cast<std::int16_t>(frame % 16384)) << frame;
+    for (std::size_t first : {1u, 999u, 12345u, 3u * rate - 1, 3u * rate, 10u * rate}) {
+        SCOPED_TRACE(first);
+        const std::vector<std::int16_t> tail = everySample(*audio, first);
+        const std::size_t from = 2 * std::min<std::size_t>(first, left.size());
+        EXPECT_EQ(tail, std::vector<std::int16_t>(whole.begin() + static_cast<std::ptrdiff_t>(from), whole.end()));
+    }
+
+    std::filesystem::remove(file);
+    EXPECT_TRUE(everySample(*audio, 100).empty()) << "music that is gone ends at once";
+}
+
+TEST_F(AudioLoaderTest, compressedMusicIsReadInStepFromAnyFrame)
+{
+    // A tone whose pitch rises, so that a reader out of step by a few samples differs.
+    constexpr int rate = 44100;
+    std::vector<float> tone(6 * rate);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        tone[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * (200 + 50 * t) * t));
+    }
+    const auto wav = folder.path() / "rising.wav";
+    test::writeWavFile(wav, test::interleave({tone, tone}), 2, rate);
+    for (const char* name : {"rising.flac", "rising.m4a", "rising.mp3"}) {
+        SCOPED_TRACE(name);
+        const auto file = folder.path() / name;
+        ASSERT_TRUE(test::runFfmpeg({"-i", QString::fromStdString(wav.string()), QString::fromStdString(file.string())}));
+        const auto audio = AudioLoader::stereoStream(file, rate);
+        const std::vector<std::int16_t> whole = everySample(*audio);
+        for (const std::size_t first : std::initializer_list<std::size_t>{rate / 3, 2 * rate + 1234, 5 * rate}) {
+            const std::vector<std::int16_t> tail = everySample(*audio, first);
+            ASSERT_GE(tail.size(), 2u * rate / 2) << first;
+            int largest = 0;
+            for (std::size_t i = 0; i < 2u * rate / 2; ++i)
+                largest = std::max(largest, std::abs(tail[i] - whole[2 * first + i]));
+            EXPECT_LT(largest, 1200) << "from frame " << first;
+        }
+    }
+}
+
+/// The peak memory of this process so far, in bytes.
+std::size_t peakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+TEST_F(AudioLoaderTest, hoursOfMusicArePlayedWithoutBeingHeld)
+{
+    // Four hours held at 8 kHz in 16-bit stereo would take 440 MiB.
+    constexpr int fileRate = 1000;
+    constexpr int playRate = 8000;
+    const auto file = folder.path() / "four-hours.wav";
+    writeSilentWav(file, 4 * 3600 * fileRate, fileRate);
+    const std::size_t before = peakMemory();
+
+    const auto audio = AudioLoader::stereoStream(file, playRate);
+    EXPECT_EQ(audio->frames(), 4u * 3600 * playRate);
+    const std::vector<std::int16_t> lastSecond = everySample(*audio, audio->frames() - playRate);
+    EXPECT_EQ(lastSecond.size(), 2u * playRate);
+    EXPECT_LT(peakMemory() - before, 64u << 20);
 }
 
 TEST_F(AudioLoaderTest, decodesCompressedAudio)
@@ -198,7 +291,7 @@ TEST_F(AudioLoaderTest, sampleRatesOutside1kHzTo768kHzAreRefused)
         test::writeWavFile(file, std::vector<float>(2500, 0.25f), 1, c.rate);
         EXPECT_EQ(failureOf(file), c.failure) << c.rate;
     }
-    EXPECT_THROW(AudioLoader::stereoPcm(folder.path() / "rate-1.wav", 44100), AudioAnalysisError) << "nor played";
+    EXPECT_THROW(AudioLoader::stereoStream(folder.path() / "rate-1.wav", 44100), AudioAnalysisError) << "nor played";
 }
 
 TEST_F(AudioLoaderTest, decodingStopsPastFourHoursAtTheTargetRate)

@@ -1,9 +1,14 @@
 #include "kit/media/MusicPlayer.hpp"
 #include "testing/GuardedFifo.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
 #include "testing/WavFile.hpp"
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace zoetra {
 namespace {
@@ -42,6 +47,13 @@ protected:
     }
 
     fs::path file(const char* name) const { return folder.path() / name; }
+    /// Loads `path` and waits until it is open.
+    AudioPlayer* loaded(const std::optional<fs::path>& path)
+    {
+        music.load(path);
+        EXPECT_TRUE(test::waitUntil([this] { return !music.isOpening(); }));
+        return music.player();
+    }
 
     test::TemporaryFolder folder;
     double now = 100;
@@ -52,8 +64,7 @@ protected:
 
 TEST_F(MusicPlayerTest, positionFollowsTheOutputsClock)
 {
-    music.load(file("one.wav"));
-    AudioPlayer* player = music.player();
+    AudioPlayer* player = loaded(file("one.wav"));
     ASSERT_NE(player, nullptr);
     EXPECT_DOUBLE_EQ(player->duration(), 4);
     EXPECT_FALSE(player->isPlaying());
@@ -82,8 +93,8 @@ TEST_F(MusicPlayerTest, positionFollowsTheOutputsClock)
 
 TEST_F(MusicPlayerTest, loadingTheLoadedFileKeepsItsPlayer)
 {
-    music.load(file("one.wav"));
-    AudioPlayer* player = music.player();
+    AudioPlayer* player = loaded(file("one.wav"));
+    ASSERT_NE(player, nullptr);
     player->play();
     now += 2;
     music.load(file("one.wav"));
@@ -94,17 +105,66 @@ TEST_F(MusicPlayerTest, loadingTheLoadedFileKeepsItsPlayer)
 
 TEST_F(MusicPlayerTest, loadingAnotherFilePausesTheOldPlayerFirst)
 {
-    music.load(file("one.wav"));
+    ASSERT_NE(loaded(file("one.wav")), nullptr);
     music.player()->play();
-    music.load(file("two.wav"));
+    ASSERT_NE(loaded(file("two.wav")), nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"start 1 at 0", "stop 1"}));
-    ASSERT_NE(music.player(), nullptr);
     EXPECT_FALSE(music.player()->isPlaying());
     EXPECT_EQ(music.loadedURL(), file("two.wav"));
 
-    music.load(std::nullopt);
-    EXPECT_EQ(music.player(), nullptr);
+    EXPECT_EQ(loaded(std::nullopt), nullptr);
     EXPECT_EQ(music.loadedURL(), std::nullopt);
+}
+
+/// Opens music only when the test lets it, noting the thread it runs on. The
+/// openings share it, so that one still running when the test ends is safe.
+struct HeldOpening : std::enable_shared_from_this<HeldOpening> {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false;
+    std::vector<std::thread::id> threads;
+
+    MusicPlayer::Open open()
+    {
+        return [self = shared_from_this()](const fs::path& path, int rate) {
+            {
+                std::unique_lock lock(self->mutex);
+                self->threads.push_back(std::this_thread::get_id());
+                self->released.wait(lock, [&] { return self->go; });
+            }
+            return AudioLoader::stereoStream(path, rate);
+        };
+    }
+    void release()
+    {
+        const std::lock_guard lock(mutex);
+        go = true;
+        released.notify_all();
+    }
+};
+
+TEST_F(MusicPlayerTest, theFileIsOpenedOnAWorkerAndOnlyTheLastLoadGetsItsPlayer)
+{
+    const auto opening = std::make_shared<HeldOpening>();
+    MusicPlayer held([this] { return std::make_unique<LoggingOutput>(++outputs, now, log); }, opening->open());
+    held.load(file("one.wav"));
+    held.load(file("two.wav"));
+    EXPECT_EQ(held.player(), nullptr) << "the main thread goes on while the files open";
+    EXPECT_TRUE(held.isOpening());
+
+    opening->release();
+    ASSERT_TRUE(test::waitUntil([&] { return !held.isOpening(); }));
+    ASSERT_NE(held.player(), nullptr);
+    EXPECT_DOUBLE_EQ(held.player()->duration(), 4);
+    EXPECT_EQ(held.loadedURL(), file("two.wav"));
+    held.player()->play();
+    EXPECT_EQ(log, std::vector<std::string>{"start 2 at 0"}) << "the player has the output of the last load";
+    ASSERT_TRUE(test::waitUntil([&] {
+        const std::lock_guard lock(opening->mutex);
+        return opening->threads.size() == 2;
+    }));
+    for (const std::thread::id thread : opening->threads)
+        EXPECT_NE(thread, std::this_thread::get_id());
 }
 
 TEST_F(MusicPlayerTest, nothingLoadedStaysNothing)
@@ -117,24 +177,20 @@ TEST_F(MusicPlayerTest, nothingLoadedStaysNothing)
 TEST_F(MusicPlayerTest, aFailedLoadIsNotRetriedForTheSameLocation)
 {
     const fs::path missing = folder.path() / "later.wav";
-    music.load(missing);
-    EXPECT_EQ(music.player(), nullptr);
+    EXPECT_EQ(loaded(missing), nullptr);
     EXPECT_EQ(music.loadedURL(), missing);
 
     fs::copy_file(file("one.wav"), missing);
-    music.load(missing);
-    EXPECT_EQ(music.player(), nullptr);
+    EXPECT_EQ(loaded(missing), nullptr);
 
     music.load(std::nullopt);
-    music.load(missing);
-    EXPECT_NE(music.player(), nullptr);
+    EXPECT_NE(loaded(missing), nullptr);
 }
 
 TEST_F(MusicPlayerTest, musicThatIsAPipeLoadsNoPlayerWithoutWaitingForAWriter)
 {
     const test::GuardedFifo pipe(folder.path() / "music.m4a");
-    music.load(pipe.path());
-    EXPECT_EQ(music.player(), nullptr);
+    EXPECT_EQ(loaded(pipe.path()), nullptr);
     EXPECT_EQ(music.loadedURL(), pipe.path());
     EXPECT_FALSE(pipe.wasOpened());
 }

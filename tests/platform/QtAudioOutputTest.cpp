@@ -8,11 +8,10 @@ namespace {
 
 std::shared_ptr<const PcmAudio> counting(std::size_t frames)
 {
-    auto audio = std::make_shared<PcmAudio>();
-    audio->sampleRate = 8000;
+    std::vector<std::int16_t> samples;
     for (std::size_t i = 0; i < frames * 2; ++i)
-        audio->samples.push_back(static_cast<std::int16_t>(i));
-    return audio;
+        samples.push_back(static_cast<std::int16_t>(i));
+    return PcmAudio::held(8000, std::move(samples));
 }
 
 TEST(PcmStream, readsFromTheStartFrameToTheEnd)

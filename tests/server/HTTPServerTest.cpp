@@ -96,7 +96,7 @@ QCoro::Task<HTTPResponse> echo(HTTPRequest request)
 
 std::shared_ptr<ToolServer> toolServer()
 {
-    return std::make_shared<ToolServer>(std::vector<ZoetraTool>{}, "T0KEN", "", [](const QByteArray&, const std::string&) { return std::string(); });
+    return std::make_shared<ToolServer>(std::vector<ZoetraTool>{}, "T0KEN", "", [](const QByteArray&, const std::string&, const std::filesystem::path&) { return std::string(); });
 }
 
 TEST(HTTPServer, answersRawRequestsWithExactBytes)

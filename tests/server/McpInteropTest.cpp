@@ -40,7 +40,7 @@ TEST(McpInterop, officialClientInitializesListsAndCallsTools)
     const QString script = QString(ZOETRA_TEST_SOURCE_DIR) + "/npm/mcp-interop.mjs";
 
     const auto tools = std::make_shared<ToolServer>(interopTools(), "SECRET-TOKEN", "Use add.",
-                                                    [](const QByteArray&, const std::string&) { return std::string(); });
+                                                    [](const QByteArray&, const std::string&, const std::filesystem::path&) { return std::string(); });
     HTTPServer server([tools](HTTPRequest request) { return tools->handle(std::move(request)); });
     const quint16 port = server.start();
 

@@ -37,7 +37,7 @@ std::vector<ZoetraTool> testTools(std::shared_ptr<Recorder> recorder)
 class ToolServerTest : public ::testing::Test {
 protected:
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-    ToolServer server{testTools(recorder), token, "Use the tools.", [](const QByteArray& png, const std::string& name) -> std::string {
+    ToolServer server{testTools(recorder), token, "Use the tools.", [](const QByteArray& png, const std::string& name, const std::filesystem::path&) -> std::string {
                           if (png == "PNG2")
                               throw Error("The disk is full.");
                           return "/renders/" + name + ".png";

@@ -567,6 +567,40 @@ TEST_F(ChatSidebarTest, onlyTheAgentsProseIsReadAsMarkdown)
     }
 }
 
+TEST_F(ChatSidebarTest, longProseIsStyledOnAWorkerAndVeryLongProseShowsAsWritten)
+{
+    const auto prose = [](std::size_t characters) {
+        std::string text;
+        while (text.size() < characters)
+            text += "**bold** ";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        Qt::TextFormat first;
+        Qt::TextFormat last;
+    };
+    const Case cases[] = {
+        {"a short reply", prose(100), Qt::RichText, Qt::RichText},
+        {"a long reply", prose(20'000), Qt::PlainText, Qt::RichText},
+        {"a very long reply", prose(100'000), Qt::PlainText, Qt::PlainText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChatRow row({"A1", Kind::assistant, c.text, std::nullopt});
+        QLabel& label = *row.textLabel();
+        EXPECT_EQ(label.textFormat(), c.first);
+        if (c.first == Qt::PlainText)
+            EXPECT_EQ(label.text().toStdString(), c.text) << "shown as written meanwhile";
+        test::waitUntil([&] { return label.textFormat() == c.last; }, std::chrono::seconds(10));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(label.textFormat(), c.last);
+        if (c.last == Qt::RichText)
+            EXPECT_TRUE(label.text().contains(QStringLiteral("<b>bold</b>")));
+    }
+}
+
 TEST_F(ChatSidebarTest, aUserMessageAboutALayerSaysSoAboveItsBubble)
 {
     model().setChats({{"scene:intro", {{"U1", Kind::user, "Bigger", "Headline"}, {"U2", Kind::user, "Plain", std::nullopt}}}});

@@ -66,6 +66,69 @@ TEST(InlineMarkdown, leavesWhatOpensNothingAsWritten)
         EXPECT_EQ(body(markdown), html) << markdown;
 }
 
+TEST(InlineMarkdown, linksAndCodeSpansBindBeforeEmphasis)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[a `]` b](https://x.org)", "<a href=\"https://x.org\">a <code>]</code> b</a>"},
+        {"*a [b*](https://x.org)", "*a <a href=\"https://x.org\">b*</a>"},
+        {"[*a](https://x.org)*", "<a href=\"https://x.org\">*a</a>*"},
+        {"*a **b*c** d*", "<i>a **b</i>c** d*"},
+        {"[outer [inner](https://i.org)](https://o.org)",
+         "<a href=\"https://o.org\">outer <a href=\"https://i.org\">inner</a></a>"},
+        {"[a [b](https://x.org)", "[a <a href=\"https://x.org\">b</a>"},
+        {"\\\\`code`", "\\<code>code</code>"},
+    };
+    for (const auto& [markdown, html] : cases)
+        EXPECT_EQ(body(markdown), html) << markdown;
+}
+
+/// Long replies of the shapes that make a scanner search ahead again and again:
+/// every span nested in the one before, and openers that never close.
+TEST(InlineMarkdown, longRepliesOfAnyShapeConvertWhole)
+{
+    constexpr int count = 20000;
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    std::string backtickRuns; // runs of 1, 2, … 200 backticks, no two alike
+    for (int length = 1; length <= 200; ++length)
+        backtickRuns += repeated("`", length) + "a ";
+    struct Case {
+        const char* name;
+        std::string markdown;
+        std::string html;
+    };
+    const Case cases[] = {
+        {"links nested in links", repeated("[", count) + "x" + repeated("](https://a.b)", count),
+         repeated("<a href=\"https://a.b\">", count) + "x" + repeated("</a>", count)},
+        {"emphasis in links", repeated("[*", count) + "x" + repeated("*](https://a.b)", count),
+         repeated("<a href=\"https://a.b\"><i>", count) + "x" + repeated("</i></a>", count)},
+        {"brackets that never close", repeated("[a", count), repeated("[a", count)},
+        {"links without a closing parenthesis", repeated("[a](https://b ", count),
+         repeated("[a](https://b ", count)},
+        {"emphasis that never closes", repeated("*a _b **c ", count), repeated("*a _b **c ", count)},
+        {"code spans that never close", backtickRuns, backtickRuns},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(body(c.markdown.c_str()), c.html);
+    }
+}
+
+TEST(InlineMarkdown, longTextsAreStyledOnAWorkerAndVeryLongOnesNotAtAll)
+{
+    using Styling = inlineMarkdown::Styling;
+    const std::pair<qsizetype, Styling> cases[] = {
+        {0, Styling::atOnce},      {8000, Styling::atOnce}, {8001, Styling::onWorker},
+        {32000, Styling::onWorker}, {32001, Styling::none},  {1'000'000, Styling::none},
+    };
+    for (const auto& [length, styling] : cases)
+        EXPECT_EQ(inlineMarkdown::stylingFor(length), styling) << length;
+}
+
 TEST(InlineMarkdown, keepsLineBreaksAndSpacesAsWritten)
 {
     EXPECT_EQ(body("one\ntwo\n\nthree"), "one<br>two<br><br>three");

@@ -9,8 +9,10 @@
 #include "app/views/kit/SymbolIcons.hpp"
 
 #include <QBoxLayout>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -96,15 +98,39 @@ void ChatRow::buildUserMessage()
 
 void ChatRow::buildProse()
 {
-    text_ = new QLabel(inlineMarkdown::html(QString::fromStdString(item_.text)));
-    text_->setTextFormat(Qt::RichText);
+    const QString text = QString::fromStdString(item_.text);
+    const inlineMarkdown::Styling styling = inlineMarkdown::stylingFor(text.size());
+    text_ = new QLabel;
+    if (styling == inlineMarkdown::Styling::atOnce)
+        showStyled(inlineMarkdown::html(text));
+    else
+        showPlain(text);
+    if (styling == inlineMarkdown::Styling::onWorker) {
+        // The watcher goes with the row, so a row closed meanwhile is never touched.
+        auto* styled = new QFutureWatcher<QString>(this);
+        connect(styled, &QFutureWatcher<QString>::finished, this, [this, styled] { showStyled(styled->result()); });
+        styled->setFuture(QtConcurrent::run([text] { return inlineMarkdown::html(text); }));
+    }
     text_->setWordWrap(true);
-    text_->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    text_->setOpenExternalLinks(true);
     text_->setFont(brand::systemFont(13));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(text_);
+}
+
+void ChatRow::showStyled(const QString& html)
+{
+    text_->setTextFormat(Qt::RichText);
+    text_->setText(html);
+    text_->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    text_->setOpenExternalLinks(true);
+}
+
+void ChatRow::showPlain(const QString& text)
+{
+    text_->setTextFormat(Qt::PlainText);
+    text_->setText(text);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 void ChatRow::buildError()

@@ -14,6 +14,8 @@ namespace zoetra {
 /// text, a status line in small grey text. A tool step draws nothing and takes
 /// no room (activity rows show those). Every text is selectable; only the
 /// agent's prose is read as Markdown, every other text is shown as written.
+/// Long prose shows as written while a worker styles it, and very long prose
+/// stays as written (`inlineMarkdown::stylingFor`).
 class ChatRow : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
 private:
     void buildUserMessage();
     void buildProse();
+    void showStyled(const QString& html);
+    void showPlain(const QString& text);
     void buildError();
     void buildStatus();
 

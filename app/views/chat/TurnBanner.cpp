@@ -162,7 +162,11 @@ void TurnBanner::refresh()
     using Kind = turnBannerPlan::Plan::Kind;
     status_->setScopeKey(scope);
     showChat_->setVisible(plan_.showChatButton);
-    reply_->setText(inlineMarkdown::html(QString::fromStdString(plan_.reply)));
+    // A preview of a reply too long to style at once shows as written.
+    const QString reply = QString::fromStdString(plan_.reply);
+    const bool styled = inlineMarkdown::stylingFor(reply.size()) == inlineMarkdown::Styling::atOnce;
+    reply_->setTextFormat(styled ? Qt::RichText : Qt::PlainText);
+    reply_->setText(styled ? inlineMarkdown::html(reply) : reply);
     shimmer_->setActive(plan_.kind == Kind::working);
     const Kind previous = shown_;
     if (plan_.kind != Kind::none)

@@ -87,7 +87,7 @@ protected:
                                  [model = QPointer<AppModel>(&rig.model())](JSONValue arguments, ToolCallContext context) {
                                      return approve(model, std::move(arguments), std::move(context));
                                  }}},
-        token, "", [](const QByteArray&, const std::string&) -> std::string { return {}; });
+        token, "", [](const QByteArray&, const std::string&, const std::filesystem::path&) -> std::string { return {}; });
     HTTPServer http{[tools = tools](HTTPRequest request) { return tools->handle(std::move(request)); }};
     QNetworkAccessManager network;
     quint16 port = 0;

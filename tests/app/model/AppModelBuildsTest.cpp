@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zoetra {
 namespace {
 
@@ -301,29 +303,61 @@ TEST_F(FileLoop, theArtDirectionIsReloadedWhenItsFileChanges)
     EXPECT_TRUE(log.fired().contains("projectChanged"));
 }
 
+TEST_F(FileLoop, anEditIsTakenInWithinABoundedTimeWhileAnotherFileChangesEvery10ms)
+{
+    struct Case {
+        const char* name;
+        std::string churning;
+        std::chrono::milliseconds takenInBy;
+    };
+    const Case cases[] = {
+        {"a log the project does not read", "logs/server.log", 130ms},
+        {"a log inside another scene", "scenes/b/debug.log", 130ms},
+        {"another scene's source", "scenes/b/Title.tsx", 510ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.builds->builds.clear();
+        deliver({"scenes/a/Title.tsx"});
+        for (auto waited = 0ms; waited < 2s; waited += 10ms) {
+            deliver({c.churning});
+            rig.advance(10ms);
+            if (waited + 10ms == c.takenInBy)
+                EXPECT_EQ(std::count(rig.builds->builds.begin(), rig.builds->builds.end(), "a"), 1);
+        }
+        EXPECT_EQ(std::count(rig.builds->builds.begin(), rig.builds->builds.end(), "a"), 1) << "built once";
+        rig.advance(1s);
+    }
+}
+
 TEST(ProjectPaths, scenesAndSourcesArePickedFromProjectRelativePaths)
 {
     struct Case {
         const char* path;
         std::optional<std::string> scene;
         bool source;
+        bool input;
     };
     const Case cases[] = {
-        {"scenes/intro/scene.json", "intro", false},
-        {"scenes/intro/Title.tsx", "intro", true},
-        {"scenes//intro/assets/logo.svg", "intro", true},
-        {"scenes/intro", std::nullopt, false},
-        {"scenes/notes.md", std::nullopt, false},
-        {"components/Logo.jsx", std::nullopt, true},
-        {"scenes/intro/Title.TSX", "intro", false},
-        {"scenes/intro/.tsx", "intro", false},
-        {"assets/photo.jpeg", std::nullopt, false},
-        {"styles/site.css", std::nullopt, true},
+        {"scenes/intro/scene.json", "intro", false, true},
+        {"scenes/intro/Title.tsx", "intro", true, true},
+        {"scenes//intro/assets/logo.svg", "intro", true, true},
+        {"scenes/intro", std::nullopt, false, false},
+        {"scenes/notes.md", std::nullopt, false, false},
+        {"components/Logo.jsx", std::nullopt, true, true},
+        {"scenes/intro/Title.TSX", "intro", false, false},
+        {"scenes/intro/.tsx", "intro", false, false},
+        {"assets/photo.jpeg", std::nullopt, false, false},
+        {"styles/site.css", std::nullopt, true, true},
+        {"art-direction.json", std::nullopt, false, true},
+        {"logs/server.log", std::nullopt, false, false},
+        {"scenes/intro/render.json.log", "intro", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(projectPaths::sceneNamed(c.path), c.scene);
         EXPECT_EQ(projectPaths::isSource(c.path), c.source);
+        EXPECT_EQ(projectPaths::isProjectInput(c.path), c.input);
     }
 }
 

@@ -54,7 +54,7 @@ TEST_F(Opening, aFailureStopsTheOpeningAtItsStep)
         {"the guides", "Couldn't write CLAUDE.md", std::nullopt, false, {"guides"}, false},
         {"the tool files", std::nullopt, "Couldn't write server.json", false,
          {"guides", "tool files", "load", "watch", "history", "prepare", "build a", "build b"}, true},
-        {"the load", std::nullopt, std::nullopt, true, {"guides", "tool files"}, false},
+        {"the load, before anything is written", std::nullopt, std::nullopt, true, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,8 +76,14 @@ TEST_F(Opening, aFailureStopsTheOpeningAtItsStep)
         EXPECT_EQ(fresh.model().project()->root, (c.opened ? second : first).root());
         EXPECT_EQ(fresh.model().loadError().has_value(), !c.opened);
         EXPECT_EQ(fresh.model().toolError(), c.failToolFiles);
-        // The first project's watcher is gone whatever happened.
-        EXPECT_FALSE(fresh.watchers.watches()[0]->alive);
+        // The first project is left only for one that opens: until then it stays watched.
+        EXPECT_EQ(fresh.watchers.watches()[0]->alive, !c.opened);
+        EXPECT_EQ(fresh.watchers.watches().size(), c.opened ? 2u : 1u);
+        fresh.trace.clear();
+        fresh.builds->builds.clear();
+        fresh.watchers.deliver({"scenes/first/Title.tsx"});
+        fresh.advance(1s);
+        EXPECT_EQ(fresh.builds->builds, c.opened ? Steps{} : Steps{"first"}) << "an edit of the first project after the failure";
     }
 }
 
@@ -89,6 +95,7 @@ TEST_F(Opening, aProjectWhoseMusicIsAPipeOpensWithoutMusicAndWithoutWaiting)
     model().open(project.root(), true);
     EXPECT_EQ(model().loadError(), std::nullopt);
     EXPECT_EQ(model().project()->root, project.root());
+    ASSERT_TRUE(test::waitUntil([this] { return !model().musicPlayer().isOpening(); }));
     EXPECT_EQ(model().musicPlayer().player(), nullptr);
     EXPECT_FALSE(pipe.wasOpened());
 }

@@ -1,6 +1,7 @@
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/SignalLog.hpp"
+#include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WavFile.hpp"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ struct Playback : ::testing::Test {
         project.write("audio.json", R"({"file":"assets/audio/song.wav","bpm":120,"offset":)" + offset +
                                         R"(,"beats":[0],"downbeats":[0]})");
         open();
-        EXPECT_TRUE(model().musicPlayer().player());
+        EXPECT_TRUE(test::waitUntil([this] { return model().musicPlayer().player() != nullptr; }));
         return *model().musicPlayer().player();
     }
 

@@ -9,8 +9,13 @@
 #include "testing/RunTask.hpp"
 #include "testing/ScriptedRenderers.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
 
 #include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 
 #include <regex>
 #include <sys/stat.h>
@@ -178,6 +183,30 @@ TEST_F(LoopbackToolHostTest, theCommandsImagesAreSavedInTheInstalledProjectsRend
     EXPECT_EQ(saved.parent_path(), project.root() / ".zoetra" / "renders");
     EXPECT_TRUE(std::regex_match(saved.filename().string(), std::regex("render_frame-0-[0-9]{13}\\.png"))) << saved;
     EXPECT_EQ(QImage(QString::fromStdString(saved.string())).size(), QSize(1280, 720));
+}
+
+TEST_F(LoopbackToolHostTest, aRenderThatEndsAfterAnotherProjectOpenedIsSavedWithItsOwnProject)
+{
+    startWithProject();
+    host.install(project.root());
+    renderers.record->gate = std::make_shared<test::CaptureGate>();
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/cli/render_frame").arg(host.port())));
+    request.setRawHeader("Authorization", QByteArray("Bearer ") + QByteArray::fromStdString(host.token()));
+    const std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray(R"({"scene":"intro","t":1})")));
+    ASSERT_TRUE(test::waitUntil([&] { return renderers.record->gate->waiting() == 1; }));
+
+    test::ProjectFixture other{{{"intro", 4000, "[]", ""}}};
+    host.install(other.root());
+    rig.model().reloadTiming(other.root());
+    renderers.record->gate->open();
+    ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }));
+
+    const QList<QByteArray> lines = reply->readAll().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(fs::path(lines[1].toStdString()).parent_path(), project.root() / ".zoetra" / "renders");
+    EXPECT_FALSE(fs::exists(other.root() / ".zoetra" / "renders")) << "nothing of the first project lands in the second";
 }
 
 TEST_F(LoopbackToolHostTest, thumbnailsCaptureTheirShareOfTheSceneWithoutBuilding)
