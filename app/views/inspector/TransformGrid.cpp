@@ -14,9 +14,9 @@ TransformGrid::TransformGrid(AppModel& model, LayerRef layer, const std::vector<
     QGridLayout* grid = twoColumns::grid(8);
     grid->setContentsMargins(0, 0, 0, 0);
     setLayout(grid);
-    const ResolvedScene::Layer* layer = model.selectedLayer();
+    const ResolvedScene::Layer* shown = model.selectedLayer();
     for (const transformFields::Field& setup : fields) {
-        const double value = layer ? transformFields::value(*layer, setup.member) : 0;
+        const double value = shown ? transformFields::value(*shown, setup.member) : 0;
         auto* field = new ScrubField(
             {.label = setup.label, .symbol = setup.icon, .step = setup.step, .range = setup.range, .style = setup.style},
             value, [&model, layer, member = setup.member](double v) { model.setField(member, layer, v); });

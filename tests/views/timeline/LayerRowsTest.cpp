@@ -181,6 +181,7 @@ TEST_F(LayerRowsTest, aLayerOutsideItsSceneStaysInSightAsAStubAtTheLanesEnds)
                   R"({"id":"late","type":"Text","in":{"ms":9000},"out":{"ms":12000},"props":{"text":"Late"}},)"
                   R"({"id":"early","type":"Text","in":{"ms":-3000},"out":{"ms":-1000},"props":{"text":"Early"}}]})");
     model().reloadTiming(project.root());
+    QApplication::processEvents(); // lays out the new rows
     const struct {
         const char* id;
         QRectF stub;
@@ -552,9 +553,14 @@ TEST_F(LayerRowsTest, aWholeVideoLayerAndASceneLayerWithOneIdEachKeepTheirOwnRow
     QMimeData data;
     data.setText("title");
     data.setData(layerRow::wholeVideoFormat, "1");
+    LayerRow& target = rowOf(false);
+    QDragEnterEvent enter(QPoint(100, 15), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
     QDropEvent drop(QPointF(100, 15), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&rowOf(false), &drop);
+    QApplication::sendEvent(&target, &drop);
     EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(model().historyError(), std::nullopt);
+    EXPECT_EQ(recorded(), std::vector<std::string>{}) << "already at the back of its own list: nothing moves";
 }
 
 TEST_F(LayerRowsTest, theAddMenuAddsALayerAndSelectsIt)
