@@ -573,7 +573,9 @@ public:
     /// Generates the whole video from its storyboard in one task: the shared
     /// look, every scene three at a time, then a review of the cuts; the
     /// storyboard goes "generating", then "generated" with a notice. Nothing
-    /// without a project or while a generation runs. Returns at once.
+    /// without a project or while a generation runs. Returns at once. A project
+    /// without scenes first gets one scene per storyboard card, under the
+    /// card's id and named by its title, which the generation then animates.
     void generateVideo();
     /// The storyboard's Stop: cancels the generation and interrupts every
     /// running agent. The generation ends once its running turns have ended,
@@ -930,6 +932,8 @@ private:
 
     // ---- Video generation ----
     QCoro::Task<void> runGeneration(std::filesystem::path root, TaskGuard guard);
+    /// One scene for each card of the storyboard (the first of cards sharing an id).
+    void addScenesForCards();
     /// The steps of a generation; throws `TaskCancelled` when it was stopped.
     QCoro::Task<void> generate(std::filesystem::path root, TaskGuard guard);
     /// Runs the scene's generation turn; the scene stops being generated when it ends.
