@@ -2,6 +2,7 @@
 
 #include "app/conversation/GenerationPrompts.hpp"
 #include "app/notify/Notifier.hpp"
+#include "kit/core/editing/ProjectEditor.hpp"
 #include "kit/core/editing/StoryboardEditor.hpp"
 #include "kit/support/TaskSleep.hpp"
 
@@ -36,11 +37,28 @@ void AppModel::generateVideo()
     if (!project_ || generationRunning_)
         return;
     const std::filesystem::path root = project_->root;
+    if (project_->timeline.scenes.empty())
+        addScenesForCards();
     setStoryboardStatusQuietly(Storyboard::Status::generating, root);
     reloadQuietly(root);
     setChatScope(ChatScope::project);
     generationRunning_ = true;
     detach(runGeneration(root, generationTask_.start()));
+}
+
+void AppModel::addScenesForCards()
+{
+    if (!storyboard_ || storyboard_->cards.empty())
+        return;
+    const std::vector<Storyboard::Card> cards = storyboard_->cards;
+    const TimeSpan duration = project_->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
+    editProject("Added scenes from the storyboard", [&](const Project& project) -> std::optional<std::string> {
+        std::set<std::string> added;
+        for (const Storyboard::Card& card : cards)
+            if (added.insert(card.id).second)
+                ProjectEditor::addScene(project, card.title, duration, std::nullopt, std::nullopt, card.id);
+        return cards.front().id;
+    });
 }
 
 void AppModel::stopGeneration()

@@ -121,9 +121,17 @@ void AppModel::setSelectedSceneID(std::optional<std::string> value)
     emit selectedSceneIDChanged();
 }
 
-void AppModel::setSelectedLayerID(std::optional<std::string> value)
+std::optional<std::string> AppModel::selectedLayerID() const
 {
-    assign(selectedLayerID_, std::move(value), &AppModel::selectedLayerIDChanged);
+    return selectedLayer_ ? std::optional(selectedLayer_->id) : std::nullopt;
+}
+
+void AppModel::setSelectedLayerID(std::optional<LayerRef> value)
+{
+    if (value && !value->wholeVideo)
+        if (const ResolvedScene::Layer* layer = layerInSelectedScene(*value))
+            value = LayerRef::of(*layer);
+    assign(selectedLayer_, std::move(value), &AppModel::selectedLayerIDChanged);
 }
 void AppModel::setSelectionRect(std::optional<QRectF> value)
 {
@@ -232,10 +240,13 @@ const ResolvedScene* AppModel::selectedScene() const
 
 const ResolvedScene::Layer* AppModel::selectedLayer() const
 {
+    return selectedLayer_ ? layerInSelectedScene(*selectedLayer_) : nullptr;
+}
+
+const ResolvedScene::Layer* AppModel::layerInSelectedScene(const LayerRef& ref) const
+{
     const ResolvedScene* scene = selectedScene();
-    if (!scene || !selectedLayerID_)
-        return nullptr;
-    return scene->layer(*selectedLayerID_);
+    return scene ? ref.in(*scene) : nullptr;
 }
 
 std::string AppModel::sceneName(const std::string& sceneId) const
@@ -266,10 +277,9 @@ std::optional<ParamSpec::Kind> plainPropertyKind(const JSONValue& value)
 
 } // namespace
 
-std::vector<ParamSpec> AppModel::params(const std::string& layerId) const
+std::vector<ParamSpec> AppModel::params(const LayerRef& ref) const
 {
-    const ResolvedScene* scene = selectedScene();
-    const ResolvedScene::Layer* layer = scene ? scene->layer(layerId) : nullptr;
+    const ResolvedScene::Layer* layer = layerInSelectedScene(ref);
     if (!layer)
         return {};
     const auto type = layerTypes_.find(layer->type);
@@ -287,9 +297,9 @@ std::vector<ParamSpec> AppModel::params(const std::string& layerId) const
     return specs;
 }
 
-std::optional<ParamSpec> AppModel::textParam(const std::string& layerId) const
+std::optional<ParamSpec> AppModel::textParam(const LayerRef& layer) const
 {
-    for (ParamSpec& spec : params(layerId))
+    for (ParamSpec& spec : params(layer))
         if (spec.key == "text" && spec.kind == ParamSpec::Kind::string)
             return std::move(spec);
     return std::nullopt;
@@ -300,19 +310,19 @@ bool AppModel::canRedo() const { return history_ && history_->canRedo() && !busy
 
 // ---- Selection and playback ----
 
-void AppModel::select(std::optional<std::string> layerId)
+void AppModel::select(std::optional<LayerRef> layer)
 {
-    const bool changes = layerId != selectedLayerID_;
+    const std::optional<LayerRef> before = selectedLayer_;
+    setSelectedLayerID(std::move(layer));
+    const bool changes = selectedLayer_ != before;
     if (changes)
         setEditingTextLayer(std::nullopt);
-    if (!layerId) {
-        setSelectedLayerID(std::nullopt);
+    if (!selectedLayer_) {
         setSelectionRect(std::nullopt);
         return;
     }
     if (changes && sidebarTab_ == SidebarTab::chat)
         setSidebarTab(SidebarTab::design);
-    setSelectedLayerID(std::move(layerId));
     services_.desktop->endTextEditing();
 }
 

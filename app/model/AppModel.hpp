@@ -17,6 +17,7 @@
 #include "kit/core/documents/ParamSpec.hpp"
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/documents/Storyboard.hpp"
+#include "kit/core/timing/LayerRef.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/core/timing/TimingIssue.hpp"
@@ -184,8 +185,12 @@ public:
     const std::optional<std::string>& selectedSceneID() const { return selectedSceneID_; }
     /// Clears the layer selection and refreshes the history position when the scene changes.
     void setSelectedSceneID(std::optional<std::string> value);
-    const std::optional<std::string>& selectedLayerID() const { return selectedLayerID_; }
-    void setSelectedLayerID(std::optional<std::string> value);
+    /// The selected layer's id; see `selectedLayerRef` for which list holds it.
+    std::optional<std::string> selectedLayerID() const;
+    /// The selected layer with its list; a ref given by id alone is pinned to
+    /// the list of the layer it names in the selected scene when it is set.
+    const std::optional<LayerRef>& selectedLayerRef() const { return selectedLayer_; }
+    void setSelectedLayerID(std::optional<LayerRef> value);
     /// The selected layer's bounds as the preview reports them.
     const std::optional<QRectF>& selectionRect() const { return selectionRect_; }
     void setSelectionRect(std::optional<QRectF> value);
@@ -257,9 +262,9 @@ public:
     const ResolvedScene::Layer* selectedLayer() const;
     /// The parameters the inspector shows for a layer of the selected scene:
     /// those its type declares, then its other plain properties, by key.
-    std::vector<ParamSpec> params(const std::string& layerId) const;
+    std::vector<ParamSpec> params(const LayerRef& layer) const;
     /// The layer's "text" parameter of kind string, if it has one.
-    std::optional<ParamSpec> textParam(const std::string& layerId) const;
+    std::optional<ParamSpec> textParam(const LayerRef& layer) const;
     /// The scene document's name, or the id when it has none or is unknown.
     std::string sceneName(const std::string& sceneId) const;
     /// An undo is possible in the scope on screen: it has an older version and no running turn.
@@ -271,7 +276,7 @@ public:
     /// Selects a layer of the selected scene, or none. A different layer ends
     /// the inline text edit and moves the sidebar from the chat to the design
     /// tab; any selection ends text editing in the active window.
-    void select(std::optional<std::string> layerId);
+    void select(std::optional<LayerRef> layer);
     /// Stops playback and the music; the playhead and video time stay.
     void pause();
     /// Asks the history for the position of the scope on screen; an answer
@@ -352,20 +357,22 @@ public:
     // ---- Layer edits ----
     // Each writes the file that holds the layer (the selected scene's, or
     // timeline.json for a whole-video layer), reloads the timing and queues its
-    // label for the next version; a failure becomes `historyError`.
+    // label for the next version; a failure becomes `historyError`. A layer is
+    // named with its list (`LayerRef`): a scene may show a layer of its own and
+    // a whole-video layer under the same id.
     AddableLayerTypes addableLayerTypes() const;
     /// The layer's value of a parameter, or the parameter's default.
-    JSONValue value(const ParamSpec& spec, const std::string& layerId) const;
-    void setParam(const ParamSpec& spec, const std::string& layerId, JSONValue value);
-    void setField(LayerField field, const std::string& layerId, double value);
+    JSONValue value(const ParamSpec& spec, const LayerRef& layer) const;
+    void setParam(const ParamSpec& spec, const LayerRef& layer, JSONValue value);
+    void setField(LayerField field, const LayerRef& layer, double value);
     /// Moves a layer to a point of the frame, rounded to whole pixels (halves away from zero).
-    void move(const std::string& layerId, QPointF point);
-    void toggleHidden(const std::string& layerId);
+    void move(const LayerRef& layer, QPointF point);
+    void toggleHidden(const LayerRef& layer);
     /// Locking the selected layer deselects it.
-    void toggleLocked(const std::string& layerId);
+    void toggleLocked(const LayerRef& layer);
     /// Renames a layer; a name of white space only changes nothing.
-    void rename(const std::string& layerId, const std::string& name);
-    void moveLayer(const std::string& layerId, long long stackIndex);
+    void rename(const LayerRef& layer, const std::string& name);
+    void moveLayer(const LayerRef& layer, long long stackIndex);
     void duplicateSelectedLayer();
     void deleteSelectedLayer();
     /// Adds a layer of `type` at the centre of the selected scene's frame and selects it.
@@ -376,10 +383,10 @@ public:
     /// The extensions the image chooser offers.
     static std::vector<std::string> imageTypes();
     /// Moves a layer between the selected scene and the whole video, recorded as a version at once.
-    void toggleWholeVideo(const std::string& layerId);
+    void toggleWholeVideo(const LayerRef& layer);
     /// Sets the layer's window from times on the selected scene's clock,
     /// written as the start, the end, a beat (when snapping lands near one) or milliseconds.
-    void setTiming(const std::string& layerId, std::optional<double> in, std::optional<double> out, bool snap);
+    void setTiming(const LayerRef& layer, std::optional<double> in, std::optional<double> out, bool snap);
     /// The beat of the selected scene within 0.06 s of `t`, else `t`.
     double snapped(double t) const;
     /// The bar and beat of the playhead in the selected scene; none before the first beat.
@@ -568,7 +575,9 @@ public:
     /// Generates the whole video from its storyboard in one task: the shared
     /// look, every scene three at a time, then a review of the cuts; the
     /// storyboard goes "generating", then "generated" with a notice. Nothing
-    /// without a project or while a generation runs. Returns at once.
+    /// without a project or while a generation runs. Returns at once. A project
+    /// without scenes first gets one scene per storyboard card, under the
+    /// card's id and named by its title, which the generation then animates.
     void generateVideo();
     /// The storyboard's Stop: cancels the generation and interrupts every
     /// running agent. The generation ends once its running turns have ended,
@@ -725,7 +734,7 @@ private:
     std::vector<TimingIssue> timingIssues_;
     std::optional<std::string> loadError_;
     std::optional<std::string> selectedSceneID_;
-    std::optional<std::string> selectedLayerID_;
+    std::optional<LayerRef> selectedLayer_;
     std::optional<QRectF> selectionRect_;
     std::map<std::string, LayerTypeInfo> layerTypes_;
     std::optional<std::string> editingTextLayer_;
@@ -797,7 +806,10 @@ private:
                                      TaskGuard guard);
 
     // ---- Layer edits ----
-    void editLayers(std::string label, std::optional<std::string> layerId, const SceneEdit& edit);
+    /// Edits the file that holds `layer` (none: a new layer, in the scene's file).
+    void editLayers(std::string label, const std::optional<LayerRef>& layer, const SceneEdit& edit);
+    /// The layer `ref` names in the selected scene, or nullptr.
+    const ResolvedScene::Layer* layerInSelectedScene(const LayerRef& ref) const;
     void reloadQuietly(const std::filesystem::path& root);
     QCoro::Task<void> chooseImage(TaskGuard guard);
     void addImageFile(const std::filesystem::path& image);
@@ -928,6 +940,8 @@ private:
 
     // ---- Video generation ----
     QCoro::Task<void> runGeneration(std::filesystem::path root, TaskGuard guard);
+    /// One scene for each card of the storyboard (the first of cards sharing an id).
+    void addScenesForCards();
     /// The steps of a generation; throws `TaskCancelled` when it was stopped.
     QCoro::Task<void> generate(std::filesystem::path root, TaskGuard guard);
     /// Runs the scene's generation turn; the scene stops being generated when it ends.

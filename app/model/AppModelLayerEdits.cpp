@@ -84,14 +84,13 @@ std::optional<double> imageWidth(const std::filesystem::path& file)
 
 // ---- The one road of layer edits ----
 
-void AppModel::editLayers(std::string label, std::optional<std::string> layerId, const SceneEdit& edit)
+void AppModel::editLayers(std::string label, const std::optional<LayerRef>& ref, const SceneEdit& edit)
 {
     if (!selectedSceneID_ || !project_)
         return;
     const std::filesystem::path root = project_->root;
     const std::string sceneId = *selectedSceneID_;
-    const ResolvedScene* scene = selectedScene();
-    const ResolvedScene::Layer* layer = layerId && scene ? scene->layer(*layerId) : nullptr;
+    const ResolvedScene::Layer* layer = ref ? layerInSelectedScene(*ref) : nullptr;
     if (layer && layer->global)
         editVideoLayers(std::move(label), edit);
     else
@@ -119,102 +118,100 @@ AppModel::AddableLayerTypes AppModel::addableLayerTypes() const
     return types;
 }
 
-JSONValue AppModel::value(const ParamSpec& spec, const std::string& layerId) const
+JSONValue AppModel::value(const ParamSpec& spec, const LayerRef& ref) const
 {
-    const ResolvedScene* scene = selectedScene();
-    const ResolvedScene::Layer* layer = scene ? scene->layer(layerId) : nullptr;
-    if (layer)
+    if (const ResolvedScene::Layer* layer = layerInSelectedScene(ref))
         if (const auto found = layer->props.find(spec.key); found != layer->props.end())
             return found->second;
     return spec.defaultValue;
 }
 
-void AppModel::setParam(const ParamSpec& spec, const std::string& layerId, JSONValue value)
+void AppModel::setParam(const ParamSpec& spec, const LayerRef& layer, JSONValue value)
 {
     const std::string label = spec.key == "text" ? "Edited text" : "Changed " + textcase::lowercased(spec.label);
-    editLayers(label, layerId, [&](SceneEditor& editor) { editor.setLayerProp(layerId, spec.key, value); });
+    editLayers(label, layer, [&](SceneEditor& editor) { editor.setLayerProp(layer.id, spec.key, value); });
 }
 
-void AppModel::setField(LayerField field, const std::string& layerId, double value)
+void AppModel::setField(LayerField field, const LayerRef& layer, double value)
 {
-    editLayers(fieldLabel(field), layerId,
-               [&](SceneEditor& editor) { editor.setLayerField(layerId, memberName(field), JSONValue(value)); });
+    editLayers(fieldLabel(field), layer,
+               [&](SceneEditor& editor) { editor.setLayerField(layer.id, memberName(field), JSONValue(value)); });
 }
 
-void AppModel::move(const std::string& layerId, QPointF point)
+void AppModel::move(const LayerRef& layer, QPointF point)
 {
-    editLayers("Moved", layerId, [&](SceneEditor& editor) {
-        editor.setLayerField(layerId, "x", JSONValue(std::round(point.x())));
-        editor.setLayerField(layerId, "y", JSONValue(std::round(point.y())));
+    editLayers("Moved", layer, [&](SceneEditor& editor) {
+        editor.setLayerField(layer.id, "x", JSONValue(std::round(point.x())));
+        editor.setLayerField(layer.id, "y", JSONValue(std::round(point.y())));
     });
 }
 
 // ---- Visibility, locking, names and order ----
 
-void AppModel::toggleHidden(const std::string& layerId)
+void AppModel::toggleHidden(const LayerRef& ref)
 {
-    const ResolvedScene* scene = selectedScene();
-    const ResolvedScene::Layer* layer = scene ? scene->layer(layerId) : nullptr;
+    const ResolvedScene::Layer* layer = layerInSelectedScene(ref);
     if (!layer)
         return;
     const bool hidden = layer->hidden;
-    editLayers(hidden ? "Showed layer" : "Hid layer", layerId, [&](SceneEditor& editor) {
+    const std::string layerId = layer->id;
+    editLayers(hidden ? "Showed layer" : "Hid layer", LayerRef::of(*layer), [&](SceneEditor& editor) {
         editor.setLayerField(layerId, "hidden", hidden ? std::nullopt : std::optional(JSONValue(true)));
     });
 }
 
-void AppModel::toggleLocked(const std::string& layerId)
+void AppModel::toggleLocked(const LayerRef& ref)
 {
-    const ResolvedScene* scene = selectedScene();
-    const ResolvedScene::Layer* layer = scene ? scene->layer(layerId) : nullptr;
+    const ResolvedScene::Layer* layer = layerInSelectedScene(ref);
     if (!layer)
         return;
     const bool locked = layer->locked;
-    if (!locked && selectedLayerID_ == layerId) {
+    const std::string layerId = layer->id;
+    if (!locked && selectedLayer() == layer) {
         // A locked layer never stays selected.
         setSelectedLayerID(std::nullopt);
         setSelectionRect(std::nullopt);
         setEditingTextLayer(std::nullopt);
     }
-    editLayers(locked ? "Unlocked layer" : "Locked layer", layerId, [&](SceneEditor& editor) {
+    editLayers(locked ? "Unlocked layer" : "Locked layer", LayerRef::of(*layer), [&](SceneEditor& editor) {
         editor.setLayerField(layerId, "locked", locked ? std::nullopt : std::optional(JSONValue(true)));
     });
 }
 
-void AppModel::rename(const std::string& layerId, const std::string& name)
+void AppModel::rename(const LayerRef& layer, const std::string& name)
 {
     const std::string trimmed = trimmingWhitespace(name);
     if (trimmed.empty())
         return;
-    editLayers("Renamed layer", layerId,
-               [&](SceneEditor& editor) { editor.setLayerField(layerId, "name", JSONValue(trimmed)); });
+    editLayers("Renamed layer", layer,
+               [&](SceneEditor& editor) { editor.setLayerField(layer.id, "name", JSONValue(trimmed)); });
 }
 
-void AppModel::moveLayer(const std::string& layerId, long long stackIndex)
+void AppModel::moveLayer(const LayerRef& layer, long long stackIndex)
 {
-    editLayers("Reordered layers", layerId, [&](SceneEditor& editor) { editor.moveLayer(layerId, stackIndex); });
+    editLayers("Reordered layers", layer, [&](SceneEditor& editor) { editor.moveLayer(layer.id, stackIndex); });
 }
 
 void AppModel::duplicateSelectedLayer()
 {
-    if (!selectedLayerID_)
+    if (!selectedLayer_)
         return;
-    const std::string original = *selectedLayerID_;
+    const LayerRef original = *selectedLayer_;
     std::optional<std::string> copy;
-    editLayers("Duplicated layer", original, [&](SceneEditor& editor) { copy = editor.duplicateLayer(original); });
+    editLayers("Duplicated layer", original, [&](SceneEditor& editor) { copy = editor.duplicateLayer(original.id); });
     if (copy)
-        select(copy);
+        select(LayerRef(*copy, original.wholeVideo));
 }
 
 void AppModel::deleteSelectedLayer()
 {
-    if (!selectedLayerID_)
+    if (!selectedLayer_)
         return;
-    const std::string deleted = *selectedLayerID_;
+    const LayerRef deleted = *selectedLayer_;
     setSelectedLayerID(std::nullopt);
     setSelectionRect(std::nullopt);
     setEditingTextLayer(std::nullopt);
-    editLayers("Deleted layer", deleted, [&](SceneEditor& editor) { editor.removeLayer(deleted); });
+    editLayers("Deleted layer", deleted, [&](SceneEditor& editor) { editor.removeLayer(deleted.id); });
 }
 
 // ---- New layers ----
@@ -242,7 +239,7 @@ void AppModel::addLayer(const std::string& type, std::map<std::string, JSONValue
         added = layer.id;
     });
     if (added)
-        select(added);
+        select(LayerRef(*added, false));
 }
 
 void AppModel::addShape(const std::string& kind)
@@ -284,13 +281,14 @@ void AppModel::addImageFile(const std::filesystem::path& image)
 
 // ---- The whole video ----
 
-void AppModel::toggleWholeVideo(const std::string& layerId)
+void AppModel::toggleWholeVideo(const LayerRef& ref)
 {
-    const ResolvedScene* scene = selectedScene();
-    const ResolvedScene::Layer* layer = scene ? scene->layer(layerId) : nullptr;
+    const ResolvedScene::Layer* layer = layerInSelectedScene(ref);
     if (!selectedSceneID_ || !project_ || !layer)
         return;
     const bool global = layer->global;
+    const std::string layerId = layer->id;
+    const bool wasSelected = selectedLayer() == layer;
     const std::filesystem::path sceneFile = project_->sceneDirectory(*selectedSceneID_) / "scene.json";
     const std::filesystem::path videoFile = project_->root / "timeline.json";
     try {
@@ -302,18 +300,20 @@ void AppModel::toggleWholeVideo(const std::string& layerId)
     }
     recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
     reloadQuietly(project_->root);
+    if (wasSelected)
+        setSelectedLayerID(LayerRef(layerId, !global));
     for (const ResolvedScene& each : std::vector<ResolvedScene>(scenes_))
         refreshThumbnail(each.sceneId);
 }
 
 // ---- Timing ----
 
-void AppModel::setTiming(const std::string& layerId, std::optional<double> in, std::optional<double> out, bool snap)
+void AppModel::setTiming(const LayerRef& ref, std::optional<double> in, std::optional<double> out, bool snap)
 {
     const ResolvedScene* scene = selectedScene();
     if (!scene || !project_)
         return;
-    const ResolvedScene::Layer* layer = scene->layer(layerId);
+    const ResolvedScene::Layer* layer = ref.in(*scene);
     const bool global = layer && layer->global;
     const double offset = global ? scene->start : 0;
     const double limit = global ? scenes_.back().start + scenes_.back().duration : scene->duration;
@@ -323,9 +323,9 @@ void AppModel::setTiming(const std::string& layerId, std::optional<double> in, s
     };
     const Window inSide = side(in);
     const Window outSide = side(out);
-    editLayers("Retimed layer", layerId, [&](SceneEditor& editor) {
-        editor.setLayerWindow(layerId, inSide, Window::leave());
-        editor.setLayerWindow(layerId, Window::leave(), outSide);
+    editLayers("Retimed layer", ref, [&](SceneEditor& editor) {
+        editor.setLayerWindow(ref.id, inSide, Window::leave());
+        editor.setLayerWindow(ref.id, Window::leave(), outSide);
     });
 }
 

@@ -181,7 +181,7 @@ void AppModel::handlePreview(const PreviewEvent& event)
                     setEditingTextLayer(value.layer);
                 }
             } else if constexpr (std::is_same_v<Value, PreviewEvent::SelectionBounds>) {
-                if (selectedLayerID_ == value.layer)
+                if (selectedLayerID() == value.layer)
                     setSelectionRect(value.rect);
             } else {
                 setLayerTypes(value.types);

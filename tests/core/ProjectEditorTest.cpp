@@ -76,6 +76,38 @@ TEST(ProjectEditor, addsScenesWhereAsked)
     EXPECT_FALSE(fs::exists(f.folder.path() / "scenes/scene-5"));
 }
 
+TEST(ProjectEditor, addsASceneUnderAGivenIdOnlyWhenItCanNameANewFolder)
+{
+    struct Case {
+        const char* name;
+        std::string id;
+        std::optional<std::string> error;
+    };
+    const Case cases[] = {
+        {"a free id", "intro", std::nullopt},
+        {"an id in the order", "scene-2", "A scene \"scene-2\" already exists"},
+        {"an id whose folder exists", "orphan", "A scene \"orphan\" already exists"},
+        {"a path", "../outside", "\"../outside\" can't name a scene folder"},
+        {"nothing", "", "\"\" can't name a scene folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        fs::create_directories(f.folder.path() / "scenes/orphan");
+        const std::string timeline = f.timeline();
+        try {
+            EXPECT_EQ(ProjectEditor::addScene(f.project(), "Intro", TimeSpan::ms(4000), std::nullopt, std::nullopt, c.id),
+                      c.id);
+            EXPECT_FALSE(c.error);
+            EXPECT_EQ(f.order(), (Order{"scene-1", "scene-2", c.id}));
+            EXPECT_TRUE(fs::exists(f.folder.path() / "scenes" / c.id / "scene.json"));
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()), c.error.value_or("no error"));
+            EXPECT_EQ(f.timeline(), timeline) << "nothing is written";
+        }
+    }
+}
+
 TEST(ProjectEditor, duplicatesAWholeSceneFolder)
 {
     Fixture f;

@@ -37,10 +37,12 @@ void AnimationTab::refresh()
     const ResolvedScene* scene = model_.selectedScene();
     const ResolvedScene::Layer* layer = model_.selectedLayer();
     if (scene && layer) {
-        if (auto* motion = layerMotion(); motion && shownKey_ == "layer:" + layer->id)
+        // Keyed by list too: a scene may show a layer of its own and a whole-video layer under one id.
+        const std::string key = (layer->global ? "video layer:" : "layer:") + layer->id;
+        if (auto* motion = layerMotion(); motion && shownKey_ == key)
             motion->refresh();
         else
-            replace(new LayerMotion(model_, layer->id), "layer:" + layer->id);
+            replace(new LayerMotion(model_, LayerRef::of(*layer)), key);
     } else if (scene) {
         if (auto* motion = sceneMotion(); motion && shownKey_ == "scene:" + scene->sceneId)
             motion->refresh();

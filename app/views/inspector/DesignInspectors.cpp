@@ -8,7 +8,7 @@ namespace zoetra {
 DesignTab::Inspectors designInspectors(AppModel& model)
 {
     return {
-        [&model](const std::string& layerId) { return new LayerInspector(model, layerId); },
+        [&model](const LayerRef& layer) { return new LayerInspector(model, layer); },
         [&model](const std::string& sceneId) { return new SceneInspector(model, sceneId); },
     };
 }

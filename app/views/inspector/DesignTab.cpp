@@ -10,7 +10,7 @@ namespace zoetra {
 DesignTab::Shown DesignTab::shown(const AppModel& model)
 {
     if (const ResolvedScene::Layer* layer = model.selectedLayer())
-        return {Shown::Kind::layer, layer->id};
+        return {Shown::Kind::layer, layer->id, layer->global};
     if (const ResolvedScene* scene = model.selectedScene())
         return {Shown::Kind::scene, scene->sceneId};
     return {};
@@ -55,7 +55,7 @@ void DesignTab::follow()
     }
     shown_ = now;
     if (now.kind == Shown::Kind::layer && inspectors_.layer)
-        panel_ = inspectors_.layer(now.id);
+        panel_ = inspectors_.layer(LayerRef(now.id, now.wholeVideo));
     else if (now.kind == Shown::Kind::scene && inspectors_.scene)
         panel_ = inspectors_.scene(now.id);
     if (panel_)

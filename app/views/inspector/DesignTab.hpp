@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/core/timing/LayerRef.hpp"
+
 #include <QScrollArea>
 
 #include <functional>
@@ -19,14 +21,14 @@ class InspectorPanel;
 /// panel that holds it from inside its own action.
 ///
 ///   new DesignTab(model, DesignTab::Inspectors{
-///       [&](const std::string& layerId) { return new LayerInspector(model, layerId); },
+///       [&](const LayerRef& layer) { return new LayerInspector(model, layer); },
 ///       [&](const std::string& sceneId) { return new SceneInspector(model, sceneId); }});
 class DesignTab : public QScrollArea {
     Q_OBJECT
 public:
     /// Makes the panel for a layer id and for a scene id; an absent maker shows nothing.
     struct Inspectors {
-        std::function<InspectorPanel*(const std::string& layerId)> layer;
+        std::function<InspectorPanel*(const LayerRef& layer)> layer;
         std::function<InspectorPanel*(const std::string& sceneId)> scene;
     };
 
@@ -35,6 +37,9 @@ public:
         enum class Kind { nothing, layer, scene };
         Kind kind = Kind::nothing;
         std::string id;
+        /// For a layer: whether it is a whole-video layer (a scene may show
+        /// one of its own under the same id).
+        bool wholeVideo = false;
         friend bool operator==(const Shown&, const Shown&) = default;
     };
 

@@ -31,20 +31,20 @@ std::vector<MenuItem> menu(const ResolvedScene::Layer& layer)
     };
 }
 
-void run(AppModel& model, Command command, const std::string& layerId)
+void run(AppModel& model, Command command, const LayerRef& layer)
 {
     switch (command) {
     case Command::duplicate:
         model.duplicateSelectedLayer();
         break;
     case Command::toggleHidden:
-        model.toggleHidden(layerId);
+        model.toggleHidden(layer);
         break;
     case Command::toggleLocked:
-        model.toggleLocked(layerId);
+        model.toggleLocked(layer);
         break;
     case Command::toggleWholeVideo:
-        model.toggleWholeVideo(layerId);
+        model.toggleWholeVideo(layer);
         break;
     case Command::remove:
         model.deleteSelectedLayer();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/core/timing/LayerRef.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 
 #include <QString>
@@ -43,7 +44,7 @@ struct MenuItem {
 std::vector<Flag> flags(const ResolvedScene::Layer& layer);
 /// "Duplicate", "Show in All Scenes" or "Only in This Scene", then "Delete" after a divider.
 std::vector<MenuItem> menu(const ResolvedScene::Layer& layer);
-/// Runs the command on the layer `layerId` of the selected scene.
-void run(AppModel& model, Command command, const std::string& layerId);
+/// Runs the command on `layer` of the selected scene.
+void run(AppModel& model, Command command, const LayerRef& layer);
 
 } // namespace zoetra::layerCommands

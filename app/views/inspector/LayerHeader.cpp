@@ -19,7 +19,7 @@ LayerHeader::LayerHeader(AppModel& model, const ResolvedScene::Layer& layer, QWi
 {
     name_->setText(QString::fromStdString(layer.name));
     connect(name_, &QLineEdit::returnPressed, this,
-            [this] { model_.rename(layer_.id, name_->text().toStdString()); });
+            [this] { model_.rename(LayerRef::of(layer_), name_->text().toStdString()); });
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -54,7 +54,7 @@ void LayerHeader::fillMenu()
             action->setProperty("destructive", true);
         // Run once the menu has closed: the command may replace this header.
         connect(action, &QAction::triggered, this,
-                [this, command = item.command] { layerCommands::run(model_, command, layer_.id); },
+                [this, command = item.command] { layerCommands::run(model_, command, LayerRef::of(layer_)); },
                 Qt::QueuedConnection);
     }
 }

@@ -18,7 +18,7 @@ namespace {
 class LayerInspectorLayerFields : public QWidget {
 public:
     LayerInspectorLayerFields(AppModel& model, const ResolvedScene::Layer& layer)
-        : opacity(new TransformGrid(model, layer.id, transformFields::opacity())), flags(new LayerFlagsRow(model, layer))
+        : opacity(new TransformGrid(model, LayerRef::of(layer), transformFields::opacity())), flags(new LayerFlagsRow(model, layer))
     {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -39,12 +39,12 @@ ResolvedScene::Layer layerOrBlank(const AppModel& model)
 
 } // namespace
 
-LayerInspector::LayerInspector(AppModel& model, std::string layerId, QWidget* parent)
-    : InspectorPanel(parent), model_(model), layerId_(std::move(layerId)), header_(new LayerHeader(model, layerOrBlank(model))),
+LayerInspector::LayerInspector(AppModel& model, LayerRef layer, QWidget* parent)
+    : InspectorPanel(parent), model_(model), layerRef_(std::move(layer)), header_(new LayerHeader(model, layerOrBlank(model))),
       sections_(new KeyedList([this](const QString& group) { return new ParamSection(model_, group); },
                               [](QWidget*, const QString&) {})),
       transform_(new InspectorSection(QStringLiteral("Transform"), model.settings(),
-                                      [this] { return new TransformGrid(model_, layerId_, transformFields::transform()); })),
+                                      [this] { return new TransformGrid(model_, layerRef_, transformFields::transform()); })),
       layer_(new InspectorSection(QStringLiteral("Layer"), model.settings(),
                                   [this] { return new LayerInspectorLayerFields(model_, layerOrBlank(model_)); }))
 {
@@ -78,16 +78,16 @@ LayerFlagsRow* LayerInspector::flags() const
 void LayerInspector::refresh()
 {
     const ResolvedScene::Layer* layer = model_.selectedLayer();
-    if (!layer || layer->id != layerId_)
+    if (!layer || !layerRef_.names(*layer))
         return;
     header_->setLayer(*layer);
-    const std::vector<paramGroups::Group> groups = paramGroups::designGroups(model_.params(layerId_));
+    const std::vector<paramGroups::Group> groups = paramGroups::designGroups(model_.params(layerRef_));
     QStringList names;
     for (const paramGroups::Group& group : groups)
         names << QString::fromStdString(group.name);
     sections_->setKeys(names);
     for (const paramGroups::Group& group : groups)
-        static_cast<ParamSection*>(sections_->row(QString::fromStdString(group.name)))->show(layerId_, group.specs);
+        static_cast<ParamSection*>(sections_->row(QString::fromStdString(group.name)))->show(layerRef_, group.specs);
     if (TransformGrid* fields = transform())
         fields->refresh(*layer);
     if (TransformGrid* field = opacity())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/inspector/InspectorPanel.hpp"
+#include "kit/core/timing/LayerRef.hpp"
 
 #include <string>
 
@@ -20,7 +21,7 @@ class TransformGrid;
 class LayerInspector : public InspectorPanel {
     Q_OBJECT
 public:
-    LayerInspector(AppModel& model, std::string layerId, QWidget* parent = nullptr);
+    LayerInspector(AppModel& model, LayerRef layer, QWidget* parent = nullptr);
 
     void refresh() override;
 
@@ -36,7 +37,7 @@ public:
 
 private:
     AppModel& model_;
-    std::string layerId_;
+    LayerRef layerRef_;
     LayerHeader* header_;
     KeyedList* sections_;
     InspectorSection* transform_;

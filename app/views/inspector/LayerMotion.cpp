@@ -26,8 +26,8 @@ ResolvedScene::Layer selectedOrBlank(const AppModel& model)
 
 } // namespace
 
-LayerMotion::LayerMotion(AppModel& model, std::string layerId, QWidget* parent)
-    : QWidget(parent), model_(model), layerId_(std::move(layerId)), header_(new LayerHeader(model, selectedOrBlank(model))),
+LayerMotion::LayerMotion(AppModel& model, LayerRef layer, QWidget* parent)
+    : QWidget(parent), model_(model), layerRef_(std::move(layer)), header_(new LayerHeader(model, selectedOrBlank(model))),
       onScreen_(new InspectorSection(QStringLiteral("On screen"), model.settings(),
                                      [this] {
                                          auto* fields = new OnScreenFields;
@@ -67,7 +67,7 @@ QuickPrompts* LayerMotion::prompts() const { return prompts_->contentAs<QuickPro
 QWidget* LayerMotion::motionContent()
 {
     if (!motionSpecs_.empty())
-        return new ParamGroup(model_, layerId_, motionSpecs_);
+        return new ParamGroup(model_, layerRef_, motionSpecs_);
     const ResolvedScene::Layer* layer = model_.selectedLayer();
     const std::string_view text = motionFacts::withoutMotionText(layer ? std::string_view(layer->type) : "");
     QLabel* label = plainLabel(brand::systemFont(11.5), semantic::secondaryText(),
@@ -80,12 +80,12 @@ void LayerMotion::refresh()
 {
     const ResolvedScene::Layer* layer = model_.selectedLayer();
     const ResolvedScene* scene = model_.selectedScene();
-    if (!layer || !scene || layer->id != layerId_)
+    if (!layer || !scene || !layerRef_.names(*layer))
         return;
     header_->setLayer(*layer);
     if (OnScreenFields* fields = onScreen())
         fields->show(*layer, *scene);
-    std::vector<ParamSpec> specs = paramGroups::motionSpecs(model_.params(layerId_));
+    std::vector<ParamSpec> specs = paramGroups::motionSpecs(model_.params(layerRef_));
     if (motion_ && paramGroups::sameControls(specs, motionSpecs_))
         return;
     motionSpecs_ = std::move(specs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/documents/ParamSpec.hpp"
+#include "kit/core/timing/LayerRef.hpp"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ class QuickPrompts;
 class LayerMotion : public QWidget {
     Q_OBJECT
 public:
-    LayerMotion(AppModel& model, std::string layerId, QWidget* parent = nullptr);
+    LayerMotion(AppModel& model, LayerRef layer, QWidget* parent = nullptr);
 
     /// Shows the layer and its scene as the model now resolves them.
     void refresh();
@@ -43,7 +44,7 @@ private:
     QWidget* motionContent();
 
     AppModel& model_;
-    std::string layerId_;
+    LayerRef layerRef_;
     LayerHeader* header_;
     InspectorSection* onScreen_;
     QVBoxLayout* motionPlace_;

@@ -34,8 +34,8 @@ FontLibrary::Root paramProjectRoot(const AppModel& model)
 
 } // namespace
 
-ParamGroup::ParamGroup(AppModel& model, std::string layerId, std::vector<ParamSpec> specs, QWidget* parent)
-    : QWidget(parent), model_(model), layerId_(std::move(layerId))
+ParamGroup::ParamGroup(AppModel& model, LayerRef layer, std::vector<ParamSpec> specs, QWidget* parent)
+    : QWidget(parent), model_(model), layer_(std::move(layer))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +59,7 @@ ParamGroup::ParamGroup(AppModel& model, std::string layerId, std::vector<ParamSp
 ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
 {
     using paramControls::Control;
-    const paramControls::ParamControl shown = paramControls::controlFor(spec, model_.value(spec, layerId_));
+    const paramControls::ParamControl shown = paramControls::controlFor(spec, model_.value(spec, layer_));
     const auto commitText = [this, spec](const QString& text) { commit(spec, text.toStdString()); };
     const auto commitNumber = [this, spec](double number) { commit(spec, number); };
     const QString text = QString::fromStdString(shown.text);
@@ -108,7 +108,7 @@ void ParamGroup::refresh()
 {
     using paramControls::Control;
     for (const Editor& editor : editors_) {
-        const auto shown = paramControls::controlFor(editor.spec, model_.value(editor.spec, layerId_));
+        const auto shown = paramControls::controlFor(editor.spec, model_.value(editor.spec, layer_));
         const QString text = QString::fromStdString(shown.text);
         switch (editor.control) {
         case Control::textArea:
@@ -145,7 +145,7 @@ void ParamGroup::refresh()
     }
 }
 
-void ParamGroup::commit(const ParamSpec& spec, JSONValue value) { model_.setParam(spec, layerId_, std::move(value)); }
+void ParamGroup::commit(const ParamSpec& spec, JSONValue value) { model_.setParam(spec, layer_, std::move(value)); }
 
 QWidget* ParamGroup::editor(const std::string& key) const
 {

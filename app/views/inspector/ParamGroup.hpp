@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/inspector/ParamControls.hpp"
+#include "kit/core/timing/LayerRef.hpp"
 
 #include <QWidget>
 
@@ -21,7 +22,7 @@ class AppModel;
 class ParamGroup : public QWidget {
     Q_OBJECT
 public:
-    ParamGroup(AppModel& model, std::string layerId, std::vector<ParamSpec> specs, QWidget* parent = nullptr);
+    ParamGroup(AppModel& model, LayerRef layer, std::vector<ParamSpec> specs, QWidget* parent = nullptr);
 
     /// The control of the parameter with `key` (under its caption, if any), or null.
     QWidget* editor(const std::string& key) const;
@@ -41,7 +42,7 @@ private:
     void commit(const ParamSpec& spec, JSONValue value);
 
     AppModel& model_;
-    std::string layerId_;
+    LayerRef layer_;
     std::vector<Editor> editors_;
 };
 

@@ -15,15 +15,15 @@ ParamSection::ParamSection(AppModel& model, QString group, QWidget* parent)
     column_->setContentsMargins(0, 0, 0, 0);
 }
 
-void ParamSection::show(const std::string& layerId, const std::vector<ParamSpec>& specs)
+void ParamSection::show(const LayerRef& layer, const std::vector<ParamSpec>& specs)
 {
-    if (section_ && layerId == layerId_ && paramGroups::sameControls(specs, specs_))
+    if (section_ && layerRef_ && layer == *layerRef_ && paramGroups::sameControls(specs, specs_))
         return;
-    layerId_ = layerId;
+    layerRef_ = layer;
     specs_ = specs;
     delete section_;
     section_ = new InspectorSection(group_, model_.settings(),
-                                    [this] { return new ParamGroup(model_, layerId_, specs_); });
+                                    [this] { return new ParamGroup(model_, *layerRef_, specs_); });
     column_->addWidget(section_);
 }
 

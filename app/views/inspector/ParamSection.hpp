@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/documents/ParamSpec.hpp"
+#include "kit/core/timing/LayerRef.hpp"
 
 #include <QWidget>
 
@@ -23,7 +24,7 @@ class ParamSection : public QWidget {
 public:
     ParamSection(AppModel& model, QString group, QWidget* parent = nullptr);
 
-    void show(const std::string& layerId, const std::vector<ParamSpec>& specs);
+    void show(const LayerRef& layer, const std::vector<ParamSpec>& specs);
     InspectorSection* section() const { return section_; }
     /// The controls; null while the section is closed.
     ParamGroup* controls() const;
@@ -33,7 +34,7 @@ private:
     QString group_;
     QVBoxLayout* column_;
     InspectorSection* section_ = nullptr;
-    std::string layerId_;
+    std::optional<LayerRef> layerRef_;
     std::vector<ParamSpec> specs_;
 };
 

@@ -16,12 +16,28 @@
 namespace zoetra {
 namespace {
 
+/// A whole-video layer's key starts with this: a scene may show a layer of its
+/// own and a whole-video layer under one id. A scene layer's key is its id.
+const QString wholeVideoKey = QStringLiteral("video/");
+
+QString layerKey(const ResolvedScene::Layer& layer)
+{
+    return (layer.global ? wholeVideoKey : QString()) + QString::fromStdString(layer.id);
+}
+
+LayerRef layerOfKey(const QString& key)
+{
+    if (key.startsWith(wholeVideoKey))
+        return LayerRef(key.mid(wholeVideoKey.size()).toStdString(), true);
+    return LayerRef(key.toStdString(), false);
+}
+
 QStringList topmostFirst(const ResolvedScene& scene)
 {
-    QStringList ids;
+    QStringList keys;
     for (auto layer = scene.layers.rbegin(); layer != scene.layers.rend(); ++layer)
-        ids << QString::fromStdString(layer->id);
-    return ids;
+        keys << layerKey(*layer);
+    return keys;
 }
 
 } // namespace
@@ -59,14 +75,14 @@ QuickPrompts* SceneMotion::prompts() const { return prompts_->contentAs<QuickPro
 KeyedList* SceneMotion::makeRows()
 {
     auto* rows = new KeyedList(
-        [this](const QString& id) {
+        [this](const QString& key) {
             auto* row = new MotionLayerRow;
-            connect(row, &QAbstractButton::clicked, this, [this, id] { model_.select(id.toStdString()); });
+            connect(row, &QAbstractButton::clicked, this, [this, key] { model_.select(layerOfKey(key)); });
             return row;
         },
-        [this](QWidget* row, const QString& id) {
+        [this](QWidget* row, const QString& key) {
             const ResolvedScene* scene = model_.selectedScene();
-            if (const ResolvedScene::Layer* layer = scene ? scene->layer(id.toStdString()) : nullptr)
+            if (const ResolvedScene::Layer* layer = scene ? layerOfKey(key).in(*scene) : nullptr)
                 static_cast<MotionLayerRow*>(row)->show(*layer, scene->duration);
         });
     rows->setSpacing(2);

@@ -7,19 +7,19 @@
 
 namespace zoetra {
 
-TransformGrid::TransformGrid(AppModel& model, std::string layerId, const std::vector<transformFields::Field>& fields,
+TransformGrid::TransformGrid(AppModel& model, LayerRef layer, const std::vector<transformFields::Field>& fields,
                              QWidget* parent)
     : QWidget(parent)
 {
     QGridLayout* grid = twoColumns::grid(8);
     grid->setContentsMargins(0, 0, 0, 0);
     setLayout(grid);
-    const ResolvedScene::Layer* layer = model.selectedLayer();
+    const ResolvedScene::Layer* shown = model.selectedLayer();
     for (const transformFields::Field& setup : fields) {
-        const double value = layer ? transformFields::value(*layer, setup.member) : 0;
+        const double value = shown ? transformFields::value(*shown, setup.member) : 0;
         auto* field = new ScrubField(
             {.label = setup.label, .symbol = setup.icon, .step = setup.step, .range = setup.range, .style = setup.style},
-            value, [&model, layerId, member = setup.member](double v) { model.setField(member, layerId, v); });
+            value, [&model, layer, member = setup.member](double v) { model.setField(member, layer, v); });
         twoColumns::place(*grid, int(fields_.size()), field);
         fields_.emplace_back(setup.member, field);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/inspector/TransformFields.hpp"
+#include "kit/core/timing/LayerRef.hpp"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@ class ScrubField;
 class TransformGrid : public QWidget {
     Q_OBJECT
 public:
-    TransformGrid(AppModel& model, std::string layerId, const std::vector<transformFields::Field>& fields,
+    TransformGrid(AppModel& model, LayerRef layer, const std::vector<transformFields::Field>& fields,
                   QWidget* parent = nullptr);
 
     /// Shows the layer's values.

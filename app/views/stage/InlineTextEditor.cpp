@@ -25,8 +25,8 @@ constexpr double boxRadius = 10;
 
 } // namespace
 
-InlineTextEditor::InlineTextEditor(AppModel& model, std::string layerId, QWidget* stage)
-    : QWidget(stage), model_(model), layerId_(std::move(layerId)), field_(new QTextEdit(this))
+InlineTextEditor::InlineTextEditor(AppModel& model, LayerRef layer, QWidget* stage)
+    : QWidget(stage), model_(model), layer_(std::move(layer)), field_(new QTextEdit(this))
 {
     field_->setAcceptRichText(false);
     field_->setFrameShape(QFrame::NoFrame);
@@ -44,8 +44,8 @@ InlineTextEditor::InlineTextEditor(AppModel& model, std::string layerId, QWidget
     field_->installEventFilter(this);
     stage->installEventFilter(this);
 
-    if (const auto spec = model_.textParam(layerId_))
-        if (const JSONValue value = model_.value(*spec, layerId_); value.isString())
+    if (const auto spec = model_.textParam(layer_))
+        if (const JSONValue value = model_.value(*spec, layer_); value.isString())
             field_->setPlainText(QString::fromStdString(value.asString()));
     // Typing goes on from the end of the loaded text.
     field_->moveCursor(QTextCursor::End);
@@ -77,10 +77,10 @@ void InlineTextEditor::relayout()
 
 void InlineTextEditor::textEdited()
 {
-    const auto spec = model_.textParam(layerId_);
+    const auto spec = model_.textParam(layer_);
     const std::string text = field_->toPlainText().toStdString();
-    if (spec && model_.value(*spec, layerId_) != JSONValue(text))
-        model_.setParam(*spec, layerId_, JSONValue(text));
+    if (spec && model_.value(*spec, layer_) != JSONValue(text))
+        model_.setParam(*spec, layer_, JSONValue(text));
     relayout();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/core/timing/LayerRef.hpp"
+
 #include <QWidget>
 
 #include <optional>
@@ -21,9 +23,9 @@ class AppModel;
 class InlineTextEditor : public QWidget {
     Q_OBJECT
 public:
-    InlineTextEditor(AppModel& model, std::string layerId, QWidget* stage);
+    InlineTextEditor(AppModel& model, LayerRef layer, QWidget* stage);
 
-    const std::string& layerId() const { return layerId_; }
+    const std::string& layerId() const { return layer_.id; }
     /// Places the editor under the layer's box (fractions of the stage), or where a missing box would be.
     void place(std::optional<QRectF> rect);
     QTextEdit* field() const { return field_; }
@@ -37,7 +39,7 @@ private:
     void relayout();
 
     AppModel& model_;
-    std::string layerId_;
+    LayerRef layer_;
     std::optional<QRectF> rect_;
     QTextEdit* field_;
 };

@@ -36,13 +36,19 @@ KeyboardShortcuts::KeyboardShortcuts(AppModel& model, QWidget& window)
 
 KeyboardShortcuts::~KeyboardShortcuts() { qApp->removeEventFilter(this); }
 
+LayerRef KeyboardShortcuts::named(const std::string& layerId) const
+{
+    const std::optional<LayerRef>& selected = model_.selectedLayerRef();
+    return selected && selected->id == layerId ? *selected : LayerRef(layerId);
+}
+
 keyboardMap::Context KeyboardShortcuts::context() const
 {
     keyboardMap::Context context;
     context.focus = focusOf(QApplication::focusWidget());
     context.isPlaying = model_.isPlaying();
-    if (const auto& id = model_.selectedLayerID()) {
-        keyboardMap::SelectedLayer layer{*id, std::nullopt, false, model_.textParam(*id).has_value()};
+    if (const auto& selected = model_.selectedLayerRef()) {
+        keyboardMap::SelectedLayer layer{selected->id, std::nullopt, false, model_.textParam(*selected).has_value()};
         if (const ResolvedScene::Layer* found = model_.selectedLayer()) {
             layer.position = QPointF(found->x, found->y);
             layer.locked = found->locked;
@@ -89,10 +95,10 @@ void KeyboardShortcuts::perform(const keyboardMap::Action& action)
         model_.setSelectionRect(std::nullopt);
         model_.setEditingTextLayer(std::nullopt);
         break;
-    case Kind::move: model_.move(action.layer, action.to); break;
-    case Kind::reselect: model_.select(action.layer); break;
+    case Kind::move: model_.move(named(action.layer), action.to); break;
+    case Kind::reselect: model_.select(named(action.layer)); break;
     case Kind::editText:
-        model_.select(action.layer);
+        model_.select(named(action.layer));
         model_.pause();
         model_.setEditingTextLayer(action.layer);
         break;

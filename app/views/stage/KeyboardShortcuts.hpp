@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/stage/KeyboardMap.hpp"
+#include "kit/core/timing/LayerRef.hpp"
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,8 @@ protected:
 private:
     bool inWindow(QObject* receiver) const;
     void perform(const keyboardMap::Action& action);
+    /// The selected layer when it has this id, else the layer the id names.
+    LayerRef named(const std::string& layerId) const;
 
     AppModel& model_;
     QPointer<QWidget> window_;

@@ -116,16 +116,16 @@ void PreviewStage::connectOverlay()
 {
     // Each change of a drag is one edit of the selected layer.
     connect(overlay_, &SelectionOverlay::moved, this, [this](QPointF to) {
-        if (const auto& id = model_.selectedLayerID())
-            model_.move(*id, to);
+        if (const auto& layer = model_.selectedLayerRef())
+            model_.move(*layer, to);
     });
     connect(overlay_, &SelectionOverlay::scaled, this, [this](double scale) {
-        if (const auto& id = model_.selectedLayerID())
-            model_.setField(AppModel::LayerField::scale, *id, scale);
+        if (const auto& layer = model_.selectedLayerRef())
+            model_.setField(AppModel::LayerField::scale, *layer, scale);
     });
     connect(overlay_, &SelectionOverlay::rotated, this, [this](double degrees) {
-        if (const auto& id = model_.selectedLayerID())
-            model_.setField(AppModel::LayerField::rotation, *id, degrees);
+        if (const auto& layer = model_.selectedLayerRef())
+            model_.setField(AppModel::LayerField::rotation, *layer, degrees);
     });
     connect(overlay_, &SelectionOverlay::doubleClicked, this, &PreviewStage::openTextEditing);
 }
@@ -217,8 +217,12 @@ void PreviewStage::showTextEditor()
         editor_->deleteLater();
         editor_ = nullptr;
     }
-    if (editing && !editor_)
-        editor_ = new InlineTextEditor(model_, *editing, frame_);
+    if (editing && !editor_) {
+        // The text edited is the selected layer's, in the list it was selected from.
+        const std::optional<LayerRef>& selected = model_.selectedLayerRef();
+        editor_ = new InlineTextEditor(model_, selected && selected->id == *editing ? *selected : LayerRef(*editing),
+                                       frame_);
+    }
     if (editor_) {
         editor_->place(model_.selectionRect());
         editor_->raise();
@@ -236,13 +240,13 @@ void PreviewStage::clearSelection()
 
 void PreviewStage::openTextEditing()
 {
-    const auto id = model_.selectedLayerID();
-    if (!id)
+    const std::optional<LayerRef> layer = model_.selectedLayerRef();
+    if (!layer)
         return;
-    model_.select(*id);
-    if (model_.textParam(*id)) {
+    model_.select(*layer);
+    if (model_.textParam(*layer)) {
         model_.pause();
-        model_.setEditingTextLayer(*id);
+        model_.setEditingTextLayer(layer->id);
     }
 }
 

@@ -8,7 +8,15 @@ Content content(const std::optional<Storyboard>& storyboard, bool hasScenes)
         return Content::noStoryboard;
     if (storyboard->status == Storyboard::Status::drafting && !hasScenes)
         return Content::drafting;
+    if (!hasScenes && !storyboard->cards.empty())
+        return Content::cardsWithoutScenes;
     return Content::grid;
+}
+
+std::string cardsWithoutScenesText(std::size_t cards)
+{
+    return "This storyboard has " + std::to_string(cards) + (cards == 1 ? " card" : " cards") +
+           " but no scenes yet. Generate the video to make a scene for each card and animate it.";
 }
 
 std::vector<Entry> entries(const std::vector<ResolvedScene>& scenes, const std::optional<Storyboard>& storyboard)

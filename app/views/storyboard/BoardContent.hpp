@@ -4,17 +4,24 @@
 #include "kit/core/timing/ResolvedScene.hpp"
 
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
 // What the board's content area shows, and the cards of its grid.
 namespace zoetra::boardContent {
 
-enum class Content { noStoryboard, drafting, grid };
+enum class Content { noStoryboard, drafting, grid, cardsWithoutScenes };
 
 /// No storyboard: the create prompt; drafting without scenes: the drafting
-/// placeholder; otherwise the grid.
+/// placeholder; cards but no scene once the agent is done drafting: a word
+/// that the cards have no scenes yet, with "Generate Video", which makes them;
+/// otherwise the grid.
 Content content(const std::optional<Storyboard>& storyboard, bool hasScenes);
+
+constexpr std::string_view cardsWithoutScenesTitle = "No scenes yet";
+/// "This storyboard has 3 cards but no scenes yet. …"
+std::string cardsWithoutScenesText(std::size_t cards);
 
 /// One card of the grid: a scene, its place in the timeline and its storyboard card.
 struct Entry {

@@ -6,6 +6,8 @@
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/storyboard/BoardButtons.hpp"
+#include "app/views/storyboard/BoardContent.hpp"
+#include "app/views/storyboard/HeaderAction.hpp"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -67,6 +69,39 @@ NoStoryboard::NoStoryboard(AppModel& model, QWidget* parent)
 }
 
 void NoStoryboard::refresh() { create_->setEnabled(model_.agentInstallation().has_value()); }
+
+CardsWithoutScenes::CardsWithoutScenes(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model),
+      text_(centredLabel(QString(), brand::systemFont(12), semantic::secondaryText(), true)),
+      generate_(boardButtons::prominent(QString::fromUtf8(headerAction::generateText.data(),
+                                                          qsizetype(headerAction::generateText.size())),
+                                        QStringLiteral("wand.and.stars"), true))
+{
+    auto* icon = new QLabel;
+    icon->setPixmap(symbols::icon(QStringLiteral("rectangle.split.3x1"), semantic::tertiaryText()).pixmap(28, 28));
+    generate_->setToolTip(QString::fromUtf8(headerAction::generateTooltip.data(),
+                                            qsizetype(headerAction::generateTooltip.size())));
+    connect(generate_, &QPushButton::clicked, &model_, &AppModel::generateVideo);
+
+    QVBoxLayout* column = centredColumn(this);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(centredLabel(QString::fromUtf8(boardContent::cardsWithoutScenesTitle.data(),
+                                                     qsizetype(boardContent::cardsWithoutScenesTitle.size())),
+                                   brand::systemFont(15, QFont::DemiBold), semantic::primaryText()),
+                      0, Qt::AlignHCenter);
+    column->addWidget(text_, 0, Qt::AlignHCenter);
+    column->addWidget(generate_, 0, Qt::AlignHCenter);
+    refresh();
+}
+
+void CardsWithoutScenes::refresh()
+{
+    const std::size_t cards = model_.storyboard() ? model_.storyboard()->cards.size() : 0;
+    const QString text = QString::fromStdString(boardContent::cardsWithoutScenesText(cards));
+    text_->setText(text);
+    text_->setFixedWidth(std::min(placeholderTextWidth, text_->fontMetrics().horizontalAdvance(text) + 2));
+    generate_->setEnabled(!model_.generation());
+}
 
 DraftingPlaceholder::DraftingPlaceholder(QWidget* parent) : QWidget(parent)
 {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace zoetra {
@@ -22,6 +23,24 @@ public:
 private:
     AppModel& model_;
     QPushButton* create_;
+};
+
+/// The board when the storyboard has cards but the project has no scene: says
+/// so, and offers to generate the video, which makes a scene for each card.
+class CardsWithoutScenes : public QWidget {
+    Q_OBJECT
+public:
+    explicit CardsWithoutScenes(AppModel& model, QWidget* parent = nullptr);
+
+    /// Follows the number of cards and whether a generation runs.
+    void refresh();
+    QLabel* text() const { return text_; }
+    QPushButton* generateButton() const { return generate_; }
+
+private:
+    AppModel& model_;
+    QLabel* text_;
+    QPushButton* generate_;
 };
 
 /// The board while the agent drafts the storyboard and no scene exists yet.

@@ -36,7 +36,8 @@ Action action(const std::optional<Storyboard>& storyboard, bool hasScenes, bool 
     case Storyboard::Status::drafting:
         return {Kind::drafting, std::string(draftingText)};
     case Storyboard::Status::draft:
-        return {Kind::generate, std::string(generateText), hasScenes && !generation};
+        return {Kind::generate, std::string(generateText),
+                (hasScenes || !storyboard->cards.empty()) && !generation};
     case Storyboard::Status::generating:
         return generatingAction(generation);
     case Storyboard::Status::generated:

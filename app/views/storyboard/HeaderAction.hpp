@@ -40,7 +40,8 @@ constexpr std::string_view stopText = "Stop";
 /// The first matching row: no storyboard, drafting, draft, generating without
 /// and with a running generation, generated with and without changed cards.
 /// Updating changed scenes needs a coding agent: without one the button is
-/// disabled and says why.
+/// disabled and says why. A draft generates once it has scenes, or cards to
+/// make them from.
 Action action(const std::optional<Storyboard>& storyboard, bool hasScenes, bool hasAgent,
               const std::optional<GenerationState>& generation);
 

@@ -5,6 +5,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/storyboard/BoardPlaceholders.hpp"
 #include "app/views/storyboard/CardGridLayout.hpp"
+#include "app/views/storyboard/LazyCard.hpp"
 #include "app/views/storyboard/NewSceneCard.hpp"
 #include "app/views/storyboard/StoryboardCard.hpp"
 #include "app/views/storyboard/StoryboardHeader.hpp"
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 namespace zoetra {
@@ -31,7 +33,8 @@ StoryboardView::StoryboardView(AppModel& model, QWidget* parent)
       noStoryboard_(new NoStoryboard(model)), drafting_(new DraftingPlaceholder), scroll_(new QScrollArea),
       grid_(new KeyedList([this](const QString& key) { return makeGridItem(key); },
                           [this](QWidget* item, const QString& key) { presentGridItem(item, key); },
-                          new CardGridLayout))
+                          new CardGridLayout)),
+      cardsWithoutScenes_(new CardsWithoutScenes(model))
 {
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
@@ -51,6 +54,7 @@ StoryboardView::StoryboardView(AppModel& model, QWidget* parent)
     contentArea_->addWidget(noStoryboard_);
     contentArea_->addWidget(drafting_);
     contentArea_->addWidget(scroll_);
+    contentArea_->addWidget(cardsWithoutScenes_);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -65,13 +69,46 @@ StoryboardView::StoryboardView(AppModel& model, QWidget* parent)
                          &AppModel::liveEditedScenesChanged, &AppModel::thumbnailsChanged,
                          &AppModel::agentInstallationChanged})
         connect(&model_, changed, this, &StoryboardView::refresh);
+    // Places move when the grid is laid out or scrolled; the cards that come
+    // into view are built once the layout has settled.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &StoryboardView::buildCardsInView);
+    grid_->installEventFilter(this);
+    scroll_->viewport()->installEventFilter(this);
     refresh();
+}
+
+bool StoryboardView::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == grid_ || watched == scroll_->viewport()) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        QMetaObject::invokeMethod(this, &StoryboardView::buildCardsInView, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void StoryboardView::buildCardsInView()
+{
+    if (!grid_->isVisible())
+        return;
+    grid_->layout()->activate();
+    const QWidget& viewport = *scroll_->viewport();
+    const QRect inView(grid_->mapFrom(&viewport, QPoint(0, 0)), QSize(viewport.width(), 2 * viewport.height()));
+    // Chosen first and built after: each card built moves the places after it.
+    std::vector<std::pair<LazyCard*, QString>> coming;
+    for (const QString& key : grid_->keys())
+        if (auto* place = qobject_cast<LazyCard*>(grid_->row(key)); place && !place->content() &&
+                                                                   place->geometry().intersects(inView))
+            coming.emplace_back(place, key);
+    for (const auto& [place, key] : coming) {
+        place->build();
+        presentGridItem(place, key);
+    }
 }
 
 void StoryboardView::refresh()
 {
     header_->refresh();
     noStoryboard_->refresh();
+    cardsWithoutScenes_->refresh();
     content_ = boardContent::content(model_.storyboard(), !model_.scenes().empty());
     contentArea_->setCurrentIndex(static_cast<int>(content_));
     entries_ = boardContent::entries(model_.scenes(), model_.storyboard());
@@ -80,13 +117,15 @@ void StoryboardView::refresh()
         keys << QString::fromStdString(entry.sceneId);
     keys << newSceneKey;
     grid_->setKeys(keys);
+    // The cards in view are there straight away.
+    buildCardsInView();
 }
 
 QWidget* StoryboardView::makeGridItem(const QString& key)
 {
     if (key == newSceneKey)
         return new NewSceneCard(model_);
-    return new StoryboardCard(model_, key.toStdString());
+    return new LazyCard([this, sceneId = key.toStdString()] { return new StoryboardCard(model_, sceneId); });
 }
 
 void StoryboardView::presentGridItem(QWidget* item, const QString& key)
@@ -97,22 +136,25 @@ void StoryboardView::presentGridItem(QWidget* item, const QString& key)
     }
     const auto entry = std::find_if(entries_.begin(), entries_.end(),
                                     [&](const boardContent::Entry& candidate) { return candidate.sceneId == key.toStdString(); });
-    if (entry != entries_.end())
-        static_cast<StoryboardCard*>(item)->present(*entry);
+    auto* card = qobject_cast<StoryboardCard*>(static_cast<LazyCard*>(item)->content());
+    if (card && entry != entries_.end())
+        card->present(*entry);
 }
 
 std::vector<StoryboardCard*> StoryboardView::cards() const
 {
     std::vector<StoryboardCard*> shown;
     for (const QString& key : grid_->keys())
-        if (auto* card = qobject_cast<StoryboardCard*>(grid_->row(key)))
-            shown.push_back(card);
+        if (auto* place = qobject_cast<LazyCard*>(grid_->row(key)))
+            if (auto* card = qobject_cast<StoryboardCard*>(place->content()))
+                shown.push_back(card);
     return shown;
 }
 
 StoryboardCard* StoryboardView::card(const std::string& sceneId) const
 {
-    return qobject_cast<StoryboardCard*>(grid_->row(QString::fromStdString(sceneId)));
+    auto* place = qobject_cast<LazyCard*>(grid_->row(QString::fromStdString(sceneId)));
+    return place ? qobject_cast<StoryboardCard*>(place->content()) : nullptr;
 }
 
 NewSceneCard* StoryboardView::newSceneCard() const { return qobject_cast<NewSceneCard*>(grid_->row(newSceneKey)); }

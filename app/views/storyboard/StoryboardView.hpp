@@ -10,6 +10,7 @@ class QStackedWidget;
 namespace zoetra {
 
 class AppModel;
+class CardsWithoutScenes;
 class DraftingPlaceholder;
 class KeyedList;
 class NewSceneCard;
@@ -21,6 +22,8 @@ class StoryboardHeader;
 /// per scene in timeline order and the card that adds a scene, or, without a
 /// storyboard or while the first scenes are drafted, a placeholder. It keeps
 /// nothing of its own: it redraws from the model whenever what it shows changes.
+/// A scene's card is built only once its place in the grid comes into view
+/// (or within a screen below it), so long storyboards cost only what is seen.
 ///
 ///   workspace->addWidget(new StoryboardView(model));
 class StoryboardView : public QWidget {
@@ -31,20 +34,24 @@ public:
     boardContent::Content content() const { return content_; }
     StoryboardHeader* header() const { return header_; }
     NoStoryboard* noStoryboard() const { return noStoryboard_; }
-    /// The scenes' cards in the order shown.
+    CardsWithoutScenes* cardsWithoutScenes() const { return cardsWithoutScenes_; }
+    /// The scenes' cards built so far, in the order shown.
     std::vector<StoryboardCard*> cards() const;
-    /// The card of a scene; null when it is not shown.
+    /// The card of a scene; null when it is not shown or not built yet.
     StoryboardCard* card(const std::string& sceneId) const;
     NewSceneCard* newSceneCard() const;
     QScrollArea* scrollArea() const { return scroll_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
     QWidget* makeGridItem(const QString& key);
     void presentGridItem(QWidget* item, const QString& key);
+    /// Builds the cards whose places lie within the viewport or a screen below it.
+    void buildCardsInView();
 
     AppModel& model_;
     boardContent::Content content_ = boardContent::Content::noStoryboard;
@@ -55,6 +62,7 @@ private:
     DraftingPlaceholder* drafting_;
     QScrollArea* scroll_;
     KeyedList* grid_;
+    CardsWithoutScenes* cardsWithoutScenes_;
 };
 
 } // namespace zoetra

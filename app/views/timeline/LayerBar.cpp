@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/timeline/TimelineGeometry.hpp"
 
 #include <QLineF>
 #include <QLinearGradient>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zoetra {
@@ -58,8 +60,10 @@ void LayerBar::showLayer(const ResolvedScene::Layer& layer, double duration, boo
 
 std::optional<layerBar::Geometry> LayerBar::geometry() const
 {
-    return layerBar::barGeometry(layer_.in, layer_.out, duration_, size());
+    return layerBar::barGeometry(layer_.in, layer_.out, duration_, QSizeF(laneWidth(), height()));
 }
+
+double LayerBar::laneWidth() const { return std::max(width() - timelineGeometry::trailingInset, 1.0); }
 
 void LayerBar::mousePressEvent(QMouseEvent* event)
 {
@@ -134,14 +138,14 @@ void LayerBar::dragTo(QPointF point, Qt::KeyboardModifiers modifiers)
         drag_ = layerBar::beginDrag(mode, layer_.in, layer_.out, duration_);
         if (!drag_)
             return;
-        model_.select(layer_.id);
+        model_.select(LayerRef::of(layer_));
         if (mode == Mode::move)
             setCursor(Qt::ClosedHandCursor);
     }
     // The layer may be replaced by the reloads below: keep what this step needs.
-    const std::string id = layer_.id;
+    const LayerRef id = LayerRef::of(layer_);
     const bool snapping = layerBar::snappingInEffect(model_.snapToBeats(), modifiers.testFlag(Qt::AltModifier));
-    const auto step = layerBar::dragStep(*drag_, point.x() - press_->x(), width(), duration_, snapping,
+    const auto step = layerBar::dragStep(*drag_, point.x() - press_->x(), laneWidth(), duration_, snapping,
                                          [this](double t) { return model_.snapped(t); });
     if (!step)
         return;

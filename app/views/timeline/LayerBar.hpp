@@ -19,6 +19,10 @@ class AppModel;
 /// history entry per drag, by the model's checkpoint wait) and publishes the
 /// snap guide while the moving edge sits on a beat. A locked layer's bar
 /// ignores the pointer. Presses beside the bar are left to the row.
+///
+/// The widget reaches over the row's trailing margin as well, where a layer
+/// that starts after the scene's end shows as a stub; the lane that the scene
+/// fills is the widget less that margin.
 class LayerBar : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +35,8 @@ public:
 
     /// The drawn bar in the lane; none in a scene without length.
     std::optional<layerBar::Geometry> geometry() const;
+    /// The width that the scene's duration fills: the widget less the trailing margin.
+    double laneWidth() const;
     const std::optional<layerBar::Mode>& hoverMode() const { return hoverMode_; }
     const std::optional<layerBar::Drag>& drag() const { return drag_; }
 

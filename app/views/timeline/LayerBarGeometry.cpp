@@ -13,7 +13,9 @@ std::optional<Geometry> barGeometry(double in, double out, double duration, QSiz
         return std::nullopt;
     const double width = std::max(lane.width(), 1.0);
     Geometry geometry;
-    geometry.x0 = width * std::max(in, 0.0) / duration;
+    // A window that starts at or after the scene's end is kept in sight as a
+    // stub just past the lane's end, in the row's trailing margin.
+    geometry.x0 = width * std::clamp(in, 0.0, duration) / duration;
     geometry.x1 = width * std::min(out, duration) / duration;
     const double drawn = std::max(geometry.x1 - geometry.x0, minimumWidth);
     geometry.box = QRectF(geometry.x0, (lane.height() - barHeight) / 2, drawn, barHeight);

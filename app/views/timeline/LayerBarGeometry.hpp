@@ -9,7 +9,9 @@
 // Where a layer's bar lies in its lane and what a press on it does. The lane
 // stands for the whole scene: a time t of a scene d seconds long lies at
 // W · t / d in a lane W points wide. The bar shows only the part of the
-// layer's window inside the scene, and is never drawn narrower than 8 points.
+// layer's window inside the scene, and is never drawn narrower than 8 points:
+// a window wholly before the scene shows as a stub at the lane's start, one
+// wholly after it as a stub just past the lane's end, in the row's margin.
 //
 //   const auto bar = layerBar::barGeometry(1, 3, 6, QSizeF(600, 30));   // box 100…300
 //   layerBar::zoneAt(press.x() - bar->box.left(), bar->box.width());    // Mode::move

@@ -64,8 +64,8 @@ LayerRow::LayerRow(AppModel& model, LayerBar::PublishGuide publishGuide, QWidget
     nameField_->hide();
     nameField_->installEventFilter(this);
     connect(nameField_, &QLineEdit::returnPressed, this, &LayerRow::commitRename);
-    connect(lock_, &QAbstractButton::clicked, this, [this] { model_.toggleLocked(layer_.id); });
-    connect(eye_, &QAbstractButton::clicked, this, [this] { model_.toggleHidden(layer_.id); });
+    connect(lock_, &QAbstractButton::clicked, this, [this] { model_.toggleLocked(LayerRef::of(layer_)); });
+    connect(eye_, &QAbstractButton::clicked, this, [this] { model_.toggleHidden(LayerRef::of(layer_)); });
     connect(bar_, &LayerBar::clicked, this, &LayerRow::selectByClick);
     connect(&model, &AppModel::selectedLayerIDChanged, this, &LayerRow::refresh);
     connect(&model, &AppModel::workingLayersChanged, this, &LayerRow::refresh);
@@ -87,7 +87,11 @@ void LayerRow::showLayer(const ResolvedScene::Layer& layer, int stackIndex, doub
     refresh();
 }
 
-bool LayerRow::selected() const { return model_.selectedLayerID() == layer_.id; }
+bool LayerRow::selected() const
+{
+    const ResolvedScene::Layer* selectedLayer = model_.selectedLayer();
+    return selectedLayer && LayerRef::of(layer_).names(*selectedLayer);
+}
 
 void LayerRow::refresh()
 {
@@ -115,8 +119,9 @@ void LayerRow::resizeEvent(QResizeEvent*)
     lock_->move(static_cast<int>(eyeLeft - layerRowToggleGap - RowToggle::side), toggleTop);
     const QRectF name = nameBox();
     nameField_->setGeometry(name.adjusted(0, 5, 0, -5).toRect());
-    const int laneWidth = width() - static_cast<int>(nameColumnWidth + timelineGeometry::trailingInset);
-    bar_->setGeometry(static_cast<int>(nameColumnWidth), 0, std::max(laneWidth, 1), height());
+    // The bar's widget takes the lane and the trailing margin after it.
+    bar_->setGeometry(static_cast<int>(nameColumnWidth), 0, std::max(width() - static_cast<int>(nameColumnWidth), 1),
+                      height());
 }
 
 void LayerRow::paintEvent(QPaintEvent*)
@@ -224,7 +229,7 @@ void LayerRow::mouseDoubleClickEvent(QMouseEvent* event)
 void LayerRow::selectByClick()
 {
     if (!layer_.locked)
-        model_.select(layer_.id);
+        model_.select(LayerRef::of(layer_));
 }
 
 void LayerRow::startRenaming()
@@ -245,7 +250,7 @@ void LayerRow::commitRename()
     nameField_->hide();
     update();
     if (const std::optional<std::string> name = layerRow::renameCall(draft, layer_.name))
-        model_.rename(layer_.id, *name);
+        model_.rename(LayerRef::of(layer_), *name);
 }
 
 void LayerRow::cancelRename()
@@ -283,7 +288,7 @@ QMenu* LayerRow::makeMenu(QWidget* parent)
 void LayerRow::run(layerRow::Command command)
 {
     // Copied: the commands below reload the timing, which may replace this row's layer.
-    const std::string id = layer_.id;
+    const LayerRef id = LayerRef::of(layer_);
     switch (command) {
     case layerRow::Command::rename:
         startRenaming();
@@ -325,6 +330,7 @@ QMimeData* LayerRow::dragData() const
 {
     auto* data = new QMimeData;
     data->setText(QString::fromStdString(layer_.id));
+    data->setData(QString::fromLatin1(layerRow::wholeVideoFormat), layer_.global ? "1" : "0");
     return data;
 }
 
@@ -377,9 +383,14 @@ void LayerRow::dropEvent(QDropEvent* event)
 {
     dropTargeted_ = false;
     update();
-    const std::optional<std::string> dropped =
-        event->mimeData()->hasText() ? std::optional(event->mimeData()->text().toStdString()) : std::nullopt;
-    const std::optional<std::string> moved = layerRow::layerToMove(dropped, layer_.id);
+    const QMimeData& data = *event->mimeData();
+    std::optional<LayerRef> dropped;
+    if (data.hasText()) {
+        const QString format = QString::fromLatin1(layerRow::wholeVideoFormat);
+        dropped = LayerRef(data.text().toStdString(),
+                           data.hasFormat(format) ? std::optional(data.data(format) == "1") : std::nullopt);
+    }
+    const std::optional<LayerRef> moved = layerRow::layerToMove(dropped, LayerRef::of(layer_));
     if (!moved) {
         event->ignore();
         return;

@@ -4,7 +4,7 @@
 
 namespace zoetra {
 
-LayerRowPlace::LayerRowPlace(std::string layerId, QWidget* parent) : QWidget(parent), layerId_(std::move(layerId))
+LayerRowPlace::LayerRowPlace(LayerRef layer, QWidget* parent) : QWidget(parent), layer_(std::move(layer))
 {
     setFixedHeight(static_cast<int>(timelineGeometry::layerRowHeight));
 }

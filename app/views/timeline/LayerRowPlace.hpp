@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/core/timing/LayerRef.hpp"
+
 #include <QWidget>
 
 #include <string>
@@ -7,20 +9,22 @@
 namespace zoetra {
 
 /// The 30-point place of one layer's row in the layer timeline, keyed by the
-/// layer's id, with the row's stack index. The row's name column, lane and bar
+/// layer's id within its section, with the row's stack index. The row's name column, lane and bar
 /// are drawn into it by the layer row; the place itself stays transparent, so
 /// the beat grid shows through.
 class LayerRowPlace : public QWidget {
     Q_OBJECT
 public:
-    LayerRowPlace(std::string layerId, QWidget* parent = nullptr);
+    LayerRowPlace(LayerRef layer, QWidget* parent = nullptr);
 
-    const std::string& layerId() const { return layerId_; }
+    const std::string& layerId() const { return layer_.id; }
+    /// The layer of the row: its id in the section's list (whole video or this scene).
+    const LayerRef& layer() const { return layer_; }
     int stackIndex() const { return stackIndex_; }
     void setStackIndex(int index) { stackIndex_ = index; }
 
 private:
-    std::string layerId_;
+    LayerRef layer_;
     int stackIndex_ = 0;
 };
 

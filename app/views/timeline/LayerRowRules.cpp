@@ -9,9 +9,12 @@ std::optional<std::string> renameCall(const std::string& draft, const std::strin
     return draft;
 }
 
-std::optional<std::string> layerToMove(const std::optional<std::string>& dropped, const std::string& rowLayerId)
+std::optional<LayerRef> layerToMove(const std::optional<LayerRef>& dropped, const LayerRef& rowLayer)
 {
-    if (!dropped || *dropped == rowLayerId)
+    if (!dropped)
+        return std::nullopt;
+    const bool sameList = !dropped->wholeVideo || !rowLayer.wholeVideo || *dropped->wholeVideo == *rowLayer.wholeVideo;
+    if (dropped->id == rowLayer.id && sameList)
         return std::nullopt;
     return dropped;
 }

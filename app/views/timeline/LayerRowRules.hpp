@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/core/timing/LayerRef.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +15,15 @@ namespace zoetra::layerRow {
 /// layer's name exactly (the model trims, and ignores a name of blanks only).
 std::optional<std::string> renameCall(const std::string& draft, const std::string& name);
 
-/// The layer a drop onto the row `rowLayerId` moves: the dropped text, taken as
-/// a layer id whatever it holds; none when nothing was dropped or the row's
-/// own layer was dropped onto itself.
-std::optional<std::string> layerToMove(const std::optional<std::string>& dropped, const std::string& rowLayerId);
+/// The drag format that says which list the dragged layer lies in: "1" for
+/// the whole video's, "0" for the scene's own. The id travels as plain text.
+inline constexpr const char* wholeVideoFormat = "application/x-reelcraft-whole-video-layer";
+
+/// The layer a drop onto the row of `rowLayer` moves: the dropped text, taken
+/// as a layer id whatever it holds, in the list the drag names; none when
+/// nothing was dropped or the row's own layer was dropped onto itself. A layer
+/// of the other list with the same id is another layer, and moves.
+std::optional<LayerRef> layerToMove(const std::optional<LayerRef>& dropped, const LayerRef& rowLayer);
 
 enum class Command {
     rename,

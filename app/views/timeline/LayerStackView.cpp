@@ -27,9 +27,9 @@ LayerStackView::LayerStackView(const AppModel& model, QWidget* parent)
 {
     beatGrid_ = new BeatGridView(model, sections_);
     wholeVideoHeader_ = new SectionHeaderView(LayerSections::wholeVideoHeader());
-    wholeVideoRows_ = makeRowList(&LayerSections::wholeVideoRows);
+    wholeVideoRows_ = makeRowList(&LayerSections::wholeVideoRows, true);
     thisSceneHeader_ = new SectionHeaderView(LayerSections::thisSceneHeader());
-    sceneRows_ = makeRowList(&LayerSections::sceneRows);
+    sceneRows_ = makeRowList(&LayerSections::sceneRows, false);
     emptyStatePlace_ = new QWidget;
 
     auto* stack = new QVBoxLayout(sections_);
@@ -51,9 +51,9 @@ LayerStackView::LayerStackView(const AppModel& model, QWidget* parent)
     showSections(shown_);
 }
 
-KeyedList* LayerStackView::makeRowList(const std::vector<LayerSections::Row> LayerSections::*rows)
+KeyedList* LayerStackView::makeRowList(const std::vector<LayerSections::Row> LayerSections::*rows, bool wholeVideo)
 {
-    return new KeyedList([](const QString& id) { return new LayerRowPlace(id.toStdString()); },
+    return new KeyedList([wholeVideo](const QString& id) { return new LayerRowPlace(LayerRef(id.toStdString(), wholeVideo)); },
                          [this, rows](QWidget* place, const QString& id) {
                              for (const LayerSections::Row& row : shown_.*rows)
                                  if (row.layerId == id.toStdString())

@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    KeyedList* makeRowList(const std::vector<LayerSections::Row> LayerSections::*rows);
+    KeyedList* makeRowList(const std::vector<LayerSections::Row> LayerSections::*rows, bool wholeVideo);
 
     QWidget* sections_;
     SectionHeaderView* wholeVideoHeader_;

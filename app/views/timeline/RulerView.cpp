@@ -101,13 +101,14 @@ void RulerView::scrubTo(double x)
 
 void RulerView::mousePressEvent(QMouseEvent* event)
 {
-    const double x = event->position().x() - leadingBleed;
-    if (event->button() != Qt::LeftButton || x < 0 || x > trackWidth()) {
+    // A press in either bleed scrubs to the nearer end of the scene: the head
+    // at either end reaches into it and is grabbed there.
+    if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
     scrubbing_ = true;
-    scrubTo(x);
+    scrubTo(event->position().x() - leadingBleed);
 }
 
 void RulerView::mouseMoveEvent(QMouseEvent* event)

@@ -10,8 +10,8 @@ class AppModel;
 
 /// The time ruler of the selected scene, in the header row above the layer
 /// rows: beat and bar ticks, second labels, cue markers and the playhead's
-/// head. A press scrubs from its first point, and so does every move of the
-/// drag that follows (clamped to the scene's span). It draws from the model and
+/// head. A press anywhere on the widget scrubs from its first point, and so
+/// does every move of the drag that follows (clamped to the scene's span). It draws from the model and
 /// only reports scrubs; the panel turns them into model calls.
 ///
 /// The widget reaches a little past its track on both sides, so that the head

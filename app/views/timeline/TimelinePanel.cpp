@@ -126,7 +126,9 @@ void TimelinePanel::fillLayerRows()
     if (!scene)
         return;
     for (LayerRowPlace* place : layerTimeline_->stack().rowPlaces()) {
-        const ResolvedScene::Layer* layer = scene->layer(place->layerId());
+        // A section's row shows the layer of its own list: a scene may hold a
+        // layer of its own with the id of a whole-video layer.
+        const ResolvedScene::Layer* layer = place->layer().in(*scene);
         if (!layer)
             continue;
         // The place is kept per layer id across reloads, and so is its row: a

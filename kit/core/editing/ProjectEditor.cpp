@@ -75,6 +75,20 @@ void copyFolder(const fs::path& from, const fs::path& to)
         throw Error("Couldn't copy " + from.string() + " to " + to.string() + ": " + error.message());
 }
 
+/// `id` when it can name a new scene's folder; throws otherwise.
+std::string freeSceneID(const Project& project, const std::string& id)
+{
+    if (!isSafePathComponent(id))
+        throw Error("\"" + id + "\" can't name a scene folder");
+    const std::vector<std::string>& order = project.timeline.scenes;
+    std::error_code error;
+    const bool listed = std::any_of(order.begin(), order.end(),
+                                    [&](const std::string& other) { return unicode::canonicallyEqual(other, id); });
+    if (listed || fs::exists(fs::symlink_status(project.sceneDirectory(id), error)))
+        throw Error("A scene \"" + id + "\" already exists");
+    return id;
+}
+
 } // namespace
 
 EditError::EditError(Kind kind, std::string id, std::string description)
@@ -107,10 +121,11 @@ std::string nextSceneID(const Project& project, std::string_view prefix)
 }
 
 std::string addScene(const Project& project, const std::string& name, const TimeSpan& duration,
-                     const std::optional<std::string>& background, std::optional<long long> after)
+                     const std::optional<std::string>& background, std::optional<long long> after,
+                     const std::optional<std::string>& givenId)
 {
     OrderedJSON::Members members{{"name", name}, {"duration", OrderedJSON::encoding(duration.toJSON())}};
-    const std::string id = nextSceneID(project, "scene");
+    const std::string id = givenId ? freeSceneID(project, *givenId) : nextSceneID(project, "scene");
     members.insert(members.begin(), {"id", id});
     if (background)
         members.push_back({"background", *background});

@@ -44,10 +44,12 @@ std::string nextSceneID(const Project& project, std::string_view prefix);
 /// Creates `scenes/<new id>/scene.json` ({"id", "name", "duration",
 /// "background" when given, "layers": [], "cues": {}}) and inserts the id into
 /// the order at `after` + 1 (−1 puts it first), or at the end when `after` is
-/// absent or past the end. Returns the new id.
+/// absent or past the end. Returns the new id: `id` when given, which must be
+/// a safe folder name that no scene uses yet (else `Error`, and nothing is
+/// written), otherwise the next free "scene-<n>".
 std::string addScene(const Project& project, const std::string& name, const TimeSpan& duration,
                      const std::optional<std::string>& background = std::nullopt,
-                     std::optional<long long> after = std::nullopt);
+                     std::optional<long long> after = std::nullopt, const std::optional<std::string>& id = std::nullopt);
 
 /// Copies the scene's whole folder to a new id, names the copy "<name> copy"
 /// (or "<old id> copy") and inserts it right after the original. Returns the new id.

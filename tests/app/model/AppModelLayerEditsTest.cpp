@@ -142,6 +142,64 @@ TEST_F(LayerEdits, aWholeVideoLayerIsEditedInTheTimeline)
     EXPECT_EQ(model().selectedScene()->layer("badge")->x, 10);
 }
 
+TEST_F(LayerEdits, aWholeVideoLayerAndASceneLayerWithOneIdAreEachEditedInTheirOwnFile)
+{
+    project.write("timeline.json", timeline(R"([{"id":"title","type":"Text","props":{"text":"Over all"}}])", "[]"));
+    model().reloadTiming(project.root());
+    const ParamSpec text = ParamSpec::make("text", ParamSpec::Kind::string, "Text", "");
+    struct Case {
+        const char* name;
+        std::function<void(AppModel&, const LayerRef&)> edit;
+    };
+    const Case cases[] = {
+        {"a parameter", [&](AppModel& m, const LayerRef& l) { m.setParam(text, l, JSONValue("Edited")); }},
+        {"a field", [](AppModel& m, const LayerRef& l) { m.setField(AppModel::LayerField::scale, l, 2); }},
+        {"a move on the canvas", [](AppModel& m, const LayerRef& l) { m.move(l, QPointF(7, 8)); }},
+        {"hiding", [](AppModel& m, const LayerRef& l) { m.toggleHidden(l); }},
+        {"locking", [](AppModel& m, const LayerRef& l) { m.toggleLocked(l); }},
+        {"renaming", [](AppModel& m, const LayerRef& l) { m.rename(l, "Renamed"); }},
+        {"retiming", [](AppModel& m, const LayerRef& l) { m.setTiming(l, 1, 2, false); }},
+        {"duplicating the selection", [](AppModel& m, const LayerRef& l) { m.select(l); m.duplicateSelectedLayer(); }},
+        {"deleting the selection", [](AppModel& m, const LayerRef& l) { m.select(l); m.deleteSelectedLayer(); }},
+    };
+    const std::string scene = sceneFile();
+    const std::string video = timelineFile();
+    for (const Case& c : cases) {
+        for (const bool wholeVideo : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (wholeVideo ? " of the whole-video layer" : " of the scene's layer"));
+            c.edit(model(), LayerRef("title", wholeVideo));
+            EXPECT_EQ(model().historyError(), std::nullopt);
+            EXPECT_EQ(sceneFile() != scene, !wholeVideo);
+            EXPECT_EQ(timelineFile() != video, wholeVideo);
+            project.write("scenes/a/scene.json", scene);
+            project.write("timeline.json", video);
+            model().reloadTiming(project.root());
+            model().select(std::nullopt);
+        }
+    }
+}
+
+TEST_F(LayerEdits, theSelectionKeepsTheListOfTheLayerItNames)
+{
+    project.write("timeline.json", timeline(R"([{"id":"title","type":"Text","props":{"text":"Over all"}}])", "[]"));
+    model().reloadTiming(project.root());
+    model().select(LayerRef("title", true));
+    ASSERT_NE(model().selectedLayer(), nullptr);
+    EXPECT_TRUE(model().selectedLayer()->global);
+    EXPECT_EQ(model().selectedLayer()->props.at("text"), JSONValue("Over all"));
+    model().select("title");
+    ASSERT_NE(model().selectedLayer(), nullptr);
+    EXPECT_FALSE(model().selectedLayer()->global) << "an id alone names the scene's own layer first";
+    EXPECT_EQ(model().selectedLayerRef(), LayerRef("title", false)) << "and is pinned to it";
+
+    const std::string scene = sceneFile();
+    const std::string video = timelineFile();
+    model().toggleWholeVideo(LayerRef("title", true));
+    EXPECT_EQ(model().historyError(), "A layer \"title\" already exists") << "the scene holds the id";
+    EXPECT_EQ(sceneFile(), scene) << "nothing is lost";
+    EXPECT_EQ(timelineFile(), video);
+}
+
 TEST_F(LayerEdits, anEditThatFailsIsReportedAndLeavesTheFile)
 {
     const std::string before = sceneFile();

@@ -389,6 +389,27 @@ TEST_F(EditorTools, getTimingAnswersTheResolvedSceneAndItsIssuesWithoutRendering
     EXPECT_TRUE(renderers.record->renderersMade.empty());
 }
 
+TEST_F(EditorTools, getTimingListsASceneLayerAndAWholeVideoLayerOfOneIdEachWithItsOwnWindow)
+{
+    writeFile(root() / "timeline.json",
+              R"({"version":1,"name":"Tools","fps":30,"width":1920,"height":1080,"scenes":["a","b","c"],"audio":[],)"
+              R"("layers":[{"id":"text","type":"Text","props":{"text":"Over all"}}]})");
+    writeScene("b", 4000, R"([{"id":"text","type":"Text","in":{"ms":1000},"out":{"ms":2000},"props":{"text":"Mine"}}])");
+    rig.model().reloadTiming(root());
+    const std::string text = call("get_timing", JSONValue::object({{"scene", "b"}})).text;
+    const std::string issues = "\n\nIssues:\n- " + TimingIssue::layerAlsoInVideo("text");
+    ASSERT_TRUE(text.ends_with(issues)) << "the agent is told of the shared id: " << text;
+    const JSONValue timing = JSONValue::decode(text.substr(0, text.size() - issues.size()));
+    std::vector<std::tuple<bool, double, double>> layers;
+    for (const JSONValue& layer : timing["layers"].value_or(JSONValue::array({})).asArray()) {
+        ASSERT_EQ(layer["id"], JSONValue("text"));
+        layers.emplace_back(layer["global"].value_or(nullptr).asBool(), layer["in"].value_or(nullptr).asNumber(),
+                            layer["out"].value_or(nullptr).asNumber());
+    }
+    EXPECT_EQ(layers, (std::vector<std::tuple<bool, double, double>>{{false, 1, 2}, {true, -2, 5}}))
+        << "the scene's own 1–2 s, and the whole video's 0–7 s on this scene's clock";
+}
+
 TEST_F(EditorTools, seamCheckComparesTheLastFrameWithTheNextScenesFirst)
 {
     const Answer last = call("seam_check", JSONValue::object({{"scene", "c"}}));

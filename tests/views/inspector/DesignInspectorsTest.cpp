@@ -178,6 +178,28 @@ TEST_F(DesignInspectorsTest, lockingTheLayerLeavesForTheSceneInspector)
     ASSERT_NE(sceneInspector(), nullptr);
 }
 
+TEST_F(DesignInspectorsTest, aWholeVideoLayerWithTheIdOfASceneLayerIsShownAndEditedAsItself)
+{
+    project.write("timeline.json",
+                  R"({"version":1,"name":"Fixture","fps":30,"width":1280,"height":720,"scenes":["intro","outro"],)"
+                  R"("audio":[],"layers":[{"id":"title","name":"Banner","type":"Text","props":{"text":"Over all"}}]})");
+    const auto timelineFile = [&] { return readDocumentFile(project.root() / "timeline.json"); };
+    open(project.root(), "intro");
+    for (const bool wholeVideo : {true, false}) {
+        SCOPED_TRACE(wholeVideo ? "the whole-video layer" : "the scene's layer");
+        model().select(LayerRef("title", wholeVideo));
+        settle();
+        ASSERT_NE(layerInspector(), nullptr);
+        EXPECT_EQ(layerInspector()->header()->nameField()->text(), wholeVideo ? "Banner" : "Title")
+            << "a new inspector for the other layer of the same id";
+        const std::string scene = introFile();
+        const std::string video = timelineFile();
+        retype(*layerInspector()->transform()->field(AppModel::LayerField::x)->number(), "77");
+        EXPECT_EQ(introFile() != scene, !wholeVideo);
+        EXPECT_EQ(timelineFile() != video, wholeVideo);
+    }
+}
+
 TEST_F(DesignInspectorsTest, theLayerNameCommitsOnReturnOnly)
 {
     open(project.root(), "intro");

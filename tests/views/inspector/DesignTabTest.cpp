@@ -67,7 +67,7 @@ public:
 
 DesignTab::Inspectors testInspectors(AppModel& model)
 {
-    return {[&model](const std::string& layerId) { return new TextLayerPanel(model, layerId); },
+    return {[&model](const LayerRef& layer) { return new TextLayerPanel(model, layer.id); },
             [](const std::string& sceneId) { return new ScenePanel(sceneId); }};
 }
 

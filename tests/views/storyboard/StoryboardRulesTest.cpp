@@ -70,6 +70,8 @@ const HeaderCase headerCases[] = {
     {"draftWithoutScenesIsDisabled", board(Status::draft), false, std::nullopt,
      {Kind::generate, "Generate Video", false}},
     {"draftWithScenes", board(Status::draft), true, std::nullopt, {Kind::generate, "Generate Video", true}},
+    {"draftWithCardsButNoScenes", board(Status::draft, {card("a")}), false, std::nullopt,
+     {Kind::generate, "Generate Video", true}},
     {"draftWhileAGenerationRunsIsDisabled", board(Status::draft), true, animating,
      {Kind::generate, "Generate Video", false}},
     {"generatingWithoutARunningGeneration", board(Status::generating), true, std::nullopt,
@@ -163,6 +165,27 @@ TEST(BoardContent, choosesThePlaceholderOrTheGrid)
     EXPECT_EQ(boardContent::content(board(Status::drafting), false), Content::drafting);
     EXPECT_EQ(boardContent::content(board(Status::drafting), true), Content::grid);
     EXPECT_EQ(boardContent::content(board(Status::draft), false), Content::grid);
+    struct Case {
+        const char* name;
+        Status status;
+        bool hasScenes;
+        Content content;
+    };
+    const Case withCards[] = {
+        {"a draft's cards without scenes", Status::draft, false, Content::cardsWithoutScenes},
+        {"generated cards whose scenes are gone", Status::generated, false, Content::cardsWithoutScenes},
+        {"cards while the agent still drafts", Status::drafting, false, Content::drafting},
+        {"cards with scenes", Status::draft, true, Content::grid},
+    };
+    for (const Case& c : withCards) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(boardContent::content(board(c.status, {card("a"), card("b")}), c.hasScenes), c.content);
+    }
+    EXPECT_EQ(boardContent::cardsWithoutScenesTitle, "No scenes yet");
+    EXPECT_EQ(boardContent::cardsWithoutScenesText(1),
+              "This storyboard has 1 card but no scenes yet. Generate the video to make a scene for each card and "
+              "animate it.");
+    EXPECT_EQ(boardContent::cardsWithoutScenesText(3).substr(0, 40), "This storyboard has 3 cards but no scene");
 }
 
 TEST(BoardContent, cardsFollowTheTimelineNotTheStoryboard)

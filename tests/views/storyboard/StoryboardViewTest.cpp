@@ -18,11 +18,13 @@
 #include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QLabel>
 #include <QTest>
@@ -65,6 +67,14 @@ protected:
         view_->show();
         view_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view_.get()));
+        settle();
+    }
+
+    /// Lets the grid settle its layout and build the cards that came into view.
+    static void settle()
+    {
+        QApplication::processEvents();
+        QApplication::processEvents();
     }
 
     StoryboardCard& card(const std::string& sceneId)
@@ -285,6 +295,60 @@ TEST_F(Board, draftingShowsThePlaceholderUntilTheFirstScene)
     rig_.model().reloadTiming(project_.root());
     EXPECT_EQ(view_->content(), boardContent::Content::grid);
     EXPECT_EQ(view_->cards().size(), 1u);
+}
+
+TEST_F(Board, cardsWithoutScenesSaySoAndGeneratingMakesAScenePerCard)
+{
+    project_.write("timeline.json",
+                   R"({"version":1,"name":"Fixture","fps":30,"width":1280,"height":720,"scenes":[],"audio":[]})");
+    std::filesystem::remove_all(project_.root() / "scenes");
+    open("draft");
+    EXPECT_EQ(view_->content(), boardContent::Content::cardsWithoutScenes);
+    EXPECT_EQ(view_->cardsWithoutScenes()->text()->text(),
+              "This storyboard has 4 cards but no scenes yet. Generate the video to make a scene for each card and "
+              "animate it.");
+    EXPECT_TRUE(view_->header()->generateButton()->isEnabled());
+    EXPECT_TRUE(view_->cardsWithoutScenes()->generateButton()->isEnabled());
+    test::screenshot(*view_, "storyboard-cards-without-scenes");
+
+    test::ScriptedTurns turns(rig_);
+    QTest::mouseClick(view_->cardsWithoutScenes()->generateButton(), Qt::LeftButton);
+    rig_.advance(0ms);
+    settle();
+    ASSERT_TRUE(rig_.model().project());
+    EXPECT_EQ(rig_.model().project()->timeline.scenes, (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
+    EXPECT_EQ(rig_.model().sceneName("s1"), "Cold open");
+    EXPECT_EQ(rig_.model().sceneName("s4"), "Available now");
+    EXPECT_EQ(view_->content(), boardContent::Content::grid);
+    EXPECT_EQ(card("s2").field("visual")->toPlainText(), "Tangled cables") << "each card shows on its new scene";
+    EXPECT_EQ(rig_.model().storyboard()->status, Storyboard::Status::generating);
+
+    QTest::mouseClick(view_->header()->stopButton(), Qt::LeftButton);
+    turns.finish("project");
+    EXPECT_EQ(view_->header()->actionWidget(), view_->header()->resumeButton());
+}
+
+TEST_F(Board, aLongStoryboardBuildsOnlyTheCardsInViewAndTheRestAsTheyScrollIn)
+{
+    std::vector<test::ProjectFixture::Scene> scenes;
+    for (int n = 1; n <= 40; ++n)
+        scenes.emplace_back("s" + std::to_string(n), 2000);
+    project_.writeScenes(scenes);
+    open("draft");
+    ASSERT_EQ(view_->content(), boardContent::Content::grid);
+    const std::size_t built = view_->cards().size();
+    EXPECT_GE(built, 3u) << "the first row at least";
+    EXPECT_LT(built, 40u) << "not the cards far below";
+    EXPECT_EQ(view_->card("s40"), nullptr);
+    ASSERT_NE(view_->newSceneCard(), nullptr) << "the last item is there to scroll to";
+
+    QScrollBar* scroll = view_->scrollArea()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    settle();
+    ASSERT_NE(view_->card("s40"), nullptr);
+    EXPECT_EQ(view_->card("s40")->title()->toPlainText(), "s40") << "built and shown with its scene";
+    EXPECT_GT(view_->cards().size(), built);
+    EXPECT_LT(view_->cards().size(), 40u) << "the cards scrolled past on the way are not all built";
 }
 
 TEST_F(Board, stopEndsTheGenerationAndInterruptsAnUnrelatedSceneChat)

@@ -40,7 +40,9 @@ TEST(LayerBarGeometry, placesTheVisibleWindowInTheLane)
         {"150 points shows the name only", 0, 1.5, 6, 600, 0, 150, true, false},
         {"just over 150 shows the length too", 0, 1.51, 6, 600, 0, 151, true, true},
         {"a window reaching outside is cut to the scene", -2, 9, 6, 600, 0, 600, true, true},
-        {"wholly after the scene: 8 wide beyond its end", 7, 8, 6, 600, 700, 8, false, false},
+        {"wholly after the scene: an 8-wide stub just past its end", 7, 8, 6, 600, 600, 8, false, false},
+        {"far after the scene: the same stub, still in sight", 60, 70, 6, 600, 600, 8, false, false},
+        {"starting at the scene's end: the same stub", 6, 8, 6, 600, 600, 8, false, false},
         {"wholly before the scene: 8 wide at its start", -3, -1, 6, 600, 0, 8, false, false},
         {"a lane of no width counts as 1 point", 1, 3, 6, 0, 1.0 / 6, 8, false, false},
     };

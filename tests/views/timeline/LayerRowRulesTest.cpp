@@ -25,6 +25,29 @@ TEST(LayerRowRules, aDropMovesTheDroppedTextUnlessItIsTheRowsOwnLayer)
     EXPECT_EQ(layerRow::layerToMove("some words", "logo"), "some words") << "taken as an id; the model refuses it";
 }
 
+TEST(LayerRowRules, aDropOfTheSameIdFromTheOtherListIsAnotherLayer)
+{
+    struct Case {
+        const char* name;
+        std::optional<bool> droppedWholeVideo;
+        bool rowWholeVideo;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"the whole-video layer onto the scene's row", true, false, true},
+        {"the scene's layer onto the whole-video row", false, true, true},
+        {"the whole-video layer onto its own row", true, true, false},
+        {"the scene's layer onto its own row", false, false, false},
+        {"text from elsewhere naming the row's id", std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LayerRef dropped("title", c.droppedWholeVideo);
+        const auto moved = layerRow::layerToMove(dropped, LayerRef("title", c.rowWholeVideo));
+        EXPECT_EQ(moved, c.moves ? std::optional(dropped) : std::nullopt);
+    }
+}
+
 TEST(LayerRowRules, theMenuNamesEachToggleByTheLayersState)
 {
     struct Case {

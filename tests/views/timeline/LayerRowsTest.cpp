@@ -91,7 +91,7 @@ protected:
         window.resize(850, 460); // a 600-point lane: 100 points are one second
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        EXPECT_EQ(row("title").bar().width(), 600);
+        EXPECT_EQ(row("title").bar().laneWidth(), 600);
     }
 
     void writeProject()
@@ -172,6 +172,29 @@ TEST_F(LayerRowsTest, showsEachLayerAsARowOfItsSection)
     EXPECT_EQ(bar->box, QRectF(100, 5, 200, 20));
     EXPECT_FALSE(stack().emptyStatePlace().isVisibleTo(&window));
     EXPECT_NE(stack().emptyStatePlace().findChild<EmptyLayers*>(), nullptr);
+}
+
+TEST_F(LayerRowsTest, aLayerOutsideItsSceneStaysInSightAsAStubAtTheLanesEnds)
+{
+    project.write("scenes/a/scene.json",
+                  R"({"id":"a","duration":{"ms":6000},"layers":[)"
+                  R"({"id":"late","type":"Text","in":{"ms":9000},"out":{"ms":12000},"props":{"text":"Late"}},)"
+                  R"({"id":"early","type":"Text","in":{"ms":-3000},"out":{"ms":-1000},"props":{"text":"Early"}}]})");
+    model().reloadTiming(project.root());
+    QApplication::processEvents(); // lays out the new rows
+    const struct {
+        const char* id;
+        QRectF stub;
+    } cases[] = {{"late", QRectF(600, 5, 8, 20)}, {"early", QRectF(0, 5, 8, 20)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        LayerBar& bar = row(c.id).bar();
+        const auto geometry = bar.geometry();
+        ASSERT_TRUE(geometry);
+        EXPECT_EQ(geometry->box, c.stub);
+        EXPECT_TRUE(QRectF(bar.rect()).contains(geometry->box)) << "drawn inside the bar's widget, not clipped";
+        EXPECT_TRUE(QRectF(row(c.id).rect()).contains(geometry->box.translated(bar.pos()))) << "and inside the row";
+    }
 }
 
 TEST_F(LayerRowsTest, draggingABarRetimesTheLayerAtEveryStepAndRecordsOneVersion)
@@ -445,6 +468,99 @@ TEST_F(LayerRowsTest, theContextMenuRunsTheLayersCommands)
     std::unique_ptr<QMenu> menu(row("title").makeMenu(nullptr));
     menu->actions().front()->trigger();
     EXPECT_TRUE(row("title").renaming()) << "Rename starts renaming in place";
+}
+
+TEST_F(LayerRowsTest, aWholeVideoLayerAndASceneLayerWithOneIdEachKeepTheirOwnRow)
+{
+    // The whole video shows a "title" over every scene; scene "a" has a "title" of its own (1–3 s).
+    const std::string wholeVideoTitle =
+        R"({"version":1,"name":"Rows","fps":30,"width":1280,"height":720,"tempo":{"bpm":120,"offsetMs":0},)"
+        R"("scenes":["a"],"audio":[],"layers":[{"id":"title","type":"Shape","name":"Banner","props":{}}]})";
+    const auto reset = [&] {
+        project.write("timeline.json", wholeVideoTitle);
+        project.write("scenes/a/scene.json", layerRowsScene);
+        model().reloadTiming(project.root());
+        model().select(std::nullopt);
+        recorded();
+    };
+    const auto rowOf = [&](bool wholeVideo) -> LayerRow& {
+        for (LayerRowPlace* place : stack().rowPlaces())
+            if (place->layer() == LayerRef("title", wholeVideo))
+                return *place->findChild<LayerRow*>();
+        throw std::runtime_error("no row");
+    };
+    const auto menuTexts = [](LayerRow& row) {
+        QStringList texts;
+        std::unique_ptr<QMenu> menu(row.makeMenu(nullptr));
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        return texts;
+    };
+    const auto timelineFile = [&] { return test::readFile(project.root() / "timeline.json"); };
+    reset();
+
+    LayerRow& banner = rowOf(true);
+    LayerRow& title = rowOf(false);
+    EXPECT_EQ(banner.bar().geometry()->box, QRectF(0, 5, 600, 20)) << "the whole-video layer's own span";
+    EXPECT_EQ(title.bar().geometry()->box, QRectF(100, 5, 200, 20));
+    EXPECT_TRUE(menuTexts(banner).contains("Only in This Scene"));
+    EXPECT_TRUE(menuTexts(title).contains("Show in All Scenes"));
+
+    struct Case {
+        const char* name;
+        bool wholeVideo;
+        std::function<void(LayerRow&)> act;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"the eye", true, [](LayerRow& row) { row.eyeToggle().click(); }, "Hid layer"},
+        {"the eye", false, [](LayerRow& row) { row.eyeToggle().click(); }, "Hid layer"},
+        {"the lock", true, [](LayerRow& row) { row.lockToggle().click(); }, "Locked layer"},
+        {"renaming", true, [](LayerRow& row) {
+             row.startRenaming();
+             row.nameField().setText("Strip");
+             QTest::keyClick(&row.nameField(), Qt::Key_Return);
+         }, "Renamed layer"},
+        {"trimming its bar's end", true, [&](LayerRow& row) {
+             QWindow* screen = window.windowHandle();
+             const auto at = [&](double x) { return row.bar().mapTo(&window, QPoint(int(x), 15)); };
+             QTest::mousePress(screen, Qt::LeftButton, {}, at(596));
+             QTest::mouseMove(screen, at(590));
+             QTest::mouseMove(screen, at(500));
+             QTest::mouseRelease(screen, Qt::LeftButton, {}, at(500));
+         }, "Retimed layer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.wholeVideo ? " of the whole-video row" : " of the scene's row"));
+        reset();
+        const std::string scene = sceneFile();
+        const std::string video = timelineFile();
+        c.act(rowOf(c.wholeVideo));
+        EXPECT_EQ(recorded(), std::vector<std::string>{c.label});
+        EXPECT_EQ(sceneFile() != scene, !c.wholeVideo);
+        EXPECT_EQ(timelineFile() != video, c.wholeVideo);
+    }
+
+    reset();
+    clickAt(rowOf(true), QPoint(100, 15));
+    ASSERT_NE(model().selectedLayer(), nullptr);
+    EXPECT_TRUE(model().selectedLayer()->global) << "the click selects the row's own layer";
+    EXPECT_TRUE(rowOf(true).selected());
+    EXPECT_FALSE(rowOf(false).selected()) << "and only its row shows selected";
+
+    // Dropping the whole-video layer onto the scene's row of the same id is no drop onto itself.
+    reset();
+    QMimeData data;
+    data.setText("title");
+    data.setData(layerRow::wholeVideoFormat, "1");
+    LayerRow& target = rowOf(false);
+    QDragEnterEvent enter(QPoint(100, 15), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    QDropEvent drop(QPointF(100, 15), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(model().historyError(), std::nullopt);
+    EXPECT_EQ(recorded(), std::vector<std::string>{}) << "already at the back of its own list: nothing moves";
 }
 
 TEST_F(LayerRowsTest, theAddMenuAddsALayerAndSelectsIt)

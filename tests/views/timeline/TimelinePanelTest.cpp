@@ -174,6 +174,30 @@ TEST_F(TimelinePanelTest, aPressAndDragOnTheRulerPausePlaybackAndMoveThePlayhead
     EXPECT_NEAR(model().playhead(), 3, 0.02) << "moving without a press scrubs nothing";
 }
 
+TEST_F(TimelinePanelTest, aPressInTheRulersBleedsScrubsToTheNearerEndOfTheScene)
+{
+    const double trackEnd = RulerView::leadingBleed + ruler().trackWidth();
+    const struct {
+        const char* name;
+        double x;
+        double playhead;
+    } cases[] = {
+        {"the leading bleed's first point", 0, 0},
+        {"just before the track", RulerView::leadingBleed - 1, 0},
+        {"just after the track", trackEnd + 1, 4},
+        {"the trailing bleed's last point", ruler().width() - 1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model().setPlayhead(2);
+        model().play();
+        sendMouse(ruler(), QEvent::MouseButtonPress, QPointF(c.x, 15), Qt::LeftButton);
+        sendMouse(ruler(), QEvent::MouseButtonRelease, QPointF(c.x, 15), Qt::NoButton);
+        EXPECT_FALSE(model().isPlaying());
+        EXPECT_EQ(model().playhead(), c.playhead);
+    }
+}
+
 TEST_F(TimelinePanelTest, theHandleResizesThePanelWithinItsBoundsAndANewPanelKeepsTheHeight)
 {
     ResizeHandle& handle = panel->resizeHandle();
