@@ -104,7 +104,7 @@ TEST(ToolServer, handsTheCallerOfARequestOnToTheTool)
                                  *seen = context.caller;
                                  co_return ToolOutput{"ok", {}, false};
                              }};
-    const ToolServer server({watcher}, token, "", [](const QByteArray&, const std::string&) { return std::string(); });
+    const ToolServer server({watcher}, token, "", [](const QByteArray&, const std::string&, const std::filesystem::path&) { return std::string(); });
     TaskSlot connection;
     HTTPRequest request{"POST", "/cli/watch", {{"authorization", "Bearer " + token}}, {}, connection.start()};
     test::runTask(server.handle(std::move(request)));
