@@ -18,10 +18,10 @@ namespace {
 
 /// What the stand-in package service knows, and what it was asked.
 struct PackageFacts {
-    std::optional<QString> installed;   ///< the installed reelcraft package's id
-    std::vector<QString> updates;       ///< the ids of the packages with updates
-    std::optional<QString> refreshError; ///< RefreshCache fails with these words
-    std::vector<QString> calls;
+    std::optional<QString> installed{};    ///< the installed reelcraft package's id
+    std::vector<QString> updates{};        ///< the ids of the packages with updates
+    std::optional<QString> refreshError{}; ///< RefreshCache fails with these words
+    std::vector<QString> calls{};
 };
 
 /// One transaction: names packages and finishes after the method call returned, as PackageKit does.
