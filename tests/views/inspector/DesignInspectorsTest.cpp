@@ -227,7 +227,10 @@ TEST_F(DesignInspectorsTest, aBackgroundPickWritesEachColourAndBecomesOneVersion
             rig.advance(5s);
         }
         EXPECT_TRUE(checkpoints.empty()) << "no version while the pick runs";
-        escape ? picker->cancel() : picker->close();
+        if (escape)
+            picker->cancel();
+        else
+            picker->close();
         rig.advance(0ms);
     };
 

@@ -189,8 +189,8 @@ TEST_F(ColorFieldWindow, aPickSetsEachColourAtOnceAndEscapePutsBackTheOneBefore)
         make(c.stored);
         int started = 0;
         int ended = 0;
-        connect(field_, &ColorField::pickStarted, [&started] { ++started; });
-        connect(field_, &ColorField::pickEnded, [&ended] { ++ended; });
+        QObject::connect(field_, &ColorField::pickStarted, [&started] { ++started; });
+        QObject::connect(field_, &ColorField::pickEnded, [&ended] { ++ended; });
         QTest::mouseClick(field_->well(), Qt::LeftButton);
         ColorPickerPopover* picker = field_->picker();
         ASSERT_NE(picker, nullptr);

@@ -21,6 +21,7 @@
 #include "testing/WidgetShots.hpp"
 
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
