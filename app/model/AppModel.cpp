@@ -207,6 +207,10 @@ void AppModel::setToolError(std::optional<std::string> value)
 {
     assign(toolError_, std::move(value), &AppModel::toolErrorChanged);
 }
+void AppModel::setDesktopError(std::optional<std::string> value)
+{
+    assign(desktopError_, std::move(value), &AppModel::desktopErrorChanged);
+}
 
 void AppModel::setSnapToBeats(bool value)
 {

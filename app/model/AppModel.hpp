@@ -238,6 +238,9 @@ public:
     void setHistoryError(std::optional<std::string> value);
     const std::optional<std::string>& toolError() const { return toolError_; }
     void setToolError(std::optional<std::string> value);
+    /// What the desktop could not do (no code editor, no file manager), with what to install.
+    const std::optional<std::string>& desktopError() const { return desktopError_; }
+    void setDesktopError(std::optional<std::string> value);
 
     // ---- Settings and imports ----
     bool snapToBeats() const { return snapToBeats_; }
@@ -346,6 +349,11 @@ public:
     void editVideoLayers(std::string label, SceneEdit edit);
     /// Records a version of the project at once, with every edit still pending.
     void recordProjectVersion(std::string label);
+    /// Holds the manual edits back from becoming versions while a gesture that
+    /// edits continuously runs (a colour pick); the release that ends the last
+    /// hold records them at once, as one version.
+    void holdEditCheckpoints();
+    void releaseEditCheckpoints();
     /// Records the pending manual edits as one version; throws the history's failure.
     QCoro::Task<void> flushManualEdits();
     /// Moves the scope on screen one version back or forward, or to `target`;
@@ -398,7 +406,8 @@ public:
     /// Puts the project folder's path on the clipboard.
     void copyPath();
     /// Opens the project and the selected scene's folder in Cursor, VS Code or
-    /// Zed (the first installed), else shows the folder in the file manager.
+    /// Zed (the first installed), else shows the folder in the file manager;
+    /// when neither works, says so in `desktopError`.
     void openInEditor();
 
     // ---- Playback, video time and preview events ----
@@ -631,6 +640,12 @@ public:
     bool grantProjectsDirectory(const std::filesystem::path& folder);
     /// Whether the desktop lets the application's notifications through.
     QCoro::Task<NotificationStatus> notificationStatus() const;
+    /// Asks the desktop to let the notifications through; the status that follows.
+    QCoro::Task<NotificationStatus> requestNotifications() const;
+    /// Opens the desktop's notification settings (GNOME's, KDE's, …: the
+    /// settings program on the login shell's PATH, the current desktop's
+    /// first); false when no such program is installed or it did not start.
+    QCoro::Task<bool> openNotificationSettings();
     /// Asks for another projects folder in a folder panel ("Use This Folder"); none when cancelled.
     QCoro::Task<std::optional<std::filesystem::path>> chooseProjectsFolder() const;
 
@@ -678,6 +693,7 @@ signals:
     void historyChanged();
     void historyErrorChanged();
     void toolErrorChanged();
+    void desktopErrorChanged();
     void snapToBeatsChanged();
     void websiteImportChanged();
 
@@ -758,6 +774,7 @@ private:
     std::optional<VersionHistory::Position> history_;
     std::optional<std::string> historyError_;
     std::optional<std::string> toolError_;
+    std::optional<std::string> desktopError_;
     std::unique_ptr<AgentChoice> agents_;
     bool launched_ = false;
     bool openedInitialProject_ = false;
@@ -769,6 +786,7 @@ private:
     std::map<std::string, SessionConfig> sessionConfigs_;
     std::shared_ptr<VersionHistory> projectHistory_;
     TaskSlot editCheckpointTask_;
+    int editCheckpointHolds_ = 0;
     std::map<std::string, std::string> pendingEditLabels_;
     std::map<std::string, std::shared_ptr<AgentSession>> sessions_;
     std::map<std::string, std::string> sessionIDs_;

@@ -53,7 +53,21 @@ void AppModel::editFile(const std::filesystem::path& file, const std::string& sc
     if (!changed)
         return;
     pendingEditLabels_[scopeKey] = std::move(label);
-    detach(checkpointWhenQuiet(editCheckpointTask_.start()));
+    if (editCheckpointHolds_ == 0)
+        detach(checkpointWhenQuiet(editCheckpointTask_.start()));
+}
+
+void AppModel::holdEditCheckpoints()
+{
+    ++editCheckpointHolds_;
+    editCheckpointTask_.cancel();
+}
+
+void AppModel::releaseEditCheckpoints()
+{
+    if (editCheckpointHolds_ == 0 || --editCheckpointHolds_ > 0 || pendingEditLabels_.empty())
+        return;
+    detach(checkpointNow(editCheckpointTask_.start()));
 }
 
 void AppModel::recordProjectVersion(std::string label)

@@ -1,7 +1,10 @@
 #include "app/model/AppModel.hpp"
 
+#include "app/model/DesktopServices.hpp"
 #include "app/model/FileChooser.hpp"
+#include "app/model/NotificationSettings.hpp"
 #include "app/notify/Notifier.hpp"
+#include "kit/agents/ExecutableLocator.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
@@ -49,6 +52,25 @@ QCoro::Task<NotificationStatus> AppModel::notificationStatus() const
     const std::shared_ptr<const Notifier> notifier = services_.notifier;
     NotificationStatus status = co_await notifier->status();
     co_return status;
+}
+
+QCoro::Task<NotificationStatus> AppModel::requestNotifications() const
+{
+    const std::shared_ptr<const Notifier> notifier = services_.notifier;
+    NotificationStatus status = co_await notifier->requestAuthorization();
+    co_return status;
+}
+
+QCoro::Task<bool> AppModel::openNotificationSettings()
+{
+    const auto shell = services_.shell;
+    const auto desktop = services_.desktop;
+    const ShellEnvironment::Environment environment = co_await shell->resolve();
+    const auto current = environment.find("XDG_CURRENT_DESKTOP");
+    const auto program = notificationSettings::program(
+        current == environment.end() ? std::string() : current->second,
+        [&environment](const std::string& name) { return ExecutableLocator::find(name, environment); });
+    co_return program && desktop->startProgram(program->executable, program->arguments, environment);
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> AppModel::chooseProjectsFolder() const

@@ -1,5 +1,6 @@
 #include "app/model/AppModel.hpp"
 
+#include "app/model/DesktopFailures.hpp"
 #include "app/model/DesktopServices.hpp"
 #include "kit/agents/ExecutableLocator.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -45,10 +46,16 @@ QCoro::Task<void> AppModel::openInInstalledEditor(std::filesystem::path root, st
     const auto shell = services_.shell;
     const ShellEnvironment::Environment environment = co_await shell->resolve();
     guard.check();
-    if (const auto editor = installedEditor(environment))
-        services_.desktop->startProgram(*editor, {root.string(), target.string()}, environment);
-    else
-        services_.desktop->revealInFileManager(target);
+    if (const auto editor = installedEditor(environment)) {
+        if (!services_.desktop->startProgram(*editor, {root.string(), target.string()}, environment))
+            setDesktopError(desktopFailures::editorDidNotStart(*editor));
+        co_return;
+    }
+    const auto desktop = services_.desktop;
+    const bool shown = co_await desktop->revealInFileManager(target);
+    guard.check();
+    if (!shown)
+        setDesktopError(std::string(desktopFailures::noEditor));
 }
 
 } // namespace zoetra

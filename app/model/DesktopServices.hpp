@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -23,8 +25,9 @@ public:
     /// application is not the active one.
     virtual void requestAttention() = 0;
     /// Shows `target` selected in the file manager (its folder opened when the
-    /// file manager cannot select).
-    virtual void revealInFileManager(const std::filesystem::path& target) = 0;
+    /// file manager cannot select). Resolves to false when nothing on the
+    /// desktop could show it.
+    virtual QCoro::Task<bool> revealInFileManager(std::filesystem::path target) = 0;
     /// Starts a program the user keeps working in (a code editor) as a
     /// process of its own, with an argument list; returns whether it started.
     virtual bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,

@@ -20,4 +20,11 @@ QCoro::Task<NotificationStatus> Notifier::status() const
     co_return answer;
 }
 
+QCoro::Task<NotificationStatus> Notifier::requestAuthorization() const
+{
+    const std::shared_ptr<NotificationCentre> asked = centre_;
+    NotificationStatus answer = co_await asked->requestAuthorization();
+    co_return answer;
+}
+
 } // namespace zoetra

@@ -21,6 +21,8 @@ public:
 
     /// Whether the user lets the notifications through.
     QCoro::Task<NotificationStatus> status() const;
+    /// Asks the desktop to let the notifications through; the status that follows.
+    QCoro::Task<NotificationStatus> requestAuthorization() const;
 
 private:
     std::shared_ptr<NotificationCentre> centre_;

@@ -40,7 +40,9 @@ private:
 PermissionRow::PermissionRow(const QString& symbol, const QString& title, QWidget* secondary, QWidget* parent)
     : QWidget(parent), detailLabel_(plainLabel(brand::systemFont(11.5), brand::withOpacity(Qt::white, 0.5))),
       allow_(new BrandButton(BrandButton::Style::lime, QStringLiteral("Allow"))), allowed_(new AllowedMark),
-      openSettings_(new BrandButton(BrandButton::Style::ghost, QStringLiteral("Open Settings")))
+      openSettings_(new BrandButton(BrandButton::Style::ghost, QStringLiteral("Open Settings"))),
+      unavailable_(plainLabel(brand::systemFont(12, QFont::Medium), brand::withOpacity(Qt::white, 0.5),
+                              QStringLiteral("Not available")))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -59,6 +61,7 @@ PermissionRow::PermissionRow(const QString& symbol, const QString& title, QWidge
     row->addWidget(allow_);
     row->addWidget(allowed_);
     row->addWidget(openSettings_);
+    row->addWidget(unavailable_);
 
     connect(allow_, &QAbstractButton::clicked, this, &PermissionRow::grantRequested);
     connect(openSettings_, &QAbstractButton::clicked, this, &PermissionRow::settingsRequested);
@@ -80,6 +83,7 @@ void PermissionRow::setGrant(Grant grant)
     else if (!wasGranted)
         allowed_->enter();
     openSettings_->setVisible(grant == Grant::denied);
+    unavailable_->setVisible(grant == Grant::unavailable);
     grant_ = grant;
 }
 

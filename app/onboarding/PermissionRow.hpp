@@ -14,7 +14,8 @@ class BrandButton;
 /// One row of the permissions step: a lime symbol on a faint tile, the title
 /// and a one-line detail (shortened in the middle), an optional secondary
 /// control, and the state control: "Allow" while unknown, "Allowed" once
-/// granted, "Open Settings" when denied.
+/// granted, "Open Settings" when denied, a muted "Not available" when the
+/// desktop has nothing that could grant it.
 class PermissionRow : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ public:
     BrandButton& allowButton() const { return *allow_; }
     BrandButton& openSettingsButton() const { return *openSettings_; }
     AllowedMark& allowedLabel() const { return *allowed_; }
+    QLabel& unavailableLabel() const { return *unavailable_; }
     /// The detail as shown, shortened to fit.
     QString shownDetail() const;
 
@@ -51,6 +53,7 @@ private:
     BrandButton* allow_;
     AllowedMark* allowed_;
     BrandButton* openSettings_;
+    QLabel* unavailable_;
 };
 
 } // namespace zoetra

@@ -12,11 +12,20 @@ Grant notificationGrant(NotificationStatus status)
         return Grant::granted;
     case NotificationStatus::denied:
         return Grant::denied;
+    case NotificationStatus::unavailable:
+        return Grant::unavailable;
     case NotificationStatus::notDetermined:
     case NotificationStatus::ephemeral:
         break;
     }
     return Grant::unknown;
+}
+
+std::string notificationsDetail(Grant grant)
+{
+    if (grant == Grant::unavailable)
+        return "This desktop shows no notifications. Reelcraft works without them.";
+    return "Hear when a video finishes animating or exporting.";
 }
 
 Card card(Autonomy autonomy)

@@ -16,12 +16,23 @@ class AgentPermissions;
 // permissions, and the texts built from paths and names.
 namespace zoetra::permissionsRules {
 
-/// A permission row's state: "Allow", "Allowed" or "Open Settings".
-enum class Grant { unknown, granted, denied };
+/// A permission row's state: "Allow", "Allowed", "Open Settings", or
+/// "Not available" when the desktop has nothing that could grant it.
+enum class Grant { unknown, granted, denied, unavailable };
 
 /// The desktop's notification status as a row state: authorised and
-/// provisional are granted, denied is denied, the rest unknown.
+/// provisional are granted, denied is denied, a desktop without a
+/// notification service unavailable, the rest unknown.
 Grant notificationGrant(NotificationStatus status);
+
+/// The notifications row's detail, for its state.
+std::string notificationsDetail(Grant grant);
+/// What the notifications row says when no settings program of the desktop is known.
+inline constexpr const char* notificationsSettingsHint =
+    "Turn on notifications for Reelcraft in your desktop's settings, then come back.";
+/// What the folder row says on "Open Settings": the desktop has no privacy setting for folders.
+inline constexpr const char* folderSettingsHint =
+    "Reelcraft can't write here. Choose another folder with Change\u2026, or make this one writable.";
 
 /// How much the agent may do alone, in the order the cards show.
 enum class Autonomy { ask, balanced, full };

@@ -62,7 +62,7 @@ PermissionsStep::PermissionsStep(AppModel& model, QWidget* parent)
 {
     folderRow_ = new PermissionRow(QStringLiteral("folder.fill"), QStringLiteral("Projects folder"), change_);
     notificationsRow_ = new PermissionRow(QStringLiteral("bell.badge.fill"), QStringLiteral("Notifications"));
-    notificationsRow_->setDetail(QStringLiteral("Hear when a video finishes animating or exporting."));
+    notificationsRow_->setDetail(QString::fromStdString(permissionsRules::notificationsDetail(Grant::unknown)));
 
     auto* column = new QVBoxLayout(this);
     column->setSpacing(22);
@@ -109,8 +109,11 @@ PermissionsStep::PermissionsStep(AppModel& model, QWidget* parent)
 
     connect(folderRow_, &PermissionRow::grantRequested, this, [this] { grantFolder(folder_); });
     connect(notificationsRow_, &PermissionRow::grantRequested, this,
-            [this] { detach(readNotifications(reading_.start())); });
-    // The desktop has no privacy panes to open for either row: "Open Settings" stays without effect.
+            [this] { detach(requestNotifications(reading_.start())); });
+    connect(notificationsRow_, &PermissionRow::settingsRequested, this,
+            [this] { detach(openNotificationSettings(openingSettings_.start())); });
+    connect(folderRow_, &PermissionRow::settingsRequested, this,
+            [this] { folderRow_->setDetail(QString::fromUtf8(permissionsRules::folderSettingsHint)); });
     connect(change_, &QPushButton::clicked, this, [this] { detach(chooseFolder(choosing_.start())); });
     AgentPermissions& permissions = model_.permissions();
     for (auto signal : {&AgentPermissions::webAccessChanged, &AgentPermissions::anyCommandChanged,
@@ -136,7 +139,28 @@ QCoro::Task<void> PermissionsStep::readNotifications(TaskGuard guard)
 {
     const NotificationStatus status = co_await model_.notificationStatus();
     guard.check();
-    notificationsRow_->setGrant(permissionsRules::notificationGrant(status));
+    showNotifications(permissionsRules::notificationGrant(status));
+}
+
+QCoro::Task<void> PermissionsStep::requestNotifications(TaskGuard guard)
+{
+    const NotificationStatus status = co_await model_.requestNotifications();
+    guard.check();
+    showNotifications(permissionsRules::notificationGrant(status));
+}
+
+QCoro::Task<void> PermissionsStep::openNotificationSettings(TaskGuard guard)
+{
+    const bool opened = co_await model_.openNotificationSettings();
+    guard.check();
+    if (!opened)
+        notificationsRow_->setDetail(QString::fromUtf8(permissionsRules::notificationsSettingsHint));
+}
+
+void PermissionsStep::showNotifications(Grant grant)
+{
+    notificationsRow_->setGrant(grant);
+    notificationsRow_->setDetail(QString::fromStdString(permissionsRules::notificationsDetail(grant)));
 }
 
 QCoro::Task<void> PermissionsStep::chooseFolder(TaskGuard guard)

@@ -20,11 +20,14 @@ class PermissionRow;
 
 /// Step 3 of the welcome flow: grants asked for once, so that nothing stops
 /// the user mid-video. The projects folder (made, listed and stored when
-/// allowed; "Change…" picks another), the desktop's notifications (read
-/// from the desktop each time; the desktop has no prompt, so "Allow" reads
-/// again), and three presets of what the agent may do alone, highlighted from
-/// and written to the agent permissions. The grant states are read afresh
-/// each time the step is shown.
+/// allowed; "Change…" picks another; "Open Settings" says what to do, as
+/// the desktop has no privacy setting for folders), the desktop's
+/// notifications ("Allow" sends a test notification and shows the service's
+/// answer; "Open Settings" opens the desktop's notification settings, or says
+/// where to find them; without a notification service the row says so), and
+/// three presets of what the agent may do alone, highlighted from and written
+/// to the agent permissions. No row holds the flow up. The grant states are
+/// read afresh each time the step is shown.
 class PermissionsStep : public QWidget {
     Q_OBJECT
 public:
@@ -49,6 +52,9 @@ private:
     void showAutonomy();
     QCoro::Task<void> readGrants(TaskGuard guard);
     QCoro::Task<void> readNotifications(TaskGuard guard);
+    QCoro::Task<void> requestNotifications(TaskGuard guard);
+    QCoro::Task<void> openNotificationSettings(TaskGuard guard);
+    void showNotifications(permissionsRules::Grant grant);
     QCoro::Task<void> chooseFolder(TaskGuard guard);
 
     AppModel& model_;
@@ -59,6 +65,7 @@ private:
     std::map<permissionsRules::Autonomy, AutonomyCard*> cards_;
     TaskSlot reading_;
     TaskSlot choosing_;
+    TaskSlot openingSettings_;
 };
 
 } // namespace zoetra

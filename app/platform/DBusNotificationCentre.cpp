@@ -12,30 +12,56 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
 
+QDBusMessage notifyCall(const QString& title, const QString& body)
+{
+    // The service numbers each notification itself; asking it to replace none
+    // makes every call a notification of its own.
+    QDBusMessage notify = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("Notify"));
+    notify << QString::fromLatin1(DBusNotificationCentre::applicationName) << 0u << QString() << title << body
+           << QStringList() << QVariantMap() << -1;
+    notify.setAutoStartService(true);
+    return notify;
+}
+
+bool serviceMissing(const QDBusError& error)
+{
+    return error.type() == QDBusError::ServiceUnknown || error.type() == QDBusError::Disconnected;
+}
+
 } // namespace
 
 DBusNotificationCentre::DBusNotificationCentre(QDBusConnection bus) : bus_(std::move(bus)) {}
 
 void DBusNotificationCentre::post(const std::string&, const std::string& title, const std::string& body)
 {
-    // The service numbers each notification itself; asking it to replace none
-    // makes every call a notification of its own.
-    QDBusMessage notify = QDBusMessage::createMethodCall(service, path, service, QStringLiteral("Notify"));
-    notify << QString::fromLatin1(applicationName) << 0u << QString() << QString::fromStdString(title)
-           << QString::fromStdString(body) << QStringList() << QVariantMap() << -1;
-    notify.setAutoStartService(true);
-    bus_.asyncCall(notify);
+    bus_.asyncCall(notifyCall(QString::fromStdString(title), QString::fromStdString(body)));
 }
 
 QCoro::Task<NotificationStatus> DBusNotificationCentre::status()
 {
     if (!bus_.isConnected() || !bus_.interface())
-        co_return NotificationStatus::denied;
+        co_return NotificationStatus::unavailable;
+    const std::shared_ptr<bool> tested = tested_;
     QDBusMessage question = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     question << service;
     const QDBusPendingReply<bool> reply = co_await QDBusPendingReply<bool>(bus_.asyncCall(question));
-    co_return reply.isValid() && reply.value() ? NotificationStatus::authorized : NotificationStatus::denied;
+    if (!reply.isValid() || !reply.value())
+        co_return NotificationStatus::unavailable;
+    co_return *tested ? NotificationStatus::authorized : NotificationStatus::notDetermined;
+}
+
+QCoro::Task<NotificationStatus> DBusNotificationCentre::requestAuthorization()
+{
+    if (!bus_.isConnected())
+        co_return NotificationStatus::unavailable;
+    const std::shared_ptr<bool> tested = tested_;
+    const QDBusPendingReply<uint> reply = co_await QDBusPendingReply<uint>(
+        bus_.asyncCall(notifyCall(QString::fromUtf8(testTitle), QString::fromUtf8(testBody))));
+    if (reply.isError())
+        co_return serviceMissing(reply.error()) ? NotificationStatus::unavailable : NotificationStatus::denied;
+    *tested = true;
+    co_return NotificationStatus::authorized;
 }
 
 } // namespace zoetra

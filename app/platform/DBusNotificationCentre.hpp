@@ -4,6 +4,8 @@
 
 #include <QDBusConnection>
 
+#include <memory>
+
 namespace zoetra {
 
 /// Notifications through the freedesktop notification service on the session
@@ -12,16 +14,24 @@ class DBusNotificationCentre : public NotificationCentre {
 public:
     /// The name the service shows the notifications under.
     static constexpr const char* applicationName = "Reelcraft";
+    /// The notification that asks the service to let the notifications through.
+    static constexpr const char* testTitle = "Notifications are on";
+    static constexpr const char* testBody = "Reelcraft tells you here when a video finishes animating or exporting.";
 
     explicit DBusNotificationCentre(QDBusConnection bus = QDBusConnection::sessionBus());
 
     void post(const std::string& identifier, const std::string& title, const std::string& body) override;
-    /// Authorized while a notification service runs on the bus; denied otherwise,
-    /// since nothing could show a notification then.
+    /// Unavailable without a notification service on the bus; with one,
+    /// authorized once it took the test notification, not determined before.
     QCoro::Task<NotificationStatus> status() override;
+    /// Posts the test notification and reads the service's answer: authorized
+    /// when it took it, denied when it refused, unavailable without a service.
+    QCoro::Task<NotificationStatus> requestAuthorization() override;
 
 private:
     QDBusConnection bus_;
+    /// Whether the service took the test notification; shared with the calls that may outlive this object.
+    std::shared_ptr<bool> tested_ = std::make_shared<bool>(false);
 };
 
 } // namespace zoetra

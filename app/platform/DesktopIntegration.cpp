@@ -1,16 +1,23 @@
 #include "app/platform/DesktopIntegration.hpp"
 
 #include "kit/support/DetachedStart.hpp"
+#include "kit/support/ProcessRunner.hpp"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QWidget>
+#include <QCoro/QCoroDBusPendingReply>
+
+#include <chrono>
 
 namespace zoetra {
 namespace {
+
+using namespace std::chrono_literals;
 
 const QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 
@@ -27,11 +34,32 @@ QWidget* mainWindow()
     return nullptr;
 }
 
+/// Whether xdg-utils name a program for folders: without one, xdg-open only
+/// complains on its standard error.
+QCoro::Task<bool> folderProgramKnown()
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        co_return false;
+    ProcessSpec query{.executable = xdgMime.toStdString(), .arguments = {"query", "default", "inode/directory"}};
+    try {
+        const ProcessOutput answer = co_await ProcessRunner::run(std::move(query), 10s);
+        co_return answer.status == 0 && !QString::fromStdString(answer.standardOutput).trimmed().isEmpty();
+    } catch (const ProcessLaunchError&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> openWithFolderProgram(QUrl folder)
+{
+    const bool known = co_await folderProgramKnown();
+    co_return known && QDesktopServices::openUrl(folder);
+}
+
 } // namespace
 
 DesktopIntegration::DesktopIntegration(QDBusConnection bus, FolderOpener openFolder)
-    : bus_(std::move(bus)), openFolder_(openFolder ? std::move(openFolder)
-                                                    : FolderOpener([](const QUrl& folder) { QDesktopServices::openUrl(folder); }))
+    : bus_(std::move(bus)), openFolder_(openFolder ? std::move(openFolder) : FolderOpener(openWithFolderProgram))
 {
 }
 
@@ -55,19 +83,22 @@ void DesktopIntegration::requestAttention()
         QApplication::alert(window);
 }
 
-void DesktopIntegration::revealInFileManager(const std::filesystem::path& target)
+QCoro::Task<bool> DesktopIntegration::revealInFileManager(std::filesystem::path target)
 {
-    const bool fileManagerRuns = bus_.isConnected() && bus_.interface() &&
-                                 bus_.interface()->isServiceRegistered(fileManagerService).value();
-    if (!fileManagerRuns) {
-        openFolder_(fileUrl(target.parent_path()));
-        return;
+    // The bus and the opener are copied: the coroutine may outlive this object.
+    const QDBusConnection bus = bus_;
+    const FolderOpener openFolder = openFolder_;
+    if (bus.isConnected() && bus.interface()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
+                                                           QStringLiteral("org.freedesktop.FileManager1"),
+                                                           QStringLiteral("ShowItems"));
+        call << QStringList{fileUrl(target).toString()} << QString();
+        // A file manager the bus can start is started for the call.
+        const QDBusPendingReply<> reply = co_await QDBusPendingReply<>(bus.asyncCall(call));
+        if (!reply.isError())
+            co_return true;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("ShowItems"));
-    call << QStringList{fileUrl(target).toString()} << QString();
-    bus_.asyncCall(call);
+    co_return co_await openFolder(fileUrl(target.parent_path()));
 }
 
 bool DesktopIntegration::startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,

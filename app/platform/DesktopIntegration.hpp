@@ -14,8 +14,9 @@ namespace zoetra {
 class DesktopIntegration : public DesktopServices {
 public:
     /// Opens a folder in the desktop's default way (the fallback of
-    /// `revealInFileManager` when no file manager answers on the bus).
-    using FolderOpener = std::function<void(const QUrl& folder)>;
+    /// `revealInFileManager` when no file manager answers on the bus);
+    /// resolves to whether something opened it.
+    using FolderOpener = std::function<QCoro::Task<bool>(QUrl folder)>;
 
     explicit DesktopIntegration(QDBusConnection bus = QDBusConnection::sessionBus(), FolderOpener openFolder = {});
 
@@ -23,8 +24,8 @@ public:
     void copyText(const std::string& text) override;
     void requestAttention() override;
     /// Asks the freedesktop file manager to show the item selected; without
-    /// one on the bus, opens the item's folder.
-    void revealInFileManager(const std::filesystem::path& target) override;
+    /// one on the bus (or when it refuses), opens the item's folder.
+    QCoro::Task<bool> revealInFileManager(std::filesystem::path target) override;
     bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& environment) override;
 

@@ -1,23 +1,25 @@
 #include "app/views/MainWindow.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/model/DesktopServices.hpp"
+#include "app/model/SoftwareUpdates.hpp"
+#include "app/views/UpdateCheckText.hpp"
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
+#include "kit/agents/ShellEnvironment.hpp"
+#include "kit/support/TaskSleep.hpp"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
 
 namespace zoetra {
 
-QString MainWindow::updatesNote()
-{
-    return QStringLiteral("Reelcraft updates come with your system's packages. Use your system's software updates "
-                          "to get the newest version.");
-}
-
 MainWindow::MainWindow(AppModel& model, ContentServices services, QWidget* parent)
-    : QMainWindow(parent), model_(model), content_(new ContentView(model, std::move(services), this))
+    : QMainWindow(parent), model_(model), updates_(services.updates), desktop_(services.desktop),
+      content_(new ContentView(model, std::move(services), this))
 {
     setWindowTitle(content_->title());
     setCentralWidget(content_);
@@ -54,16 +56,49 @@ void MainWindow::makeMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     commands_.welcome = help->addAction(QStringLiteral("Welcome to Reelcraft"), this, &MainWindow::welcomeRequested);
     commands_.checkForUpdates = help->addAction(QStringLiteral("Check for Updates\u2026"), this,
-                                                &MainWindow::showUpdatesNote);
+                                                &MainWindow::checkForUpdates);
+    commands_.checkForUpdates->setEnabled(updates_ != nullptr);
 }
 
-void MainWindow::showUpdatesNote()
+QMessageBox* MainWindow::updatesNote() const { return updatesNote_.data(); }
+
+void MainWindow::checkForUpdates()
 {
-    auto* note = new QMessageBox(QMessageBox::Information, QStringLiteral("Check for Updates"), updatesNote(),
-                                 QMessageBox::Ok, this);
-    note->setWindowModality(Qt::WindowModal);
+    if (updatesNote_) {
+        updatesNote_->raise();
+        updatesNote_->activateWindow();
+        return;
+    }
+    // Beside the window, not in its way: the package service may take a while.
+    auto* note = new QMessageBox(QMessageBox::Information, QString::fromUtf8(updateCheckText::title),
+                                 QString::fromUtf8(updateCheckText::checking), QMessageBox::Close, this);
+    note->setWindowModality(Qt::NonModal);
     note->setAttribute(Qt::WA_DeleteOnClose);
-    note->open();
+    updatesNote_ = note;
+    note->show();
+    detach(showUpdateCheck(QPointer(note)));
+}
+
+QCoro::Task<void> MainWindow::showUpdateCheck(QPointer<QMessageBox> note)
+{
+    const std::shared_ptr<SoftwareUpdates> updates = updates_;
+    const std::shared_ptr<DesktopServices> desktop = desktop_;
+    const UpdateCheck found = co_await updates->check();
+    if (!note)
+        co_return;
+    note->setText(updateCheckText::sentence(found));
+    if (found.outcome != UpdateCheck::Outcome::available)
+        co_return;
+    const auto store = updateCheckText::softwareStore([](const QString& name) { return QStandardPaths::findExecutable(name); });
+    if (!store)
+        co_return;
+    QPushButton* open = note->addButton(QString::fromUtf8(updateCheckText::openSoftware), QMessageBox::AcceptRole);
+    QObject::connect(open, &QPushButton::clicked, note, [desktop, store = *store] {
+        std::vector<std::string> arguments;
+        for (const QString& argument : store.arguments)
+            arguments.push_back(argument.toStdString());
+        desktop->startProgram(store.program.toStdString(), arguments, ShellEnvironment::processEnvironment());
+    });
 }
 
 } // namespace zoetra

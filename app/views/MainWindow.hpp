@@ -3,8 +3,11 @@
 #include "app/views/window/ContentView.hpp"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QCoro/QCoroTask>
 
 class QAction;
+class QMessageBox;
 
 namespace zoetra {
 
@@ -17,7 +20,9 @@ class AppModel;
 /// Its menus: File (New Video… Ctrl+N, Open Project… Ctrl+O, Open Sample
 /// Project, Add Music… Ctrl+Shift+M, Settings… Ctrl+,, Quit Ctrl+Q) and Help
 /// (Welcome to Reelcraft, Check for Updates…); each is one model call or
-/// window action.
+/// window action. "Check for Updates…" asks the system's package service in
+/// a note beside the window, which offers to open the software store when a
+/// newer version is there.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -36,13 +41,12 @@ public:
         QAction* settings = nullptr;
     };
 
-    /// What "Check for Updates…" tells: Linux updates come with the system's packages.
-    static QString updatesNote();
-
     MainWindow(AppModel& model, ContentServices services, QWidget* parent = nullptr);
 
     ContentView* content() const { return content_; }
     const Commands& commands() const { return commands_; }
+    /// The note of "Check for Updates…" while it is open, else null.
+    QMessageBox* updatesNote() const;
 
 signals:
     /// "Welcome to Reelcraft" was chosen: the welcome window should come to the front.
@@ -52,11 +56,15 @@ signals:
 
 private:
     void makeMenus();
-    void showUpdatesNote();
+    void checkForUpdates();
+    QCoro::Task<void> showUpdateCheck(QPointer<QMessageBox> note);
 
     AppModel& model_;
+    std::shared_ptr<SoftwareUpdates> updates_;
+    std::shared_ptr<DesktopServices> desktop_;
     ContentView* content_;
     Commands commands_;
+    QPointer<QMessageBox> updatesNote_;
 };
 
 } // namespace zoetra

@@ -6,6 +6,7 @@
 #include "app/settings/SettingsView.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/platform/DesktopIntegration.hpp"
+#include "app/platform/PackageKitUpdates.hpp"
 #include "app/platform/QtAudioOutput.hpp"
 #include "app/platform/WebEnginePage.hpp"
 #include "app/tools/LoopbackToolHost.hpp"
@@ -70,6 +71,7 @@ ReelcraftApp::ReelcraftApp(QApplication& application, Platform platform)
     };
     ContentServices content{fileDialogs_, desktop, exportOptions};
     content.previewPage = previewPage;
+    content.updates = std::make_shared<PackageKitUpdates>();
     mainWindow_ = std::make_unique<MainWindow>(*model_, std::move(content));
     fileDialogs_->setWindow(mainWindow_.get());
     QObject::connect(mainWindow_.get(), &MainWindow::welcomeRequested, mainWindow_.get(), [this] { showWelcome(); });

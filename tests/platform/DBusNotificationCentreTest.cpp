@@ -5,6 +5,7 @@
 #include "testing/WaitUntil.hpp"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace zoetra {
 namespace {
 
 /// A notification service of our own on a private session bus, keeping what it is sent.
-class RecordingNotificationService : public QObject {
+class RecordingNotificationService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -25,12 +26,16 @@ public:
         int timeout;
     };
     std::vector<Call> calls;
+    /// Refuses every notification with an error, as a service that blocks the application.
+    bool refuses = false;
 
 public slots:
     uint Notify(const QString& application, uint replaces, const QString&, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap&, int timeout)
     {
         calls.push_back({application, replaces, summary, body, timeout});
+        if (refuses)
+            sendErrorReply(QDBusError::AccessDenied, "notifications are off for this application");
         return static_cast<uint>(calls.size());
     }
 };
@@ -41,13 +46,13 @@ TEST(DBusNotificationCentre, postsEachNotificationOnItsOwnAndKnowsWhetherAServic
     QDBusConnection client = bus.connect("notifier-client");
     ASSERT_TRUE(client.isConnected()) << "dbus-daemon could not start";
     DBusNotificationCentre centre(client);
-    EXPECT_EQ(test::runTask(centre.status()), NotificationStatus::denied) << "no service on the bus yet";
+    EXPECT_EQ(test::runTask(centre.status()), NotificationStatus::unavailable) << "no service on the bus yet";
 
     QDBusConnection serviceSide = bus.connect("notifier-service");
     RecordingNotificationService service;
     ASSERT_TRUE(serviceSide.registerObject("/org/freedesktop/Notifications", &service, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(serviceSide.registerService("org.freedesktop.Notifications"));
-    EXPECT_EQ(test::runTask(centre.status()), NotificationStatus::authorized);
+    EXPECT_EQ(test::runTask(centre.status()), NotificationStatus::notDetermined) << "nothing was asked yet";
 
     centre.post("A", "Export finished", "Launch film.mp4");
     centre.post("B", "Export finished", "Launch film.mp4");
@@ -68,8 +73,48 @@ TEST(DBusNotificationCentre, withoutASessionBusNothingIsShownAndNothingFails)
 {
     DBusNotificationCentre centre(QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "no-bus"));
     centre.post("A", "Export finished", "film.mp4");
-    EXPECT_EQ(test::runTask(centre.status()), NotificationStatus::denied);
+    EXPECT_EQ(test::runTask(centre.status()), NotificationStatus::unavailable);
+    EXPECT_EQ(test::runTask(centre.requestAuthorization()), NotificationStatus::unavailable);
     QDBusConnection::disconnectFromBus("no-bus");
+}
+
+TEST(DBusNotificationCentre, askingPostsATestNotificationAndTheServicesAnswerDecides)
+{
+    struct Case {
+        const char* name;
+        std::optional<bool> refuses; ///< none: no service on the bus
+        NotificationStatus answer;
+        NotificationStatus statusAfter;
+    };
+    const Case cases[] = {
+        {"the service takes it", false, NotificationStatus::authorized, NotificationStatus::authorized},
+        {"the service refuses it", true, NotificationStatus::denied, NotificationStatus::notDetermined},
+        {"no service", std::nullopt, NotificationStatus::unavailable, NotificationStatus::unavailable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PrivateSessionBus bus;
+        QDBusConnection client = bus.connect("asking-client");
+        ASSERT_TRUE(client.isConnected()) << "dbus-daemon could not start";
+        QDBusConnection serviceSide = bus.connect("asking-service");
+        RecordingNotificationService service;
+        service.refuses = c.refuses.value_or(false);
+        if (c.refuses) {
+            ASSERT_TRUE(serviceSide.registerObject("/org/freedesktop/Notifications", &service,
+                                                   QDBusConnection::ExportAllSlots));
+            ASSERT_TRUE(serviceSide.registerService("org.freedesktop.Notifications"));
+        }
+        DBusNotificationCentre centre(client);
+        EXPECT_EQ(test::runTask(centre.requestAuthorization()), c.answer);
+        EXPECT_EQ(test::runTask(centre.status()), c.statusAfter);
+        if (c.refuses) {
+            ASSERT_EQ(service.calls.size(), 1u);
+            EXPECT_EQ(service.calls[0].summary, DBusNotificationCentre::testTitle);
+            EXPECT_EQ(service.calls[0].body, DBusNotificationCentre::testBody);
+        }
+        QDBusConnection::disconnectFromBus("asking-service");
+        QDBusConnection::disconnectFromBus("asking-client");
+    }
 }
 
 } // namespace

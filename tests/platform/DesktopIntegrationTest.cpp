@@ -1,10 +1,12 @@
 #include "app/platform/DesktopIntegration.hpp"
 
 #include "testing/PrivateSessionBus.hpp"
+#include "testing/RunTask.hpp"
 #include "testing/WaitUntil.hpp"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusContext>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QVBoxLayout>
@@ -14,39 +16,67 @@
 namespace zoetra {
 namespace {
 
-/// A file manager of our own on a private bus, keeping what it is asked to show.
-class RecordingFileManager : public QObject {
+/// A file manager of our own on a private bus, keeping what it is asked to show;
+/// a refusing one answers every call with an error.
+class RecordingFileManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
 
 public:
     std::vector<QStringList> shown;
+    bool refuses = false;
 
 public slots:
-    void ShowItems(const QStringList& uris, const QString&) { shown.push_back(uris); }
+    void ShowItems(const QStringList& uris, const QString&)
+    {
+        shown.push_back(uris);
+        if (refuses)
+            sendErrorReply(QDBusError::Failed, "no window");
+    }
 };
 
 TEST(DesktopIntegration, theFileManagerShowsTheTargetOrItsFolderOpens)
 {
-    test::PrivateSessionBus bus;
-    QDBusConnection client = bus.connect("desktop-client");
-    ASSERT_TRUE(client.isConnected()) << "dbus-daemon could not start";
-    std::vector<QUrl> opened;
-    DesktopIntegration desktop(client, [&opened](const QUrl& folder) { opened.push_back(folder); });
+    struct Case {
+        const char* name;
+        std::optional<bool> fileManagerRefuses; ///< none: no file manager on the bus
+        bool folderOpens;
+        bool shown;
+        bool folderAsked;
+    };
+    const Case cases[] = {
+        {"the file manager shows it", false, false, true, false},
+        {"no file manager, the folder opens", std::nullopt, true, true, true},
+        {"no file manager, nothing opens folders", std::nullopt, false, false, true},
+        {"the file manager refuses, the folder opens", true, true, true, true},
+        {"the file manager refuses, nothing opens folders", true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PrivateSessionBus bus;
+        QDBusConnection client = bus.connect("desktop-client");
+        ASSERT_TRUE(client.isConnected()) << "dbus-daemon could not start";
+        std::vector<QUrl> opened;
+        DesktopIntegration desktop(client, [&opened, &c](QUrl folder) -> QCoro::Task<bool> {
+            opened.push_back(folder);
+            co_return c.folderOpens;
+        });
+        QDBusConnection serviceSide = bus.connect("file-manager");
+        RecordingFileManager fileManager;
+        fileManager.refuses = c.fileManagerRefuses.value_or(false);
+        if (c.fileManagerRefuses) {
+            ASSERT_TRUE(serviceSide.registerObject("/org/freedesktop/FileManager1", &fileManager,
+                                                   QDBusConnection::ExportAllSlots));
+            ASSERT_TRUE(serviceSide.registerService("org.freedesktop.FileManager1"));
+        }
 
-    desktop.revealInFileManager("/projects/Launch/scenes/intro");
-    EXPECT_EQ(opened, std::vector{QUrl::fromLocalFile("/projects/Launch/scenes")});
-
-    QDBusConnection serviceSide = bus.connect("file-manager");
-    RecordingFileManager fileManager;
-    ASSERT_TRUE(serviceSide.registerObject("/org/freedesktop/FileManager1", &fileManager, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(serviceSide.registerService("org.freedesktop.FileManager1"));
-    desktop.revealInFileManager("/projects/Launch film/scenes/intro");
-    ASSERT_TRUE(test::waitUntil([&fileManager] { return !fileManager.shown.empty(); }));
-    EXPECT_EQ(fileManager.shown[0], QStringList{"file:///projects/Launch film/scenes/intro"});
-    EXPECT_EQ(opened.size(), 1u);
-    QDBusConnection::disconnectFromBus("file-manager");
-    QDBusConnection::disconnectFromBus("desktop-client");
+        EXPECT_EQ(test::runTask(desktop.revealInFileManager("/projects/Launch film/scenes/intro")), c.shown);
+        EXPECT_EQ(fileManager.shown, c.fileManagerRefuses ? std::vector{QStringList{"file:///projects/Launch film/scenes/intro"}}
+                                                          : std::vector<QStringList>{});
+        EXPECT_EQ(opened, c.folderAsked ? std::vector{QUrl::fromLocalFile("/projects/Launch film/scenes")} : std::vector<QUrl>{});
+        QDBusConnection::disconnectFromBus("file-manager");
+        QDBusConnection::disconnectFromBus("desktop-client");
+    }
 }
 
 TEST(DesktopIntegration, copyingReplacesWhateverTheClipboardHeld)

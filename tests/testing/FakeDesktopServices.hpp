@@ -13,12 +13,16 @@ public:
     void endTextEditing() override { ++textEditingEnded; }
     void copyText(const std::string& text) override { clipboard = text; }
     void requestAttention() override { ++attentionRequests; }
-    void revealInFileManager(const std::filesystem::path& target) override { revealed.push_back(target); }
+    QCoro::Task<bool> revealInFileManager(std::filesystem::path target) override
+    {
+        revealed.push_back(target);
+        co_return fileManagerInstalled;
+    }
     bool startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>&) override
     {
         started.push_back({program, arguments});
-        return true;
+        return programsStart;
     }
 
     struct Started {
@@ -31,6 +35,10 @@ public:
     std::optional<std::string> clipboard;
     std::vector<std::filesystem::path> revealed;
     std::vector<Started> started;
+    /// What `revealInFileManager` answers.
+    bool fileManagerInstalled = true;
+    /// What `startProgram` answers.
+    bool programsStart = true;
 };
 
 } // namespace zoetra::test

@@ -1,6 +1,7 @@
 #include "app/views/export/ExportSheet.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/model/DesktopFailures.hpp"
 #include "app/model/DesktopServices.hpp"
 #include "app/model/FileChooser.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -49,6 +50,17 @@ QCoro::Task<void> saveAndExport(QPointer<ExportSheet> sheet, VideoExporter* expo
     if (!sheet || !destination)
         co_return;
     exporter->start(project, video, settings, *destination);
+}
+
+/// Shows the movie in the file manager; when nothing could, `note` says what to install.
+QCoro::Task<void> showInFolder(QPointer<QLabel> note, std::shared_ptr<DesktopServices> desktop,
+                               std::filesystem::path movie)
+{
+    const bool shown = co_await desktop->revealInFileManager(std::move(movie));
+    if (!note || shown)
+        co_return;
+    note->setText(QString::fromUtf8(desktopFailures::noFileManager.data(), qsizetype(desktopFailures::noFileManager.size())));
+    note->setVisible(true);
 }
 
 } // namespace
@@ -177,7 +189,9 @@ QWidget* ExportSheet::makeProgress()
 QWidget* ExportSheet::makeSaved()
 {
     auto* saved = new QWidget;
-    auto* row = new QHBoxLayout(saved);
+    auto* column = sheetColumn(8, saved);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto* mark = new QLabel;
@@ -185,6 +199,11 @@ QWidget* ExportSheet::makeSaved()
     row->addWidget(mark);
     savedText_ = plainLabel(brand::systemFont(13, QFont::Medium), semantic::green());
     row->addWidget(savedText_, 1);
+    folderFailure_ = plainLabel(brand::systemFont(12), semantic::red());
+    folderFailure_->setWordWrap(true);
+    folderFailure_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    folderFailure_->setVisible(false);
+    column->addWidget(folderFailure_);
     return saved;
 }
 
@@ -214,7 +233,8 @@ void ExportSheet::press(Button which)
         chooseDestination();
         return;
     case Button::showInFolder:
-        desktop_->revealInFileManager(exporter_.state().location);
+        folderFailure_->setVisible(false);
+        detach(showInFolder(QPointer(folderFailure_), desktop_, exporter_.state().location));
         return;
     case Button::done:
         exporter_.setState({});
@@ -254,6 +274,8 @@ void ExportSheet::refresh()
     options_->setVisible(body == Body::options);
     progress_->setVisible(body == Body::progress);
     saved_->setVisible(body == Body::saved);
+    if (body != Body::saved)
+        folderFailure_->setVisible(false);
     for (const auto& [format, row] : formatRows_)
         row->setChecked(format == settings_.format);
     progressBar_->setValue(static_cast<int>(state.progress * progressSteps));

@@ -57,6 +57,8 @@ public:
     QLabel* progressText() const { return progressText_; }
     QLabel* savedText() const { return savedText_; }
     QLabel* failureText() const { return failure_; }
+    /// Shown under a saved movie when "Show in Folder" found no file manager.
+    QLabel* folderFailureText() const { return folderFailure_; }
 
 protected:
     /// Escape closes the sheet, except while the export runs: then only "Cancel" acts.
@@ -88,6 +90,7 @@ private:
     QLabel* progressText_ = nullptr;
     QLabel* savedText_ = nullptr;
     QLabel* failure_ = nullptr;
+    QLabel* folderFailure_ = nullptr;
     SegmentedControl* resolution_ = nullptr;
     std::map<ExportFormat, FormatRow*> formatRows_;
     std::map<exportSheetPlan::Button, QPushButton*> buttons_;

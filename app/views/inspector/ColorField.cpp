@@ -4,10 +4,10 @@
 #include "app/views/inspector/CommitLine.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/ColorPickerPopover.hpp"
 #include "app/views/kit/ColorText.hpp"
 
 #include <QBoxLayout>
-#include <QColorDialog>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,18 +45,26 @@ ColorField::ColorField(const QString& hex, Set set, QWidget* parent)
     row()->addWidget(well_);
     row()->addWidget(digits_, 1);
     connect(digits_, &CommitLine::commitRequested, this, &ColorField::commit);
-    connect(well_, &QAbstractButton::clicked, this, &ColorField::openDialog);
+    connect(well_, &QAbstractButton::clicked, this, &ColorField::openPicker);
     setHex(hex);
+}
+
+ColorField::~ColorField()
+{
+    if (ColorPickerPopover* open = picker()) {
+        open->disconnect(this);
+        emit pickEnded();
+    }
 }
 
 void ColorField::setHex(const QString& hex)
 {
     hex_ = hex;
     well_->setColor(colorText::color(hex));
-    digits_->showUnlessFocused(colorFieldText::shown(hex));
+    digits_->showUnlessTyping(colorFieldText::shown(hex));
 }
 
-QColorDialog* ColorField::dialog() const { return findChild<QColorDialog*>(); }
+ColorPickerPopover* ColorField::picker() const { return well_->findChild<ColorPickerPopover*>(); }
 
 void ColorField::commit()
 {
@@ -66,14 +74,27 @@ void ColorField::commit()
         digits_->setText(colorFieldText::shown(hex_));
 }
 
-void ColorField::openDialog()
+void ColorField::openPicker()
 {
-    if (dialog())
+    if (picker())
         return;
-    auto* picker = new QColorDialog(colorText::color(hex_), this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    connect(picker, &QColorDialog::colorSelected, this, [this](const QColor& color) { set_(colorText::hex(color)); });
-    picker->open();
+    hexBeforePick_ = hex_;
+    pickMoved_ = false;
+    auto* popover = new ColorPickerPopover(colorText::color(hex_), well_);
+    connect(popover, &ColorPickerPopover::colorChosen, this, [this](const QColor& color) {
+        pickMoved_ = true;
+        set_(colorText::hex(color));
+    });
+    connect(popover, &ColorPickerPopover::pickEnded, this, &ColorField::endPick);
+    emit pickStarted();
+    popover->open();
+}
+
+void ColorField::endPick(bool cancelled)
+{
+    if (cancelled && pickMoved_)
+        set_(hexBeforePick_);
+    emit pickEnded();
 }
 
 } // namespace zoetra

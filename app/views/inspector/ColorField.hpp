@@ -6,9 +6,8 @@
 
 #include <functional>
 
-class QColorDialog;
-
 namespace zoetra {
+class ColorPickerPopover;
 class CommitLine;
 
 /// The colour swatch of a colour field, 18 square with rounded corners.
@@ -28,14 +27,19 @@ private:
     QColor color_;
 };
 
-/// A colour in a one-line well: the swatch, which opens a colour dialog
-/// without opacity, and the hexadecimal digits, typed in upper case without
-/// "#". Typed text commits on Return and on leaving the field when it holds
-/// exactly 3 or 6 hexadecimal digits (see `colorFieldText`); otherwise the
-/// stored colour shows again. A colour chosen in the dialog is set as "#" and
-/// six lower-case digits. Unreadable stored text shows a black swatch.
+/// A colour in a one-line well: the swatch, which opens a colour picker
+/// without opacity beside it, and the hexadecimal digits, typed in upper case
+/// without "#". Typed text commits on Return and on leaving the field when it
+/// holds exactly 3 or 6 hexadecimal digits (see `colorFieldText`); otherwise
+/// the stored colour shows again. Every colour the user moves through in the
+/// picker is set at once, as "#" and six lower-case digits; Escape in the
+/// picker sets the colour from before the pick again. `pickStarted` and
+/// `pickEnded` frame the pick, so that the owner records it as one change.
+/// Unreadable stored text shows a black swatch.
 ///
 ///   auto* background = new ColorField(scene.background, [&](const QString& hex) { model.setSceneBackground(hex); });
+///   connect(background, &ColorField::pickStarted, &model, &AppModel::holdEditCheckpoints);
+///   connect(background, &ColorField::pickEnded, &model, &AppModel::releaseEditCheckpoints);
 ///   background->setHex(reloaded);   // on every refresh
 class ColorField : public FieldBox {
     Q_OBJECT
@@ -43,20 +47,32 @@ public:
     using Set = std::function<void(const QString&)>;
 
     ColorField(const QString& hex, Set set, QWidget* parent = nullptr);
+    /// Ends a pick still open, so that its owner is not left waiting for it.
+    ~ColorField() override;
 
-    /// The stored colour; its text shows unless the digits are being typed.
+    /// The stored colour; its text shows unless digits are being typed.
     void setHex(const QString& hex);
     const QString& hex() const { return hex_; }
     ColorFieldSwatch* well() const { return well_; }
     CommitLine* digits() const { return digits_; }
-    /// The open colour dialog, or null.
-    QColorDialog* dialog() const;
+    /// The open colour picker, or null.
+    ColorPickerPopover* picker() const;
+
+signals:
+    /// The colour picker opened.
+    void pickStarted();
+    /// The colour picker closed, with the colour last chosen set, or the one
+    /// from before the pick set again.
+    void pickEnded();
 
 private:
     void commit();
-    void openDialog();
+    void openPicker();
+    void endPick(bool cancelled);
 
     QString hex_;
+    QString hexBeforePick_;
+    bool pickMoved_ = false;
     Set set_;
     ColorFieldSwatch* well_;
     CommitLine* digits_;

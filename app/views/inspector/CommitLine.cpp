@@ -14,18 +14,25 @@ CommitLine::CommitLine(const QFont& font, QWidget* parent) : QLineEdit(parent)
     palette.setColor(QPalette::Text, semantic::primaryText());
     setPalette(palette);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(this, &QLineEdit::returnPressed, this, &CommitLine::commitRequested);
+    connect(this, &QLineEdit::textEdited, this, [this] { typing_ = true; });
+    connect(this, &QLineEdit::returnPressed, this, &CommitLine::requestCommit);
 }
 
-void CommitLine::showUnlessFocused(const QString& text)
+void CommitLine::showUnlessTyping(const QString& text)
 {
-    if (!hasFocus() && this->text() != text)
+    if (!typing_ && this->text() != text)
         setText(text);
 }
 
 void CommitLine::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    requestCommit();
+}
+
+void CommitLine::requestCommit()
+{
+    typing_ = false;
     emit commitRequested();
 }
 

@@ -7,20 +7,29 @@ namespace zoetra {
 /// The borderless one-line text of the colour and number fields. It asks for
 /// a commit on Return and again whenever it loses the focus, typed or not, so
 /// Return followed by a click elsewhere commits twice. The focus stays put on
-/// Return.
+/// Return. The user is typing here from the first edit until the next commit;
+/// meanwhile the owner's value does not replace the typed text.
 class CommitLine : public QLineEdit {
     Q_OBJECT
 public:
     explicit CommitLine(const QFont& font, QWidget* parent = nullptr);
 
-    /// Shows `text` unless the user is typing here.
-    void showUnlessFocused(const QString& text);
+    /// Shows `text` unless the user is typing here: a focused field that
+    /// was not typed into shows the owner's newest value too (an undo), so
+    /// that leaving it does not write back the value from before.
+    void showUnlessTyping(const QString& text);
+    bool typing() const { return typing_; }
 
 signals:
     void commitRequested();
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void requestCommit();
+
+    bool typing_ = false;
 };
 
 } // namespace zoetra

@@ -83,9 +83,13 @@ ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
         widget = toggle;
         break;
     }
-    case Control::colorField:
-        widget = new ColorField(text, commitText);
+    case Control::colorField: {
+        auto* field = new ColorField(text, commitText);
+        connect(field, &ColorField::pickStarted, &model_, &AppModel::holdEditCheckpoints);
+        connect(field, &ColorField::pickEnded, &model_, &AppModel::releaseEditCheckpoints);
+        widget = field;
         break;
+    }
     case Control::easingPicker:
         widget = new EasingPicker(shown.text, [this, spec](const std::string& name) { commit(spec, name); });
         break;

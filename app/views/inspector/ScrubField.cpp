@@ -96,7 +96,7 @@ ScrubField::ScrubField(Setup setup, double value, Set set, QWidget* parent)
 void ScrubField::setValue(double value)
 {
     value_ = value;
-    number_->showUnlessFocused(formatted(value));
+    number_->showUnlessTyping(formatted(value));
 }
 
 void ScrubField::scrub(double dx, bool shift)

@@ -20,6 +20,7 @@ class ErrorLine;
 class FileChooser;
 class MusicNotice;
 class Sheet;
+class SoftwareUpdates;
 class WebPage;
 class WindowToolbar;
 
@@ -36,6 +37,8 @@ struct ContentServices {
     /// Makes the page that runs the live preview, and the widget showing it;
     /// without it the stage's place stays empty.
     std::function<std::pair<std::unique_ptr<WebPage>, QWidget*>()> previewPage = {};
+    /// What "Check for Updates…" asks; without it the command is off.
+    std::shared_ptr<SoftwareUpdates> updates = {};
 };
 
 /// The root view of the main window: the toolbar, the workspace (the

@@ -33,6 +33,8 @@ ErrorLine::ErrorLine(AppModel& model, QWidget* parent)
     connect(close_, &QToolButton::clicked, this, &ErrorLine::dismiss);
     connect(&model_, &AppModel::historyErrorChanged, this, [this] { showFailure(Source::history, model_.historyError()); });
     connect(&model_, &AppModel::toolErrorChanged, this, [this] { showFailure(Source::tool, model_.toolError()); });
+    connect(&model_, &AppModel::desktopErrorChanged, this,
+            [this] { showFailure(Source::desktop, model_.desktopError()); });
     setVisible(false);
     if (model_.toolError())
         showFailure(Source::tool, model_.toolError());
@@ -56,10 +58,17 @@ void ErrorLine::showFailure(Source source, const std::optional<std::string>& fai
 void ErrorLine::dismiss()
 {
     setVisible(false);
-    if (shown_ == Source::history)
+    switch (shown_) {
+    case Source::history:
         model_.setHistoryError(std::nullopt);
-    else
+        return;
+    case Source::tool:
         model_.setToolError(std::nullopt);
+        return;
+    case Source::desktop:
+        model_.setDesktopError(std::nullopt);
+        return;
+    }
 }
 
 } // namespace zoetra

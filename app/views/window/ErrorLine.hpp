@@ -13,9 +13,10 @@ namespace zoetra {
 class AppModel;
 
 /// The model's latest failure that has no place of its own on screen (a
-/// failed edit or history move, a tool server that did not start), as one
-/// red line across the window with a close button. Closing it clears that
-/// failure on the model; a newer failure of either kind replaces the line.
+/// failed edit or history move, a tool server that did not start, a desktop
+/// without a code editor or file manager), as one red line across the window
+/// with a close button. Closing it clears that failure on the model; a newer
+/// failure of any kind replaces the line.
 class ErrorLine : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +26,7 @@ public:
     QToolButton* closeButton() const { return close_; }
 
 private:
-    enum class Source { history, tool };
+    enum class Source { history, tool, desktop };
     void showFailure(Source source, const std::optional<std::string>& failure);
     void dismiss();
 

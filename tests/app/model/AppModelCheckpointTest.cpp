@@ -73,6 +73,26 @@ TEST_F(Checkpoints, editsWithinTheQuietTimeBecomeOneVersion)
     }
 }
 
+TEST_F(Checkpoints, editsDuringAHoldBecomeOneVersionWhenTheLastHoldEnds)
+{
+    model().holdEditCheckpoints();
+    model().editScene("a", "Moved", moveTo(50));
+    rig.advance(5s);
+    model().holdEditCheckpoints();
+    model().editScene("a", "Recoloured", moveTo(60));
+    model().releaseEditCheckpoints();
+    rig.advance(5s);
+    EXPECT_TRUE(messages().empty()) << "one hold is still on";
+    model().releaseEditCheckpoints();
+    rig.advance(0ms);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Recoloured @ scene:a"});
+
+    model().releaseEditCheckpoints();
+    model().editScene("a", "Moved", moveTo(70));
+    rig.advance(1200ms);
+    EXPECT_EQ(messages().size(), 2u) << "a release without a hold changes nothing: the quiet time applies again";
+}
+
 TEST_F(Checkpoints, aProjectVersionTakesThePendingEditsAlongAtOnce)
 {
     model().editScene("a", "Moved", moveTo(40));

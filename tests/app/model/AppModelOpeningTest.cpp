@@ -1,4 +1,5 @@
 #include "app/conversation/PersistedChats.hpp"
+#include "app/model/DesktopFailures.hpp"
 #include "app/model/ProjectPaths.hpp"
 #include "tests/testing/GuardedFifo.hpp"
 #include "tests/testing/ModelRig.hpp"
@@ -335,6 +336,41 @@ TEST(OutsideEditor, theFirstInstalledEditorOpensTheProjectAndTheScene)
         } else {
             EXPECT_EQ(rig.desktop->revealed, std::vector{target});
         }
+    }
+}
+
+TEST(OutsideEditor, whatTheDesktopCouldNotDoShowsWithWhatToInstall)
+{
+    struct Case {
+        const char* name;
+        bool editorInstalled;
+        bool editorStarts;
+        bool fileManagerInstalled;
+        std::optional<std::string> error; ///< "editor": the editor-did-not-start text
+    };
+    const Case cases[] = {
+        {"the editor starts", true, true, false, std::nullopt},
+        {"the editor does not start", true, false, true, "editor"},
+        {"no editor, the file manager shows the folder", false, true, true, std::nullopt},
+        {"neither", false, true, false, std::string(desktopFailures::noEditor)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder bin;
+        if (c.editorInstalled) {
+            test::writeFile(bin.path() / "code", "#!/bin/sh\n");
+            std::filesystem::permissions(bin.path() / "code", std::filesystem::perms::owner_all);
+        }
+        test::ProjectFixture project{{{"a", 1000}}};
+        test::ModelRig rig(nullptr, {{"SHELL", "/nonexistent/shell"}, {"PATH", bin.path().string()}, {"HOME", "/nonexistent"}});
+        rig.desktop->programsStart = c.editorStarts;
+        rig.desktop->fileManagerInstalled = c.fileManagerInstalled;
+        rig.model().open(project.root(), true);
+        rig.model().openInEditor();
+        ASSERT_TRUE(test::waitUntil([&rig] { return !rig.desktop->started.empty() || !rig.desktop->revealed.empty(); }));
+        const std::optional<std::string> expected =
+            c.error == "editor" ? std::optional(desktopFailures::editorDidNotStart(bin.path() / "code")) : c.error;
+        EXPECT_EQ(rig.model().desktopError(), expected);
     }
 }
 

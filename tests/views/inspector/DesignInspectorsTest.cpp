@@ -4,6 +4,7 @@
 #include "app/views/inspector/DesignInspectors.hpp"
 
 #include "app/views/inspector/Captioned.hpp"
+#include "app/views/inspector/ColorField.hpp"
 #include "app/views/inspector/CommitLine.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/LayerFlagButton.hpp"
@@ -18,6 +19,7 @@
 #include "app/views/inspector/ScrubField.hpp"
 #include "app/views/inspector/TextArea.hpp"
 #include "app/views/inspector/TransformGrid.hpp"
+#include "app/views/kit/ColorPickerPopover.hpp"
 #include "app/views/kit/KeyedList.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/support/ProjectInstaller.hpp"
@@ -27,6 +29,7 @@
 #include "tests/testing/WidgetShots.hpp"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -229,6 +232,38 @@ TEST_F(DesignInspectorsTest, theSceneInspectorRenamesAndCountsLayers)
     EXPECT_TRUE(inspector->fields()->beatsCaption()->isHidden()) << "the fixture has no beats";
     retype(*inspector->nameField(), " Opening ");
     EXPECT_EQ(model().sceneName("intro"), "Opening");
+}
+
+TEST_F(DesignInspectorsTest, aBackgroundPickWritesEachColourAndBecomesOneVersionWhenItEnds)
+{
+    open(project.root(), "intro");
+    ColorField* background = sceneInspector()->fields()->backgroundField();
+    const auto& checkpoints = rig.histories.back()->checkpoints;
+    const auto pick = [&](const std::vector<QColor>& colours, bool escape) {
+        QTest::mouseClick(background->well(), Qt::LeftButton);
+        ColorPickerPopover* picker = background->picker();
+        ASSERT_NE(picker, nullptr);
+        for (const QColor& colour : colours) {
+            picker->dialog()->setCurrentColor(colour);
+            EXPECT_TRUE(introHas(colour.name().toStdString())) << "written at the choice: " << introFile();
+            rig.advance(5s);
+        }
+        EXPECT_TRUE(checkpoints.empty()) << "no version while the pick runs";
+        if (escape)
+            picker->cancel();
+        else
+            picker->close();
+        rig.advance(0ms);
+    };
+
+    pick({QColor(0xAA, 0x00, 0x00), QColor(0x00, 0x55, 0xFF)}, false);
+    ASSERT_EQ(checkpoints.size(), 1u);
+    EXPECT_EQ(checkpoints[0].message, "Changed background");
+    EXPECT_TRUE(introHas(R"("background": "#0055ff")")) << introFile();
+
+    rig.histories.back()->checkpoints.clear();
+    pick({QColor(0x11, 0x22, 0x33)}, true);
+    EXPECT_TRUE(introHas(R"("background": "#0055ff")")) << "Escape puts back the colour before the pick";
 }
 
 TEST_F(DesignInspectorsTest, beatsFieldSetsAWholeLengthWithinItsRange)

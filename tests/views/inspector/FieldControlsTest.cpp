@@ -5,6 +5,7 @@
 #include "app/views/inspector/ScrubField.hpp"
 #include "app/views/inspector/TextArea.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
+#include "app/views/kit/ColorPickerPopover.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
 #include "tests/testing/WaitUntil.hpp"
@@ -156,17 +157,75 @@ TEST_F(ColorFieldWindow, aStoredColourFromElsewhereWaitsWhileTheDigitsAreBeingTy
     EXPECT_EQ(field_->digits()->text(), "445566");
 }
 
-TEST_F(ColorFieldWindow, aColourChosenInTheDialogIsStoredAsSixLowerCaseDigits)
+TEST_F(ColorFieldWindow, aColourChosenInThePickerIsStoredAsSixLowerCaseDigits)
 {
     make("red");
     QTest::mouseClick(field_->well(), Qt::LeftButton);
-    QColorDialog* dialog = field_->dialog();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->testOption(QColorDialog::ShowAlphaChannel));
-    dialog->setCurrentColor(QColor(0xAB, 0x12, 0xEF));
-    dialog->accept();
-    EXPECT_EQ(sets_, QStringList{"#ab12ef"});
+    ColorPickerPopover* picker = field_->picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->dialog()->testOption(QColorDialog::ShowAlphaChannel));
+    picker->dialog()->setCurrentColor(QColor(0xAB, 0x12, 0xEF));
+    EXPECT_EQ(sets_, QStringList{"#ab12ef"}) << "set at the choice, with no OK to press";
     EXPECT_EQ(field_->digits()->text(), "AB12EF");
+}
+
+TEST_F(ColorFieldWindow, aPickSetsEachColourAtOnceAndEscapePutsBackTheOneBefore)
+{
+    struct Case {
+        const char* name;
+        const char* stored;
+        std::vector<QColor> moves;
+        bool escape;
+        QStringList sets;
+    };
+    const Case cases[] = {
+        {"a click elsewhere keeps the last colour", "#123456", {QColor(0xAB, 0x12, 0xEF), QColor(0x00, 0xFF, 0x00)},
+         false, {"#ab12ef", "#00ff00"}},
+        {"Escape puts back the stored text as it was", "#F80", {QColor(0xAB, 0x12, 0xEF)}, true, {"#ab12ef", "#F80"}},
+        {"Escape without a move sets nothing", "#123456", {}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(c.stored);
+        int started = 0;
+        int ended = 0;
+        QObject::connect(field_, &ColorField::pickStarted, [&started] { ++started; });
+        QObject::connect(field_, &ColorField::pickEnded, [&ended] { ++ended; });
+        QTest::mouseClick(field_->well(), Qt::LeftButton);
+        ColorPickerPopover* picker = field_->picker();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_TRUE(picker->isVisible());
+        EXPECT_TRUE(picker->dialog()->testOption(QColorDialog::NoButtons));
+        for (const QColor& color : c.moves)
+            picker->dialog()->setCurrentColor(color);
+        if (c.moves.size() > 1)
+            test::screenshot(*picker, "inspector-color-picker");
+        EXPECT_EQ(ended, 0) << "the pick runs while the picker is open";
+        if (c.escape) {
+            // Escape where the user types, in the picker's own hex field.
+            QLineEdit* typed = picker->dialog()->findChild<QLineEdit*>();
+            ASSERT_NE(typed, nullptr);
+            QTest::keyClick(typed, Qt::Key_Escape);
+        } else {
+            picker->close();
+        }
+        EXPECT_EQ(sets_, c.sets);
+        EXPECT_EQ(started, 1);
+        EXPECT_EQ(ended, 1);
+        ASSERT_TRUE(test::waitUntil([this] { return field_->picker() == nullptr; }));
+        sets_.clear();
+    }
+}
+
+TEST_F(ColorFieldWindow, aFieldThatWasNotTypedIntoShowsAnUndoneColourAndLeavingKeepsIt)
+{
+    make("#FF3355");
+    field_->digits()->setFocus();
+    field_->setHex("#F6F1E7");
+    EXPECT_EQ(field_->digits()->text(), "F6F1E7");
+    QTest::keyClick(field_->digits(), Qt::Key_Return);
+    leave();
+    EXPECT_EQ(sets_, (QStringList{"#f6f1e7", "#f6f1e7"}));
 }
 
 // ---- Number field ----
@@ -326,6 +385,16 @@ TEST_F(ScrubFieldWindow, aValueFromElsewhereWaitsWhileTheNumberIsBeingTyped)
     EXPECT_EQ(sets_, std::vector<double>{12});
     field_->setValue(41);
     EXPECT_EQ(field_->number()->text(), "41");
+}
+
+TEST_F(ScrubFieldWindow, aNumberThatWasNotTypedIntoShowsAnUndoneValueAndLeavingKeepsIt)
+{
+    make({.step = 1}, 12);
+    field_->number()->setFocus();
+    field_->setValue(5);
+    EXPECT_EQ(field_->number()->text(), "5");
+    leave();
+    EXPECT_EQ(sets_, std::vector<double>{5});
 }
 
 // ---- Text area ----

@@ -21,6 +21,7 @@
 #include "testing/WidgetShots.hpp"
 
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -395,15 +396,72 @@ TEST_F(PermissionsStepView, anExistingFolderIsAllowedAtOnceAndNothingIsStored)
     EXPECT_TRUE(step->notificationsRow().openSettingsButton().isVisible());
 }
 
-TEST_F(PermissionsStepView, notificationsAllowReadsTheDesktopAgain)
+TEST_F(PermissionsStepView, notificationsAllowAsksTheDesktopAndShowsItsAnswer)
 {
-    rig.notifications.setStatus(NotificationStatus::notDetermined);
+    struct Case {
+        const char* name;
+        NotificationStatus answer;
+        Grant shown;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"the service takes the test notification", NotificationStatus::authorized, Grant::granted,
+         "Hear when a video finishes animating or exporting."},
+        {"the service refuses it", NotificationStatus::denied, Grant::denied,
+         "Hear when a video finishes animating or exporting."},
+        {"the service went away", NotificationStatus::unavailable, Grant::unavailable,
+         "This desktop shows no notifications. Reelcraft works without them."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.notifications.setStatus(NotificationStatus::notDetermined);
+        rig.notifications.setRequestAnswer(c.answer);
+        const int requestsBefore = rig.notifications.requests();
+        openPermissions();
+        test::VirtualTimerSource::settle();
+        PermissionRow& row = step->notificationsRow();
+        ASSERT_TRUE(test::waitUntil([&] { return row.allowButton().isVisible(); }));
+        EXPECT_EQ(rig.notifications.requests(), requestsBefore) << "showing the step asks nothing";
+        row.allowButton().click();
+        ASSERT_TRUE(test::waitUntil([&] { return row.grant() == c.shown; }));
+        EXPECT_EQ(rig.notifications.requests(), requestsBefore + 1);
+        EXPECT_EQ(row.detail(), c.detail);
+        EXPECT_EQ(row.openSettingsButton().isVisible(), c.shown == Grant::denied);
+        EXPECT_EQ(row.unavailableLabel().isVisible(), c.shown == Grant::unavailable);
+    }
+}
+
+TEST_F(PermissionsStepView, withoutANotificationServiceTheRowSaysSoAndTheFlowGoesOn)
+{
+    rig.notifications.setStatus(NotificationStatus::unavailable);
     openPermissions();
-    test::VirtualTimerSource::settle();
-    EXPECT_EQ(step->notificationsRow().grant(), Grant::unknown);
-    rig.notifications.setStatus(NotificationStatus::provisional);
-    step->notificationsRow().allowButton().click();
-    ASSERT_TRUE(test::waitUntil([&] { return step->notificationsRow().grant() == Grant::granted; }));
+    PermissionRow& row = step->notificationsRow();
+    ASSERT_TRUE(test::waitUntil([&] { return row.grant() == Grant::unavailable; }));
+    EXPECT_TRUE(row.unavailableLabel().isVisible());
+    EXPECT_FALSE(row.openSettingsButton().isVisible()) << "no dead end";
+    EXPECT_FALSE(row.allowButton().isVisible());
+    EXPECT_EQ(row.detail(), "This desktop shows no notifications. Reelcraft works without them.");
+    test::screenshot(*flow, "onboarding-permissions-no-notifications");
+    EXPECT_TRUE(canContinue());
+}
+
+TEST_F(PermissionsStepView, openSettingsWithoutASettingsProgramSaysWhereToLook)
+{
+    std::filesystem::create_directories(home.folder.path() / "Documents/Reelcraft");
+    rig.notifications.setStatus(NotificationStatus::denied);
+    openPermissions();
+    PermissionRow& row = step->notificationsRow();
+    ASSERT_TRUE(test::waitUntil([&] { return row.openSettingsButton().isVisible(); }));
+    row.openSettingsButton().click();
+    ASSERT_TRUE(test::waitUntil([&] { return row.detail() == permissionsRules::notificationsSettingsHint; }));
+    EXPECT_TRUE(rig.desktop->started.empty()) << "the rig's PATH has no settings program";
+
+    test::writeFile(home.folder.path() / "plain-file", "x");
+    rig.fileChooser->answers = {home.folder.path() / "plain-file/videos"};
+    step->changeButton().click();
+    ASSERT_TRUE(test::waitUntil([&] { return step->folderRow().grant() == Grant::denied; }));
+    step->folderRow().openSettingsButton().click();
+    EXPECT_EQ(step->folderRow().detail(), permissionsRules::folderSettingsHint);
 }
 
 } // namespace

@@ -186,13 +186,26 @@ TEST(PermissionsRules, aPresetIsWrittenInThreeSavesAndKeepsTheRules)
     EXPECT_EQ(permissions.remembered(), std::vector<std::string>{"Bash:git"});
 }
 
+TEST(PermissionsRules, theRowsSayWhatToDoWhereTheDesktopCannotGrant)
+{
+    using Grant = rules::Grant;
+    EXPECT_EQ(rules::notificationsDetail(Grant::unknown), "Hear when a video finishes animating or exporting.");
+    EXPECT_EQ(rules::notificationsDetail(Grant::denied), "Hear when a video finishes animating or exporting.");
+    EXPECT_EQ(rules::notificationsDetail(Grant::unavailable),
+              "This desktop shows no notifications. Reelcraft works without them.");
+    EXPECT_STREQ(rules::notificationsSettingsHint,
+                 "Turn on notifications for Reelcraft in your desktop's settings, then come back.");
+    EXPECT_STREQ(rules::folderSettingsHint,
+                 "Reelcraft can't write here. Choose another folder with Change\u2026, or make this one writable.");
+}
+
 TEST(PermissionsRules, notificationStatusesBecomeRowStates)
 {
     using Grant = rules::Grant;
     const std::vector<std::pair<NotificationStatus, Grant>> cases{
         {NotificationStatus::notDetermined, Grant::unknown}, {NotificationStatus::denied, Grant::denied},
         {NotificationStatus::authorized, Grant::granted},    {NotificationStatus::provisional, Grant::granted},
-        {NotificationStatus::ephemeral, Grant::unknown},
+        {NotificationStatus::ephemeral, Grant::unknown},     {NotificationStatus::unavailable, Grant::unavailable},
     };
     for (const auto& [status, grant] : cases)
         EXPECT_EQ(rules::notificationGrant(status), grant) << static_cast<int>(status);

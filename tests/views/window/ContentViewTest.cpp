@@ -1,3 +1,4 @@
+#include "app/model/DesktopFailures.hpp"
 #include "app/views/MainWindow.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/history/HistoryControls.hpp"
@@ -11,6 +12,7 @@
 #include "app/views/window/Sheet.hpp"
 #include "app/views/window/WindowToolbar.hpp"
 
+#include "testing/FakeSoftwareUpdates.hpp"
 #include "testing/FakeWebPage.hpp"
 #include "testing/ModelRig.hpp"
 #include "testing/ProjectFixture.hpp"
@@ -123,8 +125,10 @@ protected:
     std::vector<std::string> buildErrors;
     std::optional<Completion<Done>> buildGate;
     static constexpr auto fixedNow = std::chrono::sys_days(std::chrono::year(2026) / 12 / 15);
+    std::shared_ptr<test::FakeSoftwareUpdates> updates = std::make_shared<test::FakeSoftwareUpdates>();
     MainWindow window{rig.model(), ContentServices{rig.fileChooser, rig.desktop, exportOptions(),
-                                                   [] { return std::chrono::system_clock::time_point(fixedNow); }}};
+                                                   [] { return std::chrono::system_clock::time_point(fixedNow); },
+                                                   {}, updates}};
 };
 
 TEST_F(MainWindowRig, theStoryboardTabHidesTheStripAndEditRestoresIt)
@@ -266,9 +270,41 @@ TEST_F(MainWindowRig, eachMenuCommandSetsItsFlagOrCallsItsOperation)
 
     commands.checkForUpdates->trigger();
     QMessageBox* note = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (note = window.findChild<QMessageBox*>()) && note->isVisible(); }));
-    EXPECT_EQ(note->text(), MainWindow::updatesNote());
+    ASSERT_TRUE(test::waitUntil([&] { return (note = window.updatesNote()) && note->isVisible(); }));
+    EXPECT_EQ(note->text(), "Reelcraft 1.0 is up to date.");
     note->accept();
+}
+
+TEST_F(MainWindowRig, checkForUpdatesShowsThePackageServicesAnswerBesideTheWindow)
+{
+    updates->gate = Completion<Done>();
+    updates->answer = {.outcome = UpdateCheck::Outcome::available, .installedVersion = "1.2.0", .availableVersion = "1.3.0"};
+    window.commands().checkForUpdates->trigger();
+    QMessageBox* note = window.updatesNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->windowModality(), Qt::NonModal) << "the window stays usable while the service answers";
+    EXPECT_EQ(note->text(), "Checking for updates\u2026");
+    window.commands().checkForUpdates->trigger();
+    EXPECT_EQ(window.updatesNote(), note) << "one note, one check at a time";
+    EXPECT_EQ(updates->checks, 1);
+
+    updates->gate->resolve({});
+    ASSERT_TRUE(test::waitUntil([&] { return note->text() != "Checking for updates\u2026"; }));
+    EXPECT_EQ(note->text(), "Reelcraft 1.3.0 is available (you have 1.2.0). Install it with your system's software "
+                            "updates.");
+    test::screenshot(*note, "check-for-updates-available");
+    note->close();
+    ASSERT_TRUE(test::waitUntil([&] { return window.updatesNote() == nullptr; }));
+
+    // A note closed before the answer came is left alone.
+    updates->gate = Completion<Done>();
+    window.commands().checkForUpdates->trigger();
+    window.updatesNote()->close();
+    ASSERT_TRUE(test::waitUntil([&] { return window.updatesNote() == nullptr; }));
+    updates->gate->resolve({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updates->checks, 2);
 }
 
 TEST_F(MainWindowRig, eachToolbarCommandCallsItsOperationByClickAndShortcut)
@@ -406,6 +442,37 @@ TEST_F(MainWindowRig, theLatestFailureShowsAsARedLineUntilDismissed)
     EXPECT_FALSE(model().toolError().has_value());
     EXPECT_TRUE(model().historyError().has_value()) << "only the failure on screen is cleared";
     EXPECT_FALSE(line.isVisible());
+}
+
+TEST_F(MainWindowRig, aDesktopWithoutEditorOrFileManagerSaysSoInTheWindow)
+{
+    openProject();
+    rig.desktop->fileManagerInstalled = false;
+    ErrorLine& line = *content().errorLine();
+    QTest::mouseClick(toolbar().openInEditorButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return line.isVisible(); }));
+    EXPECT_EQ(line.text().toStdString(), desktopFailures::noEditor);
+    test::screenshot(window, "main-window-no-editor");
+    QTest::mouseClick(line.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(model().desktopError().has_value());
+}
+
+TEST_F(MainWindowRig, showInFolderWithoutAFileManagerSaysWhatToInstallUntilTheNextExport)
+{
+    openProject();
+    content().setExporting(true);
+    content().exporter().setState({Kind::finished, 1, project.root() / "out/Fixture.mp4", {}});
+    QLabel& note = *exportSheet()->folderFailureText();
+    press(Button::showInFolder);
+    EXPECT_FALSE(note.isVisible()) << "the file manager showed the movie";
+    rig.desktop->fileManagerInstalled = false;
+    press(Button::showInFolder);
+    EXPECT_TRUE(note.isVisible());
+    EXPECT_EQ(note.text().toStdString(), desktopFailures::noFileManager);
+    EXPECT_EQ(rig.desktop->revealed, (std::vector<std::filesystem::path>(2, project.root() / "out/Fixture.mp4")));
+    test::screenshot(*exportSheet(), "export-sheet-no-file-manager");
+    content().exporter().setState({});
+    EXPECT_FALSE(note.isVisible());
 }
 
 TEST_F(MainWindowRig, aFailedExportsMessageStaysAcrossPresentationsUntilANewExport)
