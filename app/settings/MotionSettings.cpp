@@ -7,6 +7,7 @@
 #include "kit/support/SettingsStore.hpp"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace zoetra {
