@@ -46,8 +46,8 @@ endfunction()
 #                      [INTEGRATION <suites>...] [AGENTS <suites>...] [SHARDS <n>])
 # One GoogleTest executable per tested library; every test file in the folder
 # joins it. CTest runs each binary once per label, in <n> shards (GoogleTest's
-# own sharding; the few slow agent cases run in one), so a binary starts a
-# handful of processes rather than one per case: `integration` for the suites that drive real Chromium, FFmpeg, git,
+# own sharding), so a binary starts a handful of processes rather than one
+# per case: `integration` for the suites that drive real Chromium, FFmpeg, git,
 # esbuild or D-Bus, `agents` for those that run the real agent programs, `unit`
 # for the rest (`ctest -L unit` runs the quick ones).
 function(zoetra_add_unit_test name)
@@ -74,11 +74,7 @@ function(zoetra_add_unit_test name)
     if(ARG_${key})
       list(TRANSFORM ARG_${key} APPEND ".*" OUTPUT_VARIABLE patterns)
       list(JOIN patterns ":" filter)
-      set(shards ${ARG_SHARDS})
-      if(label STREQUAL "agents")
-        set(shards 1)
-      endif()
-      zoetra_add_test_shards(${name} ${label} "${filter}" "${ARG_ENV}" ${shards})
+      zoetra_add_test_shards(${name} ${label} "${filter}" "${ARG_ENV}" ${ARG_SHARDS})
       list(APPEND labelled ${patterns})
     endif()
   endforeach()
