@@ -54,6 +54,8 @@ struct Conversation {
                                     (tools.path() / "reply").string() + "'\necho Done.\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         rig = std::make_unique<test::ScriptAgentModel>(script);
+        rig->model->setAgentDetectionFinished(true);
+        rig->model->setChatScope(ChatScope::project);
         rig->model->open(project.root(), false);
         test::waitUntil([this] { return rig->model->history().has_value(); });
     }
@@ -80,7 +82,7 @@ void BM_SendThenReply(benchmark::State& state)
         const std::size_t before = conversation.replies();
         const double sent = nowMilliseconds();
         conversation.model().send("Make it blue");
-        test::waitUntil([&] { return conversation.replies() >= before + 2 && conversation.idle(); }, 60s);
+        test::waitUntil([&] { return conversation.replies() >= before + 2 && conversation.idle(); }, 20s);
         const double shown = nowMilliseconds();
         toExec += stampMilliseconds(conversation.tools.path() / "exec") - sent;
         toReply += shown - stampMilliseconds(conversation.tools.path() / "reply");
@@ -94,17 +96,17 @@ void BM_UndoThenRedo(benchmark::State& state)
 {
     Conversation conversation;
     conversation.model().send("Make it blue");
-    test::waitUntil([&] { return conversation.idle(); }, 60s);
+    test::waitUntil([&] { return conversation.idle(); }, 20s);
     double undo = 0, redo = 0;
     for (auto _ : state) {
         const std::string edited = conversation.note();
         double started = nowMilliseconds();
         conversation.model().undo();
-        test::waitUntil([&] { return conversation.note() != edited && conversation.model().canRedo(); }, 60s);
+        test::waitUntil([&] { return conversation.note() != edited && conversation.model().canRedo(); }, 20s);
         undo += nowMilliseconds() - started;
         started = nowMilliseconds();
         conversation.model().redo();
-        test::waitUntil([&] { return conversation.note() == edited && conversation.model().canUndo(); }, 60s);
+        test::waitUntil([&] { return conversation.note() == edited && conversation.model().canUndo(); }, 20s);
         redo += nowMilliseconds() - started;
     }
     state.counters["undo_ms"] = undo / static_cast<double>(state.iterations());
