@@ -5,6 +5,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
 #include <QHBoxLayout>
@@ -99,7 +100,7 @@ void PermissionRow::showDetail()
 {
     const int width = std::max(detailLabel_->width(), detailLabel_->minimumWidth());
     detailLabel_->setText(detailLabel_->fontMetrics().elidedText(detail_, Qt::ElideMiddle, width));
-    detailLabel_->setToolTip(detail_);
+    detailLabel_->setToolTip(plainToolTip(detail_));
 }
 
 } // namespace zoetra

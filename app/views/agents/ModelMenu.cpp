@@ -2,6 +2,7 @@
 
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ChoiceMenuStyle.hpp"
+#include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "kit/agents/AgentChoice.hpp"
@@ -62,7 +63,7 @@ modelMenuPlan::Inputs ModelMenu::inputs() const
 void ModelMenu::refresh()
 {
     plan_ = modelMenuPlan::plan(inputs());
-    setToolTip(QString::fromStdString(plan_.help));
+    setToolTip(plainToolTip(QString::fromStdString(plan_.help)));
     rebuildMenu();
     updateGeometry();
     update();

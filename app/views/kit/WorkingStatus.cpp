@@ -3,6 +3,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ElidedLabel.hpp"
 #include "app/views/kit/FadingText.hpp"
+#include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/StepBadge.hpp"
@@ -41,7 +42,7 @@ void WorkingStatus::present(const workingStatusText::Shown& shown)
     detail_->setText(QString::fromStdString(shown.detail));
     badge_->setVisible(shown.badge.has_value());
     badge_->setCount(QString::fromStdString(shown.badge.value_or("")));
-    badge_->setToolTip(QString::fromStdString(shown.badgeTooltip.value_or("")));
+    badge_->setToolTip(plainToolTip(QString::fromStdString(shown.badgeTooltip.value_or(""))));
 }
 
 } // namespace zoetra
