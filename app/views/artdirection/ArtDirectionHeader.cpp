@@ -106,10 +106,7 @@ void ArtDirectionHeader::refresh()
         offersUpdate_ = offers;
         if (offers)
             update_->show();
-        updatePresence_.stop();
-        updatePresence_.setStartValue(update_->presence());
-        updatePresence_.setEndValue(offers ? 1.0 : 0.0);
-        motion::start(updatePresence_, update_);
+        motion::run(updatePresence_, update_->presence(), offers ? 1.0 : 0.0, update_);
     }
     update_->setEnabled(model_.agentInstallation().has_value());
 }

@@ -198,10 +198,7 @@ void TurnBanner::showKind(turnBannerPlan::Plan::Kind kind)
 
 void TurnBanner::slideTo(double presence)
 {
-    motion_.stop();
-    motion_.setStartValue(presence_);
-    motion_.setEndValue(presence);
-    motion::start(motion_, this);
+    motion::run(motion_, presence_, presence, this);
 }
 
 void TurnBanner::followPresence(double presence)

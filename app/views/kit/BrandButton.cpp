@@ -76,10 +76,7 @@ void BrandButton::followPressedState()
         update();
         return;
     }
-    pressAnimation_.stop();
-    pressAnimation_.setStartValue(pressProgress_);
-    pressAnimation_.setEndValue(target);
-    motion::start(pressAnimation_, this);
+    motion::run(pressAnimation_, pressProgress_, target, this);
 }
 
 void BrandButton::setPresence(double presence)

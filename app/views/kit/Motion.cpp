@@ -114,4 +114,12 @@ void start(QAbstractAnimation& animation, const QWidget* widget, QAbstractAnimat
         finishNow(animation);
 }
 
+void run(QVariantAnimation& animation, double from, double to, const QWidget* widget)
+{
+    animation.stop();
+    animation.setStartValue(from);
+    animation.setEndValue(to);
+    start(animation, widget);
+}
+
 } // namespace zoetra::motion

@@ -45,6 +45,10 @@ void setReduced(bool reduce);
 void start(QAbstractAnimation& animation, const QWidget* widget,
            QAbstractAnimation::DeletionPolicy policy = QAbstractAnimation::KeepWhenStopped);
 
+/// Restarts `animation` from `from` to `to` for `widget`, as `start` does:
+/// the usual way to send a value towards a new target from where it stands.
+void run(QVariantAnimation& animation, double from, double to, const QWidget* widget);
+
 /// Takes a running animation to its end state now (it stops and reports finished).
 void finishNow(QAbstractAnimation& animation);
 

@@ -24,10 +24,7 @@ void TurningChevron::setOpen(bool open)
     if (open == open_)
         return;
     open_ = open;
-    turn_.stop();
-    turn_.setStartValue(angle_);
-    turn_.setEndValue(open ? 90.0 : 0.0);
-    motion::start(turn_, owner_);
+    motion::run(turn_, angle_, open ? 90.0 : 0.0, owner_);
 }
 
 } // namespace zoetra

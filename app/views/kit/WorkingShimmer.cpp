@@ -49,10 +49,7 @@ void WorkingShimmer::setActive(bool active)
         raise();
         frames_.start();
     }
-    fade_.stop();
-    fade_.setStartValue(visibility_);
-    fade_.setEndValue(active ? 1.0 : 0.0);
-    motion::start(fade_, this);
+    motion::run(fade_, visibility_, active ? 1.0 : 0.0, this);
 }
 
 void WorkingShimmer::followVisibility(double visibility)

@@ -44,10 +44,7 @@ void StatusCapsule::present(bool shown, const std::string& scopeKey)
     if (shown == shown_)
         return;
     shown_ = shown;
-    motion_.stop();
-    motion_.setStartValue(presence_);
-    motion_.setEndValue(shown ? 1.0 : 0.0);
-    motion::start(motion_, this);
+    motion::run(motion_, presence_, shown ? 1.0 : 0.0, this);
     if (shown) {
         show();
         raise();

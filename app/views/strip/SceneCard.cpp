@@ -180,20 +180,14 @@ void SceneCard::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     hovering_ = true;
-    liftAnimation_.stop();
-    liftAnimation_.setStartValue(lift_);
-    liftAnimation_.setEndValue(1.0);
-    motion::start(liftAnimation_, this);
+    motion::run(liftAnimation_, lift_, 1.0, this);
 }
 
 void SceneCard::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     hovering_ = false;
-    liftAnimation_.stop();
-    liftAnimation_.setStartValue(lift_);
-    liftAnimation_.setEndValue(0.0);
-    motion::start(liftAnimation_, this);
+    motion::run(liftAnimation_, lift_, 0.0, this);
 }
 
 void SceneCard::mousePressEvent(QMouseEvent* event)

@@ -187,10 +187,7 @@ void LayerRow::leaveEvent(QEvent* event)
 void LayerRow::setHovering(bool hovering)
 {
     hovering_ = hovering;
-    hoverFade_.stop();
-    hoverFade_.setStartValue(hoverFade_.currentValue().toDouble());
-    hoverFade_.setEndValue(hovering ? 1.0 : 0.0);
-    motion::start(hoverFade_, this);
+    motion::run(hoverFade_, hoverFade_.currentValue().toDouble(), hovering ? 1.0 : 0.0, this);
     refresh();
 }
 
