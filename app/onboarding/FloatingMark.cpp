@@ -2,6 +2,7 @@
 
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandMark.hpp"
+#include "app/views/kit/Motion.hpp"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -48,7 +49,11 @@ QSize FloatingMark::sizeHint() const
                  static_cast<int>(std::ceil(box.height() + 2 * floatingRoom)));
 }
 
-void FloatingMark::showEvent(QShowEvent*) { frames_.start(); }
+void FloatingMark::showEvent(QShowEvent*)
+{
+    if (!motion::reduced())
+        frames_.start();
+}
 
 void FloatingMark::hideEvent(QHideEvent*) { frames_.stop(); }
 
@@ -64,7 +69,8 @@ void FloatingMark::paintEvent(QPaintEvent*)
     painter.scale(entrance_.scale, entrance_.scale);
     painter.rotate(entrance_.rotation);
     // The float moves down and sways about the bottom centre.
-    const Pose pose = poseAt(now_());
+    // With motion reduced the mark rests where the float starts.
+    const Pose pose = poseAt(motion::reduced() ? 0 : now_());
     painter.translate(0, pose.lowered + box.height() / 2);
     painter.rotate(pose.degrees);
     mark_.render(&painter, QRectF(-box.width() / 2, -box.height(), box.width(), box.height()));

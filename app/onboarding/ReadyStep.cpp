@@ -26,6 +26,9 @@ constexpr double ringSide = 120;
 constexpr int ringCount = 3;
 constexpr double ringLargestScale = 2.4;
 constexpr int ringsPlaceHeight = 190;
+/// Where the step stands with motion reduced: everything has come in and the
+/// three rings are spread out at different sizes.
+constexpr double settledMoment = 3.0;
 
 /// The ease-out of the rings: fast at first, slowing to a stop.
 double easeOut(double progress) { return 1 - std::pow(1 - progress, 3); }
@@ -132,13 +135,20 @@ QRect ReadyStep::ringsArea() const { return rings_->geometry(); }
 
 QRect ReadyStep::ringsPlace() const { return ringsPlace_->geometry(); }
 
-double ReadyStep::elapsed() const { return shownAt_ ? now_() - *shownAt_ : 0; }
+double ReadyStep::elapsed() const
+{
+    // With motion reduced the step stands as it is once settled, rings included.
+    if (motion::reduced())
+        return settledMoment;
+    return shownAt_ ? now_() - *shownAt_ : 0;
+}
 
 void ReadyStep::showEvent(QShowEvent*)
 {
     if (!shownAt_)
         shownAt_ = now_();
-    clock_.start();
+    if (!motion::reduced())
+        clock_.start();
     advance();
 }
 

@@ -1,11 +1,17 @@
 #include "app/views/inspector/InspectorSection.hpp"
+#include "app/onboarding/FloatingMark.hpp"
+#include "app/onboarding/ReadyStep.hpp"
+#include "app/views/artdirection/SwatchCard.hpp"
+#include "app/views/kit/BrandBackdrop.hpp"
 #include "app/views/kit/DisclosureChevron.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/TurningChevron.hpp"
+#include "app/views/kit/WorkingShimmer.hpp"
 #include "app/views/timeline/PlayPauseButton.hpp"
 
 #include "testing/WaitUntil.hpp"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -141,6 +147,13 @@ TEST_F(Motion, eachViewMotionRunsOnScreenAndSettlesInItsEndStateOrJumpsThereWhen
         {"inspector section chevron", [] { return new SectionToggle(QStringLiteral("Transform")); },
          [](QWidget* w, bool on) { static_cast<SectionToggle*>(w)->setChecked(on); },
          [](QWidget* w) { return static_cast<SectionToggle*>(w)->chevron().angle(); }, 0, 90},
+        {"swatch card's colour well and remove button on hover",
+         [] { return new SwatchCard(ArtDirection::Swatch{"Lime", "#C6F432", "Accents"}); },
+         [](QWidget* w, bool on) {
+             QEvent crossing(on ? QEvent::Enter : QEvent::Leave);
+             QCoreApplication::sendEvent(w, &crossing);
+         },
+         [](QWidget* w) { return static_cast<SwatchCard*>(w)->reveal(); }, 0, 1},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -153,6 +166,50 @@ TEST_F(Motion, eachViewMotionRunsOnScreenAndSettlesInItsEndStateOrJumpsThereWhen
         motion::setReduced(true);
         each.change(widget, false);
         EXPECT_EQ(each.progress(widget), each.closed) << "with motion reduced it takes its place at once";
+    }
+}
+
+TEST_F(Motion, ambientMotionStandsStillWithMotionReducedAndMovesWithout)
+{
+    struct Case {
+        const char* name;
+        std::function<QWidget*(ReferenceClock)> make;
+    };
+    const Case cases[] = {
+        {"backdrop squares",
+         [](ReferenceClock clock) {
+             return new BrandBackdrop({{0.2, 0.3}, {0.6, 0.5}, {0.8, 0.2}}, std::move(clock));
+         }},
+        {"floating mark", [](ReferenceClock clock) { return new FloatingMark(96, std::move(clock)); }},
+        {"ready step rings",
+         [](ReferenceClock clock) { return new ReadyStep("Claude Code", "Sonnet", std::move(clock)); }},
+        {"working shimmer",
+         [](ReferenceClock clock) {
+             auto* card = new QWidget;
+             card->setFixedSize(240, 140);
+             auto* shimmer = new WorkingShimmer(card, 10, 1, std::move(clock));
+             shimmer->setActive(true);
+             return card;
+         }},
+    };
+    for (const bool reduce : {true, false}) {
+        for (const auto& each : cases) {
+            SCOPED_TRACE(testing::Message() << each.name << (reduce ? ", motion reduced" : ", full motion"));
+            motion::setReduced(reduce);
+            double now = 1000;
+            QWidget* widget = each.make([&now] { return now; });
+            widget->setFixedSize(widget->sizeHint().expandedTo(QSize(240, 140)));
+            onScreen(widget);
+            const QImage before = widget->grab().toImage();
+            now += 1.3;
+            if (reduce) {
+                QCoreApplication::processEvents();
+                EXPECT_EQ(widget->grab().toImage(), before) << "nothing moves on its own";
+            } else {
+                EXPECT_TRUE(test::waitUntil([&] { return widget->grab().toImage() != before; }))
+                    << "it moves as time passes";
+            }
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/views/kit/ColorText.hpp"
 #include "app/views/kit/ColorWell.hpp"
 #include "app/views/kit/DraftField.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WrappedLines.hpp"
 
@@ -236,10 +237,7 @@ void SwatchCard::setHovering(bool hovering)
     hovering_ = hovering;
     if (!hovering_)
         commitHex();
-    fade_->stop();
-    fade_->setStartValue(reveal_);
-    fade_->setEndValue(hovering_ ? 1.0 : 0.0);
-    fade_->start();
+    motion::run(*fade_, reveal_, hovering_ ? 1.0 : 0.0, this);
 }
 
 void SwatchCard::setReveal(double reveal)

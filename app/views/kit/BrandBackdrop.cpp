@@ -33,7 +33,9 @@ double BrandBackdrop::squareOpacity(int index) const
 void BrandBackdrop::showEvent(QShowEvent*)
 {
     tick_ = geometry::tick(now_());
-    clock_.start();
+    // With motion reduced the squares stand as they were when the backdrop appeared.
+    if (!motion::reduced())
+        clock_.start();
 }
 
 void BrandBackdrop::hideEvent(QHideEvent*)

@@ -47,7 +47,8 @@ void WorkingShimmer::setActive(bool active)
     if (active) {
         show();
         raise();
-        frames_.start();
+        if (!motion::reduced())
+            frames_.start();
     }
     motion::run(fade_, visibility_, active ? 1.0 : 0.0, this);
 }
@@ -79,6 +80,11 @@ void WorkingShimmer::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
     painter.setClipPath(shape);
+    // With motion reduced the light stands still: the border glows, nothing sweeps.
+    if (motion::reduced()) {
+        paintBorder(painter, 0);
+        return;
+    }
     const double seconds = now_();
     paintSweep(painter, seconds);
     paintBorder(painter, seconds);
