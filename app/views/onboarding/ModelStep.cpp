@@ -41,10 +41,11 @@ QCoro::Task<void> runConnectionCheck(std::shared_ptr<const AgentHarness> harness
     finish(std::move(outcome));
 }
 
-QPixmap symbolPixmap(const QString& symbol, const QColor& colour, int side)
+/// The symbol `side` points square, sharp at the screen's pixel ratio `ratio`.
+QPixmap symbolPixmap(const QString& symbol, const QColor& colour, int side, qreal ratio)
 {
-    QPixmap pixmap(side * 2, side * 2);
-    pixmap.setDevicePixelRatio(2);
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -170,7 +171,7 @@ void ModelStep::showCheck()
                               : check_.phase == Phase::failed ? semantic::orange()
                                                               : brand::withOpacity(Qt::white, 0.5);
     if (!running)
-        statusIcon_->setPixmap(symbolPixmap(shown.symbol, iconColour, 14));
+        statusIcon_->setPixmap(symbolPixmap(shown.symbol, iconColour, 14, statusIcon_->devicePixelRatioF()));
     statusText_->setText(shown.text);
     const double textOpacity = check_.phase == Phase::idle      ? 0.55
                                : check_.phase == Phase::running ? 0.7
