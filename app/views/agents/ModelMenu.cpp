@@ -46,6 +46,11 @@ ModelMenu::ModelMenu(AgentChoice& agents, QWidget* parent) : QToolButton(parent)
         refresh();
         loadSelectedModels();
     });
+    // Opening the menu is asking for the list, whatever loading it costs.
+    connect(menu_, &QMenu::aboutToShow, this, [this] {
+        if (plan_.visible)
+            loadQuietly(agents_.loadModels(*inputs().agentID));
+    });
     refresh();
 }
 
@@ -125,7 +130,7 @@ void ModelMenu::choose(const std::optional<std::string>& value, bool effort)
 void ModelMenu::loadSelectedModels()
 {
     if (plan_.visible && isVisible())
-        loadQuietly(agents_.loadModels(*inputs().agentID));
+        loadQuietly(agents_.loadModelsInPassing(*inputs().agentID));
 }
 
 void ModelMenu::showEvent(QShowEvent* event)
