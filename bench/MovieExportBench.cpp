@@ -11,17 +11,21 @@
 // 4444 (PNG captures), each beside a bare capture loop in the same run: as
 // many browsers showing the same video, each only seeking and taking its
 // share of the frames in the export's capture format, without decoding them.
-// Reports:
+// They run bare, export, export, bare. Reports (of two runs, their mean):
 // - `frame_fps`: the export's frames per second between its first and its last
-//   frame written; `bare_fps`: the bare loop's; `per_bare`: their ratio (the
-//   share of the browsers' own pace the exporter keeps);
+//   frame written; `bare_fps`: the bare loop's;
+// - `per_bare_bare_first` and `per_bare_export_first`: the export's fps over
+//   the bare loop's, in each half (the share of the browsers' own pace the
+//   exporter keeps); a load that changes during the run pushes them apart,
+//   one up and one down; `per_bare`: their geometric mean, which cancels it;
 // - `startup_s`: from the start of the export to its first frame written
 //   (scene build, browser starts, player and video loads, one capture);
 // - `faults_per_frame`: minor and major page faults of this process and every
-//   process under it, over the export, per frame;
+//   process started under it, however deep, over the export, per frame;
 // - `pss_mib_per_page`: the proportional memory of the browsers' processes
 //   halfway through the export, per page.
 #include "bench/BenchEventLoop.hpp"
+#include "bench/ProcessTreeFaults.hpp"
 #include "app/export/VideoExporter.hpp"
 #include "app/render/FrameRenderer.hpp"
 #include "kit/media/MovieWriter.hpp"
@@ -39,6 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -217,34 +222,6 @@ std::vector<int> processTree()
     return tree;
 }
 
-/// Minor and major page faults of the process and of its children that have
-/// been waited for.
-long long faultsOf(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string skipped;
-    long long minor = 0, childMinor = 0, major = 0, childMajor = 0;
-    for (int field = 3; field < 10; ++field)
-        fields >> skipped;
-    fields >> minor >> childMinor >> major >> childMajor;
-    return minor + childMinor + major + childMajor;
-}
-
-/// The page faults of the whole tree: live processes and the ended ones their
-/// parents have waited for.
-long long treeFaults()
-{
-    long long sum = 0;
-    for (const int pid : processTree())
-        sum += faultsOf(pid);
-    return sum;
-}
-
 /// The proportional set size of every process under this one, in MiB.
 double descendantsPssMiB()
 {
@@ -389,7 +366,7 @@ ExportMeasures measureExport(int pages, ExportFormat format)
         if (measures.pssMiBPerPage == 0 && state.progress >= 0.5)
             measures.pssMiBPerPage = descendantsPssMiB() / pages;
     });
-    const long long faultsBefore = treeFaults();
+    const bench::ProcessTreeFaults faults;
     const auto start = Clock::now();
     const std::string extension = format == ExportFormat::h264 ? "bench.mp4" : "bench.mov";
     exporter.start(project, video, ExportSettings{format, 1.0}, out.filePath(QString::fromStdString(extension)).toStdString());
@@ -397,11 +374,18 @@ ExportMeasures measureExport(int pages, ExportFormat format)
         loop.exec();
     if (exporter.state().kind != VideoExporter::State::Kind::finished || !firstFrame)
         throw std::runtime_error("the export failed: " + exporter.state().message);
+    measures.faultsPerFrame = static_cast<double>(faults.count()) / frameCount;
     waitForBrowsersToEnd();
-    measures.faultsPerFrame = static_cast<double>(treeFaults() - faultsBefore) / frameCount;
     measures.startupSeconds = std::chrono::duration<double>(*firstFrame - start).count();
     measures.frameFps = (frameCount - 1) / std::chrono::duration<double>(lastFrame - *firstFrame).count();
     return measures;
+}
+
+/// The mean of each measure of two exports.
+ExportMeasures mean(const ExportMeasures& a, const ExportMeasures& b)
+{
+    return {(a.frameFps + b.frameFps) / 2, (a.startupSeconds + b.startupSeconds) / 2,
+            (a.faultsPerFrame + b.faultsPerFrame) / 2, (a.pssMiBPerPage + b.pssMiBPerPage) / 2};
 }
 
 void exportVideo(benchmark::State& state)
@@ -409,17 +393,30 @@ void exportVideo(benchmark::State& state)
     bench::application("MovieExportBench");
     const int pages = static_cast<int>(state.range(0));
     const auto format = static_cast<ExportFormat>(state.range(1));
-    double bare = 0;
-    ExportMeasures measures;
+    const WebPage::ImageFormat bareFormat = captureFormat(format);
+    double firstBare = 0;
+    double secondBare = 0;
+    ExportMeasures firstExport;
+    ExportMeasures secondExport;
     for (auto _ : state) {
-        bare = bareCaptureFps(pages, captureFormat(format));
+        // Bare, export, export, bare: a load on the machine that falls or rises
+        // during the run favours the later of each pair, once each way.
+        firstBare = bareCaptureFps(pages, bareFormat);
         waitForBrowsersToEnd();
-        measures = measureExport(pages, format);
+        firstExport = measureExport(pages, format);
+        secondExport = measureExport(pages, format);
+        secondBare = bareCaptureFps(pages, bareFormat);
+        waitForBrowsersToEnd();
     }
+    const ExportMeasures measures = mean(firstExport, secondExport);
+    const double perBareBareFirst = firstExport.frameFps / firstBare;
+    const double perBareExportFirst = secondExport.frameFps / secondBare;
     state.SetLabel(std::string(rawValue(format)));
     state.counters["frame_fps"] = measures.frameFps;
-    state.counters["bare_fps"] = bare;
-    state.counters["per_bare"] = measures.frameFps / bare;
+    state.counters["bare_fps"] = (firstBare + secondBare) / 2;
+    state.counters["per_bare"] = std::sqrt(perBareBareFirst * perBareExportFirst);
+    state.counters["per_bare_bare_first"] = perBareBareFirst;
+    state.counters["per_bare_export_first"] = perBareExportFirst;
     state.counters["startup_s"] = measures.startupSeconds;
     state.counters["faults_per_frame"] = measures.faultsPerFrame;
     state.counters["pss_mib_per_page"] = measures.pssMiBPerPage;

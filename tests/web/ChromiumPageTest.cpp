@@ -1,3 +1,4 @@
+#include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ChildProcess.hpp"
 #include "kit/web/ChromiumPage.hpp"
 #include "kit/web/WebPageError.hpp"
@@ -14,13 +15,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sys/types.h>
 
 namespace zoetra {
@@ -334,6 +338,65 @@ TEST(DevToolsConnectionTest, answeredCallsLeaveNoTimerBehind)
         running.push_back(countAnswer(&browser, &answered));
     ASSERT_TRUE(test::waitUntil([&answered] { return answered == calls; }, 120s)) << answered << " answers";
     EXPECT_EQ(timersKeptFor(browser), timersBefore);
+}
+
+/// Whether the process `pid` has `library` mapped, and how many of its
+/// mappings are marked for transparent huge pages.
+struct MappedHugePages {
+    bool libraryMapped = false;
+    int markedMappings = 0;
+};
+
+MappedHugePages mappedHugePages(pid_t pid, const std::filesystem::path& library)
+{
+    MappedHugePages found;
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    for (std::string line; std::getline(smaps, line);) {
+        found.libraryMapped = found.libraryMapped || line.ends_with(library.string());
+        if (line.starts_with("VmFlags:") && (line + ' ').find(" hg ") != std::string::npos)
+            ++found.markedMappings;
+    }
+    return found;
+}
+
+TEST(DevToolsConnectionTest, theBrowserMarksItsLargeMappingsForHugePagesUnlessToldNot)
+{
+    const std::filesystem::path library = ZoetraResources::browserHugePages();
+    ASSERT_TRUE(std::filesystem::is_regular_file(library)) << library;
+    test::TemporaryFolder folder;
+    const auto browser = folder.path() / "browser";
+    const auto pidFile = folder.path() / "pid";
+    const auto preloadFile = folder.path() / "preload";
+    writeFile(browser, "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nprintf %s \"$LD_PRELOAD\" > '" +
+                           preloadFile.string() + "'\nexec /usr/lib/chromium/chromium-headless-shell \"$@\"\n");
+    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+    // A library the application itself was started with stays preloaded.
+    const std::string applicationPreload = "/lib/x86_64-linux-gnu/libm.so.6";
+    const char* const before = std::getenv("LD_PRELOAD");
+    const std::optional<std::string> savedPreload = before ? std::optional<std::string>(before) : std::nullopt;
+    ASSERT_EQ(::setenv("LD_PRELOAD", applicationPreload.c_str(), 1), 0);
+    const auto restorePreload = qScopeGuard([&savedPreload] {
+        if (savedPreload)
+            ::setenv("LD_PRELOAD", savedPreload->c_str(), 1);
+        else
+            ::unsetenv("LD_PRELOAD");
+    });
+    struct Case {
+        bool hugePages;
+        std::string preload;
+    };
+    for (const Case& expected : {Case{true, library.string() + ':' + applicationPreload}, Case{false, applicationPreload}}) {
+        DevToolsConnection::Options options;
+        options.executable = browser;
+        options.hugePages = expected.hugePages;
+        DevToolsConnection connection(options);
+        test::runTask(connection.call("Browser.getVersion"));
+        EXPECT_EQ(test::readFile(preloadFile), expected.preload) << expected.hugePages;
+        const pid_t pid = QByteArray::fromStdString(test::readFile(pidFile)).trimmed().toInt();
+        const MappedHugePages mapped = mappedHugePages(pid, library);
+        EXPECT_EQ(mapped.libraryMapped, expected.hugePages);
+        EXPECT_EQ(mapped.markedMappings > 0, expected.hugePages) << mapped.markedMappings << " marked mappings";
+    }
 }
 
 TEST(DevToolsConnectionTest, talksToTheRealBrowser)
