@@ -1,5 +1,7 @@
 #include "app/views/kit/PlainTitle.hpp"
 
+#include <QAbstractButton>
+
 namespace zoetra {
 
 QString plainMenuText(const QString& text)
@@ -12,6 +14,12 @@ QString plainWindowTitle(const QString& text)
 {
     QString escaped = text;
     return escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+void setDrawnTitle(QAbstractButton& button, const QString& text)
+{
+    button.setText(text);
+    button.setShortcut(QKeySequence());
 }
 
 } // namespace zoetra
