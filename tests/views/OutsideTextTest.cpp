@@ -178,7 +178,7 @@ std::string json(const QString& text) { return JSONValue(text.toStdString()).enc
 /// carry `text`, open in the main window over the real model.
 class HostileProject {
 public:
-    explicit HostileProject(const QString& text) : text_(text)
+    explicit HostileProject(const QString& text)
     {
         rig.toolHost->startGate = Completion<Done>(); // the sample stays closed
         const std::string name = json(text);
@@ -228,8 +228,6 @@ private:
         };
         return services;
     }
-
-    QString text_;
 };
 
 TEST(OutsideText, theMainWindowShowsAHostileProjectsNamesAsWritten)
@@ -282,8 +280,8 @@ TEST(OutsideText, menuItemsAndButtonsKeepEveryAmpersand)
 
         AddLayerMenu add(rig.model());
         rig.model().setLayerTypes({{"Text", {}}, {text.toStdString(), {}}});
-        EXPECT_EQ(shownTitle(add.entries().actions().back()->text()),
-                  QString::fromStdString(ParamSpec::humanize(text.toStdString())))
+        EXPECT_EQ(shownTitle(add.entries().actions().back()->text()).toStdString(),
+                  ParamSpec::humanize(text.toStdString()))
             << "a layer type of the project";
 
         OptionPicker picker(text, {text, QStringLiteral("other"), QStringLiteral("third"), QStringLiteral("fourth")},
@@ -293,15 +291,15 @@ TEST(OutsideText, menuItemsAndButtonsKeepEveryAmpersand)
         QWidget* menuButton = picker.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).front();
         QTest::mouseClick(menuButton, Qt::LeftButton, {}, menuButton->rect().center());
         ASSERT_NE(picker.menu(), nullptr);
-        EXPECT_EQ(shownTitle(picker.menu()->actions().front()->text()),
-                  QString::fromStdString(ParamSpec::humanize(text.toStdString())))
+        EXPECT_EQ(shownTitle(picker.menu()->actions().front()->text()).toStdString(),
+                  ParamSpec::humanize(text.toStdString()))
             << "an option of a scene's parameter";
         picker.menu()->close();
 
         PendingApproval approval{"ID", text.toStdString(), "ls", std::nullopt, "key", {}};
         ApprovalCard card(approval, text.toStdString(), [] {}, [](bool, bool) {});
-        EXPECT_EQ(shownTitle(card.alwaysAllowButton()->menu()->actions().front()->text()),
-                  QStringLiteral("Always allow ") + text)
+        EXPECT_EQ(shownTitle(card.alwaysAllowButton()->menu()->actions().front()->text()).toStdString(),
+                  "Always allow " + text.toStdString())
             << "the tool an agent names";
         EXPECT_EQ(card.header().toStdString(),
                   (QStringLiteral("The agent wants to use ") + text + QStringLiteral(" \u00B7 ") + text).toStdString())
@@ -312,7 +310,7 @@ TEST(OutsideText, menuItemsAndButtonsKeepEveryAmpersand)
         rig.fileChooser->answers = {logo};
         NewVideoSheet sheet(rig.model(), rig.fileChooser);
         QTest::mouseClick(&sheet.logoButton(), Qt::LeftButton);
-        EXPECT_EQ(shownTitle(sheet.logoButton().text()), QString::fromStdString(logo.filename().string()))
+        EXPECT_EQ(shownTitle(sheet.logoButton().text()).toStdString(), logo.filename().string())
             << "a chosen file's name";
     }
 }
@@ -335,7 +333,7 @@ TEST(OutsideText, buttonsThatDrawTheirOwnTitleTakeNoShortcutFromIt)
             std::make_unique<SwitchToggle>(text),                      // a parameter of the project
         };
         for (const auto& button : buttons) {
-            EXPECT_EQ(button->text(), text) << button->metaObject()->className();
+            EXPECT_EQ(button->text().toStdString(), text.toStdString()) << button->metaObject()->className();
             EXPECT_TRUE(button->shortcut().isEmpty()) << button->metaObject()->className();
         }
     }
@@ -361,7 +359,7 @@ TEST(OutsideText, theModelMenuShowsAnAgentsNamesAsWritten)
         for (const QAction* action : menu->menu()->actions())
             titles << shownTitle(action->text());
         EXPECT_TRUE(titles.contains(text)) << titles.join(u'|').left(200).toStdString();
-        EXPECT_EQ(shownToolTip(menu->toolTip()), QString::fromStdString(menu->plan().help))
+        EXPECT_EQ(shownToolTip(menu->toolTip()).toStdString(), menu->plan().help)
             << "its help, which names the agent";
     }
 }
@@ -372,7 +370,7 @@ TEST(OutsideText, tooltipsOfTheWorkingBadgeAndAPermissionRowShowTheirTextAsWritt
         SCOPED_TRACE(text.left(40).toStdString());
         WorkingStatus status;
         status.present({"Working", "Thinking\u2026", "3", text.toStdString()});
-        EXPECT_EQ(shownToolTip(status.findChild<StepBadge*>()->toolTip()), text);
+        EXPECT_EQ(shownToolTip(status.findChild<StepBadge*>()->toolTip()).toStdString(), text.toStdString());
 
         PermissionRow row(QStringLiteral("folder"), QStringLiteral("Projects folder"));
         row.resize(400, 60);
@@ -382,7 +380,7 @@ TEST(OutsideText, tooltipsOfTheWorkingBadgeAndAPermissionRowShowTheirTextAsWritt
         for (const QLabel* label : row.findChildren<QLabel*>())
             if (!label->toolTip().isEmpty())
                 shown = shownToolTip(label->toolTip());
-        EXPECT_EQ(shown, text) << "the whole detail, however it is shortened";
+        EXPECT_EQ(shown.toStdString(), text.toStdString()) << "the whole detail, however it is shortened";
     }
 }
 
