@@ -2,6 +2,7 @@
 
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
 #include <QPainter>
@@ -20,7 +21,7 @@ QFont pickerDetailFont() { return brand::systemFont(11); }
 ModelPickerRow::ModelPickerRow(const QString& title, const QString& detail, bool chosen, QWidget* parent)
     : QAbstractButton(parent), detail_(detail), chosen_(chosen)
 {
-    setText(title);
+    setDrawnTitle(*this, title);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
