@@ -2,8 +2,8 @@
 // written wherever the views put it: a label or tooltip never reads it as
 // markup, a menu item or button never turns its "&" into a shortcut letter,
 // and a window title never drops its "[*]".
-#include "app/agents/ModelPickerRow.hpp"
-#include "app/onboarding/PermissionRow.hpp"
+#include "app/views/agentsetup/ModelPickerRow.hpp"
+#include "app/views/onboarding/PermissionRow.hpp"
 #include "app/views/MainWindow.hpp"
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
