@@ -10,6 +10,7 @@
 #include "app/views/window/ContentView.hpp"
 #include "app/views/window/Sheet.hpp"
 
+#include "testing/FakeWebPage.hpp"
 #include "testing/ModelRig.hpp"
 #include "testing/ProjectFixture.hpp"
 
@@ -74,7 +75,6 @@ class AccessibleNames : public ::testing::Test {
 protected:
     AccessibleNames()
     {
-        nameSymbolButtonsByToolTip();
         project.write("scenes/intro/scene.json",
                       R"({"id":"intro","duration":{"ms":2000},"layers":[)"
                       R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi"}},)"
@@ -98,9 +98,21 @@ protected:
         return sheet.content() ? *sheet.content()->window() : window;
     }
 
+    /// The stage runs its preview on a scripted page shown by a plain widget.
+    static ContentServices services(test::ModelRig& rig)
+    {
+        ContentServices services{rig.fileChooser, rig.desktop, {}};
+        services.previewPage = [] {
+            return std::pair<std::unique_ptr<WebPage>, QWidget*>(std::make_unique<test::FakeWebPage>(), new QWidget);
+        };
+        return services;
+    }
+
+    /// As the application does before it makes any window.
+    const bool symbolButtonsNamed = (nameSymbolButtonsByToolTip(), true);
     test::ProjectFixture project{{{"intro", 2000}, {"outro", 1500}}};
     test::ModelRig rig;
-    MainWindow window{rig.model(), ContentServices{rig.fileChooser, rig.desktop, {}}};
+    MainWindow window{rig.model(), services(rig)};
 };
 
 TEST_F(AccessibleNames, everyControlOfTheMainWindowHasOne)
@@ -195,13 +207,16 @@ TEST_F(KeyboardAlone, selectsALayerChangesItsTextUndoesAndOpensTheExport)
     };
     const auto titleText = [&] { return model().value(*model().textParam(std::string("title")), std::string("title")); };
     model().setSidebarTab(SidebarTab::design);
+    std::string visited;
     for (int tab = 0; tab < 200; ++tab) {
         const auto* row = qobject_cast<LayerRow*>(QApplication::focusWidget());
         if (row && row->layerId() == "title")
             break;
         typeInto(Qt::Key_Tab);
+        if (const QWidget* focused = QApplication::focusWidget(); focused && tab < 40)
+            visited += std::string(" ") + focused->metaObject()->className();
     }
-    ASSERT_NE(qobject_cast<LayerRow*>(QApplication::focusWidget()), nullptr) << "Tab reaches the layer rows";
+    ASSERT_NE(qobject_cast<LayerRow*>(QApplication::focusWidget()), nullptr) << "Tab reaches the layer rows:" << visited;
 
     typeInto(Qt::Key_Return);
     EXPECT_EQ(model().selectedLayerID(), "title");

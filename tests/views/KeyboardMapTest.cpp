@@ -264,8 +264,10 @@ TEST_F(KeysInTheWindow, aFocusedControlKeepsItsArrowsAndTheLayerStays)
         {"a spin box", number, Qt::Key_Up, [=] { return number->value(); }},
         {"a slider", slider, Qt::Key_Right, [=] { return slider->value(); }},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         window.layout()->addWidget(c.control);
+        c.control->show();
+    }
     model().select(std::string("title"));
     const std::string before = sceneFile();
     for (const Case& c : cases) {
@@ -283,6 +285,7 @@ TEST_F(KeysInTheWindow, spaceOnAFocusedButtonPressesItInsteadOfPlaying)
 {
     auto* button = new QPushButton(QStringLiteral("Send"));
     window.layout()->addWidget(button);
+    button->show();
     int pressed = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
     button->setFocus();
