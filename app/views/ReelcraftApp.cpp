@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/dialogs/FileDialogs.hpp"
 #include "app/views/kit/LightAppearance.hpp"
+#include "app/views/kit/ToolTipNamedButtons.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/settings/MotionSettings.hpp"
 #include "app/views/settings/SettingsView.hpp"
@@ -17,6 +18,7 @@ ReelcraftApp::ReelcraftApp(QApplication& application, Parts parts)
     : settings_(parts.settings), fileDialogs_(std::move(parts.fileDialogs)), model_(std::move(parts.model))
 {
     useLightAppearance(application);
+    nameSymbolButtonsByToolTip();
     mainWindow_ = std::make_unique<MainWindow>(*model_, std::move(parts.content));
     fileDialogs_->setWindow(mainWindow_.get());
     QObject::connect(mainWindow_.get(), &MainWindow::welcomeRequested, mainWindow_.get(), [this] { showWelcome(); });

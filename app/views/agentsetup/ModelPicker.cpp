@@ -67,6 +67,7 @@ ModelPicker::ModelPicker(AgentChoice& agents, std::string agentID, int listHeigh
     rows_->setSpacing(4);
     scroll_->setWidget(list_);
     scroll_->setWidgetResizable(true);
+    scroll_->setAccessibleName(QStringLiteral("Models"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

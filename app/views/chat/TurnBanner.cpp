@@ -140,6 +140,7 @@ QWidget* TurnBanner::buildDoneBanner()
     dismiss_->setIcon(symbols::icon(QStringLiteral("xmark"), semantic::secondaryText()));
     dismiss_->setIconSize(QSize(9, 9));
     dismiss_->setAutoRaise(true);
+    dismiss_->setAccessibleName(QStringLiteral("Dismiss"));
     dismiss_->setCursor(Qt::PointingHandCursor);
 
     auto* row = new QHBoxLayout(banner);

@@ -124,6 +124,7 @@ NewVideoSheet::NewVideoSheet(AppModel& model, std::shared_ptr<FileChooser> files
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
+    scroll->setAccessibleName(QStringLiteral("New video"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(form);

@@ -36,6 +36,8 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent)
            QStringLiteral("Permissions"));
     addTab(scrolling(new MotionSettings(model.settings())), symbols::icon(QStringLiteral("wind"), semantic::primaryText()),
            QStringLiteral("Motion"));
+    for (int tab = 0; tab < count(); ++tab)
+        widget(tab)->setAccessibleName(tabText(tab));
     resize(AgentSetupView::paneWidth + 20, 640);
 }
 
