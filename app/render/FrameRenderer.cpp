@@ -73,6 +73,21 @@ WebPage::Arguments timeArgument(double t)
     return {{QStringLiteral("t"), std::isfinite(t) ? t : 0.0}};
 }
 
+/// What a seekAndCompare answer says: the labels of the holds still pending,
+/// and whether the frame may differ from the last capture (anything but a
+/// plain false means it may).
+struct SeekAnswer {
+    std::vector<std::string> pending;
+    bool changed = true;
+};
+
+SeekAnswer seekAnswer(const QJsonValue& result)
+{
+    const QJsonObject answer = result.toObject();
+    const QJsonValue changed = answer.value(QStringLiteral("changed"));
+    return {pendingHolds(answer.value(QStringLiteral("pending"))), !(changed.isBool() && !changed.toBool())};
+}
+
 } // namespace
 
 FrameRenderer::FrameRenderer(int width, int height, double scale, PageFactory pages, SceneBuild build)
@@ -164,6 +179,7 @@ QCoro::Task<void> FrameRenderer::openPlayer()
 
 void FrameRenderer::pageFailed(std::exception_ptr error)
 {
+    lastCapture_.reset();
     auto waiters = std::exchange(readyWaiters_, {});
     for (auto& waiter : waiters)
         waiter.fail(error);
@@ -214,6 +230,7 @@ QCoro::Task<void> FrameRenderer::load(Project project, std::string sceneId, bool
             throw RenderError::buildFailed(joined(errors, "\n"));
     }
     const WebPage::Arguments arguments = sceneArguments(scene);
+    lastCapture_.reset();
     co_await page_->runScript(PlayerScripts::loadScene, arguments);
     alive.check();
     throwIfRuntimeError();
@@ -226,6 +243,7 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
     co_await prepare(project);
     runtimeErrors_.clear();
     const WebPage::Arguments arguments = videoArguments(project, video);
+    lastCapture_.reset();
     co_await page_->runScript(PlayerScripts::loadVideo, arguments);
     alive.check();
     throwIfRuntimeError();
@@ -241,22 +259,41 @@ QCoro::Task<QImage> FrameRenderer::capture(double t, WebPage::ImageFormat format
     co_return co_await image;
 }
 
+QCoro::Task<bool> FrameRenderer::seekForCapture(double t)
+{
+    const TaskGuard alive = alive_;
+    runtimeErrors_.clear();
+    const QJsonValue result =
+        co_await page_->runScript(repeatStillFrames ? PlayerScripts::seekAndCompare : PlayerScripts::seekAndWait,
+                                  timeArgument(t));
+    alive.check();
+    throwIfRuntimeError();
+    const SeekAnswer answer = repeatStillFrames ? seekAnswer(result) : SeekAnswer{pendingHolds(result), true};
+    if (!answer.pending.empty())
+        throw RenderError::runtime(RenderError::delayRenderTimeout + joined(answer.pending, ", "));
+    co_return answer.changed;
+}
+
 QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
 {
     if (!scene_ || !page_)
         throw RenderError::sceneNotFound(RenderError::noneLoaded);
     const TaskGuard alive = alive_;
-    runtimeErrors_.clear();
-    const QJsonValue result = co_await page_->runScript(PlayerScripts::seekAndWait, timeArgument(t));
-    alive.check();
-    throwIfRuntimeError();
-    const std::vector<std::string> holds = pendingHolds(result);
-    if (!holds.empty())
-        throw RenderError::runtime(RenderError::delayRenderTimeout + joined(holds, ", "));
     const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
+    // Whatever happens from here on, the page's last capture is the one below
+    // or, when the frame is unchanged, the one kept.
+    std::optional<Capture> last = std::exchange(lastCapture_, std::nullopt);
+    const bool changed = co_await seekForCapture(t);
+    if (!changed && last && last->pixels == pixels && last->format == format && !last->image.hasFailed()) {
+        lastCapture_ = last;
+        co_return last->image;
+    }
     const Completion<QImage> decoding = co_await page_->snap(pixels, format);
+    alive.check();
     Completion<QImage> image;
     requireImage(decoding, image);
+    if (repeatStillFrames)
+        lastCapture_ = Capture{pixels, format, image};
     co_return image;
 }
 
