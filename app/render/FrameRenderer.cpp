@@ -55,8 +55,9 @@ WebPage::Arguments videoArguments(const Project& project, const ResolvedVideo& v
     return {{QStringLiteral("entries"), entries}, {QStringLiteral("payload"), QString::fromStdString(payload)}};
 }
 
-/// Hands `decoded` on to `image`, or fails it when the browser gave no image.
-QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> image)
+/// Hands `decoded` on to `image`, or fails it (and sets `failed`) when the
+/// browser gave no image.
+QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> image, std::shared_ptr<bool> failed)
 {
     try {
         const QImage frame = co_await decoded;
@@ -64,6 +65,7 @@ QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> im
             throw RenderError::snapshotFailed();
         image.resolve(frame);
     } catch (...) {
+        *failed = true;
         image.fail(std::current_exception());
     }
 }
@@ -284,16 +286,17 @@ QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageForm
     // or, when the frame is unchanged, the one kept.
     std::optional<Capture> last = std::exchange(lastCapture_, std::nullopt);
     const bool changed = co_await seekForCapture(t);
-    if (!changed && last && last->pixels == pixels && last->format == format && !last->image.hasFailed()) {
+    if (!changed && last && last->pixels == pixels && last->format == format && !*last->failed) {
         lastCapture_ = last;
         co_return last->image;
     }
     const Completion<QImage> decoding = co_await page_->snap(pixels, format);
     alive.check();
     Completion<QImage> image;
-    requireImage(decoding, image);
+    auto failed = std::make_shared<bool>(false);
+    requireImage(decoding, image, failed);
     if (repeatStillFrames)
-        lastCapture_ = Capture{pixels, format, image};
+        lastCapture_ = Capture{pixels, format, image, failed};
     co_return image;
 }
 

@@ -79,11 +79,12 @@ public:
 private:
     enum class PlayerState { idle, loading, ready };
 
-    /// A capture that a later one may repeat.
+    /// A capture that a later one may repeat, unless the browser gave no image.
     struct Capture {
         QSize pixels;
         WebPage::ImageFormat format;
         Completion<QImage> image;
+        std::shared_ptr<bool> failed;
     };
 
     /// Seeks to `t` and waits for the page's holds; tells whether the frame

@@ -32,7 +32,6 @@ public:
     Completion() : state_(std::make_shared<State>()) {}
 
     bool isDone() const { return state_->value.has_value() || state_->error != nullptr; }
-    bool hasFailed() const { return state_->error != nullptr; }
 
     void resolve(T value) const
     {

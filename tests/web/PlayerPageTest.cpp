@@ -120,7 +120,7 @@ export const Looping = defineLayer({
       const step = () => {
         turn += 1;
         box.current.style.width = `${10 + (turn % 50)}px`;
-        handle = by === "frame" ? requestAnimationFrame(step) : 0;
+        if (by === "frame") handle = requestAnimationFrame(step);
       };
       if (by === "frame") handle = requestAnimationFrame(step);
       else handle = setInterval(step, 5);
@@ -452,7 +452,7 @@ TEST_F(PlayerPageTest, framesThatCannotDifferFromTheLastCaptureAreToldApart)
         {"a requestAnimationFrame loop", layer("r", "Looping"), "ccccccc"},
         {"a timer loop", layer("r", "Looping", {{"props", QJsonObject{{"by", "timer"}}}}), "ccccccc"},
         {"a video element", layer("v", "Film"), "ccccccc"},
-        {"a still image", layer("i", "Image", {{"props", stillImage}}), "c????ss"},
+        {"a still image", layer("i", "Image", {{"props", stillImage}}), "c????sc"},
         {"an animated image", layer("i", "Image", {{"props", movingImage}}), "ccccccc"},
     };
     for (const Case& c : cases) {

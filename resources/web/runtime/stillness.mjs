@@ -69,11 +69,16 @@ function animationsNow() {
   return { running, text: JSON.stringify(states) };
 }
 
+// The images on the page, and whatever style sheets have loaded (background
+// images and the like; which of them are on screen is not known).
 function imageAddresses() {
   const addresses = [...document.images].map((image) => image.currentSrc || image.src);
-  for (const image of document.querySelectorAll("image")) addresses.push(image.href?.baseVal ?? "");
+  for (const image of document.querySelectorAll("image")) {
+    const href = image.href?.baseVal;
+    if (href) addresses.push(new URL(href, document.baseURI).href);
+  }
   for (const entry of performance.getEntriesByType("resource")) {
-    if (entry.initiatorType === "css" || entry.initiatorType === "img") addresses.push(entry.name);
+    if (entry.initiatorType === "css") addresses.push(entry.name);
   }
   return addresses;
 }
