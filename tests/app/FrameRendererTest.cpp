@@ -278,7 +278,7 @@ TEST_F(FrameRendererTest, aFrameThePageCallsUnchangedRepeatsTheLastCaptureOfTheS
         EXPECT_EQ(page->captures.size() - screenshots, step.screenshot ? 1u : 0u);
         EXPECT_EQ(page->calls.back().script, PlayerScripts::seekAndCompare) << "the page is always sought";
         if (step.screenshot)
-            EXPECT_EQ(frame.pixelColor(0, 0), page->fill);
+            EXPECT_EQ(frame.pixel(0, 0), page->fill.rgba());
         else
             EXPECT_EQ(frame, previous);
         previous = frame;

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <set>
 
 namespace zoetra {
 namespace {
@@ -22,25 +22,36 @@ namespace {
 using namespace std::chrono_literals;
 using test::writeFile;
 
-/// A headless Chromium page that counts the screenshots taken of it.
+/// A headless Chromium page that notes the time of every frame it gives a
+/// screenshot of (the time it was last sought to).
 class CountingPage : public ChromiumPage {
 public:
-    CountingPage(Options options, int* screenshots) : ChromiumPage(std::move(options)), screenshots_(screenshots) {}
+    CountingPage(Options options, std::set<double>* shot) : ChromiumPage(std::move(options)), shot_(shot) {}
+
+    QCoro::Task<QJsonValue> runScript(QString body, Arguments arguments) override
+    {
+        for (const auto& [name, value] : arguments)
+            if (name == QStringLiteral("t"))
+                sought_ = value.toDouble();
+        return ChromiumPage::runScript(std::move(body), std::move(arguments));
+    }
 
     QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format) override
     {
-        ++*screenshots_;
+        shot_->insert(sought_);
         return ChromiumPage::snap(pixels, format);
     }
 
 private:
-    int* screenshots_;
+    std::set<double>* shot_;
+    double sought_ = -1;
 };
 
-/// One export's frames and how many screenshots it took.
+/// One export's frames, and the times of the frames it took screenshots of.
 struct Export {
     std::vector<QString> frames;
-    int screenshots = 0;
+    std::set<double> shot;
+    int screenshots() const { return static_cast<int>(shot.size()); }
 };
 
 Export exportMovie(const std::filesystem::path& root, bool repeatStillFrames, const std::filesystem::path& movie)
@@ -54,7 +65,7 @@ Export exportMovie(const std::filesystem::path& root, bool repeatStillFrames, co
         page.viewport = viewport;
         page.scale = scale;
         page.capture = true;
-        return std::make_unique<CountingPage>(page, &result.screenshots);
+        return std::make_unique<CountingPage>(page, &result.shot);
     };
     VideoExporter exporter(options);
     const Project project = Project::load(root);
@@ -227,42 +238,56 @@ export const Loop = defineLayer({
     }
 }
 
-struct Case {
-    const char* what;
-    void (*write)(const std::filesystem::path&);
-};
-
-TEST(StillFrameExport, repeatedStillFramesDecodeToTheFramesThatCapturingEveryFrameGives)
+/// The frames that `repeated` took from an earlier screenshot and that differ
+/// from the same frames of `captured`, by index. Frames with screenshots of
+/// their own are left out: the browser draws a few frames (the edge of a push
+/// transition at a fractional offset) differently from one export to the next,
+/// with or without repeats.
+std::vector<std::size_t> differingRepeats(const Export& captured, const Export& repeated, double fps)
 {
-    const Case cases[] = {
-        {"the sample", [](const std::filesystem::path& root) { ProjectInstaller::createSample(root); }},
-        {"every layer and motion", writeEveryMotionProject},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        test::TemporaryFolder folder;
-        c.write(folder.path() / "project");
-        const Export captured = exportMovie(folder.path() / "project", false, folder.path() / "captured.mp4");
-        const Export repeated = exportMovie(folder.path() / "project", true, folder.path() / "repeated.mp4");
-        ASSERT_FALSE(captured.frames.empty());
-        EXPECT_EQ(captured.screenshots, static_cast<int>(captured.frames.size()));
-        EXPECT_EQ(repeated.frames, captured.frames);
-        std::cout << c.what << ": " << repeated.screenshots << " screenshots for " << repeated.frames.size()
-                  << " frames\n";
-    }
+    std::vector<std::size_t> differing;
+    for (std::size_t i = 0; i < repeated.frames.size(); ++i)
+        if (!repeated.shot.contains(static_cast<double>(i) / fps) &&
+            (i >= captured.frames.size() || captured.frames[i] != repeated.frames[i]))
+            differing.push_back(i);
+    return differing;
 }
 
-TEST(StillFrameExport, skipsTheScreenshotsOfStillFramesButNeverOfScenesThatMoveByTheirOwnClock)
+/// Exports the project that `write` makes at `fps` twice, with and without
+/// repeats; returns how many frames were repeated.
+std::size_t expectTheSameFramesEitherWay(void (*write)(const std::filesystem::path&), double fps)
 {
     test::TemporaryFolder folder;
-    writeEveryMotionProject(folder.path() / "every");
-    const Export every = exportMovie(folder.path() / "every", true, folder.path() / "every.mp4");
-    EXPECT_LT(every.screenshots, static_cast<int>(every.frames.size()) * 3 / 4);
+    write(folder.path() / "project");
+    const Export captured = exportMovie(folder.path() / "project", false, folder.path() / "captured.mp4");
+    const Export repeated = exportMovie(folder.path() / "project", true, folder.path() / "repeated.mp4");
+    EXPECT_FALSE(captured.frames.empty());
+    EXPECT_EQ(repeated.frames.size(), captured.frames.size());
+    EXPECT_EQ(captured.screenshots(), static_cast<int>(captured.frames.size()));
+    EXPECT_EQ(differingRepeats(captured, repeated, fps), std::vector<std::size_t>{});
+    return repeated.frames.size() - static_cast<std::size_t>(repeated.screenshots());
+}
 
+TEST(StillFrameExport, theSampleDecodesToTheSameFramesWithRepeatsAsWithoutThem)
+{
+    // Its whole-video progress bar moves on every frame: nothing is repeated.
+    EXPECT_EQ(expectTheSameFramesEitherWay([](const std::filesystem::path& root) { ProjectInstaller::createSample(root); },
+                                           30),
+              0u);
+}
+
+TEST(StillFrameExport, everyLayerAndMotionDecodesToTheSameFramesWithRepeatsAsWithoutThem)
+{
+    EXPECT_GE(expectTheSameFramesEitherWay(writeEveryMotionProject, 20), 30u);
+}
+
+TEST(StillFrameExport, scenesThatMoveByTheirOwnClockHaveEveryFrameCaptured)
+{
+    test::TemporaryFolder folder;
     writeLoopingProject(folder.path() / "loops");
     const Export loops = exportMovie(folder.path() / "loops", true, folder.path() / "loops.mp4");
     EXPECT_EQ(loops.frames.size(), 40u);
-    EXPECT_EQ(loops.screenshots, 40);
+    EXPECT_EQ(loops.screenshots(), 40);
 }
 
 } // namespace
