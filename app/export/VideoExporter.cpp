@@ -32,6 +32,7 @@ struct ExportRun {
     FrameRenderer::PageFactory pages;
     FrameRenderer::SceneBuild build;
     int pageCount = 0;
+    bool repeatStillFrames = true;
 };
 
 namespace {
@@ -152,10 +153,12 @@ std::shared_ptr<FrameRenderers> makeRenderers(const ExportRun& run, const MovieP
     const int pageCount = run.pageCount > 0 ? run.pageCount : VideoExporter::defaultPageCount(QThread::idealThreadCount());
     const Timeline& timeline = run.project.timeline;
     auto renderers = std::make_shared<FrameRenderers>();
-    for (int i = 0; i < std::min<long long>(pageCount, plan.frames.count); ++i)
+    for (int i = 0; i < std::min<long long>(pageCount, plan.frames.count); ++i) {
         renderers->push_back(std::make_unique<FrameRenderer>(static_cast<int>(timeline.width),
                                                              static_cast<int>(timeline.height), plan.scale, pages,
                                                              run.build));
+        renderers->back()->repeatStillFrames = run.repeatStillFrames;
+    }
     return renderers;
 }
 
@@ -282,7 +285,8 @@ void VideoExporter::start(const Project& project, const ResolvedVideo& video, co
     const TaskGuard guard = slot_.start();
     setState(State::rendering(0));
     runExport(std::make_shared<const ExportRun>(
-                  ExportRun{project, video, settings, destination, options_.pages, options_.build, options_.pageCount}),
+                  ExportRun{project, video, settings, destination, options_.pages, options_.build, options_.pageCount,
+                            options_.repeatStillFrames}),
               guard);
 }
 

@@ -55,8 +55,9 @@ WebPage::Arguments videoArguments(const Project& project, const ResolvedVideo& v
     return {{QStringLiteral("entries"), entries}, {QStringLiteral("payload"), QString::fromStdString(payload)}};
 }
 
-/// Hands `decoded` on to `image`, or fails it when the browser gave no image.
-QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> image)
+/// Hands `decoded` on to `image`, or fails it (and sets `failed`) when the
+/// browser gave no image.
+QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> image, std::shared_ptr<bool> failed)
 {
     try {
         const QImage frame = co_await decoded;
@@ -64,6 +65,7 @@ QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> im
             throw RenderError::snapshotFailed();
         image.resolve(frame);
     } catch (...) {
+        *failed = true;
         image.fail(std::current_exception());
     }
 }
@@ -71,6 +73,21 @@ QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> im
 WebPage::Arguments timeArgument(double t)
 {
     return {{QStringLiteral("t"), std::isfinite(t) ? t : 0.0}};
+}
+
+/// What a seekAndCompare answer says: the labels of the holds still pending,
+/// and whether the frame may differ from the last capture (anything but a
+/// plain false means it may).
+struct SeekAnswer {
+    std::vector<std::string> pending;
+    bool changed = true;
+};
+
+SeekAnswer seekAnswer(const QJsonValue& result)
+{
+    const QJsonObject answer = result.toObject();
+    const QJsonValue changed = answer.value(QStringLiteral("changed"));
+    return {pendingHolds(answer.value(QStringLiteral("pending"))), !(changed.isBool() && !changed.toBool())};
 }
 
 } // namespace
@@ -164,6 +181,7 @@ QCoro::Task<void> FrameRenderer::openPlayer()
 
 void FrameRenderer::pageFailed(std::exception_ptr error)
 {
+    lastCapture_.reset();
     auto waiters = std::exchange(readyWaiters_, {});
     for (auto& waiter : waiters)
         waiter.fail(error);
@@ -214,6 +232,7 @@ QCoro::Task<void> FrameRenderer::load(Project project, std::string sceneId, bool
             throw RenderError::buildFailed(joined(errors, "\n"));
     }
     const WebPage::Arguments arguments = sceneArguments(scene);
+    lastCapture_.reset();
     co_await page_->runScript(PlayerScripts::loadScene, arguments);
     alive.check();
     throwIfRuntimeError();
@@ -226,6 +245,7 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
     co_await prepare(project);
     runtimeErrors_.clear();
     const WebPage::Arguments arguments = videoArguments(project, video);
+    lastCapture_.reset();
     co_await page_->runScript(PlayerScripts::loadVideo, arguments);
     alive.check();
     throwIfRuntimeError();
@@ -241,22 +261,42 @@ QCoro::Task<QImage> FrameRenderer::capture(double t, WebPage::ImageFormat format
     co_return co_await image;
 }
 
+QCoro::Task<bool> FrameRenderer::seekForCapture(double t)
+{
+    const TaskGuard alive = alive_;
+    runtimeErrors_.clear();
+    const QJsonValue result =
+        co_await page_->runScript(repeatStillFrames ? PlayerScripts::seekAndCompare : PlayerScripts::seekAndWait,
+                                  timeArgument(t));
+    alive.check();
+    throwIfRuntimeError();
+    const SeekAnswer answer = repeatStillFrames ? seekAnswer(result) : SeekAnswer{pendingHolds(result), true};
+    if (!answer.pending.empty())
+        throw RenderError::runtime(RenderError::delayRenderTimeout + joined(answer.pending, ", "));
+    co_return answer.changed;
+}
+
 QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
 {
     if (!scene_ || !page_)
         throw RenderError::sceneNotFound(RenderError::noneLoaded);
     const TaskGuard alive = alive_;
-    runtimeErrors_.clear();
-    const QJsonValue result = co_await page_->runScript(PlayerScripts::seekAndWait, timeArgument(t));
-    alive.check();
-    throwIfRuntimeError();
-    const std::vector<std::string> holds = pendingHolds(result);
-    if (!holds.empty())
-        throw RenderError::runtime(RenderError::delayRenderTimeout + joined(holds, ", "));
     const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
+    // Whatever happens from here on, the page's last capture is the one below
+    // or, when the frame is unchanged, the one kept.
+    std::optional<Capture> last = std::exchange(lastCapture_, std::nullopt);
+    const bool changed = co_await seekForCapture(t);
+    if (!changed && last && last->pixels == pixels && last->format == format && !*last->failed) {
+        lastCapture_ = last;
+        co_return last->image;
+    }
     const Completion<QImage> decoding = co_await page_->snap(pixels, format);
+    alive.check();
     Completion<QImage> image;
-    requireImage(decoding, image);
+    auto failed = std::make_shared<bool>(false);
+    requireImage(decoding, image, failed);
+    if (repeatStillFrames)
+        lastCapture_ = Capture{pixels, format, image, failed};
     co_return image;
 }
 

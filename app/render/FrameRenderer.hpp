@@ -25,6 +25,10 @@ namespace zoetra {
 /// and captured at `scale`. Create once per video size; then any number of
 /// loads, each followed by any number of captures, one operation at a time.
 ///
+/// A capture whose page says that nothing it shows can differ from the
+/// renderer's last capture (same format and size, same load) is that capture
+/// again, without a screenshot, unless `repeatStillFrames` is off.
+///
 /// The page is requested on the first `prepare` and kept for the renderer's
 /// life. Waiting for the page's "ready" is limited to `readyTimeout`; a page that
 /// cannot be opened or whose browser stops fails every waiter at once, and the
@@ -69,9 +73,23 @@ public:
     static QCoro::Task<std::vector<std::string>> buildScene(Project project, std::string sceneId);
 
     std::chrono::milliseconds readyTimeout = std::chrono::seconds(60);
+    /// Whether captures of frames the page calls unchanged repeat the last capture.
+    bool repeatStillFrames = true;
 
 private:
     enum class PlayerState { idle, loading, ready };
+
+    /// A capture that a later one may repeat, unless the browser gave no image.
+    struct Capture {
+        QSize pixels;
+        WebPage::ImageFormat format;
+        Completion<QImage> image;
+        std::shared_ptr<bool> failed;
+    };
+
+    /// Seeks to `t` and waits for the page's holds; tells whether the frame
+    /// may differ from the last capture (always, without repeats).
+    QCoro::Task<bool> seekForCapture(double t);
 
     QCoro::Task<void> openPlayer();
     void pageMessage(const QJsonValue& body);
@@ -87,6 +105,8 @@ private:
     QSize size_;
     double scale_;
     std::optional<ResolvedScene> scene_;
+    /// The last capture since the last load, while the page has shown its frame since.
+    std::optional<Capture> lastCapture_;
     /// The page's navigation to the player; cancelled when the page is dropped.
     TaskSlot opening_;
     /// Started once: its guard, copied into every operation, tells whether the

@@ -65,7 +65,7 @@ private:
             if (call.script == PlayerScripts::loadScene) {
                 const QString module = call.argument("module").toString();
                 record->loads.push_back(module.section('/', 2).section(".mjs", 0, 0).toStdString());
-            } else if (call.script == PlayerScripts::seekAndWait) {
+            } else if (call.script == PlayerScripts::seekAndWait || call.script == PlayerScripts::seekAndCompare) {
                 const double t = call.argument("t").toDouble();
                 record->captures.push_back(t);
                 for (const double failing : record->failAt)
