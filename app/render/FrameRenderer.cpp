@@ -55,16 +55,16 @@ WebPage::Arguments videoArguments(const Project& project, const ResolvedVideo& v
     return {{QStringLiteral("entries"), entries}, {QStringLiteral("payload"), QString::fromStdString(payload)}};
 }
 
-/// Hands `decoded` on to `image`, or fails it when the browser gave no image.
-QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> image)
+/// Hands `decoded` on to `frame`, or fails it when the browser gave no image.
+QCoro::Task<void> requireImage(Completion<CapturedFrame> decoded, Completion<CapturedFrame> frame)
 {
     try {
-        const QImage frame = co_await decoded;
-        if (frame.isNull())
+        const CapturedFrame captured = co_await decoded;
+        if (captured.isNull())
             throw RenderError::snapshotFailed();
-        image.resolve(frame);
+        frame.resolve(captured);
     } catch (...) {
-        image.fail(std::current_exception());
+        frame.fail(std::current_exception());
     }
 }
 
@@ -82,14 +82,15 @@ FrameRenderer::FrameRenderer(int width, int height, double scale, PageFactory pa
 {
 }
 
-FrameRenderer::PageFactory FrameRenderer::chromiumPages(std::shared_ptr<ImageRecycler> recycler)
+FrameRenderer::PageFactory FrameRenderer::chromiumPages(std::shared_ptr<ImageRecycler> recycler, bool jpegPlanes)
 {
-    return [recycler](QSize viewport, double scale) -> std::unique_ptr<WebPage> {
+    return [recycler, jpegPlanes](QSize viewport, double scale) -> std::unique_ptr<WebPage> {
         ChromiumPage::Options options;
         options.viewport = viewport;
         options.scale = scale;
         options.capture = true;
         options.recycler = recycler;
+        options.jpegPlanes = jpegPlanes;
         return std::make_unique<ChromiumPage>(options);
     };
 }
@@ -237,11 +238,25 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
 
 QCoro::Task<QImage> FrameRenderer::capture(double t, WebPage::ImageFormat format)
 {
-    const Completion<QImage> image = co_await snap(t, format);
-    co_return co_await image;
+    const TaskGuard alive = alive_;
+    const QSize pixels = co_await seek(t);
+    const QImage image = co_await page_->capture(pixels, format);
+    alive.check();
+    if (image.isNull())
+        throw RenderError::snapshotFailed();
+    co_return image;
 }
 
-QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
+QCoro::Task<Completion<CapturedFrame>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
+{
+    const QSize pixels = co_await seek(t);
+    const Completion<CapturedFrame> decoding = co_await page_->snap(pixels, format);
+    Completion<CapturedFrame> frame;
+    requireImage(decoding, frame);
+    co_return frame;
+}
+
+QCoro::Task<QSize> FrameRenderer::seek(double t)
 {
     if (!scene_ || !page_)
         throw RenderError::sceneNotFound(RenderError::noneLoaded);
@@ -253,11 +268,7 @@ QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageForm
     const std::vector<std::string> holds = pendingHolds(result);
     if (!holds.empty())
         throw RenderError::runtime(RenderError::delayRenderTimeout + joined(holds, ", "));
-    const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
-    const Completion<QImage> decoding = co_await page_->snap(pixels, format);
-    Completion<QImage> image;
-    requireImage(decoding, image);
-    co_return image;
+    co_return pixelSize(scene_->width, scene_->height, scale_);
 }
 
 } // namespace zoetra
