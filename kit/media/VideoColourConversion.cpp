@@ -73,11 +73,11 @@ void convertChroma(const JpegSamples& samples, const Coefficients& c, std::uint8
     const int height = samples.height / 2;
     constexpr int half = 1 << (fractionBits - 1);
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* blue = samples.blueDifference + y * samples.stride;
-        const std::uint8_t* red = samples.redDifference + y * samples.stride;
-        std::uint8_t* blueOut = planes[1] + static_cast<std::ptrdiff_t>(y) * strides[1];
-        std::uint8_t* redOut = planes[2] + static_cast<std::ptrdiff_t>(y) * strides[2];
-        int* correction = corrections.data() + static_cast<std::ptrdiff_t>(y) * width;
+        const std::uint8_t* __restrict blue = samples.blueDifference + y * samples.stride;
+        const std::uint8_t* __restrict red = samples.redDifference + y * samples.stride;
+        std::uint8_t* __restrict blueOut = planes[1] + static_cast<std::ptrdiff_t>(y) * strides[1];
+        std::uint8_t* __restrict redOut = planes[2] + static_cast<std::ptrdiff_t>(y) * strides[2];
+        int* __restrict correction = corrections.data() + static_cast<std::ptrdiff_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             const int u = blue[x] - 128;
             const int v = red[x] - 128;
@@ -90,21 +90,24 @@ void convertChroma(const JpegSamples& samples, const Coefficients& c, std::uint8
 
 /// One luma row: the JPEG's luma scaled, plus the block corrections of the
 /// row `near` (weight 3/4) and the row `far` (1/4) interpolated across.
-void convertLumaRow(const std::uint8_t* luma, std::uint8_t* out, const int* near, const int* far, int width,
-                    const Coefficients& c, std::vector<int>& blended)
+/// `blended` has room for a block more on either side.
+void convertLumaRow(const std::uint8_t* __restrict luma, std::uint8_t* __restrict out, const int* __restrict near,
+                    const int* __restrict far, int width, const Coefficients& c, std::vector<int>& blended)
 {
     const int blocks = width / 2;
+    int* __restrict row = blended.data() + 1;
     for (int x = 0; x < blocks; ++x)
-        blended[x] = 3 * near[x] + far[x];
+        row[x] = 3 * near[x] + far[x];
+    row[-1] = row[0];
+    row[blocks] = row[blocks - 1];
     // Sixteenths of a correction in fixed point, plus 16 and the rounding.
     constexpr int shift = fractionBits + 4;
     constexpr int offset = (16 << shift) + (1 << (shift - 1));
+    const int scale = 16 * c.luma;
     for (int x = 0; x < blocks; ++x) {
-        const int left = blended[std::max(x - 1, 0)];
-        const int right = blended[std::min(x + 1, blocks - 1)];
-        const int centre = 3 * blended[x];
-        out[2 * x] = toByte((16 * c.luma * luma[2 * x] + centre + left + offset) >> shift);
-        out[2 * x + 1] = toByte((16 * c.luma * luma[2 * x + 1] + centre + right + offset) >> shift);
+        const int centre = 3 * row[x];
+        out[2 * x] = toByte((scale * luma[2 * x] + centre + row[x - 1] + offset) >> shift);
+        out[2 * x + 1] = toByte((scale * luma[2 * x + 1] + centre + row[x + 1] + offset) >> shift);
     }
 }
 
@@ -116,7 +119,7 @@ void convertJpegToVideoYuv(const JpegSamples& samples, std::uint8_t* const plane
     const int blocksWide = samples.width / 2;
     const int blocksHigh = samples.height / 2;
     std::vector<int> corrections(static_cast<std::size_t>(blocksWide) * static_cast<std::size_t>(blocksHigh));
-    std::vector<int> blended(static_cast<std::size_t>(blocksWide));
+    std::vector<int> blended(static_cast<std::size_t>(blocksWide) + 2);
     convertChroma(samples, c, planes, strides, corrections);
     for (int y = 0; y < samples.height; ++y) {
         const int block = y / 2;
