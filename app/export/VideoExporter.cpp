@@ -145,11 +145,14 @@ QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks)
 
 /// The pages in parallel, as many as the options ask for (by the number of
 /// cores otherwise), never more than frames; none has started its browser yet.
-/// Headless Chromium pages decode their frames into images from `recycler`.
+/// Headless Chromium pages decode their frames into images from `recycler`,
+/// JPEG frames into their samples where the movie is made from those.
 std::shared_ptr<FrameRenderers> makeRenderers(const ExportRun& run, const MoviePlan& plan,
                                               std::shared_ptr<ImageRecycler> recycler)
 {
-    const FrameRenderer::PageFactory pages = run.pages ? run.pages : FrameRenderer::chromiumPages(std::move(recycler));
+    const bool jpegSamples = MovieWriter::takesJpegSamples(movieCodec(run.settings.format));
+    const FrameRenderer::PageFactory pages =
+        run.pages ? run.pages : FrameRenderer::chromiumPages(std::move(recycler), jpegSamples);
     const int pageCount = run.pageCount > 0 ? run.pageCount : VideoExporter::defaultPageCount(QThread::idealThreadCount());
     const Timeline& timeline = run.project.timeline;
     auto renderers = std::make_shared<FrameRenderers>();

@@ -55,18 +55,19 @@ WebPage::Arguments videoArguments(const Project& project, const ResolvedVideo& v
     return {{QStringLiteral("entries"), entries}, {QStringLiteral("payload"), QString::fromStdString(payload)}};
 }
 
-/// Hands `decoded` on to `image`, or fails it (and sets `failed`) when the
+/// Hands `decoded` on to `frame`, or fails it (and sets `failed`) when the
 /// browser gave no image.
-QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> image, std::shared_ptr<bool> failed)
+QCoro::Task<void> requireImage(Completion<CapturedFrame> decoded, Completion<CapturedFrame> frame,
+                               std::shared_ptr<bool> failed)
 {
     try {
-        const QImage frame = co_await decoded;
-        if (frame.isNull())
+        const CapturedFrame captured = co_await decoded;
+        if (captured.isNull())
             throw RenderError::snapshotFailed();
-        image.resolve(frame);
+        frame.resolve(captured);
     } catch (...) {
         *failed = true;
-        image.fail(std::current_exception());
+        frame.fail(std::current_exception());
     }
 }
 
@@ -99,14 +100,15 @@ FrameRenderer::FrameRenderer(int width, int height, double scale, PageFactory pa
 {
 }
 
-FrameRenderer::PageFactory FrameRenderer::chromiumPages(std::shared_ptr<ImageRecycler> recycler)
+FrameRenderer::PageFactory FrameRenderer::chromiumPages(std::shared_ptr<ImageRecycler> recycler, bool jpegPlanes)
 {
-    return [recycler](QSize viewport, double scale) -> std::unique_ptr<WebPage> {
+    return [recycler, jpegPlanes](QSize viewport, double scale) -> std::unique_ptr<WebPage> {
         ChromiumPage::Options options;
         options.viewport = viewport;
         options.scale = scale;
         options.capture = true;
         options.recycler = recycler;
+        options.jpegPlanes = jpegPlanes;
         return std::make_unique<ChromiumPage>(options);
     };
 }
@@ -257,8 +259,12 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
 
 QCoro::Task<QImage> FrameRenderer::capture(double t, WebPage::ImageFormat format)
 {
-    const Completion<QImage> image = co_await snap(t, format);
-    co_return co_await image;
+    const Completion<CapturedFrame> frame = co_await snap(t, format);
+    const CapturedFrame captured = co_await frame;
+    // Only the exporter's pages keep a JPEG's samples in place of its picture.
+    if (captured.image.isNull())
+        throw RenderError::snapshotFailed();
+    co_return captured.image;
 }
 
 QCoro::Task<bool> FrameRenderer::seekForCapture(double t)
@@ -276,7 +282,7 @@ QCoro::Task<bool> FrameRenderer::seekForCapture(double t)
     co_return answer.changed;
 }
 
-QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
+QCoro::Task<Completion<CapturedFrame>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
 {
     if (!scene_ || !page_)
         throw RenderError::sceneNotFound(RenderError::noneLoaded);
@@ -288,16 +294,16 @@ QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageForm
     const bool changed = co_await seekForCapture(t);
     if (!changed && last && last->pixels == pixels && last->format == format && !*last->failed) {
         lastCapture_ = last;
-        co_return last->image;
+        co_return last->frame;
     }
-    const Completion<QImage> decoding = co_await page_->snap(pixels, format);
+    const Completion<CapturedFrame> decoding = co_await page_->snap(pixels, format);
     alive.check();
-    Completion<QImage> image;
+    Completion<CapturedFrame> frame;
     auto failed = std::make_shared<bool>(false);
-    requireImage(decoding, image, failed);
+    requireImage(decoding, frame, failed);
     if (repeatStillFrames)
-        lastCapture_ = Capture{pixels, format, image, failed};
-    co_return image;
+        lastCapture_ = Capture{pixels, format, frame, failed};
+    co_return frame;
 }
 
 } // namespace zoetra

@@ -46,8 +46,10 @@ public:
 
     /// Without a page factory or build function, headless Chromium and `buildScene` are used.
     FrameRenderer(int width, int height, double scale, PageFactory pages = {}, SceneBuild build = {});
-    /// Headless Chromium pages whose frames are decoded into images from `recycler`.
-    static PageFactory chromiumPages(std::shared_ptr<ImageRecycler> recycler);
+    /// Headless Chromium pages whose frames are decoded into images from
+    /// `recycler`; with `jpegPlanes`, JPEG snaps come as the files' samples
+    /// where they allow (`ChromiumPage::Options::jpegPlanes`).
+    static PageFactory chromiumPages(std::shared_ptr<ImageRecycler> recycler, bool jpegPlanes = false);
     ~FrameRenderer() override;
 
     QCoro::Task<void> prepare(Project project);
@@ -58,10 +60,10 @@ public:
     /// taken from the browser in `format` (only PNG keeps alpha).
     QCoro::Task<QImage> capture(double t, WebPage::ImageFormat format = WebPage::ImageFormat::png);
     /// Like `capture`, but finishes once the browser has handed the frame over,
-    /// so that the next frame can start while this one is decoded. The image
+    /// so that the next frame can start while this one is decoded. The frame
     /// follows through the completion, which fails with the error `capture`
     /// would throw when the browser gave no image.
-    QCoro::Task<Completion<QImage>> snap(double t, WebPage::ImageFormat format = WebPage::ImageFormat::png);
+    QCoro::Task<Completion<CapturedFrame>> snap(double t, WebPage::ImageFormat format = WebPage::ImageFormat::png);
 
     QSize size() const { return size_; }
     double scale() const { return scale_; }
@@ -83,7 +85,7 @@ private:
     struct Capture {
         QSize pixels;
         WebPage::ImageFormat format;
-        Completion<QImage> image;
+        Completion<CapturedFrame> frame;
         std::shared_ptr<bool> failed;
     };
 

@@ -382,14 +382,17 @@ QCoro::Task<QJsonValue> ChromiumPage::callFunction(QJsonObject params)
 
 QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)
 {
-    const Completion<QImage> image = co_await snap(pixels, format);
-    co_return co_await image;
+    QByteArray reply = co_await screenshotReply(format);
+    const Completion<CapturedFrame> frame =
+        decodeScreenshot(std::move(reply), screenshotKey(), format, pixels, options_.recycler);
+    co_return (co_await frame).image;
 }
 
-QCoro::Task<Completion<QImage>> ChromiumPage::snap(QSize pixels, ImageFormat format)
+QCoro::Task<Completion<CapturedFrame>> ChromiumPage::snap(QSize pixels, ImageFormat format)
 {
     QByteArray reply = co_await screenshotReply(format);
-    co_return decodeScreenshot(std::move(reply), screenshotKey(), format, pixels, options_.recycler);
+    co_return decodeScreenshot(std::move(reply), screenshotKey(), format, pixels, options_.recycler,
+                               options_.jpegPlanes ? JpegOutput::planesWherePossible : JpegOutput::image);
 }
 
 QLatin1StringView ChromiumPage::screenshotKey() const

@@ -75,6 +75,9 @@ public:
         bool outsideRequests = false;
         /// Where decoded screenshots take their images from, when given.
         std::shared_ptr<ImageRecycler> recycler;
+        /// JPEG snaps come as the file's samples (`JpegPlanes`) where it has
+        /// them in that form; `capture` always gives an image.
+        bool jpegPlanes = false;
     };
 
     explicit ChromiumPage(Options options, QObject* parent = nullptr);
@@ -85,7 +88,7 @@ public:
     /// Takes the screenshot and decodes it on a worker thread (`decodeScreenshot`).
     QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) override;
     /// Takes the screenshot; the image follows from a worker thread.
-    QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format = ImageFormat::png) override;
+    QCoro::Task<Completion<CapturedFrame>> snap(QSize pixels, ImageFormat format = ImageFormat::png) override;
     /// The page as shown now, undecoded: the browser's reply as it came, whose
     /// result holds the base64 text of a PNG (compressed for speed) or a JPEG
     /// file under `screenshotKey()` (`decodeScreenshot` reads it on a worker),

@@ -2,11 +2,11 @@
 
 namespace zoetra {
 
-QCoro::Task<Completion<QImage>> WebPage::snap(QSize pixels, ImageFormat format)
+QCoro::Task<Completion<CapturedFrame>> WebPage::snap(QSize pixels, ImageFormat format)
 {
-    Completion<QImage> image;
-    image.resolve(co_await capture(pixels, format));
-    co_return image;
+    Completion<CapturedFrame> frame;
+    frame.resolve(CapturedFrame{co_await capture(pixels, format), std::nullopt});
+    co_return frame;
 }
 
 QString messageBridgeScript(const QString& transport)

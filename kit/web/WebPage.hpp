@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/support/Completion.hpp"
+#include "kit/web/CapturedFrame.hpp"
 #include "kit/web/ZoetraSchemeHandler.hpp"
 
 #include <QImage>
@@ -62,9 +63,10 @@ public:
     virtual QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) = 0;
 
     /// Like `capture`, but finishes as soon as the engine has handed the picture
-    /// over, so that the page can move on while the image is decoded; the image
-    /// follows through the completion. By default, `capture` itself.
-    virtual QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format = ImageFormat::png);
+    /// over, so that the page can move on while the image is decoded; the frame
+    /// follows through the completion (a back end may give a JPEG's samples in
+    /// place of the image). By default, `capture` itself.
+    virtual QCoro::Task<Completion<CapturedFrame>> snap(QSize pixels, ImageFormat format = ImageFormat::png);
 
     ZoetraSchemeHandler& schemeHandler() { return schemeHandler_; }
 
