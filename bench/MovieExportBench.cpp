@@ -366,7 +366,7 @@ public:
     {
     }
 
-    QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format) override
+    QCoro::Task<Completion<CapturedFrame>> snap(QSize pixels, ImageFormat format) override
     {
         ++*screenshots_;
         return ChromiumPage::snap(pixels, format);

@@ -36,7 +36,7 @@ public:
         return ChromiumPage::runScript(std::move(body), std::move(arguments));
     }
 
-    QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format) override
+    QCoro::Task<Completion<CapturedFrame>> snap(QSize pixels, ImageFormat format) override
     {
         shot_->insert(sought_);
         return ChromiumPage::snap(pixels, format);
