@@ -1,5 +1,7 @@
 #include "kit/web/WebPage.hpp"
 
+#include <QBuffer>
+
 namespace zoetra {
 
 QCoro::Task<Completion<QImage>> WebPage::snap(QSize pixels, ImageFormat format)
@@ -7,6 +9,21 @@ QCoro::Task<Completion<QImage>> WebPage::snap(QSize pixels, ImageFormat format)
     Completion<QImage> image;
     image.resolve(co_await capture(pixels, format));
     co_return image;
+}
+
+QCoro::Task<QByteArray> WebPage::capturePNG(QSize pixels)
+{
+    co_return encodedPNG(co_await capture(pixels, ImageFormat::png));
+}
+
+QByteArray WebPage::encodedPNG(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        return {};
+    return png;
 }
 
 QString messageBridgeScript(const QString& transport)

@@ -65,6 +65,10 @@ public:
     /// over, so that the page can move on while the image is decoded; the image
     /// follows through the completion. By default, `capture` itself.
     virtual QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format = ImageFormat::png);
+    /// The page as shown now as a PNG file exactly `pixels` large, as the
+    /// engine encoded it where it can (not decoded and encoded again); empty
+    /// when the engine gave no image. By default, `capture` encoded as PNG.
+    virtual QCoro::Task<QByteArray> capturePNG(QSize pixels);
 
     ZoetraSchemeHandler& schemeHandler() { return schemeHandler_; }
 
@@ -76,6 +80,9 @@ signals:
     void crashed();
 
 protected:
+    /// `image` as a PNG file; empty for a null image or one that cannot be encoded.
+    static QByteArray encodedPNG(const QImage& image);
+
     ZoetraSchemeHandler schemeHandler_;
 };
 
