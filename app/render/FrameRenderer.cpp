@@ -164,6 +164,7 @@ QCoro::Task<void> FrameRenderer::openPlayer()
 
 void FrameRenderer::pageFailed(std::exception_ptr error)
 {
+    loaded_.reset();
     auto waiters = std::exchange(readyWaiters_, {});
     for (auto& waiter : waiters)
         waiter.fail(error);
@@ -186,6 +187,7 @@ void FrameRenderer::pageMessage(const QJsonValue& body)
         for (auto& waiter : waiters)
             waiter.resolve(Done{});
     } else if (const auto* error = std::get_if<PlayerMessage::Error>(&message->value)) {
+        loaded_.reset();
         runtimeErrors_.push_back(error->text);
     }
 }
@@ -213,11 +215,20 @@ QCoro::Task<void> FrameRenderer::load(Project project, std::string sceneId, bool
         if (!errors.empty())
             throw RenderError::buildFailed(joined(errors, "\n"));
     }
+    const std::optional<FileStamp> module = FileStamp::of(SceneBuilder::moduleOf(sceneId, project.root));
+    const std::optional<LoadedScene> loading =
+        module ? std::optional(LoadedScene{project.root, PlayerScripts::sceneTiming(scene), *module}) : std::nullopt;
+    if (loading && loaded_ == loading) {
+        scene_ = scene;
+        co_return;
+    }
+    loaded_.reset();
     const WebPage::Arguments arguments = sceneArguments(scene);
     co_await page_->runScript(PlayerScripts::loadScene, arguments);
     alive.check();
     throwIfRuntimeError();
     scene_ = scene;
+    loaded_ = loading;
 }
 
 QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
@@ -225,6 +236,7 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
     const TaskGuard alive = alive_;
     co_await prepare(project);
     runtimeErrors_.clear();
+    loaded_.reset();
     const WebPage::Arguments arguments = videoArguments(project, video);
     co_await page_->runScript(PlayerScripts::loadVideo, arguments);
     alive.check();
@@ -241,7 +253,7 @@ QCoro::Task<QImage> FrameRenderer::capture(double t, WebPage::ImageFormat format
     co_return co_await image;
 }
 
-QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
+QCoro::Task<QSize> FrameRenderer::seekFrame(double t)
 {
     if (!scene_ || !page_)
         throw RenderError::sceneNotFound(RenderError::noneLoaded);
@@ -253,11 +265,29 @@ QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageForm
     const std::vector<std::string> holds = pendingHolds(result);
     if (!holds.empty())
         throw RenderError::runtime(RenderError::delayRenderTimeout + joined(holds, ", "));
-    const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
+    co_return pixelSize(scene_->width, scene_->height, scale_);
+}
+
+QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
+{
+    const TaskGuard alive = alive_;
+    const QSize pixels = co_await seekFrame(t);
+    alive.check();
     const Completion<QImage> decoding = co_await page_->snap(pixels, format);
     Completion<QImage> image;
     requireImage(decoding, image);
     co_return image;
+}
+
+QCoro::Task<QByteArray> FrameRenderer::capturePNG(double t)
+{
+    const TaskGuard alive = alive_;
+    const QSize pixels = co_await seekFrame(t);
+    alive.check();
+    const QByteArray png = co_await page_->capturePNG(pixels);
+    if (png.isEmpty())
+        throw RenderError::snapshotFailed();
+    co_return png;
 }
 
 } // namespace zoetra
