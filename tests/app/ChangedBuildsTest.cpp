@@ -82,14 +82,18 @@ TEST_F(ChangedBuildsTest, buildsAgainExactlyWhenSomethingTheBuildReadChanged)
     const Case cases[] = {
         {"nothing changed", [] {}, false, "title one"},
         {"a file elsewhere in the project", [&] { writeFile(root / "notes.txt", "later"); }, false, "title one"},
-        {"the scene's source", [&] { writeFile(root / "scenes/intro/Title.tsx", "export const title = 'title two';\n"); },
+        {"the scene's source",
+         [&] {
+             writeFile(root / "scenes/intro/Title.tsx",
+                       "import mark from '../../assets/mark.svg';\nexport const title = 'title two' + mark;\n");
+         },
          true, "title two"},
         {"a shared component", [&] { writeFile(root / "components/Badge.tsx", "export const badge = 'badge two';\n"); },
          true, "badge two"},
         {"an imported asset outside the scene", [&] { writeFile(root / "assets/mark.svg", "<svg id='mark-two'/>"); },
          true, "mark-two"},
-        {"a new source in the scene's folder", [&] { writeFile(root / "scenes/intro/More.tsx", "export const more = 'more';\n"); },
-         true, "'more'"},
+        {"a new source in the scene's folder",
+         [&] { writeFile(root / "scenes/intro/More.tsx", "export const more = 'more text';\n"); }, true, "more text"},
         {"the module removed", [&] { fs::remove(SceneBuilder::moduleOf("intro", root)); }, true, "title"},
     };
     for (const Case& c : cases) {
