@@ -184,6 +184,7 @@ QCoro::Task<void> FrameRenderer::openPlayer()
 void FrameRenderer::pageFailed(std::exception_ptr error)
 {
     lastCapture_.reset();
+    loaded_.reset();
     auto waiters = std::exchange(readyWaiters_, {});
     for (auto& waiter : waiters)
         waiter.fail(error);
@@ -206,6 +207,7 @@ void FrameRenderer::pageMessage(const QJsonValue& body)
         for (auto& waiter : waiters)
             waiter.resolve(Done{});
     } else if (const auto* error = std::get_if<PlayerMessage::Error>(&message->value)) {
+        loaded_.reset();
         runtimeErrors_.push_back(error->text);
     }
 }
@@ -233,12 +235,21 @@ QCoro::Task<void> FrameRenderer::load(Project project, std::string sceneId, bool
         if (!errors.empty())
             throw RenderError::buildFailed(joined(errors, "\n"));
     }
+    const std::optional<FileStamp> module = FileStamp::of(SceneBuilder::moduleOf(sceneId, project.root));
+    const std::optional<LoadedScene> loading =
+        module ? std::optional(LoadedScene{project.root, PlayerScripts::sceneTiming(scene), *module}) : std::nullopt;
+    if (loading && loaded_ == loading) {
+        scene_ = scene;
+        co_return;
+    }
+    loaded_.reset();
     const WebPage::Arguments arguments = sceneArguments(scene);
     lastCapture_.reset();
     co_await page_->runScript(PlayerScripts::loadScene, arguments);
     alive.check();
     throwIfRuntimeError();
     scene_ = scene;
+    loaded_ = loading;
 }
 
 QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
@@ -246,6 +257,7 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
     const TaskGuard alive = alive_;
     co_await prepare(project);
     runtimeErrors_.clear();
+    loaded_.reset();
     const WebPage::Arguments arguments = videoArguments(project, video);
     lastCapture_.reset();
     co_await page_->runScript(PlayerScripts::loadVideo, arguments);
@@ -304,6 +316,33 @@ QCoro::Task<Completion<CapturedFrame>> FrameRenderer::snap(double t, WebPage::Im
     if (repeatStillFrames)
         lastCapture_ = Capture{pixels, format, frame, failed};
     co_return frame;
+}
+
+QCoro::Task<QByteArray> FrameRenderer::capturePNG(double t)
+{
+    if (!scene_ || !page_)
+        throw RenderError::sceneNotFound(RenderError::noneLoaded);
+    const TaskGuard alive = alive_;
+    const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
+    // The page's last capture is this file from here on, which no snap repeats.
+    lastCapture_.reset();
+    co_await seekForCapture(t);
+    const QByteArray png = co_await page_->capturePNG(pixels);
+    alive.check();
+    if (png.isEmpty())
+        throw RenderError::snapshotFailed();
+    co_return png;
+}
+
+QCoro::Task<QByteArray> FrameRenderer::capturePNG(double t)
+{
+    const TaskGuard alive = alive_;
+    const QSize pixels = co_await seekFrame(t);
+    alive.check();
+    const QByteArray png = co_await page_->capturePNG(pixels);
+    if (png.isEmpty())
+        throw RenderError::snapshotFailed();
+    co_return png;
 }
 
 } // namespace zoetra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/documents/Project.hpp"
+#include "kit/core/io/FileStamp.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/support/TaskSlot.hpp"
@@ -12,6 +13,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,7 +32,9 @@ namespace zoetra {
 /// again, without a screenshot, unless `repeatStillFrames` is off.
 ///
 /// The page is requested on the first `prepare` and kept for the renderer's
-/// life. Waiting for the page's "ready" is limited to `readyTimeout`; a page that
+/// life. A `load` of the scene the page already shows, with the same timing
+/// and the same module file (after its build, when asked for), keeps the page
+/// as it is, unless the scene reported an error since it was loaded. Waiting for the page's "ready" is limited to `readyTimeout`; a page that
 /// cannot be opened or whose browser stops fails every waiter at once, and the
 /// next operation starts a fresh page. Operations still running when the
 /// renderer is destroyed end with an error and touch nothing of it.
@@ -64,6 +68,9 @@ public:
     /// follows through the completion, which fails with the error `capture`
     /// would throw when the browser gave no image.
     QCoro::Task<Completion<CapturedFrame>> snap(double t, WebPage::ImageFormat format = WebPage::ImageFormat::png);
+    /// The frame at `t` as a PNG file, as the browser encoded it (see
+    /// `capture`); fails like `capture`.
+    QCoro::Task<QByteArray> capturePNG(double t);
 
     QSize size() const { return size_; }
     double scale() const { return scale_; }
@@ -80,6 +87,13 @@ public:
 
 private:
     enum class PlayerState { idle, loading, ready };
+    /// What a scene load put into the page.
+    struct LoadedScene {
+        std::filesystem::path root;
+        std::string timing;
+        FileStamp module;
+        bool operator==(const LoadedScene&) const = default;
+    };
 
     /// A capture that a later one may repeat, unless the browser gave no image.
     struct Capture {
@@ -94,6 +108,8 @@ private:
     QCoro::Task<bool> seekForCapture(double t);
 
     QCoro::Task<void> openPlayer();
+    /// Shows the frame at `t` and waits for what it holds back; returns its size in pixels.
+    QCoro::Task<QSize> seekFrame(double t);
     void pageMessage(const QJsonValue& body);
     void pageFailed(std::exception_ptr error);
     void throwIfRuntimeError() const;
@@ -109,6 +125,9 @@ private:
     std::optional<ResolvedScene> scene_;
     /// The last capture since the last load, while the page has shown its frame since.
     std::optional<Capture> lastCapture_;
+    /// The scene load the page shows now; none after a video load, an error
+    /// from the page or a page that went.
+    std::optional<LoadedScene> loaded_;
     /// The page's navigation to the player; cancelled when the page is dropped.
     TaskSlot opening_;
     /// Started once: its guard, copied into every operation, tells whether the

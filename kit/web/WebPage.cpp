@@ -1,5 +1,7 @@
 #include "kit/web/WebPage.hpp"
 
+#include <QBuffer>
+
 namespace zoetra {
 
 QCoro::Task<Completion<CapturedFrame>> WebPage::snap(QSize pixels, ImageFormat format)
@@ -7,6 +9,21 @@ QCoro::Task<Completion<CapturedFrame>> WebPage::snap(QSize pixels, ImageFormat f
     Completion<CapturedFrame> frame;
     frame.resolve(CapturedFrame{co_await capture(pixels, format), std::nullopt});
     co_return frame;
+}
+
+QCoro::Task<QByteArray> WebPage::capturePNG(QSize pixels)
+{
+    co_return encodedPNG(co_await capture(pixels, ImageFormat::png));
+}
+
+QByteArray WebPage::encodedPNG(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        return {};
+    return png;
 }
 
 QString messageBridgeScript(const QString& transport)

@@ -67,6 +67,10 @@ public:
     /// follows through the completion (a back end may give a JPEG's samples in
     /// place of the image). By default, `capture` itself.
     virtual QCoro::Task<Completion<CapturedFrame>> snap(QSize pixels, ImageFormat format = ImageFormat::png);
+    /// The page as shown now as a PNG file exactly `pixels` large, as the
+    /// engine encoded it where it can (not decoded and encoded again); empty
+    /// when the engine gave no image. By default, `capture` encoded as PNG.
+    virtual QCoro::Task<QByteArray> capturePNG(QSize pixels);
 
     ZoetraSchemeHandler& schemeHandler() { return schemeHandler_; }
 
@@ -78,6 +82,9 @@ signals:
     void crashed();
 
 protected:
+    /// `image` as a PNG file; empty for a null image or one that cannot be encoded.
+    static QByteArray encodedPNG(const QImage& image);
+
     ZoetraSchemeHandler schemeHandler_;
 };
 

@@ -155,6 +155,48 @@ TEST_F(FrameRendererTest, loadsASceneWithItsTimingAndCapturesAtScaledPixelSize)
     EXPECT_EQ(pagesMade, 1);
 }
 
+TEST_F(FrameRendererTest, aLoadOfTheSceneThePageShowsKeepsItUntilItsModuleTimingOrHealthChange)
+{
+    const std::filesystem::path module = project.root / ".zoetra/build/intro.mjs";
+    Project longer = project;
+    longer.scenes.front().duration = TimeSpan::ms(3000);
+    struct Case {
+        const char* name;
+        std::function<void(FrameRenderer&)> between;
+        int sceneLoads;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](FrameRenderer&) {}, 1},
+        {"a new build of the module", [&](FrameRenderer&) { writeFile(module, "export const built = 2;\n"); }, 2},
+        {"other timing in between", [&](FrameRenderer& renderer) { runTask(renderer.load(longer, "intro", false)); }, 3},
+        {"another scene in between",
+         [&](FrameRenderer& renderer) {
+             writeFile(project.root / ".zoetra/build/outro.mjs", "export {};\n");
+             runTask(renderer.load(project, "outro", false));
+         },
+         3},
+        {"the whole video in between",
+         [&](FrameRenderer& renderer) { runTask(renderer.loadVideo(project, project.resolver().resolveVideo(project.scenes))); },
+         2},
+        {"an error from the page",
+         [&](FrameRenderer&) {
+             page->post(QJsonObject{{"type", "error"}, {"message", "late"}});
+             ASSERT_TRUE(drainEvents());
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        writeFile(module, "export const built = 1;\n");
+        auto renderer = makeRenderer(1080, 1920, 1);
+        runTask(renderer.load(project, "intro", false));
+        c.between(renderer);
+        runTask(renderer.load(project, "intro", false));
+        const std::vector<QString> scripts = page->scripts();
+        EXPECT_EQ(std::count(scripts.begin(), scripts.end(), PlayerScripts::loadScene), c.sceneLoads) << c.name;
+        EXPECT_NO_THROW(runTask(renderer.capture(1))) << c.name;
+    }
+}
+
 TEST_F(FrameRendererTest, failuresCarryTheirTexts)
 {
     auto renderer = makeRenderer(1080, 1920, 1, [](Project, std::string) -> QCoro::Task<std::vector<std::string>> {

@@ -10,6 +10,7 @@
 #include "app/views/chat/ScopeMenu.hpp"
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/chat/TurnBanner.hpp"
+#include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/timeline/LayerStyle.hpp"
 #include "app/views/kit/LightAppearance.hpp"
@@ -365,6 +366,23 @@ TEST_F(ChatSidebarTest, theWorkingBannerRisesInOnItsSpringAndLeavesTheSameWay)
     ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 0; }));
     EXPECT_EQ(banner().sizeHint().height(), 0);
     EXPECT_FALSE(banner().stopButton()->isVisible());
+}
+
+TEST_F(ChatSidebarTest, theBannersSpinnerTurnsOnlyWhileATurnRuns)
+{
+    const auto spinning = [this] {
+        const QList<Spinner*> spinners = banner().findChildren<Spinner*>();
+        return std::count_if(spinners.begin(), spinners.end(), [](const Spinner* spinner) { return spinner->spinning(); });
+    };
+    sidebar.show();
+    settleLayout();
+    EXPECT_EQ(spinning(), 0) << "an idle window runs no animation out of sight";
+    sendInIntro("Make it blue");
+    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 1; }));
+    EXPECT_EQ(spinning(), 1);
+    endTurn();
+    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 0; }));
+    EXPECT_EQ(spinning(), 0);
 }
 
 TEST_F(ChatSidebarTest, theChatOnScreenClearsTheUnseenReplyOfEachScopeItShows)

@@ -138,6 +138,12 @@ TEST_F(ChromiumPageTest, servesPageAndModuleRunsScriptsAndCapturesExactFramesWit
         EXPECT_EQ(image.pixelColor(950, 530), frame.colour);
         EXPECT_EQ(image.pixelColor(1500, 900).alpha(), 0) << "the page has no background of its own";
 
+        // The browser's own PNG file holds the same frame.
+        const QImage file = QImage::fromData(test::runTask(page->capturePNG(QSize(1920, 1080))), "PNG");
+        ASSERT_EQ(file.size(), QSize(1920, 1080));
+        EXPECT_EQ(file.pixelColor(10, 10), frame.colour);
+        EXPECT_EQ(file.pixelColor(1500, 900).alpha(), 0);
+
         // A JPEG capture comes as RGB32, ready for an opaque movie: the same
         // colours, the transparent part black.
         const QImage jpeg = test::runTask(page->capture(QSize(1920, 1080), WebPage::ImageFormat::jpeg));
@@ -149,6 +155,8 @@ TEST_F(ChromiumPageTest, servesPageAndModuleRunsScriptsAndCapturesExactFramesWit
         }
         EXPECT_LE(qGray(jpeg.pixel(1500, 900)), 4);
     }
+    const QImage smaller = QImage::fromData(test::runTask(page->capturePNG(QSize(960, 540))), "PNG");
+    EXPECT_EQ(smaller.size(), QSize(960, 540)) << "a file of another size is scaled to the size asked for";
 }
 
 TEST_F(ChromiumPageTest, scriptErrorsAndMessagesFromScripts)
