@@ -334,15 +334,4 @@ QCoro::Task<QByteArray> FrameRenderer::capturePNG(double t)
     co_return png;
 }
 
-QCoro::Task<QByteArray> FrameRenderer::capturePNG(double t)
-{
-    const TaskGuard alive = alive_;
-    const QSize pixels = co_await seekFrame(t);
-    alive.check();
-    const QByteArray png = co_await page_->capturePNG(pixels);
-    if (png.isEmpty())
-        throw RenderError::snapshotFailed();
-    co_return png;
-}
-
 } // namespace zoetra

@@ -108,8 +108,6 @@ private:
     QCoro::Task<bool> seekForCapture(double t);
 
     QCoro::Task<void> openPlayer();
-    /// Shows the frame at `t` and waits for what it holds back; returns its size in pixels.
-    QCoro::Task<QSize> seekFrame(double t);
     void pageMessage(const QJsonValue& body);
     void pageFailed(std::exception_ptr error);
     void throwIfRuntimeError() const;

@@ -413,8 +413,9 @@ QCoro::Task<QByteArray> ChromiumPage::capturePNG(QSize pixels)
     QBuffer buffer(&file);
     if (!file.isEmpty() && QImageReader(&buffer, "png").size() == pixels)
         co_return file;
-    const Completion<QImage> decoded = decodeScreenshot(reply, screenshotKey(), ImageFormat::png, pixels, options_.recycler);
-    co_return encodedPNG(co_await decoded);
+    const Completion<CapturedFrame> decoded =
+        decodeScreenshot(reply, screenshotKey(), ImageFormat::png, pixels, options_.recycler);
+    co_return encodedPNG((co_await decoded).image);
 }
 
 QLatin1StringView ChromiumPage::screenshotKey() const
