@@ -271,12 +271,18 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
 
 QCoro::Task<QImage> FrameRenderer::capture(double t, WebPage::ImageFormat format)
 {
-    const Completion<CapturedFrame> frame = co_await snap(t, format);
-    const CapturedFrame captured = co_await frame;
-    // Only the exporter's pages keep a JPEG's samples in place of its picture.
-    if (captured.image.isNull())
+    if (!scene_ || !page_)
+        throw RenderError::sceneNotFound(RenderError::noneLoaded);
+    const TaskGuard alive = alive_;
+    const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
+    // The page's last capture is this image from here on, which no snap repeats.
+    lastCapture_.reset();
+    co_await seekForCapture(t);
+    const QImage image = co_await page_->capture(pixels, format);
+    alive.check();
+    if (image.isNull())
         throw RenderError::snapshotFailed();
-    co_return captured.image;
+    co_return image;
 }
 
 QCoro::Task<bool> FrameRenderer::seekForCapture(double t)

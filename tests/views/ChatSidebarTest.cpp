@@ -622,9 +622,12 @@ TEST_F(ChatSidebarTest, longProseIsStyledOnAWorkerAndVeryLongProseShowsAsWritten
 TEST_F(ChatSidebarTest, aUserMessageAboutALayerSaysSoAboveItsBubble)
 {
     model().setChats({{"scene:intro", {{"U1", Kind::user, "Bigger", "Headline"}, {"U2", Kind::user, "Plain", std::nullopt}}}});
-    auto* about = static_cast<ChatRow*>(list().row("item:U1"))->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->toolTip(), "This message was about the Headline layer");
+    const auto children =
+        static_cast<ChatRow*>(list().row("item:U1"))->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto about = std::find_if(children.begin(), children.end(),
+                                    [](const QWidget* child) { return !child->toolTip().isEmpty(); });
+    ASSERT_NE(about, children.end());
+    EXPECT_EQ((*about)->toolTip(), "This message was about the Headline layer");
     const auto labels = static_cast<ChatRow*>(list().row("item:U2"))->findChildren<QLabel*>();
     EXPECT_EQ(labels.size(), 1) << "the bubble alone";
     EXPECT_FALSE(ChatRow({"T1", Kind::tool, "Edit" + dot + "x", std::nullopt}).isVisibleTo(nullptr)) << "a tool row takes no room";
