@@ -71,6 +71,14 @@ QCoro::Task<void> requireImage(Completion<CapturedFrame> decoded, Completion<Cap
     }
 }
 
+/// The captured picture; only the exporter's pages keep a JPEG's samples in its place.
+QImage pictureOf(const CapturedFrame& frame)
+{
+    if (frame.image.isNull())
+        throw RenderError::snapshotFailed();
+    return frame.image;
+}
+
 WebPage::Arguments timeArgument(double t)
 {
     return {{QStringLiteral("t"), std::isfinite(t) ? t : 0.0}};
@@ -271,18 +279,8 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
 
 QCoro::Task<QImage> FrameRenderer::capture(double t, WebPage::ImageFormat format)
 {
-    if (!scene_ || !page_)
-        throw RenderError::sceneNotFound(RenderError::noneLoaded);
-    const TaskGuard alive = alive_;
-    const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
-    // The page's last capture is this image from here on, which no snap repeats.
-    lastCapture_.reset();
-    co_await seekForCapture(t);
-    const QImage image = co_await page_->capture(pixels, format);
-    alive.check();
-    if (image.isNull())
-        throw RenderError::snapshotFailed();
-    co_return image;
+    const Completion<CapturedFrame> frame = co_await snap(t, format);
+    co_return pictureOf(co_await frame);
 }
 
 QCoro::Task<bool> FrameRenderer::seekForCapture(double t)

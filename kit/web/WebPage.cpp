@@ -6,8 +6,11 @@ namespace zoetra {
 
 QCoro::Task<Completion<CapturedFrame>> WebPage::snap(QSize pixels, ImageFormat format)
 {
+    // The image is awaited on its own line: GCC 12 mis-builds an aggregate
+    // whose member is initialised by a co_await.
+    QImage image = co_await capture(pixels, format);
     Completion<CapturedFrame> frame;
-    frame.resolve(CapturedFrame{co_await capture(pixels, format), std::nullopt});
+    frame.resolve(CapturedFrame{std::move(image), std::nullopt});
     co_return frame;
 }
 
