@@ -8,7 +8,7 @@
 
 namespace zoetra {
 
-QCoro::Task<void> AppModel::checkpointBeforeTurn(std::uint64_t opening, TaskGuard guard)
+GuardedTask<> AppModel::checkpointBeforeTurn(TaskGuard)
 {
     try {
         co_await flushManualEdits();
@@ -17,9 +17,8 @@ QCoro::Task<void> AppModel::checkpointBeforeTurn(std::uint64_t opening, TaskGuar
     } catch (const std::exception&) {
         // The turn goes on; the edits are taken along by the next version.
     }
-    guard.check();
     const std::shared_ptr<VersionHistory> history = projectHistory_;
-    if (opening != opening_ || !history)
+    if (!history)
         co_return;
     try {
         // Whatever else changed since the last version, for example in another program.
@@ -30,11 +29,9 @@ QCoro::Task<void> AppModel::checkpointBeforeTurn(std::uint64_t opening, TaskGuar
     } catch (const std::exception&) {
         // Before a turn the history stays silent.
     }
-    guard.check();
 }
 
-QCoro::Task<void> AppModel::recordAgentTurn(std::string message, SessionScope scope, std::uint64_t opening,
-                                            TaskGuard guard)
+GuardedTask<> AppModel::recordAgentTurn(std::string message, SessionScope scope, TaskGuard)
 {
     const std::shared_ptr<VersionHistory> history = projectHistory_;
     if (!history)
@@ -44,11 +41,12 @@ QCoro::Task<void> AppModel::recordAgentTurn(std::string message, SessionScope sc
     try {
         std::optional<std::string> scopeKey = scope.key();
         recorded = co_await history->checkpoint(std::move(message), Checkpoint::Source::agent, std::move(scopeKey), false);
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    guard.check();
-    if (historyStepEnds(std::move(failure), opening))
+    if (historyStepFailed(std::move(failure)))
         co_return;
     if (!recorded)
         co_return;
@@ -56,11 +54,12 @@ QCoro::Task<void> AppModel::recordAgentTurn(std::string message, SessionScope sc
         std::vector<std::string> changed;
         try {
             changed = co_await history->changedFiles(recorded->id);
+        } catch (const TaskCancelled&) {
+            throw;
         } catch (const std::exception& error) {
             failure = error.what();
         }
-        guard.check();
-        if (historyStepEnds(std::move(failure), opening))
+        if (historyStepFailed(std::move(failure)))
             co_return;
         const std::string folder = "scenes/" + *sceneId + "/";
         if (std::any_of(changed.begin(), changed.end(),
@@ -70,12 +69,9 @@ QCoro::Task<void> AppModel::recordAgentTurn(std::string message, SessionScope sc
     refreshHistory();
 }
 
-/// Whether a turn's history step ends its recording: another project is open
-/// now, or the step failed (its text shown, the position refreshed).
-bool AppModel::historyStepEnds(std::optional<std::string> failure, std::uint64_t opening)
+/// Whether a turn's history step failed; its text is then shown and the position refreshed.
+bool AppModel::historyStepFailed(std::optional<std::string> failure)
 {
-    if (opening != opening_)
-        return true;
     if (!failure)
         return false;
     setHistoryError(std::move(failure));

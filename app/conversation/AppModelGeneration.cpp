@@ -43,7 +43,7 @@ void AppModel::generateVideo()
     reloadQuietly(root);
     setChatScope(ChatScope::project);
     generationRunning_ = true;
-    detach(runGeneration(root, generationTask_.start()));
+    detach(runGeneration(root, modelAlive_, generationTask_.start()).plain());
 }
 
 void AppModel::addScenesForCards()
@@ -67,27 +67,22 @@ void AppModel::stopGeneration()
     interruptAllAgents();
 }
 
-QCoro::Task<void> AppModel::runGeneration(std::filesystem::path root, TaskGuard guard)
+GuardedTask<> AppModel::runGeneration(std::filesystem::path root, TaskGuard model, TaskGuard stop)
 {
-    try {
-        co_await generate(std::move(root), guard);
-    } catch (const std::exception&) {
-        // Stopped, or failed in a way its turns have told in their chats: it
-        // ends here either way, and can be resumed.
-        if (!guard.ownerAlive())
-            throw;
-    }
+    // Stopped, or failed in a way its turns have told in their chats: it ends
+    // here either way, and can be resumed.
+    co_await generate(std::move(root), model, stop).settled();
     resetGeneration();
 }
 
-QCoro::Task<void> AppModel::generate(std::filesystem::path root, TaskGuard guard)
+GuardedTask<> AppModel::generate(std::filesystem::path root, TaskGuard model, TaskGuard stop)
 {
     setGeneration(GenerationState{GenerationState::System{}});
     SessionScope lookScope = SessionScope::project();
     std::string lookMessage(generationPrompts::lookMessage);
     std::optional<std::string> lookLabel(generationPrompts::lookLabel);
     const bool looked = co_await runTurn(std::move(lookScope), std::move(lookMessage), false, std::move(lookLabel));
-    guard.check();
+    stop.check();
     if (!looked)
         co_return;
 
@@ -96,35 +91,31 @@ QCoro::Task<void> AppModel::generate(std::filesystem::path root, TaskGuard guard
     int done = 0;
     setGeneration(GenerationState{GenerationState::Scenes{done, total}});
     for (std::size_t first = 0; first < sceneIds.size(); first += scenesAtOnce) {
-        guard.check();
+        stop.check();
         const std::size_t end = std::min(first + scenesAtOnce, sceneIds.size());
-        std::vector<QCoro::Task<void>> batch;
+        std::vector<GuardedTask<>> batch;
         for (std::size_t at = first; at < end; ++at) {
             std::set<std::string> generating = generatingScenes_;
             generating.insert(sceneIds[at]);
             setGeneratingScenes(std::move(generating));
-            batch.push_back(animate(sceneIds[at]));
+            batch.push_back(animate(sceneIds[at], model));
         }
         // A stopped generation still waits for its batch: those turns end
         // through the interrupt, not through this task.
-        for (QCoro::Task<void>& scene : batch) {
-            co_await std::move(scene);
-            if (!guard.ownerAlive())
-                throw TaskCancelled();
+        for (GuardedTask<>& scene : batch) {
+            co_await scene;
             setGeneration(GenerationState{GenerationState::Scenes{++done, total}});
         }
     }
-    guard.check();
+    stop.check();
 
     setGeneration(GenerationState{GenerationState::Review{}});
     SessionScope reviewScope = SessionScope::project();
     std::string reviewMessage(generationPrompts::reviewMessage);
     std::optional<std::string> reviewLabel(generationPrompts::reviewLabel);
-    co_await runTurn(std::move(reviewScope), std::move(reviewMessage), false, std::move(reviewLabel));
     // Every scene is animated by now: a stop during the review only cuts the
     // review short, and the video is ready all the same.
-    if (!guard.ownerAlive())
-        throw TaskCancelled();
+    co_await runTurn(std::move(reviewScope), std::move(reviewMessage), false, std::move(reviewLabel));
     setStoryboardStatusQuietly(Storyboard::Status::generated, root);
     // A project opened meanwhile stays open; the video's name is then not at hand.
     const bool stillOpen = project_ && project_->root == root;
@@ -135,14 +126,12 @@ QCoro::Task<void> AppModel::generate(std::filesystem::path root, TaskGuard guard
                                                                       : std::nullopt));
 }
 
-QCoro::Task<void> AppModel::animate(std::string sceneId)
+GuardedTask<> AppModel::animate(std::string sceneId, TaskGuard)
 {
-    const TaskGuard guard = modelAlive_;
     SessionScope scope = SessionScope::scene(sceneId);
     std::string message = scenePrompt(sceneId);
     std::optional<std::string> label(generationPrompts::sceneLabel);
     co_await runTurn(std::move(scope), std::move(message), false, std::move(label));
-    guard.check();
     std::set<std::string> generating = generatingScenes_;
     generating.erase(sceneId);
     setGeneratingScenes(std::move(generating));

@@ -18,8 +18,8 @@ std::shared_ptr<AgentHarness> AppModel::sessionHarness() const
     return std::make_shared<ClaudeCodeHarness>(AgentModelChoice{}, std::vector<std::string>{}, services_.shell);
 }
 
-QCoro::Task<std::shared_ptr<AgentSession>> AppModel::session(SessionScope scope, AgentInstallation installation,
-                                                             std::filesystem::path root, TaskGuard guard)
+GuardedTask<std::shared_ptr<AgentSession>> AppModel::session(SessionScope scope, AgentInstallation installation,
+                                                             std::filesystem::path root, TaskGuard, TaskGuard project)
 {
     const SessionConfig wanted = wantedSessionConfig();
     const std::string key = scope.key();
@@ -40,15 +40,13 @@ QCoro::Task<std::shared_ptr<AgentSession>> AppModel::session(SessionScope scope,
         if (const auto stored = sessionIDs_.find(key); stored != sessionIDs_.end())
             resumeID = stored->second;
     const std::shared_ptr<AgentHarness> harness = sessionHarness();
-    const std::uint64_t opening = opening_;
 
     auto started = co_await harness->startSession(std::move(installation), std::move(root), scope,
                                                   std::move(resumeID), std::move(tooling));
-    guard.check();
     // The session this replaces is only let go: no turn of the scope runs now,
     // and one that did would hold its own reference until its stream ends. A
     // session of a project that was left while it started is not kept.
-    if (opening == opening_) {
+    if (!project.cancelled()) {
         sessions_[key] = started;
         sessionConfigs_[key] = wanted;
     }
@@ -78,22 +76,21 @@ void AppModel::findSelectedAgentAgain()
     // and an agent that was missing may have been installed since.
     const auto selected = agents_->selected();
     if (selected && (!selected->installation || selected->id() == "custom"))
-        detach(takeInstallationFoundAgain(selected->id(), agentRedetection_.start()));
+        detach(takeInstallationFoundAgain(selected->id(), agentRedetection_.start()).plain());
 }
 
-QCoro::Task<void> AppModel::takeInstallationFoundAgain(std::string harnessId, TaskGuard guard)
+GuardedTask<> AppModel::takeInstallationFoundAgain(std::string harnessId, TaskGuard)
 {
     co_await agents_->detectAgain(harnessId);
-    guard.check();
     if (const auto selected = agents_->selected(); selected && selected->id() == harnessId)
         setAgentInstallation(selected->installation);
 }
 
-QCoro::Task<void> AppModel::redetectAgents()
+QCoro::Task<void> AppModel::redetectAgents() { return takeDetectedAgents(agentRedetection_.start()).plain(); }
+
+GuardedTask<> AppModel::takeDetectedAgents(TaskGuard)
 {
-    const TaskGuard guard = agentRedetection_.start();
     co_await agents_->detect();
-    guard.check();
     const auto selected = agents_->selected();
     setAgentInstallation(selected ? selected->installation : std::nullopt);
 }

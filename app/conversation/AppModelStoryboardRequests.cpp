@@ -72,35 +72,32 @@ void AppModel::updateChangedScenes()
                  [](const Storyboard::Card& card) { return card.changed == true; });
     if (changed.empty())
         return;
-    detach(updateScenesToCards(std::move(changed), project_->root, opening_, modelAlive_));
+    detach(updateScenesToCards(std::move(changed), project_->root, modelAlive_, projectAlive_).plain());
 }
 
-QCoro::Task<void> AppModel::updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,
-                                                std::uint64_t opening, TaskGuard guard)
+GuardedTask<> AppModel::updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,
+                                            TaskGuard model, TaskGuard project)
 {
-    std::vector<QCoro::Task<void>> requests;
+    std::vector<GuardedTask<>> requests;
     for (Storyboard::Card& card : cards) {
         std::set<std::string> generating = generatingScenes_;
         generating.insert(card.id);
         setGeneratingScenes(std::move(generating));
-        requests.push_back(updateSceneToCard(std::move(card), root, guard));
+        requests.push_back(updateSceneToCard(std::move(card), root, model));
     }
-    for (QCoro::Task<void>& request : requests) {
-        co_await std::move(request);
-        guard.check();
-    }
+    for (GuardedTask<>& request : requests)
+        co_await request;
     // The folder of another project, opened meanwhile, must not replace it on screen.
-    if (opening == opening_)
+    if (!project.cancelled())
         reloadQuietly(root);
 }
 
-QCoro::Task<void> AppModel::updateSceneToCard(Storyboard::Card card, std::filesystem::path root, TaskGuard guard)
+GuardedTask<> AppModel::updateSceneToCard(Storyboard::Card card, std::filesystem::path root, TaskGuard)
 {
     SessionScope scope = SessionScope::scene(card.id);
     std::string message = storyboardPrompts::update(describe(card));
     std::optional<std::string> label(storyboardPrompts::updateLabel);
     const bool updated = co_await runTurn(std::move(scope), std::move(message), false, std::move(label));
-    guard.check();
     if (updated) {
         try {
             StoryboardEditor::clearChanged(card.id, root);
@@ -145,16 +142,14 @@ void AppModel::addSceneFromPrompt(const std::string& sentence, std::optional<std
     std::set<std::string> generating = generatingScenes_;
     generating.insert(sceneId);
     setGeneratingScenes(std::move(generating));
-    detach(buildAddedScene(sceneId, std::move(message), trimmed, modelAlive_));
+    detach(buildAddedScene(sceneId, std::move(message), trimmed, modelAlive_).plain());
 }
 
-QCoro::Task<void> AppModel::buildAddedScene(std::string sceneId, std::string message, std::string sentence,
-                                            TaskGuard guard)
+GuardedTask<> AppModel::buildAddedScene(std::string sceneId, std::string message, std::string sentence, TaskGuard)
 {
     SessionScope scope = SessionScope::scene(sceneId);
     std::optional<std::string> label = std::move(sentence);
     co_await runTurn(std::move(scope), std::move(message), false, std::move(label));
-    guard.check();
     std::set<std::string> generating = generatingScenes_;
     generating.erase(sceneId);
     setGeneratingScenes(std::move(generating));

@@ -33,11 +33,15 @@ QCoro::Task<void> AppModel::sendTurn(SessionScope scope, std::string text)
 QCoro::Task<bool> AppModel::runTurn(SessionScope scope, std::string text, bool fromUser,
                                     std::optional<std::string> label)
 {
+    return turn(std::move(scope), std::move(text), fromUser, std::move(label), modelAlive_, projectAlive_).plain();
+}
+
+GuardedTask<bool> AppModel::turn(SessionScope scope, std::string text, bool fromUser,
+                                 std::optional<std::string> label, TaskGuard, TaskGuard project)
+{
     const std::string key = scope.key();
     if (!project_ || !agentInstallation_ || busyScopes_.contains(key))
         co_return false;
-    const TaskGuard guard = modelAlive_;
-    const std::uint64_t opening = opening_;
     const std::filesystem::path root = project_->root;
     const AgentInstallation installation = *agentInstallation_;
 
@@ -61,39 +65,35 @@ QCoro::Task<bool> AppModel::runTurn(SessionScope scope, std::string text, bool f
     // The context is what the user saw when sending, before any checkpoint.
     std::string context = turnContext(scope, fromUser);
 
-    co_await checkpointBeforeTurn(opening, guard);
-    guard.check();
+    co_await checkpointBeforeTurn(project).quiet();
     bool failed = false;
-    if (opening == opening_) {
+    if (!project.cancelled()) {
         AgentMessage message{text, std::move(context)};
-        failed = co_await converse(scope, std::move(message), installation, root, opening, guard);
+        failed = co_await converse(scope, std::move(message), installation, root, modelAlive_, project);
     }
-    guard.check();
-    if (opening == opening_) {
+    if (!project.cancelled()) {
         std::string checkpointLabel = label.value_or(text);
-        co_await recordAgentTurn(std::move(checkpointLabel), scope, opening, guard);
+        co_await recordAgentTurn(std::move(checkpointLabel), scope, project).quiet();
     }
-    guard.check();
-    const bool projectStillOpen = opening == opening_;
+    const bool projectStillOpen = !project.cancelled();
     releaseTurn(key, projectStillOpen);
     co_return projectStillOpen && !failed;
 }
 
-QCoro::Task<bool> AppModel::converse(SessionScope scope, AgentMessage message, AgentInstallation installation,
-                                     std::filesystem::path root, std::uint64_t opening, TaskGuard guard)
+GuardedTask<bool> AppModel::converse(SessionScope scope, AgentMessage message, AgentInstallation installation,
+                                     std::filesystem::path root, TaskGuard model, TaskGuard project)
 {
     const std::string key = scope.key();
     std::shared_ptr<AgentSession> agent;
     std::optional<std::string> startFailure;
     try {
-        agent = co_await session(scope, std::move(installation), std::move(root), guard);
+        agent = co_await session(scope, std::move(installation), std::move(root), model, project);
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {
         startFailure = error.what();
     }
-    guard.check();
-    if (opening != opening_)
+    if (project.cancelled())
         co_return false;
     if (startFailure) {
         append(ChatItem::make(ChatItem::Kind::error, std::move(*startFailure)), key);
@@ -106,11 +106,10 @@ QCoro::Task<bool> AppModel::converse(SessionScope scope, AgentMessage message, A
     try {
         for (;;) {
             const std::optional<AgentEvent> event = co_await events->next();
-            guard.check();
             if (!event)
                 break;
             // A turn left behind by an opened project drains its agent's output unseen.
-            if (opening != opening_)
+            if (project.cancelled())
                 continue;
             handle(*event, key);
             failed = failed || event->is<AgentEvent::Failure>();
@@ -120,8 +119,7 @@ QCoro::Task<bool> AppModel::converse(SessionScope scope, AgentMessage message, A
     } catch (const std::exception& error) {
         streamFailure = error.what();
     }
-    guard.check();
-    if (opening != opening_)
+    if (project.cancelled())
         co_return failed;
     if (streamFailure) {
         append(ChatItem::make(ChatItem::Kind::error, std::move(*streamFailure)), key);

@@ -27,6 +27,7 @@
 #include "kit/core/editing/SceneEditor.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/support/FileWatcher.hpp"
+#include "kit/support/GuardedTask.hpp"
 #include "kit/support/RunningJobs.hpp"
 #include "kit/support/SceneBuilding.hpp"
 #include "kit/support/SettingsStore.hpp"
@@ -68,8 +69,10 @@ class Notifier;
 ///
 /// Its operations are spread over one source file per concern (opening, the
 /// file loop, builds, playback, edits, history, art direction, the agent's
-/// turns). Every task it starts is kept in a `TaskSlot` and checks after every
-/// `co_await` that the model still lives: dropping the model cancels them all.
+/// turns). Every task it starts is a `GuardedTask` holding the guard of a
+/// `TaskSlot`: the model's own, the open project's, or a slot of the concern
+/// whose newer work replaces older work. Leaving the project cancels its work;
+/// dropping the model cancels all of it.
 class AppModel : public QObject {
     Q_OBJECT
 
@@ -718,8 +721,8 @@ private:
     void setBrief(std::optional<Brief> value);
     void setTimingIssues(std::vector<TimingIssue> value);
 
-    QCoro::Task<void> fetchHistoryPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey,
-                                           TaskGuard guard);
+    GuardedTask<> fetchHistoryPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey,
+                                       TaskGuard refresh);
     void followProjectMusic(const std::filesystem::path& root, const std::optional<AudioAnalysis>& before);
     /// Publishes `loaded`, the project at `root`, as `reloadTiming` does.
     void showProject(const std::filesystem::path& root, Project loaded);
@@ -801,27 +804,29 @@ private:
     std::optional<WebsiteImport> websiteImport_;
 
     // ---- Start-up and opening ----
-    QCoro::Task<void> detectAgents(TaskGuard guard);
-    QCoro::Task<void> startToolHost(Completion<Done> started, TaskGuard guard);
-    QCoro::Task<void> openInitialProjectOnceToolsStarted(TaskGuard guard);
+    GuardedTask<> detectAgents(TaskGuard model);
+    GuardedTask<> startToolHost(Completion<Done> started, TaskGuard model);
+    GuardedTask<> openInitialProjectOnceToolsStarted(TaskGuard model);
     void openInitialProject();
     void leaveProject();
     void watchProject(const std::filesystem::path& root);
-    QCoro::Task<void> prepareHistory(std::shared_ptr<VersionHistory> history, std::uint64_t opening, TaskGuard guard);
-    QCoro::Task<void> prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
-                                      std::uint64_t opening, TaskGuard guard);
-    QCoro::Task<void> askForProject(TaskGuard guard);
+    GuardedTask<> prepareHistory(std::shared_ptr<VersionHistory> history, TaskGuard project);
+    GuardedTask<> prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
+                                  TaskGuard project);
+    GuardedTask<> askForProject(TaskGuard model);
 
     // ---- Manual-edit checkpoints and history moves ----
     void editFile(const std::filesystem::path& file, const std::string& scopeKey, std::string label,
                   const SceneEdit& edit);
-    QCoro::Task<void> checkpointWhenQuiet(TaskGuard guard);
-    QCoro::Task<void> checkpointNow(TaskGuard guard);
+    GuardedTask<> checkpointWhenQuiet(TaskGuard checkpoint);
+    GuardedTask<> checkpointNow(TaskGuard checkpoint);
+    GuardedTask<> recordEdits(std::shared_ptr<VersionHistory> history, std::map<std::string, std::string> labels,
+                              TaskGuard model);
     static QCoro::Task<void> recordPendingEdits(std::shared_ptr<VersionHistory> history,
                                                 std::map<std::string, std::string> labels);
     void moveHistory(HistoryMove move);
-    QCoro::Task<void> runHistoryMove(std::shared_ptr<VersionHistory> history, std::string scope, HistoryMove move,
-                                     TaskGuard guard);
+    GuardedTask<> runHistoryMove(std::shared_ptr<VersionHistory> history, std::string scope, HistoryMove move,
+                                 TaskGuard model);
 
     // ---- Layer edits ----
     /// Edits the file that holds `layer` (none: a new layer, in the scene's file).
@@ -829,24 +834,25 @@ private:
     /// The layer `ref` names in the selected scene, or nullptr.
     const ResolvedScene::Layer* layerInSelectedScene(const LayerRef& ref) const;
     void reloadQuietly(const std::filesystem::path& root);
-    QCoro::Task<void> chooseImage(TaskGuard guard);
+    GuardedTask<> chooseImage(TaskGuard model);
     void addImageFile(const std::filesystem::path& image);
     long long beatsPerBar() const;
 
     // ---- Project path and outside editor ----
-    QCoro::Task<void> openInInstalledEditor(std::filesystem::path root, std::filesystem::path target, TaskGuard guard);
+    GuardedTask<> openInInstalledEditor(std::filesystem::path root, std::filesystem::path target, TaskGuard model);
 
     // ---- Builds and thumbnails ----
     void recordBuild(const std::string& sceneId, std::optional<std::string> failure);
-    QCoro::Task<void> captureThumbnail(std::string sceneId, TaskGuard guard, std::uint64_t opening);
+    GuardedTask<> buildInProject(std::string sceneId, TaskGuard project);
+    GuardedTask<> captureThumbnail(std::string sceneId, TaskGuard project, TaskGuard request);
 
     // ---- The file loop ----
     /// The watcher's handler: gathers the paths the project reads and applies
     /// them once they have been quiet for 0.12 s, or at the latest 0.5 s after
     /// the first of them; other paths only count as live edits, at once.
     void filesChanged(std::vector<std::string> paths);
-    QCoro::Task<void> applyWhenQuiet(TaskGuard guard);
-    QCoro::Task<void> applyChanges(std::set<std::string> changes);
+    GuardedTask<> applyWhenQuiet(TaskGuard reload);
+    GuardedTask<> applyChanges(std::set<std::string> changes, TaskGuard project);
     void noteLiveEdits(const std::set<std::string>& changes);
     void reloadAfterChanges(const std::filesystem::path& root, const std::set<std::string>& changes);
     std::vector<std::string> unbuiltScenes() const;
@@ -854,7 +860,7 @@ private:
 
     // ---- Playback ----
     void playVideo();
-    QCoro::Task<void> playbackLoop(PreviewMode mode, TaskGuard guard);
+    GuardedTask<> playbackLoop(PreviewMode mode, TaskGuard play);
     /// Starts, seeks or holds the music player so that it plays at `musicTime`.
     void keepMusicInStep(double musicTime);
     /// The music time at video time 0: the analysis's offset, or 0.
@@ -876,8 +882,8 @@ private:
     /// The session of a turn in `scope`: the scope's session while the
     /// settings it was started with stay the same, else a new one that resumes
     /// the scope's conversation. Fails with the harness's error, changing nothing.
-    QCoro::Task<std::shared_ptr<AgentSession>> session(SessionScope scope, AgentInstallation installation,
-                                                       std::filesystem::path root, TaskGuard guard);
+    GuardedTask<std::shared_ptr<AgentSession>> session(SessionScope scope, AgentInstallation installation,
+                                                       std::filesystem::path root, TaskGuard model, TaskGuard project);
     /// The permissions' revision and the selected agent's model choice.
     SessionConfig wantedSessionConfig() const;
     /// The selected agent's harness; Claude Code with its defaults without one.
@@ -885,7 +891,8 @@ private:
     /// Searches again for the selected agent when it is the custom one or was
     /// not found; its installation then becomes `agentInstallation`.
     void findSelectedAgentAgain();
-    QCoro::Task<void> takeInstallationFoundAgain(std::string harnessId, TaskGuard guard);
+    GuardedTask<> takeInstallationFoundAgain(std::string harnessId, TaskGuard redetection);
+    GuardedTask<> takeDetectedAgents(TaskGuard redetection);
     /// The latest search for agents, of all of them or of the selected one.
     TaskSlot agentRedetection_;
 
@@ -898,8 +905,10 @@ private:
     QCoro::Task<void> sendTurn(SessionScope scope, std::string text);
     /// Sends the message to the scope's session and applies its events; returns
     /// whether the turn failed. Works only while the project `opening` is open.
-    QCoro::Task<bool> converse(SessionScope scope, AgentMessage message, AgentInstallation installation,
-                               std::filesystem::path root, std::uint64_t opening, TaskGuard guard);
+    GuardedTask<bool> turn(SessionScope scope, std::string text, bool fromUser, std::optional<std::string> label,
+                           TaskGuard model, TaskGuard project);
+    GuardedTask<bool> converse(SessionScope scope, AgentMessage message, AgentInstallation installation,
+                               std::filesystem::path root, TaskGuard model, TaskGuard project);
     /// Applies one event of the turn in `scopeKey`: a conversation id or a chat item.
     void handle(const AgentEvent& event, const std::string& scopeKey);
     /// Ends the turn of `scopeKey`: its busy marks go; while its project is
@@ -908,13 +917,12 @@ private:
     void noteUnseenReply(const std::string& scopeKey);
     /// Before a turn: the pending manual edits, then everything else uncommitted
     /// as "Edits"; failures are ignored.
-    QCoro::Task<void> checkpointBeforeTurn(std::uint64_t opening, TaskGuard guard);
-    bool historyStepEnds(std::optional<std::string> failure, std::uint64_t opening);
+    GuardedTask<> checkpointBeforeTurn(TaskGuard project);
+    bool historyStepFailed(std::optional<std::string> failure);
     /// After a turn: its work as one agent version of its scope, a heads-up in a
     /// scene chat when it also changed files outside the scene's folder, and the
     /// refreshed history position. A failure becomes `historyError`.
-    QCoro::Task<void> recordAgentTurn(std::string message, SessionScope scope, std::uint64_t opening,
-                                      TaskGuard guard);
+    GuardedTask<> recordAgentTurn(std::string message, SessionScope scope, TaskGuard project);
 
     // ---- Scene, music and project edits ----
     /// A change of the scene list or the transitions; may name the scene to select.
@@ -922,11 +930,12 @@ private:
     /// Returns whether the change and the reload after it succeeded.
     bool editProject(std::string label, const ProjectChange& change);
     void editSelectedScene(std::string label, const SceneEdit& edit);
-    QCoro::Task<void> deleteAfterRecordingEdits(std::string sceneId, std::uint64_t opening, TaskGuard guard);
+    GuardedTask<> deleteAfterRecordingEdits(std::string sceneId, TaskGuard project);
     void changeMusic(std::string label, const std::function<void(const std::filesystem::path& root)>& change);
-    QCoro::Task<void> chooseMusic(TaskGuard guard);
-    QCoro::Task<void> runMusicImport(std::filesystem::path file, std::filesystem::path root, std::uint64_t opening,
-                                     TaskGuard guard);
+    GuardedTask<> chooseMusic(TaskGuard model);
+    /// Runs while the model lives; shows its outcome only while `project` is the open one.
+    GuardedTask<> runMusicImport(std::filesystem::path file, std::filesystem::path root, TaskGuard model,
+                                 TaskGuard project);
 
     // ---- Art-direction writes ----
     /// An art direction waiting for its delayed write, and the project it belongs to.
@@ -934,11 +943,11 @@ private:
         ArtDirection value;
         std::filesystem::path root;
     };
-    QCoro::Task<void> saveArtDirectionSoon(Completion<Done> ended, TaskGuard guard);
+    GuardedTask<> saveArtDirectionSoon(Completion<Done> ended, TaskGuard save);
     /// Writes the pending art direction into its project and queues its label;
     /// false when there was nothing to write or it could not be encoded.
     bool writePendingArtDirection();
-    QCoro::Task<void> restyleAfterSave(Completion<Done> saved, TaskGuard guard);
+    GuardedTask<> restyleAfterSave(Completion<Done> saved, TaskGuard model);
     std::optional<PendingArtDirection> pendingArtDirection_;
     /// Done once the latest delayed write has written or was cancelled.
     Completion<Done> artDirectionSaveEnded_ = [] {
@@ -948,22 +957,22 @@ private:
     }();
 
     // ---- Website import ----
-    QCoro::Task<void> runWebsiteImport(QUrl address, std::filesystem::path root, std::uint64_t opening,
-                                       TaskGuard guard);
+    GuardedTask<> runWebsiteImport(QUrl address, std::filesystem::path root, TaskGuard model, TaskGuard project);
     /// Sets the phase of the import on screen; nothing once the card was closed.
     void setWebsiteImportPhase(WebsiteImport::Phase phase);
 
     // ---- Agent set-up ----
-    QCoro::Task<void> startSignInTerminal(std::filesystem::path script, TaskGuard guard);
+    GuardedTask<> startSignInTerminal(std::filesystem::path script, TaskGuard model);
+    GuardedTask<> chooseExecutable(TaskGuard model);
 
     // ---- Video generation ----
-    QCoro::Task<void> runGeneration(std::filesystem::path root, TaskGuard guard);
+    GuardedTask<> runGeneration(std::filesystem::path root, TaskGuard model, TaskGuard stop);
     /// One scene for each card of the storyboard (the first of cards sharing an id).
     void addScenesForCards();
     /// The steps of a generation; throws `TaskCancelled` when it was stopped.
-    QCoro::Task<void> generate(std::filesystem::path root, TaskGuard guard);
+    GuardedTask<> generate(std::filesystem::path root, TaskGuard model, TaskGuard stop);
     /// Runs the scene's generation turn; the scene stops being generated when it ends.
-    QCoro::Task<void> animate(std::string sceneId);
+    GuardedTask<> animate(std::string sceneId, TaskGuard model);
     void resetGeneration();
     /// The id of every resolved scene, in timeline order.
     std::vector<std::string> resolvedSceneIds() const;
@@ -972,22 +981,21 @@ private:
     bool generationRunning_ = false;
 
     // ---- Storyboard requests ----
-    QCoro::Task<void> updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,
-                                          std::uint64_t opening, TaskGuard guard);
-    QCoro::Task<void> updateSceneToCard(Storyboard::Card card, std::filesystem::path root, TaskGuard guard);
-    QCoro::Task<void> buildAddedScene(std::string sceneId, std::string message, std::string sentence,
-                                      TaskGuard guard);
+    GuardedTask<> updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,
+                                      TaskGuard model, TaskGuard project);
+    GuardedTask<> updateSceneToCard(Storyboard::Card card, std::filesystem::path root, TaskGuard model);
+    GuardedTask<> buildAddedScene(std::string sceneId, std::string message, std::string sentence, TaskGuard model);
     /// A program's turn whose outcome nobody looks at.
     QCoro::Task<void> runUnwatchedTurn(SessionScope scope, std::string message, std::string label);
 
     /// One refresh of the history position at a time; a newer one replaces it.
     TaskSlot historyRefresh_;
-    /// Counts the projects opened: work started for one project drops its
-    /// results once another has been opened.
-    std::uint64_t opening_ = 0;
-    /// Ends only with the model: the guard of work that no newer request replaces (builds, applies).
+    /// Ends only with the model: the guard of work that no newer request replaces.
     TaskSlot lifetime_;
     TaskGuard modelAlive_ = lifetime_.start();
+    /// The work of the open project: leaving it, or opening another, cancels it.
+    TaskSlot projectWork_;
+    TaskGuard projectAlive_ = projectWork_.start();
 
     friend class AppModelTestAccess;
 };

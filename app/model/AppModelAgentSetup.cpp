@@ -15,12 +15,12 @@ std::filesystem::path AppModel::programsFolder()
     return std::filesystem::path(ExecutableLocator::homeFolder()) / ".local" / "bin";
 }
 
-QCoro::Task<void> AppModel::chooseCustomExecutable()
+QCoro::Task<void> AppModel::chooseCustomExecutable() { return chooseExecutable(modelAlive_).plain(); }
+
+GuardedTask<> AppModel::chooseExecutable(TaskGuard)
 {
-    const TaskGuard guard = modelAlive_;
     const auto chooser = services_.fileChooser;
     const std::optional<std::filesystem::path> chosen = co_await chooser->chooseAnyFile("Choose", programsFolder());
-    guard.check();
     if (!chosen)
         co_return;
     CustomAgentConfig custom = agents_->custom();
@@ -38,15 +38,14 @@ void AppModel::openAgentSignIn(std::filesystem::path executable)
     } catch (const std::exception&) {
         return;
     }
-    detach(startSignInTerminal(std::move(script), modelAlive_));
+    detach(startSignInTerminal(std::move(script), modelAlive_).plain());
 }
 
-QCoro::Task<void> AppModel::startSignInTerminal(std::filesystem::path script, TaskGuard guard)
+GuardedTask<> AppModel::startSignInTerminal(std::filesystem::path script, TaskGuard)
 {
     // The login shell's PATH finds a terminal installed where the user's start-up files point.
     const auto shell = services_.shell;
     const ShellEnvironment::Environment environment = co_await shell->resolve();
-    guard.check();
     if (const auto terminal = agentSignIn::terminalFor(script, environment))
         services_.desktop->startProgram(terminal->program, terminal->arguments, ShellEnvironment::processEnvironment());
 }

@@ -48,10 +48,10 @@ void AppModel::updateArtDirection(const ArtDirectionEdit& edit)
     setArtDirectionEdited(true);
     pendingArtDirection_ = PendingArtDirection{std::move(edited), project_->root};
     artDirectionSaveEnded_ = Completion<Done>();
-    detach(saveArtDirectionSoon(artDirectionSaveEnded_, artDirectionSave_.start()));
+    detach(saveArtDirectionSoon(artDirectionSaveEnded_, artDirectionSave_.start()).plain());
 }
 
-QCoro::Task<void> AppModel::saveArtDirectionSoon(Completion<Done> ended, TaskGuard guard)
+GuardedTask<> AppModel::saveArtDirectionSoon(Completion<Done> ended, TaskGuard guard)
 {
     try {
         co_await sleep(services_.timers, artDirectionQuietTime, guard);
@@ -60,7 +60,7 @@ QCoro::Task<void> AppModel::saveArtDirectionSoon(Completion<Done> ended, TaskGua
         throw;
     }
     if (writePendingArtDirection())
-        detach(checkpointWhenQuiet(editCheckpointTask_.start()));
+        detach(checkpointWhenQuiet(editCheckpointTask_.start()).plain());
     ended.resolve({});
 }
 
@@ -101,14 +101,13 @@ void AppModel::applyArtDirectionToScenes()
     setArtDirectionEdited(false);
     setChatScope(ChatScope::project);
     setSidebarTab(SidebarTab::chat);
-    detach(restyleAfterSave(artDirectionSaveEnded_, modelAlive_));
+    detach(restyleAfterSave(artDirectionSaveEnded_, modelAlive_).plain());
 }
 
 /// The agent reads the file as last edited: the turn waits for the pending write.
-QCoro::Task<void> AppModel::restyleAfterSave(Completion<Done> saved, TaskGuard guard)
+GuardedTask<> AppModel::restyleAfterSave(Completion<Done> saved, TaskGuard)
 {
     co_await saved;
-    guard.check();
     co_await runTurn(SessionScope::project(), std::string(restylingMessage), false, std::string(restylingLabel));
 }
 

@@ -36,22 +36,23 @@ QCoro::Task<void> AppModel::buildAll()
 
 QCoro::Task<void> AppModel::build(std::string sceneId)
 {
-    if (!project_)
-        co_return;
-    const TaskGuard guard = modelAlive_;
-    const std::uint64_t opening = opening_;
+    if (project_)
+        co_await buildInProject(std::move(sceneId), projectAlive_).quiet();
+}
+
+/// A build of a project that has been closed since tells nothing about the open one.
+GuardedTask<> AppModel::buildInProject(std::string sceneId, TaskGuard)
+{
     std::optional<std::string> failure;
     try {
         const BuildResult result = co_await builder_->build(sceneId, project_->root);
         if (!result.succeeded())
             failure = joinedLines(result.errors);
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    guard.check();
-    // A build of a project that has been closed since tells nothing about the open one.
-    if (opening != opening_)
-        co_return;
     recordBuild(sceneId, std::move(failure));
 }
 
@@ -79,18 +80,18 @@ void AppModel::recordBuild(const std::string& sceneId, std::optional<std::string
 void AppModel::refreshThumbnail(std::string sceneId)
 {
     TaskSlot& slot = thumbnailTasks_[sceneId];
-    detach(captureThumbnail(sceneId, slot.start(), opening_));
+    detach(captureThumbnail(sceneId, projectAlive_, slot.start()).plain());
 }
 
-QCoro::Task<void> AppModel::captureThumbnail(std::string sceneId, TaskGuard guard, std::uint64_t opening)
+GuardedTask<> AppModel::captureThumbnail(std::string sceneId, TaskGuard, TaskGuard request)
 {
-    co_await sleep(services_.timers, thumbnailDelay, guard);
-    if (!project_ || opening != opening_ || buildErrors_.contains(sceneId))
+    // A newer request replaces this one while it waits; a capture under way
+    // is kept all the same, and only another project or the model's end drops it.
+    co_await sleep(services_.timers, thumbnailDelay, request);
+    if (!project_ || buildErrors_.contains(sceneId))
         co_return;
     const std::optional<QImage> image = co_await toolHost_->thumbnail(*project_, sceneId, thumbnailPoint, thumbnailWidth);
-    // A capture under way is kept even when a newer request replaced it; only
-    // the model's end or another project drops it.
-    if (!guard.ownerAlive() || opening != opening_ || !image)
+    if (!image)
         co_return;
     auto thumbnails = thumbnails_;
     thumbnails[sceneId] = *image;

@@ -36,15 +36,15 @@ void AppModel::filesChanged(std::vector<std::string> paths)
     if (!busyScopes_.empty())
         noteLiveEdits(unread);
     if (read)
-        detach(applyWhenQuiet(reloadTask_.start()));
+        detach(applyWhenQuiet(reloadTask_.start()).plain());
 }
 
-QCoro::Task<void> AppModel::applyWhenQuiet(TaskGuard guard)
+GuardedTask<> AppModel::applyWhenQuiet(TaskGuard guard)
 {
     const TimerSource::Duration left = longestWait - (services_.timers->now() - pendingSince_);
     co_await sleep(services_.timers, std::clamp<TimerSource::Duration>(left, 0ms, quietTime), guard);
     // An apply that has started runs to its end; a later batch is applied beside it.
-    co_await applyChanges(std::exchange(pendingChanges_, {}));
+    co_await applyChanges(std::exchange(pendingChanges_, {}), projectAlive_).quiet();
 }
 
 QCoro::Task<void> AppModel::takeInFolderChanges()
@@ -53,7 +53,7 @@ QCoro::Task<void> AppModel::takeInFolderChanges()
         watcher_->flush();
     if (!pendingChanges_.empty()) {
         reloadTask_.cancel();
-        detach(applyChanges(std::exchange(pendingChanges_, {})));
+        detach(applyChanges(std::exchange(pendingChanges_, {}), projectAlive_).plain());
     }
     // The apply started here has reloaded the timing before returning; its
     // builds, and those of applies started earlier, may still run.
@@ -61,13 +61,11 @@ QCoro::Task<void> AppModel::takeInFolderChanges()
     co_await applied;
 }
 
-QCoro::Task<void> AppModel::applyChanges(std::set<std::string> changes)
+GuardedTask<> AppModel::applyChanges(std::set<std::string> changes, TaskGuard)
 {
     if (!project_)
         co_return;
     const RunningJobs::Mark applying = applies_.enter();
-    const TaskGuard guard = modelAlive_;
-    const std::uint64_t opening = opening_;
     const std::filesystem::path root = project_->root;
 
     if (changes.contains(std::string(ArtDirection::fileName)))
@@ -77,20 +75,12 @@ QCoro::Task<void> AppModel::applyChanges(std::set<std::string> changes)
 
     if (std::any_of(changes.begin(), changes.end(), [](const std::string& path) { return path.ends_with(".json"); })) {
         reloadAfterChanges(root, changes);
-        for (const std::string& sceneId : unbuiltScenes()) {
+        for (const std::string& sceneId : unbuiltScenes())
             co_await build(sceneId);
-            guard.check();
-            if (opening != opening_)
-                co_return;
-        }
     }
 
-    for (const std::string& sceneId : scenesToRebuild(changes)) {
+    for (const std::string& sceneId : scenesToRebuild(changes))
         co_await build(sceneId);
-        guard.check();
-        if (opening != opening_)
-            co_return;
-    }
 }
 
 void AppModel::noteLiveEdits(const std::set<std::string>& changes)

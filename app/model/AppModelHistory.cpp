@@ -54,7 +54,7 @@ void AppModel::editFile(const std::filesystem::path& file, const std::string& sc
         return;
     pendingEditLabels_[scopeKey] = std::move(label);
     if (editCheckpointHolds_ == 0)
-        detach(checkpointWhenQuiet(editCheckpointTask_.start()));
+        detach(checkpointWhenQuiet(editCheckpointTask_.start()).plain());
 }
 
 void AppModel::holdEditCheckpoints()
@@ -67,24 +67,23 @@ void AppModel::releaseEditCheckpoints()
 {
     if (editCheckpointHolds_ == 0 || --editCheckpointHolds_ > 0 || pendingEditLabels_.empty())
         return;
-    detach(checkpointNow(editCheckpointTask_.start()));
+    detach(checkpointNow(editCheckpointTask_.start()).plain());
 }
 
 void AppModel::recordProjectVersion(std::string label)
 {
     pendingEditLabels_["project"] = std::move(label);
-    detach(checkpointNow(editCheckpointTask_.start()));
+    detach(checkpointNow(editCheckpointTask_.start()).plain());
 }
 
-QCoro::Task<void> AppModel::checkpointWhenQuiet(TaskGuard guard)
+GuardedTask<> AppModel::checkpointWhenQuiet(TaskGuard guard)
 {
     co_await sleep(services_.timers, editQuietTime, guard);
     co_await checkpointNow(guard);
 }
 
-QCoro::Task<void> AppModel::checkpointNow(TaskGuard guard)
+GuardedTask<> AppModel::checkpointNow(TaskGuard)
 {
-    guard.check();
     try {
         co_await flushManualEdits();
     } catch (const TaskCancelled&) {
@@ -99,9 +98,13 @@ QCoro::Task<void> AppModel::flushManualEdits()
     editCheckpointTask_.cancel();
     if (!projectHistory_ || pendingEditLabels_.empty())
         co_return;
-    const TaskGuard guard = modelAlive_;
-    co_await recordPendingEdits(projectHistory_, std::exchange(pendingEditLabels_, {}));
-    guard.check();
+    co_await recordEdits(projectHistory_, std::exchange(pendingEditLabels_, {}), modelAlive_);
+}
+
+GuardedTask<> AppModel::recordEdits(std::shared_ptr<VersionHistory> history, std::map<std::string, std::string> labels,
+                                    TaskGuard)
+{
+    co_await recordPendingEdits(std::move(history), std::move(labels));
     refreshHistory();
 }
 
@@ -146,19 +149,20 @@ void AppModel::moveHistory(HistoryMove move)
     if (busyScopes_.contains(scope))
         return;
     pause();
-    detach(runHistoryMove(projectHistory_, scope, std::move(move), modelAlive_));
+    detach(runHistoryMove(projectHistory_, scope, std::move(move), modelAlive_).plain());
 }
 
-QCoro::Task<void> AppModel::runHistoryMove(std::shared_ptr<VersionHistory> history, std::string scope,
-                                           HistoryMove move, TaskGuard guard)
+GuardedTask<> AppModel::runHistoryMove(std::shared_ptr<VersionHistory> history, std::string scope, HistoryMove move,
+                                       TaskGuard)
 {
     std::optional<std::string> failure;
     try {
         co_await flushManualEdits();
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    guard.check();
     if (failure) {
         setHistoryError(std::move(failure));
         refreshHistory();
@@ -166,10 +170,11 @@ QCoro::Task<void> AppModel::runHistoryMove(std::shared_ptr<VersionHistory> histo
     }
     try {
         co_await move(history, scope);
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    guard.check();
     if (failure)
         setHistoryError(std::move(failure));
     refreshHistory();
@@ -181,19 +186,19 @@ void AppModel::refreshHistory()
 {
     if (!projectHistory_)
         return;
-    detach(fetchHistoryPosition(projectHistory_, currentScopeKey(), historyRefresh_.start()));
+    detach(fetchHistoryPosition(projectHistory_, currentScopeKey(), historyRefresh_.start()).plain());
 }
 
-QCoro::Task<void> AppModel::fetchHistoryPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey,
-                                                 TaskGuard guard)
+GuardedTask<> AppModel::fetchHistoryPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey, TaskGuard)
 {
     std::optional<VersionHistory::Position> position;
     try {
         position = co_await history->position(scopeKey);
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (const std::exception&) {
         // A history that cannot answer shows no position.
     }
-    guard.check();
     if (currentScopeKey() == scopeKey)
         setHistory(std::move(position));
 }

@@ -250,13 +250,12 @@ void AppModel::addShape(const std::string& kind)
 void AppModel::addImage()
 {
     if (project_)
-        detach(chooseImage(modelAlive_));
+        detach(chooseImage(modelAlive_).plain());
 }
 
-QCoro::Task<void> AppModel::chooseImage(TaskGuard guard)
+GuardedTask<> AppModel::chooseImage(TaskGuard)
 {
     const auto chosen = co_await services_.fileChooser->chooseFile("Add Image", imageTypes());
-    guard.check();
     if (chosen && project_)
         addImageFile(*chosen);
 }

@@ -8,12 +8,11 @@ namespace zoetra {
 
 std::vector<std::string> AppModel::audioTypes() { return {"mp3", "m4a", "aac", "wav", "aif", "aiff", "caf", "flac"}; }
 
-void AppModel::presentMusicPanel() { detach(chooseMusic(modelAlive_)); }
+void AppModel::presentMusicPanel() { detach(chooseMusic(modelAlive_).plain()); }
 
-QCoro::Task<void> AppModel::chooseMusic(TaskGuard guard)
+GuardedTask<> AppModel::chooseMusic(TaskGuard)
 {
     const auto chosen = co_await services_.fileChooser->chooseFile("Add Music", audioTypes());
-    guard.check();
     if (chosen)
         importMusic(*chosen);
 }
@@ -24,22 +23,20 @@ void AppModel::importMusic(std::filesystem::path file)
         return;
     setAnalyzingMusic(true);
     pause();
-    detach(runMusicImport(std::move(file), project_->root, opening_, modelAlive_));
+    detach(runMusicImport(std::move(file), project_->root, modelAlive_, projectAlive_).plain());
 }
 
 /// Commits the edits made before the music came, imports and analyses it, and
 /// shows it in the project it was added to; that project left behind, the
 /// import's outcome is not shown in the next one.
-QCoro::Task<void> AppModel::runMusicImport(std::filesystem::path file, std::filesystem::path root,
-                                           std::uint64_t opening, TaskGuard guard)
+GuardedTask<> AppModel::runMusicImport(std::filesystem::path file, std::filesystem::path root, TaskGuard,
+                                       TaskGuard project)
 {
     std::optional<std::string> failure;
     try {
         co_await flushManualEdits();
-        guard.check();
         co_await services_.projects.importMusic(file, root);
-        guard.check();
-        if (opening == opening_) {
+        if (!project.cancelled()) {
             setWaveform(MusicImporter::waveform(root));
             reloadTiming(root);
             recordProjectVersion("Added music");
@@ -52,7 +49,7 @@ QCoro::Task<void> AppModel::runMusicImport(std::filesystem::path file, std::file
         failure = error.what();
     }
     setAnalyzingMusic(false);
-    if (failure && opening == opening_)
+    if (failure && !project.cancelled())
         setHistoryError(std::move(failure));
 }
 

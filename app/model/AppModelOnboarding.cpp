@@ -13,15 +13,10 @@ namespace {
 constexpr const char* grantedProjectsDirectoryKey = "projects.directory";
 
 /// Sleeps, then shows the sheet, unless the model is gone.
-QCoro::Task<void> showNewVideoLater(AppModel& model, std::shared_ptr<TimerSource> timers, TaskGuard guard)
+GuardedTask<> showNewVideoLater(AppModel& model, std::shared_ptr<TimerSource> timers, TaskGuard guard)
 {
-    try {
-        co_await sleep(std::move(timers), AppModel::newVideoAfterOnboarding, guard);
-    } catch (const TaskCancelled&) {
-        // An interrupted wait still shows the sheet, while there is a model.
-    }
-    if (guard.ownerAlive())
-        model.setShowingNewVideo(true);
+    co_await sleep(std::move(timers), AppModel::newVideoAfterOnboarding, guard);
+    model.setShowingNewVideo(true);
 }
 
 } // namespace
@@ -33,7 +28,7 @@ bool AppModel::onboardingCompleted() const
 
 void AppModel::completeOnboarding() { storeSetting(services_.settings, std::string(onboardingKey), true); }
 
-void AppModel::showNewVideoSoon() { detach(showNewVideoLater(*this, services_.timers, modelAlive_)); }
+void AppModel::showNewVideoSoon() { detach(showNewVideoLater(*this, services_.timers, modelAlive_).plain()); }
 
 bool AppModel::grantProjectsDirectory(const std::filesystem::path& folder)
 {

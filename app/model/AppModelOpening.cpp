@@ -31,33 +31,32 @@ void AppModel::launch()
     if (launched_)
         return;
     launched_ = true;
-    detach(detectAgents(modelAlive_));
+    detach(detectAgents(modelAlive_).plain());
     toolHostStarted_ = Completion<Done>();
-    detach(startToolHost(*toolHostStarted_, modelAlive_));
+    detach(startToolHost(*toolHostStarted_, modelAlive_).plain());
 }
 
-QCoro::Task<void> AppModel::detectAgents(TaskGuard guard)
+GuardedTask<> AppModel::detectAgents(TaskGuard)
 {
     try {
         co_await agents_->detect();
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (const std::exception&) {
         // A detection that could not finish leaves the agents it found.
     }
-    guard.check();
     const auto selected = agents_->selected();
     setAgentInstallation(selected ? selected->installation : std::nullopt);
     setAgentDetectionFinished(true);
 }
 
-QCoro::Task<void> AppModel::startToolHost(Completion<Done> started, TaskGuard guard)
+GuardedTask<> AppModel::startToolHost(Completion<Done> started, TaskGuard)
 {
     try {
         co_await toolHost_->start(*this);
-        guard.check();
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {
-        guard.check();
         setToolError(std::string(error.what()));
     }
     started.resolve({});
@@ -69,15 +68,14 @@ void AppModel::editorAppeared()
     if (openedInitialProject_)
         return;
     openedInitialProject_ = true;
-    detach(openInitialProjectOnceToolsStarted(modelAlive_));
+    detach(openInitialProjectOnceToolsStarted(modelAlive_).plain());
 }
 
-QCoro::Task<void> AppModel::openInitialProjectOnceToolsStarted(TaskGuard guard)
+GuardedTask<> AppModel::openInitialProjectOnceToolsStarted(TaskGuard)
 {
     if (toolHostStarted_) {
         const Completion<Done> started = *toolHostStarted_;
         co_await started;
-        guard.check();
     }
     openInitialProject();
 }
@@ -146,14 +144,14 @@ void AppModel::open(std::filesystem::path root, bool remember)
         storeSetting(services_.settings, lastProjectKey, root.string());
     watchProject(root);
     projectHistory_ = services_.makeHistory(root);
-    detach(prepareHistory(projectHistory_, opening_, modelAlive_));
+    detach(prepareHistory(projectHistory_, projectAlive_).plain());
     detach(buildAll());
 }
 
 /// Before another project opens: a running generation stops (no scene of the
 /// project being left is animated in the next one), a pending art-direction
 /// write goes into the project being left at once, the manual edits of that
-/// project are recorded in its own history, and its pending work loses its claim.
+/// project are recorded in its own history, and its pending work is cancelled.
 void AppModel::leaveProject()
 {
     if (generationRunning_)
@@ -163,7 +161,8 @@ void AppModel::leaveProject()
     editCheckpointTask_.cancel();
     if (projectHistory_ && !pendingEditLabels_.empty())
         detach(recordPendingEdits(projectHistory_, std::exchange(pendingEditLabels_, {})));
-    ++opening_;
+    setAnalyzingMusic(false);
+    projectAlive_ = projectWork_.start();
 }
 
 void AppModel::watchProject(const std::filesystem::path& root)
@@ -178,18 +177,16 @@ void AppModel::watchProject(const std::filesystem::path& root)
     watcher_->start();
 }
 
-QCoro::Task<void> AppModel::prepareHistory(std::shared_ptr<VersionHistory> history, std::uint64_t opening,
-                                           TaskGuard guard)
+GuardedTask<> AppModel::prepareHistory(std::shared_ptr<VersionHistory> history, TaskGuard)
 {
     std::optional<std::string> failure;
     try {
         co_await history->prepare();
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    guard.check();
-    if (opening != opening_)
-        co_return;
     if (failure)
         setHistoryError(std::move(failure));
     refreshHistory();
@@ -227,24 +224,23 @@ void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> log
     setWorkspaceTab(WorkspaceTab::storyboard);
     setChatScope(ChatScope::project);
     setSidebarTab(SidebarTab::chat);
-    detach(prepareNewVideo(folder, std::move(music), opening_, modelAlive_));
+    detach(prepareNewVideo(folder, std::move(music), projectAlive_).plain());
 }
 
-QCoro::Task<void> AppModel::prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
-                                            std::uint64_t opening, TaskGuard guard)
+GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
+                                        TaskGuard guard)
 {
     if (music) {
         setAnalyzingMusic(true);
         std::optional<std::string> failure;
         try {
             co_await services_.projects.importMusic(*music, folder);
+        } catch (const TaskCancelled&) {
+            throw;
         } catch (const std::exception& error) {
             failure = error.what();
         }
-        guard.check();
         setAnalyzingMusic(false);
-        if (opening != opening_)
-            co_return;
         if (failure)
             setHistoryError(std::move(failure));
         setWaveform(MusicImporter::waveform(folder));
@@ -254,21 +250,16 @@ QCoro::Task<void> AppModel::prepareNewVideo(std::filesystem::path folder, std::o
             // The drafting turn goes on with the timing held before.
         }
     }
-    while (!agentDetectionFinished_) {
+    while (!agentDetectionFinished_)
         co_await sleep(services_.timers, 100ms, guard);
-        if (opening != opening_)
-            co_return;
-    }
-    if (opening == opening_)
-        send(std::string(draftingMessage));
+    send(std::string(draftingMessage));
 }
 
-void AppModel::presentOpenPanel() { detach(askForProject(modelAlive_)); }
+void AppModel::presentOpenPanel() { detach(askForProject(modelAlive_).plain()); }
 
-QCoro::Task<void> AppModel::askForProject(TaskGuard guard)
+GuardedTask<> AppModel::askForProject(TaskGuard)
 {
     const std::optional<std::filesystem::path> chosen = co_await services_.fileChooser->chooseFolder("Open Project");
-    guard.check();
     if (chosen)
         open(*chosen, true);
 }

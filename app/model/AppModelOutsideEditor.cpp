@@ -36,16 +36,14 @@ void AppModel::openInEditor()
         return;
     const std::filesystem::path root = project_->root;
     const std::filesystem::path target = selectedSceneID_ ? root / "scenes" / *selectedSceneID_ : root;
-    detach(openInInstalledEditor(root, target, modelAlive_));
+    detach(openInInstalledEditor(root, target, modelAlive_).plain());
 }
 
-QCoro::Task<void> AppModel::openInInstalledEditor(std::filesystem::path root, std::filesystem::path target,
-                                                  TaskGuard guard)
+GuardedTask<> AppModel::openInInstalledEditor(std::filesystem::path root, std::filesystem::path target, TaskGuard)
 {
     // The login shell's PATH: editors put their commands where the user's start-up files point.
     const auto shell = services_.shell;
     const ShellEnvironment::Environment environment = co_await shell->resolve();
-    guard.check();
     if (const auto editor = installedEditor(environment)) {
         if (!services_.desktop->startProgram(*editor, {root.string(), target.string()}, environment))
             setDesktopError(desktopFailures::editorDidNotStart(*editor));
@@ -53,7 +51,6 @@ QCoro::Task<void> AppModel::openInInstalledEditor(std::filesystem::path root, st
     }
     const auto desktop = services_.desktop;
     const bool shown = co_await desktop->revealInFileManager(target);
-    guard.check();
     if (!shown)
         setDesktopError(std::string(desktopFailures::noEditor));
 }

@@ -49,7 +49,7 @@ void AppModel::play()
     if (playhead_ >= scene->duration - lastFrame)
         setPlayhead(0);
     setIsPlaying(true);
-    detach(playbackLoop(PreviewMode::scene, playTask_.start()));
+    detach(playbackLoop(PreviewMode::scene, playTask_.start()).plain());
 }
 
 void AppModel::playVideo()
@@ -60,7 +60,7 @@ void AppModel::playVideo()
     if (videoTime_ >= video_->duration - 1.0 / 60)
         setVideoTime(0);
     setIsPlaying(true);
-    detach(playbackLoop(PreviewMode::video, playTask_.start()));
+    detach(playbackLoop(PreviewMode::video, playTask_.start()).plain());
 }
 
 void AppModel::pause()
@@ -75,12 +75,11 @@ void AppModel::pause()
 // take effect at once, and adds the time really elapsed on the clock, however
 // late the tick ran. A target that is gone ends the loop; `isPlaying` stays
 // until the next pause.
-QCoro::Task<void> AppModel::playbackLoop(PreviewMode mode, TaskGuard guard)
+GuardedTask<> AppModel::playbackLoop(PreviewMode mode, TaskGuard guard)
 {
     TimerSource::Duration last = services_.timers->now();
     while (true) {
         co_await sleep(services_.timers, playbackTick, guard);
-        guard.check();
         const TimerSource::Duration now = services_.timers->now();
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;

@@ -80,27 +80,23 @@ void AppModel::duplicateScene(const std::string& sceneId)
 void AppModel::deleteScene(const std::string& sceneId)
 {
     if (project_)
-        detach(deleteAfterRecordingEdits(sceneId, opening_, modelAlive_));
+        detach(deleteAfterRecordingEdits(sceneId, projectAlive_).plain());
 }
 
 /// The scene's folder goes for good, so every change made since the last
 /// version (queued edits and any other) is recorded first.
-QCoro::Task<void> AppModel::deleteAfterRecordingEdits(std::string sceneId, std::uint64_t opening, TaskGuard guard)
+GuardedTask<> AppModel::deleteAfterRecordingEdits(std::string sceneId, TaskGuard)
 {
     std::optional<std::string> failure;
     try {
         co_await flushManualEdits();
-        guard.check();
-        if (projectHistory_ && opening == opening_)
+        if (projectHistory_)
             co_await projectHistory_->checkpoint(historytexts::edits, Checkpoint::Source::user);
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    guard.check();
-    if (opening != opening_)
-        co_return;
     if (failure) {
         setHistoryError(std::move(failure));
         co_return;

@@ -36,27 +36,27 @@ void AppModel::importArtDirection(std::string text)
         return;
     }
     setWebsiteImport(WebsiteImport{WebsiteImporter::host(*address), WebsiteImport::Reading{}, {}, {}});
-    detach(runWebsiteImport(*address, project_->root, opening_, modelAlive_));
+    detach(runWebsiteImport(*address, project_->root, modelAlive_, projectAlive_).plain());
 }
 
 /// Reads the site into the project open at the start, writes what it found,
 /// then what the agent made of it. Both writes merge into the art direction
 /// held before the agent ran, so the second replaces the first. Once another
 /// project has been opened, the import changes nothing more and ends done.
-QCoro::Task<void> AppModel::runWebsiteImport(QUrl address, std::filesystem::path root, std::uint64_t opening,
-                                             TaskGuard guard)
+GuardedTask<> AppModel::runWebsiteImport(QUrl address, std::filesystem::path root, TaskGuard, TaskGuard project)
 {
     std::optional<WebsiteImporter::Reading> reading;
     std::optional<std::string> failure;
     try {
         reading = co_await services_.projects.readWebsite(address, root);
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    guard.check();
-    if (opening != opening_ || failure) {
-        setWebsiteImportPhase(failure && opening == opening_ ? WebsiteImport::Phase(WebsiteImport::Failed{*failure})
-                                                             : WebsiteImport::Done{});
+    if (project.cancelled() || failure) {
+        setWebsiteImportPhase(failure && !project.cancelled() ? WebsiteImport::Phase(WebsiteImport::Failed{*failure})
+                                                              : WebsiteImport::Done{});
         co_return;
     }
 
@@ -79,11 +79,12 @@ QCoro::Task<void> AppModel::runWebsiteImport(QUrl address, std::filesystem::path
     std::optional<ArtDirection> prose;
     try {
         prose = co_await services_.projects.writeProse(findings, harness, *agentInstallation_);
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (const std::exception&) {
         // Without prose the site's own findings stand.
     }
-    guard.check();
-    if (opening == opening_)
+    if (!project.cancelled())
         updateArtDirection([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, prose, base); });
     setWebsiteImportPhase(WebsiteImport::Done{});
 }

@@ -33,7 +33,9 @@ public:
                                                               AgentInstallation installation,
                                                               std::filesystem::path root, TaskGuard guard)
     {
-        return model.session(std::move(scope), std::move(installation), std::move(root), std::move(guard));
+        return model.session(std::move(scope), std::move(installation), std::move(root), std::move(guard),
+                             model.projectAlive_)
+            .plain();
     }
     static const std::map<std::string, std::shared_ptr<AgentSession>>& sessions(const AppModel& model)
     {
