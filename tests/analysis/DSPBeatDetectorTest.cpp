@@ -96,15 +96,15 @@ TEST(DSPBeatDetector, tempoAndTrackingOnAnImpulseTrain)
     std::vector<float> envelope(1000, 0.0f);
     for (std::size_t i = 10; i < envelope.size(); i += 40)
         envelope[i] = 1;
-    EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate), 40, 0.5);
+    EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate, 4), 40, 0.5);
     const auto beats = DSPBeatDetector::trackBeats(envelope, 40, 100);
     ASSERT_FALSE(beats.empty());
     EXPECT_EQ(beats.front(), 10);
     for (std::size_t i = 1; i < beats.size(); ++i)
         EXPECT_EQ(beats[i] - beats[i - 1], 40);
 
-    EXPECT_EQ(DSPBeatDetector::tempoPeriod(std::vector<float>(1000, 0.0f), frameRate), 27);
-    EXPECT_EQ(DSPBeatDetector::tempoPeriod({}, frameRate), 27);
+    EXPECT_EQ(DSPBeatDetector::tempoPeriod(std::vector<float>(1000, 0.0f), frameRate, 4), 27);
+    EXPECT_EQ(DSPBeatDetector::tempoPeriod({}, frameRate, 4), 27);
     EXPECT_TRUE(DSPBeatDetector::trackBeats({}, 40, 100).empty());
     EXPECT_TRUE(DSPBeatDetector::trackBeats(envelope, 1, 100).empty());
 }
@@ -130,7 +130,7 @@ TEST(DSPBeatDetector, tempoIsFoundAcrossTheWholeRange)
             envelope[std::size_t(std::lround(at))] = 1;
             envelope[std::size_t(std::lround(at + c.period / 2))] = c.offbeat;
         }
-        EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate), c.period, 0.5) << c.name;
+        EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate, 4), c.period, 0.5) << c.name;
     }
 }
 
@@ -164,7 +164,7 @@ TEST(DSPBeatDetector, clickTrackAt120Bpm)
     const auto samples = clickTrack(120, 20);
     const auto bands = DSPBeatDetector::bandEnergies(samples, rate);
     const auto envelope = DSPBeatDetector::onsetEnvelope(bands.bands);
-    EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate), 43.07, 0.3);
+    EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate, 4), 43.07, 0.3);
 
     const auto analysis = DSPBeatDetector(4).analyze(samples, rate);
     EXPECT_NEAR(analysis.bpm, 120, 0.01);
