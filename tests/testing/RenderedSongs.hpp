@@ -4,7 +4,7 @@
 // FluidR3 General MIDI sound font (Debian's `fluidsynth` and
 // `fluid-soundfont-gm`), so that the music sounds like real instruments while
 // its beats and downbeats are known exactly from the score.
-#include "tests/testing/SyntheticMusic.hpp"
+#include "SyntheticMusic.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-namespace zoetra::bench {
+namespace zoetra::test {
 
 namespace fs = std::filesystem;
 
@@ -188,9 +188,9 @@ inline std::vector<Song> songs()
 
 /// The song's audio at `sampleRate` with its true beats and downbeats, or
 /// empty samples when FluidSynth or the sound font is missing.
-inline test::SyntheticTrack render(const Song& song, int sampleRate, const fs::path& folder)
+inline SyntheticTrack render(const Song& song, int sampleRate, const fs::path& folder)
 {
-    test::SyntheticTrack track;
+    SyntheticTrack track;
     for (int beat = 0; beat < song.bars * 4; ++beat) {
         const double time = song.leadIn() + beat * song.secondsPerBeat();
         track.beats.push_back(time);
@@ -217,4 +217,4 @@ inline test::SyntheticTrack render(const Song& song, int sampleRate, const fs::p
     return track;
 }
 
-} // namespace zoetra::bench
+} // namespace zoetra::test
