@@ -191,7 +191,7 @@ DSPBeatDetector::Bands DSPBeatDetector::bandEnergies(std::span<const float> samp
 
     const BandLayout layout = BandLayout::forRate(sampleRate);
     const int lowEnd = std::max(layout.lowEnd, 2);
-    Bands result{FrameMatrix(frames, 40), FrameMatrix(frames, 1), FrameMatrix(frames, 8), std::vector<float>(frames)};
+    Bands result{FrameMatrix(frames, 40), FrameMatrix(frames, 1), FrameMatrix(frames, 8), {}};
     std::vector<float> windowed(frameLength);
     std::vector<std::complex<float>> spectrum(binCount + 1);
     std::vector<float> magnitudes(binCount);
@@ -202,20 +202,21 @@ DSPBeatDetector::Bands DSPBeatDetector::bandEnergies(std::span<const float> samp
         fft.transform(windowed, spectrum);
         for (int k = 1; k < binCount; ++k)
             magnitudes[k] = 2 * std::sqrt(spectrum[k].real() * spectrum[k].real() + spectrum[k].imag() * spectrum[k].imag());
-        float loudness = 0;
-        for (std::size_t band = 0; band < 40; ++band) {
-            const float mean = bandMean(layout.bandEdges, band, magnitudes);
-            loudness += mean;
-            result.bands(i, band) = std::log1p(10 * mean);
-        }
-        result.loudness[i] = loudness;
+        for (std::size_t band = 0; band < 40; ++band)
+            result.bands(i, band) = bandMean(layout.bandEdges, band, magnitudes);
         float low = 0;
         for (int k = 1; k < lowEnd; ++k)
             low += magnitudes[k];
-        result.low(i, 0) = std::log1p(10 * low);
+        result.low(i, 0) = low;
         for (std::size_t band = 0; band < 8; ++band)
-            result.features(i, band) = std::log1p(bandMean(layout.featureEdges, band, magnitudes));
+            result.features(i, band) = bandMean(layout.featureEdges, band, magnitudes);
     }
+    // The logarithms are taken over all frames at once, which vectorises them.
+    result.loudness.assign(frames, 0.0f);
+    Eigen::Map<Eigen::VectorXf>(result.loudness.data(), frames) = result.bands.rowwise().sum();
+    result.bands = (10 * result.bands.array()).log1p();
+    result.low = (10 * result.low.array()).log1p();
+    result.features = result.features.array().log1p();
     return result;
 }
 
