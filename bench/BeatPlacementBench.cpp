@@ -7,9 +7,9 @@
 //   down_F70  the downbeat F-measure at ±70 ms (1 when every bar starts right),
 //   bpm       the tempo found (single cases only),
 // and the "mean" cases average them over their group.
-#include "bench/RenderedSongs.hpp"
 #include "kit/analysis/DSPBeatDetector.hpp"
 #include "tests/testing/BeatScores.hpp"
+#include "tests/testing/RenderedSongs.hpp"
 #include "tests/testing/SyntheticMusic.hpp"
 
 #include <benchmark/benchmark.h>
@@ -69,12 +69,12 @@ const std::vector<test::ClickRecipe>& clickRecipes(test::ClickAccent accent)
 const std::vector<test::SyntheticTrack>& renderedSongs()
 {
     static const auto tracks = [] {
-        const auto folder = bench::fs::temp_directory_path() / ("reelcraft-beat-songs-" + std::to_string(getpid()));
-        bench::fs::create_directories(folder);
+        const auto folder = std::filesystem::temp_directory_path() / ("reelcraft-beat-songs-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
         std::vector<test::SyntheticTrack> rendered;
-        for (const bench::Song& song : bench::songs())
-            rendered.push_back(bench::render(song, rate, folder));
-        bench::fs::remove_all(folder);
+        for (const test::Song& song : test::songs())
+            rendered.push_back(test::render(song, rate, folder));
+        std::filesystem::remove_all(folder);
         return rendered;
     }();
     return tracks;
@@ -137,7 +137,7 @@ const bool registered = [] {
                 ->Iterations(1);
         benchmark::RegisterBenchmark(("Click/" + kind + "/mean").c_str(), BM_ClickTracksMean, accent)->Iterations(1);
     }
-    const auto songs = bench::songs();
+    const auto songs = test::songs();
     for (std::size_t i = 0; i < songs.size(); ++i)
         benchmark::RegisterBenchmark(("Song/" + songs[i].name + "/" + std::to_string(int(songs[i].bpm))).c_str(),
                                      BM_RenderedSong, i)

@@ -2,6 +2,7 @@
 
 #include "kit/analysis/AudioAnalysisError.hpp"
 #include "kit/analysis/BarPhase.hpp"
+#include "kit/analysis/OnsetAccents.hpp"
 #include "kit/analysis/OnsetTiming.hpp"
 #include "kit/analysis/RealFFT.hpp"
 
@@ -104,6 +105,47 @@ int fasterPulse(const std::vector<double>& correlation, int lag, int minLag)
     return static_cast<int>(std::max_element(first, correlation.begin() + half + 2) - correlation.begin());
 }
 
+/// How much better the bar of a tempo 3/2 or 2/3 of the found one must repeat
+/// to be taken instead. Three beats of one of these tempi span two of the other,
+/// so both fit the same onsets; but music repeats every bar, and the wrong
+/// tempo's bar is a bar and a half (or two thirds of one). Where nothing tells
+/// them apart, bars repeat equally within 5 %.
+constexpr double clearlyBetterBar = 1.1;
+/// Share of the found tempo's correlation that the other must reach to be a
+/// pulse of the music at all (clicks correlate nowhere between their beats).
+constexpr double pulseEvidence = 0.5;
+
+/// The strongest correlation within `reach` lags of `lag`, each over the three lags around it.
+double strongestNear(const std::vector<double>& correlation, int lag, int reach)
+{
+    double strongest = 0;
+    const int last = std::min(lag + reach, static_cast<int>(correlation.size()) - 2);
+    for (int near = std::max(lag - reach, 1); near <= last; ++near)
+        strongest = std::max(strongest, correlationAround(correlation, near));
+    return strongest;
+}
+
+/// `lag`, or the peak of `correlation` at 2/3 or 3/2 of it (within `minLag` …
+/// `maxLag`) when that pulse is there and its bar of `beatsPerBar` beats
+/// repeats clearly better.
+int barFittingPulse(const std::vector<double>& correlation, int lag, int beatsPerBar, int minLag, int maxLag)
+{
+    // A bar drifts off whole frames by up to half a frame per beat.
+    const auto bar = [&](int beat) { return strongestNear(correlation, beatsPerBar * beat, beatsPerBar - 1); };
+    int chosen = lag;
+    for (const double ratio : {2.0 / 3, 3.0 / 2}) {
+        const int near = static_cast<int>(std::lround(lag * ratio));
+        if (near - 1 < minLag || near + 1 > maxLag)
+            continue;
+        const auto first = correlation.begin() + near - 1;
+        const int other = static_cast<int>(std::max_element(first, first + 3) - correlation.begin());
+        if (correlationAround(correlation, other) >= pulseEvidence * correlationAround(correlation, lag) &&
+            bar(other) > clearlyBetterBar * bar(chosen))
+            chosen = other;
+    }
+    return chosen;
+}
+
 /// Share of the typical onset on a beat below which an onset is only the
 /// music's tail (a reverberation, a note ringing out).
 constexpr float tailShare = 0.1f;
@@ -149,7 +191,7 @@ DSPBeatDetector::Bands DSPBeatDetector::bandEnergies(std::span<const float> samp
 
     const BandLayout layout = BandLayout::forRate(sampleRate);
     const int lowEnd = std::max(layout.lowEnd, 2);
-    Bands result{FrameMatrix(frames, 40), FrameMatrix(frames, 1), FrameMatrix(frames, 8)};
+    Bands result{FrameMatrix(frames, 40), FrameMatrix(frames, 1), FrameMatrix(frames, 8), {}};
     std::vector<float> windowed(frameLength);
     std::vector<std::complex<float>> spectrum(binCount + 1);
     std::vector<float> magnitudes(binCount);
@@ -161,14 +203,20 @@ DSPBeatDetector::Bands DSPBeatDetector::bandEnergies(std::span<const float> samp
         for (int k = 1; k < binCount; ++k)
             magnitudes[k] = 2 * std::sqrt(spectrum[k].real() * spectrum[k].real() + spectrum[k].imag() * spectrum[k].imag());
         for (std::size_t band = 0; band < 40; ++band)
-            result.bands(i, band) = std::log1p(10 * bandMean(layout.bandEdges, band, magnitudes));
+            result.bands(i, band) = bandMean(layout.bandEdges, band, magnitudes);
         float low = 0;
         for (int k = 1; k < lowEnd; ++k)
             low += magnitudes[k];
-        result.low(i, 0) = std::log1p(10 * low);
+        result.low(i, 0) = low;
         for (std::size_t band = 0; band < 8; ++band)
-            result.features(i, band) = std::log1p(bandMean(layout.featureEdges, band, magnitudes));
+            result.features(i, band) = bandMean(layout.featureEdges, band, magnitudes);
     }
+    // The logarithms are taken over all frames at once, which vectorises them.
+    result.loudness.assign(frames, 0.0f);
+    Eigen::Map<Eigen::VectorXf>(result.loudness.data(), frames) = result.bands.rowwise().sum();
+    result.bands = (10 * result.bands.array()).log1p();
+    result.low = (10 * result.low.array()).log1p();
+    result.features = result.features.array().log1p();
     return result;
 }
 
@@ -197,11 +245,12 @@ std::vector<float> DSPBeatDetector::onsetEnvelope(const FrameMatrix& frames)
     return envelope;
 }
 
-double DSPBeatDetector::tempoPeriod(std::span<const float> envelope, double frameRate)
+double DSPBeatDetector::tempoPeriod(std::span<const float> envelope, double frameRate, int beatsPerBar)
 {
     const int minLag = static_cast<int>(frameRate * 60 / 190);
     const int maxLag = static_cast<int>(frameRate);
-    const std::vector<double> correlation = autocorrelation(envelope, metricalLevels.back() * (maxLag + 2));
+    const std::vector<double> correlation =
+        autocorrelation(envelope, std::max(metricalLevels.back(), beatsPerBar) * (maxLag + 2));
     // One lag past each end of the range, so that a tempo at the range's edge can still be a peak.
     std::vector<double> score(maxLag + 2, 0.0);
     for (int lag = std::max(minLag - 1, 1); lag <= maxLag + 1; ++lag) {
@@ -216,7 +265,7 @@ double DSPBeatDetector::tempoPeriod(std::span<const float> envelope, double fram
             best = lag;
     if (best < 0)
         return minLag;
-    best = fasterPulse(correlation, best, minLag);
+    best = barFittingPulse(correlation, fasterPulse(correlation, best, minLag), beatsPerBar, minLag, maxLag);
     const double u = score[best - 1], v = score[best], w = score[best + 1];
     const double d = u - 2 * v + w;
     return d == 0 ? best : best + 0.5 * (u - w) / d;
@@ -224,10 +273,16 @@ double DSPBeatDetector::tempoPeriod(std::span<const float> envelope, double fram
 
 std::vector<int> DSPBeatDetector::trackBeats(std::span<const float> envelope, double period, double tightness)
 {
-    const int n = static_cast<int>(envelope.size());
+    return trackBeats(envelope, envelope, period, tightness);
+}
+
+std::vector<int> DSPBeatDetector::trackBeats(std::span<const float> accents, std::span<const float> envelope,
+                                             double period, double tightness)
+{
+    const int n = static_cast<int>(accents.size());
     if (n == 0 || !(period > 1))
         return {};
-    std::vector<double> score(envelope.begin(), envelope.end());
+    std::vector<double> score(accents.begin(), accents.end());
     std::vector<int> back(n, -1);
     const int far = static_cast<int>(2 * period);
     const int near = static_cast<int>(period / 2);
@@ -249,7 +304,7 @@ std::vector<int> DSPBeatDetector::trackBeats(std::span<const float> envelope, do
         }
         // A frame with an onset starts a new chain rather than inherit a
         // chain that would lower its score (the silence before the music).
-        const bool startsChain = envelope[j] > 0 && best <= 0;
+        const bool startsChain = accents[j] > 0 && best <= 0;
         if (winner >= 0 && !startsChain) {
             score[j] += best;
             back[j] = winner;
@@ -282,7 +337,9 @@ MusicAnalysis DSPBeatDetector::analyze(std::span<const float> samples, double sa
     const Bands bands = bandEnergies(samples, sampleRate);
     const std::vector<float> envelope = onsetEnvelope(bands.bands);
     const std::vector<float> lowEnvelope = onsetEnvelope(bands.low);
-    const std::vector<int> beatFrames = trackBeats(envelope, tempoPeriod(envelope, frameRate), 100);
+    const std::vector<float> accents = onsetAccents::weighted(envelope, bands.loudness);
+    const std::vector<int> beatFrames =
+        trackBeats(accents, envelope, tempoPeriod(envelope, frameRate, beatsPerBar_), 100);
     if (beatFrames.size() < 2 * static_cast<std::size_t>(beatsPerBar_))
         throw AudioAnalysisError::tooShort();
 

@@ -17,8 +17,8 @@ using FrameMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::
 /// Frames of 1,024 samples every 256 samples are summarised into log band
 /// energies; their positive changes give an onset envelope whose
 /// autocorrelation, weighted towards 115 BPM, gives the beat period; dynamic
-/// programming places the beats on frames, and each beat then moves to the
-/// instant its sound starts; the strongest accent (loudness and low
+/// programming places the beats on the onsets weighted by their loudness, and
+/// each beat then moves to the instant its sound starts; the strongest accent (loudness and low
 /// frequencies, then a change of sound) starts the bar; `phrases` cuts the
 /// music into labelled sections. Written for
 /// 22,050 Hz input (every constant is in Hz, seconds or frames and converted from
@@ -37,6 +37,8 @@ public:
         FrameMatrix low;
         /// 8 log band energies per frame, log-spaced from 60 Hz to 10 kHz (for phrases).
         FrameMatrix features;
+        /// One value per frame: the sum of the 40 band magnitudes (linear), how loud the frame is.
+        std::vector<float> loudness;
     };
 
     /// Which FFT bins the bands cover at one sample rate: band i spans bins
@@ -63,12 +65,18 @@ public:
     /// The beat period in frames (fractional) between 190 and 60 BPM: the lag at
     /// which the envelope repeats best, at the beat, two beats and the bar,
     /// weighted towards 115 BPM; halved when the music pulses as strongly at
-    /// half of it.
-    static double tempoPeriod(std::span<const float> envelope, double frameRate);
+    /// half of it; 3/2 or 2/3 of it when that tempo's bar of `beatsPerBar`
+    /// beats repeats clearly better.
+    static double tempoPeriod(std::span<const float> envelope, double frameRate, int beatsPerBar);
     /// Beat frame indices, ascending, placed by dynamic programming. No beat
     /// is laid before the first onset (an onset that no chain of beats leads up
     /// to well starts one) nor after the last.
     static std::vector<int> trackBeats(std::span<const float> envelope, double period, double tightness);
+    /// As above, with the beats placed on `accents` (the onsets weighted by
+    /// their loudness) while `envelope` alone tells where the music ends: a
+    /// quiet last beat still belongs to it.
+    static std::vector<int> trackBeats(std::span<const float> accents, std::span<const float> envelope, double period,
+                                       double tightness);
     /// 60 ÷ the median interval of `beats` (at least two): the middle element,
     /// index ⌊count ÷ 2⌋, of the sorted intervals.
     static double medianTempo(std::span<const double> beats);

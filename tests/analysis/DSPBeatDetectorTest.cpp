@@ -96,15 +96,15 @@ TEST(DSPBeatDetector, tempoAndTrackingOnAnImpulseTrain)
     std::vector<float> envelope(1000, 0.0f);
     for (std::size_t i = 10; i < envelope.size(); i += 40)
         envelope[i] = 1;
-    EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate), 40, 0.5);
+    EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate, 4), 40, 0.5);
     const auto beats = DSPBeatDetector::trackBeats(envelope, 40, 100);
     ASSERT_FALSE(beats.empty());
     EXPECT_EQ(beats.front(), 10);
     for (std::size_t i = 1; i < beats.size(); ++i)
         EXPECT_EQ(beats[i] - beats[i - 1], 40);
 
-    EXPECT_EQ(DSPBeatDetector::tempoPeriod(std::vector<float>(1000, 0.0f), frameRate), 27);
-    EXPECT_EQ(DSPBeatDetector::tempoPeriod({}, frameRate), 27);
+    EXPECT_EQ(DSPBeatDetector::tempoPeriod(std::vector<float>(1000, 0.0f), frameRate, 4), 27);
+    EXPECT_EQ(DSPBeatDetector::tempoPeriod({}, frameRate, 4), 27);
     EXPECT_TRUE(DSPBeatDetector::trackBeats({}, 40, 100).empty());
     EXPECT_TRUE(DSPBeatDetector::trackBeats(envelope, 1, 100).empty());
 }
@@ -130,7 +130,38 @@ TEST(DSPBeatDetector, tempoIsFoundAcrossTheWholeRange)
             envelope[std::size_t(std::lround(at))] = 1;
             envelope[std::size_t(std::lround(at + c.period / 2))] = c.offbeat;
         }
-        EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate), c.period, 0.5) << c.name;
+        EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate, 4), c.period, 0.5) << c.name;
+    }
+}
+
+TEST(DSPBeatDetector, theBarTellsApartTempiOfThreeToTwo)
+{
+    struct Onset {
+        double beat; // within the bar
+        float strength;
+    };
+    struct Case {
+        const char* name;
+        double bpm;
+        std::vector<Onset> bar; // one bar of four beats
+    };
+    const Case cases[] = {
+        // The kick on 1 and on the "and" of 2 make three eighths repeat more than two.
+        {"a breakbeat at 172 BPM, not 115",
+         172,
+         {{0, 1}, {0.5, 0.3}, {1, 0.8}, {1.5, 0.9}, {2, 0.3}, {2.5, 0.6}, {3, 0.8}, {3.5, 0.3}}},
+        // Two triplet eighths make a pulse half as fast again, but its bar is not the music's.
+        {"a shuffle at 100 BPM, not 150",
+         100,
+         {{0, 1}, {2.0 / 3, 0.6}, {1, 0.8}, {5.0 / 3, 0.6}, {2, 1}, {8.0 / 3, 0.6}, {3, 0.8}, {11.0 / 3, 0.6}}},
+    };
+    for (const Case& c : cases) {
+        const double beat = 60 * frameRate / c.bpm;
+        std::vector<float> envelope(2500, 0.0f);
+        for (double bar = 10; bar + 4 * beat < envelope.size(); bar += 4 * beat)
+            for (const Onset& onset : c.bar)
+                envelope[std::size_t(std::lround(bar + onset.beat * beat))] = onset.strength;
+        EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate, 4), beat, 0.5) << c.name;
     }
 }
 
@@ -164,7 +195,7 @@ TEST(DSPBeatDetector, clickTrackAt120Bpm)
     const auto samples = clickTrack(120, 20);
     const auto bands = DSPBeatDetector::bandEnergies(samples, rate);
     const auto envelope = DSPBeatDetector::onsetEnvelope(bands.bands);
-    EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate), 43.07, 0.3);
+    EXPECT_NEAR(DSPBeatDetector::tempoPeriod(envelope, frameRate, 4), 43.07, 0.3);
 
     const auto analysis = DSPBeatDetector(4).analyze(samples, rate);
     EXPECT_NEAR(analysis.bpm, 120, 0.01);
@@ -224,6 +255,20 @@ TEST(DSPBeatDetector, noBeatIsLaidInTheSilenceOrTheTailAroundTheMusic)
         EXPECT_EQ(beats.back(), 600) << tail;
         EXPECT_EQ(beats.size(), 11u) << tail;
     }
+}
+
+TEST(DSPBeatDetector, aQuietLastBeatStillBelongsToTheMusic)
+{
+    // Loud beats every 40 frames from 200 to 600; the last one only a hi-hat.
+    std::vector<float> envelope(1000, 0.0f);
+    for (std::size_t i = 200; i <= 600; i += 40)
+        envelope[i] = 1;
+    std::vector<float> accents = envelope;
+    accents[600] = 0.02f;
+    const auto beats = DSPBeatDetector::trackBeats(accents, envelope, 40, 100);
+    ASSERT_FALSE(beats.empty());
+    EXPECT_EQ(beats.back(), 600);
+    EXPECT_EQ(beats.size(), 11u);
 }
 
 TEST(DSPBeatDetector, silenceFallsBackToTheFastestTempoGrid)

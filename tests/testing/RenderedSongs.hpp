@@ -4,7 +4,7 @@
 // FluidR3 General MIDI sound font (Debian's `fluidsynth` and
 // `fluid-soundfont-gm`), so that the music sounds like real instruments while
 // its beats and downbeats are known exactly from the score.
-#include "tests/testing/SyntheticMusic.hpp"
+#include "SyntheticMusic.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-namespace zoetra::bench {
+namespace zoetra::test {
 
 namespace fs = std::filesystem;
 
@@ -128,10 +128,12 @@ inline void addDrums(Song& song, int key, const std::vector<double>& hits, int v
             song.notes.push_back({bar * 4 + hit, 0.25, 9, key, velocity});
 }
 
-/// Five songs of different styles between 76 and 175 BPM. Two are hard on
-/// purpose: in "dance" the offbeat bass and open hi-hats are louder than the
-/// kick on the beat, and "funk" syncopates its kick and bass so that every
-/// multiple of an eighth note repeats.
+/// Nine songs of different styles between 76 and 175 BPM. Some are hard on
+/// purpose: in "dance" and "house" the offbeat bass and hi-hats rise more than
+/// the kick on the beat; "funk" syncopates its kick and bass so that every
+/// multiple of an eighth note repeats, and "breakbeat" so that three eighths
+/// repeat more than two; "shuffle" swings its eighths, each offbeat two thirds
+/// into its beat.
 inline std::vector<Song> songs()
 {
     const std::vector<std::vector<int>> pop{{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
@@ -183,14 +185,46 @@ inline std::vector<Song> songs()
     addChords(punk, 1, roots(pop, 2), {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5}, 0.45, 100);
     addChords(punk, 0, roots(pop, 1), {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5}, 0.45, 85);
     all.push_back(punk);
+
+    const std::vector<double> swung{0, 2.0 / 3, 1, 5.0 / 3, 2, 8.0 / 3, 3, 11.0 / 3};
+    Song shuffle{"shuffle", 100, 14, {{0, 0}, {1, 33}}, {}};
+    addDrums(shuffle, drums::kick, {0, 2}, 110);
+    addDrums(shuffle, drums::snare, {1, 3}, 100);
+    addDrums(shuffle, drums::closedHat, swung, 70);
+    addChords(shuffle, 1, roots(pop, 2), swung, 0.3, 95);
+    addChords(shuffle, 0, pop, {0, 2}, 1.5, 60);
+    all.push_back(shuffle);
+
+    Song hipHop{"hip-hop", 92, 12, {{0, 4}, {1, 38}}, {}};
+    addDrums(hipHop, drums::kick, {0, 0.75, 2.5}, 115);
+    addDrums(hipHop, drums::snare, {1, 3}, 110);
+    addDrums(hipHop, drums::closedHat, {0, .25, .5, .75, 1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 2.75, 3, 3.25, 3.5, 3.75}, 55);
+    addChords(hipHop, 1, roots(pop, 2), {0, 0.75, 2.5}, 0.5, 100);
+    addChords(hipHop, 0, pop, {0}, 3.5, 60);
+    all.push_back(hipHop);
+
+    Song house{"house", 124, 16, {{0, 81}, {1, 38}}, {}};
+    addDrums(house, drums::kick, {0, 1, 2, 3}, 120);
+    addDrums(house, drums::clap, {1, 3}, 95);
+    addDrums(house, drums::closedHat, {0.5, 1.5, 2.5, 3.5}, 80);
+    addChords(house, 1, roots(pop, 2), {0.5, 1.5, 2.5, 3.5}, 0.3, 95);
+    addChords(house, 0, pop, {0, 2.5}, 0.5, 60);
+    all.push_back(house);
+
+    Song breakbeat{"breakbeat", 172, 20, {{0, 0}, {1, 38}}, {}};
+    addDrums(breakbeat, drums::kick, {0, 1.5}, 110);
+    addDrums(breakbeat, drums::snare, {1, 3}, 110);
+    addDrums(breakbeat, drums::ride, {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5}, 60);
+    addChords(breakbeat, 1, roots(pop, 2), {0, 1.5, 2.5}, 1, 100);
+    all.push_back(breakbeat);
     return all;
 }
 
 /// The song's audio at `sampleRate` with its true beats and downbeats, or
 /// empty samples when FluidSynth or the sound font is missing.
-inline test::SyntheticTrack render(const Song& song, int sampleRate, const fs::path& folder)
+inline SyntheticTrack render(const Song& song, int sampleRate, const fs::path& folder)
 {
-    test::SyntheticTrack track;
+    SyntheticTrack track;
     for (int beat = 0; beat < song.bars * 4; ++beat) {
         const double time = song.leadIn() + beat * song.secondsPerBeat();
         track.beats.push_back(time);
@@ -217,4 +251,4 @@ inline test::SyntheticTrack render(const Song& song, int sampleRate, const fs::p
     return track;
 }
 
-} // namespace zoetra::bench
+} // namespace zoetra::test
