@@ -16,6 +16,8 @@
 // one core), `<phase>_app_mib` and `<phase>_window_mib`. Runs without a
 // display on the offscreen platform, or on the display in DISPLAY when
 // IDLE_BENCH_DISPLAY=1 is set.
+#include "bench/ProcessTree.hpp"
+
 #include <QApplication>
 #include <QWebEngineView>
 
@@ -42,6 +44,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+namespace bench = zoetra::bench;
 using namespace std::chrono_literals;
 
 constexpr auto settle = 25s;
@@ -51,52 +54,11 @@ constexpr auto window = 30s;
 constexpr auto restedFrom = 75s;
 constexpr const char* minimalWindowFlag = "--minimal-window";
 
-struct ProcessTimes {
-    long long ticks = 0; ///< user and system time, its own and that of waited-for children
-    int parent = 0;
-};
-
-std::map<int, ProcessTimes> allProcesses()
-{
-    std::map<int, ProcessTimes> processes;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text;
-        if (!std::getline(stat, text))
-            continue;
-        // Fields after the command's closing parenthesis: state, ppid, ... utime (14), stime, cutime, cstime.
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::vector<std::string> values;
-        for (std::string value; fields >> value && values.size() < 15;)
-            values.push_back(value);
-        if (values.size() < 15)
-            continue;
-        processes[std::stoi(name)] = {std::stoll(values[11]) + std::stoll(values[12]) + std::stoll(values[13]) +
-                                          std::stoll(values[14]),
-                                      std::stoi(values[1])};
-    }
-    return processes;
-}
-
-std::set<int> treeOf(int root, const std::map<int, ProcessTimes>& processes)
-{
-    std::set<int> tree{root};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [pid, times] : processes)
-            if (tree.contains(times.parent) && tree.insert(pid).second)
-                grew = true;
-    }
-    return tree;
-}
-
-long long treeTicks(int root, const std::map<int, ProcessTimes>& processes, const std::map<int, ProcessTimes>& before = {})
+long long treeTicks(int root, const std::map<int, bench::ProcessEntry>& processes,
+                    const std::map<int, bench::ProcessEntry>& before = {})
 {
     long long ticks = 0;
-    for (const int pid : treeOf(root, processes)) {
+    for (const int pid : bench::treeOf(root, processes)) {
         if (!processes.contains(pid))
             continue;
         const auto earlier = before.find(pid);
@@ -105,17 +67,7 @@ long long treeTicks(int root, const std::map<int, ProcessTimes>& processes, cons
     return ticks;
 }
 
-double treeMiB(int root)
-{
-    long long kib = 0;
-    for (const int pid : treeOf(root, allProcesses())) {
-        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-        for (std::string line; std::getline(rollup, line);)
-            if (line.starts_with("Pss:"))
-                kib += std::stoll(line.substr(4));
-    }
-    return double(kib) / 1024;
-}
+double treeMiB(int root) { return bench::pssMiB(bench::treeOf(root, bench::liveProcesses())); }
 
 /// Starts `program` with `arguments` in a fresh HOME under `home`.
 pid_t start(const std::string& program, const std::vector<std::string>& arguments, const fs::path& home)
@@ -177,9 +129,9 @@ struct Phase {
 
 Phase sample(pid_t app, pid_t minimal)
 {
-    const auto before = allProcesses();
+    const auto before = bench::liveProcesses();
     std::this_thread::sleep_for(window);
-    const auto after = allProcesses();
+    const auto after = bench::liveProcesses();
     const double ticksPerSecond = double(::sysconf(_SC_CLK_TCK));
     const double seconds = std::chrono::duration<double>(window).count();
     const auto percent = [&](pid_t root) { return 100 * double(treeTicks(root, after, before)) / ticksPerSecond / seconds; };

@@ -36,6 +36,7 @@
 // decode into fresh images rather than recycled ones, with and without
 // repeats alike.
 #include "bench/BenchEventLoop.hpp"
+#include "bench/ProcessTree.hpp"
 #include "bench/ProcessTreeFaults.hpp"
 #include "app/export/VideoExporter.hpp"
 #include "app/render/FrameRenderer.hpp"
@@ -206,54 +207,12 @@ const std::filesystem::path& fixtureProject()
     return root;
 }
 
-/// The processes of this benchmark's tree: parent of each live process.
-std::map<int, int> parents()
-{
-    std::map<int, int> parentOf;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const int pid = entry.toInt(&number);
-        if (!number)
-            continue;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
-        const auto close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream fields(text.substr(close + 2));
-        std::string state;
-        int parent = 0;
-        fields >> state >> parent;
-        parentOf[pid] = parent;
-    }
-    return parentOf;
-}
-
-/// This process and every live process under it.
-std::vector<int> processTree()
-{
-    const std::map<int, int> parentOf = parents();
-    std::vector<int> tree{static_cast<int>(::getpid())};
-    for (std::size_t i = 0; i < tree.size(); ++i)
-        for (const auto& [pid, parent] : parentOf)
-            if (parent == tree[i])
-                tree.push_back(pid);
-    return tree;
-}
-
 /// The proportional set size of every process under this one, in MiB.
 double descendantsPssMiB()
 {
-    double kib = 0;
-    for (const int pid : processTree()) {
-        if (pid == ::getpid())
-            continue;
-        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-        for (std::string line; std::getline(rollup, line);)
-            if (line.rfind("Pss:", 0) == 0)
-                kib += std::stod(line.substr(4));
-    }
-    return kib / 1024;
+    std::set<int> tree = bench::treeOf(::getpid(), bench::liveProcesses());
+    tree.erase(::getpid());
+    return bench::pssMiB(tree);
 }
 
 /// Runs the event loop until every browser of earlier steps has ended, so that
@@ -261,7 +220,7 @@ double descendantsPssMiB()
 void waitForBrowsersToEnd()
 {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (processTree().size() > 1 && std::chrono::steady_clock::now() < limit) {
+    while (bench::treeOf(::getpid(), bench::liveProcesses()).size() > 1 && std::chrono::steady_clock::now() < limit) {
         QEventLoop loop;
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();

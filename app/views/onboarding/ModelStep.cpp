@@ -17,7 +17,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,18 +38,6 @@ QCoro::Task<void> runConnectionCheck(std::shared_ptr<const AgentHarness> harness
 {
     AgentConnectionCheck::Outcome outcome = co_await AgentConnectionCheck::run(std::move(harness), std::move(settings));
     finish(std::move(outcome));
-}
-
-/// The symbol `side` points square, sharp at the screen's pixel ratio `ratio`.
-QPixmap symbolPixmap(const QString& symbol, const QColor& colour, int side, qreal ratio)
-{
-    QPixmap pixmap(QSize(side, side) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    symbols::paint(painter, QRectF(0, 0, side, side), symbol, colour);
-    return pixmap;
 }
 
 void setStatusTextColour(QWidget& widget, const QColor& colour)
@@ -171,7 +158,7 @@ void ModelStep::showCheck()
                               : check_.phase == Phase::failed ? semantic::orange()
                                                               : brand::withOpacity(Qt::white, 0.5);
     if (!running)
-        statusIcon_->setPixmap(symbolPixmap(shown.symbol, iconColour, 14, statusIcon_->devicePixelRatioF()));
+        statusIcon_->setPixmap(symbols::icon(shown.symbol, iconColour).pixmap(QSize(14, 14), statusIcon_->devicePixelRatioF()));
     statusText_->setText(shown.text);
     const double textOpacity = check_.phase == Phase::idle      ? 0.55
                                : check_.phase == Phase::running ? 0.7
