@@ -154,6 +154,13 @@ bool CardGridView::eventFilter(QObject* watched, QEvent* event)
     return QScrollArea::eventFilter(watched, event);
 }
 
+void CardGridView::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    // The board switches to the grid after the rows came: the cards in view are there at once.
+    buildCardsInView();
+}
+
 bool CardGridView::moveFocus(int row, int key)
 {
     const int columns = CardGridLayout::columns(grid_->width() - 2 * CardGridLayout::padding).count;

@@ -101,7 +101,12 @@ TEST_F(Cards, followEveryEditByTheRowsItTouches)
          {"s1 Cold open", "s2 The problem", "s3 The turn", "s4 s4"}},
         {"a card's title", [](AppModel& model) { model.editCard("s3", "title", "The twist"); }, {}, {"s3"},
          {"s1 Cold open", "s2 The problem", "s3 The twist", "s4 s4"}},
-        {"a scene without a card renamed", [](AppModel& model) { model.renameScene("s4", "Finale"); }, {}, {"s4"},
+        {"a scene without a card renamed",
+         [](AppModel& model) {
+             model.setSelectedSceneID("s4");
+             model.renameScene("s4", "Finale");
+         },
+         {}, {"s4"},
          {"s1 Cold open", "s2 The problem", "s3 The turn", "s4 Finale"}},
         {"a scene deleted", [](AppModel& model) { model.deleteScene("s2"); }, {"remove 1-1"}, {"s3", "s4"},
          {"s1 Cold open", "s3 The turn", "s4 s4"}},

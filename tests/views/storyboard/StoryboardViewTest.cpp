@@ -435,6 +435,20 @@ TEST_F(Board, tabGoesFromCardToCardInTheirOrderWhateverOrderTheyWereBuiltIn)
     EXPECT_TRUE(card(following).hasFocus()) << "not the cards built earlier at the bottom";
 }
 
+TEST_F(Board, aCardCastsASoftShadowThatDeepensWhileHovered)
+{
+    open("draft");
+    StoryboardCard& first = card("s1");
+    const QPoint below = first.mapTo(view_.get(), QPoint(first.width() / 2, first.height() + 3));
+    const int boardGrey = QColor::fromRgbF(0.955f, 0.955f, 0.955f).red();
+    const int atRest = qGray(view_->grab().toImage().pixel(below));
+    EXPECT_LT(atRest, boardGrey - 1) << "the shadow shows under the card";
+
+    QTest::mouseMove(first.picture(), first.picture()->rect().center());
+    ASSERT_TRUE(test::waitUntil([&] { return first.hoverProgress() == 1; }));
+    EXPECT_LT(qGray(view_->grab().toImage().pixel(below)), atRest) << "darker while hovered";
+}
+
 TEST_F(Board, stopEndsTheGenerationAndInterruptsAnUnrelatedSceneChat)
 {
     open("draft");
