@@ -73,8 +73,8 @@ QWidget& workspace()
     return host;
 }
 
-/// Builds the board in the workspace and lets it lay out, build the cards in
-/// view and paint. Reported beside the whole: the widgets made, then the
+/// Builds the board in the workspace, lets it lay out and build the cards in
+/// view, and paints it. Reported beside the whole: the widgets made, then the
 /// layout and first paint with the cards in view built, in milliseconds.
 void openBoard(benchmark::State& state)
 {
@@ -91,6 +91,8 @@ void openBoard(benchmark::State& state)
         host.layout()->addWidget(board);
         QApplication::processEvents();
         QApplication::processEvents();
+        // Painted here, whether or not the event loop has come to it yet.
+        host.repaint();
         const Clock::time_point end = Clock::now();
         made += constructed - start;
         shown += end - constructed;

@@ -46,8 +46,10 @@ CardGridView::CardGridView(AppModel& model, StoryboardCardsModel& cards, QWidget
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Nothing here fills a background: the board's grey shows through. (A style
+    // sheet would do the same but make every card's widgets slow to polish.)
+    setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 
     insertPlaces(0, cards_.rowCount() - 1);
     connect(&cards_, &QAbstractItemModel::rowsInserted, this,
