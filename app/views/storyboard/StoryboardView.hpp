@@ -42,8 +42,6 @@ public:
     StoryboardCard* card(const std::string& sceneId) const;
     NewSceneCard* newSceneCard() const;
     QScrollArea* scrollArea() const;
-    CardGridView* grid() const { return grid_; }
-    StoryboardCardsModel& cardsModel() const { return *cardsModel_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
