@@ -27,10 +27,13 @@ CardField::CardField(const QString& placeholder, const QFont& font, CardDraft::B
     setFocusPolicy(Qt::ClickFocus);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(this, &QTextEdit::textChanged, this, [this] {
         draft_.edit(toPlainText());
+        measured_.reset();
         updateGeometry();
     });
 }
@@ -81,17 +84,23 @@ void CardField::focusOutEvent(QFocusEvent* event)
 void CardField::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
-    updateGeometry();
+    // The height follows the width; a new height alone changes nothing to ask for.
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
 }
 
 int CardField::heightForWidth(int width) const
 {
+    // The grid asks again and again while it lays out: one measure per width and text.
+    if (measured_ && measured_->first == width)
+        return measured_->second;
     // Measures a copy, so that the field's own layout is left as it is.
     std::unique_ptr<QTextDocument> copy(document()->clone());
     copy->setTextWidth(std::max(width, 1));
     const double line = QFontMetricsF(font()).lineSpacing();
     const double height = std::clamp(copy->documentLayout()->documentSize().height(), line, line * maxLines);
-    return static_cast<int>(std::ceil(height));
+    measured_.emplace(width, static_cast<int>(std::ceil(height)));
+    return measured_->second;
 }
 
 QSize CardField::sizeHint() const

@@ -4,6 +4,9 @@
 
 #include <QTextEdit>
 
+#include <optional>
+#include <utility>
+
 namespace zoetra {
 
 /// One editable text of a storyboard card: a borderless plain-text field that
@@ -47,6 +50,8 @@ private:
     void showDraft();
 
     CardDraft draft_;
+    /// The last width measured and the height it gave, until the text changes.
+    mutable std::optional<std::pair<int, int>> measured_;
 };
 
 } // namespace zoetra

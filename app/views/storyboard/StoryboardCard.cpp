@@ -14,7 +14,6 @@
 
 #include <QBoxLayout>
 #include <QContextMenuEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -72,15 +71,11 @@ QFont captionFont()
 } // namespace
 
 StoryboardCard::StoryboardCard(AppModel& model, std::string sceneId, QWidget* parent)
-    : QWidget(parent), model_(model), sceneId_(std::move(sceneId)), picture_(new CardPicture),
-      shadow_(new QGraphicsDropShadowEffect(this))
+    : QWidget(parent), model_(model), sceneId_(std::move(sceneId)), picture_(new CardPicture)
 {
     setAttribute(Qt::WA_Hover);
     auto* stop = new KeyboardStop(*this, QAccessible::ListItem, [this] { model_.openSceneForEditing(sceneId_); });
     stop->setCornerRadius(cardCorner);
-    setGraphicsEffect(shadow_);
-    shadow_->setOffset(0, 2);
-    followHover(0);
     hover_.setDuration(150);
     hover_.setEasingCurve(QEasingCurve::OutQuad);
     connect(&hover_, &QVariantAnimation::valueChanged, this,
@@ -242,9 +237,8 @@ void StoryboardCard::setHovering(bool hovering)
 
 void StoryboardCard::followHover(double progress)
 {
-    // At rest: black at 4 % over 4 points; hovered: 10 % over 10 points.
-    shadow_->setBlurRadius(2 * (4 + 6 * progress));
-    shadow_->setColor(brand::withOpacity(Qt::black, 0.04 + 0.06 * progress));
+    hoverProgress_ = progress;
+    emit hoverProgressChanged();
 }
 
 } // namespace zoetra

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-class QGraphicsDropShadowEffect;
 class QLabel;
 class QMenu;
 
@@ -40,6 +39,11 @@ public:
     bool changed() const { return changed_; }
     /// The context menu's commands, as the card would show them now.
     QMenu* makeMenu();
+    /// From 0 at rest to 1 hovered, eased; the grid draws the card's shadow by it.
+    double hoverProgress() const { return hoverProgress_; }
+
+signals:
+    void hoverProgressChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,7 +69,7 @@ private:
     std::vector<std::pair<std::string, CardField*>> fields_;
     bool changed_ = false;
     bool hovering_ = false;
-    QGraphicsDropShadowEffect* shadow_;
+    double hoverProgress_ = 0;
     QVariantAnimation hover_;
 };
 

@@ -10,20 +10,21 @@ class QStackedWidget;
 namespace zoetra {
 
 class AppModel;
+class CardGridView;
 class CardsWithoutScenes;
 class DraftingPlaceholder;
-class KeyedList;
 class NewSceneCard;
 class NoStoryboard;
 class StoryboardCard;
+class StoryboardCardsModel;
 class StoryboardHeader;
 
 /// The Storyboard workspace: the header over the plan of the video, one card
 /// per scene in timeline order and the card that adds a scene, or, without a
 /// storyboard or while the first scenes are drafted, a placeholder. It keeps
 /// nothing of its own: it redraws from the model whenever what it shows changes.
-/// A scene's card is built only once its place in the grid comes into view
-/// (or within a screen below it), so long storyboards cost only what is seen.
+/// The grid shows the cards' list model and builds a scene's card only once
+/// its place comes into view, so long storyboards cost only what is seen.
 ///
 ///   workspace->addWidget(new StoryboardView(model));
 class StoryboardView : public QWidget {
@@ -40,28 +41,22 @@ public:
     /// The card of a scene; null when it is not shown or not built yet.
     StoryboardCard* card(const std::string& sceneId) const;
     NewSceneCard* newSceneCard() const;
-    QScrollArea* scrollArea() const { return scroll_; }
+    QScrollArea* scrollArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
-    QWidget* makeGridItem(const QString& key);
-    void presentGridItem(QWidget* item, const QString& key);
-    /// Builds the cards whose places lie within the viewport or a screen below it.
-    void buildCardsInView();
 
     AppModel& model_;
     boardContent::Content content_ = boardContent::Content::noStoryboard;
-    std::vector<boardContent::Entry> entries_;
+    StoryboardCardsModel* cardsModel_;
     StoryboardHeader* header_;
     QStackedWidget* contentArea_;
     NoStoryboard* noStoryboard_;
     DraftingPlaceholder* drafting_;
-    QScrollArea* scroll_;
-    KeyedList* grid_;
+    CardGridView* grid_;
     CardsWithoutScenes* cardsWithoutScenes_;
 };
 

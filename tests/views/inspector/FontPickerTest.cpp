@@ -13,6 +13,7 @@
 #include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -62,7 +63,7 @@ protected:
         const auto& items = picker_.listView()->items();
         for (std::size_t index = 0; index < items.size(); ++index)
             if (items[index].kind == Kind::row && items[index].title == name) {
-                QTest::mouseClick(picker_.listView(), Qt::LeftButton, {},
+                QTest::mouseClick(picker_.listView()->viewport(), Qt::LeftButton, {},
                                   picker_.listView()->itemRect(index).center());
                 return;
             }
@@ -131,6 +132,41 @@ TEST_F(FontPickerWindow, aProjectFamilyIsMarkedForAnyOfItsFilesAndBesideAnInstal
     search("inter");
     EXPECT_EQ(shownList(), (QStringList{"[On this computer]", "Inter", "Inter Display"}))
         << "a project section without a match is left out";
+}
+
+TEST_F(FontPickerWindow, theKeyboardGoesFromTheSearchDownTheRowsOverTheHeadersAndReturnSets)
+{
+    copyFont("DejaVuSerif.ttf", "assets/Serif.ttf");
+    picker_.setRoot(project_.path());
+    openList();
+    ASSERT_TRUE(picker_.searchField()->hasFocus());
+    FontListView& list = *picker_.listView();
+    QTest::keyClick(picker_.searchField(), Qt::Key_Down);
+    EXPECT_TRUE(list.hasFocus());
+    EXPECT_EQ(list.currentIndex().data().toString(), "DejaVu Serif") << "the first font, not its header";
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.currentIndex().data().toString(), "Arial") << "over the header of the installed families";
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Up);
+    QTest::keyClick(&list, Qt::Key_Up);
+    EXPECT_EQ(list.currentIndex().data().toString(), "DejaVu Serif");
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(set_, QStringList{"Arial"});
+    EXPECT_TRUE(test::waitUntil([&] { return !picker_.list(); }));
+}
+
+TEST_F(FontPickerWindow, screenReadersReadEachRowByItsFontsName)
+{
+    openList();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(picker_.listView());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), "Fonts");
+    QStringList read;
+    for (int child = 0; child < list->childCount(); ++child)
+        read << list->child(child)->text(QAccessible::Name);
+    EXPECT_EQ(read, (QStringList{"On this computer", "Arial", "DejaVu Sans", "Inter", "Inter Display", "Zapfino"}));
 }
 
 TEST_F(FontPickerWindow, importingCopiesTheFileSetsItsValueAndClosesTheList)
@@ -234,7 +270,7 @@ TEST_F(FontPickerWindow, drawsAProjectFontInItsOwnFace)
     const auto& items = picker_.listView()->items();
     ASSERT_EQ(items[1].title, "DejaVu Serif");
     const QRect row = picker_.listView()->itemRect(1).translated(
-        picker_.listView()->mapTo(picker_.list(), QPoint(0, 0)));
+        picker_.listView()->viewport()->mapTo(picker_.list(), QPoint(0, 0)));
     const QImage drawn = shot.copy(row);
     const int ownFace = differingPixels(drawn, rowDrawnIn("DejaVu Serif", drawn));
     const int fallbackFace = differingPixels(drawn, rowDrawnIn("No Such Family Anywhere", drawn));

@@ -18,6 +18,7 @@
 #include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -349,6 +350,103 @@ TEST_F(Board, aLongStoryboardBuildsOnlyTheCardsInViewAndTheRestAsTheyScrollIn)
     EXPECT_EQ(view_->card("s40")->title()->toPlainText(), "s40") << "built and shown with its scene";
     EXPECT_GT(view_->cards().size(), built);
     EXPECT_LT(view_->cards().size(), 40u) << "the cards scrolled past on the way are not all built";
+}
+
+TEST_F(Board, aCardKeepsItsDraftWhileScenesAroundItAreDeletedAndMoved)
+{
+    open("draft");
+    StoryboardCard* turn = &card("s3");
+    CardField& visual = *turn->field("visual");
+    visual.setFocus();
+    visual.selectAll();
+    QTest::keyClicks(&visual, "Half typed");
+    rig_.model().deleteScene("s1");
+    rig_.model().moveScene("s4", 0);
+    settle();
+    EXPECT_EQ(view_->card("s3"), turn) << "the same card, not a new one";
+    EXPECT_EQ(visual.toPlainText(), "Half typed");
+    EXPECT_TRUE(visual.hasFocus());
+    EXPECT_EQ(turn->numberText(), "3");
+    std::vector<std::string> order;
+    for (StoryboardCard* shown : view_->cards())
+        order.push_back(shown->sceneId());
+    EXPECT_EQ(order, (std::vector<std::string>{"s4", "s2", "s3"}));
+}
+
+TEST_F(Board, arrowKeysMoveBetweenCardsAndReturnOpensTheFocusedScene)
+{
+    open("draft");
+    rig_.model().setWorkspaceTab(WorkspaceTab::storyboard);
+    card("s1").setFocus(Qt::TabFocusReason);
+    auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    press(Qt::Key_Left);
+    EXPECT_TRUE(card("s1").hasFocus()) << "nothing before the first card";
+    press(Qt::Key_Right);
+    EXPECT_TRUE(card("s2").hasFocus());
+    press(Qt::Key_Left);
+    press(Qt::Key_Down);
+    ASSERT_TRUE(card("s4").hasFocus()) << "three columns at this width: the card under the first";
+    EXPECT_EQ(card("s4").mapTo(view_.get(), QPoint()).x(), card("s1").mapTo(view_.get(), QPoint()).x());
+    press(Qt::Key_Up);
+    EXPECT_TRUE(card("s1").hasFocus());
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    EXPECT_TRUE(view_->newSceneCard()->prompt()->hasFocus()) << "past the last card, the new scene's prompt";
+
+    card("s2").setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(&card("s2"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->text(QAccessible::Name), "The problem");
+    EXPECT_EQ(named->role(), QAccessible::ListItem);
+    press(Qt::Key_Return);
+    EXPECT_EQ(rig_.model().workspaceTab(), WorkspaceTab::edit);
+    EXPECT_EQ(rig_.model().selectedSceneID(), std::optional<std::string>("s2"));
+}
+
+TEST_F(Board, tabGoesFromCardToCardInTheirOrderWhateverOrderTheyWereBuiltIn)
+{
+    std::vector<test::ProjectFixture::Scene> scenes;
+    for (int n = 1; n <= 40; ++n)
+        scenes.emplace_back("s" + std::to_string(n), 2000);
+    project_.writeScenes(scenes);
+    open("draft");
+    QScrollBar* scroll = view_->scrollArea()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    settle();
+    scroll->setValue(0);
+    settle();
+    ASSERT_EQ(view_->card("s40"), view_->cards().back()) << "the bottom cards were built first";
+    int builtFromTop = 0;
+    while (view_->card("s" + std::to_string(builtFromTop + 1)))
+        ++builtFromTop;
+    const std::string lastBuilt = "s" + std::to_string(builtFromTop);
+    const std::string following = "s" + std::to_string(builtFromTop + 1);
+    ASSERT_LT(builtFromTop, 30);
+
+    card("s1").setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(card("s2").hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(card("s1").hasFocus());
+
+    card(lastBuilt).setFocus(Qt::TabFocusReason);
+    ASSERT_NE(view_->card(following), nullptr) << "a focused card's neighbours are built";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(card(following).hasFocus()) << "not the cards built earlier at the bottom";
+}
+
+TEST_F(Board, aCardCastsASoftShadowThatDeepensWhileHovered)
+{
+    open("draft");
+    StoryboardCard& first = card("s1");
+    const QPoint below = first.mapTo(view_.get(), QPoint(first.width() / 2, first.height() + 3));
+    const int boardGrey = QColor::fromRgbF(0.955f, 0.955f, 0.955f).red();
+    const int atRest = qGray(view_->grab().toImage().pixel(below));
+    EXPECT_LT(atRest, boardGrey - 1) << "the shadow shows under the card";
+
+    QTest::mouseMove(first.picture(), first.picture()->rect().center());
+    ASSERT_TRUE(test::waitUntil([&] { return first.hoverProgress() == 1; }));
+    EXPECT_LT(qGray(view_->grab().toImage().pixel(below)), atRest) << "darker while hovered";
 }
 
 TEST_F(Board, stopEndsTheGenerationAndInterruptsAnUnrelatedSceneChat)

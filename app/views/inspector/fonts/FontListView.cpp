@@ -1,110 +1,62 @@
 #include "app/views/inspector/fonts/FontListView.hpp"
 
-#include "app/views/kit/BrandFonts.hpp"
-#include "app/views/kit/SemanticColors.hpp"
-#include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/inspector/fonts/FontRowDelegate.hpp"
 
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-
-#include <algorithm>
+#include <QKeyEvent>
 
 namespace zoetra {
-namespace {
 
-constexpr int fontListInset = 14;
-constexpr double fontListCheckSize = 11;
-
-QFont fontListHeaderFont()
+FontListView::FontListView(FontLibrary& library, QWidget* parent) : QListView(parent), fonts_(library)
 {
-    QFont font = brand::systemFont(9.5, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    return font;
-}
-
-} // namespace
-
-FontListView::FontListView(FontLibrary& library, QWidget* parent) : QWidget(parent), library_(library)
-{
+    setModel(&fonts_);
+    setItemDelegate(new FontRowDelegate(this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("Fonts"));
+    // Room below the last row, as the list's column has.
+    setViewportMargins(0, 0, 0, 8);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+    connect(this, &QAbstractItemView::clicked, this, &FontListView::choose);
 }
 
 void FontListView::setItems(std::vector<fontPickerList::Item> items, FontLibrary::Root root)
 {
-    if (root != root_)
-        faces_.clear();
-    root_ = std::move(root);
-    items_ = std::move(items);
-    tops_.assign(1, 0);
-    for (const auto& item : items_)
-        tops_.push_back(tops_.back() + (item.kind == fontPickerList::Item::Kind::header ? headerHeight : rowHeight));
-    setFixedHeight(tops_.back());
-    update();
+    fonts_.setItems(std::move(items), std::move(root));
 }
 
-QRect FontListView::itemRect(std::size_t index) const
-{
-    return {0, tops_[index], width(), tops_[index + 1] - tops_[index]};
-}
+QRect FontListView::itemRect(std::size_t index) const { return visualRect(fonts_.index(int(index))); }
 
-QSize FontListView::sizeHint() const { return {280, tops_.empty() ? 0 : tops_.back()}; }
-
-std::optional<std::size_t> FontListView::itemAt(int y) const
+void FontListView::focusFirstRow()
 {
-    if (y < 0 || tops_.size() < 2 || y >= tops_.back())
-        return std::nullopt;
-    return std::size_t(std::upper_bound(tops_.begin(), tops_.end(), y) - tops_.begin() - 1);
-}
-
-const QFont& FontListView::rowFont(const FontEntry& entry)
-{
-    auto found = faces_.find(entry.value);
-    if (found == faces_.end()) {
-        QFont font = brand::systemFont(14);
-        font.setFamilies({library_.previewFamily(entry.value, root_)});
-        found = faces_.insert(entry.value, font);
-    }
-    return *found;
-}
-
-void FontListView::paintEvent(QPaintEvent* event)
-{
-    const auto first = itemAt(event->rect().top());
-    if (!first)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFont headerFont = fontListHeaderFont();
-    for (std::size_t index = *first; index < items_.size() && tops_[index] <= event->rect().bottom(); ++index) {
-        const auto& item = items_[index];
-        const QRect box = itemRect(index).adjusted(fontListInset, 0, -fontListInset, 0);
-        if (item.kind == fontPickerList::Item::Kind::header) {
-            painter.setFont(headerFont);
-            painter.setPen(semantic::tertiaryText());
-            painter.drawText(box.adjusted(0, 10, 0, -4), Qt::AlignLeft | Qt::AlignVCenter, item.title.toUpper());
-            continue;
+    for (int row = 0; row < fonts_.rowCount(); ++row)
+        if (fonts_.flags(fonts_.index(row)) & Qt::ItemIsEnabled) {
+            setCurrentIndex(fonts_.index(row));
+            break;
         }
-        const double checkRoom = item.selected ? fontListCheckSize + 6 : 0;
-        painter.setFont(rowFont(item.entry));
-        painter.setPen(semantic::primaryText());
-        const QRect text = box.adjusted(0, 5, -int(checkRoom), -5);
-        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(item.title, Qt::ElideRight, text.width()));
-        if (item.selected)
-            symbols::paint(painter,
-                           QRectF(box.right() + 1 - fontListCheckSize, box.center().y() - fontListCheckSize / 2 + 0.5,
-                                  fontListCheckSize, fontListCheckSize),
-                           QStringLiteral("checkmark"), semantic::accent());
-    }
+    setFocus(Qt::TabFocusReason);
 }
 
-void FontListView::mouseReleaseEvent(QMouseEvent* event)
+void FontListView::keyPressEvent(QKeyEvent* event)
 {
-    const auto index = itemAt(int(event->position().y()));
-    if (event->button() == Qt::LeftButton && index && items_[*index].kind == fontPickerList::Item::Kind::row &&
-        rect().contains(event->position().toPoint()))
-        emit chosen(items_[*index].entry.value);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        choose(currentIndex());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void FontListView::choose(const QModelIndex& index)
+{
+    if (index.flags() & Qt::ItemIsEnabled)
+        emit chosen(index.data(FontListModel::valueRole).toString());
 }
 
 } // namespace zoetra

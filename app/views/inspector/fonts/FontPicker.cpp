@@ -12,10 +12,10 @@
 #include "kit/support/TaskSleep.hpp"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,6 +136,16 @@ void FontPicker::showValue()
     refreshList();
 }
 
+bool FontPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == search_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && listView_) {
+        listView_->focusFirstRow();
+        return true;
+    }
+    return FieldBox::eventFilter(watched, event);
+}
+
 void FontPicker::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
@@ -173,19 +183,8 @@ void FontPicker::openList()
 
     listView_ = new FontListView(library_);
     connect(listView_, &FontListView::chosen, this, &FontPicker::choose);
-    auto* scroller = new QScrollArea;
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroller->setWidgetResizable(true);
-    scroller->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* listColumn = new QWidget;
-    auto* listLayout = new QVBoxLayout(listColumn);
-    listLayout->setContentsMargins(0, 0, 0, 8);
-    listLayout->setSpacing(0);
-    listLayout->addWidget(listView_);
-    listLayout->addStretch(1);
-    scroller->setWidget(listColumn);
+    // Down from the search field goes on to the first font.
+    search_->installEventFilter(this);
 
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
@@ -203,7 +202,7 @@ void FontPicker::openList()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(searchRow);
-    stack->addWidget(scroller, 1);
+    stack->addWidget(listView_, 1);
     stack->addWidget(divider);
     stack->addWidget(importRow);
     refreshList();
