@@ -4,6 +4,7 @@
 #include "app/tools/ToolHost.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zoetra {
 
@@ -329,5 +330,45 @@ void AppModel::select(std::optional<LayerRef> layer)
         setSidebarTab(SidebarTab::design);
     services_.desktop->endTextEditing();
 }
+
+// ---- What the views tell the model ----
+
+void AppModel::markReplySeen(const std::string& scopeKey)
+{
+    auto replies = unseenReplies_;
+    if (replies.erase(scopeKey) > 0)
+        setUnseenReplies(std::move(replies));
+}
+
+void AppModel::clearLayerSelection()
+{
+    setSelectedLayerID(std::nullopt);
+    setSelectionRect(std::nullopt);
+    setEditingTextLayer(std::nullopt);
+}
+
+void AppModel::beginTextEdit(const LayerRef& layer)
+{
+    select(layer);
+    if (!textParam(layer))
+        return;
+    pause();
+    setEditingTextLayer(layer.id);
+}
+
+void AppModel::endTextEdit() { setEditingTextLayer(std::nullopt); }
+
+void AppModel::seekScene(double seconds)
+{
+    const ResolvedScene* scene = selectedScene();
+    if (!scene)
+        return;
+    setPlayhead(std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, scene->duration));
+}
+
+void AppModel::dismissHistoryError() { setHistoryError(std::nullopt); }
+void AppModel::dismissToolError() { setToolError(std::nullopt); }
+void AppModel::dismissDesktopError() { setDesktopError(std::nullopt); }
+void AppModel::dismissWebsiteImport() { setWebsiteImport(std::nullopt); }
 
 } // namespace zoetra

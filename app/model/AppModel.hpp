@@ -3,6 +3,7 @@
 #include "app/conversation/GenerationState.hpp"
 #include "app/conversation/PendingApproval.hpp"
 #include "app/conversation/SessionConfig.hpp"
+#include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/model/ViewSelection.hpp"
 #include "app/model/WebsiteImport.hpp"
@@ -193,20 +194,16 @@ public:
     /// The selected layer with its list; a ref given by id alone is pinned to
     /// the list of the layer it names in the selected scene when it is set.
     const std::optional<LayerRef>& selectedLayerRef() const { return selectedLayer_; }
-    void setSelectedLayerID(std::optional<LayerRef> value);
     /// The selected layer's bounds as the preview reports them.
     const std::optional<QRectF>& selectionRect() const { return selectionRect_; }
-    void setSelectionRect(std::optional<QRectF> value);
     const std::map<std::string, LayerTypeInfo>& layerTypes() const { return layerTypes_; }
     void setLayerTypes(std::map<std::string, LayerTypeInfo> value);
     const std::optional<std::string>& editingTextLayer() const { return editingTextLayer_; }
-    void setEditingTextLayer(std::optional<std::string> value);
 
     // ---- Builds, thumbnails and playback ----
     const std::map<std::string, QImage>& thumbnails() const { return thumbnails_; }
     void setThumbnails(std::map<std::string, QImage> value);
     double playhead() const { return playhead_; }
-    void setPlayhead(double value);
     bool isPlaying() const { return isPlaying_; }
     void setIsPlaying(bool value);
     const std::map<std::string, int>& buildVersions() const { return buildVersions_; }
@@ -226,7 +223,6 @@ public:
     const std::set<std::string>& liveEditedScenes() const { return liveEditedScenes_; }
     void setLiveEditedScenes(std::set<std::string> value);
     const std::map<std::string, std::string>& unseenReplies() const { return unseenReplies_; }
-    void setUnseenReplies(std::map<std::string, std::string> value);
     const std::optional<AgentInstallation>& agentInstallation() const { return agentInstallation_; }
     void setAgentInstallation(std::optional<AgentInstallation> value);
     bool agentDetectionFinished() const { return agentDetectionFinished_; }
@@ -238,12 +234,9 @@ public:
     const std::optional<VersionHistory::Position>& history() const { return history_; }
     void setHistory(std::optional<VersionHistory::Position> value);
     const std::optional<std::string>& historyError() const { return historyError_; }
-    void setHistoryError(std::optional<std::string> value);
     const std::optional<std::string>& toolError() const { return toolError_; }
-    void setToolError(std::optional<std::string> value);
     /// What the desktop could not do (no code editor, no file manager), with what to install.
     const std::optional<std::string>& desktopError() const { return desktopError_; }
-    void setDesktopError(std::optional<std::string> value);
 
     // ---- Settings and imports ----
     bool snapToBeats() const { return snapToBeats_; }
@@ -251,7 +244,6 @@ public:
     /// a settings file that cannot be written keeps the value in memory only.
     void setSnapToBeats(bool value);
     const std::optional<WebsiteImport>& websiteImport() const { return websiteImport_; }
-    void setWebsiteImport(std::optional<WebsiteImport> value);
 
     // ---- Owned services ----
     AgentChoice& agents() { return *agents_; }
@@ -624,8 +616,8 @@ public:
     SettingsStore& settings() const { return services_.settings; }
 
     // ---- Files the inspector fields choose ----
-    /// The open panels, for the fields that copy a picked file into the
-    /// project themselves (the image field).
+    /// The open panels, for the fields that ask for a file to import (the
+    /// image and font fields, the logo).
     const std::shared_ptr<FileChooser>& fileChooser() const { return services_.fileChooser; }
 
     // ---- Onboarding ----
@@ -651,6 +643,57 @@ public:
     QCoro::Task<bool> openNotificationSettings();
     /// Asks for another projects folder in a folder panel ("Use This Folder"); none when cancelled.
     QCoro::Task<std::optional<std::filesystem::path>> chooseProjectsFolder() const;
+
+    // ---- What the views tell the model ----
+    /// The chat of `scopeKey` is on screen: its unseen reply, if any, is seen.
+    void markReplySeen(const std::string& scopeKey);
+    /// Ends the layer selection on the stage: no selected layer, no selection
+    /// box, no inline text edit. Unlike `select`, leaves the keyboard focus alone.
+    void clearLayerSelection();
+    /// Selects `layer` and, when it has a text parameter, pauses playback and
+    /// opens the inline text editor on it.
+    void beginTextEdit(const LayerRef& layer);
+    /// Closes the inline text editor; what was typed is written already.
+    void endTextEdit();
+    /// Moves the playhead of the selected scene to `seconds`, raised to 0 and
+    /// lowered to the scene's duration (a time that is not a number gives 0);
+    /// nothing without a selected scene. Playback goes on from there.
+    void seekScene(double seconds);
+    /// The error line's close button: the error it showed goes.
+    void dismissHistoryError();
+    void dismissToolError();
+    void dismissDesktopError();
+    /// The progress card's close button: `websiteImport` goes; an import still
+    /// running applies its art direction but shows no phase any more.
+    void dismissWebsiteImport();
+
+    // ---- Files the user brings into the project ----
+    // Each copies a chosen file into the open project under its own name,
+    // written beside its place and renamed into it, and returns its project
+    // path. Without a project none; a failed copy leaves the file already in
+    // its place as it was, puts its text into `historyError` and returns none.
+    /// A picture for an image field, into assets/; a file of that name
+    /// already there is kept, whatever it holds, and named instead.
+    std::optional<std::string> importAsset(const std::filesystem::path& file);
+    /// A font file, into assets/fonts/; a file of that name already there is kept.
+    std::optional<std::string> importFont(const std::filesystem::path& file);
+    /// The art direction's logo, into assets/, replacing a file of its name.
+    std::optional<std::string> importLogo(const std::filesystem::path& file);
+
+private:
+    // Written by the model's own operations only.
+    void setSelectedLayerID(std::optional<LayerRef> value);
+    void setSelectionRect(std::optional<QRectF> value);
+    void setEditingTextLayer(std::optional<std::string> value);
+    void setPlayhead(double value);
+    void setUnseenReplies(std::map<std::string, std::string> value);
+    void setHistoryError(std::optional<std::string> value);
+    void setToolError(std::optional<std::string> value);
+    void setDesktopError(std::optional<std::string> value);
+    void setWebsiteImport(std::optional<WebsiteImport> value);
+    /// Copies `file` into `folder` of the open project, as the imports above do.
+    std::optional<std::string> importIntoProject(const std::filesystem::path& file, const std::string& folder,
+                                                 projectFileImport::OnClash onClash);
 
 signals:
     void projectChanged();

@@ -174,11 +174,7 @@ void AppModel::handlePreview(const PreviewEvent& event)
             } else if constexpr (std::is_same_v<Value, PreviewEvent::Select>) {
                 select(value.layer);
             } else if constexpr (std::is_same_v<Value, PreviewEvent::EditText>) {
-                select(value.layer);
-                if (textParam(value.layer)) {
-                    pause();
-                    setEditingTextLayer(value.layer);
-                }
+                beginTextEdit(value.layer);
             } else if constexpr (std::is_same_v<Value, PreviewEvent::SelectionBounds>) {
                 if (selectedLayerID() == value.layer)
                     setSelectionRect(value.rect);

@@ -21,6 +21,7 @@
 #include "testing/WaitUntil.hpp"
 #include "testing/WebEngineSetup.hpp"
 #include "testing/WidgetShots.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -90,7 +91,7 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return model.buildVersions().contains(sceneId); }, 120s));
         model.setWorkspaceTab(WorkspaceTab::edit);
         model.setSelectedSceneID(sceneId);
-        model.setPlayhead(1.5);
+        AppModelTestAccess::setPlayhead(model, 1.5);
         stage = app->mainWindow().findChild<PreviewStage*>();
         ASSERT_NE(stage, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->mainWindow()));

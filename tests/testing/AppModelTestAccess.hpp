@@ -77,6 +77,38 @@ public:
         model.setTimingIssues(std::move(issues));
     }
 
+    // ---- What the program's own flows set: the preview, the turns, the failures ----
+    static void setSelectedLayerID(AppModel& model, std::optional<LayerRef> layer)
+    {
+        model.setSelectedLayerID(std::move(layer));
+    }
+    static void setSelectionRect(AppModel& model, std::optional<QRectF> rect) { model.setSelectionRect(rect); }
+    static void setEditingTextLayer(AppModel& model, std::optional<std::string> layer)
+    {
+        model.setEditingTextLayer(std::move(layer));
+    }
+    static void setPlayhead(AppModel& model, double seconds) { model.setPlayhead(seconds); }
+    static void setUnseenReplies(AppModel& model, std::map<std::string, std::string> replies)
+    {
+        model.setUnseenReplies(std::move(replies));
+    }
+    static void setHistoryError(AppModel& model, std::optional<std::string> failure)
+    {
+        model.setHistoryError(std::move(failure));
+    }
+    static void setToolError(AppModel& model, std::optional<std::string> failure)
+    {
+        model.setToolError(std::move(failure));
+    }
+    static void setDesktopError(AppModel& model, std::optional<std::string> failure)
+    {
+        model.setDesktopError(std::move(failure));
+    }
+    static void setWebsiteImport(AppModel& model, std::optional<WebsiteImport> progress)
+    {
+        model.setWebsiteImport(std::move(progress));
+    }
+
 private:
     static QCoro::Task<void> sleepAndReport(std::shared_ptr<TimerSource> timers, TimerSource::Duration delay,
                                             TaskGuard guard, std::shared_ptr<std::string> outcome)

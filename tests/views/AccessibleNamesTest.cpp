@@ -13,6 +13,7 @@
 #include "testing/FakeWebPage.hpp"
 #include "testing/ModelRig.hpp"
 #include "testing/ProjectFixture.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -124,7 +125,8 @@ TEST_F(AccessibleNames, everyControlOfTheMainWindowHasOne)
         std::function<void(AppModel&)> show;
     };
     const View views[] = {
-        {"the edit workspace with a layer selected", [](AppModel& m) { m.setSelectedLayerID("title"); }},
+        {"the edit workspace with a layer selected",
+         [](AppModel& m) { AppModelTestAccess::setSelectedLayerID(m, "title"); }},
         {"the design tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::design); }},
         {"the animation tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::animation); }},
         {"the chat tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::chat); }},

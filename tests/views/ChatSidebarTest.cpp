@@ -19,6 +19,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -200,8 +201,8 @@ TEST_F(ChatSidebarTest, theLayerChipNamesTheSelectedLayerInTheSceneChatAndItsBut
     EXPECT_TRUE(composer().chip()->isHidden());
     EXPECT_EQ(composer().editor()->placeholderText(), "What should change?");
 
-    model().setSelectedLayerID("headline");
-    model().setEditingTextLayer("headline");
+    AppModelTestAccess::setSelectedLayerID(model(), "headline");
+    AppModelTestAccess::setEditingTextLayer(model(), "headline");
     ASSERT_FALSE(composer().chip()->isHidden());
     EXPECT_EQ(composer().chip()->symbol(), "textformat");
     EXPECT_EQ(composer().chip()->name(), "Headline");
@@ -345,7 +346,7 @@ TEST_F(ChatSidebarTest, awayFromTheChatTheBannerOffersTheChatAndSaysDoneUntilThe
 TEST_F(ChatSidebarTest, theDismissButtonRemovesTheDoneBannerWithoutChangingTabs)
 {
     model().setSidebarTab(SidebarTab::design);
-    model().setUnseenReplies({{"scene:intro", "All set."}, {"project", "Other"}});
+    AppModelTestAccess::setUnseenReplies(model(), {{"scene:intro", "All set."}, {"project", "Other"}});
     ASSERT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::done);
     QTest::mouseClick(banner().dismissButton(), Qt::LeftButton);
     EXPECT_EQ(model().unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
@@ -387,18 +388,18 @@ TEST_F(ChatSidebarTest, theBannersSpinnerTurnsOnlyWhileATurnRuns)
 
 TEST_F(ChatSidebarTest, theChatOnScreenClearsTheUnseenReplyOfEachScopeItShows)
 {
-    model().setUnseenReplies({{"project", "Project reply"}, {"scene:outro", "Outro reply"}});
+    AppModelTestAccess::setUnseenReplies(model(), {{"project", "Project reply"}, {"scene:outro", "Outro reply"}});
     EXPECT_EQ(model().unseenReplies().size(), 2u) << "other scopes keep their marks";
     model().setChatScope(ChatScope::project);
     EXPECT_FALSE(model().unseenReplies().contains("project")) << "a scope that comes on screen";
     model().setChatScope(ChatScope::scene);
     model().setSelectedSceneID("outro");
     EXPECT_TRUE(model().unseenReplies().empty()) << "a scene that comes on screen";
-    model().setUnseenReplies({{"scene:outro", "Late reply"}});
+    AppModelTestAccess::setUnseenReplies(model(), {{"scene:outro", "Late reply"}});
     EXPECT_TRUE(model().unseenReplies().empty()) << "a reply noted while on screen";
 
     model().setSidebarTab(SidebarTab::design);
-    model().setUnseenReplies({{"scene:outro", "Away"}});
+    AppModelTestAccess::setUnseenReplies(model(), {{"scene:outro", "Away"}});
     EXPECT_EQ(model().unseenReplies().size(), 1u) << "no chat on screen";
     model().setSidebarTab(SidebarTab::chat);
     EXPECT_TRUE(model().unseenReplies().empty()) << "the chat coming on screen";
@@ -670,7 +671,7 @@ TEST_F(ChatSidebarTest, screenshotOfAChatWithAPendingApproval)
                                           "The headline is now **larger** and springs in with a short `ease-out`."),
                            ChatItem::make(Kind::status, "13s" + dot + "$0.05"),
                        }}});
-    model().setSelectedLayerID("headline");
+    AppModelTestAccess::setSelectedLayerID(model(), "headline");
     model().setSidebarTab(SidebarTab::chat);
     Request request(model(), "Bash", command("npm run build -- --scene intro && npx tsc --noEmit"), "scene:intro");
     settleLayout();

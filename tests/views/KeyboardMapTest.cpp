@@ -2,6 +2,7 @@
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
@@ -147,7 +148,7 @@ TEST_F(KeysInTheWindow, shiftLeftMovesTheLayerTenUnitsStoredWhole)
 
 TEST_F(KeysInTheWindow, aLockedLayerSwallowsTheArrowAndChangesNothing)
 {
-    model().setSelectedLayerID("logo");
+    AppModelTestAccess::setSelectedLayerID(model(), "logo");
     const std::string before = sceneFile();
     bool reached = false;
     struct Spy : QObject {
@@ -202,14 +203,14 @@ TEST_F(KeysInTheWindow, spaceTogglesPlaybackUntilTheFieldHoldsText)
 TEST_F(KeysInTheWindow, returnOpensTheTextEditorOrOnlyReselects)
 {
     window.setFocus();
-    model().setSelectedLayerID("shape");
+    AppModelTestAccess::setSelectedLayerID(model(), "shape");
     model().play();
     press(window, Qt::Key_Return);
     EXPECT_EQ(model().editingTextLayer(), std::nullopt);
     EXPECT_TRUE(model().isPlaying()) << "playback keeps running";
     EXPECT_EQ(model().selectedLayerID(), "shape");
 
-    model().setSelectedLayerID("title");
+    AppModelTestAccess::setSelectedLayerID(model(), "title");
     press(window, Qt::Key_Return);
     EXPECT_EQ(model().editingTextLayer(), "title");
     EXPECT_FALSE(model().isPlaying());
@@ -233,7 +234,7 @@ TEST_F(KeysInTheWindow, duplicateAndDeleteActOnTheSelectedLayerBeforeAnyMenuShor
     window.addAction(otherCommand);
 
     window.setFocus();
-    model().setSelectedLayerID("shape");
+    AppModelTestAccess::setSelectedLayerID(model(), "shape");
     press(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(model().selectedScene()->layers.size(), 3u) << "Ctrl+Shift+D does nothing here";
     EXPECT_EQ(menuOthers, 1) << "and goes on to the menu";
@@ -299,7 +300,7 @@ TEST_F(KeysInTheWindow, spaceOnAFocusedButtonPressesItInsteadOfPlaying)
 
 TEST_F(KeysInTheWindow, keysOfOtherWindowsPass)
 {
-    model().setSelectedLayerID("title");
+    AppModelTestAccess::setSelectedLayerID(model(), "title");
     auto* elsewhere = new QLineEdit(&other);
     elsewhere->show();
     QTest::keyClick(&other, Qt::Key_Escape);

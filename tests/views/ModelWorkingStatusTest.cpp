@@ -62,7 +62,7 @@ TEST_F(ModelWorkingStatusTest, theTitleFollowsTheGenerationAndTheScope)
 
 TEST_F(ModelWorkingStatusTest, aTurnAboutALayerNamesItUntilTheLayerIsGone)
 {
-    model().setSelectedLayerID("headline");
+    AppModelTestAccess::setSelectedLayerID(model(), "headline");
     sendInScene("Make it bigger");
     EXPECT_EQ(sceneStatus.shown().title, "Working on Headline");
 

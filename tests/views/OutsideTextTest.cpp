@@ -31,6 +31,7 @@
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -203,7 +204,7 @@ public:
         rig.model().open(project.root(), false);
         rig.advance(1s);
         rig.model().setSelectedSceneID("a");
-        rig.model().setSelectedLayerID(LayerRef("t"));
+        AppModelTestAccess::setSelectedLayerID(rig.model(), LayerRef("t"));
         settle();
     }
 

@@ -14,6 +14,7 @@
 #include "app/views/stage/SelectionOverlay.hpp"
 #include "app/views/stage/StatusCapsule.hpp"
 
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/FakeWebPage.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -357,7 +358,7 @@ TEST_F(Stage, aBoundsReportWithoutItsLayerDrawsNoBox)
 TEST_F(Stage, aTapBesideThePreviewClearsTheSelectionAndTheEdit)
 {
     selectWithBounds("title", {0.2, 0.25, 0.1, 0.05});
-    model().setEditingTextLayer("title");
+    AppModelTestAccess::setEditingTextLayer(model(), "title");
     QTest::mouseClick(stage->area(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(model().selectedLayerID(), std::nullopt);
     EXPECT_EQ(model().selectionRect(), std::nullopt);

@@ -9,6 +9,7 @@
 #include "app/views/stage/SelectionOverlay.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/FrameColours.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/SceneBundle.hpp"
@@ -40,7 +41,7 @@ TEST(StageLivePreview, showsTheSampleSceneWithTheBoxAroundTheSelectedLayer)
     model.setSelectedSceneID(sceneId);
     rig.advance(1s);
     ASSERT_TRUE(model.buildVersions().contains(sceneId));
-    model.setPlayhead(1.5);
+    AppModelTestAccess::setPlayhead(model, 1.5);
 
     auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());
     QWebEngineView* view = page->view();

@@ -1,5 +1,6 @@
 #include "app/views/stage/StageRules.hpp"
 
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
@@ -133,8 +134,8 @@ TEST_F(PreviewInput, aBuildSucceedsOnlyWithAVersionAndNoError)
 
 TEST_F(PreviewInput, carriesTheSceneThePlayheadTheFolderAndTheSelection)
 {
-    model().setPlayhead(0.75);
-    model().setSelectedLayerID("title");
+    AppModelTestAccess::setPlayhead(model(), 0.75);
+    AppModelTestAccess::setSelectedLayerID(model(), "title");
     const PreviewState shown = state();
     EXPECT_EQ(shown.scene->sceneId, "intro");
     EXPECT_EQ(shown.playhead, 0.75);

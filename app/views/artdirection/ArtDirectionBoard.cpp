@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace zoetra {
 namespace {
 
@@ -254,7 +256,8 @@ void ArtDirectionBoard::refreshPalette(const ArtDirection& art)
 void ArtDirectionBoard::refreshTypography(const ArtDirection& art, const std::optional<std::filesystem::path>& root)
 {
     matchCardCount(textStyles_, art.typography.size(), typographyColumn_, [this](std::size_t index) {
-        auto* card = new TextStyleCard(FontLibrary::shared(), files_);
+        auto* card =
+            new TextStyleCard(FontLibrary::shared(), files_, std::bind_front(&AppModel::importFont, &model_));
         const auto binding = artDirectionBinding::bindElement(model_, &ArtDirection::typography, index);
         connect(card, &TextStyleCard::styleEdited, this,
                 [binding](const ArtDirection::TextStyle& style) { binding.set(style); });

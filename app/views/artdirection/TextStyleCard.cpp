@@ -92,10 +92,11 @@ TextStyleSamplePanel& samplePanel(QWidget* sample) { return *static_cast<TextSty
 
 } // namespace
 
-TextStyleCard::TextStyleCard(FontLibrary& fonts, std::shared_ptr<FileChooser> files, QWidget* parent)
+TextStyleCard::TextStyleCard(FontLibrary& fonts, std::shared_ptr<FileChooser> files,
+                             FontPicker::Import importFont, QWidget* parent)
     : QWidget(parent), fonts_(fonts), sample_(new TextStyleSamplePanel),
       role_(boardFields::lineField(QStringLiteral("Role, e.g. Headlines"), brand::systemFont(14, QFont::DemiBold))),
-      font_(new FontPicker(fonts, std::move(files),
+      font_(new FontPicker(fonts, std::move(files), std::move(importFont),
                            [this](const QString& font) {
                                ArtDirection::TextStyle style = style_;
                                style.font = font.toStdString();

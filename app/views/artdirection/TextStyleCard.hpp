@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/inspector/fonts/FontPicker.hpp"
 #include "kit/core/documents/ArtDirection.hpp"
 
 #include <QWidget>
@@ -13,7 +14,6 @@ namespace zoetra {
 class DraftField;
 class FileChooser;
 class FontLibrary;
-class FontPicker;
 class GrowingTextField;
 class RemoveButton;
 class WeightPicker;
@@ -27,7 +27,8 @@ class WeightPicker;
 class TextStyleCard : public QWidget {
     Q_OBJECT
 public:
-    TextStyleCard(FontLibrary& fonts, std::shared_ptr<FileChooser> files, QWidget* parent = nullptr);
+    TextStyleCard(FontLibrary& fonts, std::shared_ptr<FileChooser> files, FontPicker::Import importFont,
+                  QWidget* parent = nullptr);
 
     /// Shows the style; `root` resolves project font files.
     void setStyle(const ArtDirection::TextStyle& style, const std::optional<std::filesystem::path>& root);

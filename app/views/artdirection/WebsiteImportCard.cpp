@@ -94,7 +94,7 @@ WebsiteImportCard::WebsiteImportCard(AppModel& model, QWidget* parent)
     close->setCursor(Qt::PointingHandCursor);
     close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     close_ = close;
-    connect(close_, &QAbstractButton::clicked, this, [this] { model_.setWebsiteImport(std::nullopt); });
+    connect(close_, &QAbstractButton::clicked, this, [this] { model_.dismissWebsiteImport(); });
 
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(8);

@@ -94,9 +94,7 @@ void ChatList::clearUnseenReply()
 {
     if (!isVisible())
         return;
-    auto replies = model_.unseenReplies();
-    if (replies.erase(model_.currentScopeKey()) > 0)
-        model_.setUnseenReplies(std::move(replies));
+    model_.markReplySeen(model_.currentScopeKey());
 }
 
 void ChatList::refresh()

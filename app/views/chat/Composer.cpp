@@ -81,12 +81,7 @@ void Composer::send()
     editor_->clear();
 }
 
-void Composer::clearLayerSelection()
-{
-    model_.setSelectedLayerID(std::nullopt);
-    model_.setSelectionRect(std::nullopt);
-    model_.setEditingTextLayer(std::nullopt);
-}
+void Composer::clearLayerSelection() { model_.clearLayerSelection(); }
 
 void Composer::paintEvent(QPaintEvent*)
 {

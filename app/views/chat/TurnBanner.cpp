@@ -240,10 +240,8 @@ void TurnBanner::resizeEvent(QResizeEvent*)
 
 void TurnBanner::dismiss()
 {
-    auto replies = model_.unseenReplies();
-    replies.erase(model_.currentScopeKey());
     dismissing_ = true;
-    model_.setUnseenReplies(std::move(replies));
+    model_.markReplySeen(model_.currentScopeKey());
     dismissing_ = false;
 }
 

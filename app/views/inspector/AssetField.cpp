@@ -23,7 +23,6 @@ namespace zoetra {
 namespace {
 
 constexpr int assetThumbnailSide = 34;
-const char* const assetFolder = "assets";
 
 /// The picture at `file`; null when there is none, or no regular file (a pipe would hold the window).
 QImage assetPicture(const std::optional<std::filesystem::path>& file)
@@ -130,17 +129,8 @@ void AssetField::choose()
 
 void AssetField::adopt(const std::filesystem::path& chosen)
 {
-    const auto& project = model_.project();
-    if (!project)
-        return;
-    std::string path;
-    try {
-        path = projectAssets::copyIn(chosen, project->root, assetFolder);
-    } catch (const std::exception& error) {
-        model_.setHistoryError(std::string(error.what()));
-        return;
-    }
-    set_(QString::fromStdString(path));
+    if (const std::optional<std::string> path = model_.importAsset(chosen))
+        set_(QString::fromStdString(*path));
 }
 
 } // namespace zoetra

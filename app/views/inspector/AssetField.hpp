@@ -34,10 +34,10 @@ private:
 
 /// A picture of the project: the thumbnail, the file name ("No image" when
 /// none) and "Replace…", which asks for a picture through the model's open
-/// panels, copies it into the project's assets folder under its own name
-/// (an existing file of that name is kept, not replaced) and sets
-/// "assets/<name>". A copy that fails sets nothing and leaves its message in
-/// the model's history error. Without an open project "Replace…" does nothing.
+/// panels, has the model import it into the project's assets folder under
+/// its own name (an existing file of that name is kept, not replaced) and
+/// sets "assets/<name>". An import that fails sets nothing and leaves its
+/// message in the model's history error. Without an open project "Replace…" does nothing.
 /// The stored path is read only when each of its components is a safe name.
 ///
 ///   auto* image = new AssetField(model, src, [&](const QString& path) { model.setParam(spec, id, path); });
@@ -55,8 +55,8 @@ public:
     AssetThumbnail* thumbnail() const { return thumbnail_; }
     QString shownName() const;
 
-    /// Copies the picked file in and sets its project path, unless the project
-    /// closed meanwhile or the copy failed.
+    /// Imports the picked file and sets its project path, unless the project
+    /// closed meanwhile or the import failed.
     void adopt(const std::filesystem::path& chosen);
 
 private:

@@ -16,6 +16,8 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace zoetra {
 namespace {
 
@@ -100,7 +102,8 @@ ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
         widget = new AssetField(model_, text, commitText);
         break;
     case Control::fontPicker:
-        widget = new FontPicker(FontLibrary::shared(), model_.fileChooser(), commitText);
+        widget = new FontPicker(FontLibrary::shared(), model_.fileChooser(),
+                                std::bind_front(&AppModel::importFont, &model_), commitText);
         break;
     }
     QWidget* cell = shown.captioned ? new Captioned(QString::fromStdString(spec.label), widget) : widget;

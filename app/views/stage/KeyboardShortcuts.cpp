@@ -122,18 +122,10 @@ void KeyboardShortcuts::perform(const keyboardMap::Action& action)
     case Kind::swallow: break;
     case Kind::undo: model_.undo(); break;
     case Kind::redo: model_.redo(); break;
-    case Kind::clearSelection:
-        model_.setSelectedLayerID(std::nullopt);
-        model_.setSelectionRect(std::nullopt);
-        model_.setEditingTextLayer(std::nullopt);
-        break;
+    case Kind::clearSelection: model_.clearLayerSelection(); break;
     case Kind::move: model_.move(named(action.layer), action.to); break;
     case Kind::reselect: model_.select(named(action.layer)); break;
-    case Kind::editText:
-        model_.select(named(action.layer));
-        model_.pause();
-        model_.setEditingTextLayer(action.layer);
-        break;
+    case Kind::editText: model_.beginTextEdit(named(action.layer)); break;
     case Kind::duplicate: model_.duplicateSelectedLayer(); break;
     case Kind::remove: model_.deleteSelectedLayer(); break;
     case Kind::play: model_.play(); break;

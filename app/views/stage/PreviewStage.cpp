@@ -233,21 +233,13 @@ void PreviewStage::clearSelection()
 {
     if (QWidget* focused = QApplication::focusWidget())
         focused->clearFocus();
-    model_.setSelectedLayerID(std::nullopt);
-    model_.setSelectionRect(std::nullopt);
-    model_.setEditingTextLayer(std::nullopt);
+    model_.clearLayerSelection();
 }
 
 void PreviewStage::openTextEditing()
 {
-    const std::optional<LayerRef> layer = model_.selectedLayerRef();
-    if (!layer)
-        return;
-    model_.select(*layer);
-    if (model_.textParam(*layer)) {
-        model_.pause();
-        model_.setEditingTextLayer(layer->id);
-    }
+    if (const std::optional<LayerRef> layer = model_.selectedLayerRef())
+        model_.beginTextEdit(*layer);
 }
 
 void PreviewStage::paintEvent(QPaintEvent*)

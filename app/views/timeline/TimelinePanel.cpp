@@ -63,13 +63,6 @@ TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
     fillLayerRows();
 }
 
-double TimelinePanel::scrubbedPlayhead(double t, double duration)
-{
-    if (std::isnan(t))
-        return 0;
-    return std::min(std::max(t, 0.0), duration);
-}
-
 void TimelinePanel::setSnapGuide(std::optional<SnapGuide> guide)
 {
     snapGuide_ = std::move(guide);
@@ -86,10 +79,7 @@ void TimelinePanel::setPanelHeight(double height)
 void TimelinePanel::scrub(double t)
 {
     model_.pause();
-    const ResolvedScene* scene = model_.selectedScene();
-    if (!scene)
-        return;
-    model_.setPlayhead(scrubbedPlayhead(t, scene->duration));
+    model_.seekScene(t);
 }
 
 void TimelinePanel::showPreviewMode()

@@ -29,10 +29,6 @@ class TimelinePanel : public QWidget {
 public:
     explicit TimelinePanel(AppModel& model, QWidget* parent = nullptr);
 
-    /// Where a scrub to scene time `t` puts the playhead in a scene `duration`
-    /// long: raised to 0, then lowered to the duration (a time that is not a number gives 0).
-    static double scrubbedPlayhead(double t, double duration);
-
     double panelHeight() const { return height_; }
     const std::optional<SnapGuide>& snapGuide() const { return snapGuide_; }
     void setSnapGuide(std::optional<SnapGuide> guide);

@@ -60,13 +60,13 @@ void ErrorLine::dismiss()
     setVisible(false);
     switch (shown_) {
     case Source::history:
-        model_.setHistoryError(std::nullopt);
+        model_.dismissHistoryError();
         return;
     case Source::tool:
-        model_.setToolError(std::nullopt);
+        model_.dismissToolError();
         return;
     case Source::desktop:
-        model_.setDesktopError(std::nullopt);
+        model_.dismissDesktopError();
         return;
     }
 }

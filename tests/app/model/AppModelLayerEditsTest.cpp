@@ -1,3 +1,4 @@
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -212,7 +213,7 @@ TEST_F(LayerEdits, anEditThatFailsIsReportedAndLeavesTheFile)
 TEST_F(LayerEdits, lockingTheSelectedLayerDeselectsIt)
 {
     model().select("title");
-    model().setEditingTextLayer("title");
+    AppModelTestAccess::setEditingTextLayer(model(), "title");
     model().toggleLocked("badge");
     EXPECT_EQ(model().selectedLayerID(), "title");
     model().toggleLocked("title");
@@ -255,7 +256,7 @@ TEST_F(LayerEdits, duplicatingAndDeletingWorkOnTheSelection)
     model().select("title");
     model().duplicateSelectedLayer();
     EXPECT_EQ(model().selectedLayerID(), "title-2");
-    model().setSelectionRect(QRectF(0, 0, 1, 1));
+    AppModelTestAccess::setSelectionRect(model(), QRectF(0, 0, 1, 1));
     model().deleteSelectedLayer();
     EXPECT_FALSE(model().selectedLayerID());
     EXPECT_FALSE(model().selectionRect());
@@ -382,7 +383,7 @@ TEST_F(LayerEdits, beatQueries)
 {
     EXPECT_EQ(model().snapped(1.96), 2.0);
     EXPECT_EQ(model().snapped(1.8), 1.8);
-    model().setPlayhead(2.5); // the sixth beat
+    AppModelTestAccess::setPlayhead(model(), 2.5); // the sixth beat
     EXPECT_EQ(model().currentBeat(), (AppModel::BarBeat{2, 2}));
     EXPECT_EQ(model().beatLabel(2.0), "Bar 2");
     EXPECT_EQ(model().beatLabel(2.5), "Beat 6");
@@ -393,7 +394,7 @@ TEST_F(LayerEdits, beatQueries)
     model().reloadTiming(project.root());
     EXPECT_EQ(model().currentBeat(), (AppModel::BarBeat{6, 1}));
     EXPECT_EQ(model().beatLabel(2.5), "Bar 6");
-    model().setPlayhead(0);
+    AppModelTestAccess::setPlayhead(model(), 0);
     EXPECT_EQ(model().currentBeat(), (AppModel::BarBeat{1, 1}));
 }
 

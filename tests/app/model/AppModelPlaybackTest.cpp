@@ -1,3 +1,4 @@
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/SignalLog.hpp"
@@ -46,7 +47,7 @@ struct Playback : ::testing::Test {
 
 TEST_F(Playback, selectingAnotherSceneStartsItFromItsBeginning)
 {
-    model().setPlayhead(1.5);
+    AppModelTestAccess::setPlayhead(model(), 1.5);
     model().selectScene("one");
     EXPECT_EQ(model().playhead(), 1.5) << "the scene already selected keeps its playhead";
 
@@ -79,7 +80,7 @@ TEST_F(Playback, playRestartsOnlyFromTheLastFrame)
         rig.model().reloadTiming(project.root());
         rig.model().selectScene("two");
         rig.model().setPreviewMode(c.mode);
-        rig.model().setPlayhead(c.from);
+        AppModelTestAccess::setPlayhead(rig.model(), c.from);
         rig.model().setVideoTime(c.from);
         rig.model().play();
         EXPECT_TRUE(rig.model().isPlaying());
@@ -102,7 +103,7 @@ TEST_F(Playback, nothingPlaysWithoutASceneOrAVideo)
 TEST_F(Playback, theClockFollowsElapsedTimeAndLoopsOverTheScene)
 {
     model().selectScene("two");
-    model().setPlayhead(1.95);
+    AppModelTestAccess::setPlayhead(model(), 1.95);
     model().play();
     rig.advance(48ms);
     EXPECT_NEAR(model().playhead(), 1.998, near);
@@ -211,7 +212,7 @@ TEST_F(Playback, theMusicIsSoughtOnlyWhenItDrifts)
         SCOPED_TRACE(c.name);
         AudioPlayer& player = music("1.5");
         model().selectScene("two");
-        model().setPlayhead(1);
+        AppModelTestAccess::setPlayhead(model(), 1);
         player.setCurrentTime(c.playerAt);
         if (c.playing)
             player.play();

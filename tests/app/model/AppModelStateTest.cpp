@@ -74,15 +74,15 @@ TEST(AppModelState, anEqualWriteNotifiesNobody)
     test::ModelRig rig;
     AppModel& model = rig.model();
     test::SignalLog log(model);
-    model.setPlayhead(0);
+    AppModelTestAccess::setPlayhead(model, 0);
     model.setVideoTime(0);
     model.setWorkspaceTab(WorkspaceTab::edit);
     model.setSidebarTab(SidebarTab::chat);
-    model.setHistoryError(std::nullopt);
+    model.dismissHistoryError();
     model.setBusyScopes({});
     EXPECT_EQ(log.fired(), Names{});
 
-    model.setPlayhead(1.5);
+    AppModelTestAccess::setPlayhead(model, 1.5);
     EXPECT_EQ(log.fired(), Names{"playheadChanged"});
 }
 
@@ -193,7 +193,7 @@ TEST_F(ParamsFixture, aSelectedSceneThatNamesNoResolvedSceneHasNoLayerAndNoParam
     ASSERT_NE(model().selectedLayer(), nullptr);
     EXPECT_EQ(model().selectedLayer()->id, "title");
     model().setSelectedSceneID("gone");
-    model().setSelectedLayerID("title");
+    AppModelTestAccess::setSelectedLayerID(model(), "title");
     EXPECT_EQ(model().selectedLayer(), nullptr);
     EXPECT_TRUE(model().params("title").empty());
 }
@@ -237,9 +237,9 @@ TEST(AppModelState, selectingALayer)
         SCOPED_TRACE(c.name);
         test::ModelRig rig;
         AppModel& model = rig.model();
-        model.setSelectedLayerID(c.selected);
-        model.setEditingTextLayer("a");
-        model.setSelectionRect(QRectF(0.1, 0.1, 0.2, 0.2));
+        AppModelTestAccess::setSelectedLayerID(model, c.selected);
+        AppModelTestAccess::setEditingTextLayer(model, "a");
+        AppModelTestAccess::setSelectionRect(model, QRectF(0.1, 0.1, 0.2, 0.2));
         model.setSidebarTab(c.tab);
         test::SignalLog log(model);
 
@@ -260,9 +260,9 @@ struct ObserverFixture : ::testing::Test {
         model().reloadTiming(project.root());
         model().setSelectedSceneID("outro");
         model().select("layer");
-        model().setSelectionRect(QRectF(0, 0, 1, 1));
+        AppModelTestAccess::setSelectionRect(model(), QRectF(0, 0, 1, 1));
         model().setIsPlaying(true);
-        model().setPlayhead(1.25);
+        AppModelTestAccess::setPlayhead(model(), 1.25);
     }
     AppModel& model() { return rig.model(); }
 
@@ -308,7 +308,7 @@ TEST_F(ObserverFixture, theWholeVideoStartsAtZeroWithoutASelectedScene)
 
 TEST_F(ObserverFixture, anotherSceneClearsTheLayerSelectionButTheSameSceneKeepsIt)
 {
-    model().setEditingTextLayer("layer");
+    AppModelTestAccess::setEditingTextLayer(model(), "layer");
     model().setSelectedSceneID("outro");
     EXPECT_EQ(model().selectedLayerID(), "layer");
     EXPECT_EQ(model().editingTextLayer(), "layer");

@@ -46,7 +46,7 @@ TEST_F(TimingReload, aReloadThatCannotLoadTheProjectChangesNothing)
 {
     model().reloadTiming(project.root());
     model().setLoadError("an earlier failure");
-    model().setPlayhead(2);
+    AppModelTestAccess::setPlayhead(model(), 2);
     project.write("timeline.json", R"({"version":1,"name":)");
     test::SignalLog log(model());
 
@@ -81,7 +81,7 @@ TEST_F(TimingReload, timesAndTheSelectionStayInsideTheReloadedProject)
         test::ModelRig rig;
         rig.model().reloadTiming(fixture.root());
         rig.model().setSelectedSceneID(c.selected);
-        rig.model().setPlayhead(c.playhead);
+        AppModelTestAccess::setPlayhead(rig.model(), c.playhead);
         rig.model().setVideoTime(c.videoTime);
 
         fixture.writeScenes(c.scenesAfter);

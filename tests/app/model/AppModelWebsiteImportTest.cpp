@@ -1,4 +1,5 @@
 #include "kit/core/website/ArtDirectorProse.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -174,7 +175,7 @@ TEST(WebsiteImport, aClosedCardStaysClosedAndTheProseStillArrives)
     const WebsiteFindings findings = site(2, {"Inter"}, false);
     imports.rig.websiteRead.resolve({findings, std::nullopt});
     imports.rig.advance(10ms);
-    imports.model().setWebsiteImport(std::nullopt);
+    imports.model().dismissWebsiteImport();
     imports.answer(proseReply);
     EXPECT_EQ(imports.model().websiteImport(), std::nullopt);
     EXPECT_EQ(imports.model().artDirection(),

@@ -118,7 +118,7 @@ TEST(ArtDirectionCards, theTextStyleSampleFollowsSizeAndWeightButNotTracking)
         EXPECT_EQ(textStyleSample::sentenceFont(QStringLiteral("Inter"), c.css).weight(), c.weight) << c.css;
     }
 
-    TextStyleCard card(FontLibrary::shared(), nullptr);
+    TextStyleCard card(FontLibrary::shared(), nullptr, {});
     card.setStyle({"Headlines", "DejaVu Sans", 700, "120px", "-0.02em", ""}, std::nullopt);
     const QFont before = card.specimenFont();
     EXPECT_EQ(before.families().value(0), "DejaVu Sans");
@@ -136,7 +136,7 @@ TEST(ArtDirectionCards, theTextStyleSampleFollowsSizeAndWeightButNotTracking)
 
 TEST(ArtDirectionCards, theTextStyleCardReportsEachFieldAsTyped)
 {
-    TextStyleCard card(FontLibrary::shared(), nullptr);
+    TextStyleCard card(FontLibrary::shared(), nullptr, {});
     card.setStyle({"Body", "SF Pro Text", 400, "", "", ""}, std::nullopt);
     std::vector<ArtDirection::TextStyle> edits;
     QObject::connect(&card, &TextStyleCard::styleEdited, [&](const ArtDirection::TextStyle& style) {

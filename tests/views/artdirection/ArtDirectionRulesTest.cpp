@@ -1,7 +1,6 @@
 #include "app/views/artdirection/ArtDirectionBinding.hpp"
 #include "app/views/artdirection/ArtDirectionEdits.hpp"
 #include "app/views/artdirection/ArtDirectionPlan.hpp"
-#include "app/views/artdirection/LogoFile.hpp"
 #include "app/views/artdirection/TextStyleSample.hpp"
 #include "app/views/artdirection/WebsiteImportPlan.hpp"
 
@@ -257,64 +256,6 @@ TEST(WebsiteImportRules, theCardsTitleAndStepsFollowThePhase)
 
     EXPECT_EQ(websiteImportPlan::steps({"acme.com", WebsiteImport::Writing{}, {}}, std::nullopt)[1].label,
               "Writing the mood and rules with the agent");
-}
-
-/// Copies into a project's assets, each case on a fresh project.
-class LogoCopy : public ::testing::Test {
-protected:
-    std::filesystem::path assets() const { return project.path() / "assets"; }
-    test::TemporaryFolder project;
-    test::TemporaryFolder outside;
-};
-
-TEST_F(LogoCopy, copiesUnderItsOwnNameAndReplacesADifferentFileOfThatName)
-{
-    test::writeFile(outside.path() / "brand" / "logo.png", "new logo");
-    test::writeFile(assets() / "logo.png", "old logo");
-    EXPECT_EQ(logoFile::copyIntoProject(outside.path() / "brand" / "logo.png", project.path()), "assets/logo.png");
-    EXPECT_EQ(test::readFile(assets() / "logo.png"), "new logo");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(assets()), {}), 1) << "no temporary file is left";
-}
-
-TEST_F(LogoCopy, aFileFromTheProjectsOwnAssetsIsNotCopied)
-{
-    test::writeFile(assets() / "mark.svg", "<svg/>");
-    EXPECT_EQ(logoFile::copyIntoProject(project.path() / "assets" / ".." / "assets" / "mark.svg", project.path()),
-              "assets/mark.svg");
-    EXPECT_EQ(test::readFile(assets() / "mark.svg"), "<svg/>");
-}
-
-TEST_F(LogoCopy, aFailedCopyKeepsTheLogoAlreadyThere)
-{
-    test::writeFile(assets() / "logo.png", "old logo");
-    std::filesystem::create_directories(assets() / "folder.png");
-    test::writeFile(outside.path() / "folder.png", "new");
-    struct Case {
-        const char* name;
-        std::filesystem::path chosen;
-    };
-    const Case cases[] = {
-        {"a chosen file that is gone by the copy", outside.path() / "logo.png"},
-        {"a chosen folder", outside.path()},
-        {"a folder standing at the destination", outside.path() / "folder.png"},
-    };
-    for (const Case& c : cases)
-        EXPECT_THROW(logoFile::copyIntoProject(c.chosen, project.path()), Error) << c.name;
-    EXPECT_EQ(test::readFile(assets() / "logo.png"), "old logo");
-    EXPECT_TRUE(std::filesystem::is_directory(assets() / "folder.png")) << "a folder in the way is refused, not replaced";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(assets()), {}), 2) << "no temporary file is left";
-}
-
-TEST_F(LogoCopy, anAssetsFolderThatCannotBeMadeIsReported)
-{
-    test::writeFile(project.path() / "assets", "a file where the folder goes");
-    test::writeFile(outside.path() / "logo.png", "logo");
-    try {
-        logoFile::copyIntoProject(outside.path() / "logo.png", project.path());
-        ADD_FAILURE() << "copied";
-    } catch (const Error& error) {
-        EXPECT_NE(error.description().find("assets"), std::string::npos) << error.description();
-    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "app/views/window/Sheet.hpp"
 #include "kit/core/documents/StylePreset.hpp"
 
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -430,7 +431,7 @@ TEST_F(ArtDirectionSheet, theFullBoardOfAStyleDrawsItsSwatchesAndTextStyles)
 TEST_F(ArtDirectionSheet, theImportCardFollowsTheModelAndHidesTheWebsiteSection)
 {
     open();
-    model().setWebsiteImport(WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}});
+    AppModelTestAccess::setWebsiteImport(model(), WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}});
     settle();
     ASSERT_TRUE(view->importCard().isVisible());
     EXPECT_EQ(view->importCard().title(), "Importing acme.com");
@@ -438,14 +439,16 @@ TEST_F(ArtDirectionSheet, theImportCardFollowsTheModelAndHidesTheWebsiteSection)
     EXPECT_FALSE(view->startingPoint().websiteSection().isVisible());
 
     const std::string leftOut = "The logo drawn in the page was left out: its SVG copies a shape into itself.";
-    model().setWebsiteImport(WebsiteImport{"acme.com", WebsiteImport::Done{}, "3 colours", leftOut});
+    AppModelTestAccess::setWebsiteImport(model(),
+                                         WebsiteImport{"acme.com", WebsiteImport::Done{}, "3 colours", leftOut});
     settle();
     const QList<QLabel*> labels = view->importCard().findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&leftOut](const QLabel* label) {
         return label->isVisible() && label->text().toStdString() == leftOut;
     })) << "the card says why the logo is missing";
 
-    model().setWebsiteImport(WebsiteImport{"acme", WebsiteImport::Failed{"That doesn't look like a web address."}, {}});
+    AppModelTestAccess::setWebsiteImport(
+        model(), WebsiteImport{"acme", WebsiteImport::Failed{"That doesn't look like a web address."}, {}});
     settle();
     EXPECT_EQ(view->importCard().title(), "Couldn't import acme");
     test::screenshot(view->importCard(), "art-direction-import-failed");

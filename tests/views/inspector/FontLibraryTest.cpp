@@ -148,32 +148,6 @@ TEST_F(FontLibraryProject, namesAndPreviewFamiliesOfValues)
     EXPECT_TRUE(backEnd_->registrations.empty()) << "naming a file does not register it";
 }
 
-TEST_F(FontLibraryProject, importingCopiesIntoAssetsFontsOnceAndNeverReplaces)
-{
-    const fs::path source = root() / "Downloads/Brand.ttf";
-    copyFont("DejaVuSans.ttf", "Downloads/Brand.ttf");
-    EXPECT_EQ(FontLibrary::importFont(source, root()), "assets/fonts/Brand.ttf");
-    EXPECT_EQ(fs::file_size(root() / "assets/fonts/Brand.ttf"), fs::file_size(source));
-
-    test::writeFile(source, "another file of the same name");
-    EXPECT_EQ(FontLibrary::importFont(source, root()), "assets/fonts/Brand.ttf");
-    EXPECT_EQ(fs::file_size(root() / "assets/fonts/Brand.ttf"), fs::file_size(test::dejaVuFont("DejaVuSans.ttf")))
-        << "the second import copies nothing";
-    EXPECT_TRUE(backEnd_->registrations.empty()) << "importing registers nothing";
-}
-
-TEST_F(FontLibraryProject, anImportThatCannotMakeItsFolderOrCopyFails)
-{
-    test::writeFile(root() / "assets", "a file where the folder should be");
-    EXPECT_THROW(FontLibrary::importFont(test::dejaVuFont("DejaVuSans.ttf"), root()), fs::filesystem_error);
-
-    {
-        test::TemporaryFolder other;
-        EXPECT_THROW(FontLibrary::importFont(other.path() / "missing.ttf", other.path()), fs::filesystem_error);
-        EXPECT_TRUE(fs::is_directory(other.path() / "assets/fonts")) << "the new folder stays, empty";
-    }
-}
-
 TEST(FontLibrarySystem, listsTheInstalledFamiliesOnceSortedWithoutHiddenNames)
 {
     auto backEnd = std::make_shared<test::ScriptedFontBackEnd>(

@@ -82,7 +82,15 @@ protected:
     std::shared_ptr<test::FakeFileChooser> files_ = std::make_shared<test::FakeFileChooser>();
     test::TemporaryFolder project_;
     QStringList set_;
-    FontPicker picker_{library_, files_, [this](const QString& value) { set_ << value; }};
+    /// Every file handed to the import; a file that is not there fails.
+    std::vector<fs::path> imported_;
+    FontPicker::Import import_ = [this](const fs::path& file) -> std::optional<std::string> {
+        imported_.push_back(file);
+        if (!fs::exists(file))
+            return std::nullopt;
+        return "assets/fonts/" + file.filename().string();
+    };
+    FontPicker picker_{library_, files_, import_, [this](const QString& value) { set_ << value; }};
 };
 
 TEST_F(FontPickerWindow, searchMatchesNamesAnywhereIgnoringCaseAndKeepsTheQueryAsTyped)
@@ -169,7 +177,7 @@ TEST_F(FontPickerWindow, screenReadersReadEachRowByItsFontsName)
     EXPECT_EQ(read, (QStringList{"On this computer", "Arial", "DejaVu Sans", "Inter", "Inter Display", "Zapfino"}));
 }
 
-TEST_F(FontPickerWindow, importingCopiesTheFileSetsItsValueAndClosesTheList)
+TEST_F(FontPickerWindow, importingHandsOverTheFileSetsItsValueAndClosesTheList)
 {
     picker_.setRoot(project_.path());
     copyFont("DejaVuSerif.ttf", "Downloads/Brand.ttf");
@@ -178,7 +186,7 @@ TEST_F(FontPickerWindow, importingCopiesTheFileSetsItsValueAndClosesTheList)
     picker_.importFontFile();
     ASSERT_TRUE(test::waitUntil([&] { return !set_.isEmpty(); }));
     EXPECT_EQ(set_, QStringList{"assets/fonts/Brand.ttf"});
-    EXPECT_TRUE(fs::exists(project_.path() / "assets/fonts/Brand.ttf"));
+    EXPECT_EQ(imported_, std::vector<fs::path>{project_.path() / "Downloads/Brand.ttf"});
     ASSERT_EQ(files_->questions.size(), 1u);
     EXPECT_EQ(files_->questions[0].prompt, "Import");
     EXPECT_EQ(files_->questions[0].extensions, (std::vector<std::string>{"ttf", "otf", "woff", "woff2"}));
@@ -213,6 +221,7 @@ TEST_F(FontPickerWindow, withoutAProjectImportAsksNothing)
     picker_.importFontFile();
     QApplication::processEvents();
     EXPECT_TRUE(files_->questions.empty());
+    EXPECT_TRUE(imported_.empty());
     EXPECT_TRUE(set_.isEmpty());
 }
 

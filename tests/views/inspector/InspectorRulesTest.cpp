@@ -266,30 +266,5 @@ TEST_F(ProjectAssetsFolder, readsOnlyPathsWhoseEveryComponentIsSafe)
         EXPECT_EQ(projectAssets::file(root(), unsafe), std::nullopt) << unsafe;
 }
 
-TEST_F(ProjectAssetsFolder, copiesAPickedFileUnderItsOwnNameAndNeverOverAnother)
-{
-    const std::filesystem::path picked = project_.path() / "picked" / "logo.png";
-    test::writeFile(picked, "new picture");
-    EXPECT_EQ(projectAssets::copyIn(picked, root(), "assets"), "assets/logo.png");
-    EXPECT_EQ(test::readFile(root() / "assets/logo.png"), "new picture");
-
-    test::writeFile(picked, "another picture of the same name");
-    EXPECT_EQ(projectAssets::copyIn(picked, root(), "assets"), "assets/logo.png");
-    EXPECT_EQ(test::readFile(root() / "assets/logo.png"), "new picture");
-
-    // A file that already lies in the folder is its own copy.
-    EXPECT_EQ(projectAssets::copyIn(root() / "assets/logo.png", root(), "assets"), "assets/logo.png");
-    EXPECT_EQ(test::readFile(root() / "assets/logo.png"), "new picture");
-}
-
-TEST_F(ProjectAssetsFolder, throwsWhenTheFolderCannotBeMadeOrTheFileCannotBeRead)
-{
-    test::writeFile(root() / "assets", "a file where the folder belongs");
-    const std::filesystem::path picked = project_.path() / "logo.png";
-    test::writeFile(picked, "picture");
-    EXPECT_ANY_THROW(projectAssets::copyIn(picked, root(), "assets"));
-    EXPECT_ANY_THROW(projectAssets::copyIn(project_.path() / "missing.png", project_.path() / "other", "assets"));
-}
-
 } // namespace
 } // namespace zoetra

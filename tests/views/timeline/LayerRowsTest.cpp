@@ -15,6 +15,7 @@
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/PanelHeight.hpp"
 #include "app/views/timeline/RowToggle.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/WidgetShots.hpp"
@@ -144,7 +145,7 @@ protected:
         writeProject();
         model().reloadTiming(project.root());
         model().select(std::nullopt);
-        model().setHistoryError(std::nullopt);
+        model().dismissHistoryError();
         recorded();
     }
     /// A click at `point` of `widget`, delivered through the window to whatever lies there.

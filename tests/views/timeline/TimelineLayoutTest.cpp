@@ -115,11 +115,6 @@ TEST(PanelHeight, dragsWithinItsBoundsAndReadsTheStoredValueAsItIs)
 
 TEST(Scrubbing, staysInsideTheSceneAndNeverPassesANumberThatIsNot)
 {
-    EXPECT_EQ(TimelinePanel::scrubbedPlayhead(-2, 4), 0);
-    EXPECT_EQ(TimelinePanel::scrubbedPlayhead(9, 4), 4);
-    EXPECT_EQ(TimelinePanel::scrubbedPlayhead(1.5, 4), 1.5);
-    EXPECT_EQ(TimelinePanel::scrubbedPlayhead(std::nan(""), 4), 0);
-
     const ResolvedScene scene = sceneOf(4);
     EXPECT_EQ(RulerLayout::scrubTime(&scene, -30, 400), 0) << "left of the ruler";
     EXPECT_EQ(RulerLayout::scrubTime(&scene, 900, 400), 4) << "right of the ruler";

@@ -16,6 +16,7 @@
 #include "app/views/timeline/TimeReadout.hpp"
 #include "app/views/timeline/TransportBar.hpp"
 #include "kit/support/ProjectInstaller.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/FakeWebPage.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -114,10 +115,10 @@ TEST_F(TimelinePanelTest, showsTheSamplesFirstSceneWithItsWholeVideoSection)
     EXPECT_FALSE(stack().emptyStatePlace().isVisibleTo(window));
     EXPECT_FALSE(panel->layerTimeline().musicLanePlace().isVisibleTo(window)) << "the sample has no music";
     EXPECT_EQ(panel->transport().readout().total(), "/ 00:04.00");
-    model().setPlayhead(2);
+    AppModelTestAccess::setPlayhead(model(), 2);
     EXPECT_EQ(panel->transport().barAndBeat().text(), "Bar 2 \u00B7 Beat 1");
     EXPECT_TRUE(panel->transport().barAndBeat().isVisibleTo(window));
-    model().setPlayhead(0);
+    AppModelTestAccess::setPlayhead(model(), 0);
     model().setPreviewMode(PreviewMode::video);
     EXPECT_FALSE(panel->transport().barAndBeat().isVisibleTo(window));
     EXPECT_EQ(panel->transport().sceneUnderVideoTime().text(), "Hello");
@@ -189,7 +190,7 @@ TEST_F(TimelinePanelTest, aPressInTheRulersBleedsScrubsToTheNearerEndOfTheScene)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model().setPlayhead(2);
+        AppModelTestAccess::setPlayhead(model(), 2);
         model().play();
         sendMouse(ruler(), QEvent::MouseButtonPress, QPointF(c.x, 15), Qt::LeftButton);
         sendMouse(ruler(), QEvent::MouseButtonRelease, QPointF(c.x, 15), Qt::NoButton);
@@ -279,11 +280,11 @@ private:
 
 TEST_F(TimelinePanelTest, aPlayheadTickRepaintsOnlyThePlayheadTheRulersHeadAndTheReadout)
 {
-    model().setPlayhead(1);
+    AppModelTestAccess::setPlayhead(model(), 1);
     for (int round = 0; round < 5; ++round)
         QApplication::processEvents();
     RepaintLog log(*panel);
-    model().setPlayhead(1.008);
+    AppModelTestAccess::setPlayhead(model(), 1.008);
     QApplication::processEvents();
 
     PlayheadLine& line = stack().playheadLine();
@@ -303,7 +304,7 @@ TEST_F(TimelinePanelTest, aPlayheadTickRepaintsOnlyThePlayheadTheRulersHeadAndTh
 
 TEST_F(TimelinePanelTest, showsThePlayheadInTheAccentColourAndBarLinesDarkerThanBeatLines)
 {
-    model().setPlayhead(1.25);
+    AppModelTestAccess::setPlayhead(model(), 1.25);
     QApplication::processEvents();
     const QImage shot = test::screenshot(*window, "timeline-panel-under-preview");
 

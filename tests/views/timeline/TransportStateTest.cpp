@@ -1,6 +1,7 @@
 #include "app/views/timeline/TransportState.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
@@ -54,7 +55,7 @@ protected:
 TEST_F(TransportStateTest, showsTheScenesTimeAndItsBarAndBeatFromTheFirstBeatOn)
 {
     model().setSelectedSceneID("intro");
-    model().setPlayhead(0.1);
+    AppModelTestAccess::setPlayhead(model(), 0.1);
     TransportState state = TransportState::of(model());
     EXPECT_TRUE(state.canPlay);
     EXPECT_EQ(state.current, "00:00.10");
@@ -62,9 +63,9 @@ TEST_F(TransportStateTest, showsTheScenesTimeAndItsBarAndBeatFromTheFirstBeatOn)
     EXPECT_EQ(state.position, std::nullopt) << "before the first beat";
     EXPECT_TRUE(state.showsSnap);
 
-    model().setPlayhead(1.25);
+    AppModelTestAccess::setPlayhead(model(), 1.25);
     EXPECT_EQ(TransportState::of(model()).position, (Position{"metronome", "Bar 2 \u00B7 Beat 1"}));
-    model().setPlayhead(0.76);
+    AppModelTestAccess::setPlayhead(model(), 0.76);
     EXPECT_EQ(TransportState::of(model()).position, (Position{"metronome", "Bar 1 \u00B7 Beat 3"}));
 }
 

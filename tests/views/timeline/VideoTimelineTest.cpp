@@ -9,6 +9,7 @@
 #include "app/views/timeline/VideoRuler.hpp"
 #include "app/views/timeline/VideoScenesStrip.hpp"
 #include "kit/support/ProjectInstaller.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/WidgetShots.hpp"
@@ -82,7 +83,7 @@ TEST_F(VideoTimelineTest, aDoubleClickOnABlockOpensThatSceneAtItsStart)
 {
     model().selectScene("03-end");
     model().setPreviewMode(PreviewMode::video);
-    model().setPlayhead(1.5);
+    AppModelTestAccess::setPlayhead(model(), 1.5);
     // On the beat runs from 3.5 s to 7.5 s of 11.
     const QPointF onTheBeat(strip().width() * 6 / length(), 40);
     EXPECT_EQ(strip().toolTipAt(onTheBeat), "Double-click to edit On the beat");

@@ -21,6 +21,7 @@
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -431,10 +432,10 @@ TEST_F(MainWindowRig, theLatestFailureShowsAsARedLineUntilDismissed)
 {
     ErrorLine& line = *content().errorLine();
     EXPECT_FALSE(line.isVisible());
-    model().setHistoryError("Couldn't undo: the history is locked");
+    AppModelTestAccess::setHistoryError(model(), "Couldn't undo: the history is locked");
     EXPECT_TRUE(line.isVisible());
     EXPECT_EQ(line.text(), "Couldn't undo: the history is locked");
-    model().setToolError("The tool server couldn't start");
+    AppModelTestAccess::setToolError(model(), "The tool server couldn't start");
     EXPECT_EQ(line.text(), "The tool server couldn't start");
     test::screenshot(window, "main-window-failure");
 

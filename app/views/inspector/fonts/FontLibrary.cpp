@@ -95,17 +95,6 @@ QString FontLibrary::previewFamily(const QString& value, const Root& root)
     return registered.isEmpty() ? describe(file).family : registered;
 }
 
-QString FontLibrary::importFont(const std::filesystem::path& source, const std::filesystem::path& root)
-{
-    namespace fs = std::filesystem;
-    const fs::path folder = root / "assets" / "fonts";
-    fs::create_directories(folder);
-    const fs::path destination = folder / source.filename();
-    if (!fs::exists(destination))
-        fs::copy_file(source, destination);
-    return QStringLiteral("assets/fonts/") + fontPathText(source.filename());
-}
-
 FontFace FontLibrary::describe(const std::filesystem::path& file)
 {
     if (auto face = backEnd_->describe(file))

@@ -16,8 +16,7 @@ namespace zoetra {
 /// The fonts a document can name: the installed families, and the font files
 /// the project keeps under assets/. Names values for display, gives the
 /// family to draw a value with (registering a project file with Qt on the
-/// way, once per file) and copies a chosen font file into the project.
-/// Main thread only.
+/// way, once per file). Main thread only.
 ///
 ///   FontLibrary& fonts = FontLibrary::shared();
 ///   for (const FontEntry& entry : fonts.projectFonts(root)) ...
@@ -49,12 +48,6 @@ public:
     /// The family to draw a value with. A font path of a project is registered
     /// and drawn with the family it registered under; anything else is its own family.
     QString previewFamily(const QString& value, const Root& root);
-
-    /// Copies `source` into root/assets/fonts/ unless a file of its name is
-    /// there already, and returns the value that names it ("assets/fonts/<name>").
-    /// Throws std::filesystem::filesystem_error when the folder cannot be
-    /// made or the copy fails.
-    static QString importFont(const std::filesystem::path& source, const std::filesystem::path& root);
 
 private:
     FontFace describe(const std::filesystem::path& file);

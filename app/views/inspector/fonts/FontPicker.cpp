@@ -65,28 +65,24 @@ const std::vector<std::string>& fontFileTypes()
 
 } // namespace
 
-/// Asks for a font file and copies it into the project, unless the picker is gone meanwhile.
+/// Asks for a font file and imports it, unless the picker is gone meanwhile.
 class FontPickerImport {
 public:
-    static QCoro::Task<void> run(QPointer<FontPicker> picker, std::shared_ptr<FileChooser> files,
-                                 std::filesystem::path root)
+    static QCoro::Task<void> run(QPointer<FontPicker> picker, std::shared_ptr<FileChooser> files)
     {
         QCoro::Task<std::optional<std::filesystem::path>> asking = files->chooseFile("Import", fontFileTypes());
         const std::optional<std::filesystem::path> chosen = co_await std::move(asking);
         if (!picker || !chosen)
             co_return;
-        std::optional<QString> imported;
-        try {
-            imported = FontLibrary::importFont(*chosen, root);
-        } catch (const std::filesystem::filesystem_error&) {
-            // A failed import changes nothing and says nothing: the list stays as it was.
-        }
-        picker->importFinished(imported);
+        const std::optional<std::string> imported = picker->import_(*chosen);
+        picker->importFinished(imported ? std::optional(QString::fromStdString(*imported)) : std::nullopt);
     }
 };
 
-FontPicker::FontPicker(FontLibrary& library, std::shared_ptr<FileChooser> files, Set set, QWidget* parent)
-    : FieldBox(lineHeight, parent), library_(library), files_(std::move(files)), set_(std::move(set)),
+FontPicker::FontPicker(FontLibrary& library, std::shared_ptr<FileChooser> files, Import import, Set set,
+                       QWidget* parent)
+    : FieldBox(lineHeight, parent), library_(library), files_(std::move(files)), import_(std::move(import)),
+      set_(std::move(set)),
       name_(plainLabel(brand::systemFont(12.5), semantic::primaryText()))
 {
     setCursor(Qt::PointingHandCursor);
@@ -230,7 +226,7 @@ void FontPicker::importFontFile()
 {
     if (!root_)
         return;
-    detach(FontPickerImport::run(QPointer(this), files_, *root_));
+    detach(FontPickerImport::run(QPointer(this), files_));
 }
 
 void FontPicker::importFinished(std::optional<QString> imported)

@@ -5,8 +5,11 @@
 
 #include <QPointer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -19,12 +22,13 @@ class FontListView;
 
 /// A font field: the current font's name drawn in its own face; a click opens
 /// a searchable list of the project's fonts and the installed families, and
-/// "Import Font File…" copies a chosen file into the project. The picker owns
-/// no document: it calls `set` with a clicked row's value or an imported
-/// file's value, and its owner stores it and gives the stored value back
-/// with `setValue`.
+/// "Import Font File…" hands a chosen file to `import`, which brings it into
+/// the project. The picker owns no document: it calls `set` with a clicked
+/// row's value or an imported file's value, and its owner stores it and gives
+/// the stored value back with `setValue`.
 ///
 ///   auto* picker = new FontPicker(FontLibrary::shared(), model.fileChooser(),
+///                                 std::bind_front(&AppModel::importFont, &model),
 ///                                 [&](const QString& font) { model.setParam(spec, id, font); });
 ///   picker->setRoot(project.root);
 ///   picker->setValue(stored);   // on every refresh
@@ -32,8 +36,12 @@ class FontPicker : public FieldBox {
     Q_OBJECT
 public:
     using Set = std::function<void(const QString&)>;
+    /// Brings a chosen font file into the project; the value that names it
+    /// there, or none when it could not.
+    using Import = std::function<std::optional<std::string>(const std::filesystem::path&)>;
 
-    FontPicker(FontLibrary& library, std::shared_ptr<FileChooser> files, Set set, QWidget* parent = nullptr);
+    FontPicker(FontLibrary& library, std::shared_ptr<FileChooser> files, Import import, Set set,
+               QWidget* parent = nullptr);
     ~FontPicker() override;
 
     void setValue(const QString& value);
@@ -69,6 +77,7 @@ private:
 
     FontLibrary& library_;
     std::shared_ptr<FileChooser> files_;
+    Import import_;
     Set set_;
     QString value_;
     FontLibrary::Root root_;

@@ -1,0 +1,162 @@
+#include "app/model/AppModel.hpp"
+#include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/SignalLog.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace zoetra {
+namespace {
+
+using Names = std::vector<std::string>;
+
+/// A loaded project whose 4 s scene "intro" is selected; its layer "title"
+/// has a text, "box" has none.
+struct ViewReports : ::testing::Test {
+    ViewReports()
+    {
+        model().reloadTiming(project.root());
+        model().setSelectedSceneID("intro");
+    }
+    AppModel& model() { return rig.model(); }
+
+    test::ProjectFixture project{{{"intro", 4000,
+                                   R"([{"id":"title","type":"Text","props":{"text":"Hi"}},)"
+                                   R"({"id":"box","type":"Shape","props":{"width":10}}])"},
+                                  {"outro", 2000}}};
+    test::ModelRig rig;
+};
+
+TEST_F(ViewReports, aSeenReplyGoesForItsScopeOnly)
+{
+    AppModelTestAccess::setUnseenReplies(model(), {{"scene:intro", "Done here"}, {"project", "Done there"}});
+    test::SignalLog log(model());
+    model().markReplySeen("scene:intro");
+    EXPECT_EQ(model().unseenReplies(), (std::map<std::string, std::string>{{"project", "Done there"}}));
+    EXPECT_EQ(log.fired(), Names{"unseenRepliesChanged"});
+
+    log.clear();
+    model().markReplySeen("scene:intro");
+    model().markReplySeen("scene:outro");
+    EXPECT_EQ(log.fired(), Names{}) << "a scope without an unseen reply changes nothing";
+}
+
+TEST_F(ViewReports, clearingTheLayerSelectionEndsTheBoxAndTheTextEditButLeavesTheFocus)
+{
+    model().beginTextEdit("title");
+    AppModelTestAccess::setSelectionRect(model(), QRectF(0.1, 0.1, 0.2, 0.2));
+    const int focusTakenBefore = rig.desktop->textEditingEnded;
+    test::SignalLog log(model());
+
+    model().clearLayerSelection();
+    EXPECT_FALSE(model().selectedLayerID());
+    EXPECT_FALSE(model().selectionRect());
+    EXPECT_FALSE(model().editingTextLayer());
+    EXPECT_EQ(rig.desktop->textEditingEnded, focusTakenBefore);
+    EXPECT_EQ(log.fired(), (Names{"editingTextLayerChanged", "selectedLayerIDChanged", "selectionRectChanged"}));
+
+    log.clear();
+    model().clearLayerSelection();
+    EXPECT_EQ(log.fired(), Names{});
+}
+
+TEST_F(ViewReports, aTextEditOpensOnlyOnALayerWithAText)
+{
+    struct Case {
+        const char* layer;
+        std::optional<std::string> editing;
+        bool playing;
+    };
+    const Case cases[] = {
+        {"title", "title", false},
+        {"box", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        model().clearLayerSelection();
+        model().play();
+        model().beginTextEdit(c.layer);
+        EXPECT_EQ(model().selectedLayerID(), c.layer);
+        EXPECT_EQ(model().editingTextLayer(), c.editing);
+        EXPECT_EQ(model().isPlaying(), c.playing);
+    }
+    model().pause();
+
+    model().beginTextEdit("title");
+    test::SignalLog log(model());
+    model().endTextEdit();
+    EXPECT_FALSE(model().editingTextLayer());
+    EXPECT_EQ(model().selectedLayerID(), "title") << "the layer stays selected";
+    EXPECT_EQ(log.fired(), Names{"editingTextLayerChanged"});
+}
+
+TEST_F(ViewReports, seekingASceneStaysInsideIt)
+{
+    struct Case {
+        double to;
+        double playhead;
+    };
+    const Case cases[] = {
+        {-2, 0},
+        {9, 4},
+        {1.5, 1.5},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        model().seekScene(c.to);
+        EXPECT_EQ(model().playhead(), c.playhead);
+    }
+
+    model().seekScene(2);
+    model().setSelectedSceneID(std::nullopt);
+    model().seekScene(1);
+    EXPECT_EQ(model().playhead(), 2) << "without a selected scene nothing moves";
+}
+
+TEST_F(ViewReports, eachDismissalClearsItsOwnFailure)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AppModel&)> dismiss;
+        std::function<const std::optional<std::string>&(const AppModel&)> failure;
+        const char* signal;
+    };
+    const Case cases[] = {
+        {"the history error", &AppModel::dismissHistoryError, &AppModel::historyError, "historyErrorChanged"},
+        {"the tool error", &AppModel::dismissToolError, &AppModel::toolError, "toolErrorChanged"},
+        {"the desktop error", &AppModel::dismissDesktopError, &AppModel::desktopError, "desktopErrorChanged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModelTestAccess::setHistoryError(model(), "Couldn't undo");
+        AppModelTestAccess::setToolError(model(), "The tool server couldn't start");
+        AppModelTestAccess::setDesktopError(model(), "No code editor was found");
+        test::SignalLog log(model());
+        c.dismiss(model());
+        EXPECT_FALSE(c.failure(model()));
+        EXPECT_EQ(log.fired(), Names{c.signal}) << "the other failures stay";
+        EXPECT_EQ(bool(model().historyError()) + bool(model().toolError()) + bool(model().desktopError()), 2);
+
+        log.clear();
+        c.dismiss(model());
+        EXPECT_EQ(log.fired(), Names{});
+    }
+}
+
+TEST_F(ViewReports, dismissingTheWebsiteImportCardClearsItsProgress)
+{
+    AppModelTestAccess::setWebsiteImport(model(), WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}});
+    test::SignalLog log(model());
+    model().dismissWebsiteImport();
+    EXPECT_FALSE(model().websiteImport());
+    EXPECT_EQ(log.fired(), Names{"websiteImportChanged"});
+}
+
+} // namespace
+} // namespace zoetra
