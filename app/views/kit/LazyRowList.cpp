@@ -64,6 +64,9 @@ LazyRowList::LazyRowList(RowWidgets& widgets, int spacing, QMargins padding, QWi
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);
     viewport()->setAutoFillBackground(false);
+    // Rows take the window's colours, as anywhere else, rather than the
+    // text colours of a list's base (a label in its own colour keeps it).
+    viewport()->setBackgroundRole(QPalette::Window);
 
     QScrollBar* bar = verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {

@@ -216,6 +216,22 @@ TEST_F(ChatListTest, aLongUserMessageWrapsInsideItsBubble)
     EXPECT_LE(bubble.geometry().bottom(), row->height() - 1);
 }
 
+TEST_F(ChatListTest, anErrorIsWrittenInRed)
+{
+    model().append(ChatItem::make(Kind::error, "The agent stopped: rate limit reached."), scope);
+    settle();
+    QWidget* row = list.rowWidget(lastRow());
+    ASSERT_NE(row, nullptr);
+    const QImage shot = row->grab().toImage();
+    int reddest = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            reddest = std::max(reddest, pixel.red() - std::max(pixel.green(), pixel.blue()));
+        }
+    EXPECT_GT(reddest, 100) << "the list's base colours do not turn it black";
+}
+
 TEST_F(ChatListTest, anApprovalCardBesideALongChatAnswersItsRequest)
 {
     Sidebar sidebar(model());
