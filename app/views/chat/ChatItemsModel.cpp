@@ -124,11 +124,15 @@ bool ChatItemsModel::settledItemsKept() const
     const std::vector<ChatItem>* items = chat();
     if (!items || items->size() < settled_.items)
         return false;
+    // A narration folded into an activity shows as a step there, so the
+    // kinds of the items may differ; their ids and texts may not.
     auto next = items->begin();
     for (std::size_t row = 0; row < settled_.rows; ++row)
-        for (const ChatItem& item : rows_[row].items)
-            if (!(item == *next++))
+        for (const ChatItem& item : rows_[row].items) {
+            if (item.id != next->id || item.text != next->text || item.layer != next->layer)
                 return false;
+            ++next;
+        }
     return true;
 }
 
