@@ -95,6 +95,21 @@ TEST_F(ChatListTest, aLongChatHasWidgetsOnlyForTheRowsInView)
     EXPECT_EQ(list.widgetCount(), rowsInView());
 }
 
+TEST_F(ChatListTest, aNarrowerListMeasuresItsRowsAgainAndKeepsItsEnd)
+{
+    auto* answer = qobject_cast<ChatRow*>(list.rowWidget(lastRow() - 1));
+    ASSERT_NE(answer, nullptr);
+    const int wideHeight = answer->height();
+    list.resize(240, 700);
+    settle();
+    answer = qobject_cast<ChatRow*>(list.rowWidget(lastRow() - 1));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->width(), list.rowWidth());
+    EXPECT_GT(answer->height(), wideHeight) << "the answer wraps onto more lines";
+    EXPECT_EQ(answer->height(), answer->heightForWidth(answer->width()));
+    EXPECT_EQ(list.rowWidget(lastRow())->geometry().bottom() + 1 + 16, list.viewport()->height());
+}
+
 TEST_F(ChatListTest, rowsInViewStayPutWhileRowsComingInAboveThemAreMeasured)
 {
     bar().setValue(bar().maximum() / 2);
