@@ -75,15 +75,13 @@ LazyRowList::LazyRowList(RowWidgets& widgets, int spacing, QMargins padding, QWi
     });
 }
 
-LazyRowList::~LazyRowList() = default;
-
 void LazyRowList::setModel(QAbstractItemModel* model)
 {
     dropAll();
     QListView::setModel(model);
     heights_.assign(model ? std::size_t(model->rowCount(rootIndex())) : 0, Height{});
     if (model)
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &LazyRowList::layOutNow);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &LazyRowList::layOutNow, Qt::UniqueConnection);
 }
 
 /// Each change of the rows is laid out and shown at once, so that the
@@ -135,26 +133,18 @@ QRect LazyRowList::widgetRect(const QModelIndex& index) const
 
 void LazyRowList::scrollToBottomOf(int row)
 {
-    if (!model() || row < 0 || row >= model()->rowCount(rootIndex()))
+    if (!model() || !isVisible() || row < 0 || row >= model()->rowCount(rootIndex()))
         return;
-    scrollTarget_ = model()->index(row, 0, rootIndex());
     executeDelayedItemsLayout();
-    followScrollTarget();
-}
-
-void LazyRowList::followScrollTarget()
-{
-    if (!scrollTarget_.isValid() || !isVisible())
-        return;
+    // Held across the scroll, which may lay the rows out anew.
+    const QPersistentModelIndex target = model()->index(row, 0, rootIndex());
+    const bool last = row + 1 == model()->rowCount(rootIndex());
     // Twice: the first scroll may bring the row into view and so measure it.
-    for (int round = 0; round < 2; ++round) {
-        const QRect target = widgetRect(scrollTarget_);
-        const bool last = scrollTarget_.row() + 1 == model()->rowCount(rootIndex());
-        const int bottom = target.bottom() + 1 + (last ? padding_.bottom() : 0);
+    for (int round = 0; round < 2 && target.isValid(); ++round) {
+        const int bottom = widgetRect(target).bottom() + 1 + (last ? padding_.bottom() : 0);
         QScrollBar* bar = verticalScrollBar();
         bar->setValue(std::clamp(bar->value() + bottom - viewport()->height(), bar->minimum(), bar->maximum()));
     }
-    scrollTarget_ = QPersistentModelIndex();
 }
 
 void LazyRowList::updateGeometries()

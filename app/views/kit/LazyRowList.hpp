@@ -41,7 +41,6 @@ public:
     };
 
     LazyRowList(RowWidgets& widgets, int spacing, QMargins padding, QWidget* parent = nullptr);
-    ~LazyRowList() override;
 
     void setModel(QAbstractItemModel* model) override;
 
@@ -49,8 +48,8 @@ public:
     QWidget* rowWidget(int row) const;
     /// The rows that have widgets now.
     int widgetCount() const { return static_cast<int>(shown_.size()); }
-    /// Scrolls until the bottom of `row` meets the bottom of the view, once
-    /// the rows have been laid out.
+    /// Scrolls until the bottom of `row` (and the bottom padding after the
+    /// last row) meets the bottom of the view.
     void scrollToBottomOf(int row);
     /// The width rows are laid out at (the scroll bar's room is kept even
     /// while it is hidden, so that it coming never measures rows anew).
@@ -96,7 +95,6 @@ private:
     void dropAll();
     /// Measures the row's widget; true when its height changed.
     bool measure(const QModelIndex& index, QWidget& widget);
-    void followScrollTarget();
     void showRowsSoon();
     void layOutNow();
     void measureNewEnd(int start);
@@ -107,7 +105,6 @@ private:
     QMargins padding_;
     mutable std::vector<Height> heights_;
     std::vector<Shown> shown_;
-    QPersistentModelIndex scrollTarget_;
     bool atBottom_ = true;
     bool placing_ = false;
     bool showingSoon_ = false;
