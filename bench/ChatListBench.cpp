@@ -19,8 +19,10 @@ QApplication& application()
     static char program[] = "ChatListBench";
     static char* argv[] = {program, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit, the Qt globals its destructor needs are gone
+    // already, and the run would end in a crash.
+    static auto* app = new QApplication(argc, argv);
+    return *app;
 }
 
 /// A project chat of `count` items made of whole turns: the message, a

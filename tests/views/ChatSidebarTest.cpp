@@ -229,7 +229,7 @@ TEST_F(ChatSidebarTest, theListFollowsTheTurnWithAPlaceholderThenTheRunningGroup
 {
     EXPECT_EQ(list().notice()->text().toStdString(), chatListPlan::describeWhatYouWant);
     sendInIntro("Make it blue");
-    EXPECT_TRUE(list().notice()->isHidden());
+    EXPECT_EQ(list().notice(), nullptr) << "the first message takes the notice's place";
     ASSERT_EQ(list().rowKeys().size(), 2u);
     EXPECT_EQ(list().rowKeys().back(), "working");
     auto* placeholder = static_cast<ActivityRow*>(list().row("working"));
@@ -293,7 +293,7 @@ TEST_F(ChatSidebarTest, clearChatEmptiesTheListAndBringsBackTheInvitation)
     chatTab().scopeMenu()->clearChatAction()->trigger();
     EXPECT_TRUE(list().rowKeys().empty());
     EXPECT_TRUE(model().chats().at("scene:intro").empty());
-    EXPECT_FALSE(list().notice()->isHidden());
+    ASSERT_NE(list().notice(), nullptr);
     EXPECT_EQ(list().notice()->text().toStdString(), chatListPlan::describeWhatYouWant);
 }
 

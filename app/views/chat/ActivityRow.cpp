@@ -48,6 +48,7 @@ ActivityRow::ActivityRow(std::vector<ChatItem> items, bool running, QWidget* par
     titleLine->addWidget(chevron_);
     titleLine->addStretch();
     titleButton_->setCursor(Qt::PointingHandCursor);
+    titleButton_->setFocusPolicy(Qt::NoFocus);
     connect(titleButton_, &QAbstractButton::clicked, this, &ActivityRow::toggle);
 
     auto* stepList = new QVBoxLayout(steps_);
@@ -81,11 +82,16 @@ QList<QLabel*> ActivityRow::stepLabels() const { return steps_->findChildren<QLa
 
 bool ActivityRow::showsSpinner() const { return !spinner_->isHidden(); }
 
-void ActivityRow::toggle()
+void ActivityRow::toggle() { setExpanded(!expanded_); }
+
+void ActivityRow::setExpanded(bool expanded)
 {
-    expanded_ = !expanded_;
+    if (expanded == expanded_)
+        return;
+    expanded_ = expanded;
     showTitle();
     steps_->setVisible(expanded_);
+    emit expandedChanged(expanded_);
 }
 
 void ActivityRow::showTitle()

@@ -3,7 +3,6 @@
 #include "app/views/chat/InlineMarkdown.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
-#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -32,7 +31,10 @@ public:
         setTextInteractionFlags(Qt::TextSelectableByMouse);
         setFont(brand::systemFont(13));
         setContentsMargins(12, 8, 12, 8);
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        // A wrapped message is as tall as its lines at the width it is given.
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         const QFontMetrics metrics(font());
         int widest = 0;
         for (const QString& line : text.split(QLatin1Char('\n')))
@@ -66,7 +68,6 @@ private:
 
 ChatRow::ChatRow(const ChatItem& item, QWidget* parent) : QWidget(parent), item_(item)
 {
-    new KeyboardStop(*this, QAccessible::ListItem, nullptr);
     setAccessibleName(QString::fromStdString(item_.text));
     switch (item_.kind) {
     case ChatItem::Kind::user: buildUserMessage(); break;
