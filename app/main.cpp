@@ -1,10 +1,11 @@
-// The program's entry: builds the platform's services and hands them to the
-// command-line modes or to the application with its windows. Nothing below
-// reaches for a default of its own.
+// The program's entry: builds the services the command-line modes share with
+// the application, runs a mode when one is asked for, else composes the
+// application with its windows. Nothing below reaches for a default of its own.
 #include "app/cli/HeadlessCommand.hpp"
+#include "app/composition/Composition.hpp"
+#include "app/model/AppModel.hpp"
 #include "app/platform/DBusNotificationCentre.hpp"
 #include "app/platform/WebEnginePage.hpp"
-#include "app/views/ReelcraftApp.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
 #include "kit/support/LeftoverSweep.hpp"
 #include "kit/support/SettingsStore.hpp"
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
 
     zoetra::prepareWebEngine();
     QApplication application(argc, argv);
-    zoetra::ReelcraftApp app(application, {settings, shell, notificationCentre});
+    zoetra::ReelcraftApp app(application, zoetra::composeApplication({settings, shell, notificationCentre}));
     zoetra::quitOnTerminationSignals();
     app.start();
     return QApplication::exec();

@@ -1,6 +1,8 @@
 // The Beat This! network at its published size, random weights, one 1,500-frame
 // chunk (the 1,488 inner frames the detector keeps are 29.76 s of music), on
-// each kernel path the processor runs and on 1 and 2 threads.
+// each kernel path the processor runs and on 1 and 2 threads; only on the path
+// ZOETRA_NEURAL_KERNELS names, when it names one the processor runs (as the
+// engine itself, which ignores other names).
 // "seconds_per_minute" is the inference time per minute of music; the CPU
 // column counts every thread, which shows the work apart from the waiting when
 // other programs share the cores.
@@ -11,7 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -40,15 +46,26 @@ void fullSizeChunk(benchmark::State& state)
         double(state.iterations()) * minutesPerChunk, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void everySupportedPath(benchmark::internal::Benchmark* benchmark)
+/// The path the environment names, or every path the processor runs.
+std::vector<KernelPath> measuredPaths()
+{
+    const std::vector<KernelPath>& supported = zoetra::neural::supportedKernelPaths();
+    const char* name = std::getenv("ZOETRA_NEURAL_KERNELS");
+    const std::optional<KernelPath> named = name ? zoetra::neural::kernelPathNamed(name) : std::nullopt;
+    if (named && std::find(supported.begin(), supported.end(), *named) != supported.end())
+        return {*named};
+    return supported;
+}
+
+void measuredPathsAndThreads(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgNames({"path", "threads"});
-    for (const KernelPath path : zoetra::neural::supportedKernelPaths()) {
+    for (const KernelPath path : measuredPaths()) {
         for (const int threads : {1, 2})
             benchmark->Args({int(path), threads});
     }
 }
-BENCHMARK(fullSizeChunk)->Apply(everySupportedPath)->Unit(benchmark::kSecond)
+BENCHMARK(fullSizeChunk)->Apply(measuredPathsAndThreads)->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Iterations(2);

@@ -11,20 +11,36 @@
 // 4444 (PNG captures), each beside a bare capture loop in the same run: as
 // many browsers showing the same video, each only seeking and taking its
 // share of the frames in the export's capture format, without decoding them.
-// Reports:
+// They run bare, export, export, bare. Reports (of two runs, their mean):
 // - `frame_fps`: the export's frames per second between its first and its last
-//   frame written; `bare_fps`: the bare loop's; `per_bare`: their ratio (the
-//   share of the browsers' own pace the exporter keeps);
+//   frame written; `bare_fps`: the bare loop's;
+// - `per_bare_bare_first` and `per_bare_export_first`: the export's fps over
+//   the bare loop's, in each half (the share of the browsers' own pace the
+//   exporter keeps); a load that changes during the run pushes them apart,
+//   one up and one down; `per_bare`: their geometric mean, which cancels it;
 // - `startup_s`: from the start of the export to its first frame written
 //   (scene build, browser starts, player and video loads, one capture);
 // - `faults_per_frame`: minor and major page faults of this process and every
-//   process under it, over the export, per frame;
+//   process started under it, however deep, over the export, per frame;
 // - `pss_mib_per_page`: the proportional memory of the browsers' processes
 //   halfway through the export, per page.
+//
+// `exportStillFrames`: whole H.264 exports on 1, 4 and 8 pages of the shipped
+// sample and of the project above holding still for its second half, with
+// frames that a page shows unchanged repeated from its last capture, beside
+// the bare capture loop (which takes every frame) and the same export taking
+// every frame. Reports `frame_fps`, `bare_fps` and `per_bare` as above,
+// `all_fps` (taking every frame), `per_all` (frame_fps / all_fps), and
+// `skipped`: the frames repeated instead of captured, as a share of all
+// frames. These exports count screenshots through pages of their own, which
+// decode into fresh images rather than recycled ones, with and without
+// repeats alike.
 #include "bench/BenchEventLoop.hpp"
+#include "bench/ProcessTreeFaults.hpp"
 #include "app/export/VideoExporter.hpp"
 #include "app/render/FrameRenderer.hpp"
 #include "kit/media/MovieWriter.hpp"
+#include "kit/support/ProjectInstaller.hpp"
 #include "kit/web/ChromiumPage.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/web/player/PlayerMessage.hpp"
@@ -39,6 +55,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -148,22 +165,20 @@ void writeFile(const std::filesystem::path& file, const std::string& text)
     std::ofstream(file, std::ios::binary) << text;
 }
 
-/// A 10 s 1920 × 1080 project at 30 fps: a moving, colour-changing disc over a
-/// gradient, and a line of text that changes every frame.
-const std::filesystem::path& fixtureProject()
+/// A 10 s 1920 × 1080 project at 30 fps in `made`: a moving, colour-changing
+/// disc over a gradient, and a line of text that changes every frame until
+/// `stillAfter` seconds, when everything stops.
+void writeFixtureProject(const std::filesystem::path& made, int stillAfter)
 {
-    static QTemporaryDir folder;
-    static const std::filesystem::path root = [] {
-        const std::filesystem::path made = folder.path().toStdString();
-        writeFile(made / "timeline.json", R"({"version": 1, "name": "Bench", "fps": 30, "width": 1920,
+    writeFile(made / "timeline.json", R"({"version": 1, "name": "Bench", "fps": 30, "width": 1920,
             "height": 1080, "scenes": ["motion"], "audio": []})");
-        writeFile(made / "scenes/motion/scene.json", R"({"id": "motion", "duration": {"ms": 10000},
+    writeFile(made / "scenes/motion/scene.json", R"({"id": "motion", "duration": {"ms": 10000},
             "background": "#101820", "layers": [{"id": "m", "type": "Mover", "x": 960, "y": 540}]})");
-        writeFile(made / "scenes/motion/Mover.tsx", R"(import { defineLayer, useTime } from "@zoetra/runtime";
+    writeFile(made / "scenes/motion/Mover.tsx", R"(import { defineLayer, useTime } from "@zoetra/runtime";
 export const Mover = defineLayer({
   params: [],
   component: () => {
-    const t = useTime();
+    const t = Math.min(useTime(), )" + std::to_string(stillAfter) + R"();
     return (
       <div style={{ position: "absolute", left: -960, top: -540, width: 1920, height: 1080,
                     background: `linear-gradient(${t * 36}deg, #101820, #203a60)` }}>
@@ -177,6 +192,15 @@ export const Mover = defineLayer({
   },
 });
 )");
+}
+
+/// The moving project, made once.
+const std::filesystem::path& fixtureProject()
+{
+    static QTemporaryDir folder;
+    static const std::filesystem::path root = [] {
+        const std::filesystem::path made = folder.path().toStdString();
+        writeFixtureProject(made, 10);
         return made;
     }();
     return root;
@@ -215,34 +239,6 @@ std::vector<int> processTree()
             if (parent == tree[i])
                 tree.push_back(pid);
     return tree;
-}
-
-/// Minor and major page faults of the process and of its children that have
-/// been waited for.
-long long faultsOf(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string skipped;
-    long long minor = 0, childMinor = 0, major = 0, childMajor = 0;
-    for (int field = 3; field < 10; ++field)
-        fields >> skipped;
-    fields >> minor >> childMinor >> major >> childMajor;
-    return minor + childMinor + major + childMajor;
-}
-
-/// The page faults of the whole tree: live processes and the ended ones their
-/// parents have waited for.
-long long treeFaults()
-{
-    long long sum = 0;
-    for (const int pid : processTree())
-        sum += faultsOf(pid);
-    return sum;
 }
 
 /// The proportional set size of every process under this one, in MiB.
@@ -308,11 +304,11 @@ struct BarePlayer {
         co_await page->runScript(PlayerScripts::loadVideo, arguments);
     }
 
-    /// Frames first, first + step, … of the video.
-    QCoro::Task<void> captureShare(int first, int step, WebPage::ImageFormat format)
+    /// Frames first, first + step, … of the video's `frames` at `rate`.
+    QCoro::Task<void> captureShare(int first, int step, int frames, double rate, WebPage::ImageFormat format)
     {
-        for (int i = first; i < frameCount; i += step) {
-            const WebPage::Arguments time{{QStringLiteral("t"), i / fps}};
+        for (int i = first; i < frames; i += step) {
+            const WebPage::Arguments time{{QStringLiteral("t"), i / rate}};
             co_await page->runScript(PlayerScripts::seekAndWait, time);
             const QByteArray reply = co_await page->screenshotReply(format);
             benchmark::DoNotOptimize(reply.size());
@@ -326,15 +322,22 @@ QCoro::Task<void> awaitEach(std::vector<QCoro::Task<void>> tasks)
         co_await std::move(task);
 }
 
+/// The number of frames of the project's video.
+int framesOf(const Project& project, const ResolvedVideo& video)
+{
+    return static_cast<int>(std::max(1.0, std::round(project.timeline.fps * video.duration)));
+}
+
 /// Frames per second of `pages` bare players capturing the video's frames
 /// between them, once every player is open.
-double bareCaptureFps(int pages, WebPage::ImageFormat format)
+double bareCaptureFps(int pages, WebPage::ImageFormat format, const std::filesystem::path& root = fixtureProject())
 {
-    const Project project = Project::load(fixtureProject());
+    const Project project = Project::load(root);
     const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
+    const int frames = framesOf(project, video);
     std::vector<std::unique_ptr<BarePlayer>> players;
     for (int i = 0; i < pages; ++i)
-        players.push_back(std::make_unique<BarePlayer>(fixtureProject()));
+        players.push_back(std::make_unique<BarePlayer>(root));
     double seconds = 0;
     bench::runToEnd([&]() -> QCoro::Task<void> {
         for (const ResolvedScene& scene : video.scenes)
@@ -347,11 +350,44 @@ double bareCaptureFps(int pages, WebPage::ImageFormat format)
         const auto start = std::chrono::steady_clock::now();
         std::vector<QCoro::Task<void>> capturing;
         for (int i = 0; i < pages; ++i)
-            capturing.push_back(players[static_cast<std::size_t>(i)]->captureShare(i, pages, format));
+            capturing.push_back(
+                players[static_cast<std::size_t>(i)]->captureShare(i, pages, frames, project.timeline.fps, format));
         co_await awaitEach(std::move(capturing));
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
-    return frameCount / seconds;
+    return frames / seconds;
+}
+
+/// A headless Chromium page of an export that counts its screenshots.
+class CountingPage : public ChromiumPage {
+public:
+    CountingPage(Options options, std::shared_ptr<int> screenshots)
+        : ChromiumPage(std::move(options)), screenshots_(std::move(screenshots))
+    {
+    }
+
+    QCoro::Task<Completion<CapturedFrame>> snap(QSize pixels, ImageFormat format) override
+    {
+        ++*screenshots_;
+        return ChromiumPage::snap(pixels, format);
+    }
+
+private:
+    std::shared_ptr<int> screenshots_;
+};
+
+/// Export options whose pages count their screenshots into `screenshots`.
+VideoExporter::Options countingScreenshots(std::shared_ptr<int> screenshots)
+{
+    VideoExporter::Options options;
+    options.pages = [screenshots](QSize viewport, double scale) {
+        ChromiumPage::Options page;
+        page.viewport = viewport;
+        page.scale = scale;
+        page.capture = true;
+        return std::make_unique<CountingPage>(page, screenshots);
+    };
+    return options;
 }
 
 /// What one whole export measured.
@@ -363,12 +399,13 @@ struct ExportMeasures {
 };
 
 /// One whole export on `pages` pages; throws when it fails.
-ExportMeasures measureExport(int pages, ExportFormat format)
+ExportMeasures measureExport(int pages, ExportFormat format, const std::filesystem::path& root = fixtureProject(),
+                             VideoExporter::Options options = {})
 {
-    const Project project = Project::load(fixtureProject());
+    const Project project = Project::load(root);
     const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
+    const int frames = framesOf(project, video);
     QTemporaryDir out;
-    VideoExporter::Options options;
     options.pageCount = pages;
     VideoExporter exporter(options);
     using Clock = std::chrono::steady_clock;
@@ -389,7 +426,7 @@ ExportMeasures measureExport(int pages, ExportFormat format)
         if (measures.pssMiBPerPage == 0 && state.progress >= 0.5)
             measures.pssMiBPerPage = descendantsPssMiB() / pages;
     });
-    const long long faultsBefore = treeFaults();
+    const bench::ProcessTreeFaults faults;
     const auto start = Clock::now();
     const std::string extension = format == ExportFormat::h264 ? "bench.mp4" : "bench.mov";
     exporter.start(project, video, ExportSettings{format, 1.0}, out.filePath(QString::fromStdString(extension)).toStdString());
@@ -397,11 +434,18 @@ ExportMeasures measureExport(int pages, ExportFormat format)
         loop.exec();
     if (exporter.state().kind != VideoExporter::State::Kind::finished || !firstFrame)
         throw std::runtime_error("the export failed: " + exporter.state().message);
+    measures.faultsPerFrame = static_cast<double>(faults.count()) / frames;
     waitForBrowsersToEnd();
-    measures.faultsPerFrame = static_cast<double>(treeFaults() - faultsBefore) / frameCount;
     measures.startupSeconds = std::chrono::duration<double>(*firstFrame - start).count();
-    measures.frameFps = (frameCount - 1) / std::chrono::duration<double>(lastFrame - *firstFrame).count();
+    measures.frameFps = (frames - 1) / std::chrono::duration<double>(lastFrame - *firstFrame).count();
     return measures;
+}
+
+/// The mean of each measure of two exports.
+ExportMeasures mean(const ExportMeasures& a, const ExportMeasures& b)
+{
+    return {(a.frameFps + b.frameFps) / 2, (a.startupSeconds + b.startupSeconds) / 2,
+            (a.faultsPerFrame + b.faultsPerFrame) / 2, (a.pssMiBPerPage + b.pssMiBPerPage) / 2};
 }
 
 void exportVideo(benchmark::State& state)
@@ -409,17 +453,30 @@ void exportVideo(benchmark::State& state)
     bench::application("MovieExportBench");
     const int pages = static_cast<int>(state.range(0));
     const auto format = static_cast<ExportFormat>(state.range(1));
-    double bare = 0;
-    ExportMeasures measures;
+    const WebPage::ImageFormat bareFormat = captureFormat(format);
+    double firstBare = 0;
+    double secondBare = 0;
+    ExportMeasures firstExport;
+    ExportMeasures secondExport;
     for (auto _ : state) {
-        bare = bareCaptureFps(pages, captureFormat(format));
+        // Bare, export, export, bare: a load on the machine that falls or rises
+        // during the run favours the later of each pair, once each way.
+        firstBare = bareCaptureFps(pages, bareFormat);
         waitForBrowsersToEnd();
-        measures = measureExport(pages, format);
+        firstExport = measureExport(pages, format);
+        secondExport = measureExport(pages, format);
+        secondBare = bareCaptureFps(pages, bareFormat);
+        waitForBrowsersToEnd();
     }
+    const ExportMeasures measures = mean(firstExport, secondExport);
+    const double perBareBareFirst = firstExport.frameFps / firstBare;
+    const double perBareExportFirst = secondExport.frameFps / secondBare;
     state.SetLabel(std::string(rawValue(format)));
     state.counters["frame_fps"] = measures.frameFps;
-    state.counters["bare_fps"] = bare;
-    state.counters["per_bare"] = measures.frameFps / bare;
+    state.counters["bare_fps"] = (firstBare + secondBare) / 2;
+    state.counters["per_bare"] = std::sqrt(perBareBareFirst * perBareExportFirst);
+    state.counters["per_bare_bare_first"] = perBareBareFirst;
+    state.counters["per_bare_export_first"] = perBareExportFirst;
     state.counters["startup_s"] = measures.startupSeconds;
     state.counters["faults_per_frame"] = measures.faultsPerFrame;
     state.counters["pss_mib_per_page"] = measures.pssMiBPerPage;
@@ -427,6 +484,66 @@ void exportVideo(benchmark::State& state)
 
 BENCHMARK(exportVideo)
     ->ArgsProduct({{1, 2, 4, 8}, {static_cast<int>(ExportFormat::h264), static_cast<int>(ExportFormat::prores4444)}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+/// The shipped sample, made once.
+const std::filesystem::path& sampleProject()
+{
+    static QTemporaryDir folder;
+    static const std::filesystem::path root = [] {
+        const std::filesystem::path made = std::filesystem::path(folder.path().toStdString()) / "Sample";
+        ProjectInstaller::createSample(made);
+        return made;
+    }();
+    return root;
+}
+
+/// The moving project holding still for its second half, made once.
+const std::filesystem::path& halfStillProject()
+{
+    static QTemporaryDir folder;
+    static const std::filesystem::path root = [] {
+        const std::filesystem::path made = folder.path().toStdString();
+        writeFixtureProject(made, 5);
+        return made;
+    }();
+    return root;
+}
+
+void exportStillFrames(benchmark::State& state)
+{
+    bench::application("MovieExportBench");
+    const int pages = static_cast<int>(state.range(0));
+    const bool sample = state.range(1) == 0;
+    const std::filesystem::path& root = sample ? sampleProject() : halfStillProject();
+    const Project project = Project::load(root);
+    const int frames = framesOf(project, project.resolver().resolveVideo(project.scenes));
+    double bare = 0;
+    ExportMeasures repeating;
+    ExportMeasures capturing;
+    auto screenshots = std::make_shared<int>(0);
+    for (auto _ : state) {
+        bare = bareCaptureFps(pages, WebPage::ImageFormat::jpeg, root);
+        waitForBrowsersToEnd();
+        VideoExporter::Options everyFrame = countingScreenshots(std::make_shared<int>(0));
+        everyFrame.repeatStillFrames = false;
+        capturing = measureExport(pages, ExportFormat::h264, root, everyFrame);
+        *screenshots = 0;
+        repeating = measureExport(pages, ExportFormat::h264, root, countingScreenshots(screenshots));
+    }
+    state.SetLabel(sample ? "sample" : "still half");
+    state.counters["frame_fps"] = repeating.frameFps;
+    state.counters["bare_fps"] = bare;
+    state.counters["per_bare"] = repeating.frameFps / bare;
+    state.counters["all_fps"] = capturing.frameFps;
+    state.counters["per_all"] = repeating.frameFps / capturing.frameFps;
+    state.counters["skipped"] = 1.0 - static_cast<double>(*screenshots) / frames;
+}
+
+BENCHMARK(exportStillFrames)
+    ->ArgsProduct({{1, 4, 8}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -1,13 +1,24 @@
 // Frame capture through headless Chromium: seek a simple animated 1920×1080 page
 // and capture 120 frames, with one page and with four pages (four browsers)
-// working in parallel. Reports frames per second.
+// working in parallel.
+//
+// `captureFrames` reports frames per second, decoded images included.
+//
+// `hugePages`: the bare loop (seek, then the screenshot as the browser sends
+// it, not decoded) in browsers started without and with the huge-page library,
+// in the order without, with, with, without, so that a load that changes
+// during the run favours neither. Reports each one's frames per second
+// (`fps_without`, `fps_with`) and page faults of the whole process tree per
+// frame (`faults_without`, `faults_with`), and `speedup`, the ratio of the fps.
 #include "bench/BenchEventLoop.hpp"
+#include "bench/ProcessTreeFaults.hpp"
 #include "kit/web/ChromiumPage.hpp"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -92,5 +103,85 @@ void captureFrames(benchmark::State& state)
 }
 
 BENCHMARK(captureFrames)->Arg(1)->Arg(4)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QCoro::Task<void> takeScreenshots(ChromiumPage& page, int first, int count, WebPage::ImageFormat format)
+{
+    for (int frame = first; frame < first + count; ++frame) {
+        co_await page.runScript(QStringLiteral("await window.seek(t)"), timeArgument(frame));
+        const QByteArray reply = co_await page.screenshotReply(format);
+        benchmark::DoNotOptimize(reply.size());
+    }
+}
+
+QCoro::Task<void> takeAllScreenshots(std::vector<std::unique_ptr<ChromiumPage>>& pages, WebPage::ImageFormat format)
+{
+    std::vector<QCoro::Task<void>> workers;
+    const int share = frameCount / static_cast<int>(pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        workers.push_back(takeScreenshots(*pages[i], static_cast<int>(i) * share, share, format));
+    for (auto& worker : workers)
+        co_await worker;
+}
+
+struct BareRun {
+    double fps = 0;
+    double faultsPerFrame = 0;
+};
+
+/// The bare loop on `pageCount` fresh browsers; the faults are those of the
+/// capturing alone, the browsers' start and the page loads left out.
+BareRun bareRun(const QTemporaryDir& folder, int pageCount, bool hugePages, WebPage::ImageFormat format)
+{
+    const bench::ProcessTreeFaults faults;
+    std::vector<std::unique_ptr<ChromiumPage>> pages;
+    for (int i = 0; i < pageCount; ++i) {
+        ChromiumPage::Options options;
+        options.capture = true;
+        options.browser.hugePages = hugePages;
+        pages.push_back(std::make_unique<ChromiumPage>(options));
+        pages.back()->schemeHandler() = ZoetraSchemeHandler(folder.path().toStdString());
+        bench::runToEnd([&] { return openPage(*pages.back()); });
+    }
+    const long long faultsBefore = faults.count();
+    const auto start = std::chrono::steady_clock::now();
+    bench::runToEnd([&] { return takeAllScreenshots(pages, format); });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {frameCount / seconds, static_cast<double>(faults.count() - faultsBefore) / frameCount};
+}
+
+void hugePages(benchmark::State& state)
+{
+    bench::application("WebCaptureBench");
+    QTemporaryDir folder;
+    std::ofstream(folder.filePath(QStringLiteral("bench.html")).toStdString()) << animatedPage;
+    const int pageCount = static_cast<int>(state.range(0));
+    const auto format = static_cast<WebPage::ImageFormat>(state.range(1));
+    std::vector<BareRun> without;
+    std::vector<BareRun> with;
+    for (auto _ : state) {
+        without.push_back(bareRun(folder, pageCount, false, format));
+        with.push_back(bareRun(folder, pageCount, true, format));
+        with.push_back(bareRun(folder, pageCount, true, format));
+        without.push_back(bareRun(folder, pageCount, false, format));
+    }
+    const auto mean = [](const std::vector<BareRun>& runs, double BareRun::*measure) {
+        double sum = 0;
+        for (const BareRun& run : runs)
+            sum += run.*measure;
+        return sum / static_cast<double>(runs.size());
+    };
+    state.SetLabel(format == WebPage::ImageFormat::png ? "png" : "jpeg");
+    state.counters["fps_without"] = mean(without, &BareRun::fps);
+    state.counters["fps_with"] = mean(with, &BareRun::fps);
+    state.counters["speedup"] = mean(with, &BareRun::fps) / mean(without, &BareRun::fps);
+    state.counters["faults_without"] = mean(without, &BareRun::faultsPerFrame);
+    state.counters["faults_with"] = mean(with, &BareRun::faultsPerFrame);
+}
+
+BENCHMARK(hugePages)
+    ->ArgsProduct({{1, 4}, {static_cast<int>(WebPage::ImageFormat::jpeg), static_cast<int>(WebPage::ImageFormat::png)}})
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace

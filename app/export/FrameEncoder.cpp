@@ -30,7 +30,7 @@ void FrameEncoder::rethrowFailure()
         std::rethrow_exception(failure_);
 }
 
-QCoro::Task<void> FrameEncoder::push(QImage frame)
+QCoro::Task<void> FrameEncoder::push(CapturedFrame frame)
 {
     for (;;) {
         Completion<Done> room;
@@ -93,7 +93,7 @@ void FrameEncoder::encode()
 {
     try {
         for (;;) {
-            QImage frame;
+            CapturedFrame frame;
             {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [this] { return abandoned_ || closing_ || !queue_.empty(); });
@@ -105,9 +105,9 @@ void FrameEncoder::encode()
                 queue_.pop_front();
                 wakePusher();
             }
-            writer_.append(frame);
+            write(frame);
             if (recycler_)
-                recycler_->giveBack(std::move(frame));
+                recycler_->giveBack(std::move(frame).storage());
         }
         writer_.finish();
     } catch (...) {
@@ -116,6 +116,17 @@ void FrameEncoder::encode()
         queue_.clear();
         wakePusher();
     }
+}
+
+void FrameEncoder::write(const CapturedFrame& frame)
+{
+    if (!frame.planes) {
+        writer_.append(frame.image);
+        return;
+    }
+    const JpegPlanes& planes = *frame.planes;
+    writer_.append(JpegSamples{planes.width(), planes.height(), planes.stride(), planes.luma(), planes.blueDifference(),
+                               planes.redDifference()});
 }
 
 } // namespace zoetra

@@ -2,6 +2,7 @@
 
 #include "kit/media/MovieWriter.hpp"
 #include "kit/support/Completion.hpp"
+#include "kit/web/CapturedFrame.hpp"
 #include "kit/web/ImageRecycler.hpp"
 
 #include <QImage>
@@ -23,8 +24,10 @@ namespace zoetra {
 /// waits on the encoder: a full queue wakes its writer once a frame is taken,
 /// and the encoder's thread is joined on a worker.
 ///
+/// A frame that holds a JPEG's samples goes to the writer as they are.
+///
 ///     FrameEncoder encoder(file, settings, 8);
-///     for (QImage frame : frames)
+///     for (CapturedFrame frame : frames)
 ///         co_await encoder.push(frame);   // waits while the queue is full
 ///     co_await encoder.finish();          // or `abandon()` when the export stops
 class FrameEncoder {
@@ -39,7 +42,7 @@ public:
 
     /// Queues the next frame, waiting while the queue is full; rethrows the
     /// encoder's failure. One push at a time.
-    QCoro::Task<void> push(QImage frame);
+    QCoro::Task<void> push(CapturedFrame frame);
     /// Writes every queued frame and closes the movie; rethrows the encoder's failure.
     QCoro::Task<void> finish();
     /// Stops encoding, dropping the queued frames; the movie stays unfinished.
@@ -47,6 +50,7 @@ public:
 
 private:
     void encode();
+    void write(const CapturedFrame& frame);
     void wakePusher();
     QCoro::Task<void> joinOnWorker();
     void rethrowFailure();
@@ -56,7 +60,7 @@ private:
     std::shared_ptr<ImageRecycler> recycler_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<QImage> queue_;
+    std::deque<CapturedFrame> queue_;
     /// The push waiting for room, woken on the main thread.
     std::optional<Completion<Done>> room_;
     bool closing_ = false;

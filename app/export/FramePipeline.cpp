@@ -13,7 +13,7 @@ namespace {
 /// What the capturing renderers and the writer share.
 struct Pipeline {
     /// Taken from the browser (perhaps still being decoded), not yet handed to the encoder.
-    std::map<long long, Completion<QImage>> ready;
+    std::map<long long, Completion<CapturedFrame>> ready;
     long long next = 0;                ///< the frame the writer hands over next
     long long ahead = 0;               ///< how far in front of `next` a renderer may capture
     int capturing = 0;                 ///< capture loops still running
@@ -67,8 +67,8 @@ QCoro::Task<void> writeInOrder(std::shared_ptr<Pipeline> pipeline, std::shared_p
             co_await change;
             guard.check();
         }
-        const Completion<QImage> decoding = pipeline->ready.extract(i).mapped();
-        QImage frame = co_await decoding;
+        const Completion<CapturedFrame> decoding = pipeline->ready.extract(i).mapped();
+        CapturedFrame frame = co_await decoding;
         guard.check();
         co_await encoder->push(std::move(frame));
         guard.check();

@@ -32,6 +32,7 @@ struct ExportRun {
     FrameRenderer::PageFactory pages;
     FrameRenderer::SceneBuild build;
     int pageCount = 0;
+    bool repeatStillFrames = true;
 };
 
 namespace {
@@ -144,18 +145,23 @@ QCoro::Task<void> awaitAll(std::vector<QCoro::Task<void>> tasks)
 
 /// The pages in parallel, as many as the options ask for (by the number of
 /// cores otherwise), never more than frames; none has started its browser yet.
-/// Headless Chromium pages decode their frames into images from `recycler`.
+/// Headless Chromium pages decode their frames into images from `recycler`,
+/// JPEG frames into their samples where the movie is made from those.
 std::shared_ptr<FrameRenderers> makeRenderers(const ExportRun& run, const MoviePlan& plan,
                                               std::shared_ptr<ImageRecycler> recycler)
 {
-    const FrameRenderer::PageFactory pages = run.pages ? run.pages : FrameRenderer::chromiumPages(std::move(recycler));
+    const bool jpegSamples = MovieWriter::takesJpegSamples(movieCodec(run.settings.format));
+    const FrameRenderer::PageFactory pages =
+        run.pages ? run.pages : FrameRenderer::chromiumPages(std::move(recycler), jpegSamples);
     const int pageCount = run.pageCount > 0 ? run.pageCount : VideoExporter::defaultPageCount(QThread::idealThreadCount());
     const Timeline& timeline = run.project.timeline;
     auto renderers = std::make_shared<FrameRenderers>();
-    for (int i = 0; i < std::min<long long>(pageCount, plan.frames.count); ++i)
+    for (int i = 0; i < std::min<long long>(pageCount, plan.frames.count); ++i) {
         renderers->push_back(std::make_unique<FrameRenderer>(static_cast<int>(timeline.width),
                                                              static_cast<int>(timeline.height), plan.scale, pages,
                                                              run.build));
+        renderers->back()->repeatStillFrames = run.repeatStillFrames;
+    }
     return renderers;
 }
 
@@ -282,7 +288,8 @@ void VideoExporter::start(const Project& project, const ResolvedVideo& video, co
     const TaskGuard guard = slot_.start();
     setState(State::rendering(0));
     runExport(std::make_shared<const ExportRun>(
-                  ExportRun{project, video, settings, destination, options_.pages, options_.build, options_.pageCount}),
+                  ExportRun{project, video, settings, destination, options_.pages, options_.build, options_.pageCount,
+                            options_.repeatStillFrames}),
               guard);
 }
 

@@ -25,6 +25,9 @@ struct VideoExportOptions {
     FrameRenderer::SceneBuild build;
     /// Pages rendering in parallel; 0 chooses from the number of cores.
     int pageCount = 0;
+    /// Whether a frame that a page shows unchanged since its last capture is
+    /// that capture again instead of a new screenshot (`FrameRenderer`).
+    bool repeatStillFrames = true;
     /// Posts the "Export finished" notice; none without it.
     std::shared_ptr<const Notifier> notifier;
 };

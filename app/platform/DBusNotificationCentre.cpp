@@ -1,5 +1,7 @@
 #include "app/platform/DBusNotificationCentre.hpp"
 
+#include "kit/support/TaskSleep.hpp"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QStringList>
@@ -23,6 +25,28 @@ QDBusMessage notifyCall(const QString& title, const QString& body)
     return notify;
 }
 
+/// Whether the service reads markup in a notification's body ("body-markup"):
+/// none when it could not be asked.
+QCoro::Task<std::optional<bool>> readsBodyMarkup(QDBusConnection bus)
+{
+    const QDBusPendingReply<QStringList> reply = co_await QDBusPendingReply<QStringList>(
+        bus.asyncCall(QDBusMessage::createMethodCall(service, path, service, QStringLiteral("GetCapabilities"))));
+    if (!reply.isValid())
+        co_return std::nullopt;
+    co_return reply.value().contains(QStringLiteral("body-markup"));
+}
+
+/// Posts one notification whose body shows as written: a service that reads
+/// markup would take a video named "<b>Launch</b>" or "R&D" as markup, so
+/// for such a service the body is escaped. `markup` keeps its answer.
+QCoro::Task<void> postAsWritten(QDBusConnection bus, std::shared_ptr<std::optional<bool>> markup, QString title,
+                                QString body)
+{
+    if (!*markup)
+        *markup = co_await readsBodyMarkup(bus);
+    bus.asyncCall(notifyCall(title, markup->value_or(false) ? body.toHtmlEscaped() : body));
+}
+
 bool serviceMissing(const QDBusError& error)
 {
     return error.type() == QDBusError::ServiceUnknown || error.type() == QDBusError::Disconnected;
@@ -34,7 +58,7 @@ DBusNotificationCentre::DBusNotificationCentre(QDBusConnection bus) : bus_(std::
 
 void DBusNotificationCentre::post(const std::string&, const std::string& title, const std::string& body)
 {
-    bus_.asyncCall(notifyCall(QString::fromStdString(title), QString::fromStdString(body)));
+    detach(postAsWritten(bus_, readsMarkup_, QString::fromStdString(title), QString::fromStdString(body)));
 }
 
 QCoro::Task<NotificationStatus> DBusNotificationCentre::status()

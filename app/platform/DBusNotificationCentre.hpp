@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 
 #include <memory>
+#include <optional>
 
 namespace zoetra {
 
@@ -32,6 +33,8 @@ private:
     QDBusConnection bus_;
     /// Whether the service took the test notification; shared with the calls that may outlive this object.
     std::shared_ptr<bool> tested_ = std::make_shared<bool>(false);
+    /// Whether the service reads markup in a body, once it said so; shared likewise.
+    std::shared_ptr<std::optional<bool>> readsMarkup_ = std::make_shared<std::optional<bool>>();
 };
 
 } // namespace zoetra

@@ -55,22 +55,48 @@ WebPage::Arguments videoArguments(const Project& project, const ResolvedVideo& v
     return {{QStringLiteral("entries"), entries}, {QStringLiteral("payload"), QString::fromStdString(payload)}};
 }
 
-/// Hands `decoded` on to `image`, or fails it when the browser gave no image.
-QCoro::Task<void> requireImage(Completion<QImage> decoded, Completion<QImage> image)
+/// Hands `decoded` on to `frame`, or fails it (and sets `failed`) when the
+/// browser gave no image.
+QCoro::Task<void> requireImage(Completion<CapturedFrame> decoded, Completion<CapturedFrame> frame,
+                               std::shared_ptr<bool> failed)
 {
     try {
-        const QImage frame = co_await decoded;
-        if (frame.isNull())
+        const CapturedFrame captured = co_await decoded;
+        if (captured.isNull())
             throw RenderError::snapshotFailed();
-        image.resolve(frame);
+        frame.resolve(captured);
     } catch (...) {
-        image.fail(std::current_exception());
+        *failed = true;
+        frame.fail(std::current_exception());
     }
+}
+
+/// The captured picture; only the exporter's pages keep a JPEG's samples in its place.
+QImage pictureOf(const CapturedFrame& frame)
+{
+    if (frame.image.isNull())
+        throw RenderError::snapshotFailed();
+    return frame.image;
 }
 
 WebPage::Arguments timeArgument(double t)
 {
     return {{QStringLiteral("t"), std::isfinite(t) ? t : 0.0}};
+}
+
+/// What a seekAndCompare answer says: the labels of the holds still pending,
+/// and whether the frame may differ from the last capture (anything but a
+/// plain false means it may).
+struct SeekAnswer {
+    std::vector<std::string> pending;
+    bool changed = true;
+};
+
+SeekAnswer seekAnswer(const QJsonValue& result)
+{
+    const QJsonObject answer = result.toObject();
+    const QJsonValue changed = answer.value(QStringLiteral("changed"));
+    return {pendingHolds(answer.value(QStringLiteral("pending"))), !(changed.isBool() && !changed.toBool())};
 }
 
 } // namespace
@@ -82,14 +108,15 @@ FrameRenderer::FrameRenderer(int width, int height, double scale, PageFactory pa
 {
 }
 
-FrameRenderer::PageFactory FrameRenderer::chromiumPages(std::shared_ptr<ImageRecycler> recycler)
+FrameRenderer::PageFactory FrameRenderer::chromiumPages(std::shared_ptr<ImageRecycler> recycler, bool jpegPlanes)
 {
-    return [recycler](QSize viewport, double scale) -> std::unique_ptr<WebPage> {
+    return [recycler, jpegPlanes](QSize viewport, double scale) -> std::unique_ptr<WebPage> {
         ChromiumPage::Options options;
         options.viewport = viewport;
         options.scale = scale;
         options.capture = true;
         options.recycler = recycler;
+        options.jpegPlanes = jpegPlanes;
         return std::make_unique<ChromiumPage>(options);
     };
 }
@@ -164,6 +191,8 @@ QCoro::Task<void> FrameRenderer::openPlayer()
 
 void FrameRenderer::pageFailed(std::exception_ptr error)
 {
+    lastCapture_.reset();
+    loaded_.reset();
     auto waiters = std::exchange(readyWaiters_, {});
     for (auto& waiter : waiters)
         waiter.fail(error);
@@ -186,6 +215,7 @@ void FrameRenderer::pageMessage(const QJsonValue& body)
         for (auto& waiter : waiters)
             waiter.resolve(Done{});
     } else if (const auto* error = std::get_if<PlayerMessage::Error>(&message->value)) {
+        loaded_.reset();
         runtimeErrors_.push_back(error->text);
     }
 }
@@ -213,11 +243,21 @@ QCoro::Task<void> FrameRenderer::load(Project project, std::string sceneId, bool
         if (!errors.empty())
             throw RenderError::buildFailed(joined(errors, "\n"));
     }
+    const std::optional<FileStamp> module = FileStamp::of(SceneBuilder::moduleOf(sceneId, project.root));
+    const std::optional<LoadedScene> loading =
+        module ? std::optional(LoadedScene{project.root, PlayerScripts::sceneTiming(scene), *module}) : std::nullopt;
+    if (loading && loaded_ == loading) {
+        scene_ = scene;
+        co_return;
+    }
+    loaded_.reset();
     const WebPage::Arguments arguments = sceneArguments(scene);
+    lastCapture_.reset();
     co_await page_->runScript(PlayerScripts::loadScene, arguments);
     alive.check();
     throwIfRuntimeError();
     scene_ = scene;
+    loaded_ = loading;
 }
 
 QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
@@ -225,7 +265,9 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
     const TaskGuard alive = alive_;
     co_await prepare(project);
     runtimeErrors_.clear();
+    loaded_.reset();
     const WebPage::Arguments arguments = videoArguments(project, video);
+    lastCapture_.reset();
     co_await page_->runScript(PlayerScripts::loadVideo, arguments);
     alive.check();
     throwIfRuntimeError();
@@ -237,27 +279,63 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
 
 QCoro::Task<QImage> FrameRenderer::capture(double t, WebPage::ImageFormat format)
 {
-    const Completion<QImage> image = co_await snap(t, format);
-    co_return co_await image;
+    const Completion<CapturedFrame> frame = co_await snap(t, format);
+    co_return pictureOf(co_await frame);
 }
 
-QCoro::Task<Completion<QImage>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
+QCoro::Task<bool> FrameRenderer::seekForCapture(double t)
+{
+    const TaskGuard alive = alive_;
+    runtimeErrors_.clear();
+    const QJsonValue result =
+        co_await page_->runScript(repeatStillFrames ? PlayerScripts::seekAndCompare : PlayerScripts::seekAndWait,
+                                  timeArgument(t));
+    alive.check();
+    throwIfRuntimeError();
+    const SeekAnswer answer = repeatStillFrames ? seekAnswer(result) : SeekAnswer{pendingHolds(result), true};
+    if (!answer.pending.empty())
+        throw RenderError::runtime(RenderError::delayRenderTimeout + joined(answer.pending, ", "));
+    co_return answer.changed;
+}
+
+QCoro::Task<Completion<CapturedFrame>> FrameRenderer::snap(double t, WebPage::ImageFormat format)
 {
     if (!scene_ || !page_)
         throw RenderError::sceneNotFound(RenderError::noneLoaded);
     const TaskGuard alive = alive_;
-    runtimeErrors_.clear();
-    const QJsonValue result = co_await page_->runScript(PlayerScripts::seekAndWait, timeArgument(t));
-    alive.check();
-    throwIfRuntimeError();
-    const std::vector<std::string> holds = pendingHolds(result);
-    if (!holds.empty())
-        throw RenderError::runtime(RenderError::delayRenderTimeout + joined(holds, ", "));
     const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
-    const Completion<QImage> decoding = co_await page_->snap(pixels, format);
-    Completion<QImage> image;
-    requireImage(decoding, image);
-    co_return image;
+    // Whatever happens from here on, the page's last capture is the one below
+    // or, when the frame is unchanged, the one kept.
+    std::optional<Capture> last = std::exchange(lastCapture_, std::nullopt);
+    const bool changed = co_await seekForCapture(t);
+    if (!changed && last && last->pixels == pixels && last->format == format && !*last->failed) {
+        lastCapture_ = last;
+        co_return last->frame;
+    }
+    const Completion<CapturedFrame> decoding = co_await page_->snap(pixels, format);
+    alive.check();
+    Completion<CapturedFrame> frame;
+    auto failed = std::make_shared<bool>(false);
+    requireImage(decoding, frame, failed);
+    if (repeatStillFrames)
+        lastCapture_ = Capture{pixels, format, frame, failed};
+    co_return frame;
+}
+
+QCoro::Task<QByteArray> FrameRenderer::capturePNG(double t)
+{
+    if (!scene_ || !page_)
+        throw RenderError::sceneNotFound(RenderError::noneLoaded);
+    const TaskGuard alive = alive_;
+    const QSize pixels = pixelSize(scene_->width, scene_->height, scale_);
+    // The page's last capture is this file from here on, which no snap repeats.
+    lastCapture_.reset();
+    co_await seekForCapture(t);
+    const QByteArray png = co_await page_->capturePNG(pixels);
+    alive.check();
+    if (png.isEmpty())
+        throw RenderError::snapshotFailed();
+    co_return png;
 }
 
 } // namespace zoetra

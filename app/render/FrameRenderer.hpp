@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/documents/Project.hpp"
+#include "kit/core/io/FileStamp.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/support/TaskSlot.hpp"
@@ -12,6 +13,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,8 +27,14 @@ namespace zoetra {
 /// and captured at `scale`. Create once per video size; then any number of
 /// loads, each followed by any number of captures, one operation at a time.
 ///
+/// A capture whose page says that nothing it shows can differ from the
+/// renderer's last capture (same format and size, same load) is that capture
+/// again, without a screenshot, unless `repeatStillFrames` is off.
+///
 /// The page is requested on the first `prepare` and kept for the renderer's
-/// life. Waiting for the page's "ready" is limited to `readyTimeout`; a page that
+/// life. A `load` of the scene the page already shows, with the same timing
+/// and the same module file (after its build, when asked for), keeps the page
+/// as it is, unless the scene reported an error since it was loaded. Waiting for the page's "ready" is limited to `readyTimeout`; a page that
 /// cannot be opened or whose browser stops fails every waiter at once, and the
 /// next operation starts a fresh page. Operations still running when the
 /// renderer is destroyed end with an error and touch nothing of it.
@@ -42,8 +50,10 @@ public:
 
     /// Without a page factory or build function, headless Chromium and `buildScene` are used.
     FrameRenderer(int width, int height, double scale, PageFactory pages = {}, SceneBuild build = {});
-    /// Headless Chromium pages whose frames are decoded into images from `recycler`.
-    static PageFactory chromiumPages(std::shared_ptr<ImageRecycler> recycler);
+    /// Headless Chromium pages whose frames are decoded into images from
+    /// `recycler`; with `jpegPlanes`, JPEG snaps come as the files' samples
+    /// where they allow (`ChromiumPage::Options::jpegPlanes`).
+    static PageFactory chromiumPages(std::shared_ptr<ImageRecycler> recycler, bool jpegPlanes = false);
     ~FrameRenderer() override;
 
     QCoro::Task<void> prepare(Project project);
@@ -54,10 +64,13 @@ public:
     /// taken from the browser in `format` (only PNG keeps alpha).
     QCoro::Task<QImage> capture(double t, WebPage::ImageFormat format = WebPage::ImageFormat::png);
     /// Like `capture`, but finishes once the browser has handed the frame over,
-    /// so that the next frame can start while this one is decoded. The image
+    /// so that the next frame can start while this one is decoded. The frame
     /// follows through the completion, which fails with the error `capture`
     /// would throw when the browser gave no image.
-    QCoro::Task<Completion<QImage>> snap(double t, WebPage::ImageFormat format = WebPage::ImageFormat::png);
+    QCoro::Task<Completion<CapturedFrame>> snap(double t, WebPage::ImageFormat format = WebPage::ImageFormat::png);
+    /// The frame at `t` as a PNG file, as the browser encoded it (see
+    /// `capture`); fails like `capture`.
+    QCoro::Task<QByteArray> capturePNG(double t);
 
     QSize size() const { return size_; }
     double scale() const { return scale_; }
@@ -69,9 +82,30 @@ public:
     static QCoro::Task<std::vector<std::string>> buildScene(Project project, std::string sceneId);
 
     std::chrono::milliseconds readyTimeout = std::chrono::seconds(60);
+    /// Whether captures of frames the page calls unchanged repeat the last capture.
+    bool repeatStillFrames = true;
 
 private:
     enum class PlayerState { idle, loading, ready };
+    /// What a scene load put into the page.
+    struct LoadedScene {
+        std::filesystem::path root;
+        std::string timing;
+        FileStamp module;
+        bool operator==(const LoadedScene&) const = default;
+    };
+
+    /// A capture that a later one may repeat, unless the browser gave no image.
+    struct Capture {
+        QSize pixels;
+        WebPage::ImageFormat format;
+        Completion<CapturedFrame> frame;
+        std::shared_ptr<bool> failed;
+    };
+
+    /// Seeks to `t` and waits for the page's holds; tells whether the frame
+    /// may differ from the last capture (always, without repeats).
+    QCoro::Task<bool> seekForCapture(double t);
 
     QCoro::Task<void> openPlayer();
     void pageMessage(const QJsonValue& body);
@@ -87,6 +121,11 @@ private:
     QSize size_;
     double scale_;
     std::optional<ResolvedScene> scene_;
+    /// The last capture since the last load, while the page has shown its frame since.
+    std::optional<Capture> lastCapture_;
+    /// The scene load the page shows now; none after a video load, an error
+    /// from the page or a page that went.
+    std::optional<LoadedScene> loaded_;
     /// The page's navigation to the player; cancelled when the page is dropped.
     TaskSlot opening_;
     /// Started once: its guard, copied into every operation, tells whether the

@@ -22,7 +22,7 @@ using SharedState = std::shared_ptr<ToolHostState>;
 
 // ---- Shapes of the tools ----
 
-constexpr int frameWidth = 1280;
+constexpr int frameWidth = RenderQueue::frameWidth;
 constexpr int sheetColumns = 3;
 constexpr int sheetCellWidth = 640;
 constexpr int seamThreshold = 12;
@@ -99,6 +99,18 @@ QCoro::Task<std::vector<QImage>> framesAt(FrameRenderer* renderer, Project proje
     co_return frames;
 }
 
+/// The frame at `t` as a PNG file `frameWidth` pixels wide: the browser's own
+/// file when the renderer captures at that width, else scaled and encoded here.
+QCoro::Task<QByteArray> framePNG(FrameRenderer* renderer, Project project, std::string sceneId, double t)
+{
+    co_await renderer->load(project, sceneId, true);
+    const QSize pixels = FrameRenderer::pixelSize(project.timeline.width, project.timeline.height, renderer->scale());
+    if (pixels.width() == frameWidth)
+        co_return co_await renderer->capturePNG(t);
+    const QImage frame = co_await renderer->capture(t);
+    co_return pngOf(Bitmap::scaled(frame, frameWidth));
+}
+
 /// The problems of building, loading and rendering the first, middle and last
 /// frames, up to the first capture that fails; never throws.
 QCoro::Task<std::vector<std::string>> renderProblems(FrameRenderer* renderer, Project project, ResolvedScene scene)
@@ -136,14 +148,14 @@ QCoro::Task<ToolOutput> renderFrameTool(SharedState state, JSONValue arguments, 
     const CallScene call = co_await state->sceneOfCall(arguments, context);
     const ResolvedScene& scene = call.scene;
     const double t = clampedTime(scene, toolArguments::number(arguments, "t").value_or(0));
-    const RenderQueue::Job<std::vector<QImage>> job = [project = call.project, id = scene.sceneId, t](FrameRenderer* renderer) {
-        return framesAt(renderer, project, id, {t}, std::nullopt);
+    const RenderQueue::Job<QByteArray> job = [project = call.project, id = scene.sceneId, t](FrameRenderer* renderer) {
+        return framePNG(renderer, project, id, t);
     };
-    const std::vector<QImage> frames = co_await state->renders.runForCall(context.caller, call.project, job);
+    const QByteArray png = co_await state->renders.runForCall(context.caller, call.project, job);
     const std::string text = scene.sceneId + " at " + seconds(t) + "s (frame " +
                              numbers::integer(toolArguments::frameNumber(scene, t)) + ", " +
                              numbers::integer(scene.width) + "\u00D7" + numbers::integer(scene.height) + ")";
-    co_return ToolOutput{text, {pngOf(Bitmap::scaled(frames.front(), frameWidth))}, false, call.project.root};
+    co_return ToolOutput{text, {png}, false, call.project.root};
 }
 
 QCoro::Task<ToolOutput> renderStripTool(SharedState state, JSONValue arguments, ToolCallContext context)

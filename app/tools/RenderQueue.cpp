@@ -1,18 +1,35 @@
 #include "app/tools/RenderQueue.hpp"
 
+#include "app/render/ChangedBuilds.hpp"
+#include "kit/support/SceneBuilder.hpp"
+
 namespace zoetra {
 namespace {
 
-std::unique_ptr<FrameRenderer> chromiumRendererAtVideoSize(int width, int height)
+/// Pages laid out at the video size and captured `frameWidth` pixels wide,
+/// so that a frame needs no scaling on its way to the agent, over builds that
+/// run only when a scene's sources changed.
+RenderQueue::MakeRenderer chromiumRenderersAtFrameWidth()
 {
-    return std::make_unique<FrameRenderer>(width, height, 1);
+    const FrameRenderer::SceneBuild build =
+        buildingChangesOnly(std::make_shared<SceneBuilder>(SceneBuilder::defaultExecutable()));
+    return [build](int width, int height) {
+        const double scale = width > 0 ? double(RenderQueue::frameWidth) / width : 1;
+        return std::make_unique<FrameRenderer>(width, height, scale, FrameRenderer::PageFactory(), build);
+    };
 }
 
 } // namespace
 
-RenderQueue::RenderQueue(MakeRenderer makeRenderer)
-    : makeRenderer_(makeRenderer ? std::move(makeRenderer) : MakeRenderer(chromiumRendererAtVideoSize))
+RenderQueue::RenderQueue(MakeRenderer makeRenderer, std::shared_ptr<TimerSource> timers)
+    : makeRenderer_(makeRenderer ? std::move(makeRenderer) : chromiumRenderersAtFrameWidth()),
+      timers_(std::move(timers))
 {
+}
+
+void RenderQueue::releaseWhenIdle()
+{
+    release_ = timers_->schedule(idleRelease, [this] { renderer_.reset(); });
 }
 
 FrameRenderer* RenderQueue::rendererFor(const Project& project)

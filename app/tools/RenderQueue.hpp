@@ -5,9 +5,11 @@
 #include "kit/core/documents/Project.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/TaskSlot.hpp"
+#include "kit/support/TimerSource.hpp"
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,7 +18,9 @@ namespace zoetra {
 
 /// Runs the tool host's renders (agent tools and scene thumbnails) one after
 /// another, in the order they were asked for, on one off-screen renderer that
-/// is kept for as long as the video size stays the same:
+/// is kept for as long as the video size stays the same and renders keep
+/// coming: after `idleRelease` without a render it is dropped with its
+/// browser, and the next render starts a new one.
 ///
 ///     const RenderQueue::Job<QImage> job = [=](FrameRenderer* renderer) {
 ///         return captureAt(renderer, project, sceneId, 1.5);   // a coroutine taking values
@@ -36,14 +40,23 @@ class RenderQueue {
 public:
     /// Tool calls waiting or rendering at once; more are refused as busy.
     static constexpr int maximumCalls = 6;
+    /// How long the renderer is kept without a render: an agent's next render
+    /// within it finds the page warm; an idle application holds no browser.
+    static constexpr std::chrono::seconds idleRelease{60};
+    /// The width of the frames the default renderers capture: that of every
+    /// image the tools send (a frame, a sheet's cell, a thumbnail being no wider).
+    static constexpr int frameWidth = 1280;
 
     /// Makes the renderer for a video size, capturing at exactly that size.
     using MakeRenderer = std::function<std::unique_ptr<FrameRenderer>(int width, int height)>;
     template <typename T>
     using Job = std::function<QCoro::Task<T>(FrameRenderer* renderer)>;
 
-    /// Without a factory, renderers are headless Chromium pages at scale 1.
-    explicit RenderQueue(MakeRenderer makeRenderer = {});
+    /// Without a factory, renderers are headless Chromium pages scaled to
+    /// `frameWidth` whose builds skip scenes whose sources did not change
+    /// (`buildingChangesOnly`). The idle renderer is dropped on `timers`' time.
+    explicit RenderQueue(MakeRenderer makeRenderer = {},
+                         std::shared_ptr<TimerSource> timers = std::make_shared<BootClockTimerSource>());
 
     /// Runs `job` after every job queued before it, with the renderer for the
     /// project's video size; yields its result or rethrows its failure.
@@ -51,6 +64,7 @@ public:
     QCoro::Task<T> run(Project project, Job<T> job)
     {
         const OperationQueue::Turn turn = co_await queue_.enter();
+        const Rendering rendering(*this);
         co_return co_await job(rendererFor(project));
     }
 
@@ -66,6 +80,7 @@ public:
         const OperationQueue::Turn turn = co_await queue_.enter();
         if (caller)
             caller->check();
+        const Rendering rendering(*this);
         co_return co_await job(rendererFor(project));
     }
 
@@ -85,13 +100,30 @@ private:
         int& calls_;
     };
 
+    /// Marks a job rendering: the idle renderer's release waits until it ends.
+    class Rendering {
+    public:
+        explicit Rendering(RenderQueue& queue) : queue_(queue) { queue_.release_.reset(); }
+        ~Rendering() { queue_.releaseWhenIdle(); }
+        Rendering(const Rendering&) = delete;
+        Rendering& operator=(const Rendering&) = delete;
+
+    private:
+        RenderQueue& queue_;
+    };
+
+    /// Drops the renderer once `idleRelease` has passed without a render.
+    void releaseWhenIdle();
     /// The kept renderer when its size is the project's video size; otherwise a new one, replacing it.
     FrameRenderer* rendererFor(const Project& project);
 
     MakeRenderer makeRenderer_;
+    std::shared_ptr<TimerSource> timers_;
     std::unique_ptr<FrameRenderer> renderer_;
     OperationQueue queue_;
     int calls_ = 0;
+    /// The idle renderer's release, waiting for its time; none while a job renders.
+    std::unique_ptr<TimerSource::Scheduled> release_;
 };
 
 } // namespace zoetra

@@ -5,6 +5,7 @@
 #include "app/model/SoftwareUpdates.hpp"
 #include "app/views/UpdateCheckText.hpp"
 #include "app/views/agents/ModelMenu.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -21,11 +22,12 @@ MainWindow::MainWindow(AppModel& model, ContentServices services, QWidget* paren
     : QMainWindow(parent), model_(model), updates_(services.updates), desktop_(services.desktop),
       content_(new ContentView(model, std::move(services), this))
 {
-    setWindowTitle(content_->title());
+    setWindowTitle(plainWindowTitle(content_->title()));
     setCentralWidget(content_);
     setMinimumSize(minimumContentSize);
     resize(defaultSize);
-    connect(content_, &ContentView::titleChanged, this, &MainWindow::setWindowTitle);
+    connect(content_, &ContentView::titleChanged, this,
+            [this](const QString& title) { setWindowTitle(plainWindowTitle(title)); });
     makeMenus();
     if (auto* modelMenu = content_->findChild<ModelMenu*>())
         connect(modelMenu, &ModelMenu::settingsRequested, this, &MainWindow::settingsRequested);
@@ -72,6 +74,8 @@ void MainWindow::checkForUpdates()
     // Beside the window, not in its way: the package service may take a while.
     auto* note = new QMessageBox(QMessageBox::Information, QString::fromUtf8(updateCheckText::title),
                                  QString::fromUtf8(updateCheckText::checking), QMessageBox::Close, this);
+    // The package service's own words may come into the sentence: never read as markup.
+    note->setTextFormat(Qt::PlainText);
     note->setWindowModality(Qt::NonModal);
     note->setAttribute(Qt::WA_DeleteOnClose);
     updatesNote_ = note;

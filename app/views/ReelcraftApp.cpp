@@ -1,78 +1,25 @@
 #include "app/views/ReelcraftApp.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/onboarding/OnboardingFlow.hpp"
-#include "app/settings/MotionSettings.hpp"
-#include "app/settings/SettingsView.hpp"
-#include "app/notify/Notifier.hpp"
-#include "app/platform/DesktopIntegration.hpp"
-#include "app/platform/PackageKitUpdates.hpp"
-#include "app/platform/QtAudioOutput.hpp"
-#include "app/platform/WebEnginePage.hpp"
-#include "app/tools/LoopbackToolHost.hpp"
 #include "app/views/dialogs/FileDialogs.hpp"
 #include "app/views/kit/LightAppearance.hpp"
-#include "app/views/kit/SemanticColors.hpp"
-#include "kit/agents/ShellEnvironment.hpp"
-#include "kit/support/InotifyFileWatcher.hpp"
-#include "kit/support/ProjectHistory.hpp"
-#include "kit/support/SceneBuilder.hpp"
+#include "app/views/kit/ToolTipNamedButtons.hpp"
+#include "app/views/onboarding/OnboardingFlow.hpp"
+#include "app/views/settings/MotionSettings.hpp"
+#include "app/views/settings/SettingsView.hpp"
 #include "kit/support/SettingsStore.hpp"
 
 #include <QApplication>
 #include <QScreen>
-#include <QMediaDevices>
-#include <QWebEngineView>
 
 namespace zoetra {
-namespace {
 
-/// The tool server's `approve` asks the user through the model.
-QCoro::Task<bool> askTheUser(AppModel& model, std::string tool, JSONValue input, std::optional<std::string> scope)
+ReelcraftApp::ReelcraftApp(QApplication& application, Parts parts)
+    : settings_(parts.settings), fileDialogs_(std::move(parts.fileDialogs)), model_(std::move(parts.model))
 {
-    co_return co_await model.requestApproval(std::move(tool), std::move(input), std::move(scope));
-}
-
-AppModel::Services modelServices(const ReelcraftApp::Platform& platform, std::shared_ptr<FileChooser> files,
-                                 std::shared_ptr<DesktopServices> desktop, std::shared_ptr<const Notifier> notifier)
-{
-    return AppModel::Services{
-        platform.settings,
-        std::make_shared<BootClockTimerSource>(),
-        [] { return std::make_unique<QtAudioOutput>(QMediaDevices::defaultAudioOutput()); },
-        platform.shell,
-        [] { return std::make_unique<SceneBuilder>(SceneBuilder::defaultExecutable()); },
-        [] { return std::make_unique<LoopbackToolHost>(askTheUser); },
-        [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); },
-        InotifyFileWatcher::factory(),
-        std::move(files),
-        std::move(desktop),
-        std::move(notifier),
-    };
-}
-
-} // namespace
-
-ReelcraftApp::ReelcraftApp(QApplication& application, Platform platform)
-    : settings_(platform.settings), fileDialogs_(std::make_shared<FileDialogs>())
-{
-    QApplication::setApplicationName(QStringLiteral("Reelcraft"));
-    const auto desktop = std::make_shared<DesktopIntegration>();
-    const auto notifier = std::make_shared<Notifier>(platform.notifications());
-    model_ = std::make_unique<AppModel>(modelServices(platform, fileDialogs_, desktop, notifier));
     useLightAppearance(application);
-
-    VideoExporter::Options exportOptions;
-    exportOptions.notifier = notifier;
-    const auto previewPage = [] {
-        auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());
-        QWidget* view = page->view();
-        return std::pair<std::unique_ptr<WebPage>, QWidget*>{std::move(page), view};
-    };
-    ContentServices content{fileDialogs_, desktop, exportOptions};
-    content.previewPage = previewPage;
-    content.updates = std::make_shared<PackageKitUpdates>();
-    mainWindow_ = std::make_unique<MainWindow>(*model_, std::move(content));
+    nameSymbolButtonsByToolTip();
+    mainWindow_ = std::make_unique<MainWindow>(*model_, std::move(parts.content));
     fileDialogs_->setWindow(mainWindow_.get());
     QObject::connect(mainWindow_.get(), &MainWindow::welcomeRequested, mainWindow_.get(), [this] { showWelcome(); });
     QObject::connect(mainWindow_.get(), &MainWindow::settingsRequested, mainWindow_.get(), [this] { showSettings(); });

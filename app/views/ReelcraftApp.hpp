@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/notify/NotificationCentre.hpp"
 #include "app/views/MainWindow.hpp"
 
 #include <QPointer>
@@ -16,25 +15,25 @@ namespace zoetra {
 class AppModel;
 class FileDialogs;
 class SettingsStore;
-class ShellEnvironment;
 
 /// The application with its windows, once per process, made after the
-/// command-line modes had their chance: the one `AppModel` on the program's
-/// real services, the light look, and the main window on that model with its
-/// menus and the window's exporter. Windows come and go; the model lives as
-/// long as this object.
+/// command-line modes had their chance: the one `AppModel` that the
+/// composition root built on the program's real services, the light look, and
+/// the main window on that model with its menus and the window's exporter.
+/// Windows come and go; the model lives as long as this object.
 ///
 ///   QApplication application(argc, argv);
-///   ReelcraftApp app(application, {settings, shell, notifications});
+///   ReelcraftApp app(application, composeApplication({settings, shell, notifications}));
 ///   app.start();
 ///   return QApplication::exec();
 class ReelcraftApp {
 public:
-    /// What the program's entry made before the application existed.
-    struct Platform {
+    /// What the application is made of, built by the composition root.
+    struct Parts {
         SettingsStore& settings;
-        std::shared_ptr<ShellEnvironment> shell;
-        std::function<std::shared_ptr<NotificationCentre>()> notifications;
+        std::unique_ptr<AppModel> model;
+        std::shared_ptr<FileDialogs> fileDialogs;
+        ContentServices content;
     };
 
     /// Set by the first-run flow once it is finished; absent reads as false.
@@ -42,7 +41,7 @@ public:
     /// The main window's frame, kept once the onboarding is completed.
     static constexpr std::string_view geometryKey = "window.main.geometry";
 
-    ReelcraftApp(QApplication& application, Platform platform);
+    ReelcraftApp(QApplication& application, Parts parts);
     /// Keeps the main window's frame when the onboarding is completed.
     ~ReelcraftApp();
 

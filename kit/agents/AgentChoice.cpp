@@ -221,6 +221,15 @@ QCoro::Task<void> AgentChoice::loadModels(std::string harnessID)
     emit loadingModelsChanged();
 }
 
+QCoro::Task<void> AgentChoice::loadModelsInPassing(std::string harnessID)
+{
+    const auto option = std::find_if(options_.begin(), options_.end(),
+                                     [&](const Option& candidate) { return candidate.id() == harnessID; });
+    if (option != options_.end() && option->harness->modelListCompetesWithTurns())
+        co_return;
+    co_await loadModels(std::move(harnessID));
+}
+
 QCoro::Task<void> AgentChoice::detect()
 {
     const TaskGuard guard = detection_.start();

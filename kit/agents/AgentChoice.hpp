@@ -81,6 +81,11 @@ public:
     /// Loads an installed agent's model list once. Ends with `TaskCancelled`,
     /// touching nothing, when the choice is destroyed while the list loads.
     QCoro::Task<void> loadModels(std::string harnessID);
+    /// For a view that only names the chosen model: loads the list as
+    /// `loadModels` does, unless loading it would compete with the agent's
+    /// turns (`AgentHarness::modelListCompetesWithTurns`); that list waits
+    /// until someone asks to see it.
+    QCoro::Task<void> loadModelsInPassing(std::string harnessID);
     /// Detects all four agents, one after another. Ends with `TaskCancelled`
     /// when a later detection replaces it or the choice is destroyed.
     QCoro::Task<void> detect();

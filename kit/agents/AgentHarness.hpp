@@ -34,6 +34,12 @@ public:
 
     /// The models the installed agent offers; none by default.
     virtual QCoro::Task<std::vector<AgentModel>> models(AgentInstallation installation) const;
+    /// Whether listing the models runs the agent's program through its whole
+    /// start-up, which a turn starting meanwhile then has to share: its CPU,
+    /// and its first-start set-up, which the program does once behind locks
+    /// of its own that the turn waits for. Such a list is best loaded only
+    /// when someone looks at it. False by default.
+    virtual bool modelListCompetesWithTurns() const { return false; }
 
     /// Starts a conversation in `project`. `resumeID` continues an earlier
     /// conversation of the same scope; without `tooling` the agent runs without

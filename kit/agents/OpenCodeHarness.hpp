@@ -17,6 +17,13 @@ public:
     QCoro::Task<std::optional<AgentInstallation>> detect() const override;
     /// The "provider/model" lines of `opencode models`.
     QCoro::Task<std::vector<AgentModel>> models(AgentInstallation installation) const override;
+    /// `opencode models` starts OpenCode as a turn does: on a fresh set-up it
+    /// migrates OpenCode's database, fetches its model catalogue and installs
+    /// its configuration folder's packages behind a lock that a turn started
+    /// meanwhile waits for (offline, tens of seconds). OpenCode ended early
+    /// leaves that lock behind, and the next turn waits a minute for it to
+    /// count as stale.
+    bool modelListCompetesWithTurns() const override { return true; }
     QCoro::Task<std::shared_ptr<AgentSession>> startSession(AgentInstallation installation,
                                                             std::filesystem::path project, SessionScope scope,
                                                             std::optional<std::string> resumeID,

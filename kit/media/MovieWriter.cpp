@@ -1,10 +1,12 @@
 #include "kit/media/MovieWriter.hpp"
 
 #include "kit/media/FFmpegSupport.hpp"
+#include "kit/media/VideoColourConversion.hpp"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
@@ -13,7 +15,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace zoetra {
@@ -68,21 +70,28 @@ bool isFourTwoZero(MovieWriter::Codec codec)
 
 /// Threads converting each frame to the encoder's pixel format: a 1080p frame
 /// takes one thread about 10 ms, the encoder's own thread would wait for it.
+/// Counted from the cores this process may run on.
 int conversionThreads()
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4);
+    return std::clamp(av_cpu_count() / 2, 1, 4);
 }
 
-/// A converter from 32-bit B, G, R, A frames of the movie's size to `format`,
+/// How the converter reads a frame: 32-bit B, G, R, A, or R, G, B, A.
+AVPixelFormat converterSource(const QImage& image)
+{
+    return image.format() == QImage::Format_RGBA8888 ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA;
+}
+
+/// A converter from 32-bit `source` frames of the movie's size to `format`,
 /// BT.709 limited range, slicing each frame over a few threads.
-SwsContext* makeConverter(int width, int height, AVPixelFormat format)
+SwsContext* makeConverter(int width, int height, AVPixelFormat source, AVPixelFormat format)
 {
     SwsContext* converter = sws_alloc_context();
     if (!converter)
         return nullptr;
     av_opt_set_int(converter, "srcw", width, 0);
     av_opt_set_int(converter, "srch", height, 0);
-    av_opt_set_int(converter, "src_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(converter, "src_format", source, 0);
     av_opt_set_int(converter, "dstw", width, 0);
     av_opt_set_int(converter, "dsth", height, 0);
     av_opt_set_int(converter, "dst_format", format, 0);
@@ -105,15 +114,15 @@ SwsContext* makeConverter(int width, int height, AVPixelFormat format)
     return converter;
 }
 
-/// The frame as the converter reads it: B, G, R, A bytes of the encoded size.
-/// With alpha kept, the alpha is straight; without, a partly transparent pixel
-/// is composited over black (premultiplied colour, alpha ignored), which is
-/// what a JPEG capture of the same page holds. Frames already in that form
-/// are used as they are.
+/// The frame as the converter reads it: B, G, R, A (or, with alpha kept, also
+/// R, G, B, A) bytes of the encoded size. With alpha kept, the alpha is
+/// straight; without, a partly transparent pixel is composited over black
+/// (premultiplied colour, alpha ignored), which is what a JPEG capture of the
+/// same page holds. Frames already in that form are used as they are.
 QImage converterInput(const QImage& image, bool keepsAlpha, int width, int height)
 {
     QImage source = image;
-    if (keepsAlpha && source.format() != QImage::Format_ARGB32)
+    if (keepsAlpha && source.format() != QImage::Format_ARGB32 && source.format() != QImage::Format_RGBA8888)
         source = source.convertToFormat(QImage::Format_ARGB32);
     else if (!keepsAlpha && source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied)
         source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -137,7 +146,7 @@ struct BorrowedFrame {
             throw MovieError("Out of memory");
         frame->data[0] = frame->buf[0]->data;
         frame->linesize[0] = static_cast<int>(image.bytesPerLine());
-        frame->format = AV_PIX_FMT_BGRA;
+        frame->format = converterSource(image);
         frame->width = image.width();
         frame->height = image.height();
     }
@@ -158,6 +167,7 @@ struct MovieWriter::State {
     std::vector<AVFrame*> frames;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
+    AVPixelFormat scalerSource = AV_PIX_FMT_NONE;
     long long index = 0;
     bool keepsAlpha = false;
     bool headerWritten = false;
@@ -175,6 +185,32 @@ struct MovieWriter::State {
             av_frame_free(&frame);
         av_packet_free(&packet);
         sws_freeContext(scaler);
+    }
+
+    /// The converter from `source` frames, made anew when the source's form changes.
+    SwsContext* converterFrom(AVPixelFormat source)
+    {
+        if (scaler && scalerSource == source)
+            return scaler;
+        sws_freeContext(std::exchange(scaler, nullptr));
+        scaler = makeConverter(encoder->width, encoder->height, source, encoder->pix_fmt);
+        if (!scaler)
+            throw MovieError("The frames cannot be converted for the encoder");
+        scalerSource = source;
+        return scaler;
+    }
+
+    /// Stamps the frame with the next time and the colour tags and encodes it.
+    void encode(AVFrame* frame)
+    {
+        frame->pts = index * 1000;
+        frame->color_primaries = AVCOL_PRI_BT709;
+        frame->color_trc = AVCOL_TRC_BT709;
+        frame->colorspace = AVCOL_SPC_BT709;
+        frame->color_range = AVCOL_RANGE_MPEG;
+        ++index;
+        check(avcodec_send_frame(encoder, frame), "Encoding a frame failed");
+        drain();
     }
 
     /// A frame of the encoder's size and format that nothing else holds.
@@ -274,9 +310,7 @@ MovieWriter::MovieWriter(const std::filesystem::path& file, const Settings& sett
     if (!s.packet)
         throw MovieError("Out of memory");
     s.keepsAlpha = settings.codec == Codec::prores4444;
-    s.scaler = makeConverter(width, height, c.pix_fmt);
-    if (!s.scaler)
-        throw MovieError("The frames cannot be converted for the encoder");
+    s.converterFrom(AV_PIX_FMT_BGRA);
 }
 
 MovieWriter::~MovieWriter() = default;
@@ -287,15 +321,24 @@ void MovieWriter::append(const QImage& image)
     const QImage source = converterInput(image, s.keepsAlpha, s.encoder->width, s.encoder->height);
     AVFrame* frame = s.unusedFrame();
     const BorrowedFrame input(source);
-    check(sws_scale_frame(s.scaler, frame, input.frame), "Converting a frame failed");
-    frame->pts = s.index * 1000;
-    frame->color_primaries = AVCOL_PRI_BT709;
-    frame->color_trc = AVCOL_TRC_BT709;
-    frame->colorspace = AVCOL_SPC_BT709;
-    frame->color_range = AVCOL_RANGE_MPEG;
-    ++s.index;
-    check(avcodec_send_frame(s.encoder, frame), "Encoding a frame failed");
-    s.drain();
+    check(sws_scale_frame(s.converterFrom(converterSource(source)), frame, input.frame), "Converting a frame failed");
+    s.encode(frame);
+}
+
+void MovieWriter::append(const JpegSamples& samples)
+{
+    State& s = *state_;
+    if (s.encoder->pix_fmt != AV_PIX_FMT_YUV420P || samples.width != s.encoder->width ||
+        samples.height != s.encoder->height)
+        throw MovieError("The frame's samples do not fit the movie");
+    AVFrame* frame = s.unusedFrame();
+    convertJpegToVideoYuv(samples, frame->data, frame->linesize);
+    s.encode(frame);
+}
+
+bool MovieWriter::takesJpegSamples(Codec codec)
+{
+    return isFourTwoZero(codec);
 }
 
 void MovieWriter::finish()

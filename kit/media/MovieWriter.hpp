@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/Error.hpp"
+#include "kit/media/JpegSamples.hpp"
 
 #include <QImage>
 
@@ -20,7 +21,8 @@ public:
 /// (libx265, tagged hvc1) in MPEG-4, ProRes 422 or ProRes 4444 with alpha
 /// (prores_aw; prores_ks for odd widths) in QuickTime. Frame i is presented at
 /// i × 1000 on a time base of round(fps × 1000) units per second. BT.709 colour is set on every frame.
-/// Each frame is converted to the encoder's pixel format on a few threads.
+/// Each frame is converted to the encoder's pixel format on a few threads;
+/// a JPEG's samples go to H.264 and HEVC in one step, without RGB between.
 ///
 /// Only ProRes 4444 keeps alpha; the other formats composite partly
 /// transparent pixels over black.
@@ -47,12 +49,18 @@ public:
     MovieWriter& operator=(const MovieWriter&) = delete;
 
     /// Encodes the next frame (scaled when its size differs). Frames must come in
-    /// order. Frames in the form the format reads are not copied: ARGB32 for
-    /// ProRes 4444, RGB32 or ARGB32_Premultiplied for the others.
+    /// order. Frames in the form the format reads are not copied: ARGB32 or
+    /// RGBA8888 for ProRes 4444, RGB32 or ARGB32_Premultiplied for the others.
     void append(const QImage& frame);
+    /// Encodes the next frame from a JPEG's samples of exactly the encoded
+    /// size; only for codecs that `takeJpegSamples`. Throws `MovieError`.
+    void append(const JpegSamples& frame);
     /// Flushes the encoder and closes the file; throws `MovieError`.
     void finish();
 
+    /// Whether the codec's frames are made from a JPEG's samples directly: the
+    /// 8-bit 4:2:0 ones (H.264, HEVC).
+    static bool takesJpegSamples(Codec codec);
     /// The size actually encoded (even for 4:2:0 formats).
     static std::pair<int, int> encodedSize(Codec codec, int width, int height);
 

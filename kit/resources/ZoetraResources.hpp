@@ -6,8 +6,8 @@
 
 // Fixed locations of the files the application ships beside the program: the
 // player page and scene runtime, agent guides, the sample project, esbuild, the
-// beat model. Nothing here checks that a file exists; the caller decides what a
-// missing file means.
+// beat model, the browsers' huge-page library. Nothing here checks that a file
+// exists; the caller decides what a missing file means.
 namespace zoetra::ZoetraResources {
 
 inline constexpr const char* bundleName = "ZoetraKit_ZoetraResources.bundle";
@@ -21,6 +21,8 @@ std::filesystem::path guide();
 std::filesystem::path templates();
 std::filesystem::path esbuild();
 std::filesystem::path git();
+/// The library preloaded into the headless browsers for transparent huge pages.
+std::filesystem::path browserHugePages();
 std::filesystem::path beatThisModel();
 std::filesystem::path beatThisMel();
 

@@ -2,10 +2,12 @@
 
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/PathSafety.hpp"
 #include "kit/core/io/ProjectLinks.hpp"
 #include "kit/core/io/TemporaryName.hpp"
 #include "kit/core/json/JSONText.hpp"
+#include "kit/core/json/JSONValue.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/FolderCreation.hpp"
@@ -135,6 +137,11 @@ fs::path SceneBuilder::defaultExecutable()
     return ZoetraResources::esbuild();
 }
 
+fs::path SceneBuilder::moduleOf(const std::string& sceneId, const fs::path& projectRoot)
+{
+    return buildFolder(projectRoot) / (sceneId + ".mjs");
+}
+
 std::vector<fs::path> SceneBuilder::sourceFiles(const fs::path& folder)
 {
     std::vector<fs::path> files;
@@ -159,7 +166,7 @@ std::string SceneBuilder::entrySource(const std::string& sceneId, const Project&
     return entrySourceIn(sceneId, fs::absolute(project.root));
 }
 
-std::vector<std::string> SceneBuilder::arguments(const fs::path& entry, const fs::path& output)
+std::vector<std::string> SceneBuilder::arguments(const fs::path& entry, const fs::path& output, const fs::path& metafile)
 {
     std::vector<std::string> list{
         // esbuild reads an entry "a=b" as the entry b with the output name a:
@@ -172,6 +179,7 @@ std::vector<std::string> SceneBuilder::arguments(const fs::path& entry, const fs
         "--jsx=automatic",
         "--target=" + std::string(target),
         "--outfile=" + output.string(),
+        "--metafile=" + metafile.string(),
         "--log-level=error",
         "--color=false",
         "--sourcemap=inline",
@@ -182,6 +190,22 @@ std::vector<std::string> SceneBuilder::arguments(const fs::path& entry, const fs
     for (std::string_view name : externals)
         list.push_back("--external:" + std::string(name));
     return list;
+}
+
+std::vector<fs::path> SceneBuilder::inputsOf(const std::string& metafile, const fs::path& workingDirectory)
+{
+    std::vector<fs::path> inputs;
+    try {
+        const JSONValue parsed = JSONValue::decode(metafile);
+        const JSONValue* listed = parsed.isObject() ? parsed.find("inputs") : nullptr;
+        if (listed == nullptr || !listed->isObject())
+            return {};
+        for (const auto& [path, details] : listed->asObject())
+            inputs.push_back((workingDirectory / path).lexically_normal());
+    } catch (const JSONValue::DecodeError&) {
+        return {};
+    }
+    return inputs;
 }
 
 QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path projectRoot) const
@@ -205,8 +229,9 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     writeFileAtomically(entry, entrySourceIn(sceneId, root));
     // esbuild writes next to the module, which is then replaced whole.
     const fs::path partial = folder / temporaryName::make(".mjs");
+    const fs::path metafile = folder / temporaryName::make(".json");
     ProcessSpec command{.executable = esbuild,
-                        .arguments = arguments(entry, partial),
+                        .arguments = arguments(entry, partial, metafile),
                         .workingDirectory = root,
                         .addressSpaceLimit = memoryLimit};
 
@@ -215,6 +240,13 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     BuildResult result{.sceneId = sceneId, .output = output, .duration = std::chrono::steady_clock::now() - started};
 
     std::error_code error;
+    std::optional<std::string> listing;
+    try {
+        listing = readDocumentFileIfPresent(metafile);
+    } catch (const Error&) {
+        // Without its listing the build is whole; only what it read stays unknown.
+    }
+    fs::remove(metafile, error);
     if (run.status != 0 || run.timedOut) {
         fs::remove(partial, error);
         result.errors.push_back(buildError(run));
@@ -225,6 +257,8 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
         fs::remove(partial, error);
         throw failure;
     }
+    if (listing)
+        result.inputs = inputsOf(*listing, root);
     co_return result;
 }
 

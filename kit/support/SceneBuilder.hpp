@@ -59,6 +59,9 @@ public:
 
     const std::filesystem::path& esbuild() const { return esbuild_; }
 
+    /// The module a build of `sceneId` writes: `<projectRoot>/.zoetra/build/<sceneId>.mjs`.
+    static std::filesystem::path moduleOf(const std::string& sceneId, const std::filesystem::path& projectRoot);
+
     /// Writes the scene's entry module and runs esbuild on it. Fails when the
     /// scene id is not a plain folder name, the build folder or entry can't be
     /// written, or esbuild can't be started (ProcessLaunchError); an esbuild
@@ -75,8 +78,15 @@ public:
     /// of components/ then of the scene's folder, paths relative to the build folder.
     static std::string entrySource(const std::string& sceneId, const Project& project);
 
-    /// esbuild's arguments for bundling `entry` into `output`.
-    static std::vector<std::string> arguments(const std::filesystem::path& entry, const std::filesystem::path& output);
+    /// esbuild's arguments for bundling `entry` into `output`, listing the
+    /// files it read in `metafile`.
+    static std::vector<std::string> arguments(const std::filesystem::path& entry, const std::filesystem::path& output,
+                                              const std::filesystem::path& metafile);
+
+    /// The files an esbuild metafile lists as inputs, its paths taken from
+    /// `workingDirectory`; empty when the text is no metafile.
+    static std::vector<std::filesystem::path> inputsOf(const std::string& metafile,
+                                                       const std::filesystem::path& workingDirectory);
 
 private:
     std::filesystem::path esbuild_;

@@ -4,6 +4,7 @@
 #include "kit/web/WebPageError.hpp"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QCoro/QCoroTimer>
@@ -205,8 +206,6 @@ QCoro::Task<void> ChromiumPage::setUp()
             co_await browser_->call(method, params, session_);
             page.check();
         }
-        if (options_.capture)
-            pumpFrames(page, frames_, browser_.get(), session_);
         setUpDone_.resolve(Done{});
     } catch (...) {
         if (!page.cancelled())
@@ -269,6 +268,7 @@ void ChromiumPage::handleEvent(const QString& method, const QJsonObject& params,
         documentResponse_ = DocumentResponse{response.value(QString::fromLatin1("status")).toInt(),
                                              response.value(QString::fromLatin1("remoteIPAddress")).toString()};
     } else if (method == QLatin1String("Page.loadEventFired")) {
+        frames_->documentLoading = false;
         emit loadFinished();
     } else if (method == QLatin1String("Page.frameStartedLoading")) {
         if (params.value(QString::fromLatin1("frameId")).toString() == targetId_)
@@ -325,14 +325,24 @@ QCoro::Task<void> ChromiumPage::load(QUrl url)
     // Scripts from now on belong to the new document: they wait for its world.
     resetMainWorld();
     documentResponse_.reset();
-    const QJsonObject result = co_await browser_->callWithTimeout(
-        QString::fromLatin1("Page.navigate"), params, session_,
-        options_.navigationTimeout,
-        std::make_exception_ptr(WebPageError::navigation(url.toString().toStdString(), "no answer in time")));
+    const auto frames = frames_;
+    frames->documentLoading = true;
+    wakePump();
+    QJsonObject result;
+    try {
+        result = co_await browser_->callWithTimeout(
+            QString::fromLatin1("Page.navigate"), params, session_, options_.navigationTimeout,
+            std::make_exception_ptr(WebPageError::navigation(url.toString().toStdString(), "no answer in time")));
+    } catch (...) {
+        frames->documentLoading = false;
+        throw;
+    }
     page.check();
     const QString error = result.value(QString::fromLatin1("errorText")).toString();
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        frames->documentLoading = false;
         throw WebPageError::navigation(url.toString().toStdString(), error.toStdString());
+    }
 }
 
 QCoro::Task<QJsonValue> ChromiumPage::runScript(QString body, Arguments arguments)
@@ -364,6 +374,7 @@ QCoro::Task<QJsonValue> ChromiumPage::callFunction(QJsonObject params)
 {
     const auto frames = frames_;
     ++frames->scriptsRunning;
+    wakePump();
     QJsonObject result;
     try {
         result = co_await browser_->callWithTimeout(
@@ -382,14 +393,29 @@ QCoro::Task<QJsonValue> ChromiumPage::callFunction(QJsonObject params)
 
 QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)
 {
-    const Completion<QImage> image = co_await snap(pixels, format);
-    co_return co_await image;
+    QByteArray reply = co_await screenshotReply(format);
+    const Completion<CapturedFrame> frame =
+        decodeScreenshot(std::move(reply), screenshotKey(), format, pixels, options_.recycler);
+    co_return (co_await frame).image;
 }
 
-QCoro::Task<Completion<QImage>> ChromiumPage::snap(QSize pixels, ImageFormat format)
+QCoro::Task<Completion<CapturedFrame>> ChromiumPage::snap(QSize pixels, ImageFormat format)
 {
     QByteArray reply = co_await screenshotReply(format);
-    co_return decodeScreenshot(std::move(reply), screenshotKey(), format, pixels, options_.recycler);
+    co_return decodeScreenshot(std::move(reply), screenshotKey(), format, pixels, options_.recycler,
+                               options_.jpegPlanes ? JpegOutput::planesWherePossible : JpegOutput::image);
+}
+
+QCoro::Task<QByteArray> ChromiumPage::capturePNG(QSize pixels)
+{
+    const QByteArray reply = co_await screenshotReply(ImageFormat::png);
+    QByteArray file = screenshotFile(reply, screenshotKey());
+    QBuffer buffer(&file);
+    if (!file.isEmpty() && QImageReader(&buffer, "png").size() == pixels)
+        co_return file;
+    const Completion<CapturedFrame> decoded =
+        decodeScreenshot(reply, screenshotKey(), ImageFormat::png, pixels, options_.recycler);
+    co_return encodedPNG((co_await decoded).image);
 }
 
 QLatin1StringView ChromiumPage::screenshotKey() const
@@ -449,12 +475,20 @@ QCoro::Task<QByteArray> ChromiumPage::beginFrame(TaskGuard page, std::shared_ptr
     co_return result;
 }
 
+void ChromiumPage::wakePump()
+{
+    if (!options_.capture || frames_->pumping || session_.isEmpty())
+        return;
+    frames_->pumping = true;
+    pumpFrames(alive_, frames_, browser_.get(), session_);
+}
+
 QCoro::Task<void> ChromiumPage::pumpFrames(TaskGuard page, std::shared_ptr<Frames> frames, DevToolsConnection* browser,
                                            QString session)
 {
     const QJsonObject params{{QString::fromLatin1("noDisplayUpdates"), true}};
     try {
-        while (browser->isRunning()) {
+        while (browser->isRunning() && frames->wanted()) {
             co_await beginFrame(page, frames, browser, session, params);
             page.check();
             co_await QCoro::sleepFor(frames->scriptsRunning > 0 ? fastFrameInterval : slowFrameInterval);
@@ -463,6 +497,7 @@ QCoro::Task<void> ChromiumPage::pumpFrames(TaskGuard page, std::shared_ptr<Frame
     } catch (...) {
         // The browser stopped or the page went: no more frames.
     }
+    frames->pumping = false;
 }
 
 } // namespace zoetra

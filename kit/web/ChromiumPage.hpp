@@ -48,8 +48,9 @@ namespace zoetra {
 ///   --enable-begin-frame-control --deterministic-mode: the page is drawn only when
 ///   asked, and `capture` takes the frame through `HeadlessExperimental.beginFrame`.
 ///   While scripts run, frames are issued continuously so that
-///   requestAnimationFrame callbacks in the page keep running; between scripts,
-///   slowly.
+///   requestAnimationFrame callbacks in the page keep running; while a document
+///   loads, slowly; otherwise none, so that an idle page costs the browser
+///   nothing.
 /// The browser is started by the constructor (which throws `WebPageError` when it
 /// cannot be) and set up in the background; every operation waits for the set-up.
 /// Operations still running when the page is destroyed end with an error and
@@ -75,6 +76,9 @@ public:
         bool outsideRequests = false;
         /// Where decoded screenshots take their images from, when given.
         std::shared_ptr<ImageRecycler> recycler;
+        /// JPEG snaps come as the file's samples (`JpegPlanes`) where it has
+        /// them in that form; `capture` always gives an image.
+        bool jpegPlanes = false;
     };
 
     explicit ChromiumPage(Options options, QObject* parent = nullptr);
@@ -85,7 +89,10 @@ public:
     /// Takes the screenshot and decodes it on a worker thread (`decodeScreenshot`).
     QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) override;
     /// Takes the screenshot; the image follows from a worker thread.
-    QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format = ImageFormat::png) override;
+    QCoro::Task<Completion<CapturedFrame>> snap(QSize pixels, ImageFormat format = ImageFormat::png) override;
+    /// The browser's own PNG file when it is `pixels` large; otherwise the
+    /// same screenshot decoded, scaled and encoded again.
+    QCoro::Task<QByteArray> capturePNG(QSize pixels) override;
     /// The page as shown now, undecoded: the browser's reply as it came, whose
     /// result holds the base64 text of a PNG (compressed for speed) or a JPEG
     /// file under `screenshotKey()` (`decodeScreenshot` reads it on a worker),
@@ -121,10 +128,16 @@ private:
     struct Frames {
         bool busy = false;
         int scriptsRunning = 0;
+        /// From a navigation's start to its document's load event (or its failure).
+        bool documentLoading = false;
+        /// Whether a pump is under way; at most one is.
+        bool pumping = false;
         std::deque<Completion<Done>> waiters;
 
         /// Wakes the next frame waiting for the browser, if any.
         void passTurn();
+        /// Whether the page needs frames issued now: while a script runs or a document loads.
+        bool wanted() const { return scriptsRunning > 0 || documentLoading; }
     };
 
     QCoro::Task<void> setUp();
@@ -136,6 +149,8 @@ private:
     void serveFromScheme(const QJsonValue& requestId, const QUrl& url);
     void dismissDialog(const QJsonObject& params);
     void resetMainWorld();
+    /// Starts issuing frames for as long as they are wanted, unless a pump already runs.
+    void wakePump();
 
     static QCoro::Task<QByteArray> beginFrame(TaskGuard page, std::shared_ptr<Frames> frames,
                                                DevToolsConnection* browser, QString session, QJsonObject params);

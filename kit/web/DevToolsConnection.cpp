@@ -1,6 +1,7 @@
 #include "kit/web/DevToolsConnection.hpp"
 
 #include "kit/core/io/TemporaryName.hpp"
+#include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ChildProcess.hpp"
 #include "kit/web/WebPageError.hpp"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QSocketNotifier>
 #include <QTimerEvent>
 
@@ -78,6 +80,25 @@ std::optional<int> leadingReplyId(const QByteArray& message)
     if (end == digits || end >= message.size() || message[end] != ',')
         return std::nullopt;
     return QByteArrayView(message).sliced(digits, end - digits).toInt();
+}
+
+/// The application's environment with the huge-page library preloaded; none
+/// (the browser inherits the application's) when not asked for or not usable.
+std::optional<std::map<std::string, std::string>> browserEnvironment(const DevToolsConnection::Options& options)
+{
+    if (!options.hugePages)
+        return std::nullopt;
+    const std::string library = ZoetraResources::browserHugePages().string();
+    std::error_code missing;
+    if (library.find_first_of(" :") != std::string::npos || !std::filesystem::is_regular_file(library, missing))
+        return std::nullopt;
+    const QProcessEnvironment application = QProcessEnvironment::systemEnvironment();
+    std::map<std::string, std::string> variables;
+    for (const QString& name : application.keys())
+        variables[name.toStdString()] = application.value(name).toStdString();
+    std::string& preload = variables["LD_PRELOAD"];
+    preload = preload.empty() ? library : library + ':' + preload;
+    return variables;
 }
 
 std::vector<std::string> standardStrings(const QStringList& texts)
@@ -154,6 +175,7 @@ void DevToolsConnection::startBrowser()
     process_ = std::make_unique<ChildProcess>(ProcessSpec{
         .executable = options_.executable,
         .arguments = standardStrings(browserArguments(options_, profile_.path())),
+        .environment = browserEnvironment(options_),
         .inheritedDescriptors = {toBrowser[0], fromBrowser[1]},
     });
     try {

@@ -48,6 +48,14 @@ public:
         std::filesystem::path executable = "/usr/bin/chromium-headless-shell";
         /// Frames are produced only on HeadlessExperimental.beginFrame.
         bool beginFrameControl = false;
+        /// The browser runs with the resource bundle's huge-page library
+        /// preloaded (LD_PRELOAD, ahead of any the application has), which
+        /// marks its large anonymous mappings for transparent huge pages: a
+        /// third fewer page faults per captured frame, and captures 1.1 to 1.25
+        /// times as fast (WebCaptureBench's `hugePages`). Without that library,
+        /// or at a path the loader cannot take (a space or a colon in it), the
+        /// browser runs without.
+        bool hugePages = true;
         QStringList extraArguments;
         std::chrono::milliseconds commandTimeout = std::chrono::seconds(30);
     };

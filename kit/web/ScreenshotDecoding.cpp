@@ -1,8 +1,9 @@
 #include "kit/web/ScreenshotDecoding.hpp"
 
-#include <QBuffer>
+#include "kit/web/JpegDecoding.hpp"
+#include "kit/web/PngDecoding.hpp"
+
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -31,20 +32,19 @@ std::optional<std::pair<qsizetype, qsizetype>> plainBase64Span(const QByteArray&
     return std::pair(first, end);
 }
 
-QImage decoded(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format, QSize pixels,
-               ImageRecycler* recycler)
+CapturedFrame decoded(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format, QSize pixels,
+                      ImageRecycler* recycler, JpegOutput jpeg)
 {
-    QByteArray file = screenshotFile(std::move(reply), key);
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format == WebPage::ImageFormat::png ? "PNG" : "JPEG");
-    // The reader writes into the image it is given when the size and format match.
-    QImage image = recycler ? recycler->take() : QImage();
-    if (!reader.read(&image))
-        return {};
-    if (image.size() != pixels)
+    const QByteArray file = screenshotFile(std::move(reply), key);
+    QImage storage = recycler ? recycler->take() : QImage();
+    if (format == WebPage::ImageFormat::jpeg && jpeg == JpegOutput::planesWherePossible)
+        if (std::optional<JpegPlanes> planes = jpegDecoding::planes(file, pixels, storage))
+            return {{}, std::move(planes)};
+    QImage image = format == WebPage::ImageFormat::png ? pngDecoding::image(file, storage)
+                                                       : jpegDecoding::image(file, storage);
+    if (!image.isNull() && image.size() != pixels)
         image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return {std::move(image), std::nullopt};
 }
 
 } // namespace
@@ -63,17 +63,17 @@ QByteArray screenshotFile(QByteArray reply, QLatin1StringView key)
     return QByteArray::fromBase64(result.value(key).toString().toLatin1());
 }
 
-Completion<QImage> decodeScreenshot(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format, QSize pixels,
-                                    std::shared_ptr<ImageRecycler> recycler)
+Completion<CapturedFrame> decodeScreenshot(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format,
+                                           QSize pixels, std::shared_ptr<ImageRecycler> recycler, JpegOutput jpeg)
 {
-    Completion<QImage> result;
+    Completion<CapturedFrame> result;
     // The completion's state belongs to the main thread: the worker only posts
     // the image back to it.
     QThreadPool::globalInstance()->start([result, reply = std::move(reply), key, format, pixels,
-                                          recycler = std::move(recycler)]() mutable {
-        QImage image = decoded(std::move(reply), key, format, pixels, recycler.get());
+                                          recycler = std::move(recycler), jpeg]() mutable {
+        CapturedFrame frame = decoded(std::move(reply), key, format, pixels, recycler.get(), jpeg);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [result, image = std::move(image)] { result.resolve(image); },
+            QCoreApplication::instance(), [result, frame = std::move(frame)] { result.resolve(frame); },
             Qt::QueuedConnection);
     });
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/support/Completion.hpp"
+#include "kit/web/CapturedFrame.hpp"
 #include "kit/web/ImageRecycler.hpp"
 #include "kit/web/WebPage.hpp"
 
@@ -13,20 +14,25 @@
 
 namespace zoetra {
 
+/// What a JPEG screenshot decodes to: always an image, or its own samples
+/// (`JpegPlanes`) where the file has them in that form and is `pixels` large.
+enum class JpegOutput { image, planesWherePossible };
+
 /// Decodes the screenshot in a browser's reply, the message as it came
 /// (`DevToolsConnection::callForRawReply`), whose result holds the base64 text
 /// of a PNG or JPEG file under `key`. Everything runs on a thread of Qt's
 /// global pool, so that the main thread only hands the bytes over and takes
-/// the image back: a 1080p PNG takes 25 to 50 ms to decode, and reading the
+/// the frame back: a 1080p PNG takes 10 to 35 ms to decode, and reading the
 /// reply as JSON about 5 ms per megabyte. The image comes as the decoder makes
-/// it (ARGB32 from a PNG with alpha, RGB32 from a JPEG), scaled to exactly
-/// `pixels` when its size differs; a null image when the reply holds no image.
-/// With a recycler, the pixels are written into an image taken from it where
-/// one of the right size and format is kept.
+/// it (RGBA8888 with straight alpha from a PNG, RGB32 from a JPEG), scaled to
+/// exactly `pixels` when its size differs; a null frame when the reply holds no
+/// image. With a recycler, the pixels are written into an image taken from it
+/// where one of the right size and format is kept.
 ///
 /// The completion is resolved on the main thread, from its event loop.
-Completion<QImage> decodeScreenshot(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format, QSize pixels,
-                                    std::shared_ptr<ImageRecycler> recycler = {});
+Completion<CapturedFrame> decodeScreenshot(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format,
+                                           QSize pixels, std::shared_ptr<ImageRecycler> recycler = {},
+                                           JpegOutput jpeg = JpegOutput::image);
 
 /// The file in the reply: the base64 text under `key`, decoded; empty when
 /// there is none or it is no base64. Where the text stands unescaped, it is

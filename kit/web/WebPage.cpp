@@ -1,12 +1,32 @@
 #include "kit/web/WebPage.hpp"
 
+#include <QBuffer>
+
 namespace zoetra {
 
-QCoro::Task<Completion<QImage>> WebPage::snap(QSize pixels, ImageFormat format)
+QCoro::Task<Completion<CapturedFrame>> WebPage::snap(QSize pixels, ImageFormat format)
 {
-    Completion<QImage> image;
-    image.resolve(co_await capture(pixels, format));
-    co_return image;
+    // The image is awaited on its own line: GCC 12 mis-builds an aggregate
+    // whose member is initialised by a co_await.
+    QImage image = co_await capture(pixels, format);
+    Completion<CapturedFrame> frame;
+    frame.resolve(CapturedFrame{std::move(image), std::nullopt});
+    co_return frame;
+}
+
+QCoro::Task<QByteArray> WebPage::capturePNG(QSize pixels)
+{
+    co_return encodedPNG(co_await capture(pixels, ImageFormat::png));
+}
+
+QByteArray WebPage::encodedPNG(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        return {};
+    return png;
 }
 
 QString messageBridgeScript(const QString& transport)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/support/Completion.hpp"
+#include "kit/web/CapturedFrame.hpp"
 #include "kit/web/ZoetraSchemeHandler.hpp"
 
 #include <QImage>
@@ -62,9 +63,14 @@ public:
     virtual QCoro::Task<QImage> capture(QSize pixels, ImageFormat format = ImageFormat::png) = 0;
 
     /// Like `capture`, but finishes as soon as the engine has handed the picture
-    /// over, so that the page can move on while the image is decoded; the image
-    /// follows through the completion. By default, `capture` itself.
-    virtual QCoro::Task<Completion<QImage>> snap(QSize pixels, ImageFormat format = ImageFormat::png);
+    /// over, so that the page can move on while the image is decoded; the frame
+    /// follows through the completion (a back end may give a JPEG's samples in
+    /// place of the image). By default, `capture` itself.
+    virtual QCoro::Task<Completion<CapturedFrame>> snap(QSize pixels, ImageFormat format = ImageFormat::png);
+    /// The page as shown now as a PNG file exactly `pixels` large, as the
+    /// engine encoded it where it can (not decoded and encoded again); empty
+    /// when the engine gave no image. By default, `capture` encoded as PNG.
+    virtual QCoro::Task<QByteArray> capturePNG(QSize pixels);
 
     ZoetraSchemeHandler& schemeHandler() { return schemeHandler_; }
 
@@ -76,6 +82,9 @@ signals:
     void crashed();
 
 protected:
+    /// `image` as a PNG file; empty for a null image or one that cannot be encoded.
+    static QByteArray encodedPNG(const QImage& image);
+
     ZoetraSchemeHandler schemeHandler_;
 };
 

@@ -30,10 +30,13 @@ protected:
         fs::create_directories(root_.path() / "bin");
     }
 
+    /// A program that reads its standard input to the end before it answers,
+    /// as OpenCode does when its input is not a terminal: a probe or a list
+    /// whose input were left open would hang until its time limit.
     void install(const std::string& name, const std::string& models = "") const
     {
         const auto path = root_.path() / "bin" / name;
-        std::ofstream(path) << "#!/bin/sh\nif [ \"$1\" = --version ]; then echo 1.0; exit 0; fi\n"
+        std::ofstream(path) << "#!/bin/sh\ncat > /dev/null\nif [ \"$1\" = --version ]; then echo 1.0; exit 0; fi\n"
                             << "echo run >> \"" << (root_.path() / (name + ".runs")).string() << "\"\n"
                             << "printf '%s' '" << models << "'\n";
         fs::permissions(path, fs::perms::owner_all);
@@ -167,6 +170,27 @@ TEST_F(AgentChoiceTest, ModelListsLoadOnceAndOnlyForInstalledAgents)
     EXPECT_TRUE(choice.loadingModels().empty());
     runTask(choice.detect());
     EXPECT_TRUE(choice.models().empty());
+}
+
+TEST_F(AgentChoiceTest, ListsThatCompeteWithTurnsAreLoadedInPassingOnlyOnceAskedFor)
+{
+    install("claude");
+    install("opencode", "a/b\n");
+    AgentChoice choice(store_, shell_);
+    runTask(choice.detect());
+    EXPECT_EQ(choice.options().front().installation->version, "1.0") << "the probe read the end of its input";
+
+    runTask(choice.loadModelsInPassing("claude-code"));
+    EXPECT_TRUE(choice.models().contains("claude-code")) << "a fixed list starts no program";
+    runTask(choice.loadModelsInPassing("opencode"));
+    EXPECT_EQ(runs("opencode"), 0) << "`opencode models` would share OpenCode's first start with a turn";
+    EXPECT_FALSE(choice.models().contains("opencode"));
+    EXPECT_TRUE(choice.loadingModels().empty());
+
+    runTask(choice.loadModels("opencode"));
+    EXPECT_EQ(choice.models().at("opencode").size(), 1u);
+    runTask(choice.loadModelsInPassing("opencode"));
+    EXPECT_EQ(runs("opencode"), 1) << "a loaded list stays";
 }
 
 TEST_F(AgentChoiceTest, ChoiceDestroyedWhileDetectingEndsTheDetectionUntouched)

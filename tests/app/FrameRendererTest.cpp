@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <span>
 
 namespace zoetra {
 namespace {
@@ -144,7 +145,7 @@ TEST_F(FrameRendererTest, loadsASceneWithItsTimingAndCapturesAtScaledPixelSize)
 
     const QImage frame = runTask(renderer.capture(0.5));
     EXPECT_EQ(frame.size(), QSize(2160, 3840));
-    EXPECT_EQ(page->calls.back().script, "return await window.__zoetra.seekAndWait(t)");
+    EXPECT_EQ(page->calls.back().script, "return await window.__zoetra.seekAndCompare(t)");
     EXPECT_EQ(page->calls.back().argument("t").toDouble(), 0.5);
 
     // A second load gets a fresh module address and does not reload the page.
@@ -152,6 +153,48 @@ TEST_F(FrameRendererTest, loadsASceneWithItsTimingAndCapturesAtScaledPixelSize)
     EXPECT_NE(page->calls.back().argument("module"), load.argument("module"));
     EXPECT_EQ(page->loads.size(), 1u);
     EXPECT_EQ(pagesMade, 1);
+}
+
+TEST_F(FrameRendererTest, aLoadOfTheSceneThePageShowsKeepsItUntilItsModuleTimingOrHealthChange)
+{
+    const std::filesystem::path module = project.root / ".zoetra/build/intro.mjs";
+    Project longer = project;
+    longer.scenes.front().duration = TimeSpan::ms(3000);
+    struct Case {
+        const char* name;
+        std::function<void(FrameRenderer&)> between;
+        int sceneLoads;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](FrameRenderer&) {}, 1},
+        {"a new build of the module", [&](FrameRenderer&) { writeFile(module, "export const built = 2;\n"); }, 2},
+        {"other timing in between", [&](FrameRenderer& renderer) { runTask(renderer.load(longer, "intro", false)); }, 3},
+        {"another scene in between",
+         [&](FrameRenderer& renderer) {
+             writeFile(project.root / ".zoetra/build/outro.mjs", "export {};\n");
+             runTask(renderer.load(project, "outro", false));
+         },
+         3},
+        {"the whole video in between",
+         [&](FrameRenderer& renderer) { runTask(renderer.loadVideo(project, project.resolver().resolveVideo(project.scenes))); },
+         2},
+        {"an error from the page",
+         [&](FrameRenderer&) {
+             page->post(QJsonObject{{"type", "error"}, {"message", "late"}});
+             ASSERT_TRUE(drainEvents());
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        writeFile(module, "export const built = 1;\n");
+        auto renderer = makeRenderer(1080, 1920, 1);
+        runTask(renderer.load(project, "intro", false));
+        c.between(renderer);
+        runTask(renderer.load(project, "intro", false));
+        const std::vector<QString> scripts = page->scripts();
+        EXPECT_EQ(std::count(scripts.begin(), scripts.end(), PlayerScripts::loadScene), c.sceneLoads) << c.name;
+        EXPECT_NO_THROW(runTask(renderer.capture(1))) << c.name;
+    }
 }
 
 TEST_F(FrameRendererTest, failuresCarryTheirTexts)
@@ -174,7 +217,7 @@ TEST_F(FrameRendererTest, failuresCarryTheirTexts)
         << "a failed load leaves nothing loaded";
 
     onScript = [](const FakeWebPage::Call& call) {
-        if (call.script.contains("seekAndWait"))
+        if (call.script.contains("seekAnd"))
             throw ScriptError("TypeError: seek failed");
         return QJsonValue();
     };
@@ -190,22 +233,35 @@ TEST_F(FrameRendererTest, delayRenderHoldsAndErrorsBetweenOperations)
         QJsonValue result;
         std::string error;
     };
-    const Case cases[] = {
-        {QJsonArray{"font", "image"}, "Runtime error:\nTimed out waiting for delayRender: font, image"},
+    const std::string timedOut = "Runtime error:\nTimed out waiting for delayRender: font, image";
+    // Without repeats the page answers seekAndWait with the labels alone; with
+    // them, seekAndCompare with the labels under "pending".
+    const Case waitCases[] = {
+        {QJsonArray{"font", "image"}, timedOut},
         {QJsonArray{}, ""},
         {QJsonValue(), ""},
         {QJsonArray{"font", 3}, ""},
         {QJsonValue("font"), ""},
     };
-    for (const Case& c : cases) {
-        onScript = [&](const FakeWebPage::Call&) { return c.result; };
-        std::string error;
-        try {
-            runTask(renderer.capture(1));
-        } catch (const Error& failure) {
-            error = failure.description();
+    const Case compareCases[] = {
+        {QJsonObject{{"pending", QJsonArray{"font", "image"}}, {"changed", true}}, timedOut},
+        {QJsonObject{{"pending", QJsonArray{"font", "image"}}, {"changed", false}}, timedOut},
+        {QJsonObject{{"pending", QJsonArray{}}, {"changed", true}}, ""},
+        {QJsonArray{"font", "image"}, ""},
+        {QJsonValue(), ""},
+    };
+    for (const bool repeats : {false, true}) {
+        renderer.repeatStillFrames = repeats;
+        for (const Case& c : repeats ? std::span<const Case>(compareCases) : std::span<const Case>(waitCases)) {
+            onScript = [&](const FakeWebPage::Call&) { return c.result; };
+            std::string error;
+            try {
+                runTask(renderer.capture(1));
+            } catch (const Error& failure) {
+                error = failure.description();
+            }
+            EXPECT_EQ(error, c.error);
         }
-        EXPECT_EQ(error, c.error);
     }
     onScript = {};
 
@@ -220,6 +276,64 @@ TEST_F(FrameRendererTest, delayRenderHoldsAndErrorsBetweenOperations)
         runTask(renderer.capture(t));
         EXPECT_EQ(page->calls.back().argument("t").toDouble(), 0.0);
     }
+}
+
+TEST_F(FrameRendererTest, aFrameThePageCallsUnchangedRepeatsTheLastCaptureOfTheSameFormatSizeAndLoad)
+{
+    auto renderer = makeRenderer(1080, 1920, 0.1);
+    runTask(renderer.load(project, "intro", false));
+    bool changed = true;
+    onScript = [&changed](const FakeWebPage::Call& call) -> QJsonValue {
+        if (call.script != PlayerScripts::seekAndCompare)
+            return {};
+        return QJsonObject{{"pending", QJsonArray{}}, {"changed", changed}};
+    };
+    using Format = WebPage::ImageFormat;
+    // Each step: what the page answers, the capture asked for, and whether the
+    // page is asked for a screenshot; the page paints each one a new colour.
+    struct Step {
+        const char* what;
+        bool changed;
+        Format format;
+        bool reload;
+        bool screenshot;
+    };
+    const Step steps[] = {
+        {"the first frame", true, Format::jpeg, false, true},
+        {"a still frame", false, Format::jpeg, false, false},
+        {"another still frame", false, Format::jpeg, false, false},
+        {"a frame that may differ", true, Format::jpeg, false, true},
+        {"a still frame in another format", false, Format::png, false, true},
+        {"a still frame in that format", false, Format::png, false, false},
+        {"a still frame after a new load", false, Format::png, true, true},
+    };
+    QImage previous;
+    int colour = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.reload)
+            runTask(renderer.load(project, "intro", false));
+        changed = step.changed;
+        page->fill = QColor::fromHsv(colour++ * 40, 255, 255);
+        const std::size_t screenshots = page->captures.size();
+        const QImage frame = runTask(renderer.capture(0.5, step.format));
+        EXPECT_EQ(page->captures.size() - screenshots, step.screenshot ? 1u : 0u);
+        EXPECT_EQ(page->calls.back().script, PlayerScripts::seekAndCompare) << "the page is always sought";
+        if (step.screenshot)
+            EXPECT_EQ(frame.pixel(0, 0), page->fill.rgba());
+        else
+            EXPECT_EQ(frame, previous);
+        previous = frame;
+    }
+
+    // Without repeats, every frame is a screenshot and the page is not asked.
+    renderer.repeatStillFrames = false;
+    changed = false;
+    const std::size_t screenshots = page->captures.size();
+    runTask(renderer.capture(0.5, Format::png));
+    runTask(renderer.capture(0.5, Format::png));
+    EXPECT_EQ(page->captures.size() - screenshots, 2u);
+    EXPECT_EQ(page->calls.back().script, PlayerScripts::seekAndWait);
 }
 
 TEST_F(FrameRendererTest, wholeVideoEntriesPayloadAndFirstSceneSize)

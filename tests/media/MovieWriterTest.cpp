@@ -117,6 +117,7 @@ TEST(MovieWriterTest, partlyTransparentPixelsKeepAlphaInProRes4444AndLieOverBlac
         {Codec::prores422, QImage::Format_ARGB32, 128, 255},
         {Codec::prores4444, QImage::Format_ARGB32, 255, 128},
         {Codec::prores4444, QImage::Format_ARGB32_Premultiplied, 255, 128},
+        {Codec::prores4444, QImage::Format_RGBA8888, 255, 128},
     };
     test::TemporaryFolder folder;
     for (const Case& c : cases) {
@@ -132,6 +133,47 @@ TEST(MovieWriterTest, partlyTransparentPixelsKeepAlphaInProRes4444AndLieOverBlac
         EXPECT_NEAR(pixel(40, 1), 0, 6);
         EXPECT_NEAR(pixel(40, 3), c.alpha, 2);
     }
+}
+
+TEST(MovieWriterTest, aJpegsSamplesMakeTheFrameOf420FormatsDirectly)
+{
+    // Full-range BT.601 samples of orange (255, 90, 54), as a JPEG holds them:
+    // the luma rows, then per chroma row Cb in the left half and Cr in the right.
+    constexpr int width = 64;
+    constexpr int height = 36;
+    std::vector<std::uint8_t> luma(width * height, 135);
+    std::vector<std::uint8_t> chroma(width * height / 2);
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = 0; x < width / 2; ++x) {
+            chroma[y * width + x] = 82;
+            chroma[y * width + width / 2 + x] = 213;
+        }
+    const JpegSamples rows{width, height, width, luma.data(), chroma.data(), chroma.data() + width / 2};
+
+    EXPECT_TRUE(MovieWriter::takesJpegSamples(Codec::h264));
+    EXPECT_TRUE(MovieWriter::takesJpegSamples(Codec::hevc));
+    EXPECT_FALSE(MovieWriter::takesJpegSamples(Codec::prores422));
+    EXPECT_FALSE(MovieWriter::takesJpegSamples(Codec::prores4444));
+    test::TemporaryFolder folder;
+    const auto file = folder.path() / "orange.mp4";
+    {
+        MovieWriter writer(file, {Codec::h264, width, height, 30, std::nullopt});
+        writer.append(rows);
+        writer.append(rows);
+        EXPECT_THROW(writer.append(JpegSamples{32, 18, width, luma.data(), chroma.data(), chroma.data() + width / 2}),
+                     MovieError)
+            << "samples of another size";
+        writer.finish();
+    }
+    const QByteArray rgba = test::firstFrameRgba(file);
+    ASSERT_EQ(rgba.size(), width * height * 4);
+    const auto channel = [&](int c) { return static_cast<unsigned char>(rgba[(18 * width + 32) * 4 + c]); };
+    EXPECT_NEAR(channel(0), 255, 6);
+    EXPECT_NEAR(channel(1), 90, 6);
+    EXPECT_NEAR(channel(2), 54, 6);
+
+    MovieWriter proRes(folder.path() / "orange.mov", {Codec::prores422, width, height, 30, std::nullopt});
+    EXPECT_THROW(proRes.append(rows), MovieError);
 }
 
 TEST(MovieWriterTest, oddSizesGrowToEvenFor420AndStayForProRes)

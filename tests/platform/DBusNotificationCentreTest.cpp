@@ -28,8 +28,11 @@ public:
     std::vector<Call> calls;
     /// Refuses every notification with an error, as a service that blocks the application.
     bool refuses = false;
+    /// What the service says it can do ("body-markup": it reads markup in a body).
+    QStringList capabilities;
 
 public slots:
+    QStringList GetCapabilities() const { return capabilities; }
     uint Notify(const QString& application, uint replaces, const QString&, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap&, int timeout)
     {
@@ -76,6 +79,42 @@ TEST(DBusNotificationCentre, withoutASessionBusNothingIsShownAndNothingFails)
     EXPECT_EQ(test::runTask(centre.status()), NotificationStatus::unavailable);
     EXPECT_EQ(test::runTask(centre.requestAuthorization()), NotificationStatus::unavailable);
     QDBusConnection::disconnectFromBus("no-bus");
+}
+
+TEST(DBusNotificationCentre, aBodyShowsAsWrittenWhetherOrNotTheServiceReadsMarkup)
+{
+    struct Case {
+        const char* name;
+        QStringList capabilities;
+        QString sent;
+    };
+    const QString body = QStringLiteral("<b>R&D</b> <img src=\"file:///etc/passwd\">.mp4");
+    const Case cases[] = {
+        {"plain text only", {QStringLiteral("body"), QStringLiteral("actions")}, body},
+        {"markup read", {QStringLiteral("body"), QStringLiteral("body-markup")},
+         QStringLiteral("&lt;b&gt;R&amp;D&lt;/b&gt; &lt;img src=&quot;file:///etc/passwd&quot;&gt;.mp4")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PrivateSessionBus bus;
+        QDBusConnection client = bus.connect("markup-client");
+        ASSERT_TRUE(client.isConnected()) << "dbus-daemon could not start";
+        QDBusConnection serviceSide = bus.connect("markup-service");
+        RecordingNotificationService service;
+        service.capabilities = c.capabilities;
+        ASSERT_TRUE(serviceSide.registerObject("/org/freedesktop/Notifications", &service, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(serviceSide.registerService("org.freedesktop.Notifications"));
+        DBusNotificationCentre centre(client);
+        centre.post("A", "Export finished", body.toStdString());
+        centre.post("B", "Your video is ready", body.toStdString());
+        test::waitUntil([&service] { return service.calls.size() >= 2; });
+        ASSERT_EQ(service.calls.size(), 2u);
+        EXPECT_EQ(service.calls[0].summary, "Export finished") << "in the order posted";
+        for (const auto& call : service.calls)
+            EXPECT_EQ(call.body, c.sent);
+        QDBusConnection::disconnectFromBus("markup-service");
+        QDBusConnection::disconnectFromBus("markup-client");
+    }
 }
 
 TEST(DBusNotificationCentre, askingPostsATestNotificationAndTheServicesAnswerDecides)

@@ -2,6 +2,7 @@
 // widget grab paints the widgets into an image and never shows how they are
 // composed with the web view, so these tests read the screen itself.
 #include "app/model/AppModel.hpp"
+#include "app/composition/Composition.hpp"
 #include "app/views/ReelcraftApp.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -79,9 +80,9 @@ protected:
         ASSERT_TRUE(test::webEnginePrepared);
         settings.set(std::string(ReelcraftApp::onboardingKey), true);
         app = std::make_unique<ReelcraftApp>(*qobject_cast<QApplication*>(qApp),
-                                             ReelcraftApp::Platform{settings, shell, [] {
+                                             composeApplication({settings, shell, [] {
                                                                         return std::make_shared<test::FakeNotificationCentre>();
-                                                                    }});
+                                                                    }}));
         app->start();
         AppModel& model = app->model();
         ASSERT_TRUE(test::waitUntil([&] { return model.project() && !model.scenes().empty(); }, 60s))

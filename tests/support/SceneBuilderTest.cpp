@@ -99,10 +99,12 @@ TEST_F(SceneBuilderTest, EntryQuotesFileNamesItCannotWriteVerbatim)
 
 TEST_F(SceneBuilderTest, CommandLineKeepsTheRuntimeExternal)
 {
-    EXPECT_EQ(SceneBuilder::arguments("/p/.zoetra/build/intro.entry.ts", "/p/.zoetra/build/intro.mjs"),
+    EXPECT_EQ(SceneBuilder::arguments("/p/.zoetra/build/intro.entry.ts", "/p/.zoetra/build/intro.mjs",
+                                      "/p/.zoetra/build/intro.json"),
               (std::vector<std::string>{
                   "scene=/p/.zoetra/build/intro.entry.ts", "--bundle", "--format=esm", "--jsx=automatic",
-                  "--target=chrome102", "--outfile=/p/.zoetra/build/intro.mjs", "--log-level=error",
+                  "--target=chrome102", "--outfile=/p/.zoetra/build/intro.mjs",
+                  "--metafile=/p/.zoetra/build/intro.json", "--log-level=error",
                   "--color=false", "--sourcemap=inline", "--loader:.png=dataurl", "--loader:.jpg=dataurl",
                   "--loader:.svg=text", "--external:react", "--external:react/jsx-runtime",
                   "--external:react-dom", "--external:react-dom/client", "--external:@zoetra/runtime"}));
@@ -163,6 +165,12 @@ TEST_F(SceneBuilderTest, BuildsAModuleThatImportsOnlyTheRuntimesExternals)
               (std::set<std::string>{"react", "react/jsx-runtime", "react-dom/client", "@zoetra/runtime"}));
     EXPECT_NE(module.find("toUpperCase"), std::string::npos) << "local modules are bundled in";
     EXPECT_NE(module.find("sourceMappingURL=data:"), std::string::npos);
+    const fs::path root = fs::absolute(folder.path()).lexically_normal();
+    EXPECT_EQ(std::set<fs::path>(result.inputs.begin(), result.inputs.end()),
+              (std::set<fs::path>{root / ".zoetra/build/intro.entry.ts", root / "components/Badge.tsx",
+                                  root / "scenes/intro/Title.tsx", root / "scenes/intro/lib/util.ts",
+                                  root / "scenes/intro/logo.svg"}))
+        << "every file the build read, and only those";
     for (const auto& entry : fs::directory_iterator(folder.path() / ".zoetra/build"))
         EXPECT_FALSE(temporaryName::owner(entry.path().filename().string())) << entry.path();
 }

@@ -32,11 +32,13 @@ public:
 
     std::shared_ptr<ShellEnvironment> shell() const { return shell_; }
 
-    /// A program `name` that prints `models` when asked for anything but its version.
+    /// A program `name` that prints `models` when asked for anything but its
+    /// version. Like OpenCode, it first reads its standard input to the end: a
+    /// probe or a list whose input were left open would hang until its limit.
     void install(const std::string& name, const std::string& models = "") const
     {
         const auto path = root_.path() / "bin" / name;
-        std::ofstream(path) << "#!/bin/sh\nif [ \"$1\" = --version ]; then echo 1.0; exit 0; fi\n"
+        std::ofstream(path) << "#!/bin/sh\ncat > /dev/null\nif [ \"$1\" = --version ]; then echo 1.0; exit 0; fi\n"
                             << "printf '%s' '" << models << "'\n";
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }

@@ -88,6 +88,8 @@ public:
     /// What a capture returns; a null image means "filled with `fill` at the asked size".
     QImage image;
     QColor fill = Qt::green;
+    /// What `capturePNG` answers as it is, when not empty.
+    QByteArray pngFile;
     /// Captures wait here before they answer; none waits without a gate.
     std::shared_ptr<CaptureGate> gate;
     /// Picks the scripts that wait for `finishScript` or `failScript` before they answer.
@@ -142,6 +144,15 @@ public:
         QImage filled(pixels, QImage::Format_ARGB32_Premultiplied);
         filled.fill(fill);
         co_return filled;
+    }
+
+    /// A PNG file as a browser would send it: the page's own file when set, else the capture encoded.
+    QCoro::Task<QByteArray> capturePNG(QSize pixels) override
+    {
+        if (pngFile.isEmpty())
+            co_return co_await WebPage::capturePNG(pixels);
+        captures.push_back(pixels);
+        co_return pngFile;
     }
 
     std::vector<QString> scripts() const

@@ -57,6 +57,22 @@ inline QByteArray framesRgba(const std::filesystem::path& file, int count)
     return process.readAllStandardOutput();
 }
 
+/// The MD5 of every decoded video frame of `file`, in order (the `ffmpeg`
+/// command's framemd5 lines without their timing); empty when it fails.
+inline std::vector<QString> frameHashes(const std::filesystem::path& file)
+{
+    QProcess process;
+    process.start("ffmpeg", QStringList{"-v", "error", "-nostdin", "-i", QString::fromStdString(file.string()), "-map",
+                                        "0:v", "-f", "framemd5", "-"});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return {};
+    std::vector<QString> hashes;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        if (!line.startsWith('#') && line.contains(','))
+            hashes.push_back(QString::fromLatin1(line.split(',').last().trimmed()));
+    return hashes;
+}
+
 /// The first video frame of `file` decoded by the `ffmpeg` command as RGBA bytes.
 inline QByteArray firstFrameRgba(const std::filesystem::path& file)
 {

@@ -35,16 +35,19 @@ public:
         std::vector<double> failAt;
         std::deque<QImage> images;
         std::shared_ptr<CaptureGate> gate;
+        /// The PNG file every page sends as it is, when not empty.
+        QByteArray pngFile;
     };
 
     std::shared_ptr<Record> record = std::make_shared<Record>();
 
-    RenderQueue::MakeRenderer factory() const
+    /// Renderers capturing `scale` × the video size.
+    RenderQueue::MakeRenderer factory(double scale = 1) const
     {
-        return [record = record](int width, int height) {
+        return [record = record, scale](int width, int height) {
             record->renderersMade.push_back(QSize(width, height));
             return std::make_unique<FrameRenderer>(
-                width, height, 1, [record](QSize, double) { return page(record); },
+                width, height, scale, [record](QSize, double) { return page(record); },
                 [record](Project, std::string sceneId) { return build(record, std::move(sceneId)); });
         };
     }
@@ -61,11 +64,12 @@ private:
         auto made = std::make_unique<FakeWebPage>();
         FakeWebPage* fake = made.get();
         fake->gate = record->gate;
+        fake->pngFile = record->pngFile;
         fake->onScript = [record](const FakeWebPage::Call& call) {
             if (call.script == PlayerScripts::loadScene) {
                 const QString module = call.argument("module").toString();
                 record->loads.push_back(module.section('/', 2).section(".mjs", 0, 0).toStdString());
-            } else if (call.script == PlayerScripts::seekAndWait) {
+            } else if (call.script == PlayerScripts::seekAndWait || call.script == PlayerScripts::seekAndCompare) {
                 const double t = call.argument("t").toDouble();
                 record->captures.push_back(t);
                 for (const double failing : record->failAt)

@@ -10,6 +10,7 @@
 #include "app/views/chat/ScopeMenu.hpp"
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/chat/TurnBanner.hpp"
+#include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/timeline/LayerStyle.hpp"
 #include "app/views/kit/LightAppearance.hpp"
@@ -367,6 +368,23 @@ TEST_F(ChatSidebarTest, theWorkingBannerRisesInOnItsSpringAndLeavesTheSameWay)
     EXPECT_FALSE(banner().stopButton()->isVisible());
 }
 
+TEST_F(ChatSidebarTest, theBannersSpinnerTurnsOnlyWhileATurnRuns)
+{
+    const auto spinning = [this] {
+        const QList<Spinner*> spinners = banner().findChildren<Spinner*>();
+        return std::count_if(spinners.begin(), spinners.end(), [](const Spinner* spinner) { return spinner->spinning(); });
+    };
+    sidebar.show();
+    settleLayout();
+    EXPECT_EQ(spinning(), 0) << "an idle window runs no animation out of sight";
+    sendInIntro("Make it blue");
+    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 1; }));
+    EXPECT_EQ(spinning(), 1);
+    endTurn();
+    ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 0; }));
+    EXPECT_EQ(spinning(), 0);
+}
+
 TEST_F(ChatSidebarTest, theChatOnScreenClearsTheUnseenReplyOfEachScopeItShows)
 {
     model().setUnseenReplies({{"project", "Project reply"}, {"scene:outro", "Outro reply"}});
@@ -604,9 +622,12 @@ TEST_F(ChatSidebarTest, longProseIsStyledOnAWorkerAndVeryLongProseShowsAsWritten
 TEST_F(ChatSidebarTest, aUserMessageAboutALayerSaysSoAboveItsBubble)
 {
     model().setChats({{"scene:intro", {{"U1", Kind::user, "Bigger", "Headline"}, {"U2", Kind::user, "Plain", std::nullopt}}}});
-    auto* about = static_cast<ChatRow*>(list().row("item:U1"))->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(about, nullptr);
-    EXPECT_EQ(about->toolTip(), "This message was about the Headline layer");
+    const auto children =
+        static_cast<ChatRow*>(list().row("item:U1"))->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto about = std::find_if(children.begin(), children.end(),
+                                    [](const QWidget* child) { return !child->toolTip().isEmpty(); });
+    ASSERT_NE(about, children.end());
+    EXPECT_EQ((*about)->toolTip(), "This message was about the Headline layer");
     const auto labels = static_cast<ChatRow*>(list().row("item:U2"))->findChildren<QLabel*>();
     EXPECT_EQ(labels.size(), 1) << "the bubble alone";
     EXPECT_FALSE(ChatRow({"T1", Kind::tool, "Edit" + dot + "x", std::nullopt}).isVisibleTo(nullptr)) << "a tool row takes no room";

@@ -1,12 +1,17 @@
 #include "app/views/stage/KeyboardMap.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
+#include "app/views/kit/SegmentedControl.hpp"
 
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -76,6 +81,14 @@ TEST(KeyboardMap, decidesEachKeyFromTheFocusAndTheSelection)
         {"Shift+Space passes", Qt::Key_Space, shift, {}, {Kind::pass}},
         {"Ctrl+Space passes", Qt::Key_Space, ctrl, {}, {Kind::pass}},
         {"another key passes", Qt::Key_A, 0, {Focus::none, title}, {Kind::pass}},
+        {"a focused control keeps its arrows", Qt::Key_Left, 0, {Focus::control, title}, {Kind::pass}},
+        {"and its Return", Qt::Key_Return, 0, {Focus::control, title}, {Kind::pass}},
+        {"and its Enter", Qt::Key_Enter, 0, {Focus::control, title}, {Kind::pass}},
+        {"and its Space", Qt::Key_Space, 0, {Focus::control, {}}, {Kind::pass}},
+        {"Ctrl+Z on a control undoes", Qt::Key_Z, ctrl, {Focus::control, title}, {Kind::undo}},
+        {"Escape on a control clears the selection", Qt::Key_Escape, 0, {Focus::control, title}, {Kind::clearSelection}},
+        {"Delete on a control deletes", Qt::Key_Delete, 0, {Focus::control, title}, {Kind::remove, "title"}},
+        {"Ctrl+D on a control duplicates", Qt::Key_D, ctrl, {Focus::control, title}, {Kind::duplicate, "title"}},
     };
     for (const Case& c : cases) {
         const Action action = keyboardMap::decide(c.key, c.modifiers, c.context);
@@ -230,6 +243,58 @@ TEST_F(KeysInTheWindow, duplicateAndDeleteActOnTheSelectedLayerBeforeAnyMenuShor
     EXPECT_NE(model().selectedLayerID(), "shape") << "the copy is selected";
     press(window, Qt::Key_Backspace);
     EXPECT_EQ(model().selectedScene()->layers.size(), 3u);
+}
+
+TEST_F(KeysInTheWindow, aFocusedControlKeepsItsArrowsAndTheLayerStays)
+{
+    struct Case {
+        const char* name;
+        QWidget* control;
+        Qt::Key key;
+        std::function<int()> value;
+    };
+    auto* picker = new SegmentedControl({QStringLiteral("Scene"), QStringLiteral("Video")});
+    auto* choice = new QComboBox;
+    choice->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    auto* number = new QSpinBox;
+    auto* slider = new QSlider(Qt::Horizontal);
+    const Case cases[] = {
+        {"the preview-mode picker", picker, Qt::Key_Right, [=] { return picker->currentIndex(); }},
+        {"a combo box", choice, Qt::Key_Down, [=] { return choice->currentIndex(); }},
+        {"a spin box", number, Qt::Key_Up, [=] { return number->value(); }},
+        {"a slider", slider, Qt::Key_Right, [=] { return slider->value(); }},
+    };
+    for (const Case& c : cases) {
+        window.layout()->addWidget(c.control);
+        c.control->show();
+    }
+    model().select(std::string("title"));
+    const std::string before = sceneFile();
+    for (const Case& c : cases) {
+        c.control->setFocus();
+        const int was = c.value();
+        press(window, c.key);
+        EXPECT_EQ(c.value(), was + 1) << c.name << " took the key";
+        EXPECT_EQ(sceneFile(), before) << c.name << ": the layer did not move";
+    }
+    press(window, Qt::Key_Delete);
+    EXPECT_EQ(model().selectedScene()->layers.size(), 2u) << "the keys no control uses still act";
+}
+
+TEST_F(KeysInTheWindow, spaceOnAFocusedButtonPressesItInsteadOfPlaying)
+{
+    auto* button = new QPushButton(QStringLiteral("Send"));
+    window.layout()->addWidget(button);
+    button->show();
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    button->setFocus();
+    press(window, Qt::Key_Space);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(model().isPlaying());
+    window.setFocus();
+    press(window, Qt::Key_Space);
+    EXPECT_TRUE(model().isPlaying()) << "without a control in focus Space plays";
 }
 
 TEST_F(KeysInTheWindow, keysOfOtherWindowsPass)

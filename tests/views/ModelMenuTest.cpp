@@ -197,7 +197,10 @@ TEST_F(ModelMenuInComposer, showsProvidersAsSubmenusAndFollowsTheSelectedAgent)
     EXPECT_EQ(menu_->plan().help, "The model Codex runs for your next message");
     choice_->setSelectedID("opencode");
     EXPECT_EQ(menu_->plan().help, "The model OpenCode runs for your next message") << "follows at once";
+    EXPECT_FALSE(choice_->loadingModels().contains("opencode")) << "OpenCode's list waits until the menu opens";
+    menu_->menu()->popup(menu_->mapToGlobal(QPoint(0, menu_->height())));
     ASSERT_TRUE(test::waitUntil([&] { return choice_->models().contains("opencode"); }));
+    menu_->menu()->hide();
     QStringList submenus;
     for (QAction* action : menu_->menu()->actions())
         if (action->menu())

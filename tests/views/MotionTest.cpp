@@ -1,6 +1,6 @@
 #include "app/views/inspector/InspectorSection.hpp"
-#include "app/onboarding/FloatingMark.hpp"
-#include "app/onboarding/ReadyStep.hpp"
+#include "app/views/onboarding/FloatingMark.hpp"
+#include "app/views/onboarding/ReadyStep.hpp"
 #include "app/views/artdirection/SwatchCard.hpp"
 #include "app/views/kit/BrandBackdrop.hpp"
 #include "app/views/kit/DisclosureChevron.hpp"

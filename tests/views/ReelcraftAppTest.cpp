@@ -1,16 +1,17 @@
+#include "app/composition/Composition.hpp"
 #include "app/views/ReelcraftApp.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/onboarding/AgentCard.hpp"
+#include "app/views/onboarding/AgentCard.hpp"
 #include "app/views/agents/ModelMenu.hpp"
-#include "app/onboarding/AgentStep.hpp"
-#include "app/onboarding/CustomAgentFields.hpp"
-#include "app/onboarding/ModelStep.hpp"
-#include "app/onboarding/OnboardingFlow.hpp"
-#include "app/onboarding/PermissionRow.hpp"
-#include "app/onboarding/PermissionsStep.hpp"
-#include "app/onboarding/ReadyStep.hpp"
-#include "app/onboarding/WelcomeStep.hpp"
+#include "app/views/onboarding/AgentStep.hpp"
+#include "app/views/onboarding/CustomAgentFields.hpp"
+#include "app/views/onboarding/ModelStep.hpp"
+#include "app/views/onboarding/OnboardingFlow.hpp"
+#include "app/views/onboarding/PermissionRow.hpp"
+#include "app/views/onboarding/PermissionsStep.hpp"
+#include "app/views/onboarding/ReadyStep.hpp"
+#include "app/views/onboarding/WelcomeStep.hpp"
 #include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/window/WindowToolbar.hpp"
@@ -62,7 +63,7 @@ TEST(ReelcraftAppRun, opensTheSampleInTheMainWindowOnceOnboardingIsCompleted)
     QByteArray keptFrame;
     {
         ReelcraftApp app(*qobject_cast<QApplication*>(qApp),
-                         {settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }});
+                         composeApplication({settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }}));
         app.start();
         MainWindow& window = app.mainWindow();
         EXPECT_TRUE(window.isVisible());
@@ -108,7 +109,7 @@ TEST(ReelcraftAppRun, opensTheWelcomeWindowAloneOnAFirstRun)
     InMemorySettingsStore settings;
     const auto shell = std::make_shared<ShellEnvironment>(ShellEnvironment::Environment{{"PATH", "/usr/bin:/bin"}});
     ReelcraftApp app(*qobject_cast<QApplication*>(qApp),
-                     {settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }});
+                     composeApplication({settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }}));
     int made = 0;
     app.setWelcomeWindow([&made] {
         ++made;
@@ -156,7 +157,7 @@ TEST(ReelcraftAppRun, aFirstRunWalksTheWelcomeFlowIntoTheMainWindow)
     std::filesystem::permissions(agent, std::filesystem::perms::owner_all);
     {
         ReelcraftApp app(*qobject_cast<QApplication*>(qApp),
-                         {settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }});
+                         composeApplication({settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }}));
         app.start();
         MainWindow& window = app.mainWindow();
         EXPECT_FALSE(window.isVisible()) << "only the welcome window on a first run";

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace zoetra {
 namespace {
 
@@ -159,6 +162,60 @@ TEST(SymbolIcons, takeTheColourTheyAreGiven)
         for (int x = 0; x < image.width(); ++x)
             limePixels += image.pixelColor(x, y) == brand::lime();
     EXPECT_GT(limePixels, 20);
+}
+
+
+/// `name` painted into a `side`-point square image at `ratio` in `color`,
+/// either plainly or through a painter that scales by exactly 1 (which draws
+/// the lines rather than a kept picture).
+QImage painted(const QString& name, const QColor& color, int side, qreal ratio, bool throughLines)
+{
+    QImage image(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (throughLines)
+        painter.setTransform(QTransform::fromScale(1.0, 1.0000001));
+    symbols::paint(painter, QRectF(0, 0, side, side), name, color);
+    return image;
+}
+
+/// The largest difference of one channel between two images of one size.
+int largestDifference(const QImage& one, const QImage& other)
+{
+    int largest = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QColor a = one.pixelColor(x, y), b = other.pixelColor(x, y);
+            largest = std::max({largest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                std::abs(a.blue() - b.blue())});
+        }
+    return largest;
+}
+
+TEST(SymbolIcons, aKeptPictureLooksAsTheLinesDrawnForEachColourSizeAndPixelRatio)
+{
+    struct Case {
+        const char* name;
+        QColor color;
+        int side;
+        qreal ratio;
+    };
+    // The same symbol in two colours and at two sizes and ratios, one after
+    // another, so a picture kept for one of them must never stand in for another.
+    const Case cases[] = {
+        {"sparkles", Qt::red, 16, 1}, {"sparkles", Qt::blue, 16, 1}, {"sparkles", Qt::blue, 24, 1},
+        {"sparkles", Qt::blue, 16, 2}, {"xmark", Qt::blue, 16, 2},   {"sparkles", Qt::red, 16, 1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << each.name << " " << each.color.name().toStdString() << " " << each.side
+                                        << " pt at " << each.ratio);
+        const QImage kept = painted(each.name, each.color, each.side, each.ratio, false);
+        const QImage lines = painted(each.name, each.color, each.side, each.ratio, true);
+        EXPECT_LE(largestDifference(kept, lines), 48) << "edges may differ a little, never the colour or the shape";
+        EXPECT_EQ(kept, painted(each.name, each.color, each.side, each.ratio, false)) << "drawn the same every time";
+    }
 }
 
 } // namespace

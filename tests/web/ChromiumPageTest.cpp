@@ -1,3 +1,4 @@
+#include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ChildProcess.hpp"
 #include "kit/web/ChromiumPage.hpp"
 #include "kit/web/WebPageError.hpp"
@@ -14,13 +15,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sys/types.h>
 
 namespace zoetra {
@@ -134,6 +138,12 @@ TEST_F(ChromiumPageTest, servesPageAndModuleRunsScriptsAndCapturesExactFramesWit
         EXPECT_EQ(image.pixelColor(950, 530), frame.colour);
         EXPECT_EQ(image.pixelColor(1500, 900).alpha(), 0) << "the page has no background of its own";
 
+        // The browser's own PNG file holds the same frame.
+        const QImage file = QImage::fromData(test::runTask(page->capturePNG(QSize(1920, 1080))), "PNG");
+        ASSERT_EQ(file.size(), QSize(1920, 1080));
+        EXPECT_EQ(file.pixelColor(10, 10), frame.colour);
+        EXPECT_EQ(file.pixelColor(1500, 900).alpha(), 0);
+
         // A JPEG capture comes as RGB32, ready for an opaque movie: the same
         // colours, the transparent part black.
         const QImage jpeg = test::runTask(page->capture(QSize(1920, 1080), WebPage::ImageFormat::jpeg));
@@ -145,6 +155,8 @@ TEST_F(ChromiumPageTest, servesPageAndModuleRunsScriptsAndCapturesExactFramesWit
         }
         EXPECT_LE(qGray(jpeg.pixel(1500, 900)), 4);
     }
+    const QImage smaller = QImage::fromData(test::runTask(page->capturePNG(QSize(960, 540))), "PNG");
+    EXPECT_EQ(smaller.size(), QSize(960, 540)) << "a file of another size is scaled to the size asked for";
 }
 
 TEST_F(ChromiumPageTest, scriptErrorsAndMessagesFromScripts)
@@ -334,6 +346,65 @@ TEST(DevToolsConnectionTest, answeredCallsLeaveNoTimerBehind)
         running.push_back(countAnswer(&browser, &answered));
     ASSERT_TRUE(test::waitUntil([&answered] { return answered == calls; }, 120s)) << answered << " answers";
     EXPECT_EQ(timersKeptFor(browser), timersBefore);
+}
+
+/// Whether the process `pid` has `library` mapped, and how many of its
+/// mappings are marked for transparent huge pages.
+struct MappedHugePages {
+    bool libraryMapped = false;
+    int markedMappings = 0;
+};
+
+MappedHugePages mappedHugePages(pid_t pid, const std::filesystem::path& library)
+{
+    MappedHugePages found;
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    for (std::string line; std::getline(smaps, line);) {
+        found.libraryMapped = found.libraryMapped || line.ends_with(library.string());
+        if (line.starts_with("VmFlags:") && (line + ' ').find(" hg ") != std::string::npos)
+            ++found.markedMappings;
+    }
+    return found;
+}
+
+TEST(DevToolsConnectionTest, theBrowserMarksItsLargeMappingsForHugePagesUnlessToldNot)
+{
+    const std::filesystem::path library = ZoetraResources::browserHugePages();
+    ASSERT_TRUE(std::filesystem::is_regular_file(library)) << library;
+    test::TemporaryFolder folder;
+    const auto browser = folder.path() / "browser";
+    const auto pidFile = folder.path() / "pid";
+    const auto preloadFile = folder.path() / "preload";
+    writeFile(browser, "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nprintf %s \"$LD_PRELOAD\" > '" +
+                           preloadFile.string() + "'\nexec /usr/lib/chromium/chromium-headless-shell \"$@\"\n");
+    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+    // A library the application itself was started with stays preloaded.
+    const std::string applicationPreload = "/lib/x86_64-linux-gnu/libm.so.6";
+    const char* const before = std::getenv("LD_PRELOAD");
+    const std::optional<std::string> savedPreload = before ? std::optional<std::string>(before) : std::nullopt;
+    ASSERT_EQ(::setenv("LD_PRELOAD", applicationPreload.c_str(), 1), 0);
+    const auto restorePreload = qScopeGuard([&savedPreload] {
+        if (savedPreload)
+            ::setenv("LD_PRELOAD", savedPreload->c_str(), 1);
+        else
+            ::unsetenv("LD_PRELOAD");
+    });
+    struct Case {
+        bool hugePages;
+        std::string preload;
+    };
+    for (const Case& expected : {Case{true, library.string() + ':' + applicationPreload}, Case{false, applicationPreload}}) {
+        DevToolsConnection::Options options;
+        options.executable = browser;
+        options.hugePages = expected.hugePages;
+        DevToolsConnection connection(options);
+        test::runTask(connection.call("Browser.getVersion"));
+        EXPECT_EQ(test::readFile(preloadFile), expected.preload) << expected.hugePages;
+        const pid_t pid = QByteArray::fromStdString(test::readFile(pidFile)).trimmed().toInt();
+        const MappedHugePages mapped = mappedHugePages(pid, library);
+        EXPECT_EQ(mapped.libraryMapped, expected.hugePages);
+        EXPECT_EQ(mapped.markedMappings > 0, expected.hugePages) << mapped.markedMappings << " marked mappings";
+    }
 }
 
 TEST(DevToolsConnectionTest, talksToTheRealBrowser)

@@ -5,6 +5,7 @@
 #include "kit/web/WebPageError.hpp"
 #include "kit/web/player/PlayerScripts.hpp"
 
+#include "testing/FfmpegCommand.hpp"
 #include "testing/Files.hpp"
 #include "testing/FixtureSite.hpp"
 #include "testing/OutsideProbe.hpp"
@@ -70,6 +71,70 @@ export const Held = defineLayer({
 });
 )TSX";
 
+// Layer types of the still-frame scene: what a page may or may not show
+// unchanged from one capture to the next.
+const char* const stillsSource = R"TSX(
+import { defineLayer, useLayer } from "@zoetra/runtime";
+import { useEffect, useLayoutEffect, useRef } from "react";
+
+// Slides for its first second, then stands still.
+export const Landing = defineLayer({
+  component: () => {
+    const { time } = useLayer();
+    return <div style={{ width: 40, height: 40, background: "#ff0000", marginLeft: Math.min(time, 1) * 100 }} />;
+  },
+});
+
+const grow = "@keyframes grow { from { width: 10px } to { width: 90px } }";
+
+export const Grows = defineLayer({
+  params: [{ key: "repeat", kind: "string", default: "1" }],
+  component: ({ repeat }) => (
+    <div style={{ height: 20, background: "#00ff00", animation: `grow 1s linear ${repeat} forwards` }}>
+      <style>{grow}</style>
+    </div>
+  ),
+});
+
+// Draws the same picture on every drawing of the frame.
+export const Painted = defineLayer({
+  component: () => {
+    const canvas = useRef(null);
+    useLayoutEffect(() => {
+      const context = canvas.current.getContext("2d");
+      context.fillStyle = "#0000ff";
+      context.fillRect(0, 0, 40, 40);
+    });
+    return <canvas ref={canvas} width={40} height={40} />;
+  },
+});
+
+// Moves by its own clock: a requestAnimationFrame or a timer loop.
+export const Looping = defineLayer({
+  params: [{ key: "by", kind: "string", default: "frame" }],
+  component: ({ by }) => {
+    const box = useRef(null);
+    useEffect(() => {
+      let turn = 0;
+      let handle = 0;
+      const step = () => {
+        turn += 1;
+        box.current.style.width = `${10 + (turn % 50)}px`;
+        if (by === "frame") handle = requestAnimationFrame(step);
+      };
+      if (by === "frame") handle = requestAnimationFrame(step);
+      else handle = setInterval(step, 5);
+      return () => (by === "frame" ? cancelAnimationFrame(handle) : clearInterval(handle));
+    }, [by]);
+    return <div ref={box} style={{ width: 10, height: 20, background: "#ffffff" }} />;
+  },
+});
+
+export const Film = defineLayer({
+  component: () => <video width={40} height={40} muted />,
+});
+)TSX";
+
 QJsonObject layer(const QString& id, const QString& type, QJsonObject fields = {})
 {
     QJsonObject resolved{{"id", id}, {"name", id}, {"type", type}, {"props", QJsonObject{}},
@@ -111,6 +176,14 @@ protected:
         project = new test::TemporaryFolder;
         test::writeFile(project->path() / "scenes/fixture/Layers.tsx", sceneSource);
         ASSERT_EQ(test::bundleScene(project->path(), "fixture"), "");
+        test::writeFile(project->path() / "scenes/stills/Stills.tsx", stillsSource);
+        ASSERT_EQ(test::bundleScene(project->path(), "stills"), "");
+        QImage still(8, 8, QImage::Format_RGB32);
+        still.fill(Qt::magenta);
+        std::filesystem::create_directories(project->path() / "assets");
+        ASSERT_TRUE(still.save(QString::fromStdString((project->path() / "assets/still.png").string())));
+        ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=16x16:rate=10:duration=1",
+                                     QString::fromStdString((project->path() / "assets/moving.gif").string())}));
         test::writeFile(project->path() / ".zoetra/build/broken-module.mjs", "throw new Error('module top level failed');\n");
     }
     static void TearDownTestSuite()
@@ -355,6 +428,52 @@ TEST_F(PlayerPageTest, reportsTheSelectedLayersBoundsAsFractionsOfTheFrame)
     EXPECT_EQ(offScreen.value("layer"), "late");
     EXPECT_FALSE(offScreen.contains("rect")) << "a layer outside its window has no bounds";
 }
+
+TEST_F(PlayerPageTest, framesThatCannotDifferFromTheLastCaptureAreToldApart)
+{
+    openPlayer();
+    // The answers of seekAndCompare at 0, 0.5, … 2.5 s, then at 2.5 s again
+    // after a new load of the same scene: "c" may differ from the last
+    // capture, "s" is the same, "?" either (an image still being read).
+    struct Case {
+        const char* what;
+        QJsonObject layer;
+        const char* answers;
+    };
+    const QJsonObject stillImage{{"src", "assets/still.png"}, {"width", 40}};
+    const QJsonObject movingImage{{"src", "assets/moving.gif"}, {"width", 40}};
+    const Case cases[] = {
+        {"a text", layer("t", "Text", {{"props", QJsonObject{{"text", "Still"}, {"fontSize", 20}}}}), "csssssc"},
+        {"a shape that enters at 1 s", layer("s", "Shape", {{"in", 1}}), "cscsssc"},
+        {"a layer that slides for a second", layer("l", "Landing"), "cccsssc"},
+        {"a CSS animation that ends and stays", layer("g", "Grows"), "cccsssc"},
+        {"a CSS animation without end", layer("g", "Grows", {{"props", QJsonObject{{"repeat", "infinite"}}}}), "ccccccc"},
+        {"a canvas drawn on every drawing", layer("p", "Painted"), "ccccccc"},
+        {"a requestAnimationFrame loop", layer("r", "Looping"), "ccccccc"},
+        {"a timer loop", layer("r", "Looping", {{"props", QJsonObject{{"by", "timer"}}}}), "ccccccc"},
+        {"a video element", layer("v", "Film"), "ccccccc"},
+        {"a still image", layer("i", "Image", {{"props", stillImage}}), "c????sc"},
+        {"an animated image", layer("i", "Image", {{"props", movingImage}}), "ccccccc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(sceneTiming("stills", "#000000", {c.layer}), moduleUrl("stills"));
+        std::string answers;
+        for (const double t : {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, -1.0}) {
+            if (t < 0)
+                load(sceneTiming("stills", "#000000", {c.layer}), moduleUrl("stills"));
+            const QJsonObject answer = run(PlayerScripts::seekAndCompare, {{"t", t < 0 ? 2.5 : t}}).toObject();
+            EXPECT_EQ(answer.value("pending").toArray(), QJsonArray{});
+            answers += answer.value("changed").toBool() ? 'c' : 's';
+        }
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            if (c.answers[i] == '?')
+                answers[i] = '?';
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_TRUE(messagesOf("error").isEmpty()) << text(messagesOf("error").value(0)).toStdString();
+    }
+}
+
 
 } // namespace
 } // namespace zoetra

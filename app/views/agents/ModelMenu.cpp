@@ -2,6 +2,7 @@
 
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ChoiceMenuStyle.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -46,6 +47,11 @@ ModelMenu::ModelMenu(AgentChoice& agents, QWidget* parent) : QToolButton(parent)
         refresh();
         loadSelectedModels();
     });
+    // Opening the menu is asking for the list, whatever loading it costs.
+    connect(menu_, &QMenu::aboutToShow, this, [this] {
+        if (plan_.visible)
+            loadQuietly(agents_.loadModels(*inputs().agentID));
+    });
     refresh();
 }
 
@@ -80,7 +86,7 @@ void ModelMenu::rebuildMenu()
     menu_->addSection(QStringLiteral("Model"));
     addChoices(*menu_, plan_.models, false);
     for (const auto& provider : plan_.providers) {
-        QMenu* submenu = menu_->addMenu(QString::fromStdString(provider.title));
+        QMenu* submenu = menu_->addMenu(plainMenuText(QString::fromStdString(provider.title)));
         ChoiceMenuStyle::apply(*submenu);
         addChoices(*submenu, provider.models, false);
     }
@@ -97,7 +103,7 @@ void ModelMenu::addChoices(QMenu& menu, const std::vector<modelMenuPlan::Choice>
     // Check marks (ChoiceMenuStyle), not radio bullets: the plan says which
     // entry is current, and the menu is rebuilt whenever the choice changes.
     for (const auto& choice : choices) {
-        QAction* action = menu.addAction(QString::fromStdString(choice.title));
+        QAction* action = menu.addAction(plainMenuText(QString::fromStdString(choice.title)));
         action->setCheckable(true);
         action->setChecked(choice.checked);
         connect(action, &QAction::triggered, this,
@@ -125,7 +131,7 @@ void ModelMenu::choose(const std::optional<std::string>& value, bool effort)
 void ModelMenu::loadSelectedModels()
 {
     if (plan_.visible && isVisible())
-        loadQuietly(agents_.loadModels(*inputs().agentID));
+        loadQuietly(agents_.loadModelsInPassing(*inputs().agentID));
 }
 
 void ModelMenu::showEvent(QShowEvent* event)

@@ -13,7 +13,9 @@ class AgentChoice;
 /// reasoning effort. It shows AgentChoice's stored choice, writes it only
 /// through AgentChoice::setChoice, follows every change of AgentChoice, and
 /// loads the agent's model list whenever it comes on screen or the agent
-/// changes. Hidden (taking no room) with no agent or the custom one.
+/// changes, or, for an agent whose listing would compete with its turns (a
+/// quick first message would wait for it), when the menu opens. Hidden
+/// (taking no room) with no agent or the custom one.
 class ModelMenu : public QToolButton {
     Q_OBJECT
 public:

@@ -55,6 +55,7 @@ ArtDirectionView::ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser>
     centring->addStretch(0);
     scroll_->setWidget(centred);
     scroll_->setWidgetResizable(true);
+    scroll_->setAccessibleName(QStringLiteral("Art direction"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

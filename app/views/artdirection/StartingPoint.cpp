@@ -26,6 +26,7 @@ public:
     StyleTile(const StylePreset& preset, const std::optional<std::filesystem::path>& root)
     {
         setObjectName(QString::fromStdString(preset.id));
+        setAccessibleName(QString::fromStdString(preset.name));
         setCursor(Qt::PointingHandCursor);
         auto* preview = new LookPreview(preset.artDirection, QString::fromStdString(preset.name), root);
         preview->setFixedHeight(130);

@@ -65,6 +65,7 @@ WebsiteField::WebsiteField(AppModel& model, bool prominent, std::function<void()
 
     address_->setFont(brand::systemFont(prominent ? 15 : 13));
     address_->setPlaceholderText(QString::fromUtf8(placeholder));
+    address_->setAccessibleName(address_->placeholderText());
     address_->setFrame(false);
     QPalette colours = address_->palette();
     colours.setColor(QPalette::Base, Qt::transparent);

@@ -4,6 +4,7 @@
 #include "app/views/chat/ProminentButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -88,7 +89,7 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     showSummary(approval.summary);
 
     auto* alwaysMenu = new QMenu(alwaysAllow_);
-    alwaysMenu->addAction(QStringLiteral("Always allow ") + QString::fromStdString(approval.tool),
+    alwaysMenu->addAction(QStringLiteral("Always allow ") + plainMenuText(QString::fromStdString(approval.tool)),
                           [decide] { decide(true, true); });
     alwaysMenu->addAction(QStringLiteral("Approve everything from now on"), [approveAll] { approveAll(); });
     alwaysAllow_->setText(QStringLiteral("Always Allow"));

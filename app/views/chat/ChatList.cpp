@@ -27,6 +27,7 @@ ChatList::ChatList(AppModel& model, QWidget* parent)
       notice_(new NoticeCard)
 {
     setFrameShape(QFrame::NoFrame);
+    setAccessibleName(QStringLiteral("Chat"));
     // The list sizes its content itself, always at the viewport's width.
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "app/views/chat/InlineMarkdown.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -65,6 +66,8 @@ private:
 
 ChatRow::ChatRow(const ChatItem& item, QWidget* parent) : QWidget(parent), item_(item)
 {
+    new KeyboardStop(*this, QAccessible::ListItem, nullptr);
+    setAccessibleName(QString::fromStdString(item_.text));
     switch (item_.kind) {
     case ChatItem::Kind::user: buildUserMessage(); break;
     case ChatItem::Kind::assistant: buildProse(); break;

@@ -13,6 +13,8 @@ namespace zoetra {
 ComposerEditor::ComposerEditor(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
+    setAccessibleName(QStringLiteral("Message"));
+    setTabChangesFocus(true);
     setFont(brand::systemFont(14));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

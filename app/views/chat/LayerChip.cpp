@@ -23,6 +23,7 @@ LayerChip::LayerChip(QWidget* parent) : QWidget(parent), icon_(new QLabel), name
     remove_->setIcon(symbols::icon(QStringLiteral("xmark"), semantic::secondaryText()));
     remove_->setIconSize(QSize(8, 8));
     remove_->setAutoRaise(true);
+    remove_->setAccessibleName(QStringLiteral("Remove"));
     remove_->setCursor(Qt::PointingHandCursor);
     remove_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
     connect(remove_, &QToolButton::clicked, this, &LayerChip::removeRequested);

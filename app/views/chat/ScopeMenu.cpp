@@ -31,6 +31,7 @@ ScopeMenu::ScopeMenu(AppModel& model, QWidget* parent) : QToolButton(parent), mo
 {
     auto* menu = new QMenu(this);
     ChoiceMenuStyle::apply(*menu);
+    setAccessibleName(QStringLiteral("Talk about"));
     menu->addSection(QStringLiteral("Talk about"));
     auto* choices = new QActionGroup(menu);
     thisScene_ = menu->addAction(QStringLiteral("This scene"), [this] { model_.setChatScope(ChatScope::scene); });

@@ -97,6 +97,8 @@ TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
     for (auto changed : {&AppModel::busyScopesChanged, &AppModel::chatScopeChanged, &AppModel::selectedSceneIDChanged,
                          &AppModel::sidebarTabChanged, &AppModel::unseenRepliesChanged})
         connect(&model_, changed, this, &TurnBanner::refresh);
+    // Without a banner neither body shows: the working one's spinner would turn out of sight.
+    showKind(shown_);
     refresh();
 }
 
@@ -140,6 +142,7 @@ QWidget* TurnBanner::buildDoneBanner()
     dismiss_->setIcon(symbols::icon(QStringLiteral("xmark"), semantic::secondaryText()));
     dismiss_->setIconSize(QSize(9, 9));
     dismiss_->setAutoRaise(true);
+    dismiss_->setAccessibleName(QStringLiteral("Dismiss"));
     dismiss_->setCursor(Qt::PointingHandCursor);
 
     auto* row = new QHBoxLayout(banner);

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/LinuxWording.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -42,7 +43,7 @@ VersionEntry::VersionEntry(historyControlsPlan::Entry entry, QWidget* parent)
     : QAbstractButton(parent), entry_(std::move(entry))
 {
     setEnabled(entry_.enabled);
-    setText(QString::fromStdString(entry_.checkpoint.message));
+    setDrawnTitle(*this, QString::fromStdString(entry_.checkpoint.message));
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -11,6 +11,7 @@ namespace zoetra {
 AnimationTab::AnimationTab(AppModel& model, QWidget* parent) : QScrollArea(parent), model_(model)
 {
     setObjectName(QStringLiteral("Animation"));
+    setAccessibleName(objectName());
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -20,6 +20,7 @@ DesignTab::DesignTab(AppModel& model, Inspectors inspectors, QWidget* parent)
     : QScrollArea(parent), model_(model), inspectors_(std::move(inspectors)), column_(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("Design"));
+    setAccessibleName(objectName());
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -11,6 +11,7 @@ EllipsisMenu::EllipsisMenu(QWidget* parent) : QToolButton(parent)
 {
     setFixedSize(22, 22);
     setAutoRaise(true);
+    setAccessibleName(QStringLiteral("More"));
     setIcon(symbols::icon(QStringLiteral("ellipsis"), semantic::secondaryText()));
     setIconSize(QSize(14, 14));
     setPopupMode(QToolButton::InstantPopup);

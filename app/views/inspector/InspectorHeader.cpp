@@ -27,6 +27,7 @@ QLineEdit* InspectorHeader::nameField(const QString& placeholder)
     auto* field = new QLineEdit;
     field->setFrame(false);
     field->setPlaceholderText(placeholder);
+    field->setAccessibleName(placeholder);
     field->setFont(headerTitleFont());
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     return field;

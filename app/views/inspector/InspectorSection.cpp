@@ -1,6 +1,7 @@
 #include "app/views/inspector/InspectorSection.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/kit/TurningChevron.hpp"
@@ -24,7 +25,7 @@ QFont sectionTitleFont() { return brand::systemFont(11.5, QFont::DemiBold); }
 SectionToggle::SectionToggle(const QString& title, QWidget* parent)
     : QAbstractButton(parent), chevron_(new TurningChevron(this))
 {
-    setText(title);
+    setDrawnTitle(*this, title);
     setCheckable(true);
     connect(this, &QAbstractButton::toggled, chevron_, &TurningChevron::setOpen);
     setCursor(Qt::PointingHandCursor);

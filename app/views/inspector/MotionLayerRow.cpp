@@ -3,6 +3,7 @@
 #include "app/views/inspector/MotionFacts.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/timeline/TypeTile.hpp"
 
@@ -33,7 +34,7 @@ void MotionLayerRow::show(const ResolvedScene::Layer& layer, double sceneDuratio
 {
     layer_ = layer;
     span_ = QString::fromStdString(motionFacts::spanText(motionFacts::onScreen(layer, sceneDuration)));
-    setText(QString::fromStdString(layer.name));
+    setDrawnTitle(*this, QString::fromStdString(layer.name));
     setEnabled(!layer.locked);
     update();
 }

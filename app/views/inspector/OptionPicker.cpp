@@ -4,6 +4,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -161,7 +162,7 @@ void OptionPicker::openMenu()
     auto* choices = new QMenu(this);
     choices->setAttribute(Qt::WA_DeleteOnClose);
     for (const QString& option : options_)
-        choices->addAction(humanized(option), this, [this, option] { set_(option); });
+        choices->addAction(plainMenuText(humanized(option)), this, [this, option] { set_(option); });
     choices->popup(content_->mapToGlobal(QPoint(0, content_->height())));
 }
 

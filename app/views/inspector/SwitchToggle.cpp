@@ -1,6 +1,7 @@
 #include "app/views/inspector/SwitchToggle.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
 #include <QPainter>
@@ -17,7 +18,7 @@ constexpr double switchLabelGap = 6;
 SwitchToggle::SwitchToggle(const QString& label, QWidget* parent) : QAbstractButton(parent)
 {
     setCheckable(true);
-    setText(label);
+    setDrawnTitle(*this, label);
     setFont(brand::systemFont(11.5));
     setCursor(Qt::PointingHandCursor);
 }

@@ -1,5 +1,6 @@
 #include "app/views/kit/SegmentedControl.hpp"
 
+#include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -24,8 +25,12 @@ QFont segmentFont() { return brand::systemFont(12, QFont::Medium); }
 
 SegmentedControl::SegmentedControl(QStringList titles, QWidget* parent) : QWidget(parent), titles_(std::move(titles))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab gives it the keyboard; a click leaves the focus where it is, so
+    // that the canvas keys go on working after a click on a segment.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    accessibleRole::set(*this, QAccessible::PageTabList);
+    setAccessibleName(titles_.join(QStringLiteral(" / ")));
 }
 
 std::vector<QRectF> SegmentedControl::segmentBoxes(int count, const QSizeF& size)

@@ -6,6 +6,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <map>
@@ -59,15 +60,14 @@ QByteArray tintedSvg(const QString& name, const QColor& color)
 /// Draws the tinted icon at whatever size and scale a menu or button asks for.
 class SymbolIconEngine : public QIconEngine {
 public:
-    explicit SymbolIconEngine(QByteArray svg) : svg_(std::move(svg)) {}
+    explicit SymbolIconEngine(QByteArray svg) : svg_(std::move(svg)), renderer_(svg_) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
-        QSvgRenderer renderer(svg_);
         painter->save();
         if (mode == QIcon::Disabled)
             painter->setOpacity(painter->opacity() * 0.45);
-        renderer.render(painter, rect);
+        renderer_.render(painter, rect);
         painter->restore();
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -82,7 +82,34 @@ public:
 
 private:
     QByteArray svg_;
+    QSvgRenderer renderer_;
 };
+
+/// The symbol drawn at `pixels` in `color`, made once and then kept in Qt's
+/// pixmap cache; a null pixmap for an unknown name.
+QPixmap renderedSymbol(const QString& name, const QColor& color, QSize pixels)
+{
+    const QString key = QStringLiteral("zoetra-symbol:%1:%2:%3x%4")
+                            .arg(name)
+                            .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(pixels.width())
+                            .arg(pixels.height());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    const QByteArray svg = tintedSvg(name, color);
+    if (svg.isEmpty())
+        return {};
+    pixmap = QPixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(svg).render(&painter, QRectF(QPointF(), QSizeF(pixels)));
+    }
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
 
 } // namespace
 
@@ -96,11 +123,24 @@ QStringList names()
 
 void paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& color)
 {
-    const QByteArray svg = tintedSvg(name, color);
-    if (svg.isEmpty())
+    // A painter that scales, turns or shears gets the lines drawn through
+    // its transform, sharp at any size; everywhere else a kept picture of the
+    // box's exact pixels stands in.
+    if (painter.transform().type() > QTransform::TxTranslate) {
+        const QByteArray svg = tintedSvg(name, color);
+        if (!svg.isEmpty())
+            QSvgRenderer(svg).render(&painter, box);
         return;
-    QSvgRenderer renderer(svg);
-    renderer.render(&painter, box);
+    }
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (box.size() * scale).toSize();
+    if (pixels.isEmpty())
+        return;
+    QPixmap pixmap = renderedSymbol(name, color, pixels);
+    if (pixmap.isNull())
+        return;
+    pixmap.setDevicePixelRatio(scale);
+    painter.drawPixmap(box, pixmap, QRectF(QPointF(), QSizeF(pixels)));
 }
 
 QIcon icon(const QString& name, const QColor& color)

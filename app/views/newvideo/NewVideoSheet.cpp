@@ -8,6 +8,7 @@
 #include "app/views/kit/ColorText.hpp"
 #include "app/views/kit/ColorWell.hpp"
 #include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SeparatorLine.hpp"
@@ -123,6 +124,7 @@ NewVideoSheet::NewVideoSheet(AppModel& model, std::shared_ptr<FileChooser> files
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
+    scroll->setAccessibleName(QStringLiteral("New video"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(form);
@@ -352,7 +354,7 @@ void NewVideoSheet::removeBrandColor()
 
 void NewVideoSheet::showBrand()
 {
-    logoButton_->setText(fields_.logo ? fileNameOf(*fields_.logo) : QStringLiteral("Choose\u2026"));
+    logoButton_->setText(fields_.logo ? plainMenuText(fileNameOf(*fields_.logo)) : QStringLiteral("Choose\u2026"));
     logoRemove_->setVisible(fields_.logo.has_value());
 
     while (colorWells_.size() > fields_.colors.size()) {

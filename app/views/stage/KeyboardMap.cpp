@@ -42,6 +42,21 @@ std::optional<Action> layerKey(int key, int modifiers, const SelectedLayer& laye
     }
 }
 
+/// The keys a focused control moves and acts with.
+bool isControlKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: return true;
+    default: return false;
+    }
+}
+
 Action playbackKey(int key, int modifiers, const Context& context)
 {
     if (key != Qt::Key_Space || modifiers != Qt::NoModifier || context.focus == Focus::text)
@@ -53,7 +68,9 @@ Action playbackKey(int key, int modifiers, const Context& context)
 
 Action decide(int key, int modifiers, const Context& context)
 {
-    const bool textFocus = context.focus != Focus::none;
+    if (context.focus == Focus::control && isControlKey(key))
+        return act(Kind::pass);
+    const bool textFocus = context.focus == Focus::text || context.focus == Focus::emptyText;
     if (key == Qt::Key_Z && (modifiers & Qt::ControlModifier) && !textFocus)
         return act(modifiers & Qt::ShiftModifier ? Kind::redo : Kind::undo);
     if (!textFocus && context.layer) {

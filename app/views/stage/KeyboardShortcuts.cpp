@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,7 +14,36 @@ namespace {
 
 using keyboardMap::Focus;
 
-/// Whether the focused widget takes typing, and whether it holds text.
+/// Whether `widget` is a control that moves and acts with the arrows, Return
+/// and Space, told by the role it shows screen readers.
+bool isKeyboardControl(QWidget* widget)
+{
+    const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (!face)
+        return false;
+    switch (face->role()) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Dial:
+    case QAccessible::ScrollBar:
+    case QAccessible::List:
+    case QAccessible::ListItem:
+    case QAccessible::Table:
+    case QAccessible::Tree:
+    case QAccessible::PageTab:
+    case QAccessible::PageTabList: return true;
+    default: return false;
+    }
+}
+
+/// Whether the focused widget takes typing, and whether it holds text, or is
+/// a control with keys of its own.
 Focus focusOf(QWidget* focused)
 {
     const auto holding = [](bool empty) { return empty ? Focus::emptyText : Focus::text; };
@@ -23,6 +53,8 @@ Focus focusOf(QWidget* focused)
         return holding(edit->document()->isEmpty());
     if (auto* plain = qobject_cast<QPlainTextEdit*>(focused); plain && !plain->isReadOnly())
         return holding(plain->document()->isEmpty());
+    if (focused && isKeyboardControl(focused))
+        return Focus::control;
     return Focus::none;
 }
 

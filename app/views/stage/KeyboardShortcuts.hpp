@@ -15,8 +15,9 @@ class AppModel;
 /// The main window's keyboard map at work: an application event filter that
 /// sees every key press (and its shortcut override) before the focused widget
 /// does, asks `keyboardMap::decide` what the key means, and either acts on the
-/// model and swallows the key or lets it through untouched. Keys of other
-/// windows always go through.
+/// model and swallows the key or lets it through untouched. A focused text
+/// field or control (a picker, list, row or button) keeps the keys it uses
+/// itself. Keys of other windows always go through.
 ///
 ///   new KeyboardShortcuts(model, mainWindow);   // lives as long as the window
 class KeyboardShortcuts : public QObject {

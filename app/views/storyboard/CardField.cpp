@@ -16,6 +16,7 @@ CardField::CardField(const QString& placeholder, const QFont& font, CardDraft::B
     setFont(font);
     document()->setDefaultFont(font);
     setPlaceholderText(placeholder);
+    setAccessibleName(placeholder);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

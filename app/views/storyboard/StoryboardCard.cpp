@@ -4,6 +4,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -75,6 +76,8 @@ StoryboardCard::StoryboardCard(AppModel& model, std::string sceneId, QWidget* pa
       shadow_(new QGraphicsDropShadowEffect(this))
 {
     setAttribute(Qt::WA_Hover);
+    auto* stop = new KeyboardStop(*this, QAccessible::ListItem, [this] { model_.openSceneForEditing(sceneId_); });
+    stop->setCornerRadius(cardCorner);
     setGraphicsEffect(shadow_);
     shadow_->setOffset(0, 2);
     followHover(0);
@@ -163,7 +166,9 @@ void StoryboardCard::present(const boardContent::Entry& entry)
                        model_.isWorking(sceneId_)});
 
     number_->setText(QString::number(entry.index + 1));
-    title_->setStored(QString::fromStdString(cardLook::title(entry.card, model_.sceneName(sceneId_))));
+    const QString title = QString::fromStdString(cardLook::title(entry.card, model_.sceneName(sceneId_)));
+    title_->setStored(title);
+    setAccessibleName(title);
     length_->setText(QString::fromStdString(cardLook::lengthText(scene->duration)));
     const std::optional<std::string> purpose = entry.card ? entry.card->purpose : std::nullopt;
     purpose_->setVisible(purpose.has_value());

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
@@ -58,6 +59,7 @@ SceneCard::SceneCard(AppModel& model, std::string sceneId, QWidget* parent)
 {
     setAcceptDrops(true);
     setFixedSize(sizeHint());
+    new KeyboardStop(*this, QAccessible::ListItem, [this] { click(); });
     pictureArea_->setGeometry(pictureBox());
     pictureArea_->setAttribute(Qt::WA_TransparentForMouseEvents);
     shimmer_ = new WorkingShimmer(pictureArea_, sceneCardPictureRadius, 1);
@@ -87,6 +89,7 @@ void SceneCard::present(Look look)
     look_ = std::move(look);
     spinner_->setVisible(look_.thumbnail.isNull());
     shimmer_->setActive(look_.working);
+    setAccessibleName(look_.name);
     update();
 }
 

@@ -68,6 +68,7 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
     row->addStretch(1);
 
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setAccessibleName(QStringLiteral("Scenes"));
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);

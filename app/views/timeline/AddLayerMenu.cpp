@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/timeline/AddLayerMenuPlan.hpp"
@@ -52,7 +53,7 @@ void AddLayerMenu::rebuildMenu()
     const addLayerMenu::Plan plan = addLayerMenu::plan(model_.addableLayerTypes().project);
     const auto add = [this](const addLayerMenu::Entry& entry) {
         QAction* action = menu_->addAction(symbols::icon(QString::fromStdString(entry.symbol), semantic::primaryText()),
-                                           QString::fromStdString(entry.title));
+                                           plainMenuText(QString::fromStdString(entry.title)));
         connect(action, &QAction::triggered, this, [this, entry] {
             switch (entry.action) {
             case Action::text:

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -57,6 +58,7 @@ LayerRow::LayerRow(AppModel& model, LayerBar::PublishGuide publishGuide, QWidget
 {
     setFixedHeight(static_cast<int>(timelineGeometry::layerRowHeight));
     setAcceptDrops(true);
+    new KeyboardStop(*this, QAccessible::ListItem, [this] { selectByClick(); });
     nameField_->setFrame(false);
     nameField_->setPlaceholderText(QStringLiteral("Name"));
     nameField_->setFont(brand::systemFont(12, QFont::Medium));
@@ -102,6 +104,7 @@ void LayerRow::refresh()
     for (const auto& [scope, layerId] : model_.workingLayers())
         working = working || layerId == layer_.id;
     shimmer_->setActive(working);
+    setAccessibleName(QString::fromStdString(layer_.name));
     update();
 }
 

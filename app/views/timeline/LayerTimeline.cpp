@@ -59,6 +59,7 @@ LayerTimeline::LayerTimeline(const AppModel& model, QWidget* parent)
     top->addWidget(musicLaneDivider_);
 
     scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setAccessibleName(QStringLiteral("Layers"));
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setWidgetResizable(true);

@@ -19,6 +19,10 @@ inline const QString loadScene = QStringLiteral("await window.__zoetra.load(modu
 inline const QString loadVideo = QStringLiteral(
     "await window.__zoetra.loadVideo(entries.map(e => ({ ...e, timing: JSON.parse(e.timing) })), JSON.parse(payload))");
 inline const QString seekAndWait = QStringLiteral("return await window.__zoetra.seekAndWait(t)");
+/// Like `seekAndWait`, answering { pending: labels, changed: whether the frame
+/// may differ from the one captured last }; the page takes every frame it calls
+/// changed as captured.
+inline const QString seekAndCompare = QStringLiteral("return await window.__zoetra.seekAndCompare(t)");
 
 // Live preview.
 inline const QString loadSceneAndSeek =

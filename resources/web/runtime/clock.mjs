@@ -12,6 +12,10 @@ export function frameAt(time, fps) {
   return Math.floor(time * fps + 1e-6);
 }
 
+// The cues the layers read while a frame is drawn: their state, by scene and
+// name (the player clears it before each drawing).
+export const cueReads = new Map();
+
 function cueInfo(timing, time, name) {
   const span = timing.cues?.[name];
   if (!span) {
@@ -22,7 +26,7 @@ function cueInfo(timing, time, name) {
   const easing = timing.cueEasings?.[name] ?? "linear";
   const length = span.end - span.start;
   const linear = length > 0 ? clamp((time - span.start) / length) : time >= span.start ? 1 : 0;
-  return {
+  const info = {
     name,
     start: span.start,
     end: span.end,
@@ -35,6 +39,8 @@ function cueInfo(timing, time, name) {
     reached: time >= span.start,
     done: time >= span.end,
   };
+  cueReads.set(`${timing.sceneId}/${name}`, [info.linear, info.progress, info.active, info.reached, info.done]);
+  return info;
 }
 
 // The beat (or bar) under `time` among ascending grid times.

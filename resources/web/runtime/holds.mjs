@@ -1,6 +1,7 @@
 // Render holds: work the frame must wait for (a font, an image, data) before
 // it may be captured. A hold that is not released within its time limit stays
 // pending and is reported by its label.
+import { runtimeTimers } from "./activity.mjs";
 
 export const defaultHoldLimitMs = 20000;
 
@@ -53,12 +54,12 @@ export async function waitForHolds() {
     if (live.length === 0) break;
     const next = Math.min(...live.map((hold) => hold.deadline));
     await new Promise((resolve) => {
-      const timer = setTimeout(() => {
+      const timer = runtimeTimers.setTimeout(() => {
         wake = null;
         resolve();
       }, next - now + 1);
       wake = () => {
-        clearTimeout(timer);
+        runtimeTimers.clearTimeout(timer);
         resolve();
       };
     });

@@ -7,11 +7,14 @@
 import { createElement as h, Fragment } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
+import { runtimeTimers } from "./activity.mjs";
 import { builtInLayerTypes } from "./builtins.mjs";
+import { cueReads } from "./clock.mjs";
 import { clearHolds, holdUntil, waitForHolds } from "./holds.mjs";
 import { collectLayerTypes, describeLayerTypes } from "./layerTypes.mjs";
 import { messageOf, setReporter, stackOf } from "./report.mjs";
 import { SceneView, isVisible, scenesAt } from "./stage.mjs";
+import { forgetCapture, frameChanged, noteFrameValues } from "./stillness.mjs";
 
 const stage = document.getElementById("stage");
 
@@ -104,9 +107,11 @@ function fitStage() {
   const scale = Math.min(window.innerWidth / size.width, window.innerHeight / size.height) || 0;
   const left = (window.innerWidth - size.width * scale) / 2;
   const top = (window.innerHeight - size.height * scale) / 2;
-  stage.style.width = `${size.width}px`;
-  stage.style.height = `${size.height}px`;
-  stage.style.transform = `translate(${left}px, ${top}px) scale(${scale})`;
+  // Written only when they differ: the still-frame check sees every write.
+  const fitted = { width: `${size.width}px`, height: `${size.height}px`, transform: `translate(${left}px, ${top}px) scale(${scale})` };
+  for (const [property, value] of Object.entries(fitted)) {
+    if (stage.style[property] !== value) stage.style[property] = value;
+  }
 }
 
 function unknownTypes(timing, time, types) {
@@ -117,30 +122,42 @@ function unknownTypes(timing, time, types) {
   }
 }
 
-function sceneTree() {
+// The scene views of the frame, as the props of each.
+function sceneViews() {
   const { timing, types } = state.scene;
   unknownTypes(timing, state.time, types);
-  return h(SceneView, { timing, time: state.time, types, draw: state.draw });
+  return [{ key: "scene", timing, time: state.time, types, draw: state.draw }];
 }
 
-function videoTree() {
+function videoViews() {
   const shown = scenesAt(state.entries, state.time);
   const scenes = shown.map(({ entry, time, style }) => {
     unknownTypes(entry.timing, time, entry.types);
-    return h(SceneView, { key: entry.key, timing: entry.timing, time, types: entry.types, draw: state.draw, style });
+    return { key: entry.key, timing: entry.timing, time, start: entry.start, types: entry.types, draw: state.draw, style };
   });
   const front = shown.length ? shown[shown.length - 1].entry.types : {};
   const types = { ...state.video.types, ...front };
   unknownTypes(state.video.timing, state.time, types);
-  const layers = h(SceneView, {
+  const layers = {
     key: "video",
     timing: state.video.timing,
     time: state.time,
     types,
     draw: state.draw,
     transparent: true,
-  });
-  return h(Fragment, null, ...scenes, layers);
+  };
+  return [...scenes, layers];
+}
+
+// The runtime's own values of a frame: the scenes on screen with their
+// transition styles and visible layers, and the cues the layers read.
+function frameValues(views) {
+  const scenes = views.map(({ key, timing, time, types, style }) => [
+    key,
+    style ?? null,
+    timing.layers.filter((layer) => isVisible(layer, time) && types[layer.type]).map((layer) => layer.id),
+  ]);
+  return JSON.stringify([scenes, [...cueReads]]);
 }
 
 // CSS animations, Web Animations and SVG animations follow the player's time
@@ -148,9 +165,9 @@ function videoTree() {
 // to their end.
 function syncAnimations() {
   const clock = (element) => {
-    const scene = element.closest("[data-zoetra-time]");
+    const scene = element.closest("[data-zoetra-start]");
     const layer = element.closest("[data-zoetra-layer]");
-    return Math.max(0, Number(scene?.dataset.zoetraTime ?? 0) - Number(layer?.dataset.zoetraIn ?? 0));
+    return Math.max(0, state.time - Number(scene?.dataset.zoetraStart ?? 0) - Number(layer?.dataset.zoetraIn ?? 0));
   };
   for (const animation of document.getAnimations()) {
     if (typeof CSSTransition !== "undefined" && animation instanceof CSSTransition) {
@@ -206,13 +223,16 @@ function draw() {
   if (state.mode === "none") return;
   state.draw += 1;
   fitStage();
-  const tree = state.mode === "scene" ? sceneTree() : videoTree();
-  flushSync(() => root.render(tree));
+  cueReads.clear();
+  const views = state.mode === "scene" ? sceneViews() : videoViews();
+  flushSync(() => root.render(h(Fragment, null, ...views.map((props) => h(SceneView, props)))));
   syncAnimations();
+  noteFrameValues(frameValues(views));
   updateSelection();
 }
 
 function startContent() {
+  forgetCapture();
   clearHolds();
   lastError = null;
   lastSelection = null;
@@ -294,7 +314,7 @@ function seek(t) {
   draw();
 }
 
-const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
+const nextTask = () => new Promise((resolve) => { runtimeTimers.setTimeout(resolve, 0); });
 
 // Holds for what the browser still loads on its own: images in the frame and
 // web fonts.
@@ -316,6 +336,14 @@ async function seekAndWait(t) {
   const pending = await waitForHolds();
   await nextTask();
   return pending;
+}
+
+// Like seekAndWait, and tells whether the frame may differ from the one
+// captured last (stillness.mjs): { pending, changed }. The caller captures
+// whenever `changed` is true.
+async function seekAndCompare(t) {
+  const pending = await seekAndWait(t);
+  return { pending, changed: frameChanged() };
 }
 
 function select(layer) {
@@ -365,5 +393,5 @@ window.addEventListener("unhandledrejection", (event) => {
   postError(`Unhandled rejection: ${messageOf(event.reason)}`, stackOf(event.reason));
 });
 
-window.__zoetra = { load, setTiming, seek, loadVideo, seekVideo: seek, select, seekAndWait };
+window.__zoetra = { load, setTiming, seek, loadVideo, seekVideo: seek, select, seekAndWait, seekAndCompare };
 post({ type: "ready" });

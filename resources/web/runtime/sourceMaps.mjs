@@ -1,5 +1,6 @@
 // Turns stack frames in built scene modules back into places in the project's
 // source files, through the source map that scene builds inline in each module.
+import { RuntimeRequest } from "./activity.mjs";
 
 const maps = new Map();
 const base64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -41,7 +42,7 @@ function mapOf(url) {
   if (maps.has(url)) return maps.get(url);
   let map = null;
   try {
-    const request = new XMLHttpRequest();
+    const request = new RuntimeRequest();
     request.open("GET", url, false);
     request.send();
     const marker = "//# sourceMappingURL=data:application/json;base64,";

@@ -73,14 +73,15 @@ function LayerView({ layer, type, width, height, draw }) {
 
 // One scene at one time of its own clock. `types` maps layer types to their
 // definitions; layers of unknown types are left out (the player reports them).
-export function SceneView({ timing, time, types, draw, style, transparent }) {
+// `start` is the player time at which the scene's clock reads 0.
+export function SceneView({ timing, time, start = 0, types, draw, style, transparent }) {
   const { width, height } = timing;
   const layers = (timing.layers ?? []).map((layer, index) => ({ layer, index }))
     .filter(({ layer }) => isVisible(layer, time) && types[layer.type]);
   return h(SceneContext.Provider, { value: { timing, time } },
     h("div", {
       "data-zoetra-scene": timing.sceneId,
-      "data-zoetra-time": time,
+      "data-zoetra-start": start,
       style: {
         position: "absolute",
         left: 0,

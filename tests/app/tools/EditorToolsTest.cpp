@@ -12,6 +12,8 @@
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -246,6 +248,24 @@ TEST_F(EditorTools, renderFrameClampsItsTimeAndNamesTheFrame)
     }
     EXPECT_EQ(renderers.record->builds, std::vector<std::string>(std::size(cases), "a")) << "every render builds first";
     EXPECT_EQ(renderers.record->renderersMade, std::vector<QSize>{QSize(1920, 1080)});
+}
+
+TEST_F(EditorTools, renderFrameSendsTheBrowsersOwnFileWhenTheRendererCapturesAtTheImagesWidth)
+{
+    test::ScriptedRenderers atImageWidth;
+    QImage frame(RenderQueue::frameWidth, 720, QImage::Format_ARGB32);
+    frame.fill(Qt::red);
+    frame.setText("from", "the browser");
+    QBuffer file(&atImageWidth.record->pngFile);
+    file.open(QIODevice::WriteOnly);
+    frame.save(&file, "PNG");
+    state = std::make_shared<ToolHostState>(nullptr, atImageWidth.factory(double(RenderQueue::frameWidth) / 1920));
+    state->model = &rig.model();
+
+    const Answer answer = call("render_frame", JSONValue::object({{"t", 1}}));
+    ASSERT_EQ(answer.images.size(), 1u);
+    EXPECT_EQ(answer.images.front(), atImageWidth.record->pngFile) << "not decoded and encoded again";
+    EXPECT_EQ(answer.text, "a at 1.000s (frame 30, 1920\u00D71080)");
 }
 
 TEST_F(EditorTools, renderStripSpreadsCountsAndTakesListedTimes)

@@ -4,6 +4,7 @@
 
 #include "testing/RunTask.hpp"
 #include "testing/ScriptedRenderers.hpp"
+#include "testing/VirtualTimerSource.hpp"
 #include "testing/WaitUntil.hpp"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,53 @@ TEST(RenderQueue, keepsItsRendererWhileTheVideoSizeStays)
     EXPECT_EQ(renderers.record->renderersMade, (std::vector<QSize>{{1280, 720}, {1080, 1920}}));
     rendererOf(videoOfSize(1280, 720));
     EXPECT_EQ(renderers.record->renderersMade.size(), 3u) << "going back to the first size makes a new renderer";
+}
+
+TEST(RenderQueue, dropsItsRendererOnceNoRenderCameForAWhile)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        test::VirtualTimerSource::Duration idle;
+        std::size_t renderersMade;
+    };
+    for (const Case& c : {Case{"a render within the idle time finds the renderer", RenderQueue::idleRelease - 1ms, 1},
+                          Case{"after the idle time the next render starts a new one", RenderQueue::idleRelease, 2}}) {
+        test::ScriptedRenderers renderers;
+        const auto timers = std::make_shared<test::VirtualTimerSource>();
+        RenderQueue queue(renderers.factory(), timers);
+        const Project project = videoOfSize(320, 180);
+        const RenderQueue::Job<int> quick = [](FrameRenderer*) -> QCoro::Task<int> { co_return 1; };
+        test::runTask(queue.run<int>(project, quick));
+        timers->advance(c.idle);
+        test::runTask(queue.run<int>(project, quick));
+        EXPECT_EQ(renderers.record->renderersMade.size(), c.renderersMade) << c.name;
+    }
+}
+
+TEST(RenderQueue, neverDropsItsRendererUnderALongRender)
+{
+    test::ScriptedRenderers renderers;
+    const auto timers = std::make_shared<test::VirtualTimerSource>();
+    RenderQueue queue(renderers.factory(), timers);
+    const Project project = videoOfSize(320, 180);
+    const RenderQueue::Job<int> quick = [](FrameRenderer*) -> QCoro::Task<int> { co_return 1; };
+    test::runTask(queue.run<int>(project, quick));
+    const Completion<Done> longMayEnd;
+    FrameRenderer* seen = nullptr;
+    const RenderQueue::Job<int> longRender = [&](FrameRenderer* renderer) -> QCoro::Task<int> {
+        seen = renderer;
+        co_await longMayEnd;
+        co_return renderer->size().width();
+    };
+    std::string outcome;
+    auto running = runNoting(&queue, project, longRender, &outcome);
+    ASSERT_TRUE(test::waitUntil([&] { return seen != nullptr; }));
+    timers->advance(RenderQueue::idleRelease * 3);
+    longMayEnd.resolve(Done{});
+    ASSERT_TRUE(test::waitUntil([&] { return !outcome.empty(); }));
+    EXPECT_EQ(outcome, "320") << "the renderer lived through the render";
+    EXPECT_EQ(renderers.record->renderersMade.size(), 1u);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/onboarding/AgentCardRules.hpp"
+#include "app/views/onboarding/AgentCardRules.hpp"
 
 #include "testing/FakeAgentHarness.hpp"
 

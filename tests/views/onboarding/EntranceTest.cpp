@@ -1,5 +1,5 @@
-#include "app/onboarding/Entrance.hpp"
-#include "app/onboarding/FloatingMark.hpp"
+#include "app/views/onboarding/Entrance.hpp"
+#include "app/views/onboarding/FloatingMark.hpp"
 #include "app/views/kit/Motion.hpp"
 
 #include <gtest/gtest.h>

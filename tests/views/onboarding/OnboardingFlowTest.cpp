@@ -1,16 +1,16 @@
 // The welcome flow as a person walks it, over the real application model with
 // stand-in agents and virtual time: the start task, the agent gate, the
 // permissions and ready steps, and the hand-over to the main window.
-#include "app/onboarding/AgentCard.hpp"
-#include "app/onboarding/AllowedMark.hpp"
-#include "app/onboarding/AgentStep.hpp"
-#include "app/onboarding/AutonomyCard.hpp"
-#include "app/onboarding/CustomAgentFields.hpp"
-#include "app/onboarding/OnboardingFlow.hpp"
-#include "app/onboarding/PermissionRow.hpp"
-#include "app/onboarding/PermissionsStep.hpp"
-#include "app/onboarding/ReadyStep.hpp"
-#include "app/onboarding/WelcomeStep.hpp"
+#include "app/views/onboarding/AgentCard.hpp"
+#include "app/views/onboarding/AllowedMark.hpp"
+#include "app/views/onboarding/AgentStep.hpp"
+#include "app/views/onboarding/AutonomyCard.hpp"
+#include "app/views/onboarding/CustomAgentFields.hpp"
+#include "app/views/onboarding/OnboardingFlow.hpp"
+#include "app/views/onboarding/PermissionRow.hpp"
+#include "app/views/onboarding/PermissionsStep.hpp"
+#include "app/views/onboarding/ReadyStep.hpp"
+#include "app/views/onboarding/WelcomeStep.hpp"
 #include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 

@@ -1,7 +1,7 @@
 // The welcome flow's step machine and the permissions and ready steps' rules,
 // from plain values.
-#include "app/onboarding/OnboardingSteps.hpp"
-#include "app/onboarding/PermissionsRules.hpp"
+#include "app/views/onboarding/OnboardingSteps.hpp"
+#include "app/views/onboarding/PermissionsRules.hpp"
 #include "kit/agents/AgentPermissions.hpp"
 
 #include "testing/FakeAgentHarness.hpp"

@@ -1,5 +1,6 @@
 #include "app/conversation/PersistedChats.hpp"
 #include "app/model/AppModel.hpp"
+#include "app/composition/Composition.hpp"
 #include "app/views/ReelcraftApp.hpp"
 #include "app/views/chat/ActivityRow.hpp"
 #include "app/views/chat/ActivityText.hpp"
@@ -253,7 +254,7 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         {"SCENARIO_AGENT_INPUT", agentInput.string()}});
     {
         ReelcraftApp app(*qobject_cast<QApplication*>(qApp),
-                         {settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }});
+                         composeApplication({settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }}));
         app.start();
         MainWindow& window = app.mainWindow();
         AppModel& model = app.model();

@@ -1,8 +1,8 @@
 // The settings window's tabs over the real application model.
-#include "app/agents/AgentSetupView.hpp"
-#include "app/settings/MotionSettings.hpp"
-#include "app/settings/PermissionsSettings.hpp"
-#include "app/settings/SettingsView.hpp"
+#include "app/views/agentsetup/AgentSetupView.hpp"
+#include "app/views/settings/MotionSettings.hpp"
+#include "app/views/settings/PermissionsSettings.hpp"
+#include "app/views/settings/SettingsView.hpp"
 
 #include "app/views/kit/Motion.hpp"
 #include "kit/support/SettingsStore.hpp"

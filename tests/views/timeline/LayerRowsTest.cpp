@@ -19,6 +19,7 @@
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -318,6 +319,47 @@ TEST_F(LayerRowsTest, aClickSelectsTheLayerUnlessItIsLocked)
     clickAt(row("title"), QPoint(60, 15));
     clickAt(row("logo"), QPoint(60, 15));
     EXPECT_EQ(model().selectedLayerID(), "logo") << "a shimmering row still takes clicks";
+}
+
+TEST_F(LayerRowsTest, tabReachesEveryRowNamedByItsLayerAndReturnOrSpaceSelectsIt)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    std::vector<std::string> reached;
+    for (int tab = 0; tab < 40 && reached.size() < 4; ++tab) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        if (auto* focused = qobject_cast<LayerRow*>(QApplication::focusWidget()))
+            if (std::find(reached.begin(), reached.end(), focused->layerId()) == reached.end())
+                reached.push_back(focused->layerId());
+    }
+    std::sort(reached.begin(), reached.end());
+    EXPECT_EQ(reached, (std::vector<std::string>{"badge", "bg", "logo", "title"}));
+
+    struct Case {
+        const char* layer;
+        Qt::Key key;
+        const char* name;
+        std::optional<std::string> selected;
+    };
+    const Case cases[] = {
+        {"title", Qt::Key_Return, "Title", "title"},
+        {"logo", Qt::Key_Space, "Logo", "logo"},
+        {"bg", Qt::Key_Return, "Backdrop", "logo"}, // locked: the selection stays
+    };
+    for (const Case& c : cases) {
+        LayerRow& focused = row(c.layer);
+        focused.setFocus(Qt::TabFocusReason);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&focused);
+        EXPECT_EQ(face->text(QAccessible::Name), c.name);
+        EXPECT_EQ(face->role(), QAccessible::ListItem);
+        const QImage ring = focused.grab().toImage();
+        EXPECT_EQ(ring.pixelColor(1, focused.height() / 2), semantic::accent()) << c.layer << ": the focus ring";
+        QTest::keyClick(&focused, c.key);
+        EXPECT_EQ(model().selectedLayerID(), c.selected) << c.layer;
+    }
+    window.setFocus();
+    EXPECT_NE(row("bg").grab().toImage().pixelColor(1, row("bg").height() / 2), semantic::accent())
+        << "no ring without the focus";
 }
 
 TEST_F(LayerRowsTest, theTogglesShowWhileSetOrHoveredAndSwitchTheLayer)

@@ -1,0 +1,175 @@
+#include "app/views/agentsetup/AgentSetupView.hpp"
+
+#include "kit/agents/AgentConnectionCheck.hpp"
+#include "app/views/agentsetup/AgentSetupRow.hpp"
+#include "app/views/agentsetup/CustomAgentForm.hpp"
+#include "app/views/agentsetup/ModelPicker.hpp"
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/Spinner.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zoetra {
+namespace {
+
+constexpr int setupPickerHeight = 200;
+
+/// Runs one Test and hands its outcome on, whatever became of the pane.
+QCoro::Task<void> runAgentTest(std::shared_ptr<const AgentHarness> harness, AgentConnectionCheck::Settings settings,
+                               std::function<void(AgentConnectionCheck::Outcome)> finish)
+{
+    AgentConnectionCheck::Outcome outcome = co_await AgentConnectionCheck::run(std::move(harness), std::move(settings));
+    finish(std::move(outcome));
+}
+
+QWidget* makeLookingLine()
+{
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 20, 0, 20);
+    layout->setSpacing(8);
+    auto* spinner = new Spinner;
+    spinner->setInk(semantic::secondaryText());
+    layout->addWidget(spinner);
+    layout->addWidget(
+        plainLabel(brand::systemFont(13), semantic::secondaryText(), QStringLiteral("Looking for agents\u2026")));
+    layout->addStretch();
+    return line;
+}
+
+} // namespace
+
+AgentSetupView::AgentSetupView(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), looking_(makeLookingLine()), rows_(new QVBoxLayout),
+      form_(new CustomAgentForm(model)), modelSection_(new QWidget),
+      searchAgain_(new QPushButton(QStringLiteral("Search Again")))
+{
+    setFixedWidth(paneWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(18);
+
+    auto* agents = new QVBoxLayout;
+    agents->setSpacing(8);
+    agents->addWidget(looking_);
+    rows_->setSpacing(8);
+    agents->addLayout(rows_);
+    column->addLayout(agents);
+
+    column->addWidget(form_);
+    auto* section = new QVBoxLayout(modelSection_);
+    section->setContentsMargins(0, 0, 0, 0);
+    section->setSpacing(8);
+    section->addWidget(plainLabel(brand::systemFont(13, QFont::DemiBold), semantic::primaryText(), QStringLiteral("Model")));
+    column->addWidget(modelSection_);
+
+    auto* searchLine = new QHBoxLayout;
+    searchLine->addWidget(searchAgain_);
+    searchLine->addStretch();
+    column->addLayout(searchLine);
+    column->addStretch();
+
+    connect(searchAgain_, &QPushButton::clicked, this, [this] { detach(model_.redetectAgents()); });
+    connect(form_, &CustomAgentForm::testRequested, this, &AgentSetupView::test);
+    AgentChoice& choice = model_.agents();
+    for (auto signal : {&AgentChoice::optionsChanged, &AgentChoice::customChanged, &AgentChoice::detectingChanged,
+                        &AgentChoice::selectedIDChanged})
+        connect(&choice, signal, this, &AgentSetupView::refresh);
+    refresh();
+}
+
+std::optional<std::string> AgentSetupView::current() const
+{
+    return agentSetupRules::current(choice_, model_.agents().selected());
+}
+
+AgentSetupRow* AgentSetupView::row(const std::string& harnessID) const
+{
+    const auto found = rowsByID_.find(harnessID);
+    return found == rowsByID_.end() ? nullptr : found->second;
+}
+
+bool AgentSetupView::looking() const { return !looking_->isHidden(); }
+
+ModelPicker* AgentSetupView::modelPicker() const { return modelSection_->isHidden() ? nullptr : picker_; }
+
+void AgentSetupView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    const auto selected = model_.agents().selected();
+    choice_ = selected ? std::optional(selected->id()) : std::nullopt;
+    refresh();
+}
+
+void AgentSetupView::chooseRow(const std::string& harnessID)
+{
+    choice_ = harnessID;
+    setTestResult(std::nullopt);
+    if (agentSetupRules::usable(harnessID, model_.agents().options(), model_.agents().custom()))
+        model_.useAgent(harnessID);
+    refresh();
+}
+
+void AgentSetupView::test()
+{
+    std::shared_ptr<const AgentHarness> harness;
+    for (auto& candidate : model_.agents().harnesses())
+        if (candidate->id() == "custom")
+            harness = std::move(candidate);
+    if (!harness)
+        return;
+    setTestResult(agentSetupRules::test::Running{});
+    AgentConnectionCheck::Settings settings{agentSetupRules::testFolderPrefix, model_.timers()};
+    std::function<void(AgentConnectionCheck::Outcome)> finish = [pane = QPointer<AgentSetupView>(this)](
+                                                                    AgentConnectionCheck::Outcome outcome) {
+        if (pane)
+            pane->setTestResult(agentSetupRules::testResult(outcome, pane->model_.agents().custom().executable));
+    };
+    detach(runAgentTest(std::move(harness), std::move(settings), std::move(finish)));
+}
+
+void AgentSetupView::setTestResult(std::optional<agentSetupRules::TestResult> result)
+{
+    testResult_ = std::move(result);
+    form_->showTestResult(testResult_);
+}
+
+void AgentSetupView::refresh()
+{
+    const AgentChoice& choice = model_.agents();
+    const auto& options = choice.options();
+    const auto currentID = current();
+    looking_->setVisible(options.empty());
+    for (const auto& option : options) {
+        AgentSetupRow*& row = rowsByID_[option.id()];
+        if (!row) {
+            row = new AgentSetupRow;
+            rows_->addWidget(row);
+            connect(row, &AgentSetupRow::clicked, this, [this, id = option.id()] { chooseRow(id); });
+        }
+        row->showOption(option, choice.custom(), currentID == option.id());
+    }
+    form_->setVisible(currentID == "custom");
+    const bool modelShown =
+        currentID && *currentID != "custom" && agentSetupRules::usable(*currentID, options, choice.custom());
+    if (modelShown) {
+        if (!picker_) {
+            picker_ = new ModelPicker(model_.agents(), *currentID, setupPickerHeight);
+            modelSection_->layout()->addWidget(picker_);
+        } else if (picker_->agentID() != *currentID) {
+            picker_->setAgentID(*currentID);
+        }
+    }
+    modelSection_->setVisible(modelShown);
+    searchAgain_->setEnabled(!choice.detecting());
+}
+
+} // namespace zoetra

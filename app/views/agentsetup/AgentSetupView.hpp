@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/views/agentsetup/AgentSetupRules.hpp"
+
+#include <QWidget>
+
+#include <map>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace zoetra {
+
+class AgentSetupRow;
+class AppModel;
+class CustomAgentForm;
+class ModelPicker;
+
+/// The Agent tab of the settings: every agent detection found as a row
+/// (clicking one that can run makes it the application's agent), the custom
+/// agent's form with its one-message Test, or the Model section of the
+/// current agent, and "Search Again". The pane keeps two things of its own:
+/// the row it treats as chosen (the selected agent each time it is shown, then
+/// the clicked row) and the last Test run, which a row click forgets. A Test
+/// run is never cancelled; the last one to end sets what is shown.
+class AgentSetupView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int paneWidth = 520;
+
+    explicit AgentSetupView(AppModel& model, QWidget* parent = nullptr);
+
+    std::optional<std::string> current() const;
+    const std::optional<agentSetupRules::TestResult>& testResult() const { return testResult_; }
+
+    /// The row of a harness id; null while there is none.
+    AgentSetupRow* row(const std::string& harnessID) const;
+    bool looking() const;
+    CustomAgentForm& customForm() const { return *form_; }
+    /// The Model section's picker while it shows, else null.
+    ModelPicker* modelPicker() const;
+    QPushButton& searchAgainButton() const { return *searchAgain_; }
+
+    void chooseRow(const std::string& harnessID);
+    /// Runs the custom agent once with a copy of its set-up as it is now.
+    void test();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void setTestResult(std::optional<agentSetupRules::TestResult> result);
+
+    AppModel& model_;
+    std::optional<std::string> choice_;
+    std::optional<agentSetupRules::TestResult> testResult_;
+    QWidget* looking_;
+    QVBoxLayout* rows_;
+    std::map<std::string, AgentSetupRow*> rowsByID_;
+    CustomAgentForm* form_;
+    QWidget* modelSection_;
+    ModelPicker* picker_ = nullptr;
+    QPushButton* searchAgain_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,72 @@
+#include "app/views/kit/KeyboardStop.hpp"
+
+#include "app/views/kit/AccessibleRole.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace zoetra {
+
+/// The focus ring: a child over the whole target that lets every click through.
+class KeyboardStop::Ring : public QWidget {
+public:
+    explicit Ring(QWidget& target) : QWidget(&target)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+    double radius = 6;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(semantic::accent(), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    }
+};
+
+KeyboardStop::KeyboardStop(QWidget& target, QAccessible::Role role, std::function<void()> activate)
+    : QObject(&target), target_(target), activate_(std::move(activate)), ring_(new Ring(target))
+{
+    target.setFocusPolicy(Qt::TabFocus);
+    accessibleRole::set(target, role);
+    target.installEventFilter(this);
+}
+
+void KeyboardStop::setCornerRadius(double radius)
+{
+    ring_->radius = radius;
+    ring_->update();
+}
+
+bool KeyboardStop::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &target_)
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        ring_->setGeometry(target_.rect());
+        ring_->raise();
+        ring_->show();
+        break;
+    case QEvent::FocusOut: ring_->hide(); break;
+    case QEvent::Resize: ring_->setGeometry(target_.rect()); break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (!activate_ || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space))
+            break;
+        activate_();
+        return true;
+    }
+    default: break;
+    }
+    return false;
+}
+
+} // namespace zoetra

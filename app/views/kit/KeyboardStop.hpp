@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAccessible>
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace zoetra {
+
+/// Makes a custom-painted row or card a stop of the Tab chain: it takes the
+/// focus by Tab (a click leaves the focus where it is, so the canvas keys keep
+/// working after a click), shows a ring in the accent colour while focused,
+/// acts on Return and Space, and carries a role and a name for screen readers.
+///
+///   new KeyboardStop(*this, QAccessible::ListItem, [this] { selectByClick(); });
+///   ...
+///   setAccessibleName(layerName);   // whenever the name shown changes
+class KeyboardStop : public QObject {
+    Q_OBJECT
+public:
+    /// Lives as long as `target`; `activate` runs on Return and Space. A stop
+    /// without an action (a chat message) only takes the focus to be read.
+    KeyboardStop(QWidget& target, QAccessible::Role role, std::function<void()> activate);
+
+    /// The ring's corner radius, to follow the target's own shape.
+    void setCornerRadius(double radius);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Ring;
+
+    QWidget& target_;
+    std::function<void()> activate_;
+    Ring* ring_;
+};
+
+} // namespace zoetra

@@ -1,0 +1,188 @@
+#include "app/views/onboarding/AgentCard.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/onboarding/AgentCardRules.hpp"
+#include "app/views/onboarding/AgentGlyph.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace zoetra {
+namespace {
+
+constexpr double cardPadding = 14;
+constexpr double cardGlyphSize = 34;
+constexpr double cardSpacing = 12;
+constexpr double cardMarkSize = 16;
+constexpr double commandSpacing = 6;
+
+QFont cardNameFont() { return brand::systemFont(15, QFont::DemiBold); }
+QFont commandFont() { return brand::monospacedFont(10); }
+QFont detectedFont() { return brand::monospacedFont(11, QFont::Medium); }
+QFont customCommandFont() { return brand::systemFont(11); }
+
+} // namespace
+
+AgentCard::AgentCard(AppModel& model, QWidget* parent) : QWidget(parent), model_(model), copy_(new QPushButton(this))
+{
+    setFixedSize(cardWidth + 2 * glowRoom, cardHeight + 2 * glowRoom + 2);
+    setAttribute(Qt::WA_Hover);
+    copy_->setFlat(true);
+    copy_->setCursor(Qt::PointingHandCursor);
+    copy_->setFont(brand::systemFont(10.5, QFont::DemiBold));
+    copy_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0; }")
+                             .arg(brand::lime().name()));
+    copy_->hide();
+    connect(copy_, &QPushButton::clicked, this, &AgentCard::copyInstallCommand);
+}
+
+void AgentCard::showOption(const AgentChoice::Option& option, const CustomAgentConfig& custom, bool selected)
+{
+    option_ = option;
+    custom_ = custom;
+    selected_ = selected;
+    setCursor(selectable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const auto status = agentCardRules::statusLine(option, custom);
+    copy_->setVisible(std::holds_alternative<agentCardRules::status::Install>(status));
+    copy_->setText(copied_ ? QStringLiteral("Copied") : QStringLiteral("Copy"));
+    placeCopyButton();
+    update();
+}
+
+bool AgentCard::selectable() const
+{
+    return option_ && agentCardRules::selectable(option_->id(), option_->installation.has_value());
+}
+
+void AgentCard::copyInstallCommand()
+{
+    if (!option_)
+        return;
+    if (const auto command = agentCardRules::installCommand(option_->id())) {
+        model_.copyToClipboard(*command);
+        copied_ = true;
+        copy_->setText(QStringLiteral("Copied"));
+        placeCopyButton();
+    }
+}
+
+double AgentCard::lift() const { return hovering_ && selectable() ? 2 : 0; }
+
+QRectF AgentCard::cardRect() { return QRectF(glowRoom, glowRoom + 2, cardWidth, cardHeight); }
+
+QRectF AgentCard::statusBox() const
+{
+    const QRectF card = cardRect();
+    const double left = card.left() + cardPadding + cardGlyphSize + cardSpacing;
+    // Below the title, the line may run under the selection mark.
+    const double right = card.right() - cardPadding;
+    const double top = card.top() + cardPadding + QFontMetricsF(cardNameFont()).height() + 4;
+    return QRectF(left, top, right - left, 16);
+}
+
+void AgentCard::placeCopyButton()
+{
+    if (!option_ || copy_->isHidden())
+        return;
+    const QRectF box = statusBox();
+    const double buttonWidth = QFontMetricsF(copy_->font()).horizontalAdvance(copy_->text()) + 2;
+    const auto command = QString::fromStdString(agentCardRules::installCommand(option_->id()).value_or(""));
+    const double commandRoom = box.width() - buttonWidth - commandSpacing;
+    const double commandWidth = std::min(QFontMetricsF(commandFont()).horizontalAdvance(command), commandRoom);
+    copy_->setGeometry(QRectF(box.left() + commandWidth + commandSpacing, box.top(), buttonWidth, box.height()).toRect());
+}
+
+void AgentCard::resizeEvent(QResizeEvent*) { placeCopyButton(); }
+
+void AgentCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && cardRect().contains(event->position()) && selectable())
+        emit chosen();
+}
+
+void AgentCard::enterEvent(QEnterEvent*)
+{
+    hovering_ = true;
+    update();
+}
+
+void AgentCard::leaveEvent(QEvent*)
+{
+    hovering_ = false;
+    update();
+}
+
+void AgentCard::paintEvent(QPaintEvent*)
+{
+    if (!option_)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, -lift());
+    const QRectF card = cardRect();
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brand::withOpacity(brand::inkRaised(), hovering_ || selected_ ? 1.0 : 0.8));
+    painter.drawRoundedRect(card, 12, 12);
+    if (selected_)
+        painter.setPen(QPen(brand::lime(), 1.5));
+    else
+        painter.setPen(QPen(brand::withOpacity(Qt::white, hovering_ ? 0.22 : 0.10), 1));
+    painter.setBrush(Qt::NoBrush);
+    const double inset = selected_ ? 0.75 : 0.5;
+    painter.drawRoundedRect(card.adjusted(inset, inset, -inset, -inset), 12 - inset, 12 - inset);
+
+    const QRectF content = card.adjusted(cardPadding, cardPadding, -cardPadding, -cardPadding);
+    AgentGlyph::paint(painter, QRectF(content.topLeft(), QSizeF(cardGlyphSize, cardGlyphSize)),
+                      AgentGlyph::lookFor(option_->id()));
+
+    const QRectF mark(content.right() - cardMarkSize, content.top(), cardMarkSize, cardMarkSize);
+    symbols::paint(painter, mark, selected_ ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                   selected_ ? brand::lime() : brand::withOpacity(Qt::white, 0.25));
+
+    const double textLeft = content.left() + cardGlyphSize + cardSpacing;
+    painter.setFont(cardNameFont());
+    painter.setPen(Qt::white);
+    const QFontMetricsF nameMetrics(cardNameFont());
+    painter.drawText(QPointF(textLeft, content.top() + nameMetrics.ascent()),
+                     QString::fromStdString(agentCardRules::cardName(option_->id(), option_->harness->name())));
+
+    const QRectF status = statusBox();
+    const auto line = agentCardRules::statusLine(*option_, custom_);
+    if (const auto* custom = std::get_if<agentCardRules::status::CustomCommand>(&line)) {
+        painter.setFont(customCommandFont());
+        painter.setPen(brand::withOpacity(Qt::white, 0.5));
+        const QString text = QFontMetricsF(customCommandFont())
+                                 .elidedText(QString::fromStdString(custom->text), Qt::ElideMiddle, status.width());
+        painter.drawText(status, Qt::AlignLeft | Qt::AlignVCenter, text);
+    } else if (const auto* detected = std::get_if<agentCardRules::status::Detected>(&line)) {
+        const QRectF tick(status.left(), status.center().y() - 4.5, 9, 9);
+        symbols::paint(painter, tick, QStringLiteral("checkmark"), brand::lime());
+        painter.setFont(detectedFont());
+        painter.setPen(brand::lime());
+        painter.drawText(status.adjusted(13, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromStdString(detected->text));
+    } else if (const auto* install = std::get_if<agentCardRules::status::Install>(&line)) {
+        painter.setFont(commandFont());
+        painter.setPen(brand::withOpacity(Qt::white, 0.45));
+        const double room = copy_->geometry().left() - commandSpacing - status.left();
+        const QString command =
+            QFontMetricsF(commandFont()).elidedText(QString::fromStdString(install->command), Qt::ElideMiddle, room);
+        painter.drawText(QRectF(status.left(), status.top(), room, status.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         command);
+    }
+
+    if (selected_) {
+        // The glow of the chosen card: a soft lime halo just outside its edge.
+        for (int ring = 1; ring <= glowRoom; ++ring) {
+            painter.setPen(QPen(brand::withOpacity(brand::lime(), 0.18 / ring), 1));
+            painter.drawRoundedRect(card.adjusted(-ring + 0.5, -ring + 0.5, ring - 0.5, ring - 0.5), 12 + ring, 12 + ring);
+        }
+    }
+}
+
+} // namespace zoetra

@@ -1,0 +1,63 @@
+#include "app/views/onboarding/AutonomyCard.hpp"
+
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace zoetra {
+
+AutonomyCard::AutonomyCard(permissionsRules::Autonomy autonomy, QWidget* parent)
+    : QWidget(parent), autonomy_(autonomy), mark_(new QLabel)
+{
+    const auto card = permissionsRules::card(autonomy);
+    setCursor(Qt::PointingHandCursor);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(5);
+    auto* titleLine = new QHBoxLayout;
+    titleLine->addWidget(
+        plainLabel(brand::systemFont(12.5, QFont::DemiBold), Qt::white, QString::fromUtf8(card.title)));
+    titleLine->addStretch();
+    titleLine->addWidget(mark_);
+    column->addLayout(titleLine);
+    auto* text = plainLabel(brand::systemFont(11), brand::withOpacity(Qt::white, 0.5), QString::fromUtf8(card.text));
+    text->setWordWrap(true);
+    column->addWidget(text);
+    column->addStretch();
+    setHighlighted(false);
+}
+
+void AutonomyCard::setHighlighted(bool highlighted)
+{
+    highlighted_ = highlighted;
+    const QIcon icon = highlighted ? symbols::icon(QStringLiteral("checkmark.circle.fill"), brand::lime())
+                                   : symbols::icon(QStringLiteral("circle"), brand::withOpacity(Qt::white, 0.25));
+    mark_->setPixmap(icon.pixmap(QSize(14, 14)));
+    update();
+}
+
+void AutonomyCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double edge = highlighted_ ? 1.5 : 1;
+    const QRectF shape = QRectF(rect()).adjusted(edge / 2, edge / 2, -edge / 2, -edge / 2);
+    painter.setBrush(brand::inkRaised());
+    painter.setPen(QPen(highlighted_ ? brand::lime() : brand::withOpacity(Qt::white, 0.10), edge));
+    painter.drawRoundedRect(shape, 11, 11);
+}
+
+void AutonomyCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+} // namespace zoetra

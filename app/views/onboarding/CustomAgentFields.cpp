@@ -1,0 +1,85 @@
+#include "app/views/onboarding/CustomAgentFields.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandButton.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace zoetra {
+namespace {
+
+void setIfDifferent(QLineEdit& field, const std::string& text)
+{
+    const QString value = QString::fromStdString(text);
+    if (field.text() != value)
+        field.setText(value);
+}
+
+} // namespace
+
+void styleDarkField(QLineEdit& field)
+{
+    field.setFont(brand::systemFont(13));
+    field.setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255, 255, 255, 15); color: white;"
+                                       " border: 1px solid rgba(255, 255, 255, 40); border-radius: 6px;"
+                                       " padding: 4px 8px; selection-background-color: %1; selection-color: %2; }"
+                                       " QLineEdit:focus { border-color: %1; }")
+                            .arg(brand::lime().name(), brand::ink().name()));
+}
+
+CustomAgentFields::CustomAgentFields(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), executable_(new QLineEdit), arguments_(new QLineEdit),
+      choose_(new BrandButton(BrandButton::Style::ghost, QStringLiteral("Choose\u2026")))
+{
+    setFixedWidth(fieldsWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto* executableRow = new QHBoxLayout;
+    executableRow->setSpacing(8);
+    executable_->setPlaceholderText(QStringLiteral("Executable, e.g. ~/.local/bin/my-agent"));
+    styleDarkField(*executable_);
+    executableRow->addWidget(executable_, 1);
+    executableRow->addWidget(choose_);
+    column->addLayout(executableRow);
+
+    arguments_->setPlaceholderText(QStringLiteral("Arguments \u2014 use {prompt} and {project}"));
+    styleDarkField(*arguments_);
+    column->addWidget(arguments_);
+
+    auto* note = new QLabel(QStringLiteral("More options, like the output format, are in Settings \u203A Agent."));
+    note->setFont(brand::systemFont(11));
+    QPalette palette = note->palette();
+    palette.setColor(QPalette::WindowText, brand::withOpacity(Qt::white, 0.4));
+    note->setPalette(palette);
+    column->addWidget(note);
+
+    connect(executable_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        CustomAgentConfig custom = model_.agents().custom();
+        custom.executable = text.toStdString();
+        model_.agents().setCustom(std::move(custom));
+    });
+    connect(arguments_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        CustomAgentConfig custom = model_.agents().custom();
+        custom.arguments = text.toStdString();
+        model_.agents().setCustom(std::move(custom));
+    });
+    connect(choose_, &QAbstractButton::clicked, this, [this] { detach(model_.chooseCustomExecutable()); });
+    connect(&model_.agents(), &AgentChoice::customChanged, this, &CustomAgentFields::showCustom);
+    showCustom();
+}
+
+void CustomAgentFields::showCustom()
+{
+    setIfDifferent(*executable_, model_.agents().custom().executable);
+    setIfDifferent(*arguments_, model_.agents().custom().arguments);
+}
+
+} // namespace zoetra

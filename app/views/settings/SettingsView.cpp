@@ -1,0 +1,44 @@
+#include "app/views/settings/SettingsView.hpp"
+
+#include "app/views/agentsetup/AgentSetupView.hpp"
+#include "app/model/AppModel.hpp"
+#include "app/views/settings/MotionSettings.hpp"
+#include "app/views/settings/PermissionsSettings.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+
+#include <QScrollArea>
+
+namespace zoetra {
+namespace {
+
+/// A pane that scrolls when the window is shorter than its content.
+QScrollArea* scrolling(QWidget* pane)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(pane);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+} // namespace
+
+SettingsView::SettingsView(AppModel& model, QWidget* parent)
+    : QTabWidget(parent), agent_(new AgentSetupView(model)), permissions_(new PermissionsSettings(model.permissions()))
+{
+    setWindowTitle(QStringLiteral("Settings"));
+    setDocumentMode(true);
+    addTab(scrolling(agent_), symbols::icon(QStringLiteral("terminal"), semantic::primaryText()),
+           QStringLiteral("Agent"));
+    addTab(scrolling(permissions_), symbols::icon(QStringLiteral("hand.raised"), semantic::primaryText()),
+           QStringLiteral("Permissions"));
+    addTab(scrolling(new MotionSettings(model.settings())), symbols::icon(QStringLiteral("wind"), semantic::primaryText()),
+           QStringLiteral("Motion"));
+    for (int tab = 0; tab < count(); ++tab)
+        widget(tab)->setAccessibleName(tabText(tab));
+    resize(AgentSetupView::paneWidth + 20, 640);
+}
+
+} // namespace zoetra

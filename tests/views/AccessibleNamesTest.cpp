@@ -1,0 +1,248 @@
+// Every control a keyboard or a screen reader reaches carries a name: the main
+// window's views, its sheets, the welcome flow and the settings window, walked
+// widget by widget over the real model on a fixture project.
+#include "app/views/MainWindow.hpp"
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/ToolTipNamedButtons.hpp"
+#include "app/views/onboarding/OnboardingFlow.hpp"
+#include "app/views/settings/SettingsView.hpp"
+#include "app/views/timeline/LayerRow.hpp"
+#include "app/views/window/ContentView.hpp"
+#include "app/views/window/Sheet.hpp"
+
+#include "testing/FakeWebPage.hpp"
+#include "testing/ModelRig.hpp"
+#include "testing/ProjectFixture.hpp"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// "Class (object name) in Parent < Grandparent …", enough to find the widget.
+std::string describe(const QWidget& widget)
+{
+    std::string text = widget.metaObject()->className();
+    if (!widget.objectName().isEmpty())
+        text += " (" + widget.objectName().toStdString() + ")";
+    const char* separator = " in ";
+    for (const QWidget* parent = widget.parentWidget(); parent; parent = parent->parentWidget()) {
+        text += separator;
+        text += parent->metaObject()->className();
+        separator = " < ";
+    }
+    return text;
+}
+
+bool reachable(const QWidget& widget)
+{
+    return widget.isVisible() && (widget.focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton*>(&widget));
+}
+
+/// The visible widgets of `window` that take the focus or are buttons, and have no accessible name.
+std::vector<std::string> unnamedControls(QWidget& window)
+{
+    std::vector<std::string> offenders;
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (QWidget* widget : widgets) {
+        if (!reachable(*widget))
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+            offenders.push_back(describe(*widget));
+    }
+    return offenders;
+}
+
+std::string listed(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+/// The main window as the application makes it, on a project whose scene has
+/// a text layer, a shape and a locked image, and a chat with one exchange.
+class AccessibleNames : public ::testing::Test {
+protected:
+    AccessibleNames()
+    {
+        project.write("scenes/intro/scene.json",
+                      R"({"id":"intro","duration":{"ms":2000},"layers":[)"
+                      R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi"}},)"
+                      R"({"id":"shape","type":"Shape","x":10,"y":10},)"
+                      R"({"id":"logo","type":"Image","x":10,"y":10,"locked":true}]})");
+        rig.toolHost->startGate = Completion<Done>();
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        model().open(project.root(), false);
+        model().setSelectedSceneID("intro");
+        rig.advance(1s);
+    }
+    AppModel& model() { return rig.model(); }
+    ContentView& content() { return *window.content(); }
+    /// The window that shows `sheet`'s content once the model's flag opened it.
+    QWidget& presented(Sheet& sheet)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_NE(sheet.content(), nullptr);
+        return sheet.content() ? *sheet.content()->window() : window;
+    }
+
+    /// The stage runs its preview on a scripted page shown by a plain widget.
+    static ContentServices services(test::ModelRig& rig)
+    {
+        ContentServices services{rig.fileChooser, rig.desktop, {}};
+        services.previewPage = [] {
+            return std::pair<std::unique_ptr<WebPage>, QWidget*>(std::make_unique<test::FakeWebPage>(), new QWidget);
+        };
+        return services;
+    }
+
+    /// As the application does before it makes any window.
+    const bool symbolButtonsNamed = (nameSymbolButtonsByToolTip(), true);
+    test::ProjectFixture project{{{"intro", 2000}, {"outro", 1500}}};
+    test::ModelRig rig;
+    MainWindow window{rig.model(), services(rig)};
+};
+
+TEST_F(AccessibleNames, everyControlOfTheMainWindowHasOne)
+{
+    struct View {
+        const char* name;
+        std::function<void(AppModel&)> show;
+    };
+    const View views[] = {
+        {"the edit workspace with a layer selected", [](AppModel& m) { m.setSelectedLayerID("title"); }},
+        {"the design tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::design); }},
+        {"the animation tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::animation); }},
+        {"the chat tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::chat); }},
+        {"the whole-video preview", [](AppModel& m) { m.setPreviewMode(PreviewMode::video); }},
+        {"the storyboard", [](AppModel& m) { m.setWorkspaceTab(WorkspaceTab::storyboard); }},
+    };
+    for (const View& view : views) {
+        view.show(model());
+        QCoreApplication::processEvents();
+        const auto offenders = unnamedControls(window);
+        EXPECT_TRUE(offenders.empty()) << view.name << ":" << listed(offenders);
+    }
+}
+
+TEST_F(AccessibleNames, everyControlOfTheSheetsHasOne)
+{
+    struct SheetCase {
+        const char* name;
+        std::function<void()> open;
+        Sheet* sheet;
+    };
+    const SheetCase sheets[] = {
+        {"the export sheet", [&] { content().setExporting(true); }, content().exportSheet()},
+        {"the new-video sheet", [&] { model().setShowingNewVideo(true); }, content().newVideoSheet()},
+        {"the art-direction sheet", [&] { model().setShowingArtDirection(true); }, content().artDirectionSheet()},
+    };
+    for (const SheetCase& sheet : sheets) {
+        sheet.open();
+        QWidget& shown = presented(*sheet.sheet);
+        const auto offenders = unnamedControls(shown);
+        EXPECT_TRUE(offenders.empty()) << sheet.name << ":" << listed(offenders);
+        shown.close();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(AccessibleNames, everyControlOfTheSettingsWindowHasOne)
+{
+    SettingsView settings(model());
+    settings.show();
+    for (int tab = 0; tab < settings.count(); ++tab) {
+        settings.setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        const auto offenders = unnamedControls(settings);
+        EXPECT_TRUE(offenders.empty()) << settings.tabText(tab).toStdString() << ":" << listed(offenders);
+    }
+}
+
+TEST_F(AccessibleNames, everyControlOfTheWelcomeFlowHasOne)
+{
+    using Step = OnboardingFlow::Step;
+    rig.agents.kinds = {"claude-code", "codex", "custom"};
+    rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}};
+    rig.agents.installed = {"claude-code"};
+    OnboardingFlow flow(model(), {[] {}, [] {}});
+    flow.show();
+    const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
+                                                  {"agent", Step::agent},
+                                                  {"model", Step::model},
+                                                  {"permissions", Step::permissions},
+                                                  {"ready", Step::ready}};
+    for (const auto& [name, step] : steps) {
+        flow.go(step);
+        rig.advance(2s);
+        QCoreApplication::processEvents();
+        const auto offenders = unnamedControls(flow);
+        EXPECT_TRUE(offenders.empty()) << name << ":" << listed(offenders);
+    }
+}
+
+/// The main path by keyboard alone: Tab to a layer row, Return selects it,
+/// Return opens its text, typing changes it, Ctrl+Z asks the history for the
+/// step back (the fake history records it) and Ctrl+E opens the export sheet.
+using KeyboardAlone = AccessibleNames;
+
+TEST_F(KeyboardAlone, selectsALayerChangesItsTextUndoesAndOpensTheExport)
+{
+    const auto typeInto = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : QApplication::activeWindow(), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    const auto titleText = [&] { return model().value(*model().textParam(std::string("title")), std::string("title")); };
+    model().setSidebarTab(SidebarTab::design);
+    std::string visited;
+    for (int tab = 0; tab < 200; ++tab) {
+        const auto* row = qobject_cast<LayerRow*>(QApplication::focusWidget());
+        if (row && row->layerId() == "title")
+            break;
+        typeInto(Qt::Key_Tab);
+        if (const QWidget* focused = QApplication::focusWidget(); focused && tab < 40)
+            visited += std::string(" ") + focused->metaObject()->className();
+    }
+    ASSERT_NE(qobject_cast<LayerRow*>(QApplication::focusWidget()), nullptr) << "Tab reaches the layer rows:" << visited;
+
+    typeInto(Qt::Key_Return);
+    EXPECT_EQ(model().selectedLayerID(), "title");
+    EXPECT_EQ(rig.desktop->textEditingEnded, 1) << "selecting hands the keyboard back to the window";
+    window.setFocus(); // what the desktop does with it
+
+    typeInto(Qt::Key_Return);
+    ASSERT_EQ(model().editingTextLayer(), "title");
+    typeInto(Qt::Key_Exclam, Qt::ShiftModifier);
+    EXPECT_EQ(titleText(), JSONValue("Hi!"));
+    typeInto(Qt::Key_Return);
+    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+    rig.advance(2s); // the edit's checkpoint
+
+    typeInto(Qt::Key_Z, Qt::ControlModifier);
+    rig.advance(1s);
+    ASSERT_FALSE(rig.histories.empty());
+    const std::vector<std::string>& moves = rig.histories.back()->moves;
+    EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const std::string& m) { return m.rfind("undo", 0) == 0; }))
+        << "the project history went one step back";
+
+    typeInto(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(content().exporting());
+}
+
+} // namespace
+} // namespace zoetra
