@@ -87,11 +87,10 @@ QString text(const fs::path& path)
     return QString::fromStdString(path.string());
 }
 
-// Disabled while it fails: the exported frame lies about 32 dB from the
-// rendered one (the still lines alone about 58 dB). A page that has drawn the
-// words moving draws them settled a quarter pixel off; a lone capture of the
-// same time does not. Enable it with the fix.
-TEST(ExportRenderAgreement, DISABLED_aProRes4444FrameOfSettledTextMatchesTheRenderedFrame)
+// A page that has drawn the words turning used to draw them settled up to
+// half a pixel off, about 32 dB from the rendered frame (the still lines alone
+// lie about 58 dB from it); a lone capture of the same time did not.
+TEST(ExportRenderAgreement, aProRes4444FrameOfSettledTextMatchesTheRenderedFrame)
 {
     test::TemporaryFolder project;
     test::TemporaryFolder output;
