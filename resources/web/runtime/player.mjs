@@ -12,6 +12,7 @@ import { builtInLayerTypes } from "./builtins.mjs";
 import { cueReads } from "./clock.mjs";
 import { clearHolds, holdUntil, waitForHolds } from "./holds.mjs";
 import { collectLayerTypes, describeLayerTypes } from "./layerTypes.mjs";
+import { refreshLayerPaint } from "./paintRefresh.mjs";
 import { messageOf, setReporter, stackOf } from "./report.mjs";
 import { SceneView, isVisible, scenesAt } from "./stage.mjs";
 import { forgetCapture, frameChanged, noteFrameValues } from "./stillness.mjs";
@@ -329,7 +330,8 @@ function holdForLoading() {
   if (document.fonts.status === "loading") holdUntil(document.fonts.ready, "fonts");
 }
 
-async function seekAndWait(t) {
+// Seeks and waits for the holds; answers the labels of those still pending.
+async function seekAndSettle(t) {
   seek(t);
   await nextTask();
   holdForLoading();
@@ -338,12 +340,22 @@ async function seekAndWait(t) {
   return pending;
 }
 
+// Like seekAndSettle, for a frame that will be captured: a capturing page
+// draws it as a page showing only this moment would (paintRefresh.mjs).
+async function seekAndWait(t) {
+  const pending = await seekAndSettle(t);
+  if (capturing()) refreshLayerPaint();
+  return pending;
+}
+
 // Like seekAndWait, and tells whether the frame may differ from the one
 // captured last (stillness.mjs): { pending, changed }. The caller captures
 // whenever `changed` is true.
 async function seekAndCompare(t) {
-  const pending = await seekAndWait(t);
-  return { pending, changed: frameChanged() };
+  const pending = await seekAndSettle(t);
+  const changed = frameChanged();
+  if (changed && capturing()) refreshLayerPaint();
+  return { pending, changed };
 }
 
 function select(layer) {
