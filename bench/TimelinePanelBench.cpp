@@ -77,7 +77,7 @@ void playheadTickBesideFullRepaint(benchmark::State& state)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         playhead = playhead > 7.9 ? 0 : playhead + 0.008;
-        model.seekScene(playhead);
+        model.playback().seekScene(playhead);
         QApplication::processEvents();
         const Clock::time_point ticked = Clock::now();
         panel.update();

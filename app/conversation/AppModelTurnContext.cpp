@@ -85,7 +85,8 @@ void addSceneContext(const AppModel& model, const ResolvedScene& scene, const st
     lines.push_back("Only edit files inside scenes/" + id + "/. To change a shared component, copy it into scenes/" +
                     id + "/ and edit the copy.");
     if (beat)
-        lines.push_back("The playhead is at " + contextSeconds(model.playhead()) + " (scene-local)." + *beat);
+        lines.push_back("The playhead is at " + contextSeconds(model.playback().playhead()) + " (scene-local)." +
+                        *beat);
     if (const Storyboard::Card* card = model.storyboard() ? model.storyboard()->card(id) : nullptr)
         lines.push_back("Its storyboard card: " + AppModel::describe(*card));
     if (auto cues = contextCuesLine(scene))
@@ -157,11 +158,12 @@ std::string AppModel::beatDescription(const ResolvedScene& scene) const
 {
     if (scene.beats.empty())
         return {};
+    const double playhead = playback_.playhead();
     std::size_t nearest = 0;
     for (std::size_t index = 1; index < scene.beats.size(); ++index)
-        if (std::abs(playhead_ - scene.beats[index]) < std::abs(playhead_ - scene.beats[nearest]))
+        if (std::abs(playhead - scene.beats[index]) < std::abs(playhead - scene.beats[nearest]))
             nearest = index;
-    const long long offsetMs = std::llround((playhead_ - scene.beats[nearest]) * 1000);
+    const long long offsetMs = std::llround((playhead - scene.beats[nearest]) * 1000);
     return " Nearest beat: beat " + numbers::integer(static_cast<long long>(nearest) + 1) + " at " +
            contextSeconds(scene.beats[nearest]) + " (" + (offsetMs < 0 ? std::string(contextMinusSign) : "+") +
            numbers::integer(offsetMs < 0 ? -offsetMs : offsetMs) + "ms).";

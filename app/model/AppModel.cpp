@@ -7,9 +7,28 @@
 #include <cmath>
 
 namespace zoetra {
+namespace {
+
+/// What playback reads of the model, asked again whenever it plays on.
+Playback::Sources playbackSources(const AppModel& model)
+{
+    return {
+        .selectedScene = [&model] { return model.selectedScene(); },
+        .video = [&model] { return model.video() ? &*model.video() : nullptr; },
+        .previewMode = [&model] { return model.previewMode(); },
+        .musicOffset =
+            [&model] {
+                const std::optional<Project>& project = model.project();
+                return project && project->music ? project->music->offset.value_or(0) : 0.0;
+            },
+    };
+}
+
+} // namespace
 
 AppModel::AppModel(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), musicPlayer_(services_.audioOutput),
+    : QObject(parent), services_(std::move(services)),
+      playback_(services_.timers, services_.audioOutput, playbackSources(*this)),
       agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
       builder_(services_.makeBuilder()), toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
@@ -55,18 +74,17 @@ void AppModel::setPreviewMode(PreviewMode value)
     if (value == previewMode_)
         return;
     previewMode_ = value;
-    pause();
+    playback_.pause();
     setSelectedLayerID(std::nullopt);
     setSelectionRect(std::nullopt);
     setEditingTextLayer(std::nullopt);
     if (value == PreviewMode::video) {
         const ResolvedScene* scene = selectedScene();
-        setVideoTime(scene ? scene->start : 0);
+        playback_.seekVideo(scene ? scene->start : 0);
     }
     emit previewModeChanged();
 }
 
-void AppModel::setVideoTime(double value) { assign(videoTime_, value, &AppModel::videoTimeChanged); }
 void AppModel::setWorkspaceTab(WorkspaceTab value) { assign(workspaceTab_, value, &AppModel::workspaceTabChanged); }
 void AppModel::setShowingNewVideo(bool value) { assign(showingNewVideo_, value, &AppModel::showingNewVideoChanged); }
 void AppModel::setShowingArtDirection(bool value)
@@ -150,8 +168,6 @@ void AppModel::setThumbnails(std::map<std::string, QImage> value)
 {
     assign(thumbnails_, std::move(value), &AppModel::thumbnailsChanged);
 }
-void AppModel::setPlayhead(double value) { assign(playhead_, value, &AppModel::playheadChanged); }
-void AppModel::setIsPlaying(bool value) { assign(isPlaying_, value, &AppModel::isPlayingChanged); }
 void AppModel::setBuildVersions(std::map<std::string, int> value)
 {
     assign(buildVersions_, std::move(value), &AppModel::buildVersionsChanged);
@@ -352,19 +368,11 @@ void AppModel::beginTextEdit(const LayerRef& layer)
     select(layer);
     if (!textParam(layer))
         return;
-    pause();
+    playback_.pause();
     setEditingTextLayer(layer.id);
 }
 
 void AppModel::endTextEdit() { setEditingTextLayer(std::nullopt); }
-
-void AppModel::seekScene(double seconds)
-{
-    const ResolvedScene* scene = selectedScene();
-    if (!scene)
-        return;
-    setPlayhead(std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, scene->duration));
-}
 
 void AppModel::dismissHistoryError() { setHistoryError(std::nullopt); }
 void AppModel::dismissToolError() { setToolError(std::nullopt); }

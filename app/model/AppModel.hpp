@@ -3,6 +3,7 @@
 #include "app/conversation/GenerationState.hpp"
 #include "app/conversation/PendingApproval.hpp"
 #include "app/conversation/SessionConfig.hpp"
+#include "app/model/Playback.hpp"
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/model/ViewSelection.hpp"
@@ -24,7 +25,6 @@
 #include "kit/core/timing/TimingIssue.hpp"
 #include "kit/media/AudioOutput.hpp"
 #include "kit/media/MusicImporter.hpp"
-#include "kit/media/MusicPlayer.hpp"
 #include "kit/core/editing/SceneEditor.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/support/FileWatcher.hpp"
@@ -129,9 +129,9 @@ public:
     static constexpr std::string_view draftingMessage =
         "Draft the storyboard for this video from brief.json, with a rough scene for every card.";
 
-    /// Makes, in this order, the music player, the agent choice, the scene
-    /// builder, the tool host and the agent permissions, then reads
-    /// "timeline.snap". Opens no project and starts no task.
+    /// Makes, in this order, playback with its music player, the agent
+    /// choice, the scene builder, the tool host and the agent permissions,
+    /// then reads "timeline.snap". Opens no project and starts no task.
     explicit AppModel(Services services, QObject* parent = nullptr);
     ~AppModel() override;
 
@@ -150,8 +150,6 @@ public:
     /// Stops playback and clears the layer selection when the mode changes; the
     /// whole video starts at the selected scene.
     void setPreviewMode(PreviewMode value);
-    double videoTime() const { return videoTime_; }
-    void setVideoTime(double value);
     WorkspaceTab workspaceTab() const { return workspaceTab_; }
     void setWorkspaceTab(WorkspaceTab value);
     bool showingNewVideo() const { return showingNewVideo_; }
@@ -183,7 +181,6 @@ public:
     void setWaveform(std::optional<Waveform> value);
     bool analyzingMusic() const { return analyzingMusic_; }
     void setAnalyzingMusic(bool value);
-    MusicPlayer& musicPlayer() { return musicPlayer_; }
 
     // ---- Selection ----
     const std::optional<std::string>& selectedSceneID() const { return selectedSceneID_; }
@@ -203,9 +200,9 @@ public:
     // ---- Builds, thumbnails and playback ----
     const std::map<std::string, QImage>& thumbnails() const { return thumbnails_; }
     void setThumbnails(std::map<std::string, QImage> value);
-    double playhead() const { return playhead_; }
-    bool isPlaying() const { return isPlaying_; }
-    void setIsPlaying(bool value);
+    /// The preview's transport: the playhead, the video time, play and pause, the music.
+    Playback& playback() { return playback_; }
+    const Playback& playback() const { return playback_; }
     const std::map<std::string, int>& buildVersions() const { return buildVersions_; }
     void setBuildVersions(std::map<std::string, int> value);
     const std::map<std::string, std::string>& buildErrors() const { return buildErrors_; }
@@ -275,8 +272,6 @@ public:
     /// the inline text edit and moves the sidebar from the chat to the design
     /// tab; any selection ends text editing in the active window.
     void select(std::optional<LayerRef> layer);
-    /// Stops playback and the music; the playhead and video time stay.
-    void pause();
     /// Asks the history for the position of the scope on screen; an answer
     /// that comes after the scope changed is dropped. Nothing without a history.
     void refreshHistory();
@@ -409,14 +404,6 @@ public:
     /// Shows the scene in the scene preview from its start; the scene already
     /// selected keeps its playhead. A running scene loop follows the new scene.
     void selectScene(std::string sceneId);
-    /// Plays the selected scene, or the whole video in whole-video mode, from
-    /// the clock's position (from 0 when it stands on the last frame), looping,
-    /// with the music kept in step. A loop already running is replaced.
-    void play();
-    /// Moves the whole video's time, limited to the video; nothing without a video.
-    void seekVideo(double seconds);
-    /// The scene under the video time (the incoming one during a transition); null when none.
-    const ResolvedScene* sceneAtVideoTime() const;
     /// Leaves the whole video for one scene: the named one from its start, or,
     /// without a name or with an unknown one, the scene under the video time at
     /// the matching scene time.
@@ -655,10 +642,6 @@ public:
     void beginTextEdit(const LayerRef& layer);
     /// Closes the inline text editor; what was typed is written already.
     void endTextEdit();
-    /// Moves the playhead of the selected scene to `seconds`, raised to 0 and
-    /// lowered to the scene's duration (a time that is not a number gives 0);
-    /// nothing without a selected scene. Playback goes on from there.
-    void seekScene(double seconds);
     /// The error line's close button: the error it showed goes.
     void dismissHistoryError();
     void dismissToolError();
@@ -704,7 +687,6 @@ signals:
     void timingIssuesChanged();
     void loadErrorChanged();
     void previewModeChanged();
-    void videoTimeChanged();
     void workspaceTabChanged();
     void showingNewVideoChanged();
     void showingArtDirectionChanged();
@@ -723,8 +705,6 @@ signals:
     void layerTypesChanged();
     void editingTextLayerChanged();
     void thumbnailsChanged();
-    void playheadChanged();
-    void isPlayingChanged();
     void buildVersionsChanged();
     void buildErrorsChanged();
     void runtimeErrorsChanged();
@@ -776,7 +756,6 @@ private:
     std::vector<ResolvedScene> scenes_;
     std::optional<ResolvedVideo> video_;
     PreviewMode previewMode_ = PreviewMode::scene;
-    double videoTime_ = 0;
     WorkspaceTab workspaceTab_ = WorkspaceTab::edit;
     std::optional<Storyboard> storyboard_;
     std::optional<Brief> brief_;
@@ -792,7 +771,7 @@ private:
     TaskSlot generationTask_;
     std::optional<Waveform> waveform_;
     bool analyzingMusic_ = false;
-    MusicPlayer musicPlayer_;
+    Playback playback_;
     std::vector<TimingIssue> timingIssues_;
     std::optional<std::string> loadError_;
     std::optional<std::string> selectedSceneID_;
@@ -803,8 +782,6 @@ private:
     SidebarTab sidebarTab_ = SidebarTab::chat;
     std::map<std::string, QImage> thumbnails_;
     std::map<std::string, TaskSlot> thumbnailTasks_;
-    double playhead_ = 0;
-    bool isPlaying_ = false;
     std::map<std::string, int> buildVersions_;
     std::map<std::string, std::string> buildErrors_;
     std::map<std::string, std::string> runtimeErrors_;
@@ -837,7 +814,6 @@ private:
     std::map<std::string, std::shared_ptr<AgentSession>> sessions_;
     std::map<std::string, std::string> sessionIDs_;
     std::unique_ptr<FileWatcher> watcher_;
-    TaskSlot playTask_;
     std::set<std::string> pendingChanges_;
     /// When the first of `pendingChanges_` came.
     TimerSource::Duration pendingSince_{};
@@ -900,14 +876,6 @@ private:
     void reloadAfterChanges(const std::filesystem::path& root, const std::set<std::string>& changes);
     std::vector<std::string> unbuiltScenes() const;
     std::vector<std::string> scenesToRebuild(const std::set<std::string>& changes) const;
-
-    // ---- Playback ----
-    void playVideo();
-    GuardedTask<> playbackLoop(PreviewMode mode, TaskGuard play);
-    /// Starts, seeks or holds the music player so that it plays at `musicTime`.
-    void keepMusicInStep(double musicTime);
-    /// The music time at video time 0: the analysis's offset, or 0.
-    double musicOffset() const;
 
     // ---- Tool approvals ----
     /// Appends a request for `subject` to `pendingApprovals`, asks for the

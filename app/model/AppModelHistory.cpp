@@ -148,7 +148,7 @@ void AppModel::moveHistory(HistoryMove move)
     const std::string scope = currentScopeKey();
     if (busyScopes_.contains(scope))
         return;
-    pause();
+    playback_.pause();
     detach(runHistoryMove(projectHistory_, scope, std::move(move), modelAlive_).plain());
 }
 

@@ -347,9 +347,9 @@ long long AppModel::beatsPerBar() const
 std::optional<AppModel::BarBeat> AppModel::currentBeat() const
 {
     const ResolvedScene* scene = selectedScene();
-    if (!scene || scene->beats.empty() || playhead_ + 0.0005 < scene->beats.front())
+    if (!scene || scene->beats.empty() || playback_.playhead() + 0.0005 < scene->beats.front())
         return std::nullopt;
-    const auto after = std::upper_bound(scene->beats.begin(), scene->beats.end(), playhead_ + 0.0005);
+    const auto after = std::upper_bound(scene->beats.begin(), scene->beats.end(), playback_.playhead() + 0.0005);
     const long long index = (after - scene->beats.begin()) - 1;
     const long long perBar = beatsPerBar();
     return BarBeat{static_cast<int>(index / perBar + 1), static_cast<int>(index % perBar + 1)};

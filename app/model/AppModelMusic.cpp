@@ -22,7 +22,7 @@ void AppModel::importMusic(std::filesystem::path file)
     if (!project_ || analyzingMusic_)
         return;
     setAnalyzingMusic(true);
-    pause();
+    playback_.pause();
     detach(runMusicImport(std::move(file), project_->root, modelAlive_, projectAlive_).plain());
 }
 
@@ -57,7 +57,7 @@ void AppModel::removeMusic()
 {
     if (!project_)
         return;
-    pause();
+    playback_.pause();
     changeMusic("Removed music", [](const std::filesystem::path& root) { MusicEdits::removeMusic(root); });
 }
 

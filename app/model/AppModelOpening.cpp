@@ -117,7 +117,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
         return;
     }
     leaveProject();
-    pause();
+    playback_.pause();
     watcher_.reset();
     sessions_.clear();
     setWaveform(std::nullopt);
@@ -132,7 +132,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
     setArtDirection(std::nullopt);
     loadArtDirection();
     setSelectedSceneID(scenes_.empty() ? std::nullopt : std::optional(scenes_.front().sceneId));
-    setPlayhead(0);
+    playback_.seekScene(0);
     setBuildVersions({});
     setBuildErrors({});
     setRuntimeErrors({});

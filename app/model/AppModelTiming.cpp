@@ -37,7 +37,6 @@ void AppModel::showProject(const std::filesystem::path& root, Project loaded)
 
     std::vector<ResolvedScene> resolvedScenes = resolved.scenes;
     std::vector<TimingIssue> issues = resolved.issues;
-    const double duration = resolved.duration;
     setProject(std::move(loaded));
     setScenes(std::move(resolvedScenes));
     setVideo(std::move(resolved));
@@ -45,13 +44,11 @@ void AppModel::showProject(const std::filesystem::path& root, Project loaded)
     followProjectMusic(root, musicBefore);
     setBrief(readBrief(root));
     setTimingIssues(std::move(issues));
-    setVideoTime(std::min(videoTime_, duration));
     setLoadError(std::nullopt);
 
     if (!selectedScene())
         setSelectedSceneID(scenes_.empty() ? std::nullopt : std::optional(scenes_.front().sceneId));
-    if (const ResolvedScene* scene = selectedScene())
-        setPlayhead(std::min(playhead_, scene->duration));
+    playback_.keepInsideTiming();
 }
 
 /// The player follows the project's music file; the waveform is read again
@@ -60,11 +57,11 @@ void AppModel::followProjectMusic(const std::filesystem::path& root, const std::
 {
     const std::optional<AudioAnalysis>& music = project_->music;
     if (!music || !music->file) {
-        musicPlayer_.load(std::nullopt);
+        playback_.loadMusic(std::nullopt);
         setWaveform(std::nullopt);
         return;
     }
-    musicPlayer_.load(musicFileOf(root, *music->file));
+    playback_.loadMusic(musicFileOf(root, *music->file));
     if (!waveform_ || music != before)
         setWaveform(MusicImporter::waveform(root));
 }

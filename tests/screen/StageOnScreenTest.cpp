@@ -91,7 +91,7 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return model.buildVersions().contains(sceneId); }, 120s));
         model.setWorkspaceTab(WorkspaceTab::edit);
         model.setSelectedSceneID(sceneId);
-        AppModelTestAccess::setPlayhead(model, 1.5);
+        model.playback().seekScene(1.5);
         stage = app->mainWindow().findChild<PreviewStage*>();
         ASSERT_NE(stage, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->mainWindow()));

@@ -10,6 +10,7 @@
 #include "tests/testing/FakeToolHost.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
+#include "tests/testing/SilentAudio.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
 
 #include <chrono>
@@ -92,10 +93,7 @@ private:
         return AppModel::Services{
             *settings_,
             timers,
-            [timers = timers] {
-                return std::make_unique<NullAudioOutput>(
-                    [timers] { return std::chrono::duration<double>(timers->now()).count(); });
-            },
+            silentAudioOn(timers),
             std::make_shared<ShellEnvironment>(shell_),
             [builds = builds] { return std::make_unique<FakeSceneBuilder>(builds); },
             [this] {

@@ -179,24 +179,24 @@ TEST_F(KeysInTheWindow, ctrlZGoesToAFocusedFieldAndUndoesOtherwise)
     // Without a focused field the model moves through the history: nothing
     // to undo in a fresh history, but the move pauses playback first.
     field->clearFocus();
-    model().play();
-    ASSERT_TRUE(model().isPlaying());
+    model().playback().play();
+    ASSERT_TRUE(model().playback().isPlaying());
     press(window, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_FALSE(model().isPlaying()) << "the undo ran";
+    EXPECT_FALSE(model().playback().isPlaying()) << "the undo ran";
 }
 
 TEST_F(KeysInTheWindow, spaceTogglesPlaybackUntilTheFieldHoldsText)
 {
     field->setFocus();
     press(window, Qt::Key_Space);
-    EXPECT_TRUE(model().isPlaying());
+    EXPECT_TRUE(model().playback().isPlaying());
     EXPECT_EQ(field->text(), "") << "the space was not typed";
     press(window, Qt::Key_Space);
-    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().playback().isPlaying());
 
     field->setText("Hi");
     press(window, Qt::Key_Space);
-    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().playback().isPlaying());
     EXPECT_EQ(field->text(), "Hi ");
 }
 
@@ -204,16 +204,16 @@ TEST_F(KeysInTheWindow, returnOpensTheTextEditorOrOnlyReselects)
 {
     window.setFocus();
     AppModelTestAccess::setSelectedLayerID(model(), "shape");
-    model().play();
+    model().playback().play();
     press(window, Qt::Key_Return);
     EXPECT_EQ(model().editingTextLayer(), std::nullopt);
-    EXPECT_TRUE(model().isPlaying()) << "playback keeps running";
+    EXPECT_TRUE(model().playback().isPlaying()) << "playback keeps running";
     EXPECT_EQ(model().selectedLayerID(), "shape");
 
     AppModelTestAccess::setSelectedLayerID(model(), "title");
     press(window, Qt::Key_Return);
     EXPECT_EQ(model().editingTextLayer(), "title");
-    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().playback().isPlaying());
 
     press(window, Qt::Key_Escape);
     EXPECT_EQ(model().selectedLayerID(), std::nullopt);
@@ -292,10 +292,10 @@ TEST_F(KeysInTheWindow, spaceOnAFocusedButtonPressesItInsteadOfPlaying)
     button->setFocus();
     press(window, Qt::Key_Space);
     EXPECT_EQ(pressed, 1);
-    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().playback().isPlaying());
     window.setFocus();
     press(window, Qt::Key_Space);
-    EXPECT_TRUE(model().isPlaying()) << "without a control in focus Space plays";
+    EXPECT_TRUE(model().playback().isPlaying()) << "without a control in focus Space plays";
 }
 
 TEST_F(KeysInTheWindow, keysOfOtherWindowsPass)
@@ -306,7 +306,7 @@ TEST_F(KeysInTheWindow, keysOfOtherWindowsPass)
     QTest::keyClick(&other, Qt::Key_Escape);
     QTest::keyClick(&other, Qt::Key_Space);
     EXPECT_EQ(model().selectedLayerID(), "title");
-    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().playback().isPlaying());
 }
 
 } // namespace

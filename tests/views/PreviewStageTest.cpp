@@ -368,10 +368,10 @@ TEST_F(Stage, aTapBesideThePreviewClearsTheSelectionAndTheEdit)
 TEST_F(Stage, doubleClickingATextLayerOpensTheEditorWhichWritesEveryKeystroke)
 {
     selectWithBounds("title", {0.2, 0.25, 0.1, 0.05});
-    model().play();
+    model().playback().play();
     mouse(QEvent::MouseButtonDblClick, overlay().box().center(), Qt::LeftButton);
     EXPECT_EQ(model().editingTextLayer(), "title");
-    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().playback().isPlaying());
     InlineTextEditor* editor = stage->textEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(overlay().isVisible()) << "the box hides while the text is edited";
@@ -450,10 +450,10 @@ TEST_F(Stage, eachPartOfTheBoxShowsItsCursor)
 TEST_F(Stage, doubleClickingALayerWithoutTextOnlySelectsIt)
 {
     selectWithBounds("shape", {0.6, 0.6, 0.1, 0.1});
-    model().play();
+    model().playback().play();
     mouse(QEvent::MouseButtonDblClick, overlay().box().center(), Qt::LeftButton);
     EXPECT_EQ(model().editingTextLayer(), std::nullopt);
-    EXPECT_TRUE(model().isPlaying());
+    EXPECT_TRUE(model().playback().isPlaying());
     EXPECT_EQ(stage->textEditor(), nullptr);
 }
 

@@ -41,7 +41,7 @@ TEST(StageLivePreview, showsTheSampleSceneWithTheBoxAroundTheSelectedLayer)
     model.setSelectedSceneID(sceneId);
     rig.advance(1s);
     ASSERT_TRUE(model.buildVersions().contains(sceneId));
-    AppModelTestAccess::setPlayhead(model, 1.5);
+    model.playback().seekScene(1.5);
 
     auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());
     QWebEngineView* view = page->view();

@@ -134,7 +134,7 @@ TEST_F(PreviewInput, aBuildSucceedsOnlyWithAVersionAndNoError)
 
 TEST_F(PreviewInput, carriesTheSceneThePlayheadTheFolderAndTheSelection)
 {
-    AppModelTestAccess::setPlayhead(model(), 0.75);
+    model().playback().seekScene(0.75);
     AppModelTestAccess::setSelectedLayerID(model(), "title");
     const PreviewState shown = state();
     EXPECT_EQ(shown.scene->sceneId, "intro");
@@ -148,7 +148,7 @@ TEST_F(PreviewInput, wholeVideoModeAddsTheVideoItsVersionsAndTime)
 {
     model().setBuildVersions({{"intro", 4}, {"outro", 1}});
     model().setPreviewMode(PreviewMode::video);
-    model().setVideoTime(2.5);
+    model().playback().seekVideo(2.5);
     const PreviewState shown = state();
     ASSERT_TRUE(shown.video);
     EXPECT_EQ(shown.video->video, *model().video());

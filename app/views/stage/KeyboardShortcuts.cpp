@@ -78,7 +78,7 @@ keyboardMap::Context KeyboardShortcuts::context() const
 {
     keyboardMap::Context context;
     context.focus = focusOf(QApplication::focusWidget());
-    context.isPlaying = model_.isPlaying();
+    context.isPlaying = model_.playback().isPlaying();
     if (const auto& selected = model_.selectedLayerRef()) {
         keyboardMap::SelectedLayer layer{selected->id, std::nullopt, false, model_.textParam(*selected).has_value()};
         if (const ResolvedScene::Layer* found = model_.selectedLayer()) {
@@ -128,8 +128,8 @@ void KeyboardShortcuts::perform(const keyboardMap::Action& action)
     case Kind::editText: model_.beginTextEdit(named(action.layer)); break;
     case Kind::duplicate: model_.duplicateSelectedLayer(); break;
     case Kind::remove: model_.deleteSelectedLayer(); break;
-    case Kind::play: model_.play(); break;
-    case Kind::pause: model_.pause(); break;
+    case Kind::play: model_.playback().play(); break;
+    case Kind::pause: model_.playback().pause(); break;
     }
 }
 

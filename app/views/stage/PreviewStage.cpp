@@ -141,8 +141,8 @@ void PreviewStage::connectModel()
           &AppModel::liveEditedScenesChanged, &AppModel::agentInstallationChanged})
         connect(&model_, changed, this, &PreviewStage::refresh);
     // Playback moves only the time the page shows.
-    connect(&model_, &AppModel::playheadChanged, this, &PreviewStage::pushPreview);
-    connect(&model_, &AppModel::videoTimeChanged, this, &PreviewStage::pushPreview);
+    connect(&model_.playback(), &Playback::playheadChanged, this, &PreviewStage::pushPreview);
+    connect(&model_.playback(), &Playback::videoTimeChanged, this, &PreviewStage::pushPreview);
 }
 
 void PreviewStage::refresh()

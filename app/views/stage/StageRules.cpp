@@ -65,12 +65,12 @@ PreviewState previewState(const AppModel& model, const ResolvedScene& scene)
     const auto version = model.buildVersions().find(scene.sceneId);
     state.buildVersion = version == model.buildVersions().end() ? 0 : version->second;
     state.buildSucceeded = version != model.buildVersions().end() && !model.buildErrors().contains(scene.sceneId);
-    state.playhead = model.playhead();
+    state.playhead = model.playback().playhead();
     if (model.project())
         state.projectRoot = model.project()->root;
     state.selectedLayer = model.selectedLayerID();
     if (model.previewMode() == PreviewMode::video && model.video())
-        state.video = PreviewState::Video{*model.video(), model.buildVersions(), model.videoTime()};
+        state.video = PreviewState::Video{*model.video(), model.buildVersions(), model.playback().videoTime()};
     return state;
 }
 

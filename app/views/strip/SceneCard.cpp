@@ -221,7 +221,7 @@ void SceneCard::mouseReleaseEvent(QMouseEvent* event)
 void SceneCard::click()
 {
     if (model_.previewMode() == PreviewMode::video)
-        model_.seekVideo(look_.start);
+        model_.playback().seekVideo(look_.start);
     else if (model_.selectedSceneID() != sceneId_)
         model_.selectScene(sceneId_);
 }

@@ -87,7 +87,7 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
                          &AppModel::busyScopesChanged, &AppModel::liveEditedScenesChanged})
         connect(&model_, changed, this, &SceneStrip::refresh);
     // In whole-video mode the selection ring follows the scene under the video time.
-    connect(&model_, &AppModel::videoTimeChanged, this, [this] {
+    connect(&model_.playback(), &Playback::videoTimeChanged, this, [this] {
         if (model_.previewMode() == PreviewMode::video)
             refresh();
     });
@@ -129,7 +129,7 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     const long long index = indexOf_.at(card->sceneId());
     const ResolvedScene& scene = model_.scenes()[static_cast<std::size_t>(index)];
     const std::optional<std::string> selected =
-        sceneStripRules::selectedCard(model_.previewMode(), model_.selectedSceneID(), model_.sceneAtVideoTime());
+        sceneStripRules::selectedCard(model_.previewMode(), model_.selectedSceneID(), model_.playback().sceneAtVideoTime());
     const auto thumbnail = model_.thumbnails().find(scene.sceneId);
     SceneCard::Look look;
     look.index = index;

@@ -17,7 +17,8 @@ QRect repaintBox(const QRectF& box) { return box.toAlignedRect().adjusted(-1, 0,
 
 } // namespace
 
-PlayheadLine::PlayheadLine(const AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+PlayheadLine::PlayheadLine(const AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), playback_(model.playback())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -32,7 +33,7 @@ QSizeF PlayheadLine::guideLabelSize() const
 
 std::optional<QRectF> PlayheadLine::playheadBox() const
 {
-    return PlayheadLayout::of(model_.selectedScene(), model_.playhead(), std::nullopt, size(), {}).playhead;
+    return PlayheadLayout::of(model_.selectedScene(), playback_.playhead(), std::nullopt, size(), {}).playhead;
 }
 
 void PlayheadLine::followPlayhead()
@@ -58,7 +59,7 @@ void PlayheadLine::setGuide(std::optional<SnapGuide> guide)
 void PlayheadLine::paintEvent(QPaintEvent*)
 {
     const PlayheadLayout layout =
-        PlayheadLayout::of(model_.selectedScene(), model_.playhead(), guide_, size(), guideLabelSize());
+        PlayheadLayout::of(model_.selectedScene(), playback_.playhead(), guide_, size(), guideLabelSize());
     paintedPlayhead_ = layout.playhead;
     QPainter painter(this);
     if (layout.playhead)

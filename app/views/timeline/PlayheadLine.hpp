@@ -9,6 +9,7 @@
 namespace zoetra {
 
 class AppModel;
+class Playback;
 
 /// The playhead over the layer rows, and the orange snap guide with its label
 /// while a dragged layer edge sits on a beat. Takes no pointer input.
@@ -29,6 +30,7 @@ private:
     QSizeF guideLabelSize() const;
 
     const AppModel& model_;
+    const Playback& playback_;
     std::optional<SnapGuide> guide_;
     std::optional<QRectF> paintedPlayhead_;
 };

@@ -35,7 +35,8 @@ void paintRoundedBox(QPainter& painter, const QRectF& box, double radius, const 
 
 } // namespace
 
-RulerView::RulerView(const AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+RulerView::RulerView(const AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), playback_(model.playback())
 {
     setFixedHeight(30);
 }
@@ -44,7 +45,7 @@ double RulerView::trackWidth() const { return width() - leadingBleed - trailingB
 
 std::optional<QRectF> RulerView::headBox() const
 {
-    const auto head = RulerLayout::head(model_.selectedScene(), model_.playhead(), QSizeF(trackWidth(), height()));
+    const auto head = RulerLayout::head(model_.selectedScene(), playback_.playhead(), QSizeF(trackWidth(), height()));
     if (!head)
         return std::nullopt;
     return head->translated(leadingBleed, 0);
@@ -66,7 +67,7 @@ void RulerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFontMetricsF cueMetrics(cueNameFont());
-    const RulerLayout layout = RulerLayout::of(model_.selectedScene(), model_.playhead(),
+    const RulerLayout layout = RulerLayout::of(model_.selectedScene(), playback_.playhead(),
                                                QSizeF(trackWidth(), height()),
                                                [&](const QString& name) { return cueMetrics.horizontalAdvance(name); });
     painter.translate(leadingBleed, 0);

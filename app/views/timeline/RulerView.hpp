@@ -7,6 +7,7 @@
 namespace zoetra {
 
 class AppModel;
+class Playback;
 
 /// The time ruler of the selected scene, in the header row above the layer
 /// rows: beat and bar ticks, second labels, cue markers and the playhead's
@@ -45,6 +46,7 @@ private:
     void scrubTo(double x);
 
     const AppModel& model_;
+    const Playback& playback_;
     std::optional<QRectF> paintedHead_;
     bool scrubbing_ = false;
 };

@@ -25,7 +25,7 @@
 namespace zoetra {
 
 TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), height_(panelHeight::stored(model.settings())),
+    : QWidget(parent), model_(model), playback_(model.playback()), height_(panelHeight::stored(model.settings())),
       handle_(new ResizeHandle([this] { return height_; })), transport_(new TransportBar(model)),
       body_(new QStackedWidget), layerTimeline_(new LayerTimeline(model)), videoTimelinePlace_(new QWidget)
 {
@@ -52,12 +52,13 @@ TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
 
     connect(handle_, &ResizeHandle::heightDragged, this, &TimelinePanel::setPanelHeight);
     connect(&layerTimeline_->ruler(), &RulerView::scrubbed, this, &TimelinePanel::scrub);
-    connect(&model, &AppModel::playheadChanged, this, &TimelinePanel::followPlayhead);
+    connect(&playback_, &Playback::playheadChanged, this, &TimelinePanel::followPlayhead);
     connect(&model, &AppModel::previewModeChanged, this, &TimelinePanel::showPreviewMode);
     for (auto changed : {&AppModel::scenesChanged, &AppModel::selectedSceneIDChanged, &AppModel::waveformChanged})
         connect(&model, changed, this, &TimelinePanel::followScene);
-    for (auto changed : {&AppModel::videoTimeChanged, &AppModel::isPlayingChanged, &AppModel::snapToBeatsChanged,
-                         &AppModel::videoChanged, &AppModel::projectChanged})
+    for (auto changed : {&Playback::videoTimeChanged, &Playback::isPlayingChanged})
+        connect(&playback_, changed, transport_, &TransportBar::refresh);
+    for (auto changed : {&AppModel::snapToBeatsChanged, &AppModel::videoChanged, &AppModel::projectChanged})
         connect(&model, changed, transport_, &TransportBar::refresh);
     showPreviewMode();
     fillLayerRows();
@@ -78,8 +79,11 @@ void TimelinePanel::setPanelHeight(double height)
 
 void TimelinePanel::scrub(double t)
 {
-    model_.pause();
-    model_.seekScene(t);
+    playback_.pause();
+    const ResolvedScene* scene = model_.selectedScene();
+    if (!scene)
+        return;
+    playback_.seekScene(scrubbedPlayhead(t, scene->duration));
 }
 
 void TimelinePanel::showPreviewMode()

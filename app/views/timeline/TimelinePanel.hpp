@@ -11,6 +11,7 @@ class QStackedWidget;
 namespace zoetra {
 
 class AppModel;
+class Playback;
 class LayerTimeline;
 class ResizeHandle;
 class TransportBar;
@@ -51,6 +52,7 @@ private:
     void fillLayerRows();
 
     AppModel& model_;
+    Playback& playback_;
     double height_;
     std::optional<SnapGuide> snapGuide_;
     ResizeHandle* handle_;

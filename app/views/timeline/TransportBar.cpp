@@ -41,9 +41,9 @@ QToolButton* makeSnapSwitch()
 } // namespace
 
 TransportBar::TransportBar(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), playButton_(new PlayPauseButton), readout_(new TimeReadout),
-      barAndBeat_(makePositionLabel("metronome")), sceneUnderVideoTime_(makePositionLabel("film")),
-      snapSwitch_(makeSnapSwitch())
+    : QWidget(parent), model_(model), playback_(model.playback()), playButton_(new PlayPauseButton),
+      readout_(new TimeReadout), barAndBeat_(makePositionLabel("metronome")),
+      sceneUnderVideoTime_(makePositionLabel("film")), snapSwitch_(makeSnapSwitch())
 {
     setFixedHeight(46);
     auto* row = new QHBoxLayout(this);
@@ -66,10 +66,10 @@ TransportBar::TransportBar(AppModel& model, QWidget* parent)
 
 void TransportBar::togglePlayback()
 {
-    if (model_.isPlaying())
-        model_.pause();
+    if (playback_.isPlaying())
+        playback_.pause();
     else
-        model_.play();
+        playback_.play();
 }
 
 void TransportBar::refresh()

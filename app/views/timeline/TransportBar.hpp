@@ -11,6 +11,7 @@ class QToolButton;
 namespace zoetra {
 
 class AppModel;
+class Playback;
 class PlayPauseButton;
 class SymbolLabel;
 class TimeReadout;
@@ -38,6 +39,7 @@ private:
     void togglePlayback();
 
     AppModel& model_;
+    Playback& playback_;
     PlayPauseButton* playButton_;
     TimeReadout* readout_;
     SymbolLabel* barAndBeat_;

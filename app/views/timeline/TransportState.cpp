@@ -33,7 +33,7 @@ std::optional<TransportState::Position> barAndBeat(const AppModel& model)
 /// The scene under the video time in whole-video mode, by name.
 std::optional<TransportState::Position> sceneUnderVideoTime(const AppModel& model)
 {
-    const ResolvedScene* scene = model.sceneAtVideoTime();
+    const ResolvedScene* scene = model.playback().sceneAtVideoTime();
     if (!scene)
         return std::nullopt;
     return TransportState::Position{"film", model.sceneName(scene->sceneId)};
@@ -46,14 +46,14 @@ TransportState TransportState::of(const AppModel& model)
     const bool wholeVideo = model.previewMode() == PreviewMode::video;
     const ResolvedScene* scene = model.selectedScene();
     TransportState state;
-    state.playing = model.isPlaying();
+    state.playing = model.playback().isPlaying();
     state.canPlay = scene != nullptr;
     if (wholeVideo) {
-        state.current = timecode(model.videoTime());
+        state.current = timecode(model.playback().videoTime());
         state.total = "/ " + timecode(model.video() ? model.video()->duration : 0);
         state.position = sceneUnderVideoTime(model);
     } else {
-        state.current = timecode(model.playhead());
+        state.current = timecode(model.playback().playhead());
         state.total = "/ " + timecode(scene ? scene->duration : 0);
         state.position = barAndBeat(model);
     }

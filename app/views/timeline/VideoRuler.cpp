@@ -12,10 +12,11 @@
 
 namespace zoetra {
 
-VideoRuler::VideoRuler(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+VideoRuler::VideoRuler(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), playback_(model.playback())
 {
     setFixedHeight(static_cast<int>(timelineGeometry::headerRowHeight));
-    connect(&model_, &AppModel::videoTimeChanged, this, qOverload<>(&QWidget::update));
+    connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
     connect(&model_, &AppModel::videoChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -34,13 +35,13 @@ void VideoRuler::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(semantic::accent());
-    painter.drawRoundedRect(VideoTimelineLayout::rulerHead(model_.videoTime(), length, size()), 3, 3);
+    painter.drawRoundedRect(VideoTimelineLayout::rulerHead(playback_.videoTime(), length, size()), 3, 3);
 }
 
 void VideoRuler::scrubTo(double x)
 {
-    model_.pause();
-    model_.seekVideo(VideoTimelineLayout::scrubTime(x, width(), VideoTimelineLayout::length(model_.video())));
+    playback_.pause();
+    playback_.seekVideo(VideoTimelineLayout::scrubTime(x, width(), VideoTimelineLayout::length(model_.video())));
 }
 
 void VideoRuler::mousePressEvent(QMouseEvent* event)

@@ -5,6 +5,7 @@
 namespace zoetra {
 
 class AppModel;
+class Playback;
 
 /// The ruler of seconds over the whole-video timeline: a tick and a label
 /// every 1, 2 or 5 seconds (by the video's length) and the video playhead's
@@ -24,6 +25,7 @@ private:
     void scrubTo(double x);
 
     AppModel& model_;
+    Playback& playback_;
 };
 
 } // namespace zoetra

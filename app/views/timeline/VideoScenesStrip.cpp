@@ -32,12 +32,14 @@ QPainterPath videoRoundedPath(const QRectF& box, double radius)
 
 } // namespace
 
-VideoScenesStrip::VideoScenesStrip(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+VideoScenesStrip::VideoScenesStrip(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), playback_(model.playback())
 {
     setFixedHeight(static_cast<int>(VideoTimelineLayout::stripHeight));
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::videoChanged, &AppModel::videoTimeChanged,
-                         &AppModel::thumbnailsChanged, &AppModel::projectChanged})
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::videoChanged, &AppModel::thumbnailsChanged,
+                         &AppModel::projectChanged})
         connect(&model_, changed, this, qOverload<>(&QWidget::update));
+    connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
 }
 
 double VideoScenesStrip::length() const { return VideoTimelineLayout::length(model_.video()); }
@@ -47,8 +49,8 @@ void VideoScenesStrip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.scenes(), length(), model_.videoTime(), width());
-    const ResolvedScene* current = model_.sceneAtVideoTime();
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.scenes(), length(), playback_.videoTime(), width());
+    const ResolvedScene* current = playback_.sceneAtVideoTime();
     for (std::size_t index = 0; index < layout.blocks.size(); ++index) {
         const ResolvedScene& scene = model_.scenes()[index];
         paintBlock(painter, scene, layout.blocks[index].box, current && current->sceneId == scene.sceneId);
@@ -104,8 +106,8 @@ void VideoScenesStrip::paintBlock(QPainter& painter, const ResolvedScene& scene,
 
 void VideoScenesStrip::scrubTo(double x)
 {
-    model_.pause();
-    model_.seekVideo(VideoTimelineLayout::scrubTime(x, width(), length()));
+    playback_.pause();
+    playback_.seekVideo(VideoTimelineLayout::scrubTime(x, width(), length()));
 }
 
 void VideoScenesStrip::mousePressEvent(QMouseEvent* event)
@@ -124,14 +126,14 @@ void VideoScenesStrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.scenes(), length(), model_.videoTime(), width());
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.scenes(), length(), playback_.videoTime(), width());
     if (const std::optional<std::string> sceneId = layout.blockAt(event->position()))
         model_.editSceneAtVideoTime(*sceneId);
 }
 
 QString VideoScenesStrip::toolTipAt(QPointF point) const
 {
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.scenes(), length(), model_.videoTime(), width());
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.scenes(), length(), playback_.videoTime(), width());
     const std::optional<std::string> sceneId = layout.blockAt(point);
     if (!sceneId)
         return {};

@@ -7,6 +7,7 @@
 namespace zoetra {
 
 class AppModel;
+class Playback;
 
 /// The scenes of the whole video as one painted strip doing its own hit
 /// testing: a block per scene at its place and length (its background, its
@@ -36,6 +37,7 @@ private:
     void paintBlock(QPainter& painter, const ResolvedScene& scene, const QRectF& box, bool current) const;
 
     AppModel& model_;
+    Playback& playback_;
 };
 
 } // namespace zoetra

@@ -277,7 +277,7 @@ TEST(StoryboardRequests, openingASceneForEditingShowsItAloneInTheEditor)
     EXPECT_EQ(r.model().workspaceTab(), WorkspaceTab::edit);
     EXPECT_EQ(r.model().previewMode(), PreviewMode::scene);
     EXPECT_EQ(r.model().selectedSceneID(), "outro");
-    EXPECT_EQ(r.model().playhead(), 0);
+    EXPECT_EQ(r.model().playback().playhead(), 0);
 }
 
 TEST(StoryboardRequests, withoutAProjectNothingHappens)

@@ -89,7 +89,7 @@ protected:
         Access::setScenes(model(), scenes);
         model().setSelectedSceneID("intro");
         AppModelTestAccess::setSelectedLayerID(model(), "title");
-        AppModelTestAccess::setPlayhead(model(), 0.512);
+        model().playback().seekScene(0.512);
     }
 
     test::ProjectFixture project{{{"intro", 2000, "[]", "Intro"}, {"outro", 3000}}};
@@ -153,7 +153,7 @@ TEST_F(TurnContextTest, whatIsLeftOut)
     EXPECT_TRUE(hasLineStarting(programTurn, "The scene currently fails with: ReferenceError")) << programTurn;
 
     model().setSelectedSceneID("outro");
-    AppModelTestAccess::setPlayhead(model(), 1.25);
+    model().playback().seekScene(1.25);
     const std::string otherScene = context(SessionScope::scene("intro"));
     EXPECT_FALSE(hasLineStarting(otherScene, "The playhead")) << otherScene;
     const std::string outro = context(SessionScope::scene("outro"));
@@ -184,12 +184,12 @@ TEST_F(TurnContextTest, theNearestBeat)
     };
     for (const auto& [playhead, expected] : cases) {
         model().setSelectedSceneID("outro");
-        AppModelTestAccess::setPlayhead(model(), playhead);
+        model().playback().seekScene(playhead);
         EXPECT_EQ(Access::beatDescription(model(), scene), expected) << playhead;
     }
     // Equally near: the earlier beat is named.
     scene.beats = {0.25, 0.75};
-    AppModelTestAccess::setPlayhead(model(), 0.5);
+    model().playback().seekScene(0.5);
     EXPECT_EQ(Access::beatDescription(model(), scene), " Nearest beat: beat 1 at 0.250s (+250ms).");
     scene.beats = {};
     EXPECT_EQ(Access::beatDescription(model(), scene), "");

@@ -123,9 +123,10 @@ TEST_F(Checkpoints, undoCommitsThePendingEditFirstAndWaitsWhileTheScopeIsBusy)
     EXPECT_TRUE(messages().empty());
 
     model().setBusyScopes({});
-    model().setIsPlaying(true);
+    model().playback().play();
+    ASSERT_TRUE(model().playback().isPlaying());
     model().undo();
-    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().playback().isPlaying());
     rig.advance(0ms);
     EXPECT_EQ(messages(), std::vector<std::string>{"Moved @ scene:a"});
     EXPECT_EQ(history().moves, std::vector<std::string>{"undo scene:a"});

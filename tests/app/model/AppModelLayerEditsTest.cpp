@@ -383,7 +383,7 @@ TEST_F(LayerEdits, beatQueries)
 {
     EXPECT_EQ(model().snapped(1.96), 2.0);
     EXPECT_EQ(model().snapped(1.8), 1.8);
-    AppModelTestAccess::setPlayhead(model(), 2.5); // the sixth beat
+    model().playback().seekScene(2.5); // the sixth beat
     EXPECT_EQ(model().currentBeat(), (AppModel::BarBeat{2, 2}));
     EXPECT_EQ(model().beatLabel(2.0), "Bar 2");
     EXPECT_EQ(model().beatLabel(2.5), "Beat 6");
@@ -394,7 +394,7 @@ TEST_F(LayerEdits, beatQueries)
     model().reloadTiming(project.root());
     EXPECT_EQ(model().currentBeat(), (AppModel::BarBeat{6, 1}));
     EXPECT_EQ(model().beatLabel(2.5), "Bar 6");
-    AppModelTestAccess::setPlayhead(model(), 0);
+    model().playback().seekScene(0);
     EXPECT_EQ(model().currentBeat(), (AppModel::BarBeat{1, 1}));
 }
 

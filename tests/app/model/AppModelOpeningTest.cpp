@@ -96,8 +96,8 @@ TEST_F(Opening, aProjectWhoseMusicIsAPipeOpensWithoutMusicAndWithoutWaiting)
     model().open(project.root(), true);
     EXPECT_EQ(model().loadError(), std::nullopt);
     EXPECT_EQ(model().project()->root, project.root());
-    ASSERT_TRUE(test::waitUntil([this] { return !model().musicPlayer().isOpening(); }));
-    EXPECT_EQ(model().musicPlayer().player(), nullptr);
+    ASSERT_TRUE(test::waitUntil([this] { return !model().playback().musicPlayer().isOpening(); }));
+    EXPECT_EQ(model().playback().musicPlayer().player(), nullptr);
     EXPECT_FALSE(pipe.wasOpened());
 }
 

@@ -21,8 +21,8 @@ constexpr double near = 1e-9;
 
 /// A project of a 4 s scene "one" and a 2 s scene "two" at 30 fps, opened in
 /// a model on virtual time.
-struct Playback : ::testing::Test {
-    Playback() { open(); }
+struct AppModelPlayback : ::testing::Test {
+    AppModelPlayback() { open(); }
 
     AppModel& model() { return rig.model(); }
     void open() { model().reloadTiming(project.root()); }
@@ -37,28 +37,28 @@ struct Playback : ::testing::Test {
         project.write("audio.json", R"({"file":"assets/audio/song.wav","bpm":120,"offset":)" + offset +
                                         R"(,"beats":[0],"downbeats":[0]})");
         open();
-        EXPECT_TRUE(test::waitUntil([this] { return model().musicPlayer().player() != nullptr; }));
-        return *model().musicPlayer().player();
+        EXPECT_TRUE(test::waitUntil([this] { return model().playback().musicPlayer().player() != nullptr; }));
+        return *model().playback().musicPlayer().player();
     }
 
     test::ProjectFixture project{{{"one", 4000}, {"two", 2000}}};
     test::ModelRig rig;
 };
 
-TEST_F(Playback, selectingAnotherSceneStartsItFromItsBeginning)
+TEST_F(AppModelPlayback, selectingAnotherSceneStartsItFromItsBeginning)
 {
-    AppModelTestAccess::setPlayhead(model(), 1.5);
+    model().playback().seekScene(1.5);
     model().selectScene("one");
-    EXPECT_EQ(model().playhead(), 1.5) << "the scene already selected keeps its playhead";
+    EXPECT_EQ(model().playback().playhead(), 1.5) << "the scene already selected keeps its playhead";
 
     model().select("title");
     model().selectScene("two");
     EXPECT_EQ(model().selectedSceneID(), "two");
-    EXPECT_EQ(model().playhead(), 0);
+    EXPECT_EQ(model().playback().playhead(), 0);
     EXPECT_FALSE(model().selectedLayerID());
 }
 
-TEST_F(Playback, playRestartsOnlyFromTheLastFrame)
+TEST_F(AppModelPlayback, playRestartsOnlyFromTheLastFrame)
 {
     struct Case {
         const char* name;
@@ -80,68 +80,68 @@ TEST_F(Playback, playRestartsOnlyFromTheLastFrame)
         rig.model().reloadTiming(project.root());
         rig.model().selectScene("two");
         rig.model().setPreviewMode(c.mode);
-        AppModelTestAccess::setPlayhead(rig.model(), c.from);
-        rig.model().setVideoTime(c.from);
-        rig.model().play();
-        EXPECT_TRUE(rig.model().isPlaying());
-        EXPECT_EQ(c.mode == PreviewMode::scene ? rig.model().playhead() : rig.model().videoTime(), c.startsAt);
+        rig.model().playback().seekScene(c.from);
+        rig.model().playback().seekVideo(c.from);
+        rig.model().playback().play();
+        EXPECT_TRUE(rig.model().playback().isPlaying());
+        EXPECT_EQ(c.mode == PreviewMode::scene ? rig.model().playback().playhead() : rig.model().playback().videoTime(), c.startsAt);
     }
 }
 
-TEST_F(Playback, nothingPlaysWithoutASceneOrAVideo)
+TEST_F(AppModelPlayback, nothingPlaysWithoutASceneOrAVideo)
 {
     model().setSelectedSceneID("missing");
-    model().play();
-    EXPECT_FALSE(model().isPlaying());
+    model().playback().play();
+    EXPECT_FALSE(model().playback().isPlaying());
 
     test::ModelRig empty;
     empty.model().setPreviewMode(PreviewMode::video);
-    empty.model().play();
-    EXPECT_FALSE(empty.model().isPlaying());
+    empty.model().playback().play();
+    EXPECT_FALSE(empty.model().playback().isPlaying());
 }
 
-TEST_F(Playback, theClockFollowsElapsedTimeAndLoopsOverTheScene)
+TEST_F(AppModelPlayback, theClockFollowsElapsedTimeAndLoopsOverTheScene)
 {
     model().selectScene("two");
-    AppModelTestAccess::setPlayhead(model(), 1.95);
-    model().play();
+    model().playback().seekScene(1.95);
+    model().playback().play();
     rig.advance(48ms);
-    EXPECT_NEAR(model().playhead(), 1.998, near);
+    EXPECT_NEAR(model().playback().playhead(), 1.998, near);
     rig.advance(8ms);
-    EXPECT_NEAR(model().playhead(), 0.006, near) << "the remainder after the end, not 0";
+    EXPECT_NEAR(model().playback().playhead(), 0.006, near) << "the remainder after the end, not 0";
     rig.advance(1s);
-    EXPECT_NEAR(model().playhead(), 1.006, near);
+    EXPECT_NEAR(model().playback().playhead(), 1.006, near);
 }
 
-TEST_F(Playback, lateTicksAddTheTimeThatReallyPassed)
+TEST_F(AppModelPlayback, lateTicksAddTheTimeThatReallyPassed)
 {
     rig.timers->runLate(12ms);
-    model().play();
+    model().playback().play();
     rig.advance(1s);
-    EXPECT_NEAR(model().playhead(), 1.0, near) << "50 ticks of 20 ms, not 50 of 8 ms";
+    EXPECT_NEAR(model().playback().playhead(), 1.0, near) << "50 ticks of 20 ms, not 50 of 8 ms";
 }
 
-TEST_F(Playback, theWholeVideoPlaysOnItsOwnClock)
+TEST_F(AppModelPlayback, theWholeVideoPlaysOnItsOwnClock)
 {
     model().setPreviewMode(PreviewMode::video);
-    model().seekVideo(5.5);
-    model().play();
+    model().playback().seekVideo(5.5);
+    model().playback().play();
     rig.advance(400ms);
-    EXPECT_NEAR(model().videoTime(), 5.9, near);
+    EXPECT_NEAR(model().playback().videoTime(), 5.9, near);
     rig.advance(200ms);
-    EXPECT_NEAR(model().videoTime(), 0.1, near);
-    EXPECT_EQ(model().playhead(), 0);
+    EXPECT_NEAR(model().playback().videoTime(), 0.1, near);
+    EXPECT_EQ(model().playback().playhead(), 0);
 }
 
-TEST_F(Playback, playingAgainReplacesTheRunningLoop)
+TEST_F(AppModelPlayback, playingAgainReplacesTheRunningLoop)
 {
-    model().play();
-    model().play();
+    model().playback().play();
+    model().playback().play();
     rig.advance(1s);
-    EXPECT_NEAR(model().playhead(), 1.0, near) << "two loops would play at double speed";
+    EXPECT_NEAR(model().playback().playhead(), 1.0, near) << "two loops would play at double speed";
 }
 
-TEST_F(Playback, aTargetThatLosesItsLengthHoldsTheClockAtZero)
+TEST_F(AppModelPlayback, aTargetThatLosesItsLengthHoldsTheClockAtZero)
 {
     for (const PreviewMode mode : {PreviewMode::scene, PreviewMode::video}) {
         SCOPED_TRACE(mode == PreviewMode::scene ? "scene" : "video");
@@ -149,51 +149,51 @@ TEST_F(Playback, aTargetThatLosesItsLengthHoldsTheClockAtZero)
         test::ModelRig rig;
         rig.model().reloadTiming(fixture.root());
         rig.model().setPreviewMode(mode);
-        rig.model().play();
+        rig.model().playback().play();
         rig.advance(500ms);
         fixture.writeScenes({{"one", 0}});
         rig.model().reloadTiming(fixture.root());
         rig.advance(100ms);
-        EXPECT_EQ(rig.model().playhead(), 0);
-        EXPECT_EQ(rig.model().videoTime(), 0);
-        EXPECT_TRUE(rig.model().isPlaying());
+        EXPECT_EQ(rig.model().playback().playhead(), 0);
+        EXPECT_EQ(rig.model().playback().videoTime(), 0);
+        EXPECT_TRUE(rig.model().playback().isPlaying());
     }
 }
 
-TEST_F(Playback, theSceneLoopFollowsTheSelectionAndEndsWhenTheSceneIsGone)
+TEST_F(AppModelPlayback, theSceneLoopFollowsTheSelectionAndEndsWhenTheSceneIsGone)
 {
-    model().play();
+    model().playback().play();
     rig.advance(1s);
     model().selectScene("two");
     rig.advance(504ms);
-    EXPECT_NEAR(model().playhead(), 0.504, near);
+    EXPECT_NEAR(model().playback().playhead(), 0.504, near);
 
     model().setSelectedSceneID("gone");
     rig.advance(1s);
-    EXPECT_NEAR(model().playhead(), 0.504, near);
-    EXPECT_TRUE(model().isPlaying()) << "only a pause stops playing";
+    EXPECT_NEAR(model().playback().playhead(), 0.504, near);
+    EXPECT_TRUE(model().playback().isPlaying()) << "only a pause stops playing";
     EXPECT_EQ(rig.timers->pending(), 0u) << "the loop ended";
 }
 
-TEST_F(Playback, pauseStopsTheLoopAndTheMusicWhereTheyAre)
+TEST_F(AppModelPlayback, pauseStopsTheLoopAndTheMusicWhereTheyAre)
 {
     AudioPlayer& player = music("0");
-    model().play();
+    model().playback().play();
     rig.advance(1s);
     ASSERT_TRUE(player.isPlaying());
-    model().pause();
+    model().playback().pause();
     EXPECT_FALSE(player.isPlaying());
-    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().playback().isPlaying());
     rig.advance(1s);
-    EXPECT_NEAR(model().playhead(), 1.0, near);
+    EXPECT_NEAR(model().playback().playhead(), 1.0, near);
     EXPECT_EQ(rig.timers->pending(), 0u);
 
-    test::SignalLog log(model());
-    model().pause();
+    test::SignalLog log(model().playback());
+    model().playback().pause();
     EXPECT_EQ(log.fired(), Names{});
 }
 
-TEST_F(Playback, theMusicIsSoughtOnlyWhenItDrifts)
+TEST_F(AppModelPlayback, theMusicIsSoughtOnlyWhenItDrifts)
 {
     // Scene "two" starts at 4 s; with the offset 1.5 s and the playhead at 1 s
     // the music belongs at 6.5 s, and at 6.508 s after the first tick.
@@ -212,27 +212,27 @@ TEST_F(Playback, theMusicIsSoughtOnlyWhenItDrifts)
         SCOPED_TRACE(c.name);
         AudioPlayer& player = music("1.5");
         model().selectScene("two");
-        AppModelTestAccess::setPlayhead(model(), 1);
+        model().playback().seekScene(1);
         player.setCurrentTime(c.playerAt);
         if (c.playing)
             player.play();
         else
             player.pause();
-        model().play();
+        model().playback().play();
         rig.advance(8ms);
         EXPECT_TRUE(player.isPlaying());
         EXPECT_NEAR(player.currentTime(), c.afterTick, near);
-        model().pause();
+        model().playback().pause();
         model().selectScene("one");
     }
 }
 
-TEST_F(Playback, musicThatStartsLaterWaitsAtItsBeginning)
+TEST_F(AppModelPlayback, musicThatStartsLaterWaitsAtItsBeginning)
 {
     AudioPlayer& player = music("-2");
     player.setCurrentTime(3);
     player.play();
-    model().play();
+    model().playback().play();
     rig.advance(8ms);
     EXPECT_FALSE(player.isPlaying());
     EXPECT_EQ(player.currentTime(), 0);
@@ -241,36 +241,36 @@ TEST_F(Playback, musicThatStartsLaterWaitsAtItsBeginning)
     EXPECT_EQ(player.currentTime(), 0);
     rig.advance(200ms);
     EXPECT_TRUE(player.isPlaying());
-    EXPECT_NEAR(player.currentTime(), model().playhead() - 2, 0.009);
+    EXPECT_NEAR(player.currentTime(), model().playback().playhead() - 2, 0.009);
 }
 
-TEST_F(Playback, seekingTheVideoStaysInsideIt)
+TEST_F(AppModelPlayback, seekingTheVideoStaysInsideIt)
 {
     for (const auto& [to, expected] : {std::pair{-3.0, 0.0}, {2.5, 2.5}, {99.0, 6.0}}) {
-        model().seekVideo(to);
-        EXPECT_EQ(model().videoTime(), expected) << to;
+        model().playback().seekVideo(to);
+        EXPECT_EQ(model().playback().videoTime(), expected) << to;
     }
     test::ModelRig empty;
-    empty.model().seekVideo(2);
-    EXPECT_EQ(empty.model().videoTime(), 0);
+    empty.model().playback().seekVideo(2);
+    EXPECT_EQ(empty.model().playback().videoTime(), 0);
 }
 
-TEST_F(Playback, theSceneAtTheVideoTimeIsTheIncomingOneDuringATransition)
+TEST_F(AppModelPlayback, theSceneAtTheVideoTimeIsTheIncomingOneDuringATransition)
 {
     project.write("timeline.json", R"({"version":1,"name":"Fixture","fps":30,"width":1280,"height":720,
         "scenes":["one","two"],"audio":[],"transitions":{"one":{"type":"crossfade","dur":{"ms":1000}}}})");
     open();
     const std::pair<double, const char*> expected[] = {{1, "one"}, {3.5, "two"}, {4.5, "two"}};
     for (const auto& [time, scene] : expected) {
-        model().seekVideo(time);
-        ASSERT_TRUE(model().sceneAtVideoTime()) << time;
-        EXPECT_EQ(model().sceneAtVideoTime()->sceneId, scene) << time;
+        model().playback().seekVideo(time);
+        ASSERT_TRUE(model().playback().sceneAtVideoTime()) << time;
+        EXPECT_EQ(model().playback().sceneAtVideoTime()->sceneId, scene) << time;
     }
     test::ModelRig empty;
-    EXPECT_FALSE(empty.model().sceneAtVideoTime());
+    EXPECT_FALSE(empty.model().playback().sceneAtVideoTime());
 }
 
-TEST_F(Playback, editingTheSceneAtTheVideoTimeKeepsThePositionWithinIt)
+TEST_F(AppModelPlayback, editingTheSceneAtTheVideoTimeKeepsThePositionWithinIt)
 {
     project.writeScenes({{"one", 8500}, {"two", 3000}});
     open();
@@ -288,18 +288,18 @@ TEST_F(Playback, editingTheSceneAtTheVideoTimeKeepsThePositionWithinIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model().setPreviewMode(PreviewMode::video);
-        model().seekVideo(10);
-        model().play();
+        model().playback().seekVideo(10);
+        model().playback().play();
         model().editSceneAtVideoTime(c.sceneId);
         EXPECT_EQ(model().previewMode(), PreviewMode::scene);
-        EXPECT_FALSE(model().isPlaying());
+        EXPECT_FALSE(model().playback().isPlaying());
         EXPECT_EQ(model().selectedSceneID(), c.selected);
-        EXPECT_EQ(model().playhead(), c.playhead);
+        EXPECT_EQ(model().playback().playhead(), c.playhead);
     }
 }
 
 /// A model whose scene "one" has a text layer and a shape layer.
-struct PreviewEvents : Playback {
+struct PreviewEvents : AppModelPlayback {
     PreviewEvents()
     {
         project.writeScenes({{"one", 4000, R"([{"id":"title","type":"Title","props":{"text":"Hi"}},
@@ -327,16 +327,16 @@ TEST_F(PreviewEvents, aClickSelectsALayerOrNone)
 
 TEST_F(PreviewEvents, anEditRequestOpensTheTextEditorOnlyForALayerWithText)
 {
-    model().play();
+    model().playback().play();
     model().handlePreview({PreviewEvent::EditText{"box"}});
     EXPECT_EQ(model().selectedLayerID(), "box");
     EXPECT_FALSE(model().editingTextLayer());
-    EXPECT_TRUE(model().isPlaying()) << "a layer without text only gets selected";
+    EXPECT_TRUE(model().playback().isPlaying()) << "a layer without text only gets selected";
 
     model().handlePreview({PreviewEvent::EditText{"title"}});
     EXPECT_EQ(model().selectedLayerID(), "title");
     EXPECT_EQ(model().editingTextLayer(), "title");
-    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().playback().isPlaying());
 }
 
 TEST_F(PreviewEvents, boundsCountOnlyForTheSelectedLayer)

@@ -40,11 +40,11 @@ TEST(AppModelState, aNewModelStartsWithTheInitialValuesAndTheStoredSnapSetting)
         EXPECT_EQ(model.workspaceTab(), WorkspaceTab::edit);
         EXPECT_EQ(model.chatScope(), ChatScope::scene);
         EXPECT_EQ(model.sidebarTab(), SidebarTab::chat);
-        EXPECT_EQ(model.playhead(), 0);
-        EXPECT_EQ(model.videoTime(), 0);
+        EXPECT_EQ(model.playback().playhead(), 0);
+        EXPECT_EQ(model.playback().videoTime(), 0);
         EXPECT_FALSE(model.project());
-        EXPECT_FALSE(model.isPlaying());
-        EXPECT_FALSE(model.musicPlayer().loadedURL());
+        EXPECT_FALSE(model.playback().isPlaying());
+        EXPECT_FALSE(model.playback().musicPlayer().loadedURL());
         // Making the model opens nothing and starts nothing.
         EXPECT_EQ(rig.toolHost->startedWith, nullptr);
         EXPECT_EQ(rig.timers->pending(), 0u);
@@ -74,16 +74,14 @@ TEST(AppModelState, anEqualWriteNotifiesNobody)
     test::ModelRig rig;
     AppModel& model = rig.model();
     test::SignalLog log(model);
-    AppModelTestAccess::setPlayhead(model, 0);
-    model.setVideoTime(0);
     model.setWorkspaceTab(WorkspaceTab::edit);
     model.setSidebarTab(SidebarTab::chat);
     model.dismissHistoryError();
     model.setBusyScopes({});
     EXPECT_EQ(log.fired(), Names{});
 
-    AppModelTestAccess::setPlayhead(model, 1.5);
-    EXPECT_EQ(log.fired(), Names{"playheadChanged"});
+    model.setWorkspaceTab(WorkspaceTab::storyboard);
+    EXPECT_EQ(log.fired(), Names{"workspaceTabChanged"});
 }
 
 TEST(AppModelState, theSnapSettingIsStoredOnEveryWrite)
@@ -261,8 +259,8 @@ struct ObserverFixture : ::testing::Test {
         model().setSelectedSceneID("outro");
         model().select("layer");
         AppModelTestAccess::setSelectionRect(model(), QRectF(0, 0, 1, 1));
-        model().setIsPlaying(true);
-        AppModelTestAccess::setPlayhead(model(), 1.25);
+        model().playback().seekScene(1.25);
+        model().playback().play();
     }
     AppModel& model() { return rig.model(); }
 
@@ -273,37 +271,42 @@ struct ObserverFixture : ::testing::Test {
 TEST_F(ObserverFixture, settingThePreviewModeToItsValueChangesNothing)
 {
     test::SignalLog log(model());
+    test::SignalLog playbackLog(model().playback());
     model().setPreviewMode(PreviewMode::scene);
-    EXPECT_TRUE(model().isPlaying());
+    EXPECT_TRUE(model().playback().isPlaying());
     EXPECT_EQ(model().selectedLayerID(), "layer");
     EXPECT_EQ(log.fired(), Names{});
+    EXPECT_EQ(playbackLog.fired(), Names{});
 }
 
 TEST_F(ObserverFixture, theWholeVideoStartsAtTheSelectedScene)
 {
     test::SignalLog log(model());
+    test::SignalLog playbackLog(model().playback());
     model().setPreviewMode(PreviewMode::video);
-    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().playback().isPlaying());
     EXPECT_FALSE(model().selectedLayerID());
     EXPECT_FALSE(model().selectionRect());
-    EXPECT_EQ(model().videoTime(), 3.0);
-    EXPECT_EQ(model().playhead(), 1.25);
-    EXPECT_EQ(log.fired(), (Names{"previewModeChanged", "isPlayingChanged", "selectedLayerIDChanged",
-                                  "selectionRectChanged", "videoTimeChanged"}));
+    EXPECT_EQ(model().playback().videoTime(), 3.0);
+    EXPECT_EQ(model().playback().playhead(), 1.25);
+    EXPECT_EQ(log.fired(), (Names{"previewModeChanged", "selectedLayerIDChanged", "selectionRectChanged"}));
+    EXPECT_EQ(playbackLog.fired(), (Names{"isPlayingChanged", "videoTimeChanged"}));
 
     log.clear();
+    playbackLog.clear();
     model().setPreviewMode(PreviewMode::scene);
-    EXPECT_EQ(model().videoTime(), 3.0);
-    EXPECT_EQ(model().playhead(), 1.25);
+    EXPECT_EQ(model().playback().videoTime(), 3.0);
+    EXPECT_EQ(model().playback().playhead(), 1.25);
     EXPECT_EQ(log.fired(), Names{"previewModeChanged"});
+    EXPECT_EQ(playbackLog.fired(), Names{});
 }
 
 TEST_F(ObserverFixture, theWholeVideoStartsAtZeroWithoutASelectedScene)
 {
-    model().setVideoTime(2);
+    model().playback().seekVideo(2);
     model().setSelectedSceneID(std::nullopt);
     model().setPreviewMode(PreviewMode::video);
-    EXPECT_EQ(model().videoTime(), 0);
+    EXPECT_EQ(model().playback().videoTime(), 0);
 }
 
 TEST_F(ObserverFixture, anotherSceneClearsTheLayerSelectionButTheSameSceneKeepsIt)
@@ -324,11 +327,11 @@ TEST_F(ObserverFixture, anotherSceneClearsTheLayerSelectionButTheSameSceneKeepsI
 
 TEST_F(ObserverFixture, pauseStopsPlaybackOnceAndKeepsThePosition)
 {
-    test::SignalLog log(model());
-    model().pause();
-    model().pause();
-    EXPECT_FALSE(model().isPlaying());
-    EXPECT_EQ(model().playhead(), 1.25);
+    test::SignalLog log(model().playback());
+    model().playback().pause();
+    model().playback().pause();
+    EXPECT_FALSE(model().playback().isPlaying());
+    EXPECT_EQ(model().playback().playhead(), 1.25);
     EXPECT_EQ(log.fired(), Names{"isPlayingChanged"});
 }
 

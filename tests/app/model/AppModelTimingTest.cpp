@@ -46,7 +46,7 @@ TEST_F(TimingReload, aReloadThatCannotLoadTheProjectChangesNothing)
 {
     model().reloadTiming(project.root());
     model().setLoadError("an earlier failure");
-    AppModelTestAccess::setPlayhead(model(), 2);
+    model().playback().seekScene(2);
     project.write("timeline.json", R"({"version":1,"name":)");
     test::SignalLog log(model());
 
@@ -55,7 +55,7 @@ TEST_F(TimingReload, aReloadThatCannotLoadTheProjectChangesNothing)
     EXPECT_EQ(model().loadError(), "an earlier failure");
     EXPECT_EQ(model().scenes().size(), 2u);
     EXPECT_EQ(model().selectedSceneID(), "intro");
-    EXPECT_EQ(model().playhead(), 2);
+    EXPECT_EQ(model().playback().playhead(), 2);
 }
 
 TEST_F(TimingReload, timesAndTheSelectionStayInsideTheReloadedProject)
@@ -81,14 +81,14 @@ TEST_F(TimingReload, timesAndTheSelectionStayInsideTheReloadedProject)
         test::ModelRig rig;
         rig.model().reloadTiming(fixture.root());
         rig.model().setSelectedSceneID(c.selected);
-        AppModelTestAccess::setPlayhead(rig.model(), c.playhead);
-        rig.model().setVideoTime(c.videoTime);
+        rig.model().playback().seekScene(c.playhead);
+        rig.model().playback().seekVideo(c.videoTime);
 
         fixture.writeScenes(c.scenesAfter);
         rig.model().reloadTiming(fixture.root());
         EXPECT_EQ(rig.model().selectedSceneID(), c.selectedAfter);
-        EXPECT_EQ(rig.model().playhead(), c.playheadAfter);
-        EXPECT_EQ(rig.model().videoTime(), c.videoTimeAfter);
+        EXPECT_EQ(rig.model().playback().playhead(), c.playheadAfter);
+        EXPECT_EQ(rig.model().playback().videoTime(), c.videoTimeAfter);
         EXPECT_FALSE(rig.model().loadError());
     }
 }
@@ -119,7 +119,7 @@ TEST_F(TimingReload, theMusicPlayerAndWaveformFollowTheAnalysis)
     project.writeMusic("assets/audio/song.m4a");
     project.writeWaveform("0.1,0.2");
     model().reloadTiming(project.root());
-    EXPECT_EQ(model().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
+    EXPECT_EQ(model().playback().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
     ASSERT_TRUE(model().waveform());
     EXPECT_EQ(model().waveform()->peaks.size(), 2u);
 
@@ -135,7 +135,7 @@ TEST_F(TimingReload, theMusicPlayerAndWaveformFollowTheAnalysis)
     log.clear();
     model().reloadTiming(project.root());
     EXPECT_EQ(model().waveform()->peaks.size(), 3u);
-    EXPECT_EQ(model().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
+    EXPECT_EQ(model().playback().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
     EXPECT_TRUE(log.fired().contains("waveformChanged"));
 }
 
@@ -155,8 +155,8 @@ TEST_F(TimingReload, musicWithoutAFileOrWithoutAnAnalysisIsUnloaded)
         else
             fixture.remove("audio.json");
         rig.model().reloadTiming(fixture.root());
-        EXPECT_FALSE(rig.model().musicPlayer().loadedURL());
-        EXPECT_FALSE(rig.model().musicPlayer().player());
+        EXPECT_FALSE(rig.model().playback().musicPlayer().loadedURL());
+        EXPECT_FALSE(rig.model().playback().musicPlayer().player());
         EXPECT_FALSE(rig.model().waveform());
     }
 }
@@ -165,8 +165,8 @@ TEST_F(TimingReload, aMusicFileOutsideTheProjectIsNotOpened)
 {
     project.writeMusic("../../etc/passwd");
     model().reloadTiming(project.root());
-    EXPECT_FALSE(model().musicPlayer().loadedURL());
-    EXPECT_FALSE(model().musicPlayer().player());
+    EXPECT_FALSE(model().playback().musicPlayer().loadedURL());
+    EXPECT_FALSE(model().playback().musicPlayer().player());
 }
 
 struct ArtDirectionLoad : ::testing::Test {

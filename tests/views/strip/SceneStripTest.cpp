@@ -196,13 +196,13 @@ TEST_F(SceneStripTest, aClickSelectsOrInTheWholeVideoSeeksToTheScenesStart)
     EXPECT_FALSE(strip->card("A")->look().selected);
 
     model().setPreviewMode(PreviewMode::video);
-    model().seekVideo(0);
+    model().playback().seekVideo(0);
     EXPECT_TRUE(strip->card("A")->look().selected) << "the ring follows the scene under the video time";
     QTest::mouseClick(strip->card("B"), Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(model().videoTime(), 2);
+    EXPECT_DOUBLE_EQ(model().playback().videoTime(), 2);
     EXPECT_EQ(model().selectedSceneID(), "B") << "the selection stays";
     EXPECT_TRUE(strip->card("B")->look().selected);
-    model().seekVideo(5);
+    model().playback().seekVideo(5);
     EXPECT_FALSE(strip->card("A")->look().selected);
     EXPECT_FALSE(strip->card("B")->look().selected) << "no card at the very end";
 }
@@ -215,7 +215,7 @@ TEST_F(SceneStripTest, duringATransitionTheIncomingSceneIsSelectedInTheWholeVide
     rig.advance(0ms);
     SceneStrip sample(model());
     model().setPreviewMode(PreviewMode::video);
-    model().seekVideo(3.75); // Hello runs to 4 s; "On the beat" pushes in from 3.5 s
+    model().playback().seekVideo(3.75); // Hello runs to 4 s; "On the beat" pushes in from 3.5 s
     EXPECT_TRUE(sample.card("02-beat")->look().selected);
     EXPECT_FALSE(sample.card("01-hello")->look().selected);
     EXPECT_EQ(sample.transitionButton("01-hello")->toolTip(), "Push transition");

@@ -77,7 +77,7 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
     EXPECT_GE(test::colourCount(stripShot.copy(hello.adjusted(4, 4, -4, -4))), 3u) << "a rendered picture";
 
     model.setPreviewMode(PreviewMode::video);
-    model.seekVideo(1);
+    model.playback().seekVideo(1);
     VideoTimeline timeline(model);
     timeline.resize(1000, 200);
     timeline.show();

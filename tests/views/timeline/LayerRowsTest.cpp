@@ -312,7 +312,7 @@ TEST_F(LayerRowsTest, aClickSelectsTheLayerUnlessItIsLocked)
     clickAt(row("logo").bar(), atSecond(2).toPoint());
     EXPECT_EQ(model().selectedLayerID(), "logo") << "the bar";
     EXPECT_TRUE(row("logo").selected());
-    EXPECT_EQ(model().playhead(), 0) << "selecting never moves the playhead";
+    EXPECT_EQ(model().playback().playhead(), 0) << "selecting never moves the playhead";
 
     model().setWorkingLayers({{"scene:a", "logo"}});
     EXPECT_TRUE(row("logo").shimmer().isActive());

@@ -115,10 +115,10 @@ TEST_F(TimelinePanelTest, showsTheSamplesFirstSceneWithItsWholeVideoSection)
     EXPECT_FALSE(stack().emptyStatePlace().isVisibleTo(window));
     EXPECT_FALSE(panel->layerTimeline().musicLanePlace().isVisibleTo(window)) << "the sample has no music";
     EXPECT_EQ(panel->transport().readout().total(), "/ 00:04.00");
-    AppModelTestAccess::setPlayhead(model(), 2);
+    model().playback().seekScene(2);
     EXPECT_EQ(panel->transport().barAndBeat().text(), "Bar 2 \u00B7 Beat 1");
     EXPECT_TRUE(panel->transport().barAndBeat().isVisibleTo(window));
-    AppModelTestAccess::setPlayhead(model(), 0);
+    model().playback().seekScene(0);
     model().setPreviewMode(PreviewMode::video);
     EXPECT_FALSE(panel->transport().barAndBeat().isVisibleTo(window));
     EXPECT_EQ(panel->transport().sceneUnderVideoTime().text(), "Hello");
@@ -139,13 +139,13 @@ TEST_F(TimelinePanelTest, thePlayButtonTogglesPlaybackAndNeedsASelectedScene)
     PlayPauseButton& play = panel->transport().playButton();
     EXPECT_EQ(play.toolTip(), "Play / Pause (Space)");
     QTest::mouseClick(&play, Qt::LeftButton);
-    EXPECT_TRUE(model().isPlaying());
+    EXPECT_TRUE(model().playback().isPlaying());
     EXPECT_TRUE(play.playing());
     rig.advance(500ms);
-    EXPECT_NEAR(model().playhead(), 0.5, 0.01);
-    EXPECT_EQ(panel->transport().readout().current(), QString::fromStdString(TransportState::timecode(model().playhead())));
+    EXPECT_NEAR(model().playback().playhead(), 0.5, 0.01);
+    EXPECT_EQ(panel->transport().readout().current(), QString::fromStdString(TransportState::timecode(model().playback().playhead())));
     QTest::mouseClick(&play, Qt::LeftButton);
-    EXPECT_FALSE(model().isPlaying());
+    EXPECT_FALSE(model().playback().isPlaying());
     EXPECT_FALSE(play.playing());
 
     model().setSelectedSceneID(std::nullopt);
@@ -156,23 +156,23 @@ TEST_F(TimelinePanelTest, thePlayButtonTogglesPlaybackAndNeedsASelectedScene)
 
 TEST_F(TimelinePanelTest, aPressAndDragOnTheRulerPausePlaybackAndMoveThePlayheadWithinTheScene)
 {
-    model().play();
-    ASSERT_TRUE(model().isPlaying());
+    model().playback().play();
+    ASSERT_TRUE(model().playback().isPlaying());
 
     sendMouse(ruler(), QEvent::MouseButtonPress, QPointF(rulerX(1), 15), Qt::LeftButton);
-    EXPECT_FALSE(model().isPlaying()) << "scrubbing pauses from the first point";
-    EXPECT_NEAR(model().playhead(), 1, 0.02);
+    EXPECT_FALSE(model().playback().isPlaying()) << "scrubbing pauses from the first point";
+    EXPECT_NEAR(model().playback().playhead(), 1, 0.02);
     sendMouse(ruler(), QEvent::MouseMove, QPointF(rulerX(9), 15), Qt::LeftButton);
-    EXPECT_EQ(model().playhead(), 4) << "past the end";
+    EXPECT_EQ(model().playback().playhead(), 4) << "past the end";
     sendMouse(ruler(), QEvent::MouseMove, QPointF(rulerX(-2), 15), Qt::LeftButton);
-    EXPECT_EQ(model().playhead(), 0) << "before the start";
+    EXPECT_EQ(model().playback().playhead(), 0) << "before the start";
     sendMouse(ruler(), QEvent::MouseMove, QPointF(rulerX(3), 15), Qt::LeftButton);
     sendMouse(ruler(), QEvent::MouseButtonRelease, QPointF(rulerX(3), 15), Qt::NoButton);
-    EXPECT_NEAR(model().playhead(), 3, 0.02);
-    EXPECT_EQ(panel->transport().readout().current(), QString::fromStdString(TransportState::timecode(model().playhead())));
+    EXPECT_NEAR(model().playback().playhead(), 3, 0.02);
+    EXPECT_EQ(panel->transport().readout().current(), QString::fromStdString(TransportState::timecode(model().playback().playhead())));
 
     sendMouse(ruler(), QEvent::MouseMove, QPointF(rulerX(2), 15), Qt::NoButton);
-    EXPECT_NEAR(model().playhead(), 3, 0.02) << "moving without a press scrubs nothing";
+    EXPECT_NEAR(model().playback().playhead(), 3, 0.02) << "moving without a press scrubs nothing";
 }
 
 TEST_F(TimelinePanelTest, aPressInTheRulersBleedsScrubsToTheNearerEndOfTheScene)
@@ -190,12 +190,12 @@ TEST_F(TimelinePanelTest, aPressInTheRulersBleedsScrubsToTheNearerEndOfTheScene)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AppModelTestAccess::setPlayhead(model(), 2);
-        model().play();
+        model().playback().seekScene(2);
+        model().playback().play();
         sendMouse(ruler(), QEvent::MouseButtonPress, QPointF(c.x, 15), Qt::LeftButton);
         sendMouse(ruler(), QEvent::MouseButtonRelease, QPointF(c.x, 15), Qt::NoButton);
-        EXPECT_FALSE(model().isPlaying());
-        EXPECT_EQ(model().playhead(), c.playhead);
+        EXPECT_FALSE(model().playback().isPlaying());
+        EXPECT_EQ(model().playback().playhead(), c.playhead);
     }
 }
 
@@ -280,11 +280,11 @@ private:
 
 TEST_F(TimelinePanelTest, aPlayheadTickRepaintsOnlyThePlayheadTheRulersHeadAndTheReadout)
 {
-    AppModelTestAccess::setPlayhead(model(), 1);
+    model().playback().seekScene(1);
     for (int round = 0; round < 5; ++round)
         QApplication::processEvents();
     RepaintLog log(*panel);
-    AppModelTestAccess::setPlayhead(model(), 1.008);
+    model().playback().seekScene(1.008);
     QApplication::processEvents();
 
     PlayheadLine& line = stack().playheadLine();
@@ -304,7 +304,7 @@ TEST_F(TimelinePanelTest, aPlayheadTickRepaintsOnlyThePlayheadTheRulersHeadAndTh
 
 TEST_F(TimelinePanelTest, showsThePlayheadInTheAccentColourAndBarLinesDarkerThanBeatLines)
 {
-    AppModelTestAccess::setPlayhead(model(), 1.25);
+    model().playback().seekScene(1.25);
     QApplication::processEvents();
     const QImage shot = test::screenshot(*window, "timeline-panel-under-preview");
 
@@ -377,11 +377,11 @@ TEST(TimelinePanelWithoutLength, scrubsNothingAndDrawsNoPlayhead)
     panel.resize(700, panel.height());
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
-    QSignalSpy playhead(&rig.model(), &AppModel::playheadChanged);
+    QSignalSpy playhead(&rig.model().playback(), &Playback::playheadChanged);
     RulerView& ruler = panel.layerTimeline().ruler();
     drag(ruler, QPointF(100, 15), {QPointF(300, 15)});
     EXPECT_EQ(playhead.count(), 0);
-    EXPECT_EQ(rig.model().playhead(), 0);
+    EXPECT_EQ(rig.model().playback().playhead(), 0);
     const QImage shot = test::screenshot(panel, "timeline-panel-scene-without-length");
     const QColor accent(0, 122, 255);
     for (int x = 0; x < shot.width(); ++x)

@@ -55,7 +55,7 @@ protected:
 TEST_F(TransportStateTest, showsTheScenesTimeAndItsBarAndBeatFromTheFirstBeatOn)
 {
     model().setSelectedSceneID("intro");
-    AppModelTestAccess::setPlayhead(model(), 0.1);
+    model().playback().seekScene(0.1);
     TransportState state = TransportState::of(model());
     EXPECT_TRUE(state.canPlay);
     EXPECT_EQ(state.current, "00:00.10");
@@ -63,9 +63,9 @@ TEST_F(TransportStateTest, showsTheScenesTimeAndItsBarAndBeatFromTheFirstBeatOn)
     EXPECT_EQ(state.position, std::nullopt) << "before the first beat";
     EXPECT_TRUE(state.showsSnap);
 
-    AppModelTestAccess::setPlayhead(model(), 1.25);
+    model().playback().seekScene(1.25);
     EXPECT_EQ(TransportState::of(model()).position, (Position{"metronome", "Bar 2 \u00B7 Beat 1"}));
-    AppModelTestAccess::setPlayhead(model(), 0.76);
+    model().playback().seekScene(0.76);
     EXPECT_EQ(TransportState::of(model()).position, (Position{"metronome", "Bar 1 \u00B7 Beat 3"}));
 }
 
@@ -86,7 +86,7 @@ TEST_F(TransportStateTest, inTheWholeVideoShowsTheVideoTimeAndTheSceneUnderIt)
 {
     model().setSelectedSceneID("intro");
     model().setPreviewMode(PreviewMode::video);
-    model().seekVideo(2.5);
+    model().playback().seekVideo(2.5);
     const TransportState state = TransportState::of(model());
     EXPECT_TRUE(state.canPlay);
     EXPECT_EQ(state.current, "00:02.50");
@@ -94,7 +94,7 @@ TEST_F(TransportStateTest, inTheWholeVideoShowsTheVideoTimeAndTheSceneUnderIt)
     EXPECT_EQ(state.position, (Position{"film", "Finale"}));
     EXPECT_FALSE(state.showsSnap);
 
-    model().seekVideo(5);
+    model().playback().seekVideo(5);
     EXPECT_EQ(TransportState::of(model()).position, std::nullopt) << "no scene covers the video's very end";
 }
 

@@ -61,29 +61,29 @@ TEST_F(VideoTimelineTest, aPressOrDragOnTheStripPausesAndSeeksWithinTheVideo)
 {
     EXPECT_EQ(timeline->caption().text(), "3 scenes \u00B7 11.00s");
     const double w = strip().width();
-    model().play();
-    ASSERT_TRUE(model().isPlaying());
+    model().playback().play();
+    ASSERT_TRUE(model().playback().isPlaying());
     sendMouse(strip(), QEvent::MouseButtonPress, {w / 4, 40}, Qt::LeftButton);
-    EXPECT_FALSE(model().isPlaying());
-    EXPECT_NEAR(model().videoTime(), length() / 4, 1e-9);
+    EXPECT_FALSE(model().playback().isPlaying());
+    EXPECT_NEAR(model().playback().videoTime(), length() / 4, 1e-9);
     sendMouse(strip(), QEvent::MouseMove, {w + 50, 40}, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(model().videoTime(), length()) << "clamped at the end";
+    EXPECT_DOUBLE_EQ(model().playback().videoTime(), length()) << "clamped at the end";
     sendMouse(strip(), QEvent::MouseMove, {-30, 80}, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(model().videoTime(), 0) << "clamped at the start";
+    EXPECT_DOUBLE_EQ(model().playback().videoTime(), 0) << "clamped at the start";
     sendMouse(strip(), QEvent::MouseButtonRelease, {-30, 80}, Qt::NoButton);
 
-    model().play();
+    model().playback().play();
     VideoRuler& ruler = timeline->ruler();
     sendMouse(ruler, QEvent::MouseButtonPress, {ruler.width() / 2.0, 10}, Qt::LeftButton);
-    EXPECT_FALSE(model().isPlaying());
-    EXPECT_NEAR(model().videoTime(), length() / 2, 1e-9);
+    EXPECT_FALSE(model().playback().isPlaying());
+    EXPECT_NEAR(model().playback().videoTime(), length() / 2, 1e-9);
 }
 
 TEST_F(VideoTimelineTest, aDoubleClickOnABlockOpensThatSceneAtItsStart)
 {
     model().selectScene("03-end");
     model().setPreviewMode(PreviewMode::video);
-    AppModelTestAccess::setPlayhead(model(), 1.5);
+    model().playback().seekScene(1.5);
     // On the beat runs from 3.5 s to 7.5 s of 11.
     const QPointF onTheBeat(strip().width() * 6 / length(), 40);
     EXPECT_EQ(strip().toolTipAt(onTheBeat), "Double-click to edit On the beat");
@@ -91,7 +91,7 @@ TEST_F(VideoTimelineTest, aDoubleClickOnABlockOpensThatSceneAtItsStart)
     QTest::mouseDClick(&strip(), Qt::LeftButton, Qt::NoModifier, onTheBeat.toPoint());
     EXPECT_EQ(model().previewMode(), PreviewMode::scene);
     EXPECT_EQ(model().selectedSceneID(), "02-beat");
-    EXPECT_DOUBLE_EQ(model().playhead(), 0);
+    EXPECT_DOUBLE_EQ(model().playback().playhead(), 0);
 }
 
 TEST_F(VideoTimelineTest, theMusicLaneAndItsDividerShowOnlyWithAWaveform)
@@ -112,7 +112,7 @@ TEST(VideoTimelineWithoutVideo, readsOneSecondAndScrubsNothing)
     timeline.show();
     EXPECT_EQ(timeline.caption().text(), "0 scenes \u00B7 1.00s");
     sendMouse(timeline.scenesStrip(), QEvent::MouseButtonPress, {300, 40}, Qt::LeftButton);
-    EXPECT_EQ(rig.model().videoTime(), 0);
+    EXPECT_EQ(rig.model().playback().videoTime(), 0);
 }
 
 TEST_F(VideoTimelineTest, thePanelPlacesItAndTheScenesOwnMusicLane)
