@@ -9,11 +9,12 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 namespace zoetra {
 namespace {
 
-using Names = std::vector<std::string>;
+using Names = std::set<std::string>;
 
 /// A loaded project whose 4 s scene "intro" is selected; its layer "title"
 /// has a text, "box" has none.
@@ -151,7 +152,7 @@ TEST_F(ViewReports, eachDismissalClearsItsOwnFailure)
 
 TEST_F(ViewReports, dismissingTheWebsiteImportCardClearsItsProgress)
 {
-    AppModelTestAccess::setWebsiteImport(model(), WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}});
+    AppModelTestAccess::setWebsiteImport(model(), WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}, {}});
     test::SignalLog log(model());
     model().dismissWebsiteImport();
     EXPECT_FALSE(model().websiteImport());
