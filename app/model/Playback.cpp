@@ -104,7 +104,7 @@ void Playback::seekScene(double seconds)
 void Playback::seekVideo(double seconds)
 {
     if (const ResolvedVideo* video = sources_.video())
-        setVideoTime(std::clamp(seconds, 0.0, video->duration));
+        setVideoTime(std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, video->duration));
 }
 
 void Playback::keepInsideTiming()

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -251,6 +252,7 @@ TEST_F(PlaybackTest, seekingStaysInsideTheSceneAndTheVideo)
         {"inside both", 2.5, 2.5, 2.5},
         {"past the scene's end", 5, 4, 5},
         {"past the video's end", 99, 4, 6},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
