@@ -7,8 +7,8 @@
 //
 // Installed when the runtime starts, after React and before any scene module
 // runs. Every wrapper calls the original with the same receiver and arguments
-// and returns its result. The runtime's own timers use `runtimeTimers`, so
-// they do not count.
+// and returns its result. The runtime's own timers and style sheets use
+// `runtimeTimers` and `runtimeStyleSheets`, so they do not count.
 
 export const runtimeTimers = {
   setTimeout: window.setTimeout.bind(window),
@@ -16,6 +16,14 @@ export const runtimeTimers = {
 };
 export const runtimeFetch = window.fetch.bind(window);
 export const RuntimeRequest = window.XMLHttpRequest;
+
+// The runtime's own style sheet writes, which do not count either.
+const replaceSheetText = CSSStyleSheet.prototype.replaceSync;
+const adoptedSheets = Object.getOwnPropertyDescriptor(Document.prototype, "adoptedStyleSheets");
+export const runtimeStyleSheets = {
+  replaceSync: (sheet, text) => Reflect.apply(replaceSheetText, sheet, [text]),
+  adopt: (sheet) => Reflect.apply(adoptedSheets.set, document, [[...document.adoptedStyleSheets, sheet]]),
+};
 
 let events = 0;
 const pending = new Set();

@@ -13,7 +13,10 @@
 // `translate`, which leaves the picture as it is but adds or removes a paint
 // property of the layer, so Chromium works out the paint state of everything
 // inside the layer anew. Only elements whose rounding changes are painted
-// again; nothing else is rasterised again.
+// again; nothing else is rasterised again. The still-frame check does not
+// count these writes (activity.mjs).
+import { runtimeStyleSheets } from "./activity.mjs";
+
 const sheet = new CSSStyleSheet();
 let adopted = false;
 let translated = false;
@@ -23,9 +26,9 @@ const identityTranslate = ":where([data-zoetra-layer]) { translate: 0px; }";
 
 export function refreshLayerPaint() {
   if (!adopted) {
-    document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+    runtimeStyleSheets.adopt(sheet);
     adopted = true;
   }
   translated = !translated;
-  sheet.replaceSync(translated ? identityTranslate : "");
+  runtimeStyleSheets.replaceSync(sheet, translated ? identityTranslate : "");
 }
