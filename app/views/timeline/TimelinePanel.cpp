@@ -80,10 +80,8 @@ void TimelinePanel::setPanelHeight(double height)
 void TimelinePanel::scrub(double t)
 {
     playback_.pause();
-    const ResolvedScene* scene = model_.selectedScene();
-    if (!scene)
-        return;
-    playback_.seekScene(scrubbedPlayhead(t, scene->duration));
+    if (model_.selectedScene())
+        playback_.seekScene(t);
 }
 
 void TimelinePanel::showPreviewMode()
