@@ -1,5 +1,6 @@
 #include "app/composition/Composition.hpp"
 
+#include "app/conversation/ToolApprovals.hpp"
 #include "app/model/AppModel.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/platform/DesktopIntegration.hpp"
@@ -21,10 +22,10 @@
 namespace zoetra {
 namespace {
 
-/// The tool server's `approve` asks the user through the model.
+/// The tool server's `approve` asks the user through the model's approvals.
 QCoro::Task<bool> askTheUser(AppModel& model, std::string tool, JSONValue input, std::optional<std::string> scope)
 {
-    co_return co_await model.requestApproval(std::move(tool), std::move(input), std::move(scope));
+    co_return co_await model.approvals().requestApproval(std::move(tool), std::move(input), std::move(scope));
 }
 
 AppModel::Services modelServices(const ProgramServices& program, std::shared_ptr<FileChooser> files,

@@ -1,6 +1,7 @@
 #include "app/model/AppModel.hpp"
 
 #include "app/conversation/PersistedChats.hpp"
+#include "app/conversation/ToolApprovals.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 
 namespace zoetra {
@@ -33,7 +34,7 @@ void AppModel::persistChats()
 void AppModel::clearChat()
 {
     const std::string key = currentScopeKey();
-    denyApprovals(key);
+    approvals_->denyApprovals(key);
     if (const auto session = sessions_.find(key); session != sessions_.end())
         session->second->interrupt();
     // The scope's next turn starts a fresh conversation; a turn still running

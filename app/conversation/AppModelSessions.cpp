@@ -1,5 +1,6 @@
 #include "app/model/AppModel.hpp"
 
+#include "app/conversation/ToolApprovals.hpp"
 #include "kit/agents/ClaudeCodeHarness.hpp"
 #include "kit/support/TaskSleep.hpp"
 
@@ -99,7 +100,7 @@ void AppModel::interruptAllAgents()
 {
     const std::set<std::string> busy = busyScopes_;
     for (const std::string& key : busy) {
-        denyApprovals(key);
+        approvals_->denyApprovals(key);
         if (const auto session = sessions_.find(key); session != sessions_.end())
             session->second->interrupt();
     }

@@ -1,5 +1,6 @@
 #include "app/model/AppModel.hpp"
 
+#include "app/conversation/ToolApprovals.hpp"
 #include "app/conversation/TurnEventItems.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -177,7 +178,7 @@ void AppModel::noteUnseenReply(const std::string& scopeKey)
 void AppModel::stopAgent()
 {
     const std::string key = currentScopeKey();
-    denyApprovals(key);
+    approvals_->denyApprovals(key);
     if (const auto session = sessions_.find(key); session != sessions_.end())
         session->second->interrupt();
 }

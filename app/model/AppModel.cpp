@@ -1,5 +1,6 @@
 #include "app/model/AppModel.hpp"
 
+#include "app/conversation/ToolApprovals.hpp"
 #include "app/model/DesktopServices.hpp"
 #include "app/tools/ToolHost.hpp"
 
@@ -32,6 +33,9 @@ AppModel::AppModel(Services services, QObject* parent)
       agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
       builder_(services_.makeBuilder()), toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
+      approvals_(std::make_unique<ToolApprovals>(
+          *permissions_, services_.desktop,
+          [this] { return project_ ? std::optional(project_->root) : std::nullopt; })),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
     // The custom agent in use follows its set-up as the user edits it.
@@ -43,12 +47,8 @@ AppModel::AppModel(Services services, QObject* parent)
 
 // Every task of the model lives in one of its slots, which die with it: a
 // task resumed later finds its guard cancelled and stops before touching it.
-// A tool call still waiting for the user's approval is denied.
-AppModel::~AppModel()
-{
-    for (const PendingApproval& request : pendingApprovals_)
-        request.answer.resolve(false);
-}
+// A tool call still waiting for the user's approval is denied as the approvals go.
+AppModel::~AppModel() = default;
 
 // ---- Setters ----
 
@@ -207,10 +207,6 @@ void AppModel::setAgentInstallation(std::optional<AgentInstallation> value)
 void AppModel::setAgentDetectionFinished(bool value)
 {
     assign(agentDetectionFinished_, value, &AppModel::agentDetectionFinishedChanged);
-}
-void AppModel::setPendingApprovals(std::vector<PendingApproval> value)
-{
-    assign(pendingApprovals_, std::move(value), &AppModel::pendingApprovalsChanged);
 }
 void AppModel::setHistory(std::optional<VersionHistory::Position> value)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/conversation/GenerationState.hpp"
-#include "app/conversation/PendingApproval.hpp"
 #include "app/conversation/SessionConfig.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectFileImport.hpp"
@@ -58,10 +57,10 @@
 
 namespace zoetra {
 
-struct ApprovalSubject;
 class DesktopServices;
 class FileChooser;
 class Notifier;
+class ToolApprovals;
 
 /// The one model of the running application: the open project and everything
 /// the windows show. Confined to the main thread. Every property a view reads
@@ -130,8 +129,8 @@ public:
         "Draft the storyboard for this video from brief.json, with a rough scene for every card.";
 
     /// Makes, in this order, playback with its music player, the agent
-    /// choice, the scene builder, the tool host and the agent permissions,
-    /// then reads "timeline.snap". Opens no project and starts no task.
+    /// choice, the scene builder, the tool host, the agent permissions and the
+    /// tool approvals, then reads "timeline.snap". Opens no project and starts no task.
     explicit AppModel(Services services, QObject* parent = nullptr);
     ~AppModel() override;
 
@@ -224,8 +223,6 @@ public:
     void setAgentInstallation(std::optional<AgentInstallation> value);
     bool agentDetectionFinished() const { return agentDetectionFinished_; }
     void setAgentDetectionFinished(bool value);
-    const std::vector<PendingApproval>& pendingApprovals() const { return pendingApprovals_; }
-    void setPendingApprovals(std::vector<PendingApproval> value);
 
     // ---- History and errors ----
     const std::optional<VersionHistory::Position>& history() const { return history_; }
@@ -245,6 +242,7 @@ public:
     // ---- Owned services ----
     AgentChoice& agents() { return *agents_; }
     AgentPermissions& permissions() { return *permissions_; }
+    ToolApprovals& approvals() { return *approvals_; }
     ToolHost& toolHost() { return *toolHost_; }
 
     // ---- Queries ----
@@ -425,21 +423,6 @@ public:
     /// a fresh conversation), empties its log and writes the file. A turn that
     /// still runs there goes on until its stream ends.
     void clearChat();
-
-    // ---- Tool approvals ----
-    /// Whether the agent may run `tool` with `input`; `scope` is the scope key
-    /// of the asking session. Answers at once when the user's settings allow
-    /// it; otherwise queues a request in `pendingApprovals`, asks for the
-    /// user's attention and waits for the answer (the user's, a stop or clear
-    /// of the scope, approve-everything, or deny when the model goes away).
-    /// Main thread; other calls go on meanwhile.
-    QCoro::Task<bool> requestApproval(std::string tool, JSONValue input, std::optional<std::string> scope);
-    /// The approval card's answer to the request `id`: Deny (allow false),
-    /// Allow Once (allow), Always Allow (allow and always: the request's rule
-    /// is remembered). Nothing when `id` is no longer pending.
-    void resolveApproval(const std::string& id, bool allow, bool always);
-    /// Turns approve-everything on and allows every pending request.
-    void approveEverything();
 
     // ---- Agent sessions ----
     /// Makes the agent with harness id `harnessId` the selected one. A switch
@@ -715,7 +698,6 @@ signals:
     void unseenRepliesChanged();
     void agentInstallationChanged();
     void agentDetectionFinishedChanged();
-    void pendingApprovalsChanged();
     void historyChanged();
     void historyErrorChanged();
     void toolErrorChanged();
@@ -793,7 +775,6 @@ private:
     std::map<std::string, std::string> unseenReplies_;
     std::optional<AgentInstallation> agentInstallation_;
     bool agentDetectionFinished_ = false;
-    std::vector<PendingApproval> pendingApprovals_;
     std::optional<VersionHistory::Position> history_;
     std::optional<std::string> historyError_;
     std::optional<std::string> toolError_;
@@ -806,6 +787,7 @@ private:
     std::unique_ptr<SceneBuilding> builder_;
     std::unique_ptr<ToolHost> toolHost_;
     std::unique_ptr<AgentPermissions> permissions_;
+    std::unique_ptr<ToolApprovals> approvals_;
     std::map<std::string, SessionConfig> sessionConfigs_;
     std::shared_ptr<VersionHistory> projectHistory_;
     TaskSlot editCheckpointTask_;
@@ -877,17 +859,6 @@ private:
     std::vector<std::string> unbuiltScenes() const;
     std::vector<std::string> scenesToRebuild(const std::set<std::string>& changes) const;
 
-    // ---- Tool approvals ----
-    /// Appends a request for `subject` to `pendingApprovals`, asks for the
-    /// user's attention and returns the completion that carries the answer.
-    Completion<bool> queueApproval(std::string tool, const ApprovalSubject& subject, std::optional<std::string> scope);
-    /// Answers every pending request of `scopeKey` with deny; requests of
-    /// other scopes and without a scope stay.
-    void denyApprovals(const std::string& scopeKey);
-    /// Takes the pending request `id` out of the list and hands its waiting
-    /// call `allow`, in one step, so that no request is answered twice.
-    /// Returns the request; none when it is no longer pending.
-    std::optional<PendingApproval> answerApproval(const std::string& id, bool allow);
 
     // ---- Agent sessions ----
     /// The session of a turn in `scope`: the scope's session while the

@@ -28,7 +28,7 @@ public:
     }
 
 
-    // ---- Agent sessions and approvals ----
+    // ---- Agent sessions ----
     static QCoro::Task<std::shared_ptr<AgentSession>> session(AppModel& model, SessionScope scope,
                                                               AgentInstallation installation,
                                                               std::filesystem::path root, TaskGuard guard)
@@ -54,7 +54,6 @@ public:
     {
         return model.sessionConfigs_;
     }
-    static void denyApprovals(AppModel& model, const std::string& scopeKey) { model.denyApprovals(scopeKey); }
 
     // ---- Agent turn ----
     static std::shared_ptr<VersionHistory> projectHistory(const AppModel& model) { return model.projectHistory_; }

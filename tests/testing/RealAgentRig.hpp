@@ -8,6 +8,7 @@
 // the tools build the scenes they render themselves). The agent runs with a temporary home, no credentials of the user,
 // and a proxy that leads nowhere for anything but loopback. Every wait is bounded.
 
+#include "app/conversation/ToolApprovals.hpp"
 #include "app/model/AppModel.hpp"
 #include "app/tools/LoopbackToolHost.hpp"
 #include "kit/support/InotifyFileWatcher.hpp"
@@ -125,7 +126,7 @@ public:
 private:
     static QCoro::Task<bool> askTheUser(AppModel& model, std::string tool, JSONValue input, std::optional<std::string> scope)
     {
-        co_return co_await model.requestApproval(std::move(tool), std::move(input), std::move(scope));
+        co_return co_await model.approvals().requestApproval(std::move(tool), std::move(input), std::move(scope));
     }
 
     const char* harnessId() const

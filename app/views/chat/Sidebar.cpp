@@ -1,5 +1,6 @@
 #include "app/views/chat/Sidebar.hpp"
 
+#include "app/conversation/ToolApprovals.hpp"
 #include "app/model/AppModel.hpp"
 #include "app/views/chat/ApprovalCard.hpp"
 #include "app/views/chat/ChatScopeNames.hpp"
@@ -41,8 +42,8 @@ QWidget* divider()
 } // namespace
 
 Sidebar::Sidebar(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), tabPicker_(new SegmentedControl(sidebarTabTitles())),
-      tabPlace_(new QVBoxLayout), banner_(new TurnBanner(model)),
+    : QWidget(parent), model_(model), approvals_(model.approvals()),
+      tabPicker_(new SegmentedControl(sidebarTabTitles())), tabPlace_(new QVBoxLayout), banner_(new TurnBanner(model)),
       approvalCards_(new KeyedList([this](const QString& id) { return makeApprovalCard(id); },
                                    [this](QWidget* card, const QString& id) { updateApprovalCard(card, id); })),
       composer_(new Composer(model))
@@ -51,7 +52,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     connect(tabPicker_, &SegmentedControl::currentIndexChanged, this,
             [this](int index) { model_.setSidebarTab(allSidebarTabs.at(std::size_t(index))); });
     connect(&model_, &AppModel::sidebarTabChanged, this, [this] { showTab(model_.sidebarTab()); });
-    connect(&model_, &AppModel::pendingApprovalsChanged, this, &Sidebar::refreshApprovalCards);
+    connect(&approvals_, &ToolApprovals::pendingApprovalsChanged, this, &Sidebar::refreshApprovalCards);
     connect(&model_, &AppModel::projectChanged, this, &Sidebar::refreshApprovalCards);
 
     auto* picker = new QHBoxLayout;
@@ -93,7 +94,7 @@ void Sidebar::showTab(SidebarTab tab)
 
 const PendingApproval& Sidebar::pending(const QString& id) const
 {
-    const auto& requests = model_.pendingApprovals();
+    const auto& requests = approvals_.pendingApprovals();
     // The cards are keyed by the ids of this very list, so the request is there.
     return *std::find_if(requests.begin(), requests.end(),
                          [id = id.toStdString()](const PendingApproval& request) { return request.id == id; });
@@ -109,8 +110,8 @@ QWidget* Sidebar::makeApprovalCard(const QString& id)
 {
     const PendingApproval& approval = pending(id);
     return new ApprovalCard(
-        approval, scopeName(approval), [this] { model_.approveEverything(); },
-        [this, id = approval.id](bool allow, bool always) { model_.resolveApproval(id, allow, always); },
+        approval, scopeName(approval), [this] { approvals_.approveEverything(); },
+        [this, id = approval.id](bool allow, bool always) { approvals_.resolveApproval(id, allow, always); },
         approvalCards_);
 }
 
@@ -119,7 +120,7 @@ QWidget* Sidebar::makeApprovalCard(const QString& id)
 void Sidebar::updateApprovalCard(QWidget* row, const QString& id)
 {
     auto* card = static_cast<ApprovalCard*>(row);
-    const auto& requests = model_.pendingApprovals();
+    const auto& requests = approvals_.pendingApprovals();
     const auto place = std::find_if(requests.begin(), requests.end(),
                                     [id = id.toStdString()](const PendingApproval& request) { return request.id == id; }) -
                        requests.begin();
@@ -136,7 +137,7 @@ void Sidebar::updateApprovalCard(QWidget* row, const QString& id)
 void Sidebar::refreshApprovalCards()
 {
     QStringList ids;
-    for (const PendingApproval& approval : model_.pendingApprovals())
+    for (const PendingApproval& approval : approvals_.pendingApprovals())
         ids << QString::fromStdString(approval.id);
     approvalCards_->setKeys(ids);
 }

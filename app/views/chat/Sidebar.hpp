@@ -16,6 +16,7 @@ class ApprovalCard;
 class Composer;
 class KeyedList;
 class SegmentedControl;
+class ToolApprovals;
 class TurnBanner;
 
 /// The right-hand pane of the main window: the Chat | Design | Animation
@@ -46,6 +47,7 @@ private:
     void refreshApprovalCards();
 
     AppModel& model_;
+    ToolApprovals& approvals_;
     SegmentedControl* tabPicker_;
     QVBoxLayout* tabPlace_;
     QWidget* tabContent_ = nullptr;

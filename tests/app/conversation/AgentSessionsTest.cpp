@@ -1,4 +1,5 @@
 #include "app/conversation/PersistedChats.hpp"
+#include "app/conversation/ToolApprovals.hpp"
 #include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -223,7 +224,7 @@ protected:
         Access::setSessionIDs(model(), {{"project", "p"}, {"scene:intro", "s"}});
         model().append(ChatItem::make(ChatItem::Kind::user, "Hi"), "scene:intro");
         model().setBusyScopes({"scene:intro"});
-        approval = model().requestApproval("Edit", JSONValue::object({}), "scene:intro");
+        approval = model().approvals().requestApproval("Edit", JSONValue::object({}), "scene:intro");
     }
 
     std::shared_ptr<AgentSession> projectSession;
@@ -238,7 +239,7 @@ TEST_F(UseAgentTest, confirmingTheStoredAgentChangesNothing)
     EXPECT_EQ(sceneSession->interrupts, 0);
     EXPECT_EQ(Access::sessions(model()).size(), 2u);
     EXPECT_EQ(Access::sessionIDs(model()).size(), 2u);
-    EXPECT_EQ(model().pendingApprovals().size(), 1u);
+    EXPECT_EQ(model().approvals().pendingApprovals().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(PersistedChats::location(project.root())));
 }
 

@@ -1,3 +1,4 @@
+#include "app/conversation/ToolApprovals.hpp"
 #include "kit/server/HTTPServer.hpp"
 #include "kit/server/ToolServer.hpp"
 #include "tests/testing/ModelRig.hpp"
@@ -31,7 +32,7 @@ QCoro::Task<ToolOutput> approve(QPointer<AppModel> model, JSONValue arguments, T
     JSONValue input = JSONValue::object({});
     if (const JSONValue* given = arguments.find("input"))
         input = *given;
-    const bool allowed = co_await model->requestApproval(std::move(tool), std::move(input), context.scope);
+    const bool allowed = co_await model->approvals().requestApproval(std::move(tool), std::move(input), context.scope);
     co_return ToolOutput{allowed ? "allow" : "deny", {}, false};
 }
 
@@ -78,7 +79,7 @@ protected:
 
     bool pendingAppears()
     {
-        return test::waitUntil([this] { return !model().pendingApprovals().empty(); });
+        return test::waitUntil([this] { return !model().approvals().pendingApprovals().empty(); });
     }
 
     test::ModelRig rig;
@@ -97,7 +98,7 @@ TEST_F(ApprovalRoundTripTest, approveWaitsForTheAnswerAndAlwaysAllowCoversOnlySi
 {
     QNetworkReply* first = askFor("git status");
     ASSERT_TRUE(pendingAppears());
-    const PendingApproval request = model().pendingApprovals().front();
+    const PendingApproval request = model().approvals().pendingApprovals().front();
     EXPECT_EQ(request.scope, "scene:intro");
     EXPECT_EQ(request.summary, "git status");
 
@@ -107,7 +108,7 @@ TEST_F(ApprovalRoundTripTest, approveWaitsForTheAnswerAndAlwaysAllowCoversOnlySi
     EXPECT_EQ(ping->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     EXPECT_FALSE(first->isFinished());
 
-    model().resolveApproval(request.id, true, true);
+    model().approvals().resolveApproval(request.id, true, true);
     ASSERT_TRUE(test::waitUntil([first] { return first->isFinished(); }));
     EXPECT_EQ(answer(first), "allow");
 
@@ -120,8 +121,8 @@ TEST_F(ApprovalRoundTripTest, approveWaitsForTheAnswerAndAlwaysAllowCoversOnlySi
     // ...but not a compound one.
     QNetworkReply* third = askFor("git status && rm -rf x");
     ASSERT_TRUE(pendingAppears());
-    EXPECT_EQ(model().pendingApprovals().front().summary, "git status && rm -rf x");
-    model().resolveApproval(model().pendingApprovals().front().id, false, false);
+    EXPECT_EQ(model().approvals().pendingApprovals().front().summary, "git status && rm -rf x");
+    model().approvals().resolveApproval(model().approvals().pendingApprovals().front().id, false, false);
     ASSERT_TRUE(test::waitUntil([third] { return third->isFinished(); }));
     EXPECT_EQ(answer(third), "deny");
 }

@@ -1,4 +1,5 @@
 #include "app/conversation/PersistedChats.hpp"
+#include "app/conversation/ToolApprovals.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
@@ -176,8 +177,8 @@ protected:
         model().append(ChatItem::make(Kind::user, "Scene message"), "scene:intro");
         AppModelTestAccess::setSessionIDs(model(), {{"project", "p-1"}, {"scene:intro", "s-1"}});
         AppModelTestAccess::setSessions(model(), {{"project", projectSession}, {"scene:intro", sceneSession}});
-        sceneApproval = model().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "scene:intro");
-        projectApproval = model().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "project");
+        sceneApproval = model().approvals().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "scene:intro");
+        projectApproval = model().approvals().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "project");
     }
 
     const ChatItem projectItem = ChatItem::make(Kind::user, "Project message");
@@ -196,8 +197,8 @@ TEST_F(ClearChatTest, clearingASceneChatLeavesAnEmptyLogAndNoIdWhileOtherScopesS
     EXPECT_NE(fileText().find(R"("scene:intro":[])"), std::string::npos);
     EXPECT_EQ(model().chats().at("scene:intro"), std::vector<ChatItem>{});
     EXPECT_FALSE(test::runTask(std::move(*sceneApproval))) << "the scene's request is denied";
-    ASSERT_EQ(model().pendingApprovals().size(), 1u);
-    EXPECT_EQ(model().pendingApprovals().front().scope, "project");
+    ASSERT_EQ(model().approvals().pendingApprovals().size(), 1u);
+    EXPECT_EQ(model().approvals().pendingApprovals().front().scope, "project");
     EXPECT_EQ(sceneSession->interrupts, 1);
     EXPECT_EQ(projectSession->interrupts, 0);
     EXPECT_EQ(AppModelTestAccess::sessions(model()).count("scene:intro"), 0u);

@@ -285,14 +285,14 @@ TEST_F(RealAgentApproval, aDeniedWriteLeavesTheFileAsItWasAndTheAgentSaysSo)
         {ScriptedStep::say("You declined, so I left the palette alone.")},
     });
     rig.model().send(request);
-    ASSERT_TRUE(test::waitUntil([this] { return !rig.model().pendingApprovals().empty() || rig.model().busyScopes().empty(); },
+    ASSERT_TRUE(test::waitUntil([this] { return !rig.model().approvals().pendingApprovals().empty() || rig.model().busyScopes().empty(); },
                                 test::realTurnLimit));
-    ASSERT_FALSE(rig.model().pendingApprovals().empty()) << ::testing::PrintToString(chatLines(rig.model(), "scene:intro"));
-    const PendingApproval asked = rig.model().pendingApprovals().front();
+    ASSERT_FALSE(rig.model().approvals().pendingApprovals().empty()) << ::testing::PrintToString(chatLines(rig.model(), "scene:intro"));
+    const PendingApproval asked = rig.model().approvals().pendingApprovals().front();
     EXPECT_EQ(asked.tool, "Write");
     EXPECT_EQ(asked.summary, outside.string());
     EXPECT_EQ(asked.scope, "scene:intro");
-    rig.model().resolveApproval(asked.id, false, false);
+    rig.model().approvals().resolveApproval(asked.id, false, false);
     ASSERT_TRUE(test::waitUntil([this] { return rig.model().busyScopes().empty(); }, test::realTurnLimit));
 
     EXPECT_FALSE(fs::exists(outside));

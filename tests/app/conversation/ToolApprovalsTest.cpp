@@ -1,7 +1,9 @@
+#include "app/conversation/ToolApprovals.hpp"
+#include "kit/agents/AgentPermissions.hpp"
 #include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/FakeDesktopServices.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ModelRig.hpp"
-#include "tests/testing/RunTask.hpp"
 #include "tests/testing/SignalLog.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 
@@ -17,9 +19,9 @@ JSONValue command(const std::string& line) { return JSONValue::object({{"command
 /// One approval request as the tool server makes it: the call runs on until
 /// it is answered, and counts how often it was answered.
 struct Call {
-    Call(AppModel& model, std::string tool, JSONValue input, std::optional<std::string> scope)
+    Call(ToolApprovals& approvals, std::string tool, JSONValue input, std::optional<std::string> scope)
         : answers(std::make_shared<std::vector<bool>>()),
-          running(wait(model.requestApproval(std::move(tool), std::move(input), std::move(scope)), answers))
+          running(wait(approvals.requestApproval(std::move(tool), std::move(input), std::move(scope)), answers))
     {
     }
 
@@ -40,12 +42,28 @@ struct Call {
     QCoro::Task<void> running;
 };
 
+/// The approvals alone, over permissions kept in memory (or in the test's
+/// settings), a recording desktop and a project folder the test sets.
+struct Approvals {
+    explicit Approvals(SettingsStore* store = nullptr) : permissions(store ? *store : settings) {}
+
+    const PendingApproval& pending(std::size_t index) const { return approvals->pending().at(index); }
+
+    InMemorySettingsStore settings;
+    AgentPermissions permissions;
+    std::shared_ptr<test::FakeDesktopServices> desktop = std::make_shared<test::FakeDesktopServices>();
+    std::optional<std::filesystem::path> projectRoot;
+    std::unique_ptr<ToolApprovals> approvals =
+        std::make_unique<ToolApprovals>(permissions, desktop, [this] { return projectRoot; });
+};
+
 class ToolApprovalsTest : public ::testing::Test {
 protected:
-    AppModel& model() { return rig.model(); }
-    const PendingApproval& pending(std::size_t index) { return model().pendingApprovals().at(index); }
+    ToolApprovals& approvals() { return *rig.approvals; }
+    AgentPermissions& permissions() { return rig.permissions; }
+    const PendingApproval& pending(std::size_t index) { return rig.pending(index); }
 
-    test::ModelRig rig;
+    Approvals rig;
 };
 
 TEST(ToolApprovals, theSettingsAnswerAtOnceOrACardWaitsWithItsRuleAndSummary)
@@ -126,23 +144,22 @@ TEST(ToolApprovals, theSettingsAnswerAtOnceOrACardWaitsWithItsRuleAndSummary)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        InMemorySettingsStore settings;
-        test::ModelRig rig(&settings);
-        AgentPermissions& permissions = rig.model().permissions();
+        Approvals rig;
+        AgentPermissions& permissions = rig.permissions;
         permissions.setWebAccess(c.settings.webAccess);
         permissions.setAnyCommand(c.settings.anyCommand);
         permissions.setApproveEverything(c.settings.approveEverything);
         permissions.setRemembered(c.settings.remembered);
 
-        Call call(rig.model(), c.tool, c.input, "scene:a");
+        Call call(*rig.approvals, c.tool, c.input, "scene:a");
         if (!c.card) {
             EXPECT_EQ(*call.answers, std::vector<bool>{true}) << "answered at once";
-            EXPECT_TRUE(rig.model().pendingApprovals().empty());
+            EXPECT_TRUE(rig.approvals->pending().empty());
             EXPECT_EQ(rig.desktop->attentionRequests, 0);
             continue;
         }
-        ASSERT_EQ(rig.model().pendingApprovals().size(), 1u);
-        const PendingApproval& request = rig.model().pendingApprovals().front();
+        ASSERT_EQ(rig.approvals->pending().size(), 1u);
+        const PendingApproval& request = rig.pending(0);
         EXPECT_EQ(request.tool, c.tool);
         EXPECT_EQ(request.alwaysKey, c.card->first);
         EXPECT_EQ(request.summary, c.card->second);
@@ -150,63 +167,163 @@ TEST(ToolApprovals, theSettingsAnswerAtOnceOrACardWaitsWithItsRuleAndSummary)
         EXPECT_EQ(request.id.size(), 36u);
         EXPECT_EQ(rig.desktop->attentionRequests, 1);
         EXPECT_TRUE(call.settled().empty()) << "the call waits";
-        rig.model().resolveApproval(request.id, false, false);
+        rig.approvals->resolve(request.id, false, false);
         EXPECT_EQ(call.settled(), std::vector<bool>{false});
     }
 }
 
+TEST_F(ToolApprovalsTest, aDownloadIsJudgedAgainstTheProjectOpenWhenItAsks)
+{
+    permissions().setWebAccess(true);
+    const JSONValue download = command("curl -o /p/video/assets/a.png https://a.io/a.png");
+    Call noProject(approvals(), "Bash", download, "scene:a");
+    EXPECT_EQ(approvals().pendingApprovals().size(), 1u) << "without a project the file lands outside one";
+
+    rig.projectRoot = "/p/video";
+    Call inProject(approvals(), "Bash", download, "scene:a");
+    EXPECT_EQ(*inProject.answers, std::vector<bool>{true});
+
+    rig.projectRoot = "/p/other";
+    Call elsewhere(approvals(), "Bash", download, "scene:a");
+    EXPECT_EQ(approvals().pendingApprovals().size(), 2u);
+}
+
 TEST_F(ToolApprovalsTest, alwaysAllowRemembersTheRuleAndAnswersOnlyThatRequest)
 {
-    model().permissions().setWebAccess(false);
-    Call first(model(), "Bash", command("git status"), "scene:a");
-    Call second(model(), "Bash", command("git diff"), "scene:a");
-    ASSERT_EQ(model().pendingApprovals().size(), 2u);
+    Call first(approvals(), "Bash", command("git status"), "scene:a");
+    Call second(approvals(), "Bash", command("git diff"), "scene:a");
+    ASSERT_EQ(approvals().pendingApprovals().size(), 2u);
     const std::string secondId = pending(1).id;
-    const int revision = model().permissions().revision();
+    const int revision = permissions().revision();
 
-    model().resolveApproval(pending(0).id, true, true);
+    approvals().resolveApproval(pending(0).id, true, true);
     EXPECT_EQ(first.settled(), std::vector<bool>{true});
-    EXPECT_EQ(model().permissions().remembered(), std::vector<std::string>{"Bash:git"});
-    EXPECT_EQ(model().permissions().revision(), revision + 1);
-    ASSERT_EQ(model().pendingApprovals().size(), 1u);
+    EXPECT_EQ(permissions().remembered(), std::vector<std::string>{"Bash:git"});
+    EXPECT_EQ(permissions().revision(), revision + 1);
+    ASSERT_EQ(approvals().pendingApprovals().size(), 1u);
     EXPECT_EQ(pending(0).id, secondId);
     EXPECT_TRUE(second.settled().empty());
 
     // Deny with "always" remembers nothing; allow once neither.
-    Call third(model(), "Bash", command("npm test"), "scene:a");
-    model().resolveApproval(pending(1).id, false, true);
-    model().resolveApproval(secondId, true, false);
+    Call third(approvals(), "Bash", command("npm test"), "scene:a");
+    approvals().resolveApproval(pending(1).id, false, true);
+    approvals().resolveApproval(secondId, true, false);
     EXPECT_EQ(second.settled(), std::vector<bool>{true});
     EXPECT_EQ(third.settled(), std::vector<bool>{false});
-    EXPECT_EQ(model().permissions().remembered(), std::vector<std::string>{"Bash:git"});
-    EXPECT_TRUE(model().pendingApprovals().empty());
+    EXPECT_EQ(permissions().remembered(), std::vector<std::string>{"Bash:git"});
+    EXPECT_TRUE(approvals().pendingApprovals().empty());
 }
 
-TEST_F(ToolApprovalsTest, stoppingAScopeDeniesOnlyItsRequests)
+TEST_F(ToolApprovalsTest, denyingAScopeDeniesOnlyItsRequests)
 {
-    Call sceneA(model(), "Edit", JSONValue::object({{"file_path", "/a"}}), "scene:a");
-    Call sceneB(model(), "Edit", JSONValue::object({{"file_path", "/b"}}), "scene:b");
-    Call unscoped(model(), "Edit", JSONValue::object({{"file_path", "/c"}}), std::nullopt);
-    Call sceneA2(model(), "Edit", JSONValue::object({{"file_path", "/d"}}), "scene:a");
+    Call sceneA(approvals(), "Edit", JSONValue::object({{"file_path", "/a"}}), "scene:a");
+    Call sceneB(approvals(), "Edit", JSONValue::object({{"file_path", "/b"}}), "scene:b");
+    Call unscoped(approvals(), "Edit", JSONValue::object({{"file_path", "/c"}}), std::nullopt);
+    Call sceneA2(approvals(), "Edit", JSONValue::object({{"file_path", "/d"}}), "scene:a");
+    test::SignalLog log(approvals());
 
-    AppModelTestAccess::denyApprovals(model(), "scene:a");
+    approvals().denyApprovals("scene:a");
     EXPECT_EQ(sceneA.settled(), std::vector<bool>{false});
     EXPECT_EQ(sceneA2.settled(), std::vector<bool>{false});
     EXPECT_TRUE(sceneB.settled().empty());
     EXPECT_TRUE(unscoped.settled().empty());
-    ASSERT_EQ(model().pendingApprovals().size(), 2u);
+    ASSERT_EQ(approvals().pendingApprovals().size(), 2u);
     EXPECT_EQ(pending(0).scope, "scene:b");
     EXPECT_EQ(pending(1).scope, std::nullopt);
+    EXPECT_EQ(log.fired(), std::set<std::string>{"pendingApprovalsChanged"});
 }
 
-TEST_F(ToolApprovalsTest, interruptingAllAgentsDeniesTheBusyScopesAndStopsTheirAgents)
+TEST_F(ToolApprovalsTest, approveEverythingAllowsEveryScopeAndEmptiesTheList)
+{
+    Call project(approvals(), "Edit", JSONValue::object({}), "project");
+    Call scene(approvals(), "Edit", JSONValue::object({}), "scene:a");
+    Call unscoped(approvals(), "Edit", JSONValue::object({}), std::nullopt);
+    EXPECT_EQ(rig.desktop->attentionRequests, 3);
+    test::SignalLog log(approvals());
+
+    approvals().approveEverything();
+    EXPECT_TRUE(permissions().approveEverything());
+    EXPECT_TRUE(approvals().pendingApprovals().empty());
+    EXPECT_EQ(log.fired(), std::set<std::string>{"pendingApprovalsChanged"});
+    for (Call* call : {&project, &scene, &unscoped})
+        EXPECT_EQ(call->settled(), std::vector<bool>{true});
+    Call later(approvals(), "Bash", command("rm -rf x | sh"), "project");
+    EXPECT_EQ(*later.answers, std::vector<bool>{true}) << "what comes after is allowed at once";
+}
+
+TEST_F(ToolApprovalsTest, everyRequestIsAnsweredExactlyOnce)
+{
+    Call call(approvals(), "Edit", JSONValue::object({}), "scene:a");
+    const std::string id = pending(0).id;
+    approvals().resolveApproval(id, false, false);
+    const int revision = permissions().revision();
+    test::SignalLog log(approvals());
+
+    // Later answers find nothing pending and change nothing.
+    approvals().resolveApproval(id, true, true);
+    approvals().denyApprovals("scene:a");
+    approvals().resolveApproval("no-such-id", true, true);
+    EXPECT_EQ(log.fired(), std::set<std::string>{});
+    EXPECT_EQ(permissions().revision(), revision);
+    EXPECT_TRUE(permissions().remembered().empty());
+    approvals().approveEverything();
+    EXPECT_EQ(call.settled(), std::vector<bool>{false});
+}
+
+TEST(ToolApprovals, alwaysAllowOverAnUnwritableSettingsFileStillAnswers)
+{
+    test::TemporaryFolder folder;
+    test::writeFile(folder.path() / "occupied", "a file where the settings folder should be");
+    FileSettingsStore settings(folder.path() / "occupied" / "settings.json");
+    Approvals rig(&settings);
+    Call call(*rig.approvals, "Bash", command("git status"), "project");
+
+    rig.approvals->resolve(rig.pending(0).id, true, true);
+    EXPECT_EQ(call.settled(), std::vector<bool>{true});
+    EXPECT_EQ(rig.permissions.remembered(), std::vector<std::string>{"Bash:git"});
+    Call again(*rig.approvals, "Bash", command("git log"), "project");
+    EXPECT_EQ(*again.answers, std::vector<bool>{true}) << "the rule lives on in memory";
+}
+
+TEST_F(ToolApprovalsTest, theCallsStillWaitingAreDeniedWhenTheApprovalsGo)
+{
+    Call project(approvals(), "Edit", JSONValue::object({}), "project");
+    Call unscoped(approvals(), "Edit", JSONValue::object({}), std::nullopt);
+    rig.approvals.reset();
+    EXPECT_EQ(project.settled(), std::vector<bool>{false});
+    EXPECT_EQ(unscoped.settled(), std::vector<bool>{false});
+}
+
+// ---- The model's use of its approvals ----
+
+class ModelApprovalsTest : public ::testing::Test {
+protected:
+    AppModel& model() { return rig.model(); }
+
+    test::ModelRig rig;
+};
+
+TEST_F(ModelApprovalsTest, stoppingTheAgentOnScreenDeniesOnlyItsScope)
+{
+    model().setChatScope(ChatScope::project);
+    Call project(model().approvals(), "Edit", JSONValue::object({}), "project");
+    Call scene(model().approvals(), "Edit", JSONValue::object({}), "scene:a");
+
+    model().stopAgent();
+    EXPECT_EQ(project.settled(), std::vector<bool>{false});
+    EXPECT_TRUE(scene.settled().empty());
+    ASSERT_EQ(model().approvals().pendingApprovals().size(), 1u);
+    EXPECT_EQ(model().approvals().pendingApprovals().front().scope, "scene:a");
+}
+
+TEST_F(ModelApprovalsTest, interruptingAllAgentsDeniesTheBusyScopesAndStopsTheirAgents)
 {
     auto busy = std::make_shared<test::FakeAgentSession>("a");
     auto idle = std::make_shared<test::FakeAgentSession>("b");
     AppModelTestAccess::setSessions(model(), {{"scene:a", busy}, {"scene:b", idle}});
     model().setBusyScopes({"scene:a", "project"});
-    Call sceneA(model(), "Edit", JSONValue::object({}), "scene:a");
-    Call sceneB(model(), "Edit", JSONValue::object({}), "scene:b");
+    Call sceneA(model().approvals(), "Edit", JSONValue::object({}), "scene:a");
+    Call sceneB(model().approvals(), "Edit", JSONValue::object({}), "scene:b");
 
     model().interruptAllAgents();
     EXPECT_EQ(sceneA.settled(), std::vector<bool>{false});
@@ -215,58 +332,10 @@ TEST_F(ToolApprovalsTest, interruptingAllAgentsDeniesTheBusyScopesAndStopsTheirA
     EXPECT_EQ(idle->interrupts, 0);
 }
 
-TEST_F(ToolApprovalsTest, approveEverythingAllowsEveryScopeAndEmptiesTheList)
+TEST_F(ModelApprovalsTest, aWaitingCallIsDeniedWhenTheModelGoesAway)
 {
-    Call project(model(), "Edit", JSONValue::object({}), "project");
-    Call scene(model(), "Edit", JSONValue::object({}), "scene:a");
-    Call unscoped(model(), "Edit", JSONValue::object({}), std::nullopt);
-    test::SignalLog log(model());
-
-    model().approveEverything();
-    EXPECT_TRUE(model().permissions().approveEverything());
-    EXPECT_TRUE(model().pendingApprovals().empty());
-    EXPECT_TRUE(log.fired().contains("pendingApprovalsChanged"));
-    for (Call* call : {&project, &scene, &unscoped})
-        EXPECT_EQ(call->settled(), std::vector<bool>{true});
-}
-
-TEST_F(ToolApprovalsTest, everyRequestIsAnsweredExactlyOnce)
-{
-    Call call(model(), "Edit", JSONValue::object({}), "scene:a");
-    const std::string id = pending(0).id;
-    model().resolveApproval(id, false, false);
-    const int revision = model().permissions().revision();
-    test::SignalLog log(model());
-
-    // Later answers find nothing pending and change nothing.
-    model().resolveApproval(id, true, true);
-    AppModelTestAccess::denyApprovals(model(), "scene:a");
-    model().resolveApproval("no-such-id", true, true);
-    EXPECT_EQ(log.fired(), std::set<std::string>{});
-    EXPECT_EQ(model().permissions().revision(), revision);
-    EXPECT_TRUE(model().permissions().remembered().empty());
-    model().approveEverything();
-    EXPECT_EQ(call.settled(), std::vector<bool>{false});
-}
-
-TEST_F(ToolApprovalsTest, alwaysAllowOverAnUnwritableSettingsFileStillAnswers)
-{
-    test::TemporaryFolder folder;
-    test::writeFile(folder.path() / "occupied", "a file where the settings folder should be");
-    FileSettingsStore settings(folder.path() / "occupied" / "settings.json");
-    test::ModelRig rig(&settings);
-    Call call(rig.model(), "Bash", command("git status"), "project");
-
-    rig.model().resolveApproval(rig.model().pendingApprovals().front().id, true, true);
-    EXPECT_EQ(call.settled(), std::vector<bool>{true});
-    EXPECT_EQ(rig.model().permissions().remembered(), std::vector<std::string>{"Bash:git"});
-    Call again(rig.model(), "Bash", command("git log"), "project");
-    EXPECT_EQ(*again.answers, std::vector<bool>{true}) << "the rule lives on in memory";
-}
-
-TEST_F(ToolApprovalsTest, aWaitingCallIsDeniedWhenTheModelGoesAway)
-{
-    Call call(model(), "Edit", JSONValue::object({}), "project");
+    Call call(model().approvals(), "Edit", JSONValue::object({}), "project");
+    EXPECT_EQ(rig.desktop->attentionRequests, 1);
     rig.dropModel();
     EXPECT_EQ(call.settled(), std::vector<bool>{false});
 }

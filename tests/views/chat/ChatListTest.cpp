@@ -252,14 +252,14 @@ TEST_F(ChatListTest, anApprovalCardBesideALongChatAnswersItsRequest)
     Sidebar sidebar(model());
     sidebar.resize(360, 820);
     sidebar.show();
-    auto request = model().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), scope);
+    auto request = model().approvals().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), scope);
     settle();
-    ASSERT_EQ(model().pendingApprovals().size(), 1u);
-    ApprovalCard* card = sidebar.approvalCard(model().pendingApprovals().front().id);
+    ASSERT_EQ(model().approvals().pendingApprovals().size(), 1u);
+    ApprovalCard* card = sidebar.approvalCard(model().approvals().pendingApprovals().front().id);
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
     QTest::mouseClick(card->allowOnceButton(), Qt::LeftButton);
-    EXPECT_TRUE(model().pendingApprovals().empty());
+    EXPECT_TRUE(model().approvals().pendingApprovals().empty());
     settle();
 }
 

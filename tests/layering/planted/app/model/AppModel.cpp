@@ -1,1 +1,2 @@
 #include "app/model/AppModel.hpp"
+#include "app/conversation/ToolApprovals.hpp"

@@ -1,4 +1,3 @@
 #include "app/conversation/GenerationState.hpp"
-#include "app/conversation/PendingApproval.hpp"
 #include "app/conversation/SessionConfig.hpp"
 #include "app/tools/ToolHost.hpp"
