@@ -53,7 +53,9 @@ void openPicker(benchmark::State& state)
     std::size_t rows = 0;
     for (auto _ : state) {
         FontLibrary library(std::make_shared<ManyFamilies>(count));
-        FontPicker picker(library, nullptr, [](const QString&) {});
+        FontPicker picker(
+            library, nullptr, [](const std::filesystem::path&) { return std::optional<std::string>(); },
+            [](const QString&) {});
         picker.resize(200, 26);
         picker.setValue(QStringLiteral("DejaVu Sans"));
         picker.toggle();

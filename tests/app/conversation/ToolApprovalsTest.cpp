@@ -47,7 +47,7 @@ struct Call {
 struct Approvals {
     explicit Approvals(SettingsStore* store = nullptr) : permissions(store ? *store : settings) {}
 
-    const PendingApproval& pending(std::size_t index) const { return approvals->pending().at(index); }
+    const PendingApproval& pending(std::size_t index) const { return approvals->pendingApprovals().at(index); }
 
     InMemorySettingsStore settings;
     AgentPermissions permissions;
@@ -154,11 +154,11 @@ TEST(ToolApprovals, theSettingsAnswerAtOnceOrACardWaitsWithItsRuleAndSummary)
         Call call(*rig.approvals, c.tool, c.input, "scene:a");
         if (!c.card) {
             EXPECT_EQ(*call.answers, std::vector<bool>{true}) << "answered at once";
-            EXPECT_TRUE(rig.approvals->pending().empty());
+            EXPECT_TRUE(rig.approvals->pendingApprovals().empty());
             EXPECT_EQ(rig.desktop->attentionRequests, 0);
             continue;
         }
-        ASSERT_EQ(rig.approvals->pending().size(), 1u);
+        ASSERT_EQ(rig.approvals->pendingApprovals().size(), 1u);
         const PendingApproval& request = rig.pending(0);
         EXPECT_EQ(request.tool, c.tool);
         EXPECT_EQ(request.alwaysKey, c.card->first);
@@ -167,7 +167,7 @@ TEST(ToolApprovals, theSettingsAnswerAtOnceOrACardWaitsWithItsRuleAndSummary)
         EXPECT_EQ(request.id.size(), 36u);
         EXPECT_EQ(rig.desktop->attentionRequests, 1);
         EXPECT_TRUE(call.settled().empty()) << "the call waits";
-        rig.approvals->resolve(request.id, false, false);
+        rig.approvals->resolveApproval(request.id, false, false);
         EXPECT_EQ(call.settled(), std::vector<bool>{false});
     }
 }
@@ -278,7 +278,7 @@ TEST(ToolApprovals, alwaysAllowOverAnUnwritableSettingsFileStillAnswers)
     Approvals rig(&settings);
     Call call(*rig.approvals, "Bash", command("git status"), "project");
 
-    rig.approvals->resolve(rig.pending(0).id, true, true);
+    rig.approvals->resolveApproval(rig.pending(0).id, true, true);
     EXPECT_EQ(call.settled(), std::vector<bool>{true});
     EXPECT_EQ(rig.permissions.remembered(), std::vector<std::string>{"Bash:git"});
     Call again(*rig.approvals, "Bash", command("git log"), "project");

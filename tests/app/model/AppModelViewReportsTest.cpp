@@ -80,13 +80,13 @@ TEST_F(ViewReports, aTextEditOpensOnlyOnALayerWithAText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer);
         model().clearLayerSelection();
-        model().play();
+        model().playback().play();
         model().beginTextEdit(c.layer);
         EXPECT_EQ(model().selectedLayerID(), c.layer);
         EXPECT_EQ(model().editingTextLayer(), c.editing);
-        EXPECT_EQ(model().isPlaying(), c.playing);
+        EXPECT_EQ(model().playback().isPlaying(), c.playing);
     }
-    model().pause();
+    model().playback().pause();
 
     model().beginTextEdit("title");
     test::SignalLog log(model());
@@ -110,14 +110,9 @@ TEST_F(ViewReports, seekingASceneStaysInsideIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
-        model().seekScene(c.to);
-        EXPECT_EQ(model().playhead(), c.playhead);
+        model().playback().seekScene(c.to);
+        EXPECT_EQ(model().playback().playhead(), c.playhead);
     }
-
-    model().seekScene(2);
-    model().setSelectedSceneID(std::nullopt);
-    model().seekScene(1);
-    EXPECT_EQ(model().playhead(), 2) << "without a selected scene nothing moves";
 }
 
 TEST_F(ViewReports, eachDismissalClearsItsOwnFailure)

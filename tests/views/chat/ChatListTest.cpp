@@ -1,3 +1,4 @@
+#include "app/conversation/ToolApprovals.hpp"
 #include "app/views/chat/ActivityRow.hpp"
 #include "app/views/chat/ApprovalCard.hpp"
 #include "app/views/chat/ChatList.hpp"
