@@ -248,11 +248,11 @@ TEST_F(PlaybackTest, seekingStaysInsideTheSceneAndTheVideo)
     };
     // Scene "one" lasts 4 s, the video 6 s.
     const Case cases[] = {
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 0, 0},
         {"before the start", -3, 0, 0},
         {"inside both", 2.5, 2.5, 2.5},
         {"past the scene's end", 5, 4, 5},
         {"past the video's end", 99, 4, 6},
-        {"not a number", std::numeric_limits<double>::quiet_NaN(), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
