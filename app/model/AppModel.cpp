@@ -1,4 +1,5 @@
 #include "app/model/AppModel.hpp"
+#include "app/model/TurnsAtWork.hpp"
 
 #include "app/conversation/ToolApprovals.hpp"
 #include "app/model/DesktopServices.hpp"
@@ -322,8 +323,14 @@ std::optional<ParamSpec> AppModel::textParam(const LayerRef& layer) const
     return std::nullopt;
 }
 
-bool AppModel::canUndo() const { return history_ && history_->canUndo() && !busyScopes_.contains(currentScopeKey()); }
-bool AppModel::canRedo() const { return history_ && history_->canRedo() && !busyScopes_.contains(currentScopeKey()); }
+bool AppModel::canUndo() const
+{
+    return history_ && history_->canUndo() && !historyWaitsForTurns(busyScopes_, currentScopeKey());
+}
+bool AppModel::canRedo() const
+{
+    return history_ && history_->canRedo() && !historyWaitsForTurns(busyScopes_, currentScopeKey());
+}
 
 // ---- Selection and playback ----
 

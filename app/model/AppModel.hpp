@@ -83,8 +83,8 @@ public:
     /// An edit of a scene or timeline document.
     using SceneEdit = std::function<void(SceneEditor&)>;
     /// One move through the history of a scope: undo, redo or restore.
-    using HistoryMove = std::function<QCoro::Task<std::optional<Checkpoint>>(std::shared_ptr<VersionHistory> history,
-                                                                             std::string scope)>;
+    using HistoryMove = std::function<QCoro::Task<std::optional<Checkpoint>>(
+        std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress)>;
 
     /// Everything the model works with, made by the program (or by a test).
     struct Services {

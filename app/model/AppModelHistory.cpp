@@ -16,9 +16,9 @@ using namespace std::chrono_literals;
 constexpr auto editQuietTime = 1200ms;
 
 QCoro::Task<std::optional<Checkpoint>> restoreTo(std::shared_ptr<VersionHistory> history, std::string scope,
-                                                 Checkpoint target)
+                                                 std::vector<std::string> inProgress, Checkpoint target)
 {
-    co_return co_await history->restore(std::move(scope), std::move(target), "Restore");
+    co_return co_await history->restore(std::move(scope), std::move(target), "Restore", std::move(inProgress));
 }
 
 } // namespace
@@ -127,18 +127,22 @@ QCoro::Task<void> AppModel::recordPendingEdits(std::shared_ptr<VersionHistory> h
 
 void AppModel::undo()
 {
-    moveHistory([](std::shared_ptr<VersionHistory> history, std::string scope) { return history->undo(scope); });
+    moveHistory([](std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress) {
+        return history->undo(std::move(scope), std::move(inProgress));
+    });
 }
 
 void AppModel::redo()
 {
-    moveHistory([](std::shared_ptr<VersionHistory> history, std::string scope) { return history->redo(scope); });
+    moveHistory([](std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress) {
+        return history->redo(std::move(scope), std::move(inProgress));
+    });
 }
 
 void AppModel::restore(Checkpoint target)
 {
-    moveHistory([target](std::shared_ptr<VersionHistory> history, std::string scope) {
-        return restoreTo(std::move(history), std::move(scope), target);
+    moveHistory([target](std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress) {
+        return restoreTo(std::move(history), std::move(scope), std::move(inProgress), target);
     });
 }
 
@@ -147,7 +151,7 @@ void AppModel::moveHistory(HistoryMove move)
     if (!projectHistory_)
         return;
     const std::string scope = currentScopeKey();
-    if (busyScopes_.contains(scope))
+    if (historyWaitsForTurns(busyScopes_, scope))
         return;
     playback_.pause();
     detach(runHistoryMove(projectHistory_, scope, std::move(move), modelAlive_).plain());
@@ -170,7 +174,7 @@ GuardedTask<> AppModel::runHistoryMove(std::shared_ptr<VersionHistory> history, 
         co_return;
     }
     try {
-        co_await move(history, scope);
+        co_await move(history, scope, turnsAtWork(busyScopes_, scope));
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {

@@ -19,4 +19,12 @@ inline std::vector<std::string> turnsAtWork(const std::set<std::string>& busySco
     return atWork;
 }
 
+/// Whether the history of `scope` stays still for now: while its own turn
+/// runs, and for the project while any turn runs, since moving the whole
+/// project would rewrite the scenes being worked on.
+inline bool historyWaitsForTurns(const std::set<std::string>& busyScopes, std::string_view scope)
+{
+    return busyScopes.contains(std::string(scope)) || (scope == "project" && !busyScopes.empty());
+}
+
 } // namespace zoetra

@@ -429,30 +429,34 @@ struct ProjectHistory::State {
     /// Moves the scope `offset` versions towards the oldest (1) or the newest (-1).
     /// Work never checkpointed becomes a version first: it is the newest change,
     /// the one an undo takes back, and it drops what a redo could have brought.
-    QCoro::Task<std::optional<Checkpoint>> step(std::string scope, int offset, std::string label)
+    QCoro::Task<std::optional<Checkpoint>> step(std::string scope, int offset, std::string label,
+                                                std::vector<std::string> inProgress)
     {
-        co_await checkpoint(historytexts::edits, Source::user, scope, false);
+        co_await checkpoint(historytexts::edits, Source::user, scope, false, inProgress);
         const Position now = co_await position(scope);
         const int target = now.current + offset;
         if (target < 0 || target >= static_cast<int>(now.versions.size()))
             co_return std::nullopt;
-        const Checkpoint restored = co_await restoreFiles(scope, now.versions[static_cast<std::size_t>(target)], label);
+        const Checkpoint restored =
+            co_await restoreFiles(scope, now.versions[static_cast<std::size_t>(target)], label, std::move(inProgress));
         co_return restored;
     }
 
-    QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label)
+    QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label,
+                                    std::vector<std::string> inProgress)
     {
-        co_await checkpoint(historytexts::edits, Source::user, scope, false);
-        const Checkpoint restored = co_await restoreFiles(scope, std::move(target), std::move(label));
+        co_await checkpoint(historytexts::edits, Source::user, scope, false, inProgress);
+        const Checkpoint restored = co_await restoreFiles(scope, std::move(target), std::move(label), std::move(inProgress));
         co_return restored;
     }
 
     /// Makes the scope's files those of `target`, recorded as a restore checkpoint.
-    QCoro::Task<Checkpoint> restoreFiles(std::string scope, Checkpoint target, std::string label)
+    QCoro::Task<Checkpoint> restoreFiles(std::string scope, Checkpoint target, std::string label,
+                                         std::vector<std::string> inProgress)
     {
         const std::string path = ProjectHistory::path(scope);
         co_await run(arguments("restore", "--source=" + target.id, "--staged", "--worktree", "--", path));
-        co_await checkpoint(label + ": " + target.message, Source::restore, scope, true);
+        co_await checkpoint(label + ": " + target.message, Source::restore, scope, true, std::move(inProgress));
         co_return target;
     }
 
@@ -543,23 +547,24 @@ QCoro::Task<ProjectHistory::Position> ProjectHistory::position(std::string scope
     return exclusively<Position>(state_, [=](State& state) { return state.position(scope); });
 }
 
-QCoro::Task<std::optional<Checkpoint>> ProjectHistory::undo(std::string scope)
+QCoro::Task<std::optional<Checkpoint>> ProjectHistory::undo(std::string scope, std::vector<std::string> inProgress)
 {
     return exclusively<std::optional<Checkpoint>>(state_, [=](State& state) {
-        return state.step(scope, 1, historytexts::undo);
+        return state.step(scope, 1, historytexts::undo, inProgress);
     });
 }
 
-QCoro::Task<std::optional<Checkpoint>> ProjectHistory::redo(std::string scope)
+QCoro::Task<std::optional<Checkpoint>> ProjectHistory::redo(std::string scope, std::vector<std::string> inProgress)
 {
     return exclusively<std::optional<Checkpoint>>(state_, [=](State& state) {
-        return state.step(scope, -1, historytexts::redo);
+        return state.step(scope, -1, historytexts::redo, inProgress);
     });
 }
 
-QCoro::Task<Checkpoint> ProjectHistory::restore(std::string scope, Checkpoint target, std::string label)
+QCoro::Task<Checkpoint> ProjectHistory::restore(std::string scope, Checkpoint target, std::string label,
+                                                std::vector<std::string> inProgress)
 {
-    return exclusively<Checkpoint>(state_, [=](State& state) { return state.restore(scope, target, label); });
+    return exclusively<Checkpoint>(state_, [=](State& state) { return state.restore(scope, target, label, inProgress); });
 }
 
 QCoro::Task<std::vector<std::string>> ProjectHistory::changedFiles(std::string id)

@@ -76,12 +76,14 @@ public:
     QCoro::Task<Position> position(std::string scope) override;
 
     /// Moves the scope one version back (undo) or forward (redo) on its chain; nothing when there is none.
-    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope) override;
-    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope) override;
+    /// The versions made on the way leave out the folders of the scene scopes `inProgress`.
+    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope, std::vector<std::string> inProgress = {}) override;
+    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope, std::vector<std::string> inProgress = {}) override;
 
     /// Makes the scope's files what they were at `target`, as a restore
     /// checkpoint labelled "<label>: <target's message>". Returns `target`.
-    QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label) override;
+    QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label,
+                                    std::vector<std::string> inProgress = {}) override;
 
     /// The work-tree paths the commit `id` changed, relative to the project folder.
     QCoro::Task<std::vector<std::string>> changedFiles(std::string id) override;

@@ -43,11 +43,14 @@ public:
                                                               bool force = false,
                                                               std::vector<std::string> inProgress = {}) = 0;
     virtual QCoro::Task<Position> position(std::string scope) = 0;
-    /// Moves the scope one version back (undo) or forward (redo); nothing when there is none.
-    virtual QCoro::Task<std::optional<Checkpoint>> undo(std::string scope) = 0;
-    virtual QCoro::Task<std::optional<Checkpoint>> redo(std::string scope) = 0;
-    /// Makes the scope's files what they were at `target`, recorded under `label`.
-    virtual QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label) = 0;
+    /// Moves the scope one version back (undo) or forward (redo); nothing when there
+    /// is none. The versions made on the way leave out the scenes `inProgress`.
+    virtual QCoro::Task<std::optional<Checkpoint>> undo(std::string scope, std::vector<std::string> inProgress = {}) = 0;
+    virtual QCoro::Task<std::optional<Checkpoint>> redo(std::string scope, std::vector<std::string> inProgress = {}) = 0;
+    /// Makes the scope's files what they were at `target`, recorded under `label`
+    /// in versions that leave out the scenes `inProgress`.
+    virtual QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label,
+                                            std::vector<std::string> inProgress = {}) = 0;
     /// The project-relative paths the checkpoint `id` changed.
     virtual QCoro::Task<std::vector<std::string>> changedFiles(std::string id) = 0;
 };

@@ -181,6 +181,29 @@ TEST_F(ProjectHistoryTest, TheFolderOfASceneAtWorkWaitsForItsOwnCheckpoint)
     EXPECT_EQ(git({"show", intro.id + ":scenes/intro/scene.json"}), "done");
 }
 
+TEST_F(ProjectHistoryTest, UndoingOneSceneLeavesTheWorkOfAnotherInProgressOutOfItsVersions)
+{
+    write("scenes/intro/scene.json", "I1");
+    write("scenes/outro/scene.json", "O1");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    write("scenes/intro/scene.json", "I2");
+    commit(history, "Intro", Source::agent, "scene:intro");
+
+    write("scenes/outro/scene.json", "O2 half done");
+    write("scenes/intro/scene.json", "I3 by hand");
+    ASSERT_TRUE(runTask(history.undo("scene:intro", {"scene:outro"})));
+    EXPECT_EQ(read("scenes/intro/scene.json"), "I2") << "the edit by hand was the last change";
+    EXPECT_EQ(read("scenes/outro/scene.json"), "O2 half done");
+    const std::vector<Checkpoint> versions = all(history);
+    for (auto version = versions.begin(); version + 1 != versions.end(); ++version) // all but the first
+        for (const std::string& path : runTask(history.changedFiles(version->id)))
+            EXPECT_NE(path, "scenes/outro/scene.json") << version->message;
+
+    const Checkpoint outro = commit(history, "Outro", Source::agent, "scene:outro");
+    EXPECT_EQ(runTask(history.changedFiles(outro.id)), std::vector<std::string>{"scenes/outro/scene.json"});
+}
+
 TEST_F(ProjectHistoryTest, UndoRedoAndRestoreMoveOneScope)
 {
     write("timeline.json", "T1");

@@ -54,19 +54,20 @@ public:
         positionRequests.push_back(request);
         co_return co_await request.reply;
     }
-    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope) override
+    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope, std::vector<std::string> inProgress) override
     {
-        moves.push_back("undo " + scope);
+        moves.push_back("undo " + scope + leavingOut(inProgress));
         co_return std::nullopt;
     }
-    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope) override
+    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope, std::vector<std::string> inProgress) override
     {
-        moves.push_back("redo " + scope);
+        moves.push_back("redo " + scope + leavingOut(inProgress));
         co_return std::nullopt;
     }
-    QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label) override
+    QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label,
+                                    std::vector<std::string> inProgress) override
     {
-        moves.push_back("restore " + scope + " " + label);
+        moves.push_back("restore " + scope + " " + label + leavingOut(inProgress));
         co_return target;
     }
     QCoro::Task<std::vector<std::string>> changedFiles(std::string id) override { co_return changed[id]; }
@@ -103,6 +104,15 @@ public:
     std::map<std::string, std::vector<std::string>> changed;
 
 private:
+    /// " leaving out a, b" for the scopes at work; nothing without any.
+    static std::string leavingOut(const std::vector<std::string>& inProgress)
+    {
+        std::string text;
+        for (const std::string& scope : inProgress)
+            text += (text.empty() ? " leaving out " : ", ") + scope;
+        return text;
+    }
+
     PositionRequest& takeOldest()
     {
         for (auto& request : positionRequests)

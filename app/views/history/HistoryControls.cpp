@@ -1,6 +1,7 @@
 #include "app/views/history/HistoryControls.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/model/TurnsAtWork.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainTitle.hpp"
@@ -116,9 +117,9 @@ HistoryControls::HistoryControls(AppModel& model, WallClock clock, QWidget* pare
 
 void HistoryControls::refresh()
 {
-    const auto& busy = model_.busyScopes();
     plan_ = historyControlsPlan::plan({model_.history(), model_.canUndo(), model_.canRedo(),
-                                       busy.count(model_.currentScopeKey()) > 0, clock_()});
+                                       historyWaitsForTurns(model_.busyScopes(), model_.currentScopeKey()),
+                                       clock_()});
     undo_->setEnabled(plan_.undoEnabled);
     redo_->setEnabled(plan_.redoEnabled);
     versions_->setEnabled(plan_.menuEnabled);

@@ -136,6 +136,28 @@ TEST_F(Checkpoints, undoCommitsThePendingEditFirstAndWaitsWhileTheScopeIsBusy)
     EXPECT_EQ(history().moves, (std::vector<std::string>{"undo scene:a", "redo scene:a", "restore scene:a Restore"}));
 }
 
+TEST_F(Checkpoints, movesLeaveOutTheScenesAtWorkAndTheProjectWaitsForThem)
+{
+    model().setBusyScopes({"scene:b", "project"});
+    model().undo();
+    model().restore(Checkpoint{"v1", "Moved", {}, Checkpoint::Source::user, "scene:a"});
+    rig.advance(0ms);
+    EXPECT_EQ(history().moves, (std::vector<std::string>{"undo scene:a leaving out project, scene:b",
+                                                         "restore scene:a Restore leaving out project, scene:b"}));
+
+    history().moves.clear();
+    model().setChatScope(ChatScope::project);
+    model().setBusyScopes({"scene:b"});
+    EXPECT_FALSE(model().canUndo());
+    model().undo();
+    rig.advance(0ms);
+    EXPECT_TRUE(history().moves.empty()) << "moving the project would rewrite the scene being worked on";
+    model().setBusyScopes({});
+    model().undo();
+    rig.advance(0ms);
+    EXPECT_EQ(history().moves, std::vector<std::string>{"undo project"});
+}
+
 TEST_F(Checkpoints, openingAnotherProjectRecordsTheLeftEditsInTheirOwnHistory)
 {
     model().editScene("a", "Moved", moveTo(60));
