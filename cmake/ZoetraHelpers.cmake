@@ -67,6 +67,10 @@ function(zoetra_add_unit_test name)
     ZOETRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(${name} zoetra_resources)
   zoetra_precompile(${name} TEST)
+  # Test files parse the same heavy headers over and over; a unity build of
+  # a few files to a unit parses them once per unit while the units still keep
+  # two cores busy.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
 
   set(labelled)
   foreach(label integration agents)
