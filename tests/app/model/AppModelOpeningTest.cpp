@@ -33,7 +33,7 @@ TEST_F(Opening, theStepsRunInTheirOrder)
     model().open(project.root(), true);
     EXPECT_EQ(rig.trace, (Steps{"guides", "tool files", "load", "watch", "history", "prepare", "build a", "build b"}));
     EXPECT_EQ(settings.string("lastProject"), project.root().string());
-    EXPECT_EQ(model().selectedSceneID(), "a");
+    EXPECT_EQ(model().selection().sceneId(), "a");
     ASSERT_EQ(rig.watchers.watches().size(), 1u);
     EXPECT_EQ(rig.watchers.watches()[0]->root, std::filesystem::canonical(project.root()));
     EXPECT_TRUE(rig.watchers.watches()[0]->started);
