@@ -46,7 +46,7 @@ TEST(AppModelState, aNewModelStartsWithTheInitialValuesAndTheStoredSnapSetting)
         EXPECT_FALSE(model.playback().isPlaying());
         EXPECT_FALSE(model.playback().musicPlayer().loadedURL());
         // Making the model opens nothing and starts nothing.
-        EXPECT_EQ(rig.toolHost->startedWith, nullptr);
+        EXPECT_FALSE(rig.toolHost->startedWith);
         EXPECT_EQ(rig.timers->pending(), 0u);
         EXPECT_TRUE(rig.histories.empty());
     }
