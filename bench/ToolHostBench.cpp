@@ -161,10 +161,8 @@ void renderFrameCall(benchmark::State& state)
     InMemorySettingsStore settings;
     const std::unique_ptr<AppModel> model = modelWithoutServices(settings);
     model->reloadTiming(root);
-    LoopbackToolHost host([](AppModel&, std::string, JSONValue, std::optional<std::string>) -> QCoro::Task<bool> {
-        co_return false;
-    });
-    bench::runToEnd([&]() -> QCoro::Task<void> { co_await host.start(*model); });
+    LoopbackToolHost host;
+    bench::runToEnd([&]() -> QCoro::Task<void> { co_await host.start(model->toolContext()); });
     const std::string request = renderFrameRequest(host.port(), host.token());
 
     double call = 0;

@@ -1,6 +1,5 @@
 #include "app/composition/Composition.hpp"
 
-#include "app/conversation/ToolApprovals.hpp"
 #include "app/model/AppModel.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/platform/DesktopIntegration.hpp"
@@ -22,12 +21,6 @@
 namespace zoetra {
 namespace {
 
-/// The tool server's `approve` asks the user through the model's approvals.
-QCoro::Task<bool> askTheUser(AppModel& model, std::string tool, JSONValue input, std::optional<std::string> scope)
-{
-    co_return co_await model.approvals().requestApproval(std::move(tool), std::move(input), std::move(scope));
-}
-
 AppModel::Services modelServices(const ProgramServices& program, std::shared_ptr<FileChooser> files,
                                  std::shared_ptr<DesktopServices> desktop, std::shared_ptr<const Notifier> notifier)
 {
@@ -37,7 +30,7 @@ AppModel::Services modelServices(const ProgramServices& program, std::shared_ptr
         [] { return std::make_unique<QtAudioOutput>(QMediaDevices::defaultAudioOutput()); },
         program.shell,
         [] { return std::make_unique<SceneBuilder>(SceneBuilder::defaultExecutable()); },
-        [] { return std::make_unique<LoopbackToolHost>(askTheUser); },
+        [] { return std::make_unique<LoopbackToolHost>(); },
         [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); },
         InotifyFileWatcher::factory(),
         std::move(files),

@@ -20,7 +20,7 @@ void AppModel::send(std::string message)
     if (text.empty())
         return;
     SessionScope scope = chatScope_ == ChatScope::project ? SessionScope::project()
-                                                          : SessionScope::scene(selectedSceneID_.value_or(""));
+                                                          : SessionScope::scene(selection_.sceneId().value_or(""));
     if (busyScopes_.contains(scope.key()))
         return;
     detach(sendTurn(std::move(scope), std::move(text)));
@@ -46,7 +46,7 @@ GuardedTask<bool> AppModel::turn(SessionScope scope, std::string text, bool from
     const std::filesystem::path root = project_->root;
     const AgentInstallation installation = *agentInstallation_;
 
-    const bool aboutSelectedScene = fromUser && scope.sceneID() && scope.sceneID() == selectedSceneID_;
+    const bool aboutSelectedScene = fromUser && scope.sceneID() && scope.sceneID() == selection_.sceneId();
     const ResolvedScene::Layer* layer = aboutSelectedScene ? selectedLayer() : nullptr;
     append(ChatItem::make(ChatItem::Kind::user, label.value_or(text),
                           layer ? std::optional(layer->name) : std::nullopt),

@@ -135,7 +135,7 @@ std::string AppModel::turnContext(const SessionScope& scope, bool aboutSelection
         const auto scene = std::find_if(scenes_.begin(), scenes_.end(),
                                         [&](const ResolvedScene& resolved) { return resolved.sceneId == *sceneId; });
         if (scene != scenes_.end()) {
-            const bool onScreen = aboutSelection && selectedSceneID_ == *sceneId;
+            const bool onScreen = aboutSelection && selection_.sceneId() == *sceneId;
             addSceneContext(*this, *scene, onScreen ? std::optional(beatDescription(*scene)) : std::nullopt, lines);
         }
     } else {

@@ -31,6 +31,7 @@ Playback::Sources playbackSources(const AppModel& model)
 AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       playback_(services_.timers, services_.audioOutput, playbackSources(*this)),
+      selection_([this]() -> const std::vector<ResolvedScene>& { return scenes_; }),
       agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
       builder_(services_.makeBuilder()), toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
@@ -76,8 +77,7 @@ void AppModel::setPreviewMode(PreviewMode value)
         return;
     previewMode_ = value;
     playback_.pause();
-    setSelectedLayerID(std::nullopt);
-    setSelectionRect(std::nullopt);
+    selection_.clearLayerSelection();
     setEditingTextLayer(std::nullopt);
     if (value == PreviewMode::video) {
         const ResolvedScene* scene = selectedScene();
@@ -131,32 +131,13 @@ void AppModel::setAnalyzingMusic(bool value) { assign(analyzingMusic_, value, &A
 
 void AppModel::setSelectedSceneID(std::optional<std::string> value)
 {
-    if (value == selectedSceneID_)
+    if (value == selection_.sceneId())
         return;
-    selectedSceneID_ = std::move(value);
-    setSelectedLayerID(std::nullopt);
-    setSelectionRect(std::nullopt);
     setEditingTextLayer(std::nullopt);
+    selection_.selectScene(std::move(value));
     refreshHistory();
-    emit selectedSceneIDChanged();
 }
 
-std::optional<std::string> AppModel::selectedLayerID() const
-{
-    return selectedLayer_ ? std::optional(selectedLayer_->id) : std::nullopt;
-}
-
-void AppModel::setSelectedLayerID(std::optional<LayerRef> value)
-{
-    if (value && !value->wholeVideo)
-        if (const ResolvedScene::Layer* layer = layerInSelectedScene(*value))
-            value = LayerRef::of(*layer);
-    assign(selectedLayer_, std::move(value), &AppModel::selectedLayerIDChanged);
-}
-void AppModel::setSelectionRect(std::optional<QRectF> value)
-{
-    assign(selectionRect_, value, &AppModel::selectionRectChanged);
-}
 void AppModel::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
 {
     assign(layerTypes_, std::move(value), &AppModel::layerTypesChanged);
@@ -244,27 +225,7 @@ std::string AppModel::currentScopeKey() const
 {
     if (chatScope_ == ChatScope::project)
         return "project";
-    return "scene:" + selectedSceneID_.value_or("");
-}
-
-const ResolvedScene* AppModel::selectedScene() const
-{
-    if (!selectedSceneID_)
-        return nullptr;
-    const auto found = std::find_if(scenes_.begin(), scenes_.end(),
-                                    [this](const ResolvedScene& scene) { return scene.sceneId == *selectedSceneID_; });
-    return found == scenes_.end() ? nullptr : &*found;
-}
-
-const ResolvedScene::Layer* AppModel::selectedLayer() const
-{
-    return selectedLayer_ ? layerInSelectedScene(*selectedLayer_) : nullptr;
-}
-
-const ResolvedScene::Layer* AppModel::layerInSelectedScene(const LayerRef& ref) const
-{
-    const ResolvedScene* scene = selectedScene();
-    return scene ? ref.in(*scene) : nullptr;
+    return "scene:" + selection_.sceneId().value_or("");
 }
 
 std::string AppModel::sceneName(const std::string& sceneId) const
@@ -297,7 +258,7 @@ std::optional<ParamSpec::Kind> plainPropertyKind(const JSONValue& value)
 
 std::vector<ParamSpec> AppModel::params(const LayerRef& ref) const
 {
-    const ResolvedScene::Layer* layer = layerInSelectedScene(ref);
+    const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
     if (!layer)
         return {};
     const auto type = layerTypes_.find(layer->type);
@@ -336,18 +297,30 @@ bool AppModel::canRedo() const
 
 void AppModel::select(std::optional<LayerRef> layer)
 {
-    const std::optional<LayerRef> before = selectedLayer_;
-    setSelectedLayerID(std::move(layer));
-    const bool changes = selectedLayer_ != before;
+    const bool changes = selection_.selectLayer(std::move(layer));
     if (changes)
         setEditingTextLayer(std::nullopt);
-    if (!selectedLayer_) {
-        setSelectionRect(std::nullopt);
+    if (!selection_.layerRef())
         return;
-    }
     if (changes && sidebarTab_ == SidebarTab::chat)
         setSidebarTab(SidebarTab::design);
     services_.desktop->endTextEditing();
+}
+
+// ---- The tool host's view of the model ----
+
+ToolContext AppModel::toolContext()
+{
+    return {
+        .owner = this,
+        .project = [this]() -> const std::optional<Project>& { return project_; },
+        .selection = selection_,
+        .takeInFolderChanges = [this] { return takeInFolderChanges(); },
+        .approve =
+            [this](std::string tool, JSONValue input, std::optional<std::string> scope) {
+                return approvals_->requestApproval(std::move(tool), std::move(input), std::move(scope));
+            },
+    };
 }
 
 // ---- What the views tell the model ----
@@ -361,8 +334,7 @@ void AppModel::markReplySeen(const std::string& scopeKey)
 
 void AppModel::clearLayerSelection()
 {
-    setSelectedLayerID(std::nullopt);
-    setSelectionRect(std::nullopt);
+    selection_.clearLayerSelection();
     setEditingTextLayer(std::nullopt);
 }
 

@@ -5,6 +5,7 @@
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
+#include "app/model/Selection.hpp"
 #include "app/model/ViewSelection.hpp"
 #include "app/model/WebsiteImport.hpp"
 #include "app/tools/ToolHost.hpp"
@@ -182,16 +183,12 @@ public:
     void setAnalyzingMusic(bool value);
 
     // ---- Selection ----
-    const std::optional<std::string>& selectedSceneID() const { return selectedSceneID_; }
-    /// Clears the layer selection and refreshes the history position when the scene changes.
+    /// The selected scene, layer and the layer's bounds.
+    Selection& selection() { return selection_; }
+    const Selection& selection() const { return selection_; }
+    /// Selects a scene; a different one also ends the inline text edit and
+    /// refreshes the history position.
     void setSelectedSceneID(std::optional<std::string> value);
-    /// The selected layer's id; see `selectedLayerRef` for which list holds it.
-    std::optional<std::string> selectedLayerID() const;
-    /// The selected layer with its list; a ref given by id alone is pinned to
-    /// the list of the layer it names in the selected scene when it is set.
-    const std::optional<LayerRef>& selectedLayerRef() const { return selectedLayer_; }
-    /// The selected layer's bounds as the preview reports them.
-    const std::optional<QRectF>& selectionRect() const { return selectionRect_; }
     const std::map<std::string, LayerTypeInfo>& layerTypes() const { return layerTypes_; }
     void setLayerTypes(std::map<std::string, LayerTypeInfo> value);
     const std::optional<std::string>& editingTextLayer() const { return editingTextLayer_; }
@@ -244,15 +241,18 @@ public:
     AgentPermissions& permissions() { return *permissions_; }
     ToolApprovals& approvals() { return *approvals_; }
     ToolHost& toolHost() { return *toolHost_; }
+    /// What the tool host reads and does in this model: the open project, the
+    /// selection, the folder's latest changes and the tool approvals.
+    ToolContext toolContext();
 
     // ---- Queries ----
     /// "project" for the project chat; "scene:" and the selected scene's id
     /// ("scene:" alone without one) for the scene chat.
     std::string currentScopeKey() const;
     /// The first resolved scene with the selected id; null when there is none.
-    const ResolvedScene* selectedScene() const;
+    const ResolvedScene* selectedScene() const { return selection_.scene(); }
     /// The selected layer of the selected scene; null when there is none.
-    const ResolvedScene::Layer* selectedLayer() const;
+    const ResolvedScene::Layer* selectedLayer() const { return selection_.layer(); }
     /// The parameters the inspector shows for a layer of the selected scene:
     /// those its type declares, then its other plain properties, by key.
     std::vector<ParamSpec> params(const LayerRef& layer) const;
@@ -648,8 +648,6 @@ public:
 
 private:
     // Written by the model's own operations only.
-    void setSelectedLayerID(std::optional<LayerRef> value);
-    void setSelectionRect(std::optional<QRectF> value);
     void setEditingTextLayer(std::optional<std::string> value);
     void setPlayhead(double value);
     void setUnseenReplies(std::map<std::string, std::string> value);
@@ -682,9 +680,6 @@ signals:
     void generatingScenesChanged();
     void waveformChanged();
     void analyzingMusicChanged();
-    void selectedSceneIDChanged();
-    void selectedLayerIDChanged();
-    void selectionRectChanged();
     void layerTypesChanged();
     void editingTextLayerChanged();
     void thumbnailsChanged();
@@ -756,9 +751,7 @@ private:
     Playback playback_;
     std::vector<TimingIssue> timingIssues_;
     std::optional<std::string> loadError_;
-    std::optional<std::string> selectedSceneID_;
-    std::optional<LayerRef> selectedLayer_;
-    std::optional<QRectF> selectionRect_;
+    Selection selection_;
     std::map<std::string, LayerTypeInfo> layerTypes_;
     std::optional<std::string> editingTextLayer_;
     SidebarTab sidebarTab_ = SidebarTab::chat;
@@ -832,8 +825,6 @@ private:
     // ---- Layer edits ----
     /// Edits the file that holds `layer` (none: a new layer, in the scene's file).
     void editLayers(std::string label, const std::optional<LayerRef>& layer, const SceneEdit& edit);
-    /// The layer `ref` names in the selected scene, or nullptr.
-    const ResolvedScene::Layer* layerInSelectedScene(const LayerRef& ref) const;
     void reloadQuietly(const std::filesystem::path& root);
     GuardedTask<> chooseImage(TaskGuard model);
     void addImageFile(const std::filesystem::path& image);

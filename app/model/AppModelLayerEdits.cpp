@@ -86,11 +86,11 @@ std::optional<double> imageWidth(const std::filesystem::path& file)
 
 void AppModel::editLayers(std::string label, const std::optional<LayerRef>& ref, const SceneEdit& edit)
 {
-    if (!selectedSceneID_ || !project_)
+    if (!selection_.sceneId() || !project_)
         return;
     const std::filesystem::path root = project_->root;
-    const std::string sceneId = *selectedSceneID_;
-    const ResolvedScene::Layer* layer = ref ? layerInSelectedScene(*ref) : nullptr;
+    const std::string sceneId = *selection_.sceneId();
+    const ResolvedScene::Layer* layer = ref ? selection_.layerInScene(*ref) : nullptr;
     if (layer && layer->global)
         editVideoLayers(std::move(label), edit);
     else
@@ -120,7 +120,7 @@ AppModel::AddableLayerTypes AppModel::addableLayerTypes() const
 
 JSONValue AppModel::value(const ParamSpec& spec, const LayerRef& ref) const
 {
-    if (const ResolvedScene::Layer* layer = layerInSelectedScene(ref))
+    if (const ResolvedScene::Layer* layer = selection_.layerInScene(ref))
         if (const auto found = layer->props.find(spec.key); found != layer->props.end())
             return found->second;
     return spec.defaultValue;
@@ -150,7 +150,7 @@ void AppModel::move(const LayerRef& layer, QPointF point)
 
 void AppModel::toggleHidden(const LayerRef& ref)
 {
-    const ResolvedScene::Layer* layer = layerInSelectedScene(ref);
+    const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
     if (!layer)
         return;
     const bool hidden = layer->hidden;
@@ -162,16 +162,14 @@ void AppModel::toggleHidden(const LayerRef& ref)
 
 void AppModel::toggleLocked(const LayerRef& ref)
 {
-    const ResolvedScene::Layer* layer = layerInSelectedScene(ref);
+    const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
     if (!layer)
         return;
     const bool locked = layer->locked;
     const std::string layerId = layer->id;
     if (!locked && selectedLayer() == layer) {
         // A locked layer never stays selected.
-        setSelectedLayerID(std::nullopt);
-        setSelectionRect(std::nullopt);
-        setEditingTextLayer(std::nullopt);
+        clearLayerSelection();
     }
     editLayers(locked ? "Unlocked layer" : "Locked layer", LayerRef::of(*layer), [&](SceneEditor& editor) {
         editor.setLayerField(layerId, "locked", locked ? std::nullopt : std::optional(JSONValue(true)));
@@ -194,9 +192,9 @@ void AppModel::moveLayer(const LayerRef& layer, long long stackIndex)
 
 void AppModel::duplicateSelectedLayer()
 {
-    if (!selectedLayer_)
+    if (!selection_.layerRef())
         return;
-    const LayerRef original = *selectedLayer_;
+    const LayerRef original = *selection_.layerRef();
     std::optional<std::string> copy;
     editLayers("Duplicated layer", original, [&](SceneEditor& editor) { copy = editor.duplicateLayer(original.id); });
     if (copy)
@@ -205,12 +203,10 @@ void AppModel::duplicateSelectedLayer()
 
 void AppModel::deleteSelectedLayer()
 {
-    if (!selectedLayer_)
+    if (!selection_.layerRef())
         return;
-    const LayerRef deleted = *selectedLayer_;
-    setSelectedLayerID(std::nullopt);
-    setSelectionRect(std::nullopt);
-    setEditingTextLayer(std::nullopt);
+    const LayerRef deleted = *selection_.layerRef();
+    clearLayerSelection();
     editLayers("Deleted layer", deleted, [&](SceneEditor& editor) { editor.removeLayer(deleted.id); });
 }
 
@@ -282,13 +278,13 @@ void AppModel::addImageFile(const std::filesystem::path& image)
 
 void AppModel::toggleWholeVideo(const LayerRef& ref)
 {
-    const ResolvedScene::Layer* layer = layerInSelectedScene(ref);
-    if (!selectedSceneID_ || !project_ || !layer)
+    const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
+    if (!selection_.sceneId() || !project_ || !layer)
         return;
     const bool global = layer->global;
     const std::string layerId = layer->id;
     const bool wasSelected = selectedLayer() == layer;
-    const std::filesystem::path sceneFile = project_->sceneDirectory(*selectedSceneID_) / "scene.json";
+    const std::filesystem::path sceneFile = project_->sceneDirectory(*selection_.sceneId()) / "scene.json";
     const std::filesystem::path videoFile = project_->root / "timeline.json";
     try {
         SceneEditor::transferLayer(global ? videoFile : sceneFile, global ? sceneFile : videoFile, layerId,
@@ -300,7 +296,7 @@ void AppModel::toggleWholeVideo(const LayerRef& ref)
     recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
     reloadQuietly(project_->root);
     if (wasSelected)
-        setSelectedLayerID(LayerRef(layerId, !global));
+        selection_.selectLayer(LayerRef(layerId, !global));
     for (const ResolvedScene& each : std::vector<ResolvedScene>(scenes_))
         refreshThumbnail(each.sceneId);
 }

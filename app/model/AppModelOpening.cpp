@@ -54,7 +54,7 @@ GuardedTask<> AppModel::detectAgents(TaskGuard)
 GuardedTask<> AppModel::startToolHost(Completion<Done> started, TaskGuard)
 {
     try {
-        co_await toolHost_->start(*this);
+        co_await toolHost_->start(toolContext());
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {

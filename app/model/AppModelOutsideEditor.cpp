@@ -35,7 +35,7 @@ void AppModel::openInEditor()
     if (!project_)
         return;
     const std::filesystem::path root = project_->root;
-    const std::filesystem::path target = selectedSceneID_ ? root / "scenes" / *selectedSceneID_ : root;
+    const std::filesystem::path target = selection_.sceneId() ? root / "scenes" / *selection_.sceneId() : root;
     detach(openInInstalledEditor(root, target, modelAlive_).plain());
 }
 

@@ -7,7 +7,7 @@ namespace zoetra {
 
 void AppModel::selectScene(std::string sceneId)
 {
-    if (selectedSceneID_ == sceneId)
+    if (selection_.sceneId() == sceneId)
         return;
     setSelectedSceneID(std::move(sceneId));
     playback_.seekScene(0);
@@ -46,8 +46,7 @@ void AppModel::handlePreview(const PreviewEvent& event)
             } else if constexpr (std::is_same_v<Value, PreviewEvent::EditText>) {
                 beginTextEdit(value.layer);
             } else if constexpr (std::is_same_v<Value, PreviewEvent::SelectionBounds>) {
-                if (selectedLayerID() == value.layer)
-                    setSelectionRect(value.rect);
+                selection_.showBounds(value.layer, value.rect);
             } else {
                 setLayerTypes(value.types);
             }

@@ -62,7 +62,7 @@ void AppModel::addScene()
     if (!project_)
         return;
     const std::optional<long long> after =
-        selectedSceneID_ ? orderIndex(*project_, *selectedSceneID_) : std::nullopt;
+        selection_.sceneId() ? orderIndex(*project_, *selection_.sceneId()) : std::nullopt;
     const std::string name = "Scene " + std::to_string(project_->timeline.scenes.size() + 1);
     const TimeSpan duration = project_->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
     const ResolvedScene* selected = selectedScene();
@@ -145,10 +145,10 @@ std::optional<Timeline::Transition> AppModel::transition(const std::string& scen
 
 void AppModel::editSelectedScene(std::string label, const SceneEdit& edit)
 {
-    if (!selectedSceneID_ || !project_)
+    if (!selection_.sceneId() || !project_)
         return;
     const std::filesystem::path root = project_->root;
-    editScene(*selectedSceneID_, std::move(label), edit);
+    editScene(*selection_.sceneId(), std::move(label), edit);
     reloadQuietly(root);
 }
 

@@ -1,6 +1,5 @@
 #include "app/tools/EditorTools.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/render/Bitmap.hpp"
 #include "app/tools/EditorToolTexts.hpp"
 #include "app/tools/ToolArguments.hpp"
@@ -233,13 +232,14 @@ QCoro::Task<ToolOutput> seamCheckTool(SharedState state, JSONValue arguments, To
     co_return ToolOutput{text, {pngOf(sheet)}, false, call.project.root};
 }
 
-/// Whether the user allows the tool; no model, no approver or a failing one denies.
+/// Whether the user allows the tool; no application, no approver or a failing one denies.
 QCoro::Task<bool> userAllows(SharedState state, std::string tool, JSONValue input, std::optional<std::string> scope)
 {
-    if (!state->model || !state->approver)
+    const ToolContext* app = state->application();
+    if (!app || !app->approve)
         co_return false;
     try {
-        co_return co_await state->approver(*state->model, std::move(tool), std::move(input), std::move(scope));
+        co_return co_await app->approve(std::move(tool), std::move(input), std::move(scope));
     } catch (const std::exception&) {
         co_return false;
     }

@@ -1,6 +1,5 @@
 #include "app/tools/LoopbackToolHost.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/render/Bitmap.hpp"
 #include "app/tools/EditorToolTexts.hpp"
 #include "app/tools/EditorTools.hpp"
@@ -63,18 +62,17 @@ QCoro::Task<std::optional<QImage>> thumbnailOf(FrameRenderer* renderer, Project 
 
 } // namespace
 
-LoopbackToolHost::LoopbackToolHost(Approver approver, RenderQueue::MakeRenderer makeRenderer, std::filesystem::path command)
-    : token_(makeUuidString()),
-      state_(std::make_shared<ToolHostState>(std::move(approver), std::move(makeRenderer))),
+LoopbackToolHost::LoopbackToolHost(RenderQueue::MakeRenderer makeRenderer, std::filesystem::path command)
+    : token_(makeUuidString()), state_(std::make_shared<ToolHostState>(std::move(makeRenderer))),
       command_(command.empty() ? ZoetraResources::root() / "cli" / "zoetra" : std::move(command))
 {
 }
 
 LoopbackToolHost::~LoopbackToolHost() = default;
 
-QCoro::Task<void> LoopbackToolHost::start(AppModel& model)
+QCoro::Task<void> LoopbackToolHost::start(ToolContext context)
 {
-    state_->model = &model;
+    state_->context.emplace(std::move(context));
     if (http_)
         co_return;
     const std::shared_ptr<const ToolServer> tools = std::make_shared<ToolServer>(

@@ -17,28 +17,24 @@ class HTTPServer;
 /// render queue with one reused off-screen renderer for tool renders and
 /// scene thumbnails.
 ///
-///     LoopbackToolHost host(approver);
-///     co_await host.start(model);        // listens on 127.0.0.1, once
+///     LoopbackToolHost host;
+///     co_await host.start(context);      // listens on 127.0.0.1, once
 ///     host.install(projectRoot);         // .zoetra/server.json, .zoetra/bin/zoetra
 ///     auto tooling = host.tooling(SessionScope::scene("intro"));
 ///
-/// The tools read the open project and the selected scene from the model,
-/// held weakly. Main thread only.
+/// The tools read the open project and the selected scene from the context,
+/// and ask its approver about tools. Main thread only.
 class LoopbackToolHost : public ToolHost {
 public:
-    using Approver = zoetra::Approver;
-
-    /// `approver` asks the user about a tool (the approve tool). Without a
-    /// renderer factory, renders use headless Chromium at the video size;
-    /// without a command, the resource folder's `cli/zoetra` is installed.
-    explicit LoopbackToolHost(Approver approver, RenderQueue::MakeRenderer makeRenderer = {},
-                              std::filesystem::path command = {});
+    /// Without a renderer factory, renders use headless Chromium at the video
+    /// size; without a command, the resource folder's `cli/zoetra` is installed.
+    explicit LoopbackToolHost(RenderQueue::MakeRenderer makeRenderer = {}, std::filesystem::path command = {});
     ~LoopbackToolHost() override;
 
     const std::string& token() const override { return token_; }
     std::uint16_t port() const override { return port_; }
 
-    QCoro::Task<void> start(AppModel& model) override;
+    QCoro::Task<void> start(ToolContext context) override;
     void install(const std::filesystem::path& root) override;
     std::optional<AgentTooling> tooling(const SessionScope& scope) const override;
     QCoro::Task<std::optional<QImage>> thumbnail(Project project, std::string sceneId, double at, int width) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/tools/ToolContext.hpp"
 #include "kit/core/agents/AgentTooling.hpp"
 #include "kit/core/agents/SessionScope.hpp"
 
@@ -13,8 +14,6 @@
 
 namespace zoetra {
 
-class AppModel;
-struct Project;
 
 /// The application's side of the tool server: it serves the editor tools to
 /// agents, installs the in-project command into each opened project, and
@@ -29,9 +28,10 @@ public:
     /// The port the tool server listens on; 0 until it has started.
     virtual std::uint16_t port() const = 0;
 
-    /// Remembers the model the tools read and starts the tool server, once.
-    /// Fails with the server's failure, leaving the port 0.
-    virtual QCoro::Task<void> start(AppModel& model) = 0;
+    /// Takes `context` as what the tools read and do (a later start replaces
+    /// it) and starts the tool server, once. Fails with the server's failure,
+    /// leaving the port 0.
+    virtual QCoro::Task<void> start(ToolContext context) = 0;
     /// Writes `.zoetra/server.json` and `.zoetra/bin/zoetra` into the project at
     /// `root` and makes its renders folder the current one; nothing before the
     /// server has started. Throws when a file cannot be written.

@@ -1,6 +1,5 @@
 #include "app/tools/ToolHostState.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/tools/ToolError.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/text/Numbers.hpp"
@@ -12,18 +11,19 @@ namespace zoetra {
 
 std::filesystem::path rendersFolderOf(const std::filesystem::path& root) { return root / ".zoetra" / "renders"; }
 
-ToolHostState::ToolHostState(Approver approver, RenderQueue::MakeRenderer makeRenderer)
-    : renders(std::move(makeRenderer)), approver(std::move(approver))
-{
-}
+ToolHostState::ToolHostState(RenderQueue::MakeRenderer makeRenderer) : renders(std::move(makeRenderer)) {}
+
+const ToolContext* ToolHostState::application() const { return context && context->owner ? &*context : nullptr; }
 
 QCoro::Task<CallScene> ToolHostState::sceneOfCall(JSONValue arguments, ToolCallContext context) const
 {
-    if (const QPointer<AppModel> reading = model)
+    if (const ToolContext* reading = application())
         co_await reading->takeInFolderChanges();
-    if (!model)
+    // The application may have gone while the changes were taken in.
+    const ToolContext* app = application();
+    if (!app)
         throw ToolError::noProject();
-    co_return CallScene::resolve(model->project(), model->selectedSceneID(), arguments, context);
+    co_return CallScene::resolve(app->project(), app->selection.sceneId(), arguments, context);
 }
 
 std::string ToolHostState::saveImage(const QByteArray& png, const std::string& baseName,

@@ -2,11 +2,11 @@
 
 #include "app/tools/CallScene.hpp"
 #include "app/tools/RenderQueue.hpp"
+#include "app/tools/ToolContext.hpp"
 #include "kit/core/json/JSONValue.hpp"
 #include "kit/server/ToolCallContext.hpp"
 
 #include <QByteArray>
-#include <QPointer>
 #include <QCoro/QCoroTask>
 
 #include <filesystem>
@@ -16,36 +16,30 @@
 
 namespace zoetra {
 
-class AppModel;
-
 /// Where the tool host saves the images of the project at `root`: `.zoetra/renders`.
 std::filesystem::path rendersFolderOf(const std::filesystem::path& root);
 
-/// Asks the user whether an agent may use a tool: the tool's name, its input
-/// and the scope key of the session asking ("project", "scene:<id>"); true
-/// allows. May wait for as long as the user takes.
-using Approver = std::function<QCoro::Task<bool>(AppModel& model, std::string tool, JSONValue input,
-                                                 std::optional<std::string> scope)>;
-
-/// What the tool host shares with every tool call: the model the tools read,
-/// the render queue, the approver and the current project's renders folder.
+/// What the tool host shares with every tool call: the application's context,
+/// the render queue and the current project's renders folder.
 /// The host and each call in flight hold it, so a call that outlives the host
 /// (a response still on its way) touches nothing freed. Main thread only.
 class ToolHostState {
 public:
-    ToolHostState(Approver approver, RenderQueue::MakeRenderer makeRenderer);
+    explicit ToolHostState(RenderQueue::MakeRenderer makeRenderer);
 
-    /// The model, held weakly: none before the host starts or once it is gone.
-    QPointer<AppModel> model;
+    /// What the tools read and do; none before the host starts.
+    std::optional<ToolContext> context;
     RenderQueue renders;
-    Approver approver;
     /// `.zoetra/renders` of the project installed last; none before the first.
     std::optional<std::filesystem::path> rendersFolder;
 
-    /// The scene of a call in the model's open project (`CallScene::resolve`),
-    /// once the model has taken in every change already made in the project
+    /// The context while its owner lives; null before the start or once the owner is gone.
+    const ToolContext* application() const;
+
+    /// The scene of a call in the open project (`CallScene::resolve`), once
+    /// the application has taken in every change already made in the project
     /// folder, so that a call right after an edit sees the edited files.
-    /// Throws `ToolError` "No project is open in Reelcraft" without a model.
+    /// Throws `ToolError` "No project is open in Reelcraft" without an application.
     QCoro::Task<CallScene> sceneOfCall(JSONValue arguments, ToolCallContext context) const;
 
     /// Saves an image of the in-project command as "<baseName>-<milliseconds

@@ -109,7 +109,7 @@ protected:
     void selectTitle()
     {
         model().select(std::string("title"));
-        ASSERT_TRUE(test::waitUntil([&] { return model().selectionRect().has_value() && overlay().showsBox(); }, 60s))
+        ASSERT_TRUE(test::waitUntil([&] { return model().selection().rect().has_value() && overlay().showsBox(); }, 60s))
             << "the page reports the title's bounds";
     }
 

@@ -76,12 +76,7 @@ public:
         model.setTimingIssues(std::move(issues));
     }
 
-    // ---- What the program's own flows set: the preview, the turns, the failures ----
-    static void setSelectedLayerID(AppModel& model, std::optional<LayerRef> layer)
-    {
-        model.setSelectedLayerID(std::move(layer));
-    }
-    static void setSelectionRect(AppModel& model, std::optional<QRectF> rect) { model.setSelectionRect(rect); }
+    // ---- What the program's own flows set: the text edit, the turns, the failures ----
     static void setEditingTextLayer(AppModel& model, std::optional<std::string> layer)
     {
         model.setEditingTextLayer(std::move(layer));

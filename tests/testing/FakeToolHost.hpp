@@ -17,9 +17,9 @@ public:
     const std::string& token() const override { return token_; }
     std::uint16_t port() const override { return port_; }
 
-    QCoro::Task<void> start(AppModel& model) override
+    QCoro::Task<void> start(ToolContext context) override
     {
-        startedWith = &model;
+        startedWith.emplace(std::move(context));
         if (startGate)
             co_await *startGate;
         if (failStart)
@@ -55,7 +55,7 @@ public:
         int width = 0;
     };
 
-    AppModel* startedWith = nullptr;
+    std::optional<ToolContext> startedWith;
     std::optional<std::string> failStart;
     std::optional<std::string> failInstall;
     /// Completes the start when the test says; none: at once.

@@ -87,7 +87,7 @@ public:
             [] { return std::make_unique<NullAudioOutput>(); },
             std::make_shared<ShellEnvironment>(variables),
             [] { return std::make_unique<FakeSceneBuilder>(std::make_shared<FakeSceneBuilder::Record>()); },
-            [] { return std::make_unique<LoopbackToolHost>(askTheUser); },
+            [] { return std::make_unique<LoopbackToolHost>(); },
             [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); },
             InotifyFileWatcher::factory(),
             std::make_shared<FakeFileChooser>(),
@@ -124,11 +124,6 @@ public:
     FakeNotifications notifications;
 
 private:
-    static QCoro::Task<bool> askTheUser(AppModel& model, std::string tool, JSONValue input, std::optional<std::string> scope)
-    {
-        co_return co_await model.approvals().requestApproval(std::move(tool), std::move(input), std::move(scope));
-    }
-
     const char* harnessId() const
     {
         return program_ == AgentProgram::claudeCode ? "claude-code" : program_ == AgentProgram::codex ? "codex" : "opencode";

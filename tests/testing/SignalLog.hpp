@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSignalSpy>
 
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,18 +12,16 @@
 
 namespace zoetra::test {
 
-/// Listens to every signal an object's own class declares and tells which
-/// fired since the last `clear`.
+/// Listens to every signal an object's own class declares (or those of
+/// several objects, such as a model and its concerns) and tells which fired
+/// since the last `clear`.
 class SignalLog {
 public:
-    explicit SignalLog(const QObject& object)
+    explicit SignalLog(const QObject& object) { listenTo(object); }
+    explicit SignalLog(std::initializer_list<const QObject*> objects)
     {
-        const QMetaObject* meta = object.metaObject();
-        for (int index = meta->methodOffset(); index < meta->methodCount(); ++index) {
-            const QMetaMethod method = meta->method(index);
-            if (method.methodType() == QMetaMethod::Signal)
-                spies_.push_back(std::make_unique<QSignalSpy>(&object, method));
-        }
+        for (const QObject* object : objects)
+            listenTo(*object);
     }
 
     /// The names of the signals that fired, in name order.
@@ -42,6 +41,16 @@ public:
     }
 
 private:
+    void listenTo(const QObject& object)
+    {
+        const QMetaObject* meta = object.metaObject();
+        for (int index = meta->methodOffset(); index < meta->methodCount(); ++index) {
+            const QMetaMethod method = meta->method(index);
+            if (method.methodType() == QMetaMethod::Signal)
+                spies_.push_back(std::make_unique<QSignalSpy>(&object, method));
+        }
+    }
+
     std::vector<std::unique_ptr<QSignalSpy>> spies_;
 };
 

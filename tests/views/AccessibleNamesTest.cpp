@@ -126,7 +126,7 @@ TEST_F(AccessibleNames, everyControlOfTheMainWindowHasOne)
     };
     const View views[] = {
         {"the edit workspace with a layer selected",
-         [](AppModel& m) { AppModelTestAccess::setSelectedLayerID(m, "title"); }},
+         [](AppModel& m) { m.selection().selectLayer("title"); }},
         {"the design tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::design); }},
         {"the animation tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::animation); }},
         {"the chat tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::chat); }},
@@ -223,7 +223,7 @@ TEST_F(KeyboardAlone, selectsALayerChangesItsTextUndoesAndOpensTheExport)
     ASSERT_NE(qobject_cast<LayerRow*>(QApplication::focusWidget()), nullptr) << "Tab reaches the layer rows:" << visited;
 
     typeInto(Qt::Key_Return);
-    EXPECT_EQ(model().selectedLayerID(), "title");
+    EXPECT_EQ(model().selection().layerId(), "title");
     EXPECT_EQ(rig.desktop->textEditingEnded, 1) << "selecting hands the keyboard back to the window";
     window.setFocus(); // what the desktop does with it
 

@@ -202,7 +202,7 @@ TEST_F(ChatSidebarTest, theLayerChipNamesTheSelectedLayerInTheSceneChatAndItsBut
     EXPECT_TRUE(composer().chip()->isHidden());
     EXPECT_EQ(composer().editor()->placeholderText(), "What should change?");
 
-    AppModelTestAccess::setSelectedLayerID(model(), "headline");
+    model().selection().selectLayer("headline");
     AppModelTestAccess::setEditingTextLayer(model(), "headline");
     ASSERT_FALSE(composer().chip()->isHidden());
     EXPECT_EQ(composer().chip()->symbol(), "textformat");
@@ -218,9 +218,9 @@ TEST_F(ChatSidebarTest, theLayerChipNamesTheSelectedLayerInTheSceneChatAndItsBut
 
     typeInComposer(QStringLiteral("Draft"));
     QTest::mouseClick(composer().chip()->removeButton(), Qt::LeftButton);
-    EXPECT_EQ(model().selectedLayerID(), std::nullopt);
+    EXPECT_EQ(model().selection().layerId(), std::nullopt);
     EXPECT_EQ(model().editingTextLayer(), std::nullopt);
-    EXPECT_EQ(model().selectedSceneID(), "intro");
+    EXPECT_EQ(model().selection().sceneId(), "intro");
     EXPECT_TRUE(composer().chip()->isHidden());
     EXPECT_EQ(composer().editor()->toPlainText(), "Draft");
     EXPECT_EQ(composer().editor()->placeholderText(), "What should change?");
@@ -672,7 +672,7 @@ TEST_F(ChatSidebarTest, screenshotOfAChatWithAPendingApproval)
                                           "The headline is now **larger** and springs in with a short `ease-out`."),
                            ChatItem::make(Kind::status, "13s" + dot + "$0.05"),
                        }}});
-    AppModelTestAccess::setSelectedLayerID(model(), "headline");
+    model().selection().selectLayer("headline");
     model().setSidebarTab(SidebarTab::chat);
     Request request(model(), "Bash", command("npm run build -- --scene intro && npx tsc --noEmit"), "scene:intro");
     settleLayout();

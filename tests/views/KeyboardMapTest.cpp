@@ -148,7 +148,7 @@ TEST_F(KeysInTheWindow, shiftLeftMovesTheLayerTenUnitsStoredWhole)
 
 TEST_F(KeysInTheWindow, aLockedLayerSwallowsTheArrowAndChangesNothing)
 {
-    AppModelTestAccess::setSelectedLayerID(model(), "logo");
+    model().selection().selectLayer("logo");
     const std::string before = sceneFile();
     bool reached = false;
     struct Spy : QObject {
@@ -203,20 +203,20 @@ TEST_F(KeysInTheWindow, spaceTogglesPlaybackUntilTheFieldHoldsText)
 TEST_F(KeysInTheWindow, returnOpensTheTextEditorOrOnlyReselects)
 {
     window.setFocus();
-    AppModelTestAccess::setSelectedLayerID(model(), "shape");
+    model().selection().selectLayer("shape");
     model().playback().play();
     press(window, Qt::Key_Return);
     EXPECT_EQ(model().editingTextLayer(), std::nullopt);
     EXPECT_TRUE(model().playback().isPlaying()) << "playback keeps running";
-    EXPECT_EQ(model().selectedLayerID(), "shape");
+    EXPECT_EQ(model().selection().layerId(), "shape");
 
-    AppModelTestAccess::setSelectedLayerID(model(), "title");
+    model().selection().selectLayer("title");
     press(window, Qt::Key_Return);
     EXPECT_EQ(model().editingTextLayer(), "title");
     EXPECT_FALSE(model().playback().isPlaying());
 
     press(window, Qt::Key_Escape);
-    EXPECT_EQ(model().selectedLayerID(), std::nullopt);
+    EXPECT_EQ(model().selection().layerId(), std::nullopt);
     EXPECT_EQ(model().editingTextLayer(), std::nullopt);
 }
 
@@ -234,14 +234,14 @@ TEST_F(KeysInTheWindow, duplicateAndDeleteActOnTheSelectedLayerBeforeAnyMenuShor
     window.addAction(otherCommand);
 
     window.setFocus();
-    AppModelTestAccess::setSelectedLayerID(model(), "shape");
+    model().selection().selectLayer("shape");
     press(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(model().selectedScene()->layers.size(), 3u) << "Ctrl+Shift+D does nothing here";
     EXPECT_EQ(menuOthers, 1) << "and goes on to the menu";
     press(window, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(model().selectedScene()->layers.size(), 4u);
     EXPECT_EQ(menuDuplicates, 0);
-    EXPECT_NE(model().selectedLayerID(), "shape") << "the copy is selected";
+    EXPECT_NE(model().selection().layerId(), "shape") << "the copy is selected";
     press(window, Qt::Key_Backspace);
     EXPECT_EQ(model().selectedScene()->layers.size(), 3u);
 }
@@ -300,12 +300,12 @@ TEST_F(KeysInTheWindow, spaceOnAFocusedButtonPressesItInsteadOfPlaying)
 
 TEST_F(KeysInTheWindow, keysOfOtherWindowsPass)
 {
-    AppModelTestAccess::setSelectedLayerID(model(), "title");
+    model().selection().selectLayer("title");
     auto* elsewhere = new QLineEdit(&other);
     elsewhere->show();
     QTest::keyClick(&other, Qt::Key_Escape);
     QTest::keyClick(&other, Qt::Key_Space);
-    EXPECT_EQ(model().selectedLayerID(), "title");
+    EXPECT_EQ(model().selection().layerId(), "title");
     EXPECT_FALSE(model().playback().isPlaying());
 }
 

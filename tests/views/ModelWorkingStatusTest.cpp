@@ -62,7 +62,7 @@ TEST_F(ModelWorkingStatusTest, theTitleFollowsTheGenerationAndTheScope)
 
 TEST_F(ModelWorkingStatusTest, aTurnAboutALayerNamesItUntilTheLayerIsGone)
 {
-    AppModelTestAccess::setSelectedLayerID(model(), "headline");
+    model().selection().selectLayer("headline");
     sendInScene("Make it bigger");
     EXPECT_EQ(sceneStatus.shown().title, "Working on Headline");
 

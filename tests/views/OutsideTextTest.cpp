@@ -204,7 +204,7 @@ public:
         rig.model().open(project.root(), false);
         rig.advance(1s);
         rig.model().setSelectedSceneID("a");
-        AppModelTestAccess::setSelectedLayerID(rig.model(), LayerRef("t"));
+        rig.model().selection().selectLayer(LayerRef("t"));
         settle();
     }
 

@@ -349,7 +349,7 @@ TEST_F(Stage, aBoundsReportWithoutItsLayerDrawsNoBox)
     // The layer is gone from the scene (deleted outside), the bounds remain.
     project.writeScenes({{"intro", 2000, "[]", "Hello"}, {"middle"}, {"outro"}});
     model().reloadTiming(project.root());
-    ASSERT_TRUE(model().selectionRect());
+    ASSERT_TRUE(model().selection().rect());
     EXPECT_FALSE(overlay().isVisible());
     const QImage after = test::screenshot(*stage, "stage-selection-without-layer");
     EXPECT_FALSE(showsSelectionColour(after, edge));
@@ -360,8 +360,8 @@ TEST_F(Stage, aTapBesideThePreviewClearsTheSelectionAndTheEdit)
     selectWithBounds("title", {0.2, 0.25, 0.1, 0.05});
     AppModelTestAccess::setEditingTextLayer(model(), "title");
     QTest::mouseClick(stage->area(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(model().selectedLayerID(), std::nullopt);
-    EXPECT_EQ(model().selectionRect(), std::nullopt);
+    EXPECT_EQ(model().selection().layerId(), std::nullopt);
+    EXPECT_EQ(model().selection().rect(), std::nullopt);
     EXPECT_EQ(model().editingTextLayer(), std::nullopt);
 }
 

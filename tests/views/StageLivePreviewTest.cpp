@@ -52,8 +52,8 @@ TEST(StageLivePreview, showsTheSampleSceneWithTheBoxAroundTheSelectedLayer)
     // The page draws the scene, then reports the selected title's bounds.
     ASSERT_TRUE(test::waitUntil([&] { return test::colourCount(view->grab().toImage()) >= 3; }, 60s));
     model.select(std::string("title"));
-    ASSERT_TRUE(test::waitUntil([&] { return model.selectionRect().has_value(); }, 30s));
-    const QRectF bounds = *model.selectionRect();
+    ASSERT_TRUE(test::waitUntil([&] { return model.selection().rect().has_value(); }, 30s));
+    const QRectF bounds = *model.selection().rect();
     EXPECT_GT(bounds.width(), 0.2) << "the headline spans much of the frame";
     EXPECT_LT(bounds.width(), 1.0);
 

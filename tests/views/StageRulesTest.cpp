@@ -135,7 +135,7 @@ TEST_F(PreviewInput, aBuildSucceedsOnlyWithAVersionAndNoError)
 TEST_F(PreviewInput, carriesTheSceneThePlayheadTheFolderAndTheSelection)
 {
     model().playback().seekScene(0.75);
-    AppModelTestAccess::setSelectedLayerID(model(), "title");
+    model().selection().selectLayer("title");
     const PreviewState shown = state();
     EXPECT_EQ(shown.scene->sceneId, "intro");
     EXPECT_EQ(shown.playhead, 0.75);

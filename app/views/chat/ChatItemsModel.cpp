@@ -22,8 +22,8 @@ ChatItemsModel::ChatItemsModel(AppModel& model, QObject* parent)
     for (auto changed : {&AppModel::chatsChanged, &AppModel::busyScopesChanged, &AppModel::agentDetectionFinishedChanged,
                          &AppModel::agentInstallationChanged})
         connect(&model_, changed, this, &ChatItemsModel::followChanges);
-    for (auto changed : {&AppModel::chatScopeChanged, &AppModel::selectedSceneIDChanged})
-        connect(&model_, changed, this, &ChatItemsModel::followScope);
+    connect(&model_, &AppModel::chatScopeChanged, this, &ChatItemsModel::followScope);
+    connect(&model_.selection(), &Selection::sceneIdChanged, this, &ChatItemsModel::followScope);
 }
 
 int ChatItemsModel::rowCount(const QModelIndex& parent) const

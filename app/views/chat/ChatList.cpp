@@ -27,8 +27,9 @@ ChatList::ChatList(AppModel& model, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setModel(&items_);
     connect(&items_, &ChatItemsModel::chatLengthChanged, this, &ChatList::followChatLength);
-    for (auto changed : {&AppModel::unseenRepliesChanged, &AppModel::chatScopeChanged, &AppModel::selectedSceneIDChanged})
+    for (auto changed : {&AppModel::unseenRepliesChanged, &AppModel::chatScopeChanged})
         connect(&model_, changed, this, &ChatList::clearUnseenReply);
+    connect(&model_.selection(), &Selection::sceneIdChanged, this, &ChatList::clearUnseenReply);
 }
 
 std::vector<std::string> ChatList::rowKeys() const

@@ -56,9 +56,11 @@ Composer::Composer(AppModel& model, QWidget* parent)
     column->addWidget(editor_);
     column->addLayout(buttons);
 
-    for (auto changed : {&AppModel::selectedLayerIDChanged, &AppModel::selectedSceneIDChanged, &AppModel::scenesChanged,
-                         &AppModel::chatScopeChanged, &AppModel::busyScopesChanged, &AppModel::agentInstallationChanged})
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::chatScopeChanged, &AppModel::busyScopesChanged,
+                         &AppModel::agentInstallationChanged})
         connect(&model_, changed, this, &Composer::refresh);
+    for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
+        connect(&model_.selection(), changed, this, &Composer::refresh);
     refresh();
 }
 

@@ -48,8 +48,9 @@ ScopeMenu::ScopeMenu(AppModel& model, QWidget* parent) : QToolButton(parent), mo
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 
-    for (auto changed : {&AppModel::chatScopeChanged, &AppModel::selectedSceneIDChanged, &AppModel::projectChanged})
+    for (auto changed : {&AppModel::chatScopeChanged, &AppModel::projectChanged})
         connect(&model_, changed, this, &ScopeMenu::refresh);
+    connect(&model_.selection(), &Selection::sceneIdChanged, this, &ScopeMenu::refresh);
     refresh();
 }
 
@@ -57,7 +58,7 @@ void ScopeMenu::refresh()
 {
     const ChatScope scope = model_.chatScope();
     const auto& project = model_.project();
-    const auto& scene = model_.selectedSceneID();
+    const auto& scene = model_.selection().sceneId();
     title_ = QString::fromStdString(
         chatScopeNames::title(scope, project ? std::optional(project->timeline.name) : std::nullopt,
                               scene ? std::optional(model_.sceneName(*scene)) : std::nullopt));

@@ -94,9 +94,10 @@ TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
     connect(openChat_, &QPushButton::clicked, this, [this] { model_.setSidebarTab(SidebarTab::chat); });
     connect(stop_, &QPushButton::clicked, this, [this] { model_.stopAgent(); });
     connect(dismiss_, &QToolButton::clicked, this, &TurnBanner::dismiss);
-    for (auto changed : {&AppModel::busyScopesChanged, &AppModel::chatScopeChanged, &AppModel::selectedSceneIDChanged,
-                         &AppModel::sidebarTabChanged, &AppModel::unseenRepliesChanged})
+    for (auto changed : {&AppModel::busyScopesChanged, &AppModel::chatScopeChanged, &AppModel::sidebarTabChanged,
+                         &AppModel::unseenRepliesChanged})
         connect(&model_, changed, this, &TurnBanner::refresh);
+    connect(&model_.selection(), &Selection::sceneIdChanged, this, &TurnBanner::refresh);
     // Without a banner neither body shows: the working one's spinner would turn out of sight.
     showKind(shown_);
     refresh();

@@ -105,14 +105,14 @@ QuickPrompts::QuickPrompts(AppModel& model, const std::vector<Prompt>& prompts, 
     }
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
     connect(&model_, &AppModel::busyScopesChanged, this, &QuickPrompts::refresh);
-    connect(&model_, &AppModel::selectedSceneIDChanged, this, &QuickPrompts::refresh);
+    connect(&model_.selection(), &Selection::sceneIdChanged, this, &QuickPrompts::refresh);
     connect(&model_, &AppModel::agentInstallationChanged, this, &QuickPrompts::refresh);
     refresh();
 }
 
 bool QuickPrompts::busy() const
 {
-    const std::string key = SessionScope::scene(model_.selectedSceneID().value_or("")).key();
+    const std::string key = SessionScope::scene(model_.selection().sceneId().value_or("")).key();
     return model_.busyScopes().count(key) > 0;
 }
 

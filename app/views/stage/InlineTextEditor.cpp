@@ -50,7 +50,7 @@ InlineTextEditor::InlineTextEditor(AppModel& model, LayerRef layer, QWidget* sta
     // Typing goes on from the end of the loaded text.
     field_->moveCursor(QTextCursor::End);
     connect(field_, &QTextEdit::textChanged, this, &InlineTextEditor::textEdited);
-    place(model_.selectionRect());
+    place(model_.selection().rect());
     show();
     field_->setFocus(Qt::OtherFocusReason);
 }

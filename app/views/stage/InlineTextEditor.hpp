@@ -19,7 +19,7 @@ class AppModel;
 /// takes the keyboard focus.
 ///
 ///   auto* editor = new InlineTextEditor(model, "title", stageFrame);   // while model.editingTextLayer() is "title"
-///   editor->place(model.selectionRect());
+///   editor->place(model.selection().rect());
 class InlineTextEditor : public QWidget {
     Q_OBJECT
 public:

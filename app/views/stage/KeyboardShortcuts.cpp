@@ -70,7 +70,7 @@ KeyboardShortcuts::~KeyboardShortcuts() { qApp->removeEventFilter(this); }
 
 LayerRef KeyboardShortcuts::named(const std::string& layerId) const
 {
-    const std::optional<LayerRef>& selected = model_.selectedLayerRef();
+    const std::optional<LayerRef>& selected = model_.selection().layerRef();
     return selected && selected->id == layerId ? *selected : LayerRef(layerId);
 }
 
@@ -79,7 +79,7 @@ keyboardMap::Context KeyboardShortcuts::context() const
     keyboardMap::Context context;
     context.focus = focusOf(QApplication::focusWidget());
     context.isPlaying = model_.playback().isPlaying();
-    if (const auto& selected = model_.selectedLayerRef()) {
+    if (const auto& selected = model_.selection().layerRef()) {
         keyboardMap::SelectedLayer layer{selected->id, std::nullopt, false, model_.textParam(*selected).has_value()};
         if (const ResolvedScene::Layer* found = model_.selectedLayer()) {
             layer.position = QPointF(found->x, found->y);

@@ -105,7 +105,7 @@ void PreviewStage::connectControls()
     connect(area_, &PreviewArea::openStoryboardRequested, this,
             [this] { model_.setWorkspaceTab(WorkspaceTab::storyboard); });
     connect(area_->errorCard(), &ErrorCard::fixRequested, this, [this] {
-        if (const auto& id = model_.selectedSceneID())
+        if (const auto& id = model_.selection().sceneId())
             model_.fixErrors(*id);
     });
     connect(picker_, &SegmentedControl::currentIndexChanged, this,
@@ -116,15 +116,15 @@ void PreviewStage::connectOverlay()
 {
     // Each change of a drag is one edit of the selected layer.
     connect(overlay_, &SelectionOverlay::moved, this, [this](QPointF to) {
-        if (const auto& layer = model_.selectedLayerRef())
+        if (const auto& layer = model_.selection().layerRef())
             model_.move(*layer, to);
     });
     connect(overlay_, &SelectionOverlay::scaled, this, [this](double scale) {
-        if (const auto& layer = model_.selectedLayerRef())
+        if (const auto& layer = model_.selection().layerRef())
             model_.setField(AppModel::LayerField::scale, *layer, scale);
     });
     connect(overlay_, &SelectionOverlay::rotated, this, [this](double degrees) {
-        if (const auto& layer = model_.selectedLayerRef())
+        if (const auto& layer = model_.selection().layerRef())
             model_.setField(AppModel::LayerField::rotation, *layer, degrees);
     });
     connect(overlay_, &SelectionOverlay::doubleClicked, this, &PreviewStage::openTextEditing);
@@ -133,13 +133,14 @@ void PreviewStage::connectOverlay()
 void PreviewStage::connectModel()
 {
     for (auto changed :
-         {&AppModel::previewModeChanged, &AppModel::scenesChanged, &AppModel::selectedSceneIDChanged,
-          &AppModel::projectChanged, &AppModel::loadErrorChanged, &AppModel::timingIssuesChanged,
-          &AppModel::buildVersionsChanged, &AppModel::buildErrorsChanged, &AppModel::runtimeErrorsChanged,
-          &AppModel::videoChanged, &AppModel::selectedLayerIDChanged, &AppModel::selectionRectChanged,
+         {&AppModel::previewModeChanged, &AppModel::scenesChanged, &AppModel::projectChanged,
+          &AppModel::loadErrorChanged, &AppModel::timingIssuesChanged, &AppModel::buildVersionsChanged,
+          &AppModel::buildErrorsChanged, &AppModel::runtimeErrorsChanged, &AppModel::videoChanged,
           &AppModel::editingTextLayerChanged, &AppModel::busyScopesChanged, &AppModel::generatingScenesChanged,
           &AppModel::liveEditedScenesChanged, &AppModel::agentInstallationChanged})
         connect(&model_, changed, this, &PreviewStage::refresh);
+    for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged, &Selection::rectChanged})
+        connect(&model_.selection(), changed, this, &PreviewStage::refresh);
     // Playback moves only the time the page shows.
     connect(&model_.playback(), &Playback::playheadChanged, this, &PreviewStage::pushPreview);
     connect(&model_.playback(), &Playback::videoTimeChanged, this, &PreviewStage::pushPreview);
@@ -150,7 +151,7 @@ void PreviewStage::refresh()
     const bool sceneMode = model_.previewMode() == PreviewMode::scene;
     const ResolvedScene* scene = model_.selectedScene();
     picker_->setCurrentIndex(sceneMode ? 0 : 1);
-    const auto position = stageRules::scenePosition(model_.scenes(), model_.selectedSceneID());
+    const auto position = stageRules::scenePosition(model_.scenes(), model_.selection().sceneId());
     position_->setVisible(sceneMode && position);
     name_->setVisible(sceneMode && position);
     if (position) {
@@ -204,7 +205,7 @@ void PreviewStage::showOverlay(bool sceneMode)
         layer = SelectionOverlay::Layer{QPointF(selected->x, selected->y), selected->scale, selected->rotation};
     const ResolvedScene* scene = model_.selectedScene();
     const bool editing = model_.editingTextLayer().has_value();
-    overlay_->present(sceneMode && !editing ? model_.selectionRect() : std::nullopt,
+    overlay_->present(sceneMode && !editing ? model_.selection().rect() : std::nullopt,
                       scene ? QSizeF(scene->width, scene->height) : QSizeF(), sceneMode ? layer : std::nullopt);
 }
 
@@ -219,12 +220,12 @@ void PreviewStage::showTextEditor()
     }
     if (editing && !editor_) {
         // The text edited is the selected layer's, in the list it was selected from.
-        const std::optional<LayerRef>& selected = model_.selectedLayerRef();
+        const std::optional<LayerRef>& selected = model_.selection().layerRef();
         editor_ = new InlineTextEditor(model_, selected && selected->id == *editing ? *selected : LayerRef(*editing),
                                        frame_);
     }
     if (editor_) {
-        editor_->place(model_.selectionRect());
+        editor_->place(model_.selection().rect());
         editor_->raise();
     }
 }
@@ -238,7 +239,7 @@ void PreviewStage::clearSelection()
 
 void PreviewStage::openTextEditing()
 {
-    if (const std::optional<LayerRef> layer = model_.selectedLayerRef())
+    if (const std::optional<LayerRef> layer = model_.selection().layerRef())
         model_.beginTextEdit(*layer);
 }
 

@@ -15,7 +15,7 @@ namespace zoetra {
 /// only on those parts, so clicks elsewhere reach the page below. Each change
 /// of a drag is reported at once; the overlay changes nothing itself.
 ///
-///   overlay->present(model.selectionRect(), {1920, 1080}, layer);
+///   overlay->present(model.selection().rect(), {1920, 1080}, layer);
 ///   connect(overlay, &SelectionOverlay::moved, [&](QPointF to) { model.move(id, to); });
 ///
 /// Modifiers come from the mouse events: Ctrl (the Mac's Command) turns

@@ -68,7 +68,7 @@ PreviewState previewState(const AppModel& model, const ResolvedScene& scene)
     state.playhead = model.playback().playhead();
     if (model.project())
         state.projectRoot = model.project()->root;
-    state.selectedLayer = model.selectedLayerID();
+    state.selectedLayer = model.selection().layerId();
     if (model.previewMode() == PreviewMode::video && model.video())
         state.video = PreviewState::Video{*model.video(), model.buildVersions(), model.playback().videoTime()};
     return state;

@@ -222,7 +222,7 @@ void SceneCard::click()
 {
     if (model_.previewMode() == PreviewMode::video)
         model_.playback().seekVideo(look_.start);
-    else if (model_.selectedSceneID() != sceneId_)
+    else if (model_.selection().sceneId() != sceneId_)
         model_.selectScene(sceneId_);
 }
 

@@ -81,11 +81,11 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
     whole->addWidget(scroll_);
 
     connect(addCard_, &AddSceneCard::clicked, &model_, &AppModel::addScene);
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::selectedSceneIDChanged,
-                         &AppModel::previewModeChanged, &AppModel::thumbnailsChanged, &AppModel::buildErrorsChanged,
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::previewModeChanged, &AppModel::thumbnailsChanged, &AppModel::buildErrorsChanged,
                          &AppModel::runtimeErrorsChanged, &AppModel::generatingScenesChanged,
                          &AppModel::busyScopesChanged, &AppModel::liveEditedScenesChanged})
         connect(&model_, changed, this, &SceneStrip::refresh);
+    connect(&model_.selection(), &Selection::sceneIdChanged, this, &SceneStrip::refresh);
     // In whole-video mode the selection ring follows the scene under the video time.
     connect(&model_.playback(), &Playback::videoTimeChanged, this, [this] {
         if (model_.previewMode() == PreviewMode::video)
@@ -129,7 +129,7 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     const long long index = indexOf_.at(card->sceneId());
     const ResolvedScene& scene = model_.scenes()[static_cast<std::size_t>(index)];
     const std::optional<std::string> selected =
-        sceneStripRules::selectedCard(model_.previewMode(), model_.selectedSceneID(), model_.playback().sceneAtVideoTime());
+        sceneStripRules::selectedCard(model_.previewMode(), model_.selection().sceneId(), model_.playback().sceneAtVideoTime());
     const auto thumbnail = model_.thumbnails().find(scene.sceneId);
     SceneCard::Look look;
     look.index = index;

@@ -37,8 +37,8 @@ AddLayerMenu::AddLayerMenu(AppModel& model, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &AddLayerMenu::rebuildMenu);
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::selectedSceneIDChanged})
-        connect(&model, changed, this, &AddLayerMenu::refresh);
+    connect(&model, &AppModel::scenesChanged, this, &AddLayerMenu::refresh);
+    connect(&model.selection(), &Selection::sceneIdChanged, this, &AddLayerMenu::refresh);
     connect(&model, &AppModel::layerTypesChanged, this, &AddLayerMenu::rebuildMenu);
     refresh();
     rebuildMenu();

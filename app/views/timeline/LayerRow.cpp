@@ -69,7 +69,7 @@ LayerRow::LayerRow(AppModel& model, LayerBar::PublishGuide publishGuide, QWidget
     connect(lock_, &QAbstractButton::clicked, this, [this] { model_.toggleLocked(LayerRef::of(layer_)); });
     connect(eye_, &QAbstractButton::clicked, this, [this] { model_.toggleHidden(LayerRef::of(layer_)); });
     connect(bar_, &LayerBar::clicked, this, &LayerRow::selectByClick);
-    connect(&model, &AppModel::selectedLayerIDChanged, this, &LayerRow::refresh);
+    connect(&model.selection(), &Selection::layerChanged, this, &LayerRow::refresh);
     connect(&model, &AppModel::workingLayersChanged, this, &LayerRow::refresh);
     hoverFade_.setDuration(120);
     hoverFade_.setEasingCurve(QEasingCurve::OutCubic);

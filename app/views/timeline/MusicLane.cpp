@@ -115,8 +115,9 @@ MusicLane::MusicLane(const AppModel& model, bool showPhrases, Window window, QWi
     row->addWidget(track_, 1);
 
     for (auto changed : {&AppModel::waveformChanged, &AppModel::projectChanged, &AppModel::scenesChanged,
-                         &AppModel::selectedSceneIDChanged, &AppModel::videoChanged})
+                         &AppModel::videoChanged})
         connect(&model_, changed, this, &MusicLane::refresh);
+    connect(&model_.selection(), &Selection::sceneIdChanged, this, &MusicLane::refresh);
     refresh();
 }
 

@@ -54,8 +54,9 @@ TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
     connect(&layerTimeline_->ruler(), &RulerView::scrubbed, this, &TimelinePanel::scrub);
     connect(&playback_, &Playback::playheadChanged, this, &TimelinePanel::followPlayhead);
     connect(&model, &AppModel::previewModeChanged, this, &TimelinePanel::showPreviewMode);
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::selectedSceneIDChanged, &AppModel::waveformChanged})
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::waveformChanged})
         connect(&model, changed, this, &TimelinePanel::followScene);
+    connect(&model.selection(), &Selection::sceneIdChanged, this, &TimelinePanel::followScene);
     for (auto changed : {&Playback::videoTimeChanged, &Playback::isPlayingChanged})
         connect(&playback_, changed, transport_, &TransportBar::refresh);
     for (auto changed : {&AppModel::snapToBeatsChanged, &AppModel::videoChanged, &AppModel::projectChanged})

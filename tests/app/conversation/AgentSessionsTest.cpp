@@ -125,7 +125,7 @@ TEST_F(AgentSessionsTest, anyPermissionsRevisionStartsNewSessionsInEveryScope)
 
 TEST_F(AgentSessionsTest, aRunningToolServerGivesToolingWithTheAllowedTools)
 {
-    test::runTask(rig.toolHost->start(model()));
+    test::runTask(rig.toolHost->start(model().toolContext()));
     model().permissions().setRemembered({"Bash:git"});
     session(SessionScope::scene("intro"));
     ASSERT_TRUE(starts().front().tooling);

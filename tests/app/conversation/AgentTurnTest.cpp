@@ -92,7 +92,7 @@ class AgentTurnTest : public ::testing::Test, public TurnRig {};
 
 TEST_F(AgentTurnTest, aScriptedSceneTurn)
 {
-    AppModelTestAccess::setSelectedLayerID(model(), "title");
+    model().selection().selectLayer("title");
     const auto result = start(SessionScope::scene("intro"), "Make it blue");
     EXPECT_EQ(model().busyScopes(), std::set<std::string>{"scene:intro"});
     EXPECT_EQ(model().workingLayers(), (std::map<std::string, std::string>{{"scene:intro", "title"}}));
@@ -216,7 +216,7 @@ TEST_F(AgentTurnTest, refusedTurnsChangeNothing)
 
 TEST_F(AgentTurnTest, sendGoesToTheChatOnScreenAndAnotherScopeRunsAtOnce)
 {
-    AppModelTestAccess::setSelectedLayerID(model(), "title");
+    model().selection().selectLayer("title");
     model().setChatScope(ChatScope::project);
     model().send("  Make the whole video faster\n");
     EXPECT_EQ(log("project"), (std::vector<Shown>{{Kind::user, "Make the whole video faster", {}}}))
@@ -233,7 +233,7 @@ TEST_F(AgentTurnTest, sendGoesToTheChatOnScreenAndAnotherScopeRunsAtOnce)
 
 TEST_F(AgentTurnTest, aLabelledProgramTurn)
 {
-    AppModelTestAccess::setSelectedLayerID(model(), "title");
+    model().selection().selectLayer("title");
     const auto result = start(SessionScope::scene("intro"), "A long prompt about the art direction file ...", false,
                               "Fix the art direction file");
     EXPECT_EQ(agent().messages.at(0).text, "A long prompt about the art direction file ...");
@@ -404,7 +404,7 @@ TEST_F(AgentTurnTest, aHistoryFailureAfterTheTurnIsShown)
 
 TEST_F(AgentTurnTest, aTurnLeftBehindByAnOpenedProjectOnlyReleasesItsScope)
 {
-    AppModelTestAccess::setSelectedLayerID(model(), "title");
+    model().selection().selectLayer("title");
     const auto result = start(SessionScope::scene("intro"), "Make it blue");
     test::FakeAgentSession& left = agent();
     left.setSessionID("from-a");

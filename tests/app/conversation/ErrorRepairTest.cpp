@@ -63,7 +63,7 @@ TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
         fresh.advance(0ms);
 
         EXPECT_EQ(fresh.model().chatScope(), ChatScope::scene);
-        EXPECT_EQ(fresh.model().selectedSceneID(), "intro");
+        EXPECT_EQ(fresh.model().selection().sceneId(), "intro");
         EXPECT_EQ(fresh.agents.sentTexts(), std::vector<std::string>{c.sent});
         EXPECT_EQ(fresh.model().busyScopes(), std::set<std::string>{"scene:intro"});
         EXPECT_EQ(fresh.model().chats().at("scene:intro").front().text, c.sent) << "the user item holds it all";

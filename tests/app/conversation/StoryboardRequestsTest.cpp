@@ -201,7 +201,7 @@ TEST(StoryboardRequests, aSceneAddedFromASentenceIsBuiltInItsOwnChat)
 
         EXPECT_EQ(r.model().project()->timeline.scenes, c.order);
         const std::string id = "scene-6";
-        EXPECT_EQ(r.model().selectedSceneID(), id);
+        EXPECT_EQ(r.model().selection().sceneId(), id);
         EXPECT_EQ(r.turns.sent("scene:" + id), Texts{c.prompt});
         EXPECT_EQ(r.firstChatText("scene:" + id), "A chart that grows");
         EXPECT_EQ(r.model().generatingScenes(), Scenes{id});
@@ -276,7 +276,7 @@ TEST(StoryboardRequests, openingASceneForEditingShowsItAloneInTheEditor)
     r.model().openSceneForEditing("outro");
     EXPECT_EQ(r.model().workspaceTab(), WorkspaceTab::edit);
     EXPECT_EQ(r.model().previewMode(), PreviewMode::scene);
-    EXPECT_EQ(r.model().selectedSceneID(), "outro");
+    EXPECT_EQ(r.model().selection().sceneId(), "outro");
     EXPECT_EQ(r.model().playback().playhead(), 0);
 }
 

@@ -88,7 +88,7 @@ protected:
         intro.layers.push_back(title);
         Access::setScenes(model(), scenes);
         model().setSelectedSceneID("intro");
-        AppModelTestAccess::setSelectedLayerID(model(), "title");
+        model().selection().selectLayer("title");
         model().playback().seekScene(0.512);
     }
 

@@ -191,7 +191,7 @@ TEST_F(LayerEdits, theSelectionKeepsTheListOfTheLayerItNames)
     model().select("title");
     ASSERT_NE(model().selectedLayer(), nullptr);
     EXPECT_FALSE(model().selectedLayer()->global) << "an id alone names the scene's own layer first";
-    EXPECT_EQ(model().selectedLayerRef(), LayerRef("title", false)) << "and is pinned to it";
+    EXPECT_EQ(model().selection().layerRef(), LayerRef("title", false)) << "and is pinned to it";
 
     const std::string scene = sceneFile();
     const std::string video = timelineFile();
@@ -215,9 +215,9 @@ TEST_F(LayerEdits, lockingTheSelectedLayerDeselectsIt)
     model().select("title");
     AppModelTestAccess::setEditingTextLayer(model(), "title");
     model().toggleLocked("badge");
-    EXPECT_EQ(model().selectedLayerID(), "title");
+    EXPECT_EQ(model().selection().layerId(), "title");
     model().toggleLocked("title");
-    EXPECT_FALSE(model().selectedLayerID());
+    EXPECT_FALSE(model().selection().layerId());
     EXPECT_FALSE(model().editingTextLayer());
     EXPECT_TRUE(model().selectedScene()->layer("title")->locked);
 }
@@ -226,7 +226,7 @@ TEST_F(LayerEdits, newLayersTakeTheNextIdAndNumberedNameAtTheCentre)
 {
     model().addLayer("Text", {{"text", JSONValue("One")}});
     model().addLayer("Text", {});
-    EXPECT_EQ(model().selectedLayerID(), "text-2");
+    EXPECT_EQ(model().selection().layerId(), "text-2");
     model().addLayer("Text", {});
     const auto* third = model().selectedLayer();
     ASSERT_NE(third, nullptr);
@@ -255,11 +255,12 @@ TEST_F(LayerEdits, duplicatingAndDeletingWorkOnTheSelection)
     EXPECT_EQ(recorded(), "nothing");
     model().select("title");
     model().duplicateSelectedLayer();
-    EXPECT_EQ(model().selectedLayerID(), "title-2");
-    AppModelTestAccess::setSelectionRect(model(), QRectF(0, 0, 1, 1));
+    EXPECT_EQ(model().selection().layerId(), "title-2");
+    model().handlePreview({PreviewEvent::SelectionBounds{"title-2", QRectF(0, 0, 1, 1)}});
+    ASSERT_TRUE(model().selection().rect());
     model().deleteSelectedLayer();
-    EXPECT_FALSE(model().selectedLayerID());
-    EXPECT_FALSE(model().selectionRect());
+    EXPECT_FALSE(model().selection().layerId());
+    EXPECT_FALSE(model().selection().rect());
     EXPECT_EQ(model().selectedScene()->layers.size(), 3u); // title, logo and the whole-video badge
     EXPECT_EQ(recorded(), "Deleted layer @ scene:a");
 }

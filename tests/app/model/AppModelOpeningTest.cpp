@@ -1,4 +1,5 @@
 #include "app/conversation/PersistedChats.hpp"
+#include "app/conversation/ToolApprovals.hpp"
 #include "app/model/DesktopFailures.hpp"
 #include "app/model/ProjectPaths.hpp"
 #include "tests/testing/GuardedFifo.hpp"
@@ -33,7 +34,7 @@ TEST_F(Opening, theStepsRunInTheirOrder)
     model().open(project.root(), true);
     EXPECT_EQ(rig.trace, (Steps{"guides", "tool files", "load", "watch", "history", "prepare", "build a", "build b"}));
     EXPECT_EQ(settings.string("lastProject"), project.root().string());
-    EXPECT_EQ(model().selectedSceneID(), "a");
+    EXPECT_EQ(model().selection().sceneId(), "a");
     ASSERT_EQ(rig.watchers.watches().size(), 1u);
     EXPECT_EQ(rig.watchers.watches()[0]->root, std::filesystem::canonical(project.root()));
     EXPECT_TRUE(rig.watchers.watches()[0]->started);
@@ -195,6 +196,29 @@ TEST_F(Opening, aToolServerThatCannotStartIsReportedAndTheProjectStillOpens)
     rig.advance(0ms);
     EXPECT_EQ(model().toolError(), "The tool server couldn't start: Address already in use");
     EXPECT_EQ(model().project()->root, project.root());
+}
+
+TEST_F(Opening, theToolHostWorksOnTheModelsProjectSelectionAndApprovals)
+{
+    settings.set("lastProject", project.root().string());
+    model().editorAppeared();
+    rig.advance(0ms);
+    ASSERT_TRUE(rig.toolHost->startedWith);
+    const ToolContext& tools = *rig.toolHost->startedWith;
+    EXPECT_EQ(tools.owner, &model());
+    EXPECT_EQ(&tools.selection, &model().selection());
+    ASSERT_TRUE(tools.project());
+    EXPECT_EQ(tools.project()->root, project.root());
+
+    // An agent's request waits among the model's approvals for the user's answer.
+    std::optional<bool> allowed;
+    const auto note = [&](QCoro::Task<bool> answer) -> QCoro::Task<void> { allowed = co_await std::move(answer); };
+    QCoro::Task<void> asking = note(tools.approve("Bash", JSONValue::object({{"command", "rm -rf build"}}), "project"));
+    ASSERT_EQ(model().approvals().pendingApprovals().size(), 1u);
+    EXPECT_FALSE(allowed);
+    model().approvals().resolveApproval(model().approvals().pendingApprovals()[0].id, true, false);
+    rig.advance(0ms);
+    EXPECT_EQ(allowed, true);
 }
 
 /// A model making new videos in a temporary projects folder.

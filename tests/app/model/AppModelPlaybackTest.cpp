@@ -53,9 +53,9 @@ TEST_F(AppModelPlayback, selectingAnotherSceneStartsItFromItsBeginning)
 
     model().select("title");
     model().selectScene("two");
-    EXPECT_EQ(model().selectedSceneID(), "two");
+    EXPECT_EQ(model().selection().sceneId(), "two");
     EXPECT_EQ(model().playback().playhead(), 0);
-    EXPECT_FALSE(model().selectedLayerID());
+    EXPECT_FALSE(model().selection().layerId());
 }
 
 TEST_F(AppModelPlayback, playRestartsOnlyFromTheLastFrame)
@@ -293,7 +293,7 @@ TEST_F(AppModelPlayback, editingTheSceneAtTheVideoTimeKeepsThePositionWithinIt)
         model().editSceneAtVideoTime(c.sceneId);
         EXPECT_EQ(model().previewMode(), PreviewMode::scene);
         EXPECT_FALSE(model().playback().isPlaying());
-        EXPECT_EQ(model().selectedSceneID(), c.selected);
+        EXPECT_EQ(model().selection().sceneId(), c.selected);
         EXPECT_EQ(model().playback().playhead(), c.playhead);
     }
 }
@@ -319,22 +319,22 @@ TEST_F(PreviewEvents, runtimeErrorsAreKeptPerScene)
 TEST_F(PreviewEvents, aClickSelectsALayerOrNone)
 {
     model().handlePreview({PreviewEvent::Select{"box"}});
-    EXPECT_EQ(model().selectedLayerID(), "box");
+    EXPECT_EQ(model().selection().layerId(), "box");
     EXPECT_EQ(model().sidebarTab(), SidebarTab::design);
     model().handlePreview({PreviewEvent::Select{std::nullopt}});
-    EXPECT_FALSE(model().selectedLayerID());
+    EXPECT_FALSE(model().selection().layerId());
 }
 
 TEST_F(PreviewEvents, anEditRequestOpensTheTextEditorOnlyForALayerWithText)
 {
     model().playback().play();
     model().handlePreview({PreviewEvent::EditText{"box"}});
-    EXPECT_EQ(model().selectedLayerID(), "box");
+    EXPECT_EQ(model().selection().layerId(), "box");
     EXPECT_FALSE(model().editingTextLayer());
     EXPECT_TRUE(model().playback().isPlaying()) << "a layer without text only gets selected";
 
     model().handlePreview({PreviewEvent::EditText{"title"}});
-    EXPECT_EQ(model().selectedLayerID(), "title");
+    EXPECT_EQ(model().selection().layerId(), "title");
     EXPECT_EQ(model().editingTextLayer(), "title");
     EXPECT_FALSE(model().playback().isPlaying());
 }
@@ -343,11 +343,11 @@ TEST_F(PreviewEvents, boundsCountOnlyForTheSelectedLayer)
 {
     model().select("title");
     model().handlePreview({PreviewEvent::SelectionBounds{"box", QRectF(1, 2, 3, 4)}});
-    EXPECT_FALSE(model().selectionRect());
+    EXPECT_FALSE(model().selection().rect());
     model().handlePreview({PreviewEvent::SelectionBounds{"title", QRectF(5, 6, 7, 8)}});
-    EXPECT_EQ(model().selectionRect(), QRectF(5, 6, 7, 8));
+    EXPECT_EQ(model().selection().rect(), QRectF(5, 6, 7, 8));
     model().handlePreview({PreviewEvent::SelectionBounds{"title", std::nullopt}});
-    EXPECT_FALSE(model().selectionRect());
+    EXPECT_FALSE(model().selection().rect());
 }
 
 TEST_F(PreviewEvents, announcedLayerTypesReplaceTheKnownOnes)

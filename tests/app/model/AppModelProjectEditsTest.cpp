@@ -77,7 +77,7 @@ TEST(ProjectEdits, eachEditIsLabelledRecordedAtOnceOrQueuedAndSelects)
         ASSERT_FALSE(edits.recorded().empty());
         EXPECT_EQ(edits.recorded().back(), c.version);
         const std::string selected = c.selected == "new" ? edits.order()[2] : c.selected;
-        EXPECT_EQ(edits.model().selectedSceneID(), selected);
+        EXPECT_EQ(edits.model().selection().sceneId(), selected);
         if (c.selected == "new") {
             EXPECT_NE(selected, "c");
         }
@@ -101,7 +101,7 @@ TEST(ProjectEdits, aNewSceneFollowsTheSelectedOneWithItsBackgroundAndIsBuilt)
         EXPECT_EQ(document.name, "Scene 4");
         EXPECT_EQ(document.duration, c.length);
         EXPECT_EQ(edits.model().scenes()[2].background, "#123456");
-        EXPECT_EQ(edits.model().selectedSceneID(), added);
+        EXPECT_EQ(edits.model().selection().sceneId(), added);
         edits.rig.advance(10ms);
         EXPECT_NE(std::find(edits.rig.trace.begin(), edits.rig.trace.end(), "build " + added), edits.rig.trace.end());
     }
@@ -121,7 +121,7 @@ TEST(ProjectEdits, deletingASceneSelectsTheNextElseThePreviousOne)
         edits.model().setSelectedSceneID(c.selectedBefore);
         edits.model().deleteScene(c.deleted);
         edits.rig.advance(10ms);
-        EXPECT_EQ(edits.model().selectedSceneID(), c.selectedAfter);
+        EXPECT_EQ(edits.model().selection().sceneId(), c.selectedAfter);
         EXPECT_FALSE(std::filesystem::exists(edits.project.root() / "scenes" / c.deleted));
         EXPECT_EQ(edits.order().size(), 2u);
     }
@@ -147,7 +147,7 @@ TEST(ProjectEdits, aFailedChangeIsReportedAndNothingIsRecordedOrSelected)
     edits.rig.advance(10ms);
     EXPECT_EQ(edits.model().historyError(), "No scene \"missing\" in this project");
     EXPECT_TRUE(edits.recorded().empty());
-    EXPECT_EQ(edits.model().selectedSceneID(), "b");
+    EXPECT_EQ(edits.model().selection().sceneId(), "b");
 }
 
 TEST(ProjectEdits, aDeletionFirstRecordsTheEditsMadeSinceTheLastVersion)

@@ -46,7 +46,7 @@ TEST(AppModelState, aNewModelStartsWithTheInitialValuesAndTheStoredSnapSetting)
         EXPECT_FALSE(model.playback().isPlaying());
         EXPECT_FALSE(model.playback().musicPlayer().loadedURL());
         // Making the model opens nothing and starts nothing.
-        EXPECT_EQ(rig.toolHost->startedWith, nullptr);
+        EXPECT_FALSE(rig.toolHost->startedWith);
         EXPECT_EQ(rig.timers->pending(), 0u);
         EXPECT_TRUE(rig.histories.empty());
     }
@@ -191,7 +191,7 @@ TEST_F(ParamsFixture, aSelectedSceneThatNamesNoResolvedSceneHasNoLayerAndNoParam
     ASSERT_NE(model().selectedLayer(), nullptr);
     EXPECT_EQ(model().selectedLayer()->id, "title");
     model().setSelectedSceneID("gone");
-    AppModelTestAccess::setSelectedLayerID(model(), "title");
+    model().selection().selectLayer("title");
     EXPECT_EQ(model().selectedLayer(), nullptr);
     EXPECT_TRUE(model().params("title").empty());
 }
@@ -222,30 +222,30 @@ TEST(AppModelState, selectingALayer)
     };
     const Case cases[] = {
         {"another layer from the chat", "a", SidebarTab::chat, "b", std::nullopt, SidebarTab::design, true, 1,
-         {"editingTextLayerChanged", "selectedLayerIDChanged", "sidebarTabChanged"}},
+         {"editingTextLayerChanged", "layerChanged", "sidebarTabChanged"}},
         {"the same layer again", "a", SidebarTab::chat, "a", "a", SidebarTab::chat, true, 1, {}},
         {"another layer from the animation tab", "a", SidebarTab::animation, "b", std::nullopt,
-         SidebarTab::animation, true, 1, {"editingTextLayerChanged", "selectedLayerIDChanged"}},
+         SidebarTab::animation, true, 1, {"editingTextLayerChanged", "layerChanged"}},
         {"no layer", "a", SidebarTab::chat, std::nullopt, std::nullopt, SidebarTab::chat, false, 0,
-         {"editingTextLayerChanged", "selectedLayerIDChanged", "selectionRectChanged"}},
+         {"editingTextLayerChanged", "layerChanged", "rectChanged"}},
         {"no layer when none was selected", std::nullopt, SidebarTab::chat, std::nullopt, "a", SidebarTab::chat,
-         false, 0, {"selectionRectChanged"}},
+         false, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::ModelRig rig;
         AppModel& model = rig.model();
-        AppModelTestAccess::setSelectedLayerID(model, c.selected);
+        model.selection().selectLayer(c.selected);
         AppModelTestAccess::setEditingTextLayer(model, "a");
-        AppModelTestAccess::setSelectionRect(model, QRectF(0.1, 0.1, 0.2, 0.2));
+        model.handlePreview({PreviewEvent::SelectionBounds{"a", QRectF(0.1, 0.1, 0.2, 0.2)}});
         model.setSidebarTab(c.tab);
-        test::SignalLog log(model);
+        test::SignalLog log({&model, &model.selection()});
 
         model.select(c.choose);
-        EXPECT_EQ(model.selectedLayerID(), c.choose);
+        EXPECT_EQ(model.selection().layerId(), c.choose);
         EXPECT_EQ(model.editingTextLayer(), c.editingAfter);
         EXPECT_EQ(model.sidebarTab(), c.tabAfter);
-        EXPECT_EQ(model.selectionRect().has_value(), c.rectAfter);
+        EXPECT_EQ(model.selection().rect().has_value(), c.rectAfter);
         EXPECT_EQ(rig.desktop->textEditingEnded, c.textEditingEnded);
         EXPECT_EQ(log.fired(), c.fired);
     }
@@ -258,7 +258,7 @@ struct ObserverFixture : ::testing::Test {
         model().reloadTiming(project.root());
         model().setSelectedSceneID("outro");
         model().select("layer");
-        AppModelTestAccess::setSelectionRect(model(), QRectF(0, 0, 1, 1));
+        model().handlePreview({PreviewEvent::SelectionBounds{"layer", QRectF(0, 0, 1, 1)}});
         model().playback().seekScene(1.25);
         model().playback().play();
     }
@@ -270,26 +270,26 @@ struct ObserverFixture : ::testing::Test {
 
 TEST_F(ObserverFixture, settingThePreviewModeToItsValueChangesNothing)
 {
-    test::SignalLog log(model());
+    test::SignalLog log({&model(), &model().selection()});
     test::SignalLog playbackLog(model().playback());
     model().setPreviewMode(PreviewMode::scene);
     EXPECT_TRUE(model().playback().isPlaying());
-    EXPECT_EQ(model().selectedLayerID(), "layer");
+    EXPECT_EQ(model().selection().layerId(), "layer");
     EXPECT_EQ(log.fired(), Names{});
     EXPECT_EQ(playbackLog.fired(), Names{});
 }
 
 TEST_F(ObserverFixture, theWholeVideoStartsAtTheSelectedScene)
 {
-    test::SignalLog log(model());
+    test::SignalLog log({&model(), &model().selection()});
     test::SignalLog playbackLog(model().playback());
     model().setPreviewMode(PreviewMode::video);
     EXPECT_FALSE(model().playback().isPlaying());
-    EXPECT_FALSE(model().selectedLayerID());
-    EXPECT_FALSE(model().selectionRect());
+    EXPECT_FALSE(model().selection().layerId());
+    EXPECT_FALSE(model().selection().rect());
     EXPECT_EQ(model().playback().videoTime(), 3.0);
     EXPECT_EQ(model().playback().playhead(), 1.25);
-    EXPECT_EQ(log.fired(), (Names{"previewModeChanged", "selectedLayerIDChanged", "selectionRectChanged"}));
+    EXPECT_EQ(log.fired(), (Names{"previewModeChanged", "layerChanged", "rectChanged"}));
     EXPECT_EQ(playbackLog.fired(), (Names{"isPlayingChanged", "videoTimeChanged"}));
 
     log.clear();
@@ -313,15 +313,15 @@ TEST_F(ObserverFixture, anotherSceneClearsTheLayerSelectionButTheSameSceneKeepsI
 {
     AppModelTestAccess::setEditingTextLayer(model(), "layer");
     model().setSelectedSceneID("outro");
-    EXPECT_EQ(model().selectedLayerID(), "layer");
+    EXPECT_EQ(model().selection().layerId(), "layer");
     EXPECT_EQ(model().editingTextLayer(), "layer");
 
-    test::SignalLog log(model());
+    test::SignalLog log({&model(), &model().selection()});
     model().setSelectedSceneID("intro");
-    EXPECT_FALSE(model().selectedLayerID());
-    EXPECT_FALSE(model().selectionRect());
+    EXPECT_FALSE(model().selection().layerId());
+    EXPECT_FALSE(model().selection().rect());
     EXPECT_FALSE(model().editingTextLayer());
-    EXPECT_EQ(log.fired(), (Names{"selectedSceneIDChanged", "selectedLayerIDChanged", "selectionRectChanged",
+    EXPECT_EQ(log.fired(), (Names{"sceneIdChanged", "layerChanged", "rectChanged",
                                   "editingTextLayerChanged"}));
 }
 

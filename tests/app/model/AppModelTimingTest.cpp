@@ -23,18 +23,18 @@ struct TimingReload : ::testing::Test {
 TEST_F(TimingReload, aFirstReloadPublishesTheProjectAndSelectsTheFirstScene)
 {
     project.write("storyboard.json", R"({"status":"draft","targetSeconds":8,"cards":[]})");
-    test::SignalLog log(model());
+    test::SignalLog log({&model(), &model().selection()});
     model().reloadTiming(project.root());
 
     ASSERT_TRUE(model().project());
     EXPECT_EQ(model().scenes().size(), 2u);
     EXPECT_EQ(model().video()->duration, 8.0);
-    EXPECT_EQ(model().selectedSceneID(), "intro");
+    EXPECT_EQ(model().selection().sceneId(), "intro");
     EXPECT_TRUE(model().storyboard());
     EXPECT_FALSE(model().brief());
     EXPECT_FALSE(model().waveform());
     EXPECT_EQ(log.fired(), (Names{"projectChanged", "scenesChanged", "videoChanged", "storyboardChanged",
-                                  "selectedSceneIDChanged"}));
+                                  "sceneIdChanged"}));
 
     // The same folder again changes nothing but the project, which has no equality.
     log.clear();
@@ -48,13 +48,13 @@ TEST_F(TimingReload, aReloadThatCannotLoadTheProjectChangesNothing)
     model().setLoadError("an earlier failure");
     model().playback().seekScene(2);
     project.write("timeline.json", R"({"version":1,"name":)");
-    test::SignalLog log(model());
+    test::SignalLog log({&model(), &model().selection()});
 
     EXPECT_THROW(model().reloadTiming(project.root()), Error);
     EXPECT_EQ(log.fired(), Names{});
     EXPECT_EQ(model().loadError(), "an earlier failure");
     EXPECT_EQ(model().scenes().size(), 2u);
-    EXPECT_EQ(model().selectedSceneID(), "intro");
+    EXPECT_EQ(model().selection().sceneId(), "intro");
     EXPECT_EQ(model().playback().playhead(), 2);
 }
 
@@ -86,7 +86,7 @@ TEST_F(TimingReload, timesAndTheSelectionStayInsideTheReloadedProject)
 
         fixture.writeScenes(c.scenesAfter);
         rig.model().reloadTiming(fixture.root());
-        EXPECT_EQ(rig.model().selectedSceneID(), c.selectedAfter);
+        EXPECT_EQ(rig.model().selection().sceneId(), c.selectedAfter);
         EXPECT_EQ(rig.model().playback().playhead(), c.playheadAfter);
         EXPECT_EQ(rig.model().playback().videoTime(), c.videoTimeAfter);
         EXPECT_FALSE(rig.model().loadError());

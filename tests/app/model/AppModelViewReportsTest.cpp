@@ -50,16 +50,16 @@ TEST_F(ViewReports, aSeenReplyGoesForItsScopeOnly)
 TEST_F(ViewReports, clearingTheLayerSelectionEndsTheBoxAndTheTextEditButLeavesTheFocus)
 {
     model().beginTextEdit("title");
-    AppModelTestAccess::setSelectionRect(model(), QRectF(0.1, 0.1, 0.2, 0.2));
+    model().handlePreview({PreviewEvent::SelectionBounds{"title", QRectF(0.1, 0.1, 0.2, 0.2)}});
     const int focusTakenBefore = rig.desktop->textEditingEnded;
-    test::SignalLog log(model());
+    test::SignalLog log({&model(), &model().selection()});
 
     model().clearLayerSelection();
-    EXPECT_FALSE(model().selectedLayerID());
-    EXPECT_FALSE(model().selectionRect());
+    EXPECT_FALSE(model().selection().layerId());
+    EXPECT_FALSE(model().selection().rect());
     EXPECT_FALSE(model().editingTextLayer());
     EXPECT_EQ(rig.desktop->textEditingEnded, focusTakenBefore);
-    EXPECT_EQ(log.fired(), (Names{"editingTextLayerChanged", "selectedLayerIDChanged", "selectionRectChanged"}));
+    EXPECT_EQ(log.fired(), (Names{"editingTextLayerChanged", "layerChanged", "rectChanged"}));
 
     log.clear();
     model().clearLayerSelection();
@@ -82,7 +82,7 @@ TEST_F(ViewReports, aTextEditOpensOnlyOnALayerWithAText)
         model().clearLayerSelection();
         model().playback().play();
         model().beginTextEdit(c.layer);
-        EXPECT_EQ(model().selectedLayerID(), c.layer);
+        EXPECT_EQ(model().selection().layerId(), c.layer);
         EXPECT_EQ(model().editingTextLayer(), c.editing);
         EXPECT_EQ(model().playback().isPlaying(), c.playing);
     }
@@ -92,7 +92,7 @@ TEST_F(ViewReports, aTextEditOpensOnlyOnALayerWithAText)
     test::SignalLog log(model());
     model().endTextEdit();
     EXPECT_FALSE(model().editingTextLayer());
-    EXPECT_EQ(model().selectedLayerID(), "title") << "the layer stays selected";
+    EXPECT_EQ(model().selection().layerId(), "title") << "the layer stays selected";
     EXPECT_EQ(log.fired(), Names{"editingTextLayerChanged"});
 }
 

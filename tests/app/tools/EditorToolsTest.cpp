@@ -63,7 +63,27 @@ protected:
         writeScene("b", 4000);
         writeScene("c", 1000);
         rig.model().reloadTiming(root());
-        state->model = &rig.model();
+        state->context.emplace(contextOf(rig.model()));
+    }
+
+    /// The model's context, with the user's answers to the approve tool played by the test.
+    ToolContext contextOf(AppModel& model)
+    {
+        ToolContext context = model.toolContext();
+        context.approve = [this](std::string tool, JSONValue input, std::optional<std::string> scope) -> QCoro::Task<bool> {
+            approvals.push_back({std::move(tool), std::move(input), std::move(scope)});
+            co_return userAllows;
+        };
+        return context;
+    }
+
+    /// Gives the tools a context whose owner is gone, as a call that outlives the application finds it.
+    void outliveTheApplication()
+    {
+        QObject owner;
+        ToolContext context = contextOf(rig.model());
+        context.owner = &owner;
+        state->context.emplace(std::move(context));
     }
 
     const std::filesystem::path& root() const { return folder.path(); }
@@ -109,12 +129,7 @@ protected:
     test::ScriptedRenderers renderers;
     std::vector<Approval> approvals;
     bool userAllows = true;
-    std::shared_ptr<ToolHostState> state = std::make_shared<ToolHostState>(
-        [this](AppModel&, std::string tool, JSONValue input, std::optional<std::string> scope) -> QCoro::Task<bool> {
-            approvals.push_back({std::move(tool), std::move(input), std::move(scope)});
-            co_return userAllows;
-        },
-        renderers.factory());
+    std::shared_ptr<ToolHostState> state = std::make_shared<ToolHostState>(renderers.factory());
 };
 
 TEST_F(EditorTools, areListedInOrderWithTheirDescriptionsAndSchemas)
@@ -195,13 +210,15 @@ TEST_F(EditorTools, failWithoutAProjectAndListNothingForAnEmptyTimeline)
     EXPECT_EQ(call("get_timing", JSONValue::object({{"scene", "a"}})).text, "Unknown scene \"a\". Scenes: ");
 
     test::ModelRig empty;
-    state->model = &empty.model();
+    state->context.emplace(contextOf(empty.model()));
     const Answer withoutProject = call("render_frame", JSONValue::object({{"scene", "a"}}));
     EXPECT_EQ(withoutProject.text, "No project is open in Reelcraft");
     EXPECT_TRUE(withoutProject.isError);
 
-    state->model = nullptr;
+    outliveTheApplication();
     EXPECT_EQ(call("validate", JSONValue::object({})).text, "No project is open in Reelcraft");
+    state->context.reset();
+    EXPECT_EQ(call("get_timing", JSONValue::object({})).text, "No project is open in Reelcraft") << "before the start";
     EXPECT_TRUE(renderers.record->renderersMade.empty()) << "a call without a scene queues no render";
 }
 
@@ -259,8 +276,8 @@ TEST_F(EditorTools, renderFrameSendsTheBrowsersOwnFileWhenTheRendererCapturesAtT
     QBuffer file(&atImageWidth.record->pngFile);
     file.open(QIODevice::WriteOnly);
     frame.save(&file, "PNG");
-    state = std::make_shared<ToolHostState>(nullptr, atImageWidth.factory(double(RenderQueue::frameWidth) / 1920));
-    state->model = &rig.model();
+    state = std::make_shared<ToolHostState>(atImageWidth.factory(double(RenderQueue::frameWidth) / 1920));
+    state->context.emplace(contextOf(rig.model()));
 
     const Answer answer = call("render_frame", JSONValue::object({{"t", 1}}));
     ASSERT_EQ(answer.images.size(), 1u);
@@ -513,9 +530,10 @@ TEST_F(EditorTools, approveAsksTheUserAndAnswersInThePromptsJSON)
     }
 
     approvals.clear();
-    state->model = nullptr;
+    outliveTheApplication();
     userAllows = true;
-    EXPECT_EQ(call("approve", JSONValue::object({{"tool_name", "Bash"}})).text, declined) << "without a model it denies";
+    EXPECT_EQ(call("approve", JSONValue::object({{"tool_name", "Bash"}})).text, declined)
+        << "without the application it denies";
     EXPECT_TRUE(approvals.empty());
 }
 

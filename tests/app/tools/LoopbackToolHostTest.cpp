@@ -51,7 +51,7 @@ protected:
     void startWithProject()
     {
         rig.model().reloadTiming(project.root());
-        test::runTask(host.start(rig.model()));
+        test::runTask(host.start(rig.model().toolContext()));
     }
 
     test::LoopbackAnswer post(const QString& path, const std::string& json)
@@ -64,10 +64,7 @@ protected:
     const fs::path command = resources.path() / "zoetra";
     test::ModelRig rig;
     test::ScriptedRenderers renderers;
-    LoopbackToolHost host{[](AppModel&, std::string, JSONValue, std::optional<std::string>) -> QCoro::Task<bool> {
-                              co_return false;
-                          },
-                          renderers.factory(), command};
+    LoopbackToolHost host{renderers.factory(), command};
 };
 
 TEST_F(LoopbackToolHostTest, offersNothingAndWritesNothingBeforeItStarts)
@@ -85,7 +82,7 @@ TEST_F(LoopbackToolHostTest, offersNothingAndWritesNothingBeforeItStarts)
 TEST_F(LoopbackToolHostTest, aSecondStartKeepsTheServerAndReadsTheNewModel)
 {
     test::ModelRig withoutProject;
-    test::runTask(host.start(withoutProject.model()));
+    test::runTask(host.start(withoutProject.model().toolContext()));
     const std::uint16_t port = host.port();
     ASSERT_NE(port, 0);
     EXPECT_EQ(test::postToLoopback(port, "/health", {}, "").body, "ok");

@@ -42,7 +42,7 @@ protected:
             [](fs::path root) { return std::make_shared<test::FakeVersionHistory>(std::move(root)); }));
         model->open(root(), true);
         EXPECT_TRUE(test::waitUntil([this] { return model->buildVersions().contains("card"); }));
-        test::runTask(host.start(*model));
+        test::runTask(host.start(model->toolContext()));
         host.install(root());
     }
 
@@ -66,8 +66,7 @@ protected:
     InMemorySettingsStore settings;
     test::FakeNotifications notifications;
     std::unique_ptr<AppModel> model;
-    LoopbackToolHost host{
-        [](AppModel&, std::string, JSONValue, std::optional<std::string>) -> QCoro::Task<bool> { co_return false; }};
+    LoopbackToolHost host;
 };
 
 bool closeTo(const QColor& seen, const QColor& wanted)

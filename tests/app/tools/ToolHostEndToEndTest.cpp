@@ -34,9 +34,8 @@ protected:
         test::writeFile(root / "scenes/broken/Broken.tsx", "export const Broken = (;\n");
         rig = new test::ModelRig;
         rig->model().reloadTiming(root);
-        host = new LoopbackToolHost(
-            [](AppModel&, std::string, JSONValue, std::optional<std::string>) -> QCoro::Task<bool> { co_return false; });
-        test::runTask(host->start(rig->model()));
+        host = new LoopbackToolHost;
+        test::runTask(host->start(rig->model().toolContext()));
         host->install(root);
     }
 

@@ -104,11 +104,11 @@ TEST_F(AnimationTabTest, aRowSelectsItsLayerAndTheTabShowsItsMotionButALockedRow
     open(project.root(), "intro");
     QTest::mouseClick(row("logo"), Qt::LeftButton);
     settle();
-    EXPECT_EQ(model().selectedLayerID(), std::nullopt) << "the locked layer's row does not react";
+    EXPECT_EQ(model().selection().layerId(), std::nullopt) << "the locked layer's row does not react";
 
     QTest::mouseClick(row("title"), Qt::LeftButton);
     settle();
-    EXPECT_EQ(model().selectedLayerID(), "title");
+    EXPECT_EQ(model().selection().layerId(), "title");
     LayerMotion* motion = tab->layerMotion();
     ASSERT_NE(motion, nullptr);
     EXPECT_EQ(motion->header()->nameField()->text(), "Title");

@@ -177,7 +177,7 @@ TEST_F(DesignInspectorsTest, lockingTheLayerLeavesForTheSceneInspector)
     QTest::mouseClick(locked, Qt::LeftButton);
     settle();
     EXPECT_TRUE(introHas(R"("locked": true)")) << introFile();
-    EXPECT_EQ(model().selectedLayerID(), std::nullopt);
+    EXPECT_EQ(model().selection().layerId(), std::nullopt);
     ASSERT_NE(sceneInspector(), nullptr);
 }
 

@@ -273,7 +273,7 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
             EXPECT_EQ(version, 1) << scene;
         EXPECT_TRUE(model.buildErrors().empty());
         ASSERT_TRUE(test::waitUntil([&] { return countSubjects(historyOf(project), "Project created") == 1; }, 60s));
-        ASSERT_EQ(model.selectedSceneID(), "01-hello");
+        ASSERT_EQ(model.selection().sceneId(), "01-hello");
 
         dropMusic(*window.content(), song);
         ASSERT_TRUE(test::waitUntil([&] {

@@ -176,7 +176,7 @@ TEST_F(Board, doubleClickingAPictureOpensThatSceneForEditing)
     QTest::mouseDClick(picture, Qt::LeftButton, {}, picture->rect().center());
     EXPECT_EQ(rig_.model().workspaceTab(), WorkspaceTab::edit);
     EXPECT_EQ(rig_.model().previewMode(), PreviewMode::scene);
-    EXPECT_EQ(rig_.model().selectedSceneID(), std::optional<std::string>("s3"));
+    EXPECT_EQ(rig_.model().selection().sceneId(), std::optional<std::string>("s3"));
 }
 
 TEST_F(Board, cardsShowTheirSceneNumberTitleLengthAndEmptyFieldsWithoutACard)
@@ -400,7 +400,7 @@ TEST_F(Board, arrowKeysMoveBetweenCardsAndReturnOpensTheFocusedScene)
     EXPECT_EQ(named->role(), QAccessible::ListItem);
     press(Qt::Key_Return);
     EXPECT_EQ(rig_.model().workspaceTab(), WorkspaceTab::edit);
-    EXPECT_EQ(rig_.model().selectedSceneID(), std::optional<std::string>("s2"));
+    EXPECT_EQ(rig_.model().selection().sceneId(), std::optional<std::string>("s2"));
 }
 
 TEST_F(Board, tabGoesFromCardToCardInTheirOrderWhateverOrderTheyWereBuiltIn)

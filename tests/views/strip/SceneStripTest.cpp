@@ -179,19 +179,19 @@ TEST_F(SceneStripTest, theMenuMovesAndDeletesItsScene)
     menuEntry(*third, "Delete")->trigger();
     rig.advance(0ms);
     EXPECT_EQ(cardIds(*strip), (std::vector<std::string>{"B", "C"}));
-    EXPECT_EQ(model().selectedSceneID(), "C") << "the last deleted, the one before it is selected";
+    EXPECT_EQ(model().selection().sceneId(), "C") << "the last deleted, the one before it is selected";
 }
 
 TEST_F(SceneStripTest, aClickSelectsOrInTheWholeVideoSeeksToTheScenesStart)
 {
     open({{"A", 2000, "[]", "Opening"}, {"B", 3000}});
-    ASSERT_EQ(model().selectedSceneID(), "A");
+    ASSERT_EQ(model().selection().sceneId(), "A");
     EXPECT_TRUE(strip->card("A")->look().selected);
     EXPECT_EQ(strip->card("A")->look().name, "Opening");
     EXPECT_EQ(strip->card("B")->look().name, "B") << "no name: the id";
     EXPECT_EQ(strip->card("B")->look().length, "3.00s");
     QTest::mouseClick(strip->card("B"), Qt::LeftButton);
-    EXPECT_EQ(model().selectedSceneID(), "B");
+    EXPECT_EQ(model().selection().sceneId(), "B");
     EXPECT_TRUE(strip->card("B")->look().selected);
     EXPECT_FALSE(strip->card("A")->look().selected);
 
@@ -200,7 +200,7 @@ TEST_F(SceneStripTest, aClickSelectsOrInTheWholeVideoSeeksToTheScenesStart)
     EXPECT_TRUE(strip->card("A")->look().selected) << "the ring follows the scene under the video time";
     QTest::mouseClick(strip->card("B"), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(model().playback().videoTime(), 2);
-    EXPECT_EQ(model().selectedSceneID(), "B") << "the selection stays";
+    EXPECT_EQ(model().selection().sceneId(), "B") << "the selection stays";
     EXPECT_TRUE(strip->card("B")->look().selected);
     model().playback().seekVideo(5);
     EXPECT_FALSE(strip->card("A")->look().selected);

@@ -209,11 +209,11 @@ TEST_F(LayerRowsTest, draggingABarRetimesTheLayerAtEveryStepAndRecordsOneVersion
     // Through the window, as the platform delivers them: the moves reach the
     // bar only while it keeps the mouse across the reloads.
     QTest::mousePress(screen, Qt::LeftButton, {}, inWindow(2));
-    EXPECT_EQ(model().selectedLayerID(), std::nullopt) << "a press alone selects nothing";
+    EXPECT_EQ(model().selection().layerId(), std::nullopt) << "a press alone selects nothing";
     QTest::mouseMove(screen, inWindow(2) + QPoint(1, 0));
-    EXPECT_EQ(model().selectedLayerID(), std::nullopt) << "under the 2-point threshold";
+    EXPECT_EQ(model().selection().layerId(), std::nullopt) << "under the 2-point threshold";
     QTest::mouseMove(screen, inWindow(2.5));
-    EXPECT_EQ(model().selectedLayerID(), "title") << "the drag's first change selects the layer";
+    EXPECT_EQ(model().selection().layerId(), "title") << "the drag's first change selects the layer";
     EXPECT_EQ(bar->cursor().shape(), Qt::ClosedHandCursor);
     EXPECT_NEAR(model().selectedLayer()->in, 1.5, 1e-9);
     QTest::mouseMove(screen, inWindow(3));
@@ -296,21 +296,21 @@ TEST_F(LayerRowsTest, theBarShowsWhatAPressWouldDoAndALockedBarIgnoresThePointer
     sendLayerRowMouse(locked, QEvent::MouseMove, atSecond(4));
     sendLayerRowMouse(locked, QEvent::MouseButtonRelease, atSecond(4));
     EXPECT_EQ(sceneFile(), before);
-    EXPECT_EQ(model().selectedLayerID(), std::nullopt);
+    EXPECT_EQ(model().selection().layerId(), std::nullopt);
 }
 
 TEST_F(LayerRowsTest, aClickSelectsTheLayerUnlessItIsLocked)
 {
     clickAt(row("bg"), QPoint(60, 15));
-    EXPECT_EQ(model().selectedLayerID(), std::nullopt) << "a locked row";
+    EXPECT_EQ(model().selection().layerId(), std::nullopt) << "a locked row";
     clickAt(row("bg").bar(), atSecond(3).toPoint());
-    EXPECT_EQ(model().selectedLayerID(), std::nullopt) << "a locked row's bar";
+    EXPECT_EQ(model().selection().layerId(), std::nullopt) << "a locked row's bar";
     clickAt(row("logo"), QPoint(60, 15));
-    EXPECT_EQ(model().selectedLayerID(), "logo") << "the name column";
+    EXPECT_EQ(model().selection().layerId(), "logo") << "the name column";
     clickAt(row("title").bar(), atSecond(5).toPoint());
-    EXPECT_EQ(model().selectedLayerID(), "title") << "the lane beside the bar";
+    EXPECT_EQ(model().selection().layerId(), "title") << "the lane beside the bar";
     clickAt(row("logo").bar(), atSecond(2).toPoint());
-    EXPECT_EQ(model().selectedLayerID(), "logo") << "the bar";
+    EXPECT_EQ(model().selection().layerId(), "logo") << "the bar";
     EXPECT_TRUE(row("logo").selected());
     EXPECT_EQ(model().playback().playhead(), 0) << "selecting never moves the playhead";
 
@@ -319,7 +319,7 @@ TEST_F(LayerRowsTest, aClickSelectsTheLayerUnlessItIsLocked)
     EXPECT_FALSE(row("bg").shimmer().isActive());
     clickAt(row("title"), QPoint(60, 15));
     clickAt(row("logo"), QPoint(60, 15));
-    EXPECT_EQ(model().selectedLayerID(), "logo") << "a shimmering row still takes clicks";
+    EXPECT_EQ(model().selection().layerId(), "logo") << "a shimmering row still takes clicks";
 }
 
 TEST_F(LayerRowsTest, tabReachesEveryRowNamedByItsLayerAndReturnOrSpaceSelectsIt)
@@ -356,7 +356,7 @@ TEST_F(LayerRowsTest, tabReachesEveryRowNamedByItsLayerAndReturnOrSpaceSelectsIt
         const QImage ring = focused.grab().toImage();
         EXPECT_EQ(ring.pixelColor(1, focused.height() / 2), semantic::accent()) << c.layer << ": the focus ring";
         QTest::keyClick(&focused, c.key);
-        EXPECT_EQ(model().selectedLayerID(), c.selected) << c.layer;
+        EXPECT_EQ(model().selection().layerId(), c.selected) << c.layer;
     }
     window.setFocus();
     EXPECT_NE(row("bg").grab().toImage().pixelColor(1, row("bg").height() / 2), semantic::accent())
@@ -505,7 +505,7 @@ TEST_F(LayerRowsTest, theContextMenuRunsTheLayersCommands)
         EXPECT_EQ(sceneOrder(), c.order);
         EXPECT_EQ(recorded(), c.labels);
     }
-    EXPECT_EQ(model().selectedLayerID(), std::nullopt);
+    EXPECT_EQ(model().selection().layerId(), std::nullopt);
 
     startOver();
     std::unique_ptr<QMenu> menu(row("title").makeMenu(nullptr));

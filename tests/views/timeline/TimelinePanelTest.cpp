@@ -105,7 +105,7 @@ protected:
 
 TEST_F(TimelinePanelTest, showsTheSamplesFirstSceneWithItsWholeVideoSection)
 {
-    ASSERT_EQ(model().selectedSceneID(), "01-hello");
+    ASSERT_EQ(model().selection().sceneId(), "01-hello");
     EXPECT_EQ(panel->height(), 236) << "first start";
     EXPECT_EQ(panel->layerTimeline().layerCount().text(), "4");
     std::vector<std::pair<std::string, int>> rows;

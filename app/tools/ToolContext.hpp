@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/model/Selection.hpp"
+#include "kit/core/documents/Project.hpp"
+#include "kit/core/json/JSONValue.hpp"
+
+#include <QObject>
+#include <QPointer>
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zoetra {
+
+/// Asks the user whether an agent may use a tool: the tool's name, its input
+/// and the scope key of the session asking ("project", "scene:<id>"); true
+/// allows. May wait for as long as the user takes.
+using Approver = std::function<QCoro::Task<bool>(std::string tool, JSONValue input, std::optional<std::string> scope)>;
+
+/// What the editor tools read and do in the running application: the open
+/// project, the editor's selection, the folder's latest changes and the
+/// user's approvals. The tool host keeps it from its start; it holds only
+/// while `owner` lives, and a call that outlives the owner finds no project.
+struct ToolContext {
+    /// The object whose life bounds everything below (the application model).
+    QPointer<QObject> owner;
+    /// The open project; none without one.
+    std::function<const std::optional<Project>&()> project;
+    /// The editor's selection: a call that names no scene is about its scene.
+    const Selection& selection;
+    /// Takes in every change already made in the project folder, so that a
+    /// call right after an edit sees the edited files.
+    std::function<QCoro::Task<void>()> takeInFolderChanges;
+    /// Asks the user about a tool (the approve tool).
+    Approver approve;
+};
+
+} // namespace zoetra
