@@ -4,9 +4,10 @@
 // `renderFrameCall`: the tool host serves the sample project from the real
 // application model; a client on another thread posts `tools/call render_frame`
 // over the loopback protocol, once to warm up (browser start, first build),
-// then `calls` times, each waiting for its answer. Each call rebuilds the
-// scene with esbuild, loads it into the reused player page, captures the
-// frame, scales it to 1280 pixels, encodes the PNG and sends it in Base64.
+// then `calls` times, each waiting for its answer. Each call checks whether
+// the scene's sources changed (they did not: no esbuild run, and the player
+// page keeps the scene it shows), seeks, has the browser draw the frame 1280
+// pixels wide and encode it as PNG, and sends that file in Base64.
 // Beside it, a frame renderer of its own does the same steps bare, `calls`
 // times, each step timed on its own.
 // Reports `call_ms` (per call, the target being under 150), `capture_ms` (per

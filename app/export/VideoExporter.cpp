@@ -9,10 +9,9 @@
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/RegularFile.hpp"
 #include "kit/core/io/TemporaryName.hpp"
+#include "kit/media/AvailableCores.hpp"
 #include "kit/media/RunOnWorker.hpp"
 #include "kit/support/LeftoverSweep.hpp"
-
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -153,7 +152,7 @@ std::shared_ptr<FrameRenderers> makeRenderers(const ExportRun& run, const MovieP
     const bool jpegSamples = MovieWriter::takesJpegSamples(movieCodec(run.settings.format));
     const FrameRenderer::PageFactory pages =
         run.pages ? run.pages : FrameRenderer::chromiumPages(std::move(recycler), jpegSamples);
-    const int pageCount = run.pageCount > 0 ? run.pageCount : VideoExporter::defaultPageCount(QThread::idealThreadCount());
+    const int pageCount = run.pageCount > 0 ? run.pageCount : VideoExporter::defaultPageCount(availableCores());
     const Timeline& timeline = run.project.timeline;
     auto renderers = std::make_shared<FrameRenderers>();
     for (int i = 0; i < std::min<long long>(pageCount, plan.frames.count); ++i) {

@@ -1,5 +1,7 @@
 #include "kit/media/ThreadWorkers.hpp"
 
+#include "kit/media/AvailableCores.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -123,7 +125,7 @@ ThreadWorkers::ThreadWorkers(int threads)
 
 ThreadWorkers::~ThreadWorkers() = default;
 
-int ThreadWorkers::machineThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 8); }
+int ThreadWorkers::machineThreads() { return std::clamp(availableCores(), 1, 8); }
 
 void ThreadWorkers::run(int pieces, const std::function<void(int)>& task) const
 {

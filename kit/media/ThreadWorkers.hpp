@@ -14,7 +14,7 @@ class ThreadWorkers : public neural::Workers {
 public:
     explicit ThreadWorkers(int threads);
     ~ThreadWorkers() override;
-    /// As many threads as the machine has cores, at most 8.
+    /// As many threads as this process may use cores (`availableCores`), at most 8.
     static int machineThreads();
 
     int count() const override { return threads_; }

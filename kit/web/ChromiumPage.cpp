@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QCoro/QCoroTimer>
 
+#include <cmath>
+
 namespace zoetra {
 
 namespace {
@@ -80,11 +82,20 @@ std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, d
         {QString::fromLatin1("Page.addScriptToEvaluateOnNewDocument"),
          object({{QString::fromLatin1("source"),
                   messageBridgeScript(QString::fromLatin1("(text) => window.") + bindingName + QString::fromLatin1("(text)"))}})},
+        // Laid out at the viewport's size and drawn `scale` times as large onto
+        // a surface of that many pixels: a frame's screenshot has its pixel size
+        // at once (the browser's frames keep the surface's size whatever the
+        // device scale factor, which would only blur a frame scaled afterwards).
         {QString::fromLatin1("Emulation.setDeviceMetricsOverride"),
          object({{QString::fromLatin1("width"), viewport.width()},
                  {QString::fromLatin1("height"), viewport.height()},
-                 {QString::fromLatin1("deviceScaleFactor"), scale},
+                 {QString::fromLatin1("deviceScaleFactor"), 1},
+                 {QString::fromLatin1("scale"), scale},
+                 {QString::fromLatin1("dontSetVisibleSize"), true},
                  {QString::fromLatin1("mobile"), false}})},
+        {QString::fromLatin1("Emulation.setVisibleSize"),
+         object({{QString::fromLatin1("width"), static_cast<int>(std::lround(scale * viewport.width()))},
+                 {QString::fromLatin1("height"), static_cast<int>(std::lround(scale * viewport.height()))}})},
         {QString::fromLatin1("Emulation.setDefaultBackgroundColorOverride"), object({{QString::fromLatin1("color"), transparent}})},
     };
     if (!userAgent.isEmpty())

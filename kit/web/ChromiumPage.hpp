@@ -41,9 +41,10 @@ namespace zoetra {
 /// - `documentResponse` keeps the network's answer for the main frame's
 ///   document (`Network.responseReceived`; redirects answer earlier and are not
 ///   reported there).
-/// - The viewport has the size in CSS pixels and the device scale given, and a
-///   transparent default background, so a page without a background of its own
-///   captures with alpha.
+/// - The page is laid out at the viewport's size in CSS pixels and drawn
+///   `scale` times as large: a screenshot is viewport × scale pixels (rounded),
+///   drawn at that resolution. The default background is transparent, so a
+///   page without a background of its own captures with alpha.
 /// - A capturing page (`Options::capture`) runs the browser with
 ///   --enable-begin-frame-control --deterministic-mode: the page is drawn only when
 ///   asked, and `capture` takes the frame through `HeadlessExperimental.beginFrame`.

@@ -1,6 +1,7 @@
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ChildProcess.hpp"
 #include "kit/web/ChromiumPage.hpp"
+#include "kit/web/ScreenshotDecoding.hpp"
 #include "kit/web/WebPageError.hpp"
 
 #include "testing/Files.hpp"
@@ -91,10 +92,11 @@ protected:
         writeFile(folder.path() / "project/colour.mjs", colourModule);
     }
 
-    std::unique_ptr<ChromiumPage> openPage(bool capture, bool outsideRequests = false)
+    std::unique_ptr<ChromiumPage> openPage(bool capture, bool outsideRequests = false, double scale = 1)
     {
         ChromiumPage::Options options;
         options.capture = capture;
+        options.scale = scale;
         options.outsideRequests = outsideRequests;
         options.browser.extraArguments = test::localSiteReachable;
         // A dialog left open would hold a script until this limit.
@@ -157,6 +159,41 @@ TEST_F(ChromiumPageTest, servesPageAndModuleRunsScriptsAndCapturesExactFramesWit
     }
     const QImage smaller = QImage::fromData(test::runTask(page->capturePNG(QSize(960, 540))), "PNG");
     EXPECT_EQ(smaller.size(), QSize(960, 540)) << "a file of another size is scaled to the size asked for";
+}
+
+TEST_F(ChromiumPageTest, aScaledPageIsDrawnAtItsPixelSizeNotScaledAfterwards)
+{
+    struct Case {
+        double scale;
+        QSize pixels;
+    };
+    for (const Case& scaled : {Case{2.0 / 3, QSize(1280, 720)}, Case{2, QSize(3840, 2160)}}) {
+        SCOPED_TRACE(scaled.scale);
+        messages = {};
+        auto page = openPage(true, false, scaled.scale);
+        // A line 3 CSS pixels wide beside the box, whose edges fall on whole pixels at both scales.
+        test::runTask(page->runScript(
+            "const line = document.createElement('div');"
+            "line.style.cssText = 'position: absolute; left: 1500px; top: 0; width: 3px; height: 1080px; background: rgb(0, 255, 0)';"
+            "document.body.append(line);"
+            "return await window.show(0.5)"));
+        const QByteArray reply = test::runTask(page->screenshotReply(WebPage::ImageFormat::png));
+        const QImage file = QImage::fromData(screenshotFile(reply, page->screenshotKey()), "PNG");
+        ASSERT_EQ(file.size(), scaled.pixels) << "the browser's own file has the pixel size";
+        const auto at = [&](double x, double y) {
+            return file.pixelColor(static_cast<int>(x * scaled.scale), static_cast<int>(y * scaled.scale));
+        };
+        EXPECT_EQ(at(10, 10), QColor(255, 0, 0));
+        EXPECT_EQ(at(950, 530), QColor(255, 0, 0)) << "the whole page is drawn, not its corner";
+        EXPECT_EQ(at(1200, 900).alpha(), 0);
+        // Sharp edges: drawn at this size, not a frame of another size scaled to it.
+        const int left = static_cast<int>(1500 * scaled.scale);
+        const int right = static_cast<int>(1503 * scaled.scale);
+        EXPECT_EQ(file.pixelColor(left - 1, 500).alpha(), 0);
+        EXPECT_EQ(file.pixelColor(left, 500), QColor(0, 255, 0));
+        EXPECT_EQ(file.pixelColor(right - 1, 500), QColor(0, 255, 0));
+        EXPECT_EQ(file.pixelColor(right, 500).alpha(), 0);
+    }
 }
 
 TEST_F(ChromiumPageTest, scriptErrorsAndMessagesFromScripts)
