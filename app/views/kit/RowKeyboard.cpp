@@ -9,19 +9,19 @@ namespace zoetra {
 RowKeyboard::RowKeyboard(QWidget& list, QAbstractItemModel& rows, Qt::Orientation orientation, WidgetOf widgetOf,
                          RowOf rowOf)
     : QObject(&list), list_(list), rows_(rows), orientation_(orientation), widgetOf_(std::move(widgetOf)),
-      rowOf_(std::move(rowOf)), current_(&rows)
+      rowOf_(std::move(rowOf)), current_(new QItemSelectionModel(&rows, this))
 {
     list_.installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
-    connect(&current_, &QItemSelectionModel::currentRowChanged, this, &RowKeyboard::focusCurrent);
+    connect(current_, &QItemSelectionModel::currentRowChanged, this, &RowKeyboard::focusCurrent);
 }
 
 void RowKeyboard::setCurrentRow(int row)
 {
     if (row < 0)
-        current_.clearCurrentIndex();
+        current_->clearCurrentIndex();
     else
-        current_.setCurrentIndex(rows_.index(row, 0), QItemSelectionModel::NoUpdate);
+        current_->setCurrentIndex(rows_.index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
 bool RowKeyboard::eventFilter(QObject* watched, QEvent* event)
@@ -45,7 +45,7 @@ int RowKeyboard::target(int key) const
     const int count = rows_.rowCount();
     if (count == 0)
         return -1;
-    const int current = current_.currentIndex().isValid() ? current_.currentIndex().row() : -1;
+    const int current = current_->currentIndex().isValid() ? current_->currentIndex().row() : -1;
     const int back = orientation_ == Qt::Vertical ? Qt::Key_Up : Qt::Key_Left;
     const int forward = orientation_ == Qt::Vertical ? Qt::Key_Down : Qt::Key_Right;
     if (key == back)
@@ -75,11 +75,11 @@ void RowKeyboard::followFocus(QWidget* focused)
 
 void RowKeyboard::focusCurrent()
 {
-    if (!focusInList() || !current_.currentIndex().isValid())
+    if (!focusInList() || !current_->currentIndex().isValid())
         return;
     // A row whose own field has the keyboard (a rename) keeps it.
     QWidget* focused = QApplication::focusWidget();
-    if (QWidget* widget = widgetOf_(current_.currentIndex().row());
+    if (QWidget* widget = widgetOf_(current_->currentIndex().row());
         widget && widget != focused && !widget->isAncestorOf(focused))
         widget->setFocus(Qt::OtherFocusReason);
 }

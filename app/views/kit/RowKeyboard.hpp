@@ -33,7 +33,7 @@ public:
     RowKeyboard(QWidget& list, QAbstractItemModel& rows, Qt::Orientation orientation, WidgetOf widgetOf, RowOf rowOf);
 
     /// The current row.
-    QItemSelectionModel& current() { return current_; }
+    QItemSelectionModel& current() { return *current_; }
     /// Makes `row` current (-1: none), as the application's selection does.
     void setCurrentRow(int row);
 
@@ -56,7 +56,7 @@ private:
     Qt::Orientation orientation_;
     WidgetOf widgetOf_;
     RowOf rowOf_;
-    QItemSelectionModel current_;
+    QItemSelectionModel* current_;
 };
 
 } // namespace zoetra

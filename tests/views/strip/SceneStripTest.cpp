@@ -132,7 +132,12 @@ TEST_F(SceneStripTest, theScenesModelFollowsEachEditByTheRowsItTouchesAndKeepsEv
         std::vector<std::string> order;
     };
     const Case cases[] = {
-        {"a scene renamed", [](AppModel& m) { m.renameScene("B", "Middle"); }, {"change 1-1"}, {"A", "B", "C"}},
+        {"a scene renamed",
+         [](AppModel& m) {
+             m.selectScene("B");
+             m.renameScene("B", "Middle");
+         },
+         {"change 1-1"}, {"A", "B", "C"}},
         {"the last moved first", [](AppModel& m) { m.moveScene("C", 0); }, {"move 2 before 0"}, {"C", "A", "B"}},
         {"a scene deleted", [](AppModel& m) { m.deleteScene("A"); }, {"remove 0-0"}, {"B", "C"}},
         {"a scene duplicated", [](AppModel& m) { m.duplicateScene("A"); }, {"insert 1-1"}, {"A", "", "B", "C"}},
