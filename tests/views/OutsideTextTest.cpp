@@ -2,7 +2,7 @@
 // written wherever the views put it: a label or tooltip never reads it as
 // markup, a menu item or button never turns its "&" into a shortcut letter,
 // and a window title never drops its "[*]".
-#include "app/views/agentsetup/ModelPickerRow.hpp"
+#include "app/views/agentsetup/ModelPicker.hpp"
 #include "app/views/onboarding/PermissionRow.hpp"
 #include "app/views/MainWindow.hpp"
 #include "app/views/agents/ModelMenu.hpp"
@@ -327,7 +327,6 @@ TEST(OutsideText, buttonsThatDrawTheirOwnTitleTakeNoShortcutFromIt)
         historyControlsPlan::Entry version;
         version.checkpoint.message = text.toStdString();
         const std::unique_ptr<QAbstractButton> buttons[] = {
-            std::make_unique<ModelPickerRow>(text, QString(), false), // an agent's model
             std::make_unique<VersionEntry>(version),                   // a commit message
             std::move(motionRow),                                      // a layer's name
             std::make_unique<SectionToggle>(text),                     // a parameter group of the project
@@ -362,6 +361,8 @@ TEST(OutsideText, theModelMenuShowsAnAgentsNamesAsWritten)
         EXPECT_TRUE(titles.contains(text)) << titles.join(u'|').left(200).toStdString();
         EXPECT_EQ(shownToolTip(menu->toolTip()).toStdString(), menu->plan().help)
             << "its help, which names the agent";
+        ModelPicker picker(choice, "codex", 200);
+        EXPECT_TRUE(picker.rowTitles().contains(text)) << "the model picker's list";
     }
 }
 

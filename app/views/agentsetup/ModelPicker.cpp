@@ -1,20 +1,17 @@
 #include "app/views/agentsetup/ModelPicker.hpp"
 
-#include "app/views/agentsetup/ModelPickerRow.hpp"
+#include "app/views/agentsetup/ModelListView.hpp"
 #include "app/views/agentsetup/ModelPickerRules.hpp"
 #include "app/views/agents/ModelMenuPlan.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
-#include "app/views/kit/Spinner.hpp"
 #include "kit/agents/AgentChoice.hpp"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QEvent>
-#include <QScrollArea>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -54,8 +51,8 @@ std::vector<AgentModel> heldModels(const AgentChoice& agents, const std::string&
 } // namespace
 
 ModelPicker::ModelPicker(AgentChoice& agents, std::string agentID, int listHeight, QWidget* parent)
-    : QWidget(parent), agents_(agents), agentID_(std::move(agentID)), search_(new QLineEdit), scroll_(new QScrollArea),
-      list_(new QWidget), rows_(new QVBoxLayout(list_)), thinkingRow_(new QWidget)
+    : QWidget(parent), agents_(agents), agentID_(std::move(agentID)), search_(new QLineEdit),
+      list_(new ModelListView(agents)), thinkingRow_(new QWidget)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -63,25 +60,16 @@ ModelPicker::ModelPicker(AgentChoice& agents, std::string agentID, int listHeigh
     search_->setClearButtonEnabled(true);
     column->addWidget(search_);
 
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(4);
-    scroll_->setWidget(list_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setAccessibleName(QStringLiteral("Models"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->setFixedHeight(listHeight);
-    scroll_->viewport()->setAutoFillBackground(false);
-    list_->setAutoFillBackground(false);
-    column->addWidget(scroll_);
+    list_->setFixedHeight(listHeight);
+    column->addWidget(list_);
 
     auto* thinkingLayout = new QHBoxLayout(thinkingRow_);
     thinkingLayout->setContentsMargins(0, 0, 0, 0);
     thinkingLayout->setSpacing(10);
     column->addWidget(thinkingRow_);
 
-    connect(search_, &QLineEdit::textChanged, this, &ModelPicker::rebuildRows);
+    connect(search_, &QLineEdit::textChanged, this, &ModelPicker::showRows);
+    connect(list_, &ModelListView::chosen, this, &ModelPicker::choose);
     for (auto signal : {&AgentChoice::optionsChanged, &AgentChoice::modelsChanged, &AgentChoice::loadingModelsChanged,
                         &AgentChoice::modelChoicesChanged})
         connect(&agents_, signal, this, &ModelPicker::refresh);
@@ -113,50 +101,11 @@ void ModelPicker::refresh()
     const std::size_t count = heldModels(agents_, agentID_).size();
     search_->setVisible(rules::showsSearch(count));
     search_->setPlaceholderText(QString::fromStdString(rules::searchPlaceholder(count)));
-    rebuildRows();
+    showRows();
     rebuildThinking();
 }
 
-void ModelPicker::rebuildRows()
-{
-    clearLayout(*rows_);
-    const AgentModelChoice stored = agents_.choice(agentID_);
-    const std::string name = rules::agentName(agents_.options(), agentID_);
-    auto* defaultRow = new ModelPickerRow(QString::fromStdString(rules::defaultTitle(name)),
-                                          QString::fromStdString(rules::defaultDetail(name)), !stored.model);
-    connect(defaultRow, &QAbstractButton::clicked, this, [this] { choose(std::nullopt); });
-    rows_->addWidget(defaultRow);
-
-    if (agents_.loadingModels().contains(agentID_)) {
-        auto* progress = new QWidget;
-        auto* layout = new QHBoxLayout(progress);
-        layout->setContentsMargins(10, 10, 10, 10);
-        layout->setSpacing(8);
-        auto* spinner = new Spinner;
-        spinner->setInk(ink(0.5));
-        layout->addWidget(spinner);
-        layout->addWidget(plainLabel(brand::systemFont(12), ink(0.5), QStringLiteral("Finding models\u2026")));
-        layout->addStretch();
-        rows_->addWidget(progress);
-    }
-
-    const auto shown = rules::filtered(heldModels(agents_, agentID_), search_->text().toStdString());
-    for (const auto& group : rules::groups(shown)) {
-        if (group.provider) {
-            auto* header = plainLabel(brand::monospacedFont(10.5, QFont::DemiBold), ink(0.26),
-                                      QString::fromStdString(*group.provider).toUpper());
-            header->setContentsMargins(10, 8, 0, 0);
-            rows_->addWidget(header);
-        }
-        for (const AgentModel& model : group.models) {
-            auto* row = new ModelPickerRow(QString::fromStdString(model.name),
-                                           QString::fromStdString(model.detail.value_or("")), stored.model == model.id);
-            connect(row, &QAbstractButton::clicked, this, [this, id = model.id] { choose(id); });
-            rows_->addWidget(row);
-        }
-    }
-    rows_->addStretch();
-}
+void ModelPicker::showRows() { list_->models().show(agentID_, search_->text().toStdString()); }
 
 void ModelPicker::rebuildThinking()
 {
@@ -222,7 +171,7 @@ void ModelPicker::styleScrollBar()
             .arg(colour.blue())
             .arg(colour.alpha());
     };
-    scroll_->verticalScrollBar()->setStyleSheet(
+    list_->verticalScrollBar()->setStyleSheet(
         QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
                        " QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px;"
                        " margin: 0 1px; }"
@@ -236,25 +185,17 @@ bool ModelPicker::thinkingShown() const { return !thinkingRow_->isHidden(); }
 QStringList ModelPicker::rowTitles() const
 {
     QStringList titles;
-    for (int index = 0; index < rows_->count(); ++index) {
-        QWidget* widget = rows_->itemAt(index)->widget();
-        if (auto* row = qobject_cast<ModelPickerRow*>(widget))
-            titles << row->text();
-        else if (auto* label = qobject_cast<QLabel*>(widget))
-            titles << label->text();
-        else if (widget)
-            titles << QStringLiteral("Finding models\u2026");
-    }
+    for (const ModelListEntry& entry : list_->models().rows())
+        titles << QString::fromStdString(entry.title);
     return titles;
 }
 
 bool ModelPicker::clickRow(const QString& title)
 {
-    for (int index = 0; index < rows_->count(); ++index)
-        if (auto* row = qobject_cast<ModelPickerRow*>(rows_->itemAt(index)->widget()); row && row->text() == title) {
-            row->click();
-            return true;
-        }
+    const std::vector<ModelListEntry>& rows = list_->models().rows();
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].kind == ModelListEntry::Kind::choice && QString::fromStdString(rows[row].title) == title)
+            return list_->choose(static_cast<int>(row));
     return false;
 }
 

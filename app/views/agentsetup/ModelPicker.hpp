@@ -4,14 +4,12 @@
 
 #include <string>
 
-class QLabel;
 class QLineEdit;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace zoetra {
 
 class AgentChoice;
+class ModelListView;
 class SegmentedControl;
 
 /// The model list of one agent: a "Default" row that leaves the model to the
@@ -31,6 +29,7 @@ public:
     void setAgentID(std::string agentID);
 
     QLineEdit& searchField() const { return *search_; }
+    ModelListView& list() const { return *list_; }
     /// The rows as shown, top to bottom: "Default", provider headers in upper
     /// case, model titles; "Finding models…" while the list loads.
     QStringList rowTitles() const;
@@ -46,7 +45,7 @@ protected:
 
 private:
     void refresh();
-    void rebuildRows();
+    void showRows();
     void rebuildThinking();
     void load();
     void choose(std::optional<std::string> modelID);
@@ -58,9 +57,7 @@ private:
     AgentChoice& agents_;
     std::string agentID_;
     QLineEdit* search_;
-    QScrollArea* scroll_;
-    QWidget* list_;
-    QVBoxLayout* rows_;
+    ModelListView* list_;
     QWidget* thinkingRow_;
     SegmentedControl* thinking_ = nullptr;
 };

@@ -59,6 +59,8 @@ public:
     QPixmap picture() const;
     /// The context menu: Duplicate, Move Left, Move Right, Delete, each enabled as the card's place allows.
     QMenu* makeMenu(QWidget* parent);
+    /// What a click does: selects the scene, or in whole-video mode seeks to its start.
+    void click();
 
     QSize sizeHint() const override;
 
@@ -79,7 +81,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void click();
     void startDrag();
     void setDropTargeted(bool targeted);
     void paintPicture(QPainter& painter) const;

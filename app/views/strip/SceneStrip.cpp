@@ -1,8 +1,10 @@
 #include "app/views/strip/SceneStrip.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/ColorText.hpp"
 #include "app/views/kit/KeyedList.hpp"
+#include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/strip/AddSceneCard.hpp"
 #include "app/views/strip/DropMarker.hpp"
 #include "app/views/strip/SceneCard.hpp"
@@ -47,11 +49,17 @@ QWidget* liftedTransitionButton(TransitionButton* button)
 } // namespace
 
 SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), scroll_(new QScrollArea),
+    : QWidget(parent), model_(model), scenes_(model), scroll_(new QScrollArea),
       items_(new KeyedList([this](const QString& key) { return makeItem(key); },
                            [this](QWidget* item, const QString& key) { updateItem(item, key); }, new QHBoxLayout)),
-      addCard_(new AddSceneCard), marker_(new DropMarker(items_))
+      addCard_(new AddSceneCard), marker_(new DropMarker(items_)),
+      keyboard_(new RowKeyboard(
+          *items_, scenes_, Qt::Horizontal,
+          [this](int row) { return static_cast<QWidget*>(card(scenes_.at(row).sceneId)); },
+          [this](QWidget* widget) { return rowOf(widget); }))
 {
+    accessibleRole::set(*items_, QAccessible::List);
+    items_->setAccessibleName(QStringLiteral("Scenes"));
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, sceneStripBackground);
@@ -81,7 +89,12 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
     whole->addWidget(scroll_);
 
     connect(addCard_, &AddSceneCard::clicked, &model_, &AppModel::addScene);
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::previewModeChanged, &AppModel::thumbnailsChanged, &AppModel::buildErrorsChanged,
+    connect(keyboard_, &RowKeyboard::moved, this, [this](int row) {
+        if (SceneCard* moved = card(scenes_.at(row).sceneId))
+            moved->click();
+    });
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::previewModeChanged,
+                         &AppModel::thumbnailsChanged, &AppModel::buildErrorsChanged,
                          &AppModel::runtimeErrorsChanged, &AppModel::generatingScenesChanged,
                          &AppModel::busyScopesChanged, &AppModel::liveEditedScenesChanged})
         connect(&model_, changed, this, &SceneStrip::refresh);
@@ -98,15 +111,18 @@ void SceneStrip::refresh()
 {
     const std::vector<ResolvedScene>& scenes = model_.scenes();
     indexOf_.clear();
-    QStringList keys;
-    for (std::size_t index = 0; index < scenes.size(); ++index) {
-        const QString id = QString::fromStdString(scenes[index].sceneId);
+    for (std::size_t index = 0; index < scenes.size(); ++index)
         indexOf_.emplace(scenes[index].sceneId, static_cast<long long>(index));
+    QStringList keys;
+    const std::vector<SceneStripEntry>& rows = scenes_.rows();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const QString id = QString::fromStdString(rows[row].sceneId);
         keys << sceneCardKeyPrefix + id;
-        if (index + 1 < scenes.size())
+        if (row + 1 < rows.size())
             keys << sceneCutKeyPrefix + id;
     }
     items_->setKeys(keys);
+    keyboard_->setCurrentRow(scenes_.selectedRow());
 }
 
 QWidget* SceneStrip::makeItem(const QString& key)
@@ -163,6 +179,14 @@ TransitionButton* SceneStrip::transitionButton(const std::string& sceneId) const
 {
     QWidget* holder = items_->row(sceneCutKeyPrefix + QString::fromStdString(sceneId));
     return holder ? holder->findChild<TransitionButton*>() : nullptr;
+}
+
+int SceneStrip::rowOf(QWidget* widget) const
+{
+    for (; widget && widget != items_; widget = widget->parentWidget())
+        if (auto* held = qobject_cast<SceneCard*>(widget))
+            return scenes_.find(held->sceneId());
+    return -1;
 }
 
 void SceneStrip::followDropTarget(SceneCard* card, bool targeted)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/strip/SceneStripModel.hpp"
+
 #include <QWidget>
 
 #include <map>
@@ -13,14 +15,19 @@ class AddSceneCard;
 class AppModel;
 class DropMarker;
 class KeyedList;
+class RowKeyboard;
 class SceneCard;
 class TransitionButton;
 
 /// The row of scene cards along the foot of the Edit workspace, scrolling
 /// sideways: one card per scene in timeline order, the transition button on
 /// every cut between two of them, and the "New scene" card at the end. Cards
-/// and buttons are kept per scene id, so a reorder moves them and they keep
-/// their own state. It reads everything from the model on every change.
+/// and buttons are kept per scene id, following the strip's list model, so a
+/// reorder moves them and they keep their own state. It reads every card's
+/// look from the model on every change.
+///
+/// The cards are one keyboard list: Left and Right (Home, End) move between
+/// them and do what a click does, and the selected card is the current one.
 class SceneStrip : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +44,8 @@ public:
     AddSceneCard& addSceneCard() const { return *addCard_; }
     DropMarker& dropMarker() const { return *marker_; }
     QScrollArea& scrollArea() const { return *scroll_; }
+    SceneStripModel& scenes() { return scenes_; }
+    RowKeyboard& keyboard() const { return *keyboard_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,12 +54,16 @@ private:
     QWidget* makeItem(const QString& key);
     void updateItem(QWidget* item, const QString& key);
     void followDropTarget(SceneCard* card, bool targeted);
+    /// The row of the card that holds `widget`, or -1.
+    int rowOf(QWidget* widget) const;
 
     AppModel& model_;
+    SceneStripModel scenes_;
     QScrollArea* scroll_;
     KeyedList* items_;
     AddSceneCard* addCard_;
     DropMarker* marker_;
+    RowKeyboard* keyboard_;
     /// The index of each scene id, as of the last refresh.
     std::map<std::string, long long> indexOf_;
 };

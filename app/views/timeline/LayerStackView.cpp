@@ -1,7 +1,11 @@
 #include "app/views/timeline/LayerStackView.hpp"
 
+#include "app/model/AppModel.hpp"
+#include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/KeyedList.hpp"
+#include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/timeline/BeatGridView.hpp"
+#include "app/views/timeline/LayerRow.hpp"
 #include "app/views/timeline/LayerRowPlace.hpp"
 #include "app/views/timeline/PlayheadLine.hpp"
 #include "app/views/timeline/SectionHeaderView.hpp"
@@ -10,26 +14,17 @@
 #include <QVBoxLayout>
 
 namespace zoetra {
-namespace {
 
-QStringList layerIds(const std::vector<LayerSections::Row>& rows)
+LayerStackView::LayerStackView(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), rows_(model), sections_(new QWidget(this))
 {
-    QStringList ids;
-    for (const LayerSections::Row& row : rows)
-        ids << QString::fromStdString(row.layerId);
-    return ids;
-}
-
-} // namespace
-
-LayerStackView::LayerStackView(const AppModel& model, QWidget* parent)
-    : QWidget(parent), sections_(new QWidget(this))
-{
+    accessibleRole::set(*sections_, QAccessible::List);
+    sections_->setAccessibleName(QStringLiteral("Layers"));
     beatGrid_ = new BeatGridView(model, sections_);
     wholeVideoHeader_ = new SectionHeaderView(LayerSections::wholeVideoHeader());
-    wholeVideoRows_ = makeRowList(&LayerSections::wholeVideoRows, true);
+    wholeVideoRows_ = makeRowList(true);
     thisSceneHeader_ = new SectionHeaderView(LayerSections::thisSceneHeader());
-    sceneRows_ = makeRowList(&LayerSections::sceneRows, false);
+    sceneRows_ = makeRowList(false);
     emptyStatePlace_ = new QWidget;
 
     auto* stack = new QVBoxLayout(sections_);
@@ -48,26 +43,46 @@ LayerStackView::LayerStackView(const AppModel& model, QWidget* parent)
     outer->setSpacing(0);
     outer->addWidget(sections_);
     outer->addStretch(1);
-    showSections(shown_);
+
+    keyboard_ = new RowKeyboard(
+        *sections_, rows_, Qt::Vertical, [this](int row) { return static_cast<QWidget*>(rowWidget(row)); },
+        [this](QWidget* widget) { return rowOf(widget); });
+    connect(keyboard_, &RowKeyboard::moved, this, &LayerStackView::selectRow);
+    connect(&model_.selection(), &Selection::layerChanged, this,
+            [this] { keyboard_->setCurrentRow(rows_.selectedRow()); });
+    for (auto edited : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&rows_, edited, this, &LayerStackView::placeRows);
+    connect(&rows_, &QAbstractItemModel::rowsMoved, this, &LayerStackView::placeRows);
+    connect(&rows_, &QAbstractItemModel::dataChanged, this, &LayerStackView::placeRows);
+    placeRows();
+    keyboard_->setCurrentRow(rows_.selectedRow());
+    showSections({});
 }
 
-KeyedList* LayerStackView::makeRowList(const std::vector<LayerSections::Row> LayerSections::*rows, bool wholeVideo)
+KeyedList* LayerStackView::makeRowList(bool wholeVideo)
 {
-    return new KeyedList([wholeVideo](const QString& id) { return new LayerRowPlace(LayerRef(id.toStdString(), wholeVideo)); },
-                         [this, rows](QWidget* place, const QString& id) {
-                             for (const LayerSections::Row& row : shown_.*rows)
-                                 if (row.layerId == id.toStdString())
-                                     static_cast<LayerRowPlace*>(place)->setStackIndex(row.stackIndex);
-                         });
+    return new KeyedList(
+        [wholeVideo](const QString& id) { return new LayerRowPlace(LayerRef(id.toStdString(), wholeVideo)); },
+        [this](QWidget* place, const QString&) {
+            auto* rowPlace = static_cast<LayerRowPlace*>(place);
+            rowPlace->setStackIndex(rows_.at(rows_.find(rowPlace->layer())).stackIndex);
+        });
+}
+
+void LayerStackView::placeRows()
+{
+    QStringList wholeVideo;
+    QStringList scene;
+    for (const LayerRowsEntry& entry : rows_.rows())
+        (entry.layer.global ? wholeVideo : scene) << QString::fromStdString(entry.ref.id);
+    wholeVideoRows_->setKeys(wholeVideo);
+    sceneRows_->setKeys(scene);
 }
 
 void LayerStackView::showSections(const LayerSections& sections)
 {
-    shown_ = sections;
     wholeVideoHeader_->setVisible(sections.showsSectionHeaders());
     thisSceneHeader_->setVisible(sections.showsSectionHeaders());
-    wholeVideoRows_->setKeys(layerIds(sections.wholeVideoRows));
-    sceneRows_->setKeys(layerIds(sections.sceneRows));
     emptyStatePlace_->setVisible(sections.showsEmptyState());
     beatGrid_->update();
     playheadLine_->update();
@@ -76,10 +91,37 @@ void LayerStackView::showSections(const LayerSections& sections)
 std::vector<LayerRowPlace*> LayerStackView::rowPlaces() const
 {
     std::vector<LayerRowPlace*> places;
-    for (const KeyedList* list : {wholeVideoRows_, sceneRows_})
-        for (const QString& id : list->keys())
-            places.push_back(static_cast<LayerRowPlace*>(list->row(id)));
+    for (int row = 0; row < rows_.rowCount(); ++row)
+        places.push_back(place(row));
     return places;
+}
+
+LayerRowPlace* LayerStackView::place(int row) const
+{
+    const LayerRowsEntry& entry = rows_.at(row);
+    const KeyedList* list = entry.layer.global ? wholeVideoRows_ : sceneRows_;
+    return static_cast<LayerRowPlace*>(list->row(QString::fromStdString(entry.ref.id)));
+}
+
+LayerRow* LayerStackView::rowWidget(int row) const
+{
+    LayerRowPlace* rowPlace = place(row);
+    return rowPlace ? rowPlace->findChild<LayerRow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+int LayerStackView::rowOf(QWidget* widget) const
+{
+    for (; widget && widget != sections_; widget = widget->parentWidget())
+        if (auto* rowPlace = qobject_cast<LayerRowPlace*>(widget))
+            return rows_.find(rowPlace->layer());
+    return -1;
+}
+
+void LayerStackView::selectRow(int row)
+{
+    const LayerRowsEntry& entry = rows_.at(row);
+    if (!entry.layer.locked)
+        model_.select(entry.ref);
 }
 
 bool LayerStackView::eventFilter(QObject* watched, QEvent* event)

@@ -40,7 +40,7 @@ std::pair<double, double> selectedSceneWindow(const AppModel& model)
 
 } // namespace
 
-LayerTimeline::LayerTimeline(const AppModel& model, QWidget* parent)
+LayerTimeline::LayerTimeline(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model),
       layerCount_(plainLabel(brand::systemFont(10, QFont::DemiBold), semantic::tertiaryText(), QStringLiteral("0"))),
       addMenuPlace_(new QWidget), ruler_(new RulerView(model)), topLanes_(new QWidget), musicLanePlace_(new QWidget),

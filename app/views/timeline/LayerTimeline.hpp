@@ -21,7 +21,7 @@ class RulerView;
 class LayerTimeline : public QWidget {
     Q_OBJECT
 public:
-    explicit LayerTimeline(const AppModel& model, QWidget* parent = nullptr);
+    explicit LayerTimeline(AppModel& model, QWidget* parent = nullptr);
 
     /// Shows the model's selected scene again: count, music lane, sections, ruler.
     void refresh();
@@ -38,7 +38,7 @@ private:
     QWidget* makeHeaderRow();
     QScrollBar* makeRowsScrollBar();
 
-    const AppModel& model_;
+    AppModel& model_;
     QLabel* layerCount_;
     QWidget* addMenuPlace_;
     RulerView* ruler_;

@@ -1,5 +1,6 @@
 // The welcome flow's steps as a person meets them: on the dark backdrop of the
 // welcome window, over the real application model with stand-in agents.
+#include "app/views/agentsetup/ModelListView.hpp"
 #include "app/views/agentsetup/ModelPicker.hpp"
 #include "app/views/onboarding/AgentCard.hpp"
 #include "app/views/onboarding/AgentStep.hpp"
@@ -13,11 +14,13 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 
+#include "testing/ModelEditLog.hpp"
 #include "testing/ModelRig.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -266,6 +269,53 @@ TEST_F(ModelStepView, picksAModelAndItsThinkingThroughTheAgentChoice)
     ASSERT_TRUE(picker.clickRow("Claude Code's default"));
     EXPECT_EQ(rig.model().agents().choice("claude-code"), (AgentModelChoice{std::nullopt, "low"}));
     EXPECT_FALSE(picker.thinkingShown()) << "no model, no thinking";
+}
+
+TEST_F(ModelStepView, theModelListFollowsTheSearchByEditsAndIsAKeyboardListNamedForScreenReaders)
+{
+    ModelPicker& picker = *step->picker();
+    ASSERT_TRUE(test::waitUntil([&] { return rig.model().agents().models().contains("claude-code"); }));
+    ModelListView& list = picker.list();
+    test::ModelEditLog log(list.models());
+    QTest::keyClicks(&picker.searchField(), "sonn");
+    picker.searchField().clear();
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"remove 4-15", "remove 2-2", "insert 2-2", "insert 4-15"}))
+        << "the other provider's group, then Opus, and back";
+
+    list.setFocus(Qt::TabFocusReason);
+    const auto currentTitle = [&] { return list.currentIndex().data().toString().toStdString(); };
+    EXPECT_EQ(currentTitle(), "Claude Code's default") << "the stored choice's row";
+    struct Step {
+        Qt::Key key;
+        const char* current;
+        std::optional<std::string> chosen;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, "Opus", std::nullopt}, // over the provider's header; moving chooses nothing
+        {Qt::Key_Down, "Sonnet", std::nullopt},
+        {Qt::Key_Return, "Sonnet", "sonnet"},
+        {Qt::Key_Up, "Opus", "sonnet"},
+        {Qt::Key_Space, "Opus", "opus"},
+        {Qt::Key_Home, "Claude Code's default", "opus"},
+        {Qt::Key_Return, "Claude Code's default", std::nullopt},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(&list, step.key);
+        EXPECT_EQ(currentTitle(), step.current);
+        EXPECT_EQ(rig.model().agents().choice("claude-code").model, step.chosen) << step.current;
+    }
+    rig.model().agents().setModelChoices({{"claude-code", {"sonnet", std::nullopt}}});
+    EXPECT_EQ(currentTitle(), "Sonnet") << "a choice made elsewhere moves the current row";
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::List);
+    EXPECT_EQ(face->text(QAccessible::Name), "Models");
+    QStringList items;
+    for (int child = 0; child < face->childCount() && items.size() < 4; ++child)
+        if (QAccessibleInterface* item = face->child(child); item->role() == QAccessible::ListItem)
+            items << item->text(QAccessible::Name);
+    EXPECT_EQ(items, (QStringList{"Claude Code's default", "ANTHROPIC", "Opus", "Sonnet"}));
 }
 
 TEST_F(ModelStepView, checksTheConnectionWithOneMessageInAScratchFolder)

@@ -3,17 +3,20 @@
 #include "app/views/strip/SceneStrip.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/strip/AddSceneCard.hpp"
 #include "app/views/strip/DropMarker.hpp"
 #include "app/views/strip/SceneCard.hpp"
 #include "app/views/strip/TransitionButton.hpp"
 #include "kit/support/ProjectInstaller.hpp"
+#include "tests/testing/ModelEditLog.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMenu>
@@ -21,6 +24,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zoetra {
 namespace {
@@ -116,6 +121,87 @@ TEST_F(SceneStripTest, aDroppedSceneIdMovesThatSceneToTheTargetCardKeepingEveryC
             EXPECT_EQ(rig.histories.back()->checkpoints.size(), versions) << "nothing recorded";
         EXPECT_FALSE(strip->dropMarker().isVisible()) << "the marker goes with the drop";
     }
+}
+
+TEST_F(SceneStripTest, theScenesModelFollowsEachEditByTheRowsItTouchesAndKeepsEveryCard)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AppModel&)> edit;
+        std::vector<std::string> told;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"a scene renamed",
+         [](AppModel& m) {
+             m.selectScene("B");
+             m.renameScene("B", "Middle");
+         },
+         {"change 1-1"}, {"A", "B", "C"}},
+        {"the last moved first", [](AppModel& m) { m.moveScene("C", 0); }, {"move 2 before 0"}, {"C", "A", "B"}},
+        {"a scene deleted", [](AppModel& m) { m.deleteScene("A"); }, {"remove 0-0"}, {"B", "C"}},
+        {"a scene duplicated", [](AppModel& m) { m.duplicateScene("A"); }, {"insert 1-1"}, {"A", "", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({{"A"}, {"B"}, {"C"}});
+        const std::vector<SceneCard*> before = strip->cards();
+        test::ModelEditLog log(strip->scenes());
+        c.edit(model());
+        rig.advance(0ms);
+        EXPECT_EQ(log.take(), c.told);
+        const std::vector<std::string> shown = cardIds(*strip);
+        ASSERT_EQ(shown.size(), c.order.size());
+        for (std::size_t at = 0; at < shown.size(); ++at) {
+            if (!c.order[at].empty())
+                EXPECT_EQ(shown[at], c.order[at]);
+            const QModelIndex index = strip->scenes().index(static_cast<int>(at));
+            EXPECT_EQ(index.data(Qt::AccessibleTextRole).toString().toStdString(), model().sceneName(shown[at]));
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(strip->card(shown[at]))->text(QAccessible::Name),
+                      index.data(Qt::AccessibleTextRole).toString());
+        }
+        for (SceneCard* card : before)
+            if (SceneCard* kept = strip->card(card->sceneId()))
+                EXPECT_EQ(kept, card) << "the same card widget";
+    }
+}
+
+TEST_F(SceneStripTest, theArrowKeysMoveBetweenTheCardsAndDoWhatAClickDoes)
+{
+    open({{"A", 2000}, {"B", 3000}, {"C", 1000}});
+    strip->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(strip.get()));
+    strip->card("A")->setFocus(Qt::TabFocusReason);
+    struct Step {
+        Qt::Key key;
+        const char* focused;
+        const char* selected;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, "B", "B"}, {Qt::Key_Right, "C", "C"}, {Qt::Key_Right, "C", "C"},
+        {Qt::Key_Home, "A", "A"},  {Qt::Key_Left, "A", "A"},  {Qt::Key_End, "C", "C"},
+        {Qt::Key_Down, "C", "C"}, // across the strip: nothing
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        auto* focused = qobject_cast<SceneCard*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->sceneId(), step.focused);
+        EXPECT_EQ(model().selection().sceneId(), step.selected);
+    }
+
+    model().selectScene("A");
+    EXPECT_EQ(QApplication::focusWidget(), strip->card("A")) << "the keyboard follows a selection made elsewhere";
+    model().setPreviewMode(PreviewMode::video);
+    model().playback().seekVideo(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(model().playback().videoTime(), 2) << "in the whole video, to the scene's start";
+    EXPECT_EQ(QApplication::focusWidget(), strip->card("B"));
+
+    QWidget* list = strip->card("A")->parentWidget();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+    EXPECT_EQ(face->role(), QAccessible::List);
+    EXPECT_EQ(face->text(QAccessible::Name), "Scenes");
 }
 
 TEST_F(SceneStripTest, theDropMarkerStandsInTheGapBeforeTheCardUnderADrag)

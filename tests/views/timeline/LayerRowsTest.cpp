@@ -4,18 +4,21 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 #include "app/views/timeline/AddLayerMenu.hpp"
 #include "app/views/timeline/EmptyLayers.hpp"
 #include "app/views/timeline/LayerRow.hpp"
 #include "app/views/timeline/LayerRowPlace.hpp"
+#include "app/views/timeline/LayerRowsModel.hpp"
 #include "app/views/timeline/LayerStackView.hpp"
 #include "app/views/timeline/LayerStyle.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/PanelHeight.hpp"
 #include "app/views/timeline/RowToggle.hpp"
 #include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/ModelEditLog.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/WidgetShots.hpp"
@@ -27,10 +30,15 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace zoetra {
 namespace {
@@ -361,6 +369,112 @@ TEST_F(LayerRowsTest, tabReachesEveryRowNamedByItsLayerAndReturnOrSpaceSelectsIt
     window.setFocus();
     EXPECT_NE(row("bg").grab().toImage().pixelColor(1, row("bg").height() / 2), semantic::accent())
         << "no ring without the focus";
+}
+
+TEST_F(LayerRowsTest, theRowsModelFollowsEachEditByTheRowsItTouchesAndTheRowsKeepTheirWidgets)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AppModel&)> edit;
+        std::vector<std::string> told;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"a layer renamed", [](AppModel& m) { m.rename(LayerRef("title", false), "Headline"); }, {"change 1-1"},
+         {"badge", "title", "logo", "bg"}},
+        {"a layer shown", [](AppModel& m) { m.toggleHidden(LayerRef("logo", false)); }, {"change 2-2"},
+         {"badge", "title", "logo", "bg"}},
+        {"the back layer brought to the front", [](AppModel& m) { m.moveLayer(LayerRef("bg", false), 2); },
+         // Every row of the scene's list changes its place in the stack.
+         {"move 3 before 1", "change 1-1", "change 2-2", "change 3-3"}, {"badge", "bg", "title", "logo"}},
+        {"a layer deleted",
+         [](AppModel& m) {
+             m.select(LayerRef("logo", false));
+             m.deleteSelectedLayer();
+         },
+         {"remove 2-2", "change 1-1"}, {"badge", "title", "bg"}},
+        {"a layer added", [](AppModel& m) { m.addLayer("Text", {}); }, {"insert 1-1"},
+         {"badge", "", "title", "logo", "bg"}},
+        {"no scene selected", [](AppModel& m) { m.setSelectedSceneID(std::nullopt); }, {"remove 0-3"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        model().setSelectedSceneID("a");
+        LayerRowsModel& rows = stack().rows();
+        std::map<std::string, LayerRow*> before;
+        for (const std::string& id : rowIds())
+            before[id] = &row(id);
+        test::ModelEditLog log(rows);
+        c.edit(model());
+        EXPECT_EQ(log.take(), c.told);
+        ASSERT_EQ(rows.rowCount(), static_cast<int>(c.rows.size()));
+        for (int at = 0; at < rows.rowCount(); ++at) {
+            const std::string id = rows.data(rows.index(at), LayerRowsModel::layerIdRole).toString().toStdString();
+            if (!c.rows[static_cast<std::size_t>(at)].empty())
+                EXPECT_EQ(id, c.rows[static_cast<std::size_t>(at)]) << "row " << at;
+            const LayerRef ref(id, rows.data(rows.index(at), LayerRowsModel::wholeVideoRole).toBool());
+            EXPECT_EQ(rows.data(rows.index(at), Qt::AccessibleTextRole).toString().toStdString(),
+                      ref.in(*model().selectedScene())->name);
+            if (before.contains(id))
+                EXPECT_EQ(&row(id), before[id]) << id << ": the same row widget";
+        }
+    }
+}
+
+TEST_F(LayerRowsTest, theArrowKeysMoveBetweenTheRowsOfBothSectionsAndSelectAnUnlockedLayer)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    row("badge").setFocus(Qt::TabFocusReason);
+    struct Step {
+        Qt::Key key;
+        const char* focused;
+        std::optional<std::string> selected;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, "title", "title"},  // from the whole video into the scene's section
+        {Qt::Key_Down, "logo", "logo"},
+        {Qt::Key_Down, "bg", "logo"},      // locked: it takes the keyboard, not the selection
+        {Qt::Key_Down, "bg", "logo"},      // the last row stays
+        {Qt::Key_Home, "badge", "badge"},
+        {Qt::Key_Up, "badge", "badge"},    // the first row stays
+        {Qt::Key_End, "bg", "badge"},
+        {Qt::Key_Up, "logo", "logo"},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        auto* focused = qobject_cast<LayerRow*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->layerId(), step.focused);
+        EXPECT_EQ(model().selection().layerId(), step.selected) << step.focused;
+        EXPECT_EQ(stack().keyboard().current().currentIndex().data(LayerRowsModel::layerIdRole).toString(),
+                  step.focused);
+    }
+    const double scrolled = panel->layerTimeline().findChild<QScrollArea*>()->verticalScrollBar()->value();
+    EXPECT_EQ(scrolled, 0) << "the arrows move the keyboard, not the scroll area";
+}
+
+TEST_F(LayerRowsTest, theCurrentRowFollowsTheSelectionAndTheListIsNamedForScreenReaders)
+{
+    QWidget* focusedBefore = QApplication::focusWidget();
+    model().select("logo");
+    EXPECT_EQ(stack().keyboard().current().currentIndex().row(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), focusedBefore) << "no focus taken while the list has none";
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    row("logo").setFocus(Qt::TabFocusReason);
+    model().select("title");
+    EXPECT_EQ(QApplication::focusWidget(), &row("title")) << "the keyboard follows a selection made elsewhere";
+    model().select(std::nullopt);
+    EXPECT_EQ(QApplication::focusWidget(), &row("title"));
+
+    QWidget* list = row("title").parentWidget()->parentWidget()->parentWidget();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::List);
+    EXPECT_EQ(face->text(QAccessible::Name), "Layers");
 }
 
 TEST_F(LayerRowsTest, theTogglesShowWhileSetOrHoveredAndSwitchTheLayer)
