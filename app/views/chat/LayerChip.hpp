@@ -5,9 +5,10 @@
 #include <string>
 
 class QLabel;
-class QToolButton;
 
 namespace zoetra {
+
+class IconButton;
 
 /// The capsule above the composer's text naming the layer the message will
 /// be about: the layer type's symbol and the layer's name in its lane colour,
@@ -22,7 +23,7 @@ public:
     const QString& symbol() const { return symbol_; }
     const QColor& color() const { return color_; }
     QString name() const;
-    QToolButton* removeButton() const { return remove_; }
+    IconButton* removeButton() const { return remove_; }
 
 signals:
     void removeRequested();
@@ -35,7 +36,7 @@ private:
     QColor color_;
     QLabel* icon_;
     QLabel* name_;
-    QToolButton* remove_;
+    IconButton* remove_;
 };
 
 } // namespace zoetra

@@ -6,11 +6,11 @@
 #include <string>
 
 class QLabel;
-class QToolButton;
 
 namespace zoetra {
 
 class AppModel;
+class IconButton;
 
 /// The model's latest failure that has no place of its own on screen (a
 /// failed edit or history move, a tool server that did not start, a desktop
@@ -23,7 +23,7 @@ public:
     explicit ErrorLine(AppModel& model, QWidget* parent = nullptr);
 
     QString text() const;
-    QToolButton* closeButton() const { return close_; }
+    IconButton* closeButton() const { return close_; }
 
 private:
     enum class Source { history, tool, desktop };
@@ -33,7 +33,7 @@ private:
     AppModel& model_;
     Source shown_ = Source::history;
     QLabel* label_;
-    QToolButton* close_;
+    IconButton* close_;
 };
 
 } // namespace zoetra
