@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,26 @@ std::string listed(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         text += "\n  " + line;
     return text;
+}
+
+TEST(CutTextCheck, findsThePlantedCutsAndPassesTextsThatFit)
+{
+    QWidget window;
+    const QString text = QStringLiteral("A title far too long for twenty points");
+    auto* narrow = new QLabel(text, &window);
+    narrow->setGeometry(0, 0, 20, 30);
+    auto* wrapping = new QLabel(text, &window);
+    wrapping->setWordWrap(true);
+    wrapping->setGeometry(0, 40, 60, 12);
+    auto* button = new QPushButton(text, &window);
+    button->setGeometry(0, 60, 30, 30);
+    auto* fitting = new QLabel(QStringLiteral("Fits"), &window);
+    fitting->resize(fitting->sizeHint());
+    auto* cutByDesign = new ElidedLabel(&window);
+    cutByDesign->setText(text);
+    cutByDesign->setGeometry(0, 100, 20, 30);
+    window.show();
+    EXPECT_EQ(cutTexts(window).size(), 3u) << listed(cutTexts(window));
 }
 
 /// The name of a screenshot of this run: the view and the device pixel ratio.

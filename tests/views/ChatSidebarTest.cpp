@@ -12,7 +12,6 @@
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/chat/TurnBanner.hpp"
 #include "app/views/kit/BrandColors.hpp"
-#include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/LightAppearance.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/SegmentedControl.hpp"

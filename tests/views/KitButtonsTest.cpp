@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace zoetra {
 namespace {
 
@@ -64,25 +66,32 @@ private:
 
 TEST(Button, titleOnlyKindsDrawTheirTitleInTheWindowsColours)
 {
+    // The window's accent and text colours, as its palette has them.
+    const auto accent = [](const QPalette& palette) { return palette.color(QPalette::Highlight); };
+    const auto secondary = [](const QPalette& palette) {
+        const QColor text = palette.color(QPalette::WindowText);
+        return brand::withOpacity(text, text.alphaF() * 0.6);
+    };
+    const auto red = [](const QPalette&) { return semantic::red(); };
     struct Case {
         const char* name;
         Button::Kind kind;
         Surface surface;
-        QColor title;
+        std::function<QColor(const QPalette&)> title;
     };
     const Case cases[] = {
-        {"borderless-light", Button::Kind::borderless, Surface::light, semantic::accent()},
-        {"borderless-dark", Button::Kind::borderless, Surface::dark, brand::lime()},
-        {"destructive-light", Button::Kind::destructive, Surface::light, semantic::red()},
-        {"plain-light", Button::Kind::plain, Surface::light, QColor(0, 0, 0, int(217 * 0.6))},
-        {"plain-dark", Button::Kind::plain, Surface::dark, brand::withOpacity(Qt::white, 0.6)},
+        {"borderless-light", Button::Kind::borderless, Surface::light, accent},
+        {"borderless-dark", Button::Kind::borderless, Surface::dark, [](const QPalette&) { return brand::lime(); }},
+        {"destructive-light", Button::Kind::destructive, Surface::light, red},
+        {"plain-light", Button::Kind::plain, Surface::light, secondary},
+        {"plain-dark", Button::Kind::plain, Surface::dark, secondary},
     };
     for (const auto& [name, kind, surface, title] : cases) {
         auto* button = new Button(kind, QStringLiteral("Remove"));
         button->setFont(brand::systemFont(28, QFont::Black));
         ButtonOnSurface window(surface, button);
         const QImage shot = window.shot(QStringLiteral("button-") + QLatin1String(name));
-        EXPECT_TRUE(shows(shot, over(title, window.background()))) << name;
+        EXPECT_TRUE(shows(shot, over(title(button->palette()), window.background()))) << name;
         EXPECT_TRUE(test::near(shot.pixelColor(0, 0), window.background())) << name << ": no shape behind the title";
     }
 }
@@ -93,19 +102,22 @@ TEST(Button, theAccentButtonIsFilledWithTheWindowsAccentAndFadesWhenDisabled)
         const char* name;
         Surface surface;
         bool enabled;
-        QColor fill;
+        double fillOpacity;
     };
     const Case cases[] = {
-        {"accent-light", Surface::light, true, semantic::accent()},
-        {"accent-dark", Surface::dark, true, brand::lime()},
-        {"accent-light-disabled", Surface::light, false, brand::withOpacity(semantic::accent(), 0.4)},
+        {"accent-light", Surface::light, true, 1},
+        {"accent-dark", Surface::dark, true, 1},
+        {"accent-light-disabled", Surface::light, false, 0.4},
     };
-    for (const auto& [name, surface, enabled, fill] : cases) {
+    for (const auto& [name, surface, enabled, fillOpacity] : cases) {
         ButtonOnSurface window(surface, new Button(Button::Kind::accent, QStringLiteral("Send")));
         window.button().setEnabled(enabled);
+        const QColor accent = window.button().palette().color(QPalette::Active, QPalette::Highlight);
+        if (surface == Surface::dark)
+            EXPECT_EQ(accent, brand::lime()) << "the welcome window's tint";
         const QImage shot = window.shot(QStringLiteral("button-") + QLatin1String(name));
-        EXPECT_TRUE(test::near(shot.pixelColor(4, window.button().height() / 2), over(fill, window.background()), 3))
-            << name;
+        const QColor fill = over(brand::withOpacity(accent, fillOpacity), window.background());
+        EXPECT_TRUE(test::near(shot.pixelColor(4, window.button().height() / 2), fill, 3)) << name;
     }
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/views/artdirection/BoardCard.hpp"
+#include "app/views/kit/IconButton.hpp"
 #include "kit/core/documents/ArtDirection.hpp"
 
 namespace zoetra {
 
 class DraftField;
 class GrowingTextField;
-class IconButton;
 
 /// One note of the art direction: its title on one line with the remove
 /// button (shown while the pointer is over the card), and its body of 2 to 30

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/kit/IconButton.hpp"
 #include "kit/core/documents/ArtDirection.hpp"
 
 #include <QWidget>
@@ -12,7 +13,6 @@ namespace zoetra {
 
 class ColorWell;
 class DraftField;
-class IconButton;
 
 /// One colour of the art direction's palette: a chip of the colour with a
 /// colour well and a remove button that fade in while the pointer is over the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/inspector/fonts/FontPicker.hpp"
+#include "app/views/kit/IconButton.hpp"
 #include "kit/core/documents/ArtDirection.hpp"
 
 #include <QWidget>
@@ -15,7 +16,6 @@ class DraftField;
 class FileChooser;
 class FontLibrary;
 class GrowingTextField;
-class IconButton;
 class WeightPicker;
 
 /// One text style of the art direction: a live sample ("Aa" at the size the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/kit/IconButton.hpp"
+
 #include <QWidget>
 
 #include <string>
@@ -7,8 +9,6 @@
 class QLabel;
 
 namespace zoetra {
-
-class IconButton;
 
 /// The capsule above the composer's text naming the layer the message will
 /// be about: the layer type's symbol and the layer's name in its lane colour,

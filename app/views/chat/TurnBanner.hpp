@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/chat/TurnBannerPlan.hpp"
+#include "app/views/kit/IconButton.hpp"
 
 #include <QVariantAnimation>
 #include <QWidget>
@@ -11,7 +12,6 @@ class QVBoxLayout;
 
 namespace zoetra {
 class AppModel;
-class IconButton;
 class ModelWorkingStatus;
 class WorkingShimmer;
 

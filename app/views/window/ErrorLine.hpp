@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/kit/IconButton.hpp"
+
 #include <QWidget>
 
 #include <optional>
@@ -10,7 +12,6 @@ class QLabel;
 namespace zoetra {
 
 class AppModel;
-class IconButton;
 
 /// The model's latest failure that has no place of its own on screen (a
 /// failed edit or history move, a tool server that did not start, a desktop
