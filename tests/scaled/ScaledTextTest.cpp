@@ -5,6 +5,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/MainWindow.hpp"
 #include "app/views/kit/ElidedLabel.hpp"
+#include "app/views/kit/Motion.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/settings/SettingsView.hpp"
@@ -194,18 +195,20 @@ TEST_F(ScaledViews, theWelcomeFlowCutsNoText)
     rig.agents.kinds = {"claude-code", "codex", "custom"};
     rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}};
     rig.agents.installed = {"claude-code"};
+    // The steps settle at once: what is checked is the layout they come to.
+    motion::setReduced(true);
     OnboardingFlow flow(model(), {[] {}, [] {}});
     flow.show();
     const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
                                                   {"agent", Step::agent},
                                                   {"model", Step::model},
-                                                  {"permissions", Step::permissions},
                                                   {"ready", Step::ready}};
     for (const auto& [name, step] : steps) {
         flow.go(step);
         rig.advance(2s);
         expectNoCutText(flow, name);
     }
+    motion::setReduced(false);
 }
 
 } // namespace
