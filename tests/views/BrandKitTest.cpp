@@ -1,9 +1,9 @@
 #include "app/views/kit/BackdropGeometry.hpp"
 #include "app/views/kit/BrandBackdrop.hpp"
-#include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandMark.hpp"
 #include "app/views/kit/BrandTile.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/ButtonLook.hpp"
 #include "app/views/kit/Eyebrow.hpp"
 #include "app/views/kit/Wordmark.hpp"
@@ -167,7 +167,7 @@ protected:
     QColor fillAt(const QString& shotName) { return test::screenshot(surface_, shotName).pixelColor(5, 13); }
 
     QWidget surface_;
-    BrandButton* button_ = new BrandButton(BrandButton::Style::lime, QStringLiteral("Export"));
+    Button* button_ = new Button(Button::Kind::brand, QStringLiteral("Export"));
 };
 
 TEST_F(LimeButtonOnWhite, isLimeDarkensWhilePressedAndFadesWhenDisabled)
@@ -196,7 +196,7 @@ TEST(GhostButton, isAFaintWhiteOutlineOnInk)
     ink.setColor(QPalette::Window, brand::ink());
     surface.setPalette(ink);
     surface.setAutoFillBackground(true);
-    auto* button = new BrandButton(BrandButton::Style::ghost, QStringLiteral("Skip"));
+    auto* button = new Button(Button::Kind::ghost, QStringLiteral("Skip"));
     auto* layout = new QHBoxLayout(&surface);
     layout->addWidget(button);
     surface.resize(surface.sizeHint());

@@ -2,8 +2,10 @@
 #include "app/views/ReelcraftApp.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/onboarding/AgentCard.hpp"
 #include "app/views/agents/ModelMenu.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/Button.hpp"
+#include "app/views/onboarding/AgentCard.hpp"
 #include "app/views/onboarding/AgentStep.hpp"
 #include "app/views/onboarding/CustomAgentFields.hpp"
 #include "app/views/onboarding/ModelStep.hpp"
@@ -12,8 +14,6 @@
 #include "app/views/onboarding/PermissionsStep.hpp"
 #include "app/views/onboarding/ReadyStep.hpp"
 #include "app/views/onboarding/WelcomeStep.hpp"
-#include "app/views/kit/BrandButton.hpp"
-#include "app/views/kit/BrandColors.hpp"
 #include "app/views/window/WindowToolbar.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
 #include "kit/support/SettingsStore.hpp"
@@ -90,7 +90,7 @@ TEST(ReelcraftAppRun, opensTheSampleInTheMainWindowOnceOnboardingIsCompleted)
             << previewShot.pixelColor(6, 6).name().toStdString();
 
         const QImage shot = test::screenshot(window, "reelcraft-app-sample");
-        BrandButton& exportButton = *window.content()->toolbar()->exportButton();
+        Button& exportButton = *window.content()->toolbar()->exportButton();
         EXPECT_TRUE(exportButton.isEnabled());
         const QPoint fill = exportButton.mapTo(&window, QPoint(exportButton.width() - 4, exportButton.height() / 2));
         EXPECT_TRUE(test::near(shot.pixelColor(fill), brand::lime(), 6)) << "the Export button's lime";
@@ -172,7 +172,7 @@ TEST(ReelcraftAppRun, aFirstRunWalksTheWelcomeFlowIntoTheMainWindow)
         ASSERT_TRUE(test::waitUntil([&] { return !welcome->entrancePlaying(); }, 20s));
         const QImage shot = test::screenshot(*flow, "reelcraft-app-welcome");
         EXPECT_EQ(shot.pixelColor(40, 600), brand::ink()) << "the ink of the backdrop";
-        BrandButton& start = welcome->startButton();
+        Button& start = welcome->startButton();
         const QPoint fill = start.mapTo(flow, QPoint(12, start.height() / 2));
         EXPECT_TRUE(test::near(shot.pixelColor(fill), brand::lime(), 6)) << "the lime Get started";
 

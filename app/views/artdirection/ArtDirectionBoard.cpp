@@ -16,6 +16,7 @@
 #include "app/views/artdirection/TextStyleCard.hpp"
 #include "app/views/inspector/fonts/FontLibrary.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
@@ -172,10 +173,7 @@ QWidget* ArtDirectionBoard::makeLogo()
     logoTile_ = new LogoTile;
     logoName_ = plainLabel(brand::systemFont(13, QFont::DemiBold), semantic::primaryText());
     chooseLogo_ = new QPushButton;
-    auto* remove = new QPushButton(QStringLiteral("Remove"));
-    remove->setFlat(true);
-    remove->setStyleSheet(QStringLiteral("QPushButton { color: rgb(255, 59, 48); border: none; padding: 2px 6px; }"));
-    removeLogo_ = remove;
+    removeLogo_ = new Button(Button::Kind::destructive, QStringLiteral("Remove"));
     logoNotes_ = new GrowingTextField(
         QStringLiteral("How it appears \u2014 e.g. the wordmark rises from a mask, then the dot drops in."),
         brand::systemFont(13), 2, 6);

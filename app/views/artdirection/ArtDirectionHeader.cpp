@@ -4,9 +4,9 @@
 #include "app/views/artdirection/ArtDirectionPlan.hpp"
 #include "app/views/artdirection/WebsiteField.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
-#include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandTile.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -33,7 +33,7 @@ QPushButton* largeHeaderButton(const QString& title)
 
 ArtDirectionHeader::ArtDirectionHeader(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), fromWebsite_(largeHeaderButton(QStringLiteral("From Website\u2026"))),
-      update_(new BrandButton(BrandButton::Style::limeLarge, QStringLiteral("Update scenes to match"))),
+      update_(new Button(Button::Kind::brand, QStringLiteral("Update scenes to match"), Button::Size::large)),
       done_(largeHeaderButton(QStringLiteral("Done")))
 {
     auto* titles = new QVBoxLayout;

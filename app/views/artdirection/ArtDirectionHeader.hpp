@@ -10,7 +10,7 @@ namespace zoetra {
 
 class AnchoredPopover;
 class AppModel;
-class BrandButton;
+class Button;
 
 /// The sheet's fixed header: the palette tile and title, "From Website…"
 /// with its import popover, "Update scenes to match" (after an edit, in a
@@ -22,7 +22,7 @@ public:
     explicit ArtDirectionHeader(AppModel& model, QWidget* parent = nullptr);
 
     QPushButton& fromWebsiteButton() const { return *fromWebsite_; }
-    BrandButton& updateButton() const { return *update_; }
+    Button& updateButton() const { return *update_; }
     QPushButton& doneButton() const { return *done_; }
     /// The website popover while it is open, else null.
     AnchoredPopover* websitePopover() const;
@@ -39,7 +39,7 @@ signals:
 private:
     AppModel& model_;
     QPushButton* fromWebsite_;
-    BrandButton* update_;
+    Button* update_;
     QPushButton* done_;
     AnchoredPopover* popover_ = nullptr;
     bool offersUpdate_ = false;

@@ -15,7 +15,7 @@ NoteCard::NoteCard(QWidget* parent)
     : BoardCard(parent), title_(boardFields::lineField(QStringLiteral("Title"), brand::systemFont(14, QFont::DemiBold))),
       body_(new GrowingTextField(QStringLiteral("Write anything the agent should keep in mind."), brand::systemFont(13),
                                  2, 30)),
-      remove_(new RemoveButton)
+      remove_(makeRemoveButton())
 {
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
@@ -34,7 +34,7 @@ NoteCard::NoteCard(QWidget* parent)
     connect(body_, &GrowingTextField::edited, this, [this](const QString& body) {
         emit noteEdited({note_.title, body.toStdString()});
     });
-    connect(remove_, &RemoveButton::clicked, this, &NoteCard::removeRequested);
+    connect(remove_, &IconButton::clicked, this, &NoteCard::removeRequested);
 }
 
 void NoteCard::setNote(const ArtDirection::Note& note)

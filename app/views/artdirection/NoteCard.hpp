@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/views/artdirection/BoardCard.hpp"
+#include "app/views/kit/IconButton.hpp"
 #include "kit/core/documents/ArtDirection.hpp"
 
 namespace zoetra {
 
 class DraftField;
 class GrowingTextField;
-class RemoveButton;
 
 /// One note of the art direction: its title on one line with the remove
 /// button (shown while the pointer is over the card), and its body of 2 to 30
@@ -24,7 +24,7 @@ public:
 
     DraftField& titleField() const { return *title_; }
     GrowingTextField& bodyField() const { return *body_; }
-    RemoveButton& removeButton() const { return *remove_; }
+    IconButton& removeButton() const { return *remove_; }
 
 signals:
     void noteEdited(const ArtDirection::Note& note);
@@ -41,7 +41,7 @@ private:
     bool hovering_ = false;
     DraftField* title_;
     GrowingTextField* body_;
-    RemoveButton* remove_;
+    IconButton* remove_;
 };
 
 } // namespace zoetra

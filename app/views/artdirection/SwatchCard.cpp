@@ -89,7 +89,7 @@ SwatchCard::SwatchCard(const ArtDirection::Swatch& swatch, QWidget* parent) : QW
     column->addStretch(1);
 
     well_ = new ColorWell(colorText::color(QString::fromStdString(swatch_.hex)), this);
-    remove_ = new RemoveButton(this);
+    remove_ = makeRemoveButton(this);
     setReveal(0);
 
     fade_ = new QVariantAnimation(this);
@@ -118,7 +118,7 @@ SwatchCard::SwatchCard(const ArtDirection::Swatch& swatch, QWidget* parent) : QW
         edited.hex = colorText::hex(picked).toStdString();
         edit(edited);
     });
-    connect(remove_, &RemoveButton::clicked, this, &SwatchCard::removeRequested);
+    connect(remove_, &IconButton::clicked, this, &SwatchCard::removeRequested);
 
     ArtDirection::Swatch shown = swatch_;
     swatch_.hex.clear(); // so that the draft is set below

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/kit/IconButton.hpp"
 #include "kit/core/documents/ArtDirection.hpp"
 
 #include <QWidget>
@@ -12,7 +13,6 @@ namespace zoetra {
 
 class ColorWell;
 class DraftField;
-class RemoveButton;
 
 /// One colour of the art direction's palette: a chip of the colour with a
 /// colour well and a remove button that fade in while the pointer is over the
@@ -46,7 +46,7 @@ public:
     QLineEdit& hexField() const { return *hexField_; }
     QPlainTextEdit& usageField() const { return *usageField_; }
     ColorWell& colorWell() const { return *well_; }
-    RemoveButton& removeButton() const { return *remove_; }
+    IconButton& removeButton() const { return *remove_; }
     /// The chip's box in the card.
     QRectF chipBox() const;
 
@@ -77,7 +77,7 @@ private:
     QLineEdit* hexField_ = nullptr;
     QPlainTextEdit* usageField_ = nullptr;
     ColorWell* well_ = nullptr;
-    RemoveButton* remove_ = nullptr;
+    IconButton* remove_ = nullptr;
     QVariantAnimation* fade_ = nullptr;
 };
 

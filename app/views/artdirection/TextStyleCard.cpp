@@ -111,7 +111,7 @@ TextStyleCard::TextStyleCard(FontLibrary& fonts, std::shared_ptr<FileChooser> fi
       tracking_(boardFields::lineField(QStringLiteral("-0.02em"), brand::systemFont(12))),
       notes_(new GrowingTextField(QStringLiteral("Notes \u2014 when to use it, case, leading\u2026"), brand::systemFont(12),
                                   1, 3)),
-      remove_(new RemoveButton)
+      remove_(makeRemoveButton())
 {
     notes_->setTextColor(semantic::secondaryText());
 
@@ -153,7 +153,7 @@ TextStyleCard::TextStyleCard(FontLibrary& fonts, std::shared_ptr<FileChooser> fi
     connect(size_, &DraftField::draftEdited, this, textEdit(&ArtDirection::TextStyle::size));
     connect(tracking_, &DraftField::draftEdited, this, textEdit(&ArtDirection::TextStyle::tracking));
     connect(notes_, &GrowingTextField::edited, this, textEdit(&ArtDirection::TextStyle::notes));
-    connect(remove_, &RemoveButton::clicked, this, &TextStyleCard::removeRequested);
+    connect(remove_, &IconButton::clicked, this, &TextStyleCard::removeRequested);
 }
 
 void TextStyleCard::setStyle(const ArtDirection::TextStyle& style, const std::optional<std::filesystem::path>& root)

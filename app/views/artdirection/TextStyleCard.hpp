@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/inspector/fonts/FontPicker.hpp"
+#include "app/views/kit/IconButton.hpp"
 #include "kit/core/documents/ArtDirection.hpp"
 
 #include <QWidget>
@@ -15,7 +16,6 @@ class DraftField;
 class FileChooser;
 class FontLibrary;
 class GrowingTextField;
-class RemoveButton;
 class WeightPicker;
 
 /// One text style of the art direction: a live sample ("Aa" at the size the
@@ -47,7 +47,7 @@ public:
     DraftField& sizeField() const { return *size_; }
     DraftField& trackingField() const { return *tracking_; }
     GrowingTextField& notesField() const { return *notes_; }
-    RemoveButton& removeButton() const { return *remove_; }
+    IconButton& removeButton() const { return *remove_; }
 
 signals:
     void styleEdited(const ArtDirection::TextStyle& style);
@@ -73,7 +73,7 @@ private:
     DraftField* size_;
     DraftField* tracking_;
     GrowingTextField* notes_;
-    RemoveButton* remove_;
+    IconButton* remove_;
 };
 
 } // namespace zoetra

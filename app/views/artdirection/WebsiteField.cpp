@@ -2,8 +2,8 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/artdirection/WebsiteImportPlan.hpp"
-#include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -47,8 +47,8 @@ protected:
 
 WebsiteField::WebsiteField(AppModel& model, bool prominent, std::function<void()> done, QWidget* parent)
     : QWidget(parent), model_(model), done_(std::move(done)), address_(new QLineEdit),
-      import_(new BrandButton(prominent ? BrandButton::Style::limeLarge : BrandButton::Style::lime,
-                              QStringLiteral("Import")))
+      import_(new Button(Button::Kind::brand, QStringLiteral("Import"),
+                         prominent ? Button::Size::large : Button::Size::regular))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

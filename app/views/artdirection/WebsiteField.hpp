@@ -9,7 +9,7 @@ class QLineEdit;
 namespace zoetra {
 
 class AppModel;
-class BrandButton;
+class Button;
 
 /// An address field with an "Import" button that starts a website import.
 /// Prominent (the starting point) or compact (the header's popover, with a
@@ -30,7 +30,7 @@ public:
     void start();
 
     QLineEdit& addressField() const { return *address_; }
-    BrandButton& importButton() const { return *import_; }
+    Button& importButton() const { return *import_; }
 
 private:
     void followRules();
@@ -38,7 +38,7 @@ private:
     AppModel& model_;
     std::function<void()> done_;
     QLineEdit* address_;
-    BrandButton* import_;
+    Button* import_;
 };
 
 } // namespace zoetra

@@ -5,6 +5,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandTile.hpp"
+#include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zoetra {
@@ -87,12 +87,8 @@ WebsiteImportCard::WebsiteImportCard(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), title_(plainLabel(brand::systemFont(13.5, QFont::DemiBold), semantic::primaryText())),
       body_(new QVBoxLayout)
 {
-    auto* close = new QToolButton;
-    close->setAutoRaise(true);
-    close->setIcon(symbols::icon(QStringLiteral("xmark"), semantic::secondaryText()));
-    close->setIconSize(QSize(10, 10));
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    auto* close = new IconButton(QStringLiteral("xmark"), QStringLiteral("Close"));
+    close->setSymbolSize(10);
     close_ = close;
     connect(close_, &QAbstractButton::clicked, this, [this] { model_.dismissWebsiteImport(); });
 

@@ -1,9 +1,9 @@
 #include "app/views/chat/ApprovalCard.hpp"
 
 #include "app/views/chat/ApprovalSummary.hpp"
-#include "app/views/chat/ProminentButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -48,7 +48,7 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     : QWidget(parent),
       tool_(approval.tool), header_(new QLabel), place_(new QLabel(this)), summary_(new QTextEdit), scrollNote_(new QLabel(this)),
       deny_(new QPushButton(QStringLiteral("Deny"))), alwaysAllow_(new QToolButton),
-      allowOnce_(prominentButton(QStringLiteral("Allow Once")))
+      allowOnce_(new Button(Button::Kind::accent, QStringLiteral("Allow Once")))
 {
     // As tall as its content; the tab above gives up room first.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

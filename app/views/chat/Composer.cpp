@@ -5,7 +5,7 @@
 #include "app/views/chat/ComposerEditor.hpp"
 #include "app/views/chat/ComposerRules.hpp"
 #include "app/views/chat/LayerChip.hpp"
-#include "app/views/chat/ProminentButton.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/LinuxWording.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
@@ -23,7 +23,7 @@ constexpr int composerInside = 12;
 
 Composer::Composer(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), chip_(new LayerChip), editor_(new ComposerEditor),
-      modelMenu_(new ModelMenu(model.agents())), send_(prominentButton(QStringLiteral("Send")))
+      modelMenu_(new ModelMenu(model.agents())), send_(new Button(Button::Kind::accent, QStringLiteral("Send")))
 {
     // As tall as its content; the tab above gives up room first.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -3,30 +3,27 @@
 #include "app/views/chat/ComposerRules.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
-#include "app/views/timeline/LayerStyle.hpp"
-#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/timeline/LayerStyle.hpp"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
 
 namespace zoetra {
 
-LayerChip::LayerChip(QWidget* parent) : QWidget(parent), icon_(new QLabel), name_(new QLabel), remove_(new QToolButton)
+LayerChip::LayerChip(QWidget* parent)
+    : QWidget(parent), icon_(new QLabel), name_(new QLabel),
+      remove_(new IconButton(QStringLiteral("xmark"), QStringLiteral("Remove")))
 {
     setToolTip(QStringLiteral("Your message is about this layer"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     name_->setTextFormat(Qt::PlainText);
     name_->setFont(brand::systemFont(11, QFont::Medium));
-    remove_->setIcon(symbols::icon(QStringLiteral("xmark"), semantic::secondaryText()));
-    remove_->setIconSize(QSize(8, 8));
-    remove_->setAutoRaise(true);
-    remove_->setAccessibleName(QStringLiteral("Remove"));
-    remove_->setCursor(Qt::PointingHandCursor);
-    remove_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-    connect(remove_, &QToolButton::clicked, this, &LayerChip::removeRequested);
+    remove_->setSymbolSize(8);
+    remove_->setSide(12);
+    connect(remove_, &IconButton::clicked, this, &LayerChip::removeRequested);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 3, 8, 3);

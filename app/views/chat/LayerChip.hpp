@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/views/kit/IconButton.hpp"
+
 #include <QWidget>
 
 #include <string>
 
 class QLabel;
-class QToolButton;
 
 namespace zoetra {
 
@@ -22,7 +23,7 @@ public:
     const QString& symbol() const { return symbol_; }
     const QColor& color() const { return color_; }
     QString name() const;
-    QToolButton* removeButton() const { return remove_; }
+    IconButton* removeButton() const { return remove_; }
 
 signals:
     void removeRequested();
@@ -35,7 +36,7 @@ private:
     QColor color_;
     QLabel* icon_;
     QLabel* name_;
-    QToolButton* remove_;
+    IconButton* remove_;
 };
 
 } // namespace zoetra

@@ -4,6 +4,8 @@
 #include "app/views/chat/InlineMarkdown.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
+#include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -54,23 +55,14 @@ QPushButton* fitToTitle(QPushButton* button)
     return button;
 }
 
-QPushButton* borderlessButton(const QString& title)
-{
-    auto* button = fitToTitle(new QPushButton(title));
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, semantic::accent());
-    button->setPalette(palette);
-    return button;
-}
-
 } // namespace
 
 TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), status_(new ModelWorkingStatus(model, model.currentScopeKey(), false)),
-      showChat_(borderlessButton(QStringLiteral("Show Chat"))), stop_(fitToTitle(new QPushButton(QStringLiteral("Stop")))),
-      reply_(new QLabel), openChat_(borderlessButton(QStringLiteral("Open Chat"))), dismiss_(new QToolButton),
+      showChat_(new Button(Button::Kind::borderless, QStringLiteral("Show Chat"))),
+      stop_(fitToTitle(new QPushButton(QStringLiteral("Stop")))),
+      reply_(new QLabel), openChat_(new Button(Button::Kind::borderless, QStringLiteral("Open Chat"))),
+      dismiss_(new IconButton(QStringLiteral("xmark"), QStringLiteral("Dismiss"))),
       working_(buildWorkingBanner()), done_(buildDoneBanner()), shimmer_(new WorkingShimmer(working_, bannerRadius, 0.5))
 {
     // As tall as its content; the tab above gives up room first.
@@ -93,7 +85,7 @@ TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
     connect(showChat_, &QPushButton::clicked, this, [this] { model_.setSidebarTab(SidebarTab::chat); });
     connect(openChat_, &QPushButton::clicked, this, [this] { model_.setSidebarTab(SidebarTab::chat); });
     connect(stop_, &QPushButton::clicked, this, [this] { model_.stopAgent(); });
-    connect(dismiss_, &QToolButton::clicked, this, &TurnBanner::dismiss);
+    connect(dismiss_, &IconButton::clicked, this, &TurnBanner::dismiss);
     for (auto changed : {&AppModel::busyScopesChanged, &AppModel::chatScopeChanged, &AppModel::sidebarTabChanged,
                          &AppModel::unseenRepliesChanged})
         connect(&model_, changed, this, &TurnBanner::refresh);
@@ -140,11 +132,8 @@ QWidget* TurnBanner::buildDoneBanner()
     lines->addWidget(done);
     lines->addWidget(reply_);
 
-    dismiss_->setIcon(symbols::icon(QStringLiteral("xmark"), semantic::secondaryText()));
-    dismiss_->setIconSize(QSize(9, 9));
-    dismiss_->setAutoRaise(true);
-    dismiss_->setAccessibleName(QStringLiteral("Dismiss"));
-    dismiss_->setCursor(Qt::PointingHandCursor);
+    dismiss_->setSymbolSize(9);
+    dismiss_->setSide(16);
 
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(12, 12, 12, 12);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/chat/TurnBannerPlan.hpp"
+#include "app/views/kit/IconButton.hpp"
 
 #include <QVariantAnimation>
 #include <QWidget>
@@ -8,7 +9,6 @@
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class QToolButton;
 
 namespace zoetra {
 class AppModel;
@@ -33,7 +33,7 @@ public:
     QPushButton* stopButton() const { return stop_; }
     QLabel* replyLabel() const { return reply_; }
     QPushButton* openChatButton() const { return openChat_; }
-    QToolButton* dismissButton() const { return dismiss_; }
+    IconButton* dismissButton() const { return dismiss_; }
     WorkingShimmer* shimmer() const { return shimmer_; }
     /// How far the banner has come in (0 gone … 1 in place): it rises from
     /// the bottom edge and fades in on the way, and leaves the same way.
@@ -62,7 +62,7 @@ private:
     QPushButton* stop_;
     QLabel* reply_;
     QPushButton* openChat_;
-    QToolButton* dismiss_;
+    IconButton* dismiss_;
     QWidget* working_;
     QWidget* done_;
     WorkingShimmer* shimmer_;

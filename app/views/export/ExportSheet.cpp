@@ -25,7 +25,7 @@ namespace zoetra {
 namespace {
 
 using exportSheetPlan::Body;
-using exportSheetPlan::Button;
+using SheetButton = exportSheetPlan::Button;
 
 constexpr int sheetWidth = 440;
 constexpr int progressSteps = 1000;
@@ -209,7 +209,7 @@ QWidget* ExportSheet::makeSaved()
 
 void ExportSheet::makeButtons(QHBoxLayout* row)
 {
-    for (const Button which : {Button::cancel, Button::showInFolder, Button::exportMovie, Button::done}) {
+    for (const SheetButton which : {SheetButton::cancel, SheetButton::showInFolder, SheetButton::exportMovie, SheetButton::done}) {
         auto* button = new QPushButton(QString::fromStdString(exportSheetPlan::title(which)));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, which] { press(which); });
@@ -220,23 +220,23 @@ void ExportSheet::makeButtons(QHBoxLayout* row)
 
 QString ExportSheet::summary() const { return summary_->text(); }
 
-void ExportSheet::press(Button which)
+void ExportSheet::press(SheetButton which)
 {
     switch (which) {
-    case Button::cancel:
+    case SheetButton::cancel:
         if (exporter_.state().kind == VideoExporter::State::Kind::rendering)
             exporter_.cancel();
         else
             emit dismissRequested();
         return;
-    case Button::exportMovie:
+    case SheetButton::exportMovie:
         chooseDestination();
         return;
-    case Button::showInFolder:
+    case SheetButton::showInFolder:
         folderFailure_->setVisible(false);
         detach(showInFolder(QPointer(folderFailure_), desktop_, exporter_.state().location));
         return;
-    case Button::done:
+    case SheetButton::done:
         exporter_.setState({});
         emit dismissRequested();
         return;
@@ -290,7 +290,7 @@ void ExportSheet::refresh()
         button->setVisible(shown);
         button->setDefault(shown && plan.defaultButton == which);
     }
-    buttons_.at(Button::exportMovie)->setEnabled(plan.exportEnabled);
+    buttons_.at(SheetButton::exportMovie)->setEnabled(plan.exportEnabled);
     adjustSize();
 }
 

@@ -5,6 +5,7 @@
 #include "app/views/inspector/ProjectAssets.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -84,14 +85,10 @@ void AssetThumbnail::paintEvent(QPaintEvent*)
 AssetField::AssetField(AppModel& model, const QString& value, Set set, QWidget* parent)
     : QWidget(parent), model_(model), set_(std::move(set)), thumbnail_(new AssetThumbnail),
       name_(plainLabel(brand::systemFont(11.5), semantic::primaryText())),
-      replace_(new QPushButton(QStringLiteral("Replace\u2026")))
+      replace_(new Button(Button::Kind::borderless, QStringLiteral("Replace\u2026")))
 {
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    replace_->setFlat(true);
     replace_->setFont(brand::systemFont(11));
-    replace_->setCursor(Qt::PointingHandCursor);
-    replace_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: %1; }")
-                                .arg(semantic::accent().name()));
     connect(replace_, &QPushButton::clicked, this, &AssetField::choose);
 
     auto* lines = new QVBoxLayout;

@@ -1,31 +1,38 @@
 #include "app/views/kit/BrandFonts.hpp"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
-#include <QScreen>
 
 namespace zoetra::brand {
 namespace {
 
-QFont sizedInPixels(QFont font, double pixelSize, QFont::Weight weight)
+/// Points per design pixel at the standard 96 dots per inch.
+constexpr double pointsPerDesignPixel = 72.0 / 96.0;
+
+QFont sized(QFont font, double size, QFont::Weight weight)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dotsPerInch = screen ? screen->logicalDotsPerInchY() : 96.0;
-    font.setPointSizeF(pixelSize * 72.0 / dotsPerInch);
+    font.setPointSizeF(size * pointsPerDesignPixel * interfaceScale());
     font.setWeight(weight);
     return font;
 }
 
 } // namespace
 
-QFont systemFont(double pixelSize, QFont::Weight weight)
+double interfaceScale()
 {
-    return sizedInPixels(QFontDatabase::systemFont(QFontDatabase::GeneralFont), pixelSize, weight);
+    const QFont application = QGuiApplication::font();
+    // A font given in pixels has no point size; its pixels at the standard density stand in.
+    const double points = application.pointSizeF() > 0 ? application.pointSizeF()
+                                                        : QFontInfo(application).pixelSize() * pointsPerDesignPixel;
+    return points / standardInterfacePoints;
 }
 
-QFont monospacedFont(double pixelSize, QFont::Weight weight)
+QFont systemFont(double size, QFont::Weight weight) { return sized(QGuiApplication::font(), size, weight); }
+
+QFont monospacedFont(double size, QFont::Weight weight)
 {
-    return sizedInPixels(QFontDatabase::systemFont(QFontDatabase::FixedFont), pixelSize, weight);
+    return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), size, weight);
 }
 
 } // namespace zoetra::brand

@@ -2,11 +2,12 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/model/FileChooser.hpp"
-#include "app/views/chat/ProminentButton.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandTile.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/ColorText.hpp"
 #include "app/views/kit/ColorWell.hpp"
+#include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -64,21 +65,6 @@ QWidget* sheetSection(const QString& title, QWidget* content)
     column->addWidget(plainLabel(brand::systemFont(12, QFont::DemiBold), semantic::primaryText(), title));
     column->addWidget(content);
     return section;
-}
-
-/// A borderless button: its title or symbol only.
-QPushButton* borderlessButton(const QString& title, const QString& symbol = {})
-{
-    auto* button = new QPushButton(title);
-    button->setFlat(true);
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    if (!symbol.isEmpty()) {
-        button->setIcon(symbols::icon(symbol, semantic::secondaryText()));
-        button->setIconSize(QSize(16, 16));
-        button->setFixedSize(22, 22);
-    }
-    return button;
 }
 
 QPushButton* standardButton(const QString& title)
@@ -300,7 +286,7 @@ QWidget* NewVideoSheet::makeBrand()
     logoButton_ = standardButton(QStringLiteral("Choose\u2026"));
     connect(logoButton_, &QPushButton::clicked, this, &NewVideoSheet::chooseLogo);
     logo->addWidget(logoButton_);
-    logoRemove_ = borderlessButton(QStringLiteral("Remove"));
+    logoRemove_ = new Button(Button::Kind::borderless, QStringLiteral("Remove"));
     connect(logoRemove_, &QPushButton::clicked, this, [this] {
         fields_.logo.reset();
         showBrand();
@@ -309,12 +295,12 @@ QWidget* NewVideoSheet::makeBrand()
     logo->addStretch(1);
 
     colorRow_ = brandRow(QStringLiteral("Colours"));
-    addColor_ = borderlessButton({}, QStringLiteral("plus.circle"));
-    addColor_->setAccessibleName(QStringLiteral("Add colour"));
-    connect(addColor_, &QPushButton::clicked, this, &NewVideoSheet::addBrandColor);
-    removeColor_ = borderlessButton({}, QStringLiteral("minus.circle"));
-    removeColor_->setAccessibleName(QStringLiteral("Remove colour"));
-    connect(removeColor_, &QPushButton::clicked, this, &NewVideoSheet::removeBrandColor);
+    addColor_ = new IconButton(QStringLiteral("plus.circle"), QStringLiteral("Add colour"));
+    addColor_->setSymbolSize(16);
+    connect(addColor_, &IconButton::clicked, this, &NewVideoSheet::addBrandColor);
+    removeColor_ = new IconButton(QStringLiteral("minus.circle"), QStringLiteral("Remove colour"));
+    removeColor_->setSymbolSize(16);
+    connect(removeColor_, &IconButton::clicked, this, &NewVideoSheet::removeBrandColor);
     colorRow_->addWidget(addColor_);
     colorRow_->addWidget(removeColor_);
     colorRow_->addStretch(1);
@@ -410,7 +396,7 @@ QWidget* NewVideoSheet::makeMusic()
     chosen->addWidget(note);
     musicName_ = plainLabel(brand::systemFont(12.5, QFont::Medium), semantic::primaryText());
     chosen->addWidget(musicName_);
-    musicRemove_ = borderlessButton(QStringLiteral("Remove"));
+    musicRemove_ = new Button(Button::Kind::borderless, QStringLiteral("Remove"));
     connect(musicRemove_, &QPushButton::clicked, this, [this] {
         fields_.music.reset();
         showMusic();
@@ -452,7 +438,7 @@ QWidget* NewVideoSheet::makeFooter()
     connect(cancelButton_, &QPushButton::clicked, this, [this] { Sheet::dismiss(this); });
     row->addWidget(cancelButton_);
     // "&&" shows one ampersand rather than marking a mnemonic.
-    createButton_ = prominentButton(QStringLiteral("Create && Draft Storyboard"));
+    createButton_ = new Button(Button::Kind::accent, QStringLiteral("Create && Draft Storyboard"));
     createButton_->setDefault(true);
     connect(createButton_, &QPushButton::clicked, this, &NewVideoSheet::create);
     row->addWidget(createButton_);

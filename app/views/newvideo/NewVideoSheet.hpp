@@ -2,6 +2,8 @@
 
 #include "app/views/newvideo/NewVideoRules.hpp"
 
+#include "app/views/kit/IconButton.hpp"
+
 #include <QWidget>
 
 #include <map>
@@ -63,8 +65,8 @@ public:
     QPushButton& logoButton() const { return *logoButton_; }
     QPushButton& logoRemoveButton() const { return *logoRemove_; }
     const std::vector<ColorWell*>& colorWells() const { return colorWells_; }
-    QPushButton& addColorButton() const { return *addColor_; }
-    QPushButton& removeColorButton() const { return *removeColor_; }
+    IconButton& addColorButton() const { return *addColor_; }
+    IconButton& removeColorButton() const { return *removeColor_; }
     QLineEdit& fontField() const { return *fontField_; }
     QPushButton& chooseSongButton() const { return *chooseSong_; }
     Stepper& tempoStepper() const { return *tempoStepper_; }
@@ -108,8 +110,8 @@ private:
     QPushButton* logoRemove_ = nullptr;
     QHBoxLayout* colorRow_ = nullptr;
     std::vector<ColorWell*> colorWells_;
-    QPushButton* addColor_ = nullptr;
-    QPushButton* removeColor_ = nullptr;
+    IconButton* addColor_ = nullptr;
+    IconButton* removeColor_ = nullptr;
     QLineEdit* fontField_ = nullptr;
     QWidget* tempoGroup_ = nullptr;
     QWidget* musicGroup_ = nullptr;

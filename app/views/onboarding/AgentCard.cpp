@@ -1,11 +1,12 @@
 #include "app/views/onboarding/AgentCard.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/onboarding/AgentCardRules.hpp"
-#include "app/views/onboarding/AgentGlyph.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/onboarding/AgentCardRules.hpp"
+#include "app/views/onboarding/AgentGlyph.hpp"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,15 +28,12 @@ QFont customCommandFont() { return brand::systemFont(11); }
 
 } // namespace
 
-AgentCard::AgentCard(AppModel& model, QWidget* parent) : QWidget(parent), model_(model), copy_(new QPushButton(this))
+AgentCard::AgentCard(AppModel& model, QWidget* parent) : QWidget(parent), model_(model),
+      copy_(new Button(Button::Kind::borderless, QString(), Button::Size::regular, this))
 {
     setFixedSize(cardWidth + 2 * glowRoom, cardHeight + 2 * glowRoom + 2);
     setAttribute(Qt::WA_Hover);
-    copy_->setFlat(true);
-    copy_->setCursor(Qt::PointingHandCursor);
     copy_->setFont(brand::systemFont(10.5, QFont::DemiBold));
-    copy_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0; }")
-                             .arg(brand::lime().name()));
     copy_->hide();
     connect(copy_, &QPushButton::clicked, this, &AgentCard::copyInstallCommand);
 }
@@ -89,7 +87,7 @@ void AgentCard::placeCopyButton()
     if (!option_ || copy_->isHidden())
         return;
     const QRectF box = statusBox();
-    const double buttonWidth = QFontMetricsF(copy_->font()).horizontalAdvance(copy_->text()) + 2;
+    const double buttonWidth = copy_->sizeHint().width();
     const auto command = QString::fromStdString(agentCardRules::installCommand(option_->id()).value_or(""));
     const double commandRoom = box.width() - buttonWidth - commandSpacing;
     const double commandWidth = std::min(QFontMetricsF(commandFont()).horizontalAdvance(command), commandRoom);

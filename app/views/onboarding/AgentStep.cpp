@@ -1,14 +1,15 @@
 #include "app/views/onboarding/AgentStep.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
+#include "app/views/kit/LinuxWording.hpp"
+#include "app/views/kit/Spinner.hpp"
 #include "app/views/onboarding/AgentCard.hpp"
 #include "app/views/onboarding/AgentCardRules.hpp"
 #include "app/views/onboarding/CustomAgentFields.hpp"
 #include "app/views/onboarding/StepHeader.hpp"
-#include "app/views/kit/BrandColors.hpp"
-#include "app/views/kit/BrandFonts.hpp"
-#include "app/views/kit/LinuxWording.hpp"
-#include "app/views/kit/Spinner.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <QGridLayout>
@@ -45,7 +46,7 @@ QWidget* makeSearchingRow()
 AgentStep::AgentStep(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), searchingRow_(makeSearchingRow()), grid_(new QWidget),
       gridLayout_(new QGridLayout(grid_)), customFields_(new CustomAgentFields(model)),
-      searchAgain_(new QPushButton(QStringLiteral("I've installed one \u2014 search again")))
+      searchAgain_(new Button(Button::Kind::borderless, QStringLiteral("I've installed one \u2014 search again")))
 {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(26);
@@ -60,11 +61,7 @@ AgentStep::AgentStep(AppModel& model, QWidget* parent)
     column->addWidget(grid_, 0, Qt::AlignHCenter);
     column->addWidget(customFields_, 0, Qt::AlignHCenter);
 
-    searchAgain_->setFlat(true);
-    searchAgain_->setCursor(Qt::PointingHandCursor);
     searchAgain_->setFont(brand::systemFont(12, QFont::Medium));
-    searchAgain_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
-                                    .arg(brand::lime().name()));
     column->addWidget(searchAgain_, 0, Qt::AlignHCenter);
     column->addStretch();
 

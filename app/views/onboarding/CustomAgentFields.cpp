@@ -1,9 +1,9 @@
 #include "app/views/onboarding/CustomAgentFields.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <QHBoxLayout>
@@ -35,7 +35,7 @@ void styleDarkField(QLineEdit& field)
 
 CustomAgentFields::CustomAgentFields(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), executable_(new QLineEdit), arguments_(new QLineEdit),
-      choose_(new BrandButton(BrandButton::Style::ghost, QStringLiteral("Choose\u2026")))
+      choose_(new Button(Button::Kind::ghost, QStringLiteral("Choose\u2026")))
 {
     setFixedWidth(fieldsWidth);
     auto* column = new QVBoxLayout(this);

@@ -7,7 +7,7 @@ class QLineEdit;
 namespace zoetra {
 
 class AppModel;
-class BrandButton;
+class Button;
 
 /// The two fields that describe any command-line agent on the agent step: its
 /// program (typed, or chosen with "Choose…" in a panel starting in the user's
@@ -23,7 +23,7 @@ public:
 
     QLineEdit& executableField() const { return *executable_; }
     QLineEdit& argumentsField() const { return *arguments_; }
-    BrandButton& chooseButton() const { return *choose_; }
+    Button& chooseButton() const { return *choose_; }
 
 private:
     void showCustom();
@@ -31,7 +31,7 @@ private:
     AppModel& model_;
     QLineEdit* executable_;
     QLineEdit* arguments_;
-    BrandButton* choose_;
+    Button* choose_;
 };
 
 /// The look of a text field on the welcome window's dark surface.

@@ -1,17 +1,17 @@
 #include "app/views/onboarding/ModelStep.hpp"
 
-#include "kit/agents/AgentConnectionCheck.hpp"
-#include "app/views/agentsetup/ModelPicker.hpp"
 #include "app/model/AppModel.hpp"
-#include "app/views/onboarding/Panel.hpp"
-#include "app/views/onboarding/StepHeader.hpp"
-#include "app/views/kit/BrandButton.hpp"
+#include "app/views/agentsetup/ModelPicker.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/LinuxWording.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/onboarding/Panel.hpp"
+#include "app/views/onboarding/StepHeader.hpp"
+#include "kit/agents/AgentConnectionCheck.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <QEvent>
@@ -52,8 +52,8 @@ void setStatusTextColour(QWidget& widget, const QColor& colour)
 ModelStep::ModelStep(AppModel& model, std::string agentID, QWidget* parent)
     : QWidget(parent), model_(model), agentID_(std::move(agentID)), lastChoice_(model.agents().choice(agentID_)),
       statusIcon_(new QLabel), spinner_(new Spinner), statusText_(new QLabel),
-      signIn_(new QPushButton(linuxWording::text(QStringLiteral("Sign in in Terminal")))),
-      checkButton_(new BrandButton(BrandButton::Style::ghost, QStringLiteral("Check connection")))
+      signIn_(new Button(Button::Kind::borderless, linuxWording::text(QStringLiteral("Sign in in Terminal")))),
+      checkButton_(new Button(Button::Kind::ghost, QStringLiteral("Check connection")))
 {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(22);
@@ -79,11 +79,7 @@ ModelStep::ModelStep(AppModel& model, std::string agentID, QWidget* parent)
     statusText_->setWordWrap(true);
     statusText_->setFont(brand::systemFont(12.5, QFont::Medium));
     row->addWidget(statusText_, 0);
-    signIn_->setFlat(true);
-    signIn_->setCursor(Qt::PointingHandCursor);
     signIn_->setFont(brand::systemFont(12.5, QFont::Medium));
-    signIn_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
-                               .arg(brand::lime().name()));
     row->addWidget(signIn_);
     row->addStretch(1);
     row->addSpacing(12);

@@ -13,7 +13,7 @@ class QPushButton;
 namespace zoetra {
 
 class AppModel;
-class BrandButton;
+class Button;
 class ModelPicker;
 class Spinner;
 
@@ -33,7 +33,7 @@ public:
     void runCheck();
 
     ModelPicker* picker() const { return picker_; }
-    BrandButton& checkButton() const { return *checkButton_; }
+    Button& checkButton() const { return *checkButton_; }
     QLabel& statusText() const { return *statusText_; }
     QPushButton& signInButton() const { return *signIn_; }
 
@@ -55,7 +55,7 @@ private:
     Spinner* spinner_;
     QLabel* statusText_;
     QPushButton* signIn_;
-    BrandButton* checkButton_;
+    Button* checkButton_;
 };
 
 } // namespace zoetra

@@ -1,6 +1,12 @@
 #include "app/views/onboarding/OnboardingFlow.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandBackdrop.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/BrandMark.hpp"
+#include "app/views/kit/Button.hpp"
+#include "app/views/kit/Wordmark.hpp"
 #include "app/views/onboarding/AgentStep.hpp"
 #include "app/views/onboarding/DarkScheme.hpp"
 #include "app/views/onboarding/ModelStep.hpp"
@@ -8,19 +14,11 @@
 #include "app/views/onboarding/ReadyStep.hpp"
 #include "app/views/onboarding/StepTransition.hpp"
 #include "app/views/onboarding/WelcomeStep.hpp"
-#include "app/views/kit/BrandBackdrop.hpp"
-#include "app/views/kit/BrandButton.hpp"
-#include "app/views/kit/BrandColors.hpp"
-#include "app/views/kit/BrandFonts.hpp"
-#include "app/views/kit/BrandMark.hpp"
-#include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/kit/Wordmark.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -48,15 +46,11 @@ QWidget* makeBrandRow()
     return row;
 }
 
-QPushButton* makeBackButton()
+Button* makeBackButton()
 {
-    auto* back = new QPushButton(QStringLiteral("Back"));
-    back->setFlat(true);
-    back->setCursor(Qt::PointingHandCursor);
+    auto* back = new Button(Button::Kind::plain, QStringLiteral("Back"));
     back->setFont(brand::systemFont(13, QFont::Medium));
-    back->setIcon(symbols::icon(QStringLiteral("chevron.left"), brand::withOpacity(Qt::white, 0.55)));
-    back->setStyleSheet(
-        QStringLiteral("QPushButton { color: rgba(255, 255, 255, 140); border: none; background: transparent; }"));
+    back->setSymbol(QStringLiteral("chevron.left"));
     return back;
 }
 
@@ -96,7 +90,7 @@ OnboardingFlow::OnboardingFlow(AppModel& model, Windows windows, QWidget* parent
     : QWidget(parent), model_(model), windows_(std::move(windows)),
       backdrop_(new BrandBackdrop(onboardingBackdropSquares(), secondsSinceReferenceDate, this)),
       brand_(makeBrandRow()), stepArea_(new QWidget), back_(makeBackButton()),
-      continue_(new BrandButton(BrandButton::Style::limeLarge, QStringLiteral("Continue"))),
+      continue_(new Button(Button::Kind::brand, QStringLiteral("Continue"), Button::Size::large)),
       marks_(new ProgressMarks(steps_)), backKey_(new QShortcut(QKeySequence(QStringLiteral("Ctrl+Left")), this))
 {
     setFixedSize(contentSize);

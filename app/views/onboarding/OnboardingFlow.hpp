@@ -19,7 +19,7 @@ namespace zoetra {
 
 class AgentStep;
 class AppModel;
-class BrandButton;
+class Button;
 class BrandBackdrop;
 
 /// The whole content of the welcome window, 880 × 620 on the dark backdrop:
@@ -53,7 +53,7 @@ public:
     /// The agent step while it is on screen, else null.
     AgentStep* agentStep() const;
     QPushButton& backButton() const { return *back_; }
-    BrandButton& continueButton() const { return *continue_; }
+    Button& continueButton() const { return *continue_; }
     QWidget& brandRow() const { return *brand_; }
     /// True while one step slides out and the next in.
     bool changingStep() const { return stepChange_ && stepChange_->state() == QAbstractAnimation::Running; }
@@ -83,7 +83,7 @@ private:
     QWidget* stepView_ = nullptr;
     QPointer<QAbstractAnimation> stepChange_;
     QPushButton* back_;
-    BrandButton* continue_;
+    Button* continue_;
     ProgressMarks* marks_;
     QList<QShortcut*> continueKeys_;
     QShortcut* backKey_;

@@ -1,12 +1,12 @@
 #include "app/views/onboarding/PermissionRow.hpp"
 
-#include "app/views/onboarding/AllowedMark.hpp"
-#include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/onboarding/AllowedMark.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,8 +40,8 @@ private:
 
 PermissionRow::PermissionRow(const QString& symbol, const QString& title, QWidget* secondary, QWidget* parent)
     : QWidget(parent), detailLabel_(plainLabel(brand::systemFont(11.5), brand::withOpacity(Qt::white, 0.5))),
-      allow_(new BrandButton(BrandButton::Style::lime, QStringLiteral("Allow"))), allowed_(new AllowedMark),
-      openSettings_(new BrandButton(BrandButton::Style::ghost, QStringLiteral("Open Settings"))),
+      allow_(new Button(Button::Kind::brand, QStringLiteral("Allow"))), allowed_(new AllowedMark),
+      openSettings_(new Button(Button::Kind::ghost, QStringLiteral("Open Settings"))),
       unavailable_(plainLabel(brand::systemFont(12, QFont::Medium), brand::withOpacity(Qt::white, 0.5),
                               QStringLiteral("Not available")))
 {

@@ -9,7 +9,7 @@ class QLabel;
 namespace zoetra {
 
 class AllowedMark;
-class BrandButton;
+class Button;
 
 /// One row of the permissions step: a lime symbol on a faint tile, the title
 /// and a one-line detail (shortened in the middle), an optional secondary
@@ -28,8 +28,8 @@ public:
     void setGrant(Grant grant);
     Grant grant() const { return grant_; }
 
-    BrandButton& allowButton() const { return *allow_; }
-    BrandButton& openSettingsButton() const { return *openSettings_; }
+    Button& allowButton() const { return *allow_; }
+    Button& openSettingsButton() const { return *openSettings_; }
     AllowedMark& allowedLabel() const { return *allowed_; }
     QLabel& unavailableLabel() const { return *unavailable_; }
     /// The detail as shown, shortened to fit.
@@ -50,9 +50,9 @@ private:
     QString detail_;
     Grant grant_ = Grant::unknown;
     QLabel* detailLabel_;
-    BrandButton* allow_;
+    Button* allow_;
     AllowedMark* allowed_;
-    BrandButton* openSettings_;
+    Button* openSettings_;
     QLabel* unavailable_;
 };
 

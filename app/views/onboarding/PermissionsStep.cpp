@@ -1,13 +1,14 @@
 #include "app/views/onboarding/PermissionsStep.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/onboarding/AutonomyCard.hpp"
 #include "app/views/onboarding/Panel.hpp"
 #include "app/views/onboarding/PermissionRow.hpp"
 #include "app/views/onboarding/StepHeader.hpp"
-#include "app/views/kit/BrandColors.hpp"
-#include "app/views/kit/BrandFonts.hpp"
-#include "app/views/kit/PlainLabel.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <QDir>
@@ -38,14 +39,10 @@ protected:
     }
 };
 
-QPushButton* makeChangeButton()
+Button* makeChangeButton()
 {
-    auto* change = new QPushButton(QStringLiteral("Change\u2026"));
-    change->setFlat(true);
-    change->setCursor(Qt::PointingHandCursor);
+    auto* change = new Button(Button::Kind::plain, QStringLiteral("Change\u2026"));
     change->setFont(brand::systemFont(12, QFont::Medium));
-    change->setStyleSheet(
-        QStringLiteral("QPushButton { color: rgba(255, 255, 255, 153); border: none; background: transparent; }"));
     return change;
 }
 

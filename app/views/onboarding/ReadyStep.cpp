@@ -1,13 +1,13 @@
 #include "app/views/onboarding/ReadyStep.hpp"
 
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
+#include "app/views/kit/Motion.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/onboarding/Entrance.hpp"
 #include "app/views/onboarding/FloatingMark.hpp"
 #include "app/views/onboarding/PermissionsRules.hpp"
-#include "app/views/kit/BrandButton.hpp"
-#include "app/views/kit/BrandColors.hpp"
-#include "app/views/kit/BrandFonts.hpp"
-#include "app/views/kit/Motion.hpp"
-#include "app/views/kit/PlainLabel.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,8 +84,8 @@ ReadyStep::ReadyStep(const std::string& agentName, const std::string& modelLabel
       mark_(new FloatingMark(96, now_, rings_)),
       line_(plainLabel(brand::systemFont(14.5), brand::withOpacity(Qt::white, 0.58),
                        QString::fromStdString(permissionsRules::readyLine(agentName, modelLabel)))),
-      sample_(new BrandButton(BrandButton::Style::ghost, QStringLiteral("Explore the sample"))),
-      firstVideo_(new BrandButton(BrandButton::Style::limeLarge, QStringLiteral("Make my first video")))
+      sample_(new Button(Button::Kind::ghost, QStringLiteral("Explore the sample"))),
+      firstVideo_(new Button(Button::Kind::brand, QStringLiteral("Make my first video"), Button::Size::large))
 {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);

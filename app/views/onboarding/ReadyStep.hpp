@@ -11,7 +11,7 @@ class QLabel;
 
 namespace zoetra {
 
-class BrandButton;
+class Button;
 class FloatingMark;
 
 /// The last screen of the welcome flow: the floating mark springing in over
@@ -37,8 +37,8 @@ public:
     static Ring ringAt(int index, double seconds);
 
     QString line() const;
-    BrandButton& sampleButton() const { return *sample_; }
-    BrandButton& firstVideoButton() const { return *firstVideo_; }
+    Button& sampleButton() const { return *sample_; }
+    Button& firstVideoButton() const { return *firstVideo_; }
     bool animating() const { return clock_.isActive(); }
     /// Where the rings are drawn, and their 190-point place in the column.
     QRect ringsArea() const;
@@ -66,8 +66,8 @@ private:
     Rings* rings_;
     FloatingMark* mark_;
     QLabel* line_;
-    BrandButton* sample_;
-    BrandButton* firstVideo_;
+    Button* sample_;
+    Button* firstVideo_;
 };
 
 } // namespace zoetra

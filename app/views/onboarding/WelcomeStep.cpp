@@ -1,13 +1,13 @@
 #include "app/views/onboarding/WelcomeStep.hpp"
 
-#include "app/views/onboarding/Entrance.hpp"
-#include "app/views/onboarding/FloatingMark.hpp"
 #include "app/views/kit/BlurredText.hpp"
-#include "app/views/kit/BrandButton.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandMark.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/Motion.hpp"
+#include "app/views/onboarding/Entrance.hpp"
+#include "app/views/onboarding/FloatingMark.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -102,7 +102,7 @@ WelcomeStep::Layout WelcomeStep::layout() const
 
 WelcomeStep::WelcomeStep(ReferenceClock clock, QWidget* parent)
     : QWidget(parent), now_(std::move(clock)), mark_(new FloatingMark(welcomeMarkSize, now_, this)),
-      start_(new BrandButton(BrandButton::Style::limeLarge, QStringLiteral("Get started"), this)),
+      start_(new Button(Button::Kind::brand, QStringLiteral("Get started"), Button::Size::large, this)),
       startFade_(new QGraphicsOpacityEffect(start_))
 {
     start_->setTrailingSymbol(QStringLiteral("arrow.right"));

@@ -9,7 +9,7 @@ class QGraphicsOpacityEffect;
 
 namespace zoetra {
 
-class BrandButton;
+class Button;
 class FloatingMark;
 
 /// The first screen of the welcome window: the floating mark, the two-line
@@ -30,7 +30,7 @@ public:
     explicit WelcomeStep(ReferenceClock clock = secondsSinceReferenceDate, QWidget* parent = nullptr);
 
     bool entrancePlaying() const { return entranceClock_.isActive(); }
-    BrandButton& startButton() const { return *start_; }
+    Button& startButton() const { return *start_; }
     QSize sizeHint() const override;
 
 signals:
@@ -53,7 +53,7 @@ private:
     std::optional<double> shownAt_;
     QTimer entranceClock_;
     FloatingMark* mark_;
-    BrandButton* start_;
+    Button* start_;
     QGraphicsOpacityEffect* startFade_;
 };
 

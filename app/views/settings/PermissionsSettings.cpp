@@ -1,6 +1,7 @@
 #include "app/views/settings/PermissionsSettings.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "kit/agents/AgentPermissions.hpp"
@@ -112,11 +113,7 @@ void PermissionsSettings::showRules()
         line->addWidget(plainLabel(brand::monospacedFont(12), semantic::primaryText(),
                                    QString::fromStdString(AgentPermissions::describe(rule))));
         line->addStretch();
-        auto* remove = new QPushButton(QStringLiteral("Remove"));
-        remove->setFlat(true);
-        remove->setCursor(Qt::PointingHandCursor);
-        remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
-                                  .arg(semantic::red().name()));
+        auto* remove = new Button(Button::Kind::destructive, QStringLiteral("Remove"));
         line->addWidget(remove);
         connect(remove, &QPushButton::clicked, this, [this, rule] { permissions_.forget(rule); });
         rules_->addWidget(row);

@@ -1,8 +1,8 @@
 #include "app/views/stage/ErrorCard.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/stage/SymbolLabel.hpp"
 
 #include <QBoxLayout>
@@ -19,7 +19,8 @@ constexpr int messageMaxHeight = 180;
 
 } // namespace
 
-ErrorCard::ErrorCard(QWidget* parent) : QWidget(parent), message_(new QTextEdit), fix_(new QPushButton)
+ErrorCard::ErrorCard(QWidget* parent)
+    : QWidget(parent), message_(new QTextEdit), fix_(new Button(Button::Kind::accent, QStringLiteral("Fix it")))
 {
     setMaximumWidth(maxWidth);
     message_->setReadOnly(true);
@@ -33,13 +34,7 @@ ErrorCard::ErrorCard(QWidget* parent) : QWidget(parent), message_(new QTextEdit)
     message_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     message_->document()->setDocumentMargin(0);
 
-    fix_->setText(QStringLiteral("Fix it"));
-    fix_->setIcon(symbols::icon(QStringLiteral("wand.and.stars"), Qt::white));
-    fix_->setCursor(Qt::PointingHandCursor);
-    fix_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                                       " padding: 4px 12px; }"
-                                       "QPushButton:pressed { background: %2; }")
-                            .arg(semantic::accent().name(), semantic::accent().darker(115).name()));
+    fix_->setSymbol(QStringLiteral("wand.and.stars"));
     connect(fix_, &QPushButton::clicked, this, &ErrorCard::fixRequested);
 
     auto* heading = new SymbolLabel(QStringLiteral("exclamationmark.triangle.fill"),

@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
-class QPushButton;
 class QTextEdit;
 
 namespace zoetra {
+
+class Button;
 
 /// The card over a scene that does not render: the title "This scene doesn't
 /// render", the error text in a selectable fixed-width block (scrolling past
@@ -37,7 +38,7 @@ private:
     void fitMessage();
 
     QTextEdit* message_;
-    QPushButton* fix_;
+    Button* fix_;
 };
 
 } // namespace zoetra

@@ -3,7 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/stage/SoftShadow.hpp"
+#include "app/views/kit/SoftShadow.hpp"
 #include "app/views/stage/TextEditorPlacement.hpp"
 
 #include <QKeyEvent>

@@ -3,10 +3,10 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SoftShadow.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/stage/ErrorCard.hpp"
-#include "app/views/stage/SoftShadow.hpp"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/stage/SoftShadow.hpp"
+#include "app/views/kit/SoftShadow.hpp"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -2,10 +2,10 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/storyboard/BoardButtons.hpp"
 #include "app/views/storyboard/BoardContent.hpp"
 #include "app/views/storyboard/HeaderAction.hpp"
 
@@ -49,7 +49,8 @@ QVBoxLayout* centredColumn(QWidget* owner)
 } // namespace
 
 NoStoryboard::NoStoryboard(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), create_(boardButtons::prominent(QStringLiteral("Create Storyboard from Scenes")))
+    : QWidget(parent), model_(model),
+      create_(new Button(Button::Kind::accent, QStringLiteral("Create Storyboard from Scenes")))
 {
     auto* icon = new QLabel;
     icon->setPixmap(symbols::icon(QStringLiteral("rectangle.split.3x1"), semantic::tertiaryText()).pixmap(28, 28));
@@ -73,12 +74,14 @@ void NoStoryboard::refresh() { create_->setEnabled(model_.agentInstallation().ha
 CardsWithoutScenes::CardsWithoutScenes(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model),
       text_(centredLabel(QString(), brand::systemFont(12), semantic::secondaryText(), true)),
-      generate_(boardButtons::prominent(QString::fromUtf8(headerAction::generateText.data(),
-                                                          qsizetype(headerAction::generateText.size())),
-                                        QStringLiteral("wand.and.stars"), true))
+      generate_(new Button(Button::Kind::accent,
+                             QString::fromUtf8(headerAction::generateText.data(),
+                                               qsizetype(headerAction::generateText.size())),
+                             Button::Size::large))
 {
     auto* icon = new QLabel;
     icon->setPixmap(symbols::icon(QStringLiteral("rectangle.split.3x1"), semantic::tertiaryText()).pixmap(28, 28));
+    generate_->setSymbol(QStringLiteral("wand.and.stars"));
     generate_->setToolTip(QString::fromUtf8(headerAction::generateTooltip.data(),
                                             qsizetype(headerAction::generateTooltip.size())));
     connect(generate_, &QPushButton::clicked, &model_, &AppModel::generateVideo);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/views/kit/Button.hpp"
+
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 
 namespace zoetra {
 
@@ -18,11 +19,11 @@ public:
 
     /// Follows whether an agent is set up.
     void refresh();
-    QPushButton* createButton() const { return create_; }
+    Button* createButton() const { return create_; }
 
 private:
     AppModel& model_;
-    QPushButton* create_;
+    Button* create_;
 };
 
 /// The board when the storyboard has cards but the project has no scene: says
@@ -35,12 +36,12 @@ public:
     /// Follows the number of cards and whether a generation runs.
     void refresh();
     QLabel* text() const { return text_; }
-    QPushButton* generateButton() const { return generate_; }
+    Button* generateButton() const { return generate_; }
 
 private:
     AppModel& model_;
     QLabel* text_;
-    QPushButton* generate_;
+    Button* generate_;
 };
 
 /// The board while the agent drafts the storyboard and no scene exists yet.

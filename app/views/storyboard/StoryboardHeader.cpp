@@ -2,11 +2,11 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/SymbolLabel.hpp"
-#include "app/views/storyboard/BoardButtons.hpp"
 #include "app/views/storyboard/PacingBar.hpp"
 
 #include <QBoxLayout>
@@ -61,11 +61,13 @@ QWidget* StoryboardHeader::makeActions()
                                 semantic::secondaryText());
     static_cast<SymbolLabel*>(drafting_)->setText(headerText(headerAction::draftingText));
 
-    generate_ = boardButtons::prominent(headerText(headerAction::generateText), QStringLiteral("wand.and.stars"), true);
+    auto* generate = new Button(Button::Kind::accent, headerText(headerAction::generateText), Button::Size::large);
+    generate->setSymbol(QStringLiteral("wand.and.stars"));
+    generate_ = generate;
     generate_->setToolTip(headerText(headerAction::generateTooltip));
     connect(generate_, &QPushButton::clicked, &model_, &AppModel::generateVideo);
 
-    resume_ = boardButtons::prominent(headerText(headerAction::resumeText));
+    resume_ = new Button(Button::Kind::accent, headerText(headerAction::resumeText));
     connect(resume_, &QPushButton::clicked, &model_, &AppModel::generateVideo);
 
     progressRow_ = new QWidget;
@@ -83,7 +85,9 @@ QWidget* StoryboardHeader::makeActions()
     progress->addWidget(phase_);
     progress->addWidget(stop_);
 
-    update_ = boardButtons::prominent(QString(), QStringLiteral("arrow.triangle.2.circlepath"));
+    auto* update = new Button(Button::Kind::accent, QString());
+    update->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"));
+    update_ = update;
     connect(update_, &QPushButton::clicked, &model_, &AppModel::updateChangedScenes);
 
     ready_ = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), brand::systemFont(12, QFont::Medium),

@@ -6,9 +6,9 @@
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SoftShadow.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
-#include "app/views/stage/SoftShadow.hpp"
 #include "app/views/strip/SceneStripRules.hpp"
 
 #include <QApplication>

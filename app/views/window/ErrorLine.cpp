@@ -2,17 +2,17 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/kit/SymbolIcons.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 
 namespace zoetra {
 
 ErrorLine::ErrorLine(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), label_(new QLabel(this)), close_(new QToolButton(this))
+    : QWidget(parent), model_(model), label_(new QLabel(this)),
+      close_(new IconButton(QStringLiteral("xmark"), QStringLiteral("Dismiss"), this))
 {
     setAutoFillBackground(true);
     QPalette tinted = palette();
@@ -23,14 +23,14 @@ ErrorLine::ErrorLine(AppModel& model, QWidget* parent)
     label_->setFont(brand::systemFont(12));
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label_->setWordWrap(true);
-    close_->setAutoRaise(true);
-    close_->setIcon(symbols::icon(QStringLiteral("xmark"), semantic::red()));
+    close_->setInk(semantic::red());
+    close_->setSymbolSize(10);
     close_->setToolTip(QStringLiteral("Dismiss"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 6, 4);
     row->addWidget(label_, 1);
     row->addWidget(close_);
-    connect(close_, &QToolButton::clicked, this, &ErrorLine::dismiss);
+    connect(close_, &IconButton::clicked, this, &ErrorLine::dismiss);
     connect(&model_, &AppModel::historyErrorChanged, this, [this] { showFailure(Source::history, model_.historyError()); });
     connect(&model_, &AppModel::toolErrorChanged, this, [this] { showFailure(Source::tool, model_.toolError()); });
     connect(&model_, &AppModel::desktopErrorChanged, this,

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/views/kit/IconButton.hpp"
+
 #include <QWidget>
 
 #include <optional>
 #include <string>
 
 class QLabel;
-class QToolButton;
 
 namespace zoetra {
 
@@ -23,7 +24,7 @@ public:
     explicit ErrorLine(AppModel& model, QWidget* parent = nullptr);
 
     QString text() const;
-    QToolButton* closeButton() const { return close_; }
+    IconButton* closeButton() const { return close_; }
 
 private:
     enum class Source { history, tool, desktop };
@@ -33,7 +34,7 @@ private:
     AppModel& model_;
     Source shown_ = Source::history;
     QLabel* label_;
-    QToolButton* close_;
+    IconButton* close_;
 };
 
 } // namespace zoetra

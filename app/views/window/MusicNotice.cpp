@@ -2,10 +2,10 @@
 
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SoftShadow.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
 #include <QFontMetricsF>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,11 +30,6 @@ QString MusicNotice::text() { return QStringLiteral("Listening to the music\u202
 MusicNotice::MusicNotice(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 26));
-    shadow->setBlurRadius(16); // Qt's blur radius is about twice the design's shadow radius of 8
-    shadow->setOffset(0, 2);
-    setGraphicsEffect(shadow);
     setContentsMargins(shadowRoom, 0, shadowRoom, shadowRoom);
     resize(sizeHint());
 }
@@ -52,6 +47,8 @@ void MusicNotice::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(contentsRect());
+    // Black at 10 %, 2 down, the design's shadow radius of 8.
+    paintSoftShadow(painter, capsule, capsule.height() / 2, 0.1, 8, QPointF(0, 2));
     QPainterPath shape;
     shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.fillPath(shape, semantic::regularMaterial());

@@ -1,7 +1,7 @@
 #include "app/views/window/WindowToolbar.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/kit/BrandButton.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/LinuxWording.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -58,7 +58,7 @@ WindowToolbar::WindowToolbar(AppModel& model, WallClock clock, QWidget* parent)
       openInEditor_(toolbarButton(QStringLiteral("Open in Editor"),
                                   QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("⇧⌘O"),
                                   {}, this)),
-      export_(new BrandButton(BrandButton::Style::lime, QStringLiteral("Export"), this)),
+      export_(new Button(Button::Kind::brand, QStringLiteral("Export"), Button::Size::regular, this)),
       exportCommand_(new QAction(QStringLiteral("Export"), this))
 {
     setFixedHeight(toolbarHeight);
@@ -88,7 +88,7 @@ WindowToolbar::WindowToolbar(AppModel& model, WallClock clock, QWidget* parent)
     connect(artDirection_->defaultAction(), &QAction::triggered, this, [this] { model_.openArtDirection(); });
     connect(copyPath_->defaultAction(), &QAction::triggered, this, [this] { model_.copyPath(); });
     connect(openInEditor_->defaultAction(), &QAction::triggered, this, [this] { model_.openInEditor(); });
-    connect(export_, &BrandButton::clicked, exportCommand_, &QAction::trigger);
+    connect(export_, &Button::clicked, exportCommand_, &QAction::trigger);
     connect(exportCommand_, &QAction::triggered, this, &WindowToolbar::exportRequested);
     connect(&model_, &AppModel::workspaceTabChanged, this, &WindowToolbar::refresh);
     connect(&model_, &AppModel::videoChanged, this, &WindowToolbar::refresh);

@@ -10,7 +10,7 @@ class QToolButton;
 namespace zoetra {
 
 class AppModel;
-class BrandButton;
+class Button;
 class SegmentedControl;
 
 /// The main window's toolbar: the history controls at the leading edge, the
@@ -32,7 +32,7 @@ public:
     QToolButton* artDirectionButton() const { return artDirection_; }
     QToolButton* copyPathButton() const { return copyPath_; }
     QToolButton* openInEditorButton() const { return openInEditor_; }
-    BrandButton* exportButton() const { return export_; }
+    Button* exportButton() const { return export_; }
 
 signals:
     void exportRequested();
@@ -46,7 +46,7 @@ private:
     QToolButton* artDirection_;
     QToolButton* copyPath_;
     QToolButton* openInEditor_;
-    BrandButton* export_;
+    Button* export_;
     /// Export's command, for its shortcut: enabled with the button.
     QAction* exportCommand_;
 };

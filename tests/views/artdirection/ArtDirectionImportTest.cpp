@@ -6,7 +6,7 @@
 #include "app/views/artdirection/SwatchCard.hpp"
 #include "app/views/artdirection/WebsiteField.hpp"
 #include "app/views/artdirection/WebsiteImportCard.hpp"
-#include "app/views/kit/BrandButton.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 
 #include "tests/testing/FixtureSite.hpp"

@@ -1,9 +1,11 @@
 // The welcome flow as a person walks it, over the real application model with
 // stand-in agents and virtual time: the start task, the agent gate, the
 // permissions and ready steps, and the hand-over to the main window.
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/onboarding/AgentCard.hpp"
-#include "app/views/onboarding/AllowedMark.hpp"
 #include "app/views/onboarding/AgentStep.hpp"
+#include "app/views/onboarding/AllowedMark.hpp"
 #include "app/views/onboarding/AutonomyCard.hpp"
 #include "app/views/onboarding/CustomAgentFields.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
@@ -11,8 +13,6 @@
 #include "app/views/onboarding/PermissionsStep.hpp"
 #include "app/views/onboarding/ReadyStep.hpp"
 #include "app/views/onboarding/WelcomeStep.hpp"
-#include "app/views/kit/BrandButton.hpp"
-#include "app/views/kit/BrandColors.hpp"
 
 #include "testing/ModelRig.hpp"
 #include "testing/RunTask.hpp"

@@ -2,6 +2,10 @@
 // welcome window, over the real application model with stand-in agents.
 #include "app/views/agentsetup/ModelListView.hpp"
 #include "app/views/agentsetup/ModelPicker.hpp"
+#include "app/views/kit/BrandBackdrop.hpp"
+#include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/Button.hpp"
+#include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/onboarding/AgentCard.hpp"
 #include "app/views/onboarding/AgentStep.hpp"
 #include "app/views/onboarding/CustomAgentFields.hpp"
@@ -9,10 +13,6 @@
 #include "app/views/onboarding/FloatingMark.hpp"
 #include "app/views/onboarding/ModelStep.hpp"
 #include "app/views/onboarding/WelcomeStep.hpp"
-#include "app/views/kit/BrandBackdrop.hpp"
-#include "app/views/kit/BrandButton.hpp"
-#include "app/views/kit/BrandColors.hpp"
-#include "app/views/kit/SegmentedControl.hpp"
 
 #include "testing/ModelEditLog.hpp"
 #include "testing/ModelRig.hpp"

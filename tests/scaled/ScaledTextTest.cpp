@@ -1,0 +1,215 @@
+// The main windows at the device pixel ratio of the run (CTest runs this
+// binary at QT_SCALE_FACTOR 1.5 and 2): no label or button cuts its text.
+// Sizes in points with fonts rounded to device pixels are where a text a
+// fraction wider than its box shows first.
+#include "app/model/AppModel.hpp"
+#include "app/views/MainWindow.hpp"
+#include "app/views/kit/ElidedLabel.hpp"
+#include "app/views/kit/Motion.hpp"
+#include "app/views/kit/ToolTipNamedButtons.hpp"
+#include "app/views/onboarding/OnboardingFlow.hpp"
+#include "app/views/settings/SettingsView.hpp"
+#include "app/views/window/ContentView.hpp"
+#include "app/views/window/Sheet.hpp"
+
+#include "testing/FakeWebPage.hpp"
+#include "testing/ModelRig.hpp"
+#include "testing/ProjectFixture.hpp"
+#include "testing/WidgetShots.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// "Class "text" in Parent < Grandparent …", enough to find the widget.
+std::string describe(const QWidget& widget, const QString& text)
+{
+    std::string description = std::string(widget.metaObject()->className()) + " \"" + text.toStdString() + "\"";
+    const char* separator = " in ";
+    for (const QWidget* parent = widget.parentWidget(); parent; parent = parent->parentWidget()) {
+        description += separator;
+        description += parent->metaObject()->className();
+        separator = " < ";
+    }
+    return description;
+}
+
+/// True when the label draws less than its whole text: narrower than one
+/// line of it, or, wrapping, lower than its lines at its width. Labels that
+/// may be cut by design (an ignored width, or eliding with "…") are fine.
+bool cutsItsText(const QLabel& label)
+{
+    if (label.text().isEmpty() || label.textFormat() == Qt::RichText || qobject_cast<const ElidedLabel*>(&label) ||
+        label.sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
+        return false;
+    if (label.wordWrap())
+        return label.heightForWidth(label.width()) > label.height();
+    const QSize needed = label.minimumSizeHint();
+    return needed.width() > label.width() || needed.height() > label.height();
+}
+
+/// True when the button's title is wider or taller than the button.
+bool cutsItsTitle(const QAbstractButton& button)
+{
+    if (button.text().isEmpty())
+        return false;
+    const QSize title = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
+    return title.width() > button.width() || title.height() > button.height();
+}
+
+/// The visible labels and buttons of `window` that cut their text.
+std::vector<std::string> cutTexts(QWidget& window)
+{
+    std::vector<std::string> offenders;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window))
+            continue;
+        if (const auto* label = qobject_cast<QLabel*>(widget); label && cutsItsText(*label))
+            offenders.push_back(describe(*label, label->text()));
+        if (const auto* button = qobject_cast<QAbstractButton*>(widget); button && cutsItsTitle(*button))
+            offenders.push_back(describe(*button, button->text()));
+    }
+    return offenders;
+}
+
+std::string listed(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+TEST(CutTextCheck, findsThePlantedCutsAndPassesTextsThatFit)
+{
+    QWidget window;
+    const QString text = QStringLiteral("A title far too long for twenty points");
+    auto* narrow = new QLabel(text, &window);
+    narrow->setGeometry(0, 0, 20, 30);
+    auto* wrapping = new QLabel(text, &window);
+    wrapping->setWordWrap(true);
+    wrapping->setGeometry(0, 40, 60, 12);
+    auto* button = new QPushButton(text, &window);
+    button->setGeometry(0, 60, 30, 30);
+    auto* fitting = new QLabel(QStringLiteral("Fits"), &window);
+    fitting->resize(fitting->sizeHint());
+    auto* cutByDesign = new ElidedLabel(&window);
+    cutByDesign->setText(text);
+    cutByDesign->setGeometry(0, 100, 20, 30);
+    window.show();
+    EXPECT_EQ(cutTexts(window).size(), 3u) << listed(cutTexts(window));
+}
+
+/// The name of a screenshot of this run: the view and the device pixel ratio.
+QString shotName(const char* view)
+{
+    return QStringLiteral("scaled-%1-at-%2").arg(QLatin1String(view)).arg(qApp->devicePixelRatio());
+}
+
+/// The main window on a small project, with a scripted preview page.
+class ScaledViews : public ::testing::Test {
+protected:
+    ScaledViews()
+    {
+        window.resize(1400, 900);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        model().open(project.root(), false);
+        model().setSelectedSceneID("intro");
+        rig.advance(1s);
+    }
+    AppModel& model() { return rig.model(); }
+    ContentView& content() { return *window.content(); }
+
+    static ContentServices services(test::ModelRig& rig)
+    {
+        ContentServices services{rig.fileChooser, rig.desktop, {}};
+        services.previewPage = [] {
+            return std::pair<std::unique_ptr<WebPage>, QWidget*>(std::make_unique<test::FakeWebPage>(), new QWidget);
+        };
+        return services;
+    }
+    /// Checks `shown` and keeps its picture among the test's screenshots.
+    static void expectNoCutText(QWidget& shown, const char* view)
+    {
+        QCoreApplication::processEvents();
+        test::screenshot(shown, shotName(view));
+        const auto offenders = cutTexts(shown);
+        EXPECT_TRUE(offenders.empty()) << view << " at " << qApp->devicePixelRatio() << ":" << listed(offenders);
+    }
+
+    const bool symbolButtonsNamed = (nameSymbolButtonsByToolTip(), true);
+    test::ProjectFixture project{{{"intro", 2000}, {"outro", 1500}}};
+    test::ModelRig rig;
+    MainWindow window{rig.model(), services(rig)};
+};
+
+TEST_F(ScaledViews, theMainWindowCutsNoText)
+{
+    struct View {
+        const char* name;
+        std::function<void(AppModel&)> show;
+    };
+    const View views[] = {
+        {"edit-chat", [](AppModel& m) { m.setSidebarTab(SidebarTab::chat); }},
+        {"edit-design", [](AppModel& m) { m.setSidebarTab(SidebarTab::design); }},
+        {"edit-animation", [](AppModel& m) { m.setSidebarTab(SidebarTab::animation); }},
+        {"storyboard", [](AppModel& m) { m.setWorkspaceTab(WorkspaceTab::storyboard); }},
+    };
+    for (const View& view : views) {
+        view.show(model());
+        expectNoCutText(window, view.name);
+    }
+}
+
+TEST_F(ScaledViews, theNewVideoSheetCutsNoText)
+{
+    model().setShowingNewVideo(true);
+    QCoreApplication::processEvents();
+    Sheet& sheet = *content().newVideoSheet();
+    ASSERT_NE(sheet.content(), nullptr);
+    expectNoCutText(*sheet.content()->window(), "new-video");
+}
+
+TEST_F(ScaledViews, theSettingsWindowCutsNoText)
+{
+    SettingsView settings(model());
+    settings.show();
+    for (int tab = 0; tab < settings.count(); ++tab) {
+        settings.setCurrentIndex(tab);
+        expectNoCutText(settings, settings.tabText(tab).toLower().toUtf8().constData());
+    }
+}
+
+TEST_F(ScaledViews, theWelcomeFlowCutsNoText)
+{
+    using Step = OnboardingFlow::Step;
+    rig.agents.kinds = {"claude-code", "codex", "custom"};
+    rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}};
+    rig.agents.installed = {"claude-code"};
+    // The steps settle at once: what is checked is the layout they come to.
+    motion::setReduced(true);
+    OnboardingFlow flow(model(), {[] {}, [] {}});
+    flow.show();
+    const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
+                                                  {"agent", Step::agent},
+                                                  {"model", Step::model},
+                                                  {"ready", Step::ready}};
+    for (const auto& [name, step] : steps) {
+        flow.go(step);
+        rig.advance(2s);
+        expectNoCutText(flow, name);
+    }
+    motion::setReduced(false);
+}
+
+} // namespace
+} // namespace zoetra
