@@ -1,4 +1,5 @@
 #include "app/model/AppModel.hpp"
+#include "app/model/TurnsAtWork.hpp"
 
 #include <algorithm>
 
@@ -8,7 +9,7 @@
 
 namespace zoetra {
 
-GuardedTask<> AppModel::checkpointBeforeTurn(TaskGuard)
+GuardedTask<> AppModel::checkpointBeforeTurn(std::string scopeKey, TaskGuard)
 {
     try {
         co_await flushManualEdits();
@@ -23,7 +24,8 @@ GuardedTask<> AppModel::checkpointBeforeTurn(TaskGuard)
     try {
         // Whatever else changed since the last version, for example in another program.
         std::string message = "Edits";
-        co_await history->checkpoint(std::move(message), Checkpoint::Source::user, std::nullopt, false);
+        co_await history->checkpoint(std::move(message), Checkpoint::Source::user, std::nullopt, false,
+                                     turnsAtWork(busyScopes_, scopeKey));
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception&) {
@@ -40,7 +42,8 @@ GuardedTask<> AppModel::recordAgentTurn(std::string message, SessionScope scope,
     std::optional<std::string> failure;
     try {
         std::optional<std::string> scopeKey = scope.key();
-        recorded = co_await history->checkpoint(std::move(message), Checkpoint::Source::agent, std::move(scopeKey), false);
+        recorded = co_await history->checkpoint(std::move(message), Checkpoint::Source::agent, scopeKey, false,
+                                                turnsAtWork(busyScopes_, *scopeKey));
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {

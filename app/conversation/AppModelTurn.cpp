@@ -66,7 +66,7 @@ GuardedTask<bool> AppModel::turn(SessionScope scope, std::string text, bool from
     // The context is what the user saw when sending, before any checkpoint.
     std::string context = turnContext(scope, fromUser);
 
-    co_await checkpointBeforeTurn(project).quiet();
+    co_await checkpointBeforeTurn(key, project).quiet();
     bool failed = false;
     if (!project.cancelled()) {
         AgentMessage message{text, std::move(context)};

@@ -823,7 +823,7 @@ private:
     GuardedTask<> checkpointNow(TaskGuard checkpoint);
     GuardedTask<> recordEdits(std::shared_ptr<VersionHistory> history, std::map<std::string, std::string> labels,
                               TaskGuard model);
-    static QCoro::Task<void> recordPendingEdits(std::shared_ptr<VersionHistory> history,
+    static QCoro::Task<void> recordPendingEdits(std::shared_ptr<VersionHistory> history, std::vector<std::string> inProgress,
                                                 std::map<std::string, std::string> labels);
     void moveHistory(HistoryMove move);
     GuardedTask<> runHistoryMove(std::shared_ptr<VersionHistory> history, std::string scope, HistoryMove move,
@@ -899,7 +899,7 @@ private:
     void noteUnseenReply(const std::string& scopeKey);
     /// Before a turn: the pending manual edits, then everything else uncommitted
     /// as "Edits"; failures are ignored.
-    GuardedTask<> checkpointBeforeTurn(TaskGuard project);
+    GuardedTask<> checkpointBeforeTurn(std::string scopeKey, TaskGuard project);
     bool historyStepFailed(std::optional<std::string> failure);
     /// After a turn: its work as one agent version of its scope, a heads-up in a
     /// scene chat when it also changed files outside the scene's folder, and the

@@ -1,4 +1,5 @@
 #include "app/model/AppModel.hpp"
+#include "app/model/TurnsAtWork.hpp"
 
 #include "kit/core/editing/SceneEditor.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -104,11 +105,11 @@ QCoro::Task<void> AppModel::flushManualEdits()
 GuardedTask<> AppModel::recordEdits(std::shared_ptr<VersionHistory> history, std::map<std::string, std::string> labels,
                                     TaskGuard)
 {
-    co_await recordPendingEdits(std::move(history), std::move(labels));
+    co_await recordPendingEdits(std::move(history), turnsAtWork(busyScopes_), std::move(labels));
     refreshHistory();
 }
 
-QCoro::Task<void> AppModel::recordPendingEdits(std::shared_ptr<VersionHistory> history,
+QCoro::Task<void> AppModel::recordPendingEdits(std::shared_ptr<VersionHistory> history, std::vector<std::string> inProgress,
                                                std::map<std::string, std::string> labels)
 {
     std::vector<std::string> sorted;
@@ -119,7 +120,7 @@ QCoro::Task<void> AppModel::recordPendingEdits(std::shared_ptr<VersionHistory> h
     for (const std::string& label : sorted)
         message += (message.empty() ? "" : ", ") + label;
     const auto scope = labels.size() == 1 ? std::optional(labels.begin()->first) : std::nullopt;
-    co_await history->checkpoint(message, Checkpoint::Source::user, scope);
+    co_await history->checkpoint(message, Checkpoint::Source::user, scope, false, std::move(inProgress));
 }
 
 // ---- Moving through the history ----

@@ -1,4 +1,5 @@
 #include "app/model/AppModel.hpp"
+#include "app/model/TurnsAtWork.hpp"
 
 #include "app/conversation/PersistedChats.hpp"
 #include "app/model/FileChooser.hpp"
@@ -160,7 +161,7 @@ void AppModel::leaveProject()
     writePendingArtDirection();
     editCheckpointTask_.cancel();
     if (projectHistory_ && !pendingEditLabels_.empty())
-        detach(recordPendingEdits(projectHistory_, std::exchange(pendingEditLabels_, {})));
+        detach(recordPendingEdits(projectHistory_, turnsAtWork(busyScopes_), std::exchange(pendingEditLabels_, {})));
     setAnalyzingMusic(false);
     projectAlive_ = projectWork_.start();
 }

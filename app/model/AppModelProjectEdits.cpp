@@ -1,4 +1,5 @@
 #include "app/model/AppModel.hpp"
+#include "app/model/TurnsAtWork.hpp"
 
 #include "kit/core/editing/ProjectEditor.hpp"
 #include "kit/core/text/TextTrimming.hpp"
@@ -91,7 +92,8 @@ GuardedTask<> AppModel::deleteAfterRecordingEdits(std::string sceneId, TaskGuard
     try {
         co_await flushManualEdits();
         if (projectHistory_)
-            co_await projectHistory_->checkpoint(historytexts::edits, Checkpoint::Source::user);
+            co_await projectHistory_->checkpoint(historytexts::edits, Checkpoint::Source::user, std::nullopt, false,
+                                                 turnsAtWork(busyScopes_));
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {

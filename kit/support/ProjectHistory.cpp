@@ -371,13 +371,22 @@ struct ProjectHistory::State {
     }
 
     QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Source source,
-                                                      std::optional<std::string> scope, bool force)
+                                                      std::optional<std::string> scope, bool force,
+                                                      std::vector<std::string> inProgress = {})
     {
         if (scope)
             checkScope(*scope);
+        std::vector<std::string> unstage{"reset", "--quiet", "--"};
+        for (const std::string& unfinished : inProgress) {
+            checkScope(unfinished);
+            if (unfinished.starts_with(scenePrefix))
+                unstage.push_back(ProjectHistory::path(unfinished));
+        }
         co_await run(arguments("add", "--all"));
-        const std::string status = co_await run(arguments("status", "--porcelain"));
-        if (status.empty() && !force)
+        if (unstage.size() > 3)
+            co_await run(std::move(unstage));
+        const std::string staged = co_await run(arguments("diff", "--cached", "--name-only"));
+        if (staged.empty() && !force)
             co_return std::nullopt;
         std::vector<std::string> commit{"commit", "--quiet", "--allow-empty", "-m", subjectOf(message),
                                         "--trailer", "Zoetra-Source: " + std::string(sourceText(source))};
@@ -514,10 +523,11 @@ QCoro::Task<> ProjectHistory::prepare()
 }
 
 QCoro::Task<std::optional<Checkpoint>> ProjectHistory::checkpoint(std::string message, Source source,
-                                                                  std::optional<std::string> scope, bool force)
+                                                                  std::optional<std::string> scope, bool force,
+                                                                  std::vector<std::string> inProgress)
 {
     return exclusively<std::optional<Checkpoint>>(state_, [=](State& state) {
-        return state.checkpoint(message, source, scope, force);
+        return state.checkpoint(message, source, scope, force, inProgress);
     });
 }
 

@@ -61,11 +61,13 @@ public:
     /// it exists, checkpoints what changed while the project was closed.
     QCoro::Task<> prepare() override;
 
-    /// Commits everything that changed in the work tree. Nothing is committed
-    /// (and nothing returned) when nothing changed, unless `force`.
+    /// Commits everything that changed in the work tree but the folders of the
+    /// scene scopes in `inProgress`. Nothing is committed (and nothing
+    /// returned) when nothing changed, unless `force`.
     QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
                                                       std::optional<std::string> scope = std::nullopt,
-                                                      bool force = false) override;
+                                                      bool force = false,
+                                                      std::vector<std::string> inProgress = {}) override;
 
     /// The checkpoints that touched `path` ("." for all), newest first.
     QCoro::Task<std::vector<Checkpoint>> versions(std::string path, bool includeRestores = false);

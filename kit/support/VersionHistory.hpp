@@ -35,11 +35,13 @@ public:
 
     /// Makes the history ready for checkpoints.
     virtual QCoro::Task<> prepare() = 0;
-    /// Records everything that changed. Nothing is recorded (and nothing
-    /// returned) when nothing changed, unless `force`.
+    /// Records everything that changed, except the folders of the scene scopes
+    /// in `inProgress`: work still under way there waits for its own version.
+    /// Nothing is recorded (and nothing returned) when nothing changed, unless `force`.
     virtual QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
                                                               std::optional<std::string> scope = std::nullopt,
-                                                              bool force = false) = 0;
+                                                              bool force = false,
+                                                              std::vector<std::string> inProgress = {}) = 0;
     virtual QCoro::Task<Position> position(std::string scope) = 0;
     /// Moves the scope one version back (undo) or forward (redo); nothing when there is none.
     virtual QCoro::Task<std::optional<Checkpoint>> undo(std::string scope) = 0;

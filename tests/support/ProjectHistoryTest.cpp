@@ -160,6 +160,27 @@ TEST_F(ProjectHistoryTest, ExcludedPathsNeverEnterACheckpoint)
     EXPECT_EQ(runTask(history.changedFiles(made.id)), std::vector<std::string>{"scenes/intro/scene.json"});
 }
 
+TEST_F(ProjectHistoryTest, TheFolderOfASceneAtWorkWaitsForItsOwnCheckpoint)
+{
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    write("scenes/intro/scene.json", "half done");
+    write("scenes/outro/scene.json", "done");
+    write("timeline.json", "shared");
+    const auto outro =
+        runTask(history.checkpoint("Outro", Source::agent, "scene:outro", false, {"scene:intro", "project"}));
+    ASSERT_TRUE(outro);
+    EXPECT_EQ(runTask(history.changedFiles(outro->id)),
+              (std::vector<std::string>{"scenes/outro/scene.json", "timeline.json"}));
+
+    EXPECT_EQ(runTask(history.checkpoint("Edits", Source::user, std::nullopt, false, {"scene:intro"})), std::nullopt)
+        << "only the scene at work changed";
+    write("scenes/intro/scene.json", "done");
+    const Checkpoint intro = commit(history, "Intro", Source::agent, "scene:intro");
+    EXPECT_EQ(runTask(history.changedFiles(intro.id)), std::vector<std::string>{"scenes/intro/scene.json"});
+    EXPECT_EQ(git({"show", intro.id + ":scenes/intro/scene.json"}), "done");
+}
+
 TEST_F(ProjectHistoryTest, UndoRedoAndRestoreMoveOneScope)
 {
     write("timeline.json", "T1");
@@ -426,6 +447,8 @@ TEST_F(ProjectHistoryTest, ScopesThatNameNoSceneFolderAreRefused)
         SCOPED_TRACE(scope);
         EXPECT_THROW(ProjectHistory::path(scope), ProjectHistory::HistoryError);
         EXPECT_THROW(runTask(history.checkpoint("x", Source::user, scope, true)), ProjectHistory::HistoryError);
+        EXPECT_THROW(runTask(history.checkpoint("x", Source::user, "project", true, {scope})),
+                     ProjectHistory::HistoryError);
         EXPECT_THROW(runTask(history.undo(scope)), ProjectHistory::HistoryError);
     }
     try {

@@ -25,6 +25,7 @@ public:
         std::string message;
         Checkpoint::Source source;
         std::optional<std::string> scope;
+        std::vector<std::string> inProgress;
     };
 
     explicit FakeVersionHistory(std::filesystem::path root) : root_(std::move(root)) {}
@@ -39,11 +40,12 @@ public:
         co_return;
     }
     QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
-                                                      std::optional<std::string> scope, bool) override
+                                                      std::optional<std::string> scope, bool,
+                                                      std::vector<std::string> inProgress) override
     {
         if (failCheckpoints)
             throw Error(*failCheckpoints);
-        checkpoints.push_back({message, source, scope});
+        checkpoints.push_back({message, source, scope, std::move(inProgress)});
         co_return Checkpoint{"c" + std::to_string(checkpoints.size()), message, {}, source, scope};
     }
     QCoro::Task<Position> position(std::string scope) override

@@ -3,6 +3,7 @@
 #include "tests/testing/Files.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,7 +55,7 @@ public:
     void writeMusic(const std::optional<std::string>& file, double bpm = 120)
     {
         const std::string fileMember = file ? R"("file":")" + *file + R"(",)" : "";
-        writeFile(root() / "audio.json", "{" + fileMember + R"("bpm":)" + std::to_string(bpm) +
+        writeFile(root() / "audio.json", "{" + fileMember + R"("bpm":)" + jsonNumber(bpm) +
                                              R"(,"beats":[0,0.5,1],"downbeats":[0]})");
     }
     void writeWaveform(const std::string& peaks) { writeFile(root() / ".zoetra/waveform.json", R"({"rate":100,"peaks":[)" + peaks + "]}"); }
@@ -62,6 +63,13 @@ public:
     void remove(const std::string& relative) { std::filesystem::remove(root() / relative); }
 
 private:
+    /// `value` as JSON writes it, whatever the locale.
+    static std::string jsonNumber(double value)
+    {
+        char text[32];
+        return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    }
+
     TemporaryFolder folder_;
 };
 

@@ -360,6 +360,37 @@ TEST_F(AgentTurnTest, theAgentCheckpointWarnsAboutSharedFiles)
     }
 }
 
+TEST_F(AgentTurnTest, versionsMadeWhileOtherTurnsRunLeaveTheirScenesOut)
+{
+    start(SessionScope::scene("intro"), "Animate the intro");
+    start(SessionScope::project(), "Tighten the timing");
+    start(SessionScope::scene("outro"), "Animate the outro");
+    ASSERT_EQ(rig.agents.starts.size(), 3u);
+    const auto finish = [&](std::size_t turn) {
+        AgentEventChannel& events = *rig.agents.starts[turn].session->turns.back();
+        events.push(AgentEvent::text("Done."));
+        events.finish();
+        rig.advance(0ms);
+    };
+    finish(2);
+    finish(0);
+    finish(1);
+
+    using Recorded = test::FakeVersionHistory::Recorded;
+    std::vector<std::pair<std::optional<std::string>, std::vector<std::string>>> made;
+    for (const Recorded& checkpoint : history().checkpoints)
+        made.emplace_back(checkpoint.scope, checkpoint.inProgress);
+    using Strings = std::vector<std::string>;
+    EXPECT_EQ(made, (std::vector<std::pair<std::optional<std::string>, Strings>>{
+                        {std::nullopt, Strings{}},                            // before the intro's turn
+                        {std::nullopt, Strings{"scene:intro"}},               // before the project's turn
+                        {std::nullopt, Strings{"project", "scene:intro"}},    // before the outro's turn
+                        {"scene:outro", Strings{"project", "scene:intro"}},   // the outro's own work only
+                        {"scene:intro", Strings{"project"}},
+                        {"project", Strings{}},
+                    }));
+}
+
 TEST_F(AgentTurnTest, aHistoryFailureAfterTheTurnIsShown)
 {
     history().failCheckpoints = "History: fatal: index.lock exists";

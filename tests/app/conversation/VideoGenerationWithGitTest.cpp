@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace zoetra {
 namespace {
@@ -78,15 +79,22 @@ TEST(VideoGenerationWithGit, aTwoSceneVideoIsGeneratedInFourTurns)
     for (auto version = versions.rbegin(); version != versions.rend(); ++version)
         if (version->source == Checkpoint::Source::agent)
             agentVersions.emplace_back(version->message, version->scope);
-    ASSERT_GE(agentVersions.size(), 2u);
+    ASSERT_EQ(agentVersions.size(), 4u);
     EXPECT_EQ(agentVersions.front(), std::pair(std::string(generationPrompts::lookLabel), std::optional<std::string>("project")));
     EXPECT_EQ(agentVersions.back(), std::pair(std::string(generationPrompts::reviewLabel), std::optional<std::string>("project")));
-    // The two scene turns run at once and share one folder: a scene's files may land in the
-    // other's version, or in the "Edits" recorded before the other's turn.
-    for (std::size_t at = 1; at + 1 < agentVersions.size(); ++at) {
+    // The two scene turns run at once; each version holds its own scene's files, whichever ends first.
+    std::set<std::optional<std::string>> sceneScopes;
+    for (std::size_t at = 1; at < 3; ++at) {
         EXPECT_EQ(agentVersions[at].first, generationPrompts::sceneLabel);
-        EXPECT_TRUE(agentVersions[at].second == "scene:intro" || agentVersions[at].second == "scene:outro");
+        sceneScopes.insert(agentVersions[at].second);
     }
+    EXPECT_EQ(sceneScopes, (std::set<std::optional<std::string>>{"scene:intro", "scene:outro"}));
+    for (const Checkpoint& version : versions)
+        if (version.source == Checkpoint::Source::agent && version.scope != "project") {
+            const std::string folder = "scenes/" + version.scope->substr(std::string("scene:").size()) + "/";
+            EXPECT_EQ(test::runTask(AppModelTestAccess::projectHistory(model)->changedFiles(version.id)),
+                      Texts{folder + "Motion.tsx"});
+        }
 
     EXPECT_EQ(Storyboard::load(project.root())->status, Storyboard::Status::generated);
     EXPECT_EQ(model.storyboard()->status, Storyboard::Status::generated);
