@@ -5,6 +5,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
+#include "app/views/stage/KeyboardShortcuts.hpp"
 #include "app/views/settings/SettingsView.hpp"
 #include "app/views/timeline/LayerRow.hpp"
 #include "app/views/window/ContentView.hpp"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -43,12 +45,20 @@ std::string describe(const QWidget& widget)
     return text;
 }
 
-bool reachable(const QWidget& widget)
+/// A widget that shows the pointing hand it set itself: the design's sign of something to click.
+bool showsPointingHand(const QWidget& widget)
 {
-    return widget.isVisible() && (widget.focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton*>(&widget));
+    return widget.testAttribute(Qt::WA_SetCursor) && widget.cursor().shape() == Qt::PointingHandCursor;
 }
 
-/// The visible widgets of `window` that take the focus or are buttons, and have no accessible name.
+bool reachable(const QWidget& widget)
+{
+    return widget.isVisible() && (widget.focusPolicy() != Qt::NoFocus ||
+                                  qobject_cast<const QAbstractButton*>(&widget) || showsPointingHand(widget));
+}
+
+/// The visible widgets of `window` that take the focus or clicks and have no
+/// accessible name, and the custom-painted ones that take clicks but not Tab.
 std::vector<std::string> unnamedControls(QWidget& window)
 {
     std::vector<std::string> offenders;
@@ -59,7 +69,10 @@ std::vector<std::string> unnamedControls(QWidget& window)
             continue;
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
-            offenders.push_back(describe(*widget));
+            offenders.push_back("no name: " + describe(*widget));
+        if (showsPointingHand(*widget) && !qobject_cast<const QAbstractButton*>(widget) &&
+            !(widget->focusPolicy() & Qt::TabFocus))
+            offenders.push_back("no Tab stop: " + describe(*widget));
     }
     return offenders;
 }
@@ -244,6 +257,27 @@ TEST_F(KeyboardAlone, selectsALayerChangesItsTextUndoesAndOpensTheExport)
 
     typeInto(Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(content().exporting());
+}
+
+TEST_F(KeyboardAlone, everyEditingCommandTakesItsKeyAmongTheWindowsOtherShortcuts)
+{
+    // Two shortcuts of one window on the same key cancel each other out.
+    auto* keys = window.findChild<KeyboardShortcuts*>();
+    ASSERT_NE(keys, nullptr);
+    const auto& commands = keyboardMap::commands();
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        model().clearLayerSelection();
+        model().selection().selectLayer("title");
+        window.setFocus();
+        int triggered = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(keys->commands()[index], &QAction::triggered, [&] { ++triggered; });
+        const int first = commands[index].combinations.front();
+        QTest::keyClick(&window, Qt::Key(first & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(first & Qt::KeyboardModifierMask));
+        QObject::disconnect(counting);
+        EXPECT_EQ(triggered, 1) << commands[index].title;
+    }
 }
 
 } // namespace

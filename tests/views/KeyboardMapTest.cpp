@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace zoetra {
 namespace {
 
@@ -98,6 +100,52 @@ TEST(KeyboardMap, decidesEachKeyFromTheFocusAndTheSelection)
         EXPECT_NEAR(action.to.x(), c.expected.to.x(), 1e-9) << c.name;
         EXPECT_NEAR(action.to.y(), c.expected.to.y(), 1e-9) << c.name;
     }
+}
+
+TEST(KeyboardMap, everyKeyItActsOnBelongsToOneCommandThatDecidesAlike)
+{
+    // A command acts by deciding its first key: each of its other keys must
+    // decide the same in every context, and a key outside every command must
+    // pass, or a shortcut would act differently from the map (or not at all).
+    const int keys[] = {Qt::Key_Z,      Qt::Key_Escape, Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Up,
+                        Qt::Key_Down,   Qt::Key_Return, Qt::Key_Enter,     Qt::Key_D,      Qt::Key_Backspace,
+                        Qt::Key_Delete, Qt::Key_Space,  Qt::Key_A,         Qt::Key_Tab};
+    const Context contexts[] = {{Focus::none, title},      {Focus::none, plain},   {Focus::none, locked},
+                                {Focus::none, missing},    {},                     {Focus::none, {}, true},
+                                {Focus::emptyText, title}, {Focus::text, title},   {Focus::control, title}};
+    const auto firstDecision = [](std::size_t command, const Context& context) {
+        const int first = keyboardMap::commands()[command].combinations.front();
+        return keyboardMap::decide(first & ~Qt::KeyboardModifierMask, first & Qt::KeyboardModifierMask, context);
+    };
+    for (const int key : keys)
+        for (int modifiers = 0; modifiers < 16; ++modifiers) {
+            const int held = (modifiers & 1 ? shift : 0) | (modifiers & 2 ? ctrl : 0) | (modifiers & 4 ? alt : 0) |
+                             (modifiers & 8 ? int(Qt::MetaModifier) : 0);
+            const std::string name = QKeySequence(key | held).toString().toStdString();
+            const auto command = keyboardMap::commandFor(key, held);
+            for (const Context& context : contexts) {
+                const Action action = keyboardMap::decide(key, held, context);
+                if (!command) {
+                    EXPECT_EQ(action.kind, Kind::pass) << name << " acts but has no command";
+                    continue;
+                }
+                EXPECT_EQ(action, firstDecision(*command, context))
+                    << name << " decides unlike " << keyboardMap::commands()[*command].title;
+            }
+        }
+}
+
+TEST(KeyboardMap, eachKeyCombinationHasOneCommandAndTheKeypadCountsAsTheMainKeys)
+{
+    const auto& commands = keyboardMap::commands();
+    for (std::size_t index = 0; index < commands.size(); ++index)
+        for (const int combination : commands[index].combinations)
+            EXPECT_EQ(keyboardMap::commandFor(combination & ~Qt::KeyboardModifierMask,
+                                              combination & Qt::KeyboardModifierMask),
+                      index)
+                << QKeySequence(combination).toString().toStdString() << " of " << commands[index].title;
+    EXPECT_EQ(keyboardMap::commandFor(Qt::Key_Left, Qt::KeypadModifier), keyboardMap::commandFor(Qt::Key_Left, 0));
+    EXPECT_EQ(keyboardMap::commandFor(Qt::Key_D, ctrl | shift), std::nullopt);
 }
 
 /// A main window with a text field and a button over the real model, a
@@ -220,30 +268,120 @@ TEST_F(KeysInTheWindow, returnOpensTheTextEditorOrOnlyReselects)
     EXPECT_EQ(model().editingTextLayer(), std::nullopt);
 }
 
-TEST_F(KeysInTheWindow, duplicateAndDeleteActOnTheSelectedLayerBeforeAnyMenuShortcut)
+TEST_F(KeysInTheWindow, duplicateAndDeleteActOnTheSelectedLayerAndPassedKeysReachOtherShortcuts)
 {
-    // Menu commands on the same keys: the map's keys never reach them, the others do.
-    int menuDuplicates = 0, menuOthers = 0;
-    auto* duplicateCommand = new QAction(&window);
-    duplicateCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    QObject::connect(duplicateCommand, &QAction::triggered, [&] { ++menuDuplicates; });
+    // Other shortcuts on keys of the map: a field's own Ctrl+Return (the
+    // composer sends with it) and a window command on Ctrl+Shift+D.
+    int sent = 0, windowCommands = 0;
+    auto* send = new QAction(field);
+    send->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    send->setShortcutContext(Qt::WidgetShortcut);
+    field->addAction(send);
+    QObject::connect(send, &QAction::triggered, [&] { ++sent; });
     auto* otherCommand = new QAction(&window);
     otherCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-    QObject::connect(otherCommand, &QAction::triggered, [&] { ++menuOthers; });
-    window.addAction(duplicateCommand);
+    QObject::connect(otherCommand, &QAction::triggered, [&] { ++windowCommands; });
     window.addAction(otherCommand);
+
+    model().selection().selectLayer("title");
+    field->setFocus();
+    press(window, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(sent, 1) << "the field's own shortcut";
+    EXPECT_EQ(model().editingTextLayer(), std::nullopt) << "and not the layer's text";
 
     window.setFocus();
     model().selection().selectLayer("shape");
     press(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(model().selectedScene()->layers.size(), 3u) << "Ctrl+Shift+D does nothing here";
-    EXPECT_EQ(menuOthers, 1) << "and goes on to the menu";
+    EXPECT_EQ(windowCommands, 1) << "and goes on to the window's command";
     press(window, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(model().selectedScene()->layers.size(), 4u);
-    EXPECT_EQ(menuDuplicates, 0);
     EXPECT_NE(model().selection().layerId(), "shape") << "the copy is selected";
     press(window, Qt::Key_Backspace);
     EXPECT_EQ(model().selectedScene()->layers.size(), 3u);
+}
+
+TEST_F(KeysInTheWindow, theFocusedFieldPickerOrCanvasKeepsItsKeysAndTheCommandsGetTheRest)
+{
+    auto* picker = new SegmentedControl({QStringLiteral("This scene"), QStringLiteral("Whole video")});
+    window.layout()->addWidget(picker);
+    picker->show();
+    const std::map<QWidget*, std::string> names{{field, "the field"}, {picker, "the picker"}, {&window, "the canvas"}};
+    std::string reached;
+    struct Spy : QObject {
+        std::function<void(QObject*)> pressed;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress)
+                pressed(watched);
+            return false;
+        }
+    } spy;
+    spy.pressed = [&](QObject* widget) {
+        if (reached.empty())
+            reached = names.at(static_cast<QWidget*>(widget));
+    };
+    for (const auto& [widget, name] : names)
+        widget->installEventFilter(&spy);
+    for (QAction* command : keys.commands())
+        QObject::connect(command, &QAction::triggered, [&, command] { reached = command->text().toStdString(); });
+
+    struct Case {
+        QWidget* focus;
+        const char* text;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {field, "Hi", Qt::Key_Left, {}, "the field"},
+        {field, "Hi", Qt::Key_Left, Qt::ShiftModifier, "the field"},
+        {field, "Hi", Qt::Key_Return, {}, "the field"},
+        {field, "Hi", Qt::Key_Escape, {}, "the field"},
+        {field, "Hi", Qt::Key_Backspace, {}, "the field"},
+        {field, "Hi", Qt::Key_Delete, {}, "the field"},
+        {field, "Hi", Qt::Key_Z, Qt::ControlModifier, "the field"},
+        {field, "Hi", Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier, "the field"},
+        {field, "Hi", Qt::Key_D, Qt::ControlModifier, "the field"},
+        {field, "Hi", Qt::Key_Space, {}, "the field"},
+        {field, "", Qt::Key_Space, {}, "Play or Pause"},
+        {picker, "", Qt::Key_Left, {}, "the picker"},
+        {picker, "", Qt::Key_Right, Qt::ShiftModifier, "the picker"},
+        {picker, "", Qt::Key_Return, {}, "the picker"},
+        {picker, "", Qt::Key_Space, {}, "the picker"},
+        {picker, "", Qt::Key_Z, Qt::ControlModifier, "Undo"},
+        {picker, "", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Redo"},
+        {picker, "", Qt::Key_Escape, {}, "Deselect Layer"},
+        {picker, "", Qt::Key_A, {}, "the picker"},
+        {&window, "", Qt::Key_Left, {}, "Move Layer Left"},
+        {&window, "", Qt::Key_Up, Qt::ControlModifier, "Move Layer Up"},
+        {&window, "", Qt::Key_Right, Qt::ShiftModifier, "Move Layer Right by 10"},
+        {&window, "", Qt::Key_Return, {}, "Edit Layer Text"},
+        {&window, "", Qt::Key_Space, {}, "Play or Pause"},
+        {&window, "", Qt::Key_Space, Qt::ShiftModifier, "the canvas"},
+        {&window, "", Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier, "Undo"},
+        {&window, "", Qt::Key_D, Qt::ControlModifier, "Duplicate Layer"},
+        {&window, "", Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, "the canvas"},
+        {&window, "", Qt::Key_Escape, {}, "Deselect Layer"},
+        {picker, "", Qt::Key_Delete, {}, "Delete Layer"},
+        {&window, "", Qt::Key_Backspace, {}, "Delete Layer"},
+    };
+    for (const Case& c : cases) {
+        model().selection().selectLayer("title");
+        field->setText(QString::fromUtf8(c.text));
+        c.focus->setFocus();
+        reached.clear();
+        press(window, c.key, c.modifiers);
+        EXPECT_EQ(reached, c.expected) << QKeySequence(c.key | c.modifiers).toString().toStdString() << " on "
+                                       << names.at(c.focus) << " holding \"" << c.text << '"';
+    }
+    model().selection().selectLayer(std::nullopt);
+    window.setFocus();
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Delete}) {
+        reached.clear();
+        press(window, key);
+        EXPECT_EQ(reached, "the canvas") << QKeySequence(key).toString().toStdString() << " with nothing selected";
+    }
 }
 
 TEST_F(KeysInTheWindow, aFocusedControlKeepsItsArrowsAndTheLayerStays)
@@ -303,6 +441,7 @@ TEST_F(KeysInTheWindow, keysOfOtherWindowsPass)
     model().selection().selectLayer("title");
     auto* elsewhere = new QLineEdit(&other);
     elsewhere->show();
+    QApplication::setActiveWindow(&other); // keys come to the window in front
     QTest::keyClick(&other, Qt::Key_Escape);
     QTest::keyClick(&other, Qt::Key_Space);
     EXPECT_EQ(model().selection().layerId(), "title");

@@ -6,6 +6,7 @@
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -142,6 +143,37 @@ TEST(SegmentedControl, choosesBySegmentClickAndArrowKeys)
     EXPECT_EQ(changes.count(), 2);
     const QImage shot = test::screenshot(control, "segmented-control");
     EXPECT_EQ(shot.pixelColor(220, 4), QColor(Qt::white)) << "the chosen segment is raised in white";
+}
+
+TEST(SegmentedControl, showsScreenReadersATabPerSegmentThatTheirPressChooses)
+{
+    SegmentedControl control({"This scene", "Whole video"});
+    control.setAccessibleName("Preview");
+    control.resize(200, 24);
+    control.move(30, 40);
+    control.show();
+    QSignalSpy changes(&control, &SegmentedControl::currentIndexChanged);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&control);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    EXPECT_EQ(list->text(QAccessible::Name), "Preview");
+    ASSERT_EQ(list->childCount(), 2);
+    const auto segment = [&](int index) { return list->child(index); };
+    EXPECT_EQ(segment(1), segment(1)) << "one interface per segment, kept";
+    EXPECT_EQ(list->indexOfChild(segment(1)), 1);
+    EXPECT_EQ(segment(0)->parent(), list);
+    EXPECT_EQ(segment(1)->role(), QAccessible::PageTab);
+    EXPECT_EQ(segment(1)->text(QAccessible::Name), "Whole video");
+    EXPECT_TRUE(segment(0)->state().selected);
+    EXPECT_FALSE(segment(1)->state().selected);
+    EXPECT_EQ(list->childAt(segment(1)->rect().center().x(), segment(1)->rect().center().y()), segment(1))
+        << "the segments sit where they are drawn";
+
+    segment(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(control.currentIndex(), 1);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(segment(1)->state().selected);
+    EXPECT_FALSE(segment(0)->state().selected);
 }
 
 TEST(AnchoredPopover, opensBelowItsAnchorAndStaysOnScreen)

@@ -1,8 +1,10 @@
 #include "app/views/agentsetup/AgentSetupRow.hpp"
 
 #include "app/views/agentsetup/AgentSetupRules.hpp"
+#include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -24,6 +26,7 @@ QFont setupDetailFont() { return brand::monospacedFont(11); }
 AgentSetupRow::AgentSetupRow(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    (new KeyboardStop(*this, QAccessible::RadioButton, [this] { emit clicked(); }))->setCornerRadius(10);
 }
 
 void AgentSetupRow::showOption(const AgentChoice::Option& option, const CustomAgentConfig& custom, bool current)
@@ -32,6 +35,9 @@ void AgentSetupRow::showOption(const AgentChoice::Option& option, const CustomAg
     detail_ = QString::fromStdString(agentSetupRules::detail(option, custom));
     detected_ = agentSetupRules::detected(option);
     current_ = current;
+    setAccessibleName(title_);
+    setAccessibleDescription(detail_);
+    accessibleRole::setChecked(*this, current);
     setEnabled(agentSetupRules::enabled(option));
     setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();

@@ -7,6 +7,24 @@ namespace zoetra::accessibleRole {
 namespace {
 
 constexpr const char* roleProperty = "zoetraAccessibleRole";
+constexpr const char* checkedProperty = "zoetraAccessibleChecked";
+
+/// A widget with the role given here, checked or not when it was told so.
+class RoleInterface : public QAccessibleWidget {
+public:
+    RoleInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const QVariant checked = widget()->property(checkedProperty);
+        if (checked.isValid()) {
+            state.checkable = true;
+            state.checked = checked.toBool();
+        }
+        return state;
+    }
+};
 
 /// Qt asks each installed factory for every object's interface; this one
 /// answers only for widgets given a role here.
@@ -17,7 +35,7 @@ QAccessibleInterface* interfaceWithRole(const QString&, QObject* object)
     const QVariant role = object->property(roleProperty);
     if (!role.isValid())
         return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), static_cast<QAccessible::Role>(role.toInt()));
+    return new RoleInterface(static_cast<QWidget*>(object), static_cast<QAccessible::Role>(role.toInt()));
 }
 
 } // namespace
@@ -30,6 +48,17 @@ void set(QWidget& widget, QAccessible::Role role)
     }();
     (void)installed;
     widget.setProperty(roleProperty, static_cast<int>(role));
+}
+
+void setChecked(QWidget& widget, bool checked)
+{
+    if (widget.property(checkedProperty) == QVariant(checked))
+        return;
+    widget.setProperty(checkedProperty, checked);
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(&widget, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace zoetra::accessibleRole

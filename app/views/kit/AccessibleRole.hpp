@@ -12,4 +12,8 @@ namespace zoetra::accessibleRole {
 /// interface, that is in the widget's constructor.
 void set(QWidget& widget, QAccessible::Role role);
 
+/// Tells screen readers that such a widget (a card chosen among others) is
+/// checked or not; a widget never told has no checked state at all.
+void setChecked(QWidget& widget, bool checked);
+
 } // namespace zoetra::accessibleRole

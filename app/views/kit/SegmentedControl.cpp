@@ -1,10 +1,11 @@
 #include "app/views/kit/SegmentedControl.hpp"
 
-#include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/SegmentedControlAccessible.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +30,7 @@ SegmentedControl::SegmentedControl(QStringList titles, QWidget* parent) : QWidge
     // that the canvas keys go on working after a click on a segment.
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    accessibleRole::set(*this, QAccessible::PageTabList);
+    describeSegmentedControls();
     setAccessibleName(titles_.join(QStringLiteral(" / ")));
 }
 
@@ -58,6 +59,9 @@ void SegmentedControl::setCurrentIndex(int index)
         return;
     current_ = index;
     update();
+    QAccessibleEvent chosen(this, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+    chosen.setChild(index);
+    QAccessible::updateAccessibility(&chosen);
     emit currentIndexChanged(index);
 }
 

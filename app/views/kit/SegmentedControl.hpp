@@ -20,6 +20,7 @@ public:
     /// The segment under `x`, or −1 outside every segment.
     static int segmentAt(const std::vector<QRectF>& boxes, double x);
 
+    const QStringList& titles() const { return titles_; }
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index);
     /// Leaves no segment chosen (an index of −1), without telling.

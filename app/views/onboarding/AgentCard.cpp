@@ -1,9 +1,11 @@
 #include "app/views/onboarding/AgentCard.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/onboarding/AgentCardRules.hpp"
 #include "app/views/onboarding/AgentGlyph.hpp"
@@ -33,6 +35,10 @@ AgentCard::AgentCard(AppModel& model, QWidget* parent) : QWidget(parent), model_
 {
     setFixedSize(cardWidth + 2 * glowRoom, cardHeight + 2 * glowRoom + 2);
     setAttribute(Qt::WA_Hover);
+    new KeyboardStop(*this, QAccessible::RadioButton, [this] {
+        if (selectable())
+            emit chosen();
+    });
     copy_->setFont(brand::systemFont(10.5, QFont::DemiBold));
     copy_->hide();
     connect(copy_, &QPushButton::clicked, this, &AgentCard::copyInstallCommand);
@@ -43,7 +49,9 @@ void AgentCard::showOption(const AgentChoice::Option& option, const CustomAgentC
     option_ = option;
     custom_ = custom;
     selected_ = selected;
+    accessibleRole::setChecked(*this, selected);
     setCursor(selectable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setAccessibleName(QString::fromStdString(agentCardRules::cardName(option.id(), option.harness->name())));
     const auto status = agentCardRules::statusLine(option, custom);
     copy_->setVisible(std::holds_alternative<agentCardRules::status::Install>(status));
     copy_->setText(copied_ ? QStringLiteral("Copied") : QStringLiteral("Copy"));

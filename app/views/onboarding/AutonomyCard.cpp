@@ -1,7 +1,9 @@
 #include "app/views/onboarding/AutonomyCard.hpp"
 
+#include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -18,6 +20,9 @@ AutonomyCard::AutonomyCard(permissionsRules::Autonomy autonomy, QWidget* parent)
 {
     const auto card = permissionsRules::card(autonomy);
     setCursor(Qt::PointingHandCursor);
+    (new KeyboardStop(*this, QAccessible::RadioButton, [this] { emit clicked(); }))->setCornerRadius(11);
+    setAccessibleName(QString::fromUtf8(card.title));
+    setAccessibleDescription(QString::fromUtf8(card.text));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(5);
@@ -37,6 +42,7 @@ AutonomyCard::AutonomyCard(permissionsRules::Autonomy autonomy, QWidget* parent)
 void AutonomyCard::setHighlighted(bool highlighted)
 {
     highlighted_ = highlighted;
+    accessibleRole::setChecked(*this, highlighted);
     const QIcon icon = highlighted ? symbols::icon(QStringLiteral("checkmark.circle.fill"), brand::lime())
                                    : symbols::icon(QStringLiteral("circle"), brand::withOpacity(Qt::white, 0.25));
     mark_->setPixmap(icon.pixmap(QSize(14, 14)));

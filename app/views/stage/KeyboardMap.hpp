@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The main window's keys for the canvas and playback, as one decision from the
 // key, its modifiers, the keyboard focus and the model's state to an action.
@@ -57,5 +58,22 @@ struct Action {
 
 /// `key` is a Qt::Key, `modifiers` Qt::KeyboardModifiers.
 Action decide(int key, int modifiers, const Context& context);
+
+/// One of the window's editing commands: every key combination that the map
+/// acts on belongs to exactly one, and all of a command's combinations mean
+/// what its first one means (so the command acts by deciding that one).
+struct Command {
+    const char* title;
+    /// Each a Qt::Key or'ed with Qt::KeyboardModifiers; the first stands for them all.
+    std::vector<int> combinations;
+};
+
+/// The commands in a fixed order: undo, redo, deselect, the moves by one and
+/// by ten, text editing, duplicate, delete, and play or pause.
+const std::vector<Command>& commands();
+
+/// The index in `commands()` of the command that `key` with `modifiers`
+/// belongs to (the keypad's modifier aside), or none.
+std::optional<std::size_t> commandFor(int key, int modifiers);
 
 } // namespace zoetra::keyboardMap

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -58,15 +59,53 @@ Focus focusOf(QWidget* focused)
     return Focus::none;
 }
 
+/// What a command's first key combination decides now: what every one of its keys decides.
+keyboardMap::Action decision(const keyboardMap::Command& command, const keyboardMap::Context& context)
+{
+    const int combination = command.combinations.front();
+    return keyboardMap::decide(combination & ~Qt::KeyboardModifierMask, combination & Qt::KeyboardModifierMask,
+                               context);
+}
+
+QList<QKeySequence> sequences(const keyboardMap::Command& command)
+{
+    QList<QKeySequence> keys;
+    for (const int combination : command.combinations)
+        keys.append(QKeySequence(combination));
+    return keys;
+}
+
 } // namespace
 
 KeyboardShortcuts::KeyboardShortcuts(AppModel& model, QWidget& window)
     : QObject(&window), model_(model), window_(&window)
 {
-    qApp->installEventFilter(this);
+    for (const keyboardMap::Command& command : keyboardMap::commands())
+        addCommand(command);
+    // With nothing focused the window itself is offered the keys.
+    window.installEventFilter(this);
+    followFocus(nullptr, window.focusWidget());
+    connect(qApp, &QApplication::focusChanged, this, &KeyboardShortcuts::followFocus);
 }
 
-KeyboardShortcuts::~KeyboardShortcuts() { qApp->removeEventFilter(this); }
+void KeyboardShortcuts::addCommand(const keyboardMap::Command& command)
+{
+    auto* action = new QAction(QString::fromUtf8(command.title), window_);
+    action->setShortcuts(sequences(command));
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, &command] { perform(decision(command, context())); });
+    window_->addAction(action);
+    commands_.push_back(action);
+}
+
+void KeyboardShortcuts::followFocus(QWidget*, QWidget* now)
+{
+    if (watched_ && watched_ != window_)
+        watched_->removeEventFilter(this);
+    watched_ = now && window_ && now->window() == window_ ? now : nullptr;
+    if (watched_)
+        watched_->installEventFilter(this);
+}
 
 LayerRef KeyboardShortcuts::named(const std::string& layerId) const
 {
@@ -90,28 +129,28 @@ keyboardMap::Context KeyboardShortcuts::context() const
     return context;
 }
 
-bool KeyboardShortcuts::eventFilter(QObject* watched, QEvent* event)
+void KeyboardShortcuts::updateEnabled()
 {
-    const bool press = event->type() == QEvent::KeyPress;
-    if ((!press && event->type() != QEvent::ShortcutOverride) || !inWindow(watched))
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const keyboardMap::Action action = keyboardMap::decide(key->key(), key->modifiers(), context());
-    if (action.kind == keyboardMap::Action::Kind::pass)
-        return false;
-    // A key the map takes is no menu shortcut: its override is accepted, and
-    // the press that follows is acted on and goes no further.
-    event->accept();
-    if (press)
-        perform(action);
-    return true;
+    const keyboardMap::Context now = context();
+    const std::vector<keyboardMap::Command>& all = keyboardMap::commands();
+    for (std::size_t index = 0; index < all.size(); ++index)
+        commands_[index]->setEnabled(decision(all[index], now).kind != keyboardMap::Action::Kind::pass);
 }
 
-bool KeyboardShortcuts::inWindow(QObject* receiver) const
+bool KeyboardShortcuts::eventFilter(QObject*, QEvent* event)
 {
-    // Each key reaches the window's handle first and then its widgets; only
-    // the widgets are looked at, so that every key is decided once.
-    return receiver->isWidgetType() && window_ && static_cast<QWidget*>(receiver)->window() == window_;
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const std::optional<std::size_t> command = keyboardMap::commandFor(key->key(), key->modifiers());
+    if (!command)
+        return false;
+    updateEnabled();
+    if (!commands_[*command]->isEnabled())
+        return false;
+    // The key is the window's: the focused widget does not get to claim it.
+    event->ignore();
+    return true;
 }
 
 void KeyboardShortcuts::perform(const keyboardMap::Action& action)

@@ -6,41 +6,57 @@
 #include <QObject>
 #include <QPointer>
 
-class QKeyEvent;
+#include <vector>
+
+class QAction;
 class QWidget;
 
 namespace zoetra {
 class AppModel;
 
-/// The main window's keyboard map at work: an application event filter that
-/// sees every key press (and its shortcut override) before the focused widget
-/// does, asks `keyboardMap::decide` what the key means, and either acts on the
-/// model and swallows the key or lets it through untouched. A focused text
-/// field or control (a picker, list, row or button) keeps the keys it uses
-/// itself. Keys of other windows always go through.
+/// The main window's keyboard map at work: one `QAction` per editing command
+/// of `keyboardMap::commands()`, a shortcut of the window, acting on the model
+/// as `keyboardMap::decide` says.
+///
+/// The focused widget has the first say over every key, as Qt gives it: before
+/// the window's shortcuts see a key, its shortcut override is offered to the
+/// focused widget, which is watched here. A command whose key the map passes
+/// on (a text field's typing and editing keys, a picker's or a list's arrows,
+/// a button's Space, any key while nothing is selected) is disabled for that
+/// key, so the focused widget or another of the window's shortcuts gets it.
+/// A key the map acts on is kept from the focused widget, which is how Space
+/// in an empty field still plays. Keys of other windows never reach these
+/// shortcuts.
 ///
 ///   new KeyboardShortcuts(model, mainWindow);   // lives as long as the window
 class KeyboardShortcuts : public QObject {
     Q_OBJECT
 public:
-    /// Watches the application's keys for `window`, and ends with it.
+    /// Adds the commands to `window`, and ends with it.
     KeyboardShortcuts(AppModel& model, QWidget& window);
-    ~KeyboardShortcuts() override;
 
     /// What the keys see now: the focused field and the selected layer.
     keyboardMap::Context context() const;
+    /// The commands, in the order of `keyboardMap::commands()`.
+    const std::vector<QAction*>& commands() const { return commands_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool inWindow(QObject* receiver) const;
+    void addCommand(const keyboardMap::Command& command);
+    /// Watches the window's focused widget instead of `old`.
+    void followFocus(QWidget* old, QWidget* now);
+    /// Enables exactly the commands whose keys the map acts on now.
+    void updateEnabled();
     void perform(const keyboardMap::Action& action);
     /// The selected layer when it has this id, else the layer the id names.
     LayerRef named(const std::string& layerId) const;
 
     AppModel& model_;
     QPointer<QWidget> window_;
+    QPointer<QWidget> watched_;
+    std::vector<QAction*> commands_;
 };
 
 } // namespace zoetra

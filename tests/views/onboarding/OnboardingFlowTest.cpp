@@ -20,6 +20,7 @@
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
 
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -351,6 +352,22 @@ TEST_F(PermissionsStepView, theCardsFollowAndSetThePermissions)
     clickCard(Autonomy::balanced);
     EXPECT_FALSE(permissions.anyCommand());
     EXPECT_EQ(highlightedCard(), Autonomy::balanced);
+}
+
+TEST_F(PermissionsStepView, aCardIsChosenBySpaceAndScreenReadersHearWhichIsChosen)
+{
+    openPermissions();
+    const auto reader = [&](Autonomy preset) { return QAccessible::queryAccessibleInterface(&step->card(preset)); };
+    EXPECT_EQ(reader(Autonomy::full)->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(reader(Autonomy::balanced)->state().checked);
+    EXPECT_FALSE(reader(Autonomy::full)->state().checked);
+
+    AutonomyCard& full = step->card(Autonomy::full);
+    full.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&full, Qt::Key_Space);
+    EXPECT_EQ(highlightedCard(), Autonomy::full);
+    EXPECT_TRUE(reader(Autonomy::full)->state().checked);
+    EXPECT_FALSE(reader(Autonomy::balanced)->state().checked);
 }
 
 TEST_F(PermissionsStepView, aMissingProjectsFolderIsMadeAndStoredOnAllow)

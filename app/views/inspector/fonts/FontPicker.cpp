@@ -6,6 +6,7 @@
 #include "app/views/inspector/fonts/FontPickerList.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -86,6 +87,9 @@ FontPicker::FontPicker(FontLibrary& library, std::shared_ptr<FileChooser> files,
       name_(plainLabel(brand::systemFont(12.5), semantic::primaryText()))
 {
     setCursor(Qt::PointingHandCursor);
+    new KeyboardStop(*this, QAccessible::ButtonMenu, [this] { toggle(); });
+    setAccessibleName(QStringLiteral("Font"));
+    setAccessibleDescription(QStringLiteral("Font"));
     // The click that closes the list outside it must not open it again.
     setAttribute(Qt::WA_NoMouseReplay);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -129,6 +133,7 @@ void FontPicker::showValue()
     face.setFamilies({library_.previewFamily(value_, root_)});
     name_->setFont(face);
     name_->setText(library_.displayName(value_, root_));
+    setAccessibleName(name_->text().isEmpty() ? QStringLiteral("Font") : name_->text());
     refreshList();
 }
 

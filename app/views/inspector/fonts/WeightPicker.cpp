@@ -3,6 +3,7 @@
 #include "app/views/inspector/fonts/FieldChevron.hpp"
 #include "app/views/inspector/fonts/FontWeights.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
@@ -17,6 +18,8 @@ WeightPicker::WeightPicker(Set set, QWidget* parent)
     : FieldBox(lineHeight, parent), set_(std::move(set)), name_(plainLabel(brand::systemFont(11.5), semantic::primaryText()))
 {
     setCursor(Qt::PointingHandCursor);
+    new KeyboardStop(*this, QAccessible::ButtonMenu, [this] { showMenu(); });
+    setAccessibleDescription(QStringLiteral("Weight"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -30,6 +33,7 @@ void WeightPicker::setValue(double css)
     value_ = css;
     name_->setFont(brand::systemFont(11.5, fontWeights::qtWeight(css)));
     name_->setText(fontWeights::name(css));
+    setAccessibleName(name_->text());
 }
 
 QString WeightPicker::shownName() const { return name_->text(); }
