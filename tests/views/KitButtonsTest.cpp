@@ -123,11 +123,13 @@ TEST(Button, theAccentButtonIsFilledWithTheWindowsAccentAndFadesWhenDisabled)
 
 TEST(Button, measuresTheTitleAsShownWithAnEscapedAmpersandAsOne)
 {
-    const Button escaped(Button::Kind::accent, QStringLiteral("Create && Draft"));
-    const Button plain(Button::Kind::accent, QStringLiteral("Create & Draft"));
-    const Button longer(Button::Kind::accent, QStringLiteral("Create && Draft Storyboard"));
-    EXPECT_EQ(escaped.sizeHint(), plain.sizeHint());
-    EXPECT_GT(longer.sizeHint().width(), escaped.sizeHint().width());
+    // A borderless button draws its title in its own font.
+    const Button one(Button::Kind::borderless, QStringLiteral("Create && Draft"));    // shows "Create & Draft"
+    const Button two(Button::Kind::borderless, QStringLiteral("Create &&&& Draft"));  // shows "Create && Draft"
+    const Button longer(Button::Kind::borderless, QStringLiteral("Create && Draft Storyboard"));
+    const double ampersand = QFontMetricsF(one.font()).horizontalAdvance(QLatin1Char('&'));
+    EXPECT_NEAR(two.sizeHint().width() - one.sizeHint().width(), ampersand, 1.0) << "each shown ampersand counts once";
+    EXPECT_GT(longer.sizeHint().width(), one.sizeHint().width());
 }
 
 TEST(Button, titleOnlyKindsAreAsTallAsTheirFont)

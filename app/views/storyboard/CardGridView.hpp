@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/storyboard/CardShadows.hpp"
+
 #include <QScrollArea>
 
 #include <string>
@@ -67,6 +69,7 @@ private:
     QWidget* grid_;
     std::vector<LazyCard*> places_;
     NewSceneCard* newScene_;
+    CardShadows shadows_;
 };
 
 } // namespace zoetra

@@ -438,7 +438,8 @@ TEST_F(EditorTools, getTimingListsASceneLayerAndAWholeVideoLayerOfOneIdEachWithI
     ASSERT_TRUE(text.ends_with(issues)) << "the agent is told of the shared id: " << text;
     const JSONValue timing = JSONValue::decode(text.substr(0, text.size() - issues.size()));
     std::vector<std::tuple<bool, double, double>> layers;
-    for (const JSONValue& layer : timing["layers"].value_or(JSONValue::array({})).asArray()) {
+    const JSONValue listed = timing["layers"].value_or(JSONValue::array({}));
+    for (const JSONValue& layer : listed.asArray()) {
         ASSERT_EQ(layer["id"], JSONValue("text"));
         layers.emplace_back(layer["global"].value_or(nullptr).asBool(), layer["in"].value_or(nullptr).asNumber(),
                             layer["out"].value_or(nullptr).asNumber());
