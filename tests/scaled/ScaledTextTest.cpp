@@ -141,6 +141,8 @@ protected:
     static void expectNoCutText(QWidget& shown, const char* view)
     {
         QCoreApplication::processEvents();
+        // A step that has left is deleted later; on screen it is gone by the next frame.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         test::screenshot(shown, shotName(view));
         const auto offenders = cutTexts(shown);
         EXPECT_TRUE(offenders.empty()) << view << " at " << qApp->devicePixelRatio() << ":" << listed(offenders);
@@ -202,6 +204,7 @@ TEST_F(ScaledViews, theWelcomeFlowCutsNoText)
     const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
                                                   {"agent", Step::agent},
                                                   {"model", Step::model},
+                                                  {"permissions", Step::permissions},
                                                   {"ready", Step::ready}};
     for (const auto& [name, step] : steps) {
         flow.go(step);
