@@ -3,6 +3,7 @@
 #include "app/views/agentsetup/ModelRowDelegate.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/DrawnRowList.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/Spinner.hpp"
 
@@ -15,16 +16,11 @@ ModelListView::ModelListView(AgentChoice& agents, QWidget* parent) : QListView(p
 {
     setModel(&models_);
     setItemDelegate(new ModelRowDelegate(this));
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    showAsDrawnRowList(*this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFrameShape(QFrame::NoFrame);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Models"));
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    viewport()->setAutoFillBackground(false);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
     connect(&models_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { showProgress(first, last); });

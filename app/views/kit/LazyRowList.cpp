@@ -1,5 +1,6 @@
 #include "app/views/kit/LazyRowList.hpp"
 
+#include "app/views/kit/DrawnRowList.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
 #include <QAbstractItemDelegate>
@@ -57,13 +58,8 @@ LazyRowList::LazyRowList(RowWidgets& widgets, int spacing, QMargins padding, QWi
     : QListView(parent), widgets_(widgets), sizes_(new Sizes(*this)), spacing_(spacing), padding_(padding)
 {
     setItemDelegate(sizes_);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    showAsDrawnRowList(*this);
     setResizeMode(QListView::Adjust);
-    viewport()->setAutoFillBackground(false);
     // Rows take the window's colours, as anywhere else, rather than the
     // text colours of a list's base (a label in its own colour keeps it).
     viewport()->setBackgroundRole(QPalette::Window);

@@ -1,6 +1,7 @@
 #include "app/views/inspector/fonts/FontListView.hpp"
 
 #include "app/views/inspector/fonts/FontRowDelegate.hpp"
+#include "app/views/kit/DrawnRowList.hpp"
 
 #include <QKeyEvent>
 
@@ -10,12 +11,8 @@ FontListView::FontListView(FontLibrary& library, QWidget* parent) : QListView(pa
 {
     setModel(&fonts_);
     setItemDelegate(new FontRowDelegate(this));
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    showAsDrawnRowList(*this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -23,7 +20,6 @@ FontListView::FontListView(FontLibrary& library, QWidget* parent) : QListView(pa
     // Room below the last row, as the list's column has.
     setViewportMargins(0, 0, 0, 8);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    viewport()->setAutoFillBackground(false);
     connect(this, &QAbstractItemView::clicked, this, &FontListView::choose);
 }
 
