@@ -57,8 +57,24 @@ bool reachable(const QWidget& widget)
                                   qobject_cast<const QAbstractButton*>(&widget) || showsPointingHand(widget));
 }
 
+/// An unchecked button of a group of which one is checked: Tab reaches the
+/// checked one and the arrow keys its siblings, as with radio buttons.
+bool reachedByArrows(const QWidget& widget)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+    return button && button->autoExclusive() && !button->isChecked();
+}
+
+/// A button or custom-painted control that answers the pointer now; a hidden
+/// row toggle that lets clicks through until hovered does not.
+bool takesClicks(const QWidget& widget)
+{
+    return widget.isEnabled() && !widget.testAttribute(Qt::WA_TransparentForMouseEvents) &&
+           (qobject_cast<const QAbstractButton*>(&widget) || showsPointingHand(widget)) && !reachedByArrows(widget);
+}
+
 /// The visible widgets of `window` that take the focus or clicks and have no
-/// accessible name, and the custom-painted ones that take clicks but not Tab.
+/// accessible name, and those that take clicks but not Tab.
 std::vector<std::string> unnamedControls(QWidget& window)
 {
     std::vector<std::string> offenders;
@@ -70,8 +86,7 @@ std::vector<std::string> unnamedControls(QWidget& window)
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
             offenders.push_back("no name: " + describe(*widget));
-        if (showsPointingHand(*widget) && !qobject_cast<const QAbstractButton*>(widget) &&
-            !(widget->focusPolicy() & Qt::TabFocus))
+        if (takesClicks(*widget) && !(widget->focusPolicy() & Qt::TabFocus))
             offenders.push_back("no Tab stop: " + describe(*widget));
     }
     return offenders;

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/LinuxWording.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -33,7 +34,7 @@ QToolButton* toolbarButton(const QString& title, const QString& symbol, const QS
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(16, 16));
-    button->setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*button);
     return button;
 }
 

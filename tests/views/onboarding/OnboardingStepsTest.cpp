@@ -23,6 +23,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -221,6 +222,8 @@ protected:
         rig.agents.modelLists["claude-code"] = models;
         detect();
         step = welcome.place(new ModelStep(rig.model(), "claude-code"));
+        // The reply time is written in the step's locale; these cases read English.
+        step->setLocale(QLocale(QLocale::English));
         welcome.show();
     }
     std::string status() const { return step->statusText().text().toStdString(); }
