@@ -19,8 +19,9 @@ void AppModel::send(std::string message)
     std::string text = trimmingWhitespace(message);
     if (text.empty())
         return;
-    SessionScope scope = chatScope_ == ChatScope::project ? SessionScope::project()
-                                                          : SessionScope::scene(selection_.sceneId().value_or(""));
+    SessionScope scope = windowState_.chatScope() == ChatScope::project
+                             ? SessionScope::project()
+                             : SessionScope::scene(selection_.sceneId().value_or(""));
     if (busyScopes_.contains(scope.key()))
         return;
     detach(sendTurn(std::move(scope), std::move(text)));
@@ -160,7 +161,7 @@ void AppModel::releaseTurn(const std::string& scopeKey, bool projectStillOpen)
 
 void AppModel::noteUnseenReply(const std::string& scopeKey)
 {
-    if (sidebarTab_ == SidebarTab::chat && currentScopeKey() == scopeKey)
+    if (windowState_.sidebarTab() == SidebarTab::chat && currentScopeKey() == scopeKey)
         return;
     const auto log = chats_.find(scopeKey);
     if (log == chats_.end())

@@ -58,7 +58,7 @@ GuardedTask<> AppModel::startToolHost(Completion<Done> started, TaskGuard)
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {
-        setToolError(std::string(error.what()));
+        notices_.reportToolFailure(error.what());
     }
     started.resolve({});
 }
@@ -125,7 +125,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
     try {
         toolHost_->install(root);
     } catch (const std::exception& error) {
-        setToolError(std::string(error.what()));
+        notices_.reportToolFailure(error.what());
     }
     showProject(root, std::move(*loaded));
     // The art direction of the project left behind must not be taken for this one's.
@@ -140,7 +140,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
     PersistedChats persisted = readPersistedChats(root);
     sessionIDs_ = std::move(persisted.sessionIDs);
     setChats(std::move(persisted.chats));
-    setWorkspaceTab(openingTab(storyboard_));
+    windowState_.showWorkspace(openingTab(storyboard_));
     if (remember)
         storeSetting(services_.settings, lastProjectKey, root.string());
     watchProject(root);
@@ -222,9 +222,9 @@ void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> log
         return;
     }
     open(folder, true);
-    setWorkspaceTab(WorkspaceTab::storyboard);
+    windowState_.showWorkspace(WorkspaceTab::storyboard);
     setChatScope(ChatScope::project);
-    setSidebarTab(SidebarTab::chat);
+    windowState_.showSidebarTab(SidebarTab::chat);
     detach(prepareNewVideo(folder, std::move(music), projectAlive_).plain());
 }
 

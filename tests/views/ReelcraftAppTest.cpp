@@ -211,7 +211,7 @@ TEST(ReelcraftAppRun, aFirstRunWalksTheWelcomeFlowIntoTheMainWindow)
         ASSERT_TRUE(test::waitUntil([&] { return model.project() && model.project()->root == home.sample(); }, 60s))
             << model.loadError().value_or("");
         test::screenshot(window, "reelcraft-app-after-welcome");
-        EXPECT_FALSE(model.showingNewVideo());
+        EXPECT_FALSE(model.windowState().showingNewVideo());
 
         window.commands().welcome->trigger();
         window.commands().welcome->trigger();

@@ -22,7 +22,7 @@ ChatItemsModel::ChatItemsModel(AppModel& model, QObject* parent)
     for (auto changed : {&AppModel::chatsChanged, &AppModel::busyScopesChanged, &AppModel::agentDetectionFinishedChanged,
                          &AppModel::agentInstallationChanged})
         connect(&model_, changed, this, &ChatItemsModel::followChanges);
-    connect(&model_, &AppModel::chatScopeChanged, this, &ChatItemsModel::followScope);
+    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ChatItemsModel::followScope);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &ChatItemsModel::followScope);
 }
 

@@ -255,13 +255,13 @@ TEST_F(AgentTurnTest, aReplyNotOnScreenIsNotedAsUnseen)
     };
     const Case cases[] = {
         {"on screen", [](AppModel&) {}, {AgentEvent::text("Done.")}, std::nullopt},
-        {"another tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::design); }, {AgentEvent::text("Done.")},
-         "Done."},
+        {"another tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::design); },
+         {AgentEvent::text("Done.")}, "Done."},
         {"another scope", [](AppModel& m) { m.setChatScope(ChatScope::project); },
          {AgentEvent::text("First."), AgentEvent::error("Stopped"), AgentEvent::turnComplete(1000)}, "Stopped"},
         {"another scene", [](AppModel& m) { m.setSelectedSceneID("outro"); },
          {AgentEvent::text("Done."), AgentEvent::toolUse("Edit", "/p/x.tsx")}, "Done."},
-        {"nothing said", [](AppModel& m) { m.setSidebarTab(SidebarTab::animation); },
+        {"nothing said", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::animation); },
          {AgentEvent::toolUse("Edit", "/p/x.tsx")}, std::nullopt},
     };
     for (const Case& c : cases) {

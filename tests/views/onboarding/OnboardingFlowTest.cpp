@@ -275,12 +275,12 @@ TEST_F(OnboardingFlowView, walksToTheEndAndHandsOverWithTheSheetLater)
     EXPECT_EQ(windowActions, (std::vector<std::string>{"open main", "close welcome"}));
     EXPECT_TRUE(rig.model().onboardingCompleted());
     EXPECT_EQ(rig.model().agents().selectedID(), "claude-code");
-    EXPECT_FALSE(rig.model().showingNewVideo());
+    EXPECT_FALSE(rig.model().windowState().showingNewVideo());
     rig.advance(699ms);
-    EXPECT_FALSE(rig.model().showingNewVideo());
+    EXPECT_FALSE(rig.model().windowState().showingNewVideo());
     rig.advance(1ms);
     test::VirtualTimerSource::settle();
-    EXPECT_TRUE(rig.model().showingNewVideo()) << "the sheet 0.7 s after the main window";
+    EXPECT_TRUE(rig.model().windowState().showingNewVideo()) << "the sheet 0.7 s after the main window";
 }
 
 TEST_F(OnboardingFlowView, exploringTheSampleShowsNoSheetAndTheReadyLineNamesTheModel)
@@ -299,7 +299,7 @@ TEST_F(OnboardingFlowView, exploringTheSampleShowsNoSheetAndTheReadyLineNamesThe
     EXPECT_EQ(windowActions, (std::vector<std::string>{"open main", "close welcome"}));
     rig.advance(2s);
     test::VirtualTimerSource::settle();
-    EXPECT_FALSE(rig.model().showingNewVideo());
+    EXPECT_FALSE(rig.model().windowState().showingNewVideo());
 }
 
 /// The permissions step alone, in the flow's window.
