@@ -42,10 +42,10 @@ GuardedTask<bool> AppModel::turn(SessionScope scope, std::string text, bool from
                                  std::optional<std::string> label, TaskGuard, TaskGuard project)
 {
     const std::string key = scope.key();
-    if (!project_ || !agentInstallation_ || busyScopes_.contains(key))
+    if (!project_ || !agentAvailability_.installation() || busyScopes_.contains(key))
         co_return false;
     const std::filesystem::path root = project_->root;
-    const AgentInstallation installation = *agentInstallation_;
+    const AgentInstallation installation = *agentAvailability_.installation();
 
     const bool aboutSelectedScene = fromUser && scope.sceneID() && scope.sceneID() == selection_.sceneId();
     const ResolvedScene::Layer* layer = aboutSelectedScene ? selectedLayer() : nullptr;

@@ -33,6 +33,7 @@ AppModel::AppModel(Services services, QObject* parent)
       playback_(services_.timers, services_.audioOutput, playbackSources(*this)),
       selection_([this]() -> const std::vector<ResolvedScene>& { return scenes_; }),
       agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
+      agentAvailability_(*agents_),
       builder_(services_.makeBuilder()), toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
       approvals_(std::make_unique<ToolApprovals>(
@@ -40,11 +41,6 @@ AppModel::AppModel(Services services, QObject* parent)
           [this] { return project_ ? std::optional(project_->root) : std::nullopt; })),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
-    // The custom agent in use follows its set-up as the user edits it.
-    connect(agents_.get(), &AgentChoice::customChanged, this, [this] {
-        if (const auto selected = agents_->selected(); selected && selected->id() == "custom")
-            findSelectedAgentAgain();
-    });
 }
 
 // Every task of the model lives in one of its slots, which die with it: a
@@ -164,14 +160,6 @@ void AppModel::setLiveEditedScenes(std::set<std::string> value)
 void AppModel::setUnseenReplies(std::map<std::string, std::string> value)
 {
     assign(unseenReplies_, std::move(value), &AppModel::unseenRepliesChanged);
-}
-void AppModel::setAgentInstallation(std::optional<AgentInstallation> value)
-{
-    assign(agentInstallation_, std::move(value), &AppModel::agentInstallationChanged);
-}
-void AppModel::setAgentDetectionFinished(bool value)
-{
-    assign(agentDetectionFinished_, value, &AppModel::agentDetectionFinishedChanged);
 }
 void AppModel::setHistory(std::optional<VersionHistory::Position> value)
 {

@@ -5,6 +5,7 @@
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
+#include "app/model/AgentAvailability.hpp"
 #include "app/model/Notices.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/ViewSelection.hpp"
@@ -214,10 +215,6 @@ public:
     const std::set<std::string>& liveEditedScenes() const { return liveEditedScenes_; }
     void setLiveEditedScenes(std::set<std::string> value);
     const std::map<std::string, std::string>& unseenReplies() const { return unseenReplies_; }
-    const std::optional<AgentInstallation>& agentInstallation() const { return agentInstallation_; }
-    void setAgentInstallation(std::optional<AgentInstallation> value);
-    bool agentDetectionFinished() const { return agentDetectionFinished_; }
-    void setAgentDetectionFinished(bool value);
 
     // ---- History and errors ----
     const std::optional<VersionHistory::Position>& history() const { return history_; }
@@ -233,6 +230,9 @@ public:
 
     // ---- Owned services ----
     AgentChoice& agents() { return *agents_; }
+    /// Whether the selected agent is installed and the launch's search has finished.
+    AgentAvailability& agentAvailability() { return agentAvailability_; }
+    const AgentAvailability& agentAvailability() const { return agentAvailability_; }
     AgentPermissions& permissions() { return *permissions_; }
     ToolApprovals& approvals() { return *approvals_; }
     ToolHost& toolHost() { return *toolHost_; }
@@ -425,10 +425,8 @@ public:
     /// every running turn and drops every session and conversation id, so that
     /// each scope starts a fresh conversation; the chat logs stay. A custom
     /// agent, or one the last search did not find, is then looked for again
-    /// with its current set-up, and `agentInstallation` follows what is found.
+    /// with its current set-up, and `agentAvailability` follows what is found.
     void useAgent(std::string harnessId);
-    /// Searches again for installed agents and takes the selected one's installation.
-    QCoro::Task<void> redetectAgents();
     /// Stops every running turn: denies each busy scope's pending approvals
     /// and interrupts its agent. The turns end when their streams end.
     void interruptAllAgents();
@@ -672,8 +670,6 @@ signals:
     void workingLayersChanged();
     void liveEditedScenesChanged();
     void unseenRepliesChanged();
-    void agentInstallationChanged();
-    void agentDetectionFinishedChanged();
     void historyChanged();
     void historyErrorChanged();
     void snapToBeatsChanged();
@@ -740,11 +736,10 @@ private:
     std::map<std::string, std::string> workingLayers_;
     std::set<std::string> liveEditedScenes_;
     std::map<std::string, std::string> unseenReplies_;
-    std::optional<AgentInstallation> agentInstallation_;
-    bool agentDetectionFinished_ = false;
     std::optional<VersionHistory::Position> history_;
     std::optional<std::string> historyError_;
     std::unique_ptr<AgentChoice> agents_;
+    AgentAvailability agentAvailability_;
     bool launched_ = false;
     bool openedInitialProject_ = false;
     /// Done once the tool server's start has finished, well or not.
@@ -770,7 +765,6 @@ private:
     std::optional<WebsiteImport> websiteImport_;
 
     // ---- Start-up and opening ----
-    GuardedTask<> detectAgents(TaskGuard model);
     GuardedTask<> startToolHost(Completion<Done> started, TaskGuard model);
     GuardedTask<> openInitialProjectOnceToolsStarted(TaskGuard model);
     void openInitialProject();
@@ -833,13 +827,6 @@ private:
     SessionConfig wantedSessionConfig() const;
     /// The selected agent's harness; Claude Code with its defaults without one.
     std::shared_ptr<AgentHarness> sessionHarness() const;
-    /// Searches again for the selected agent when it is the custom one or was
-    /// not found; its installation then becomes `agentInstallation`.
-    void findSelectedAgentAgain();
-    GuardedTask<> takeInstallationFoundAgain(std::string harnessId, TaskGuard redetection);
-    GuardedTask<> takeDetectedAgents(TaskGuard redetection);
-    /// The latest search for agents, of all of them or of the selected one.
-    TaskSlot agentRedetection_;
 
     // ---- Agent turn ----
     /// The editor context of a turn in `scope`; the playhead and the selected

@@ -32,23 +32,9 @@ void AppModel::launch()
     if (launched_)
         return;
     launched_ = true;
-    detach(detectAgents(modelAlive_).plain());
+    detach(agentAvailability_.detect());
     toolHostStarted_ = Completion<Done>();
     detach(startToolHost(*toolHostStarted_, modelAlive_).plain());
-}
-
-GuardedTask<> AppModel::detectAgents(TaskGuard)
-{
-    try {
-        co_await agents_->detect();
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        // A detection that could not finish leaves the agents it found.
-    }
-    const auto selected = agents_->selected();
-    setAgentInstallation(selected ? selected->installation : std::nullopt);
-    setAgentDetectionFinished(true);
 }
 
 GuardedTask<> AppModel::startToolHost(Completion<Done> started, TaskGuard)
@@ -251,7 +237,7 @@ GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optio
             // The drafting turn goes on with the timing held before.
         }
     }
-    while (!agentDetectionFinished_)
+    while (!agentAvailability_.detectionFinished())
         co_await sleep(services_.timers, 100ms, guard);
     send(std::string(draftingMessage));
 }

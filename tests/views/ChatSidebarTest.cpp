@@ -80,8 +80,7 @@ protected:
     {
         project.write(".zoetra/.keep", "");
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
-        model().setAgentDetectionFinished(true);
+        test::runTask(model().agentAvailability().detect());
         model().open(project.root(), false);
         rig.advance(0ms);
         model().setSelectedSceneID("intro");
@@ -179,7 +178,8 @@ TEST_F(ChatSidebarTest, typingAndCtrlReturnSendTheMessageAndEmptyTheEditor)
 TEST_F(ChatSidebarTest, sendStaysOffWithoutAnAgentAndTheDraftSurvivesTabChanges)
 {
     typeInComposer(QStringLiteral("Half a thought"));
-    model().setAgentInstallation(std::nullopt);
+    rig.agents.installed = {};
+    test::runTask(model().agentAvailability().redetect());
     EXPECT_FALSE(composer().sendButton()->isEnabled());
     model().windowState().showSidebarTab(SidebarTab::design);
     model().windowState().showSidebarTab(SidebarTab::chat);

@@ -17,6 +17,7 @@
 #include "tests/testing/FakeWebPage.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
 #include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
@@ -178,7 +179,8 @@ TEST_F(Stage, theErrorCardShowsTheBuildErrorFirstAndFixItOnlyWithAnAgent)
     EXPECT_EQ(card.message(), "scene.tsx:3: Expected \";\"");
     EXPECT_FALSE(card.canFix()) << "no agent installed";
 
-    model().setAgentInstallation(test::FakeAgents::installation("claude"));
+    rig.agents.installed = {"claude-code"};
+    test::runTask(model().agentAvailability().redetect());
     EXPECT_TRUE(card.canFix());
     const QImage shot = test::screenshot(*stage, "stage-error-card");
     EXPECT_TRUE(card.isVisible());

@@ -177,7 +177,7 @@ TEST(ReelcraftAppRun, aFirstRunWalksTheWelcomeFlowIntoTheMainWindow)
         EXPECT_TRUE(test::near(shot.pixelColor(fill), brand::lime(), 6)) << "the lime Get started";
 
         AppModel& model = app.model();
-        ASSERT_TRUE(test::waitUntil([&] { return model.agentDetectionFinished(); }, 60s));
+        ASSERT_TRUE(test::waitUntil([&] { return model.agentAvailability().detectionFinished(); }, 60s));
         start.click();
         AgentStep* agents = flow->agentStep();
         ASSERT_NE(agents, nullptr);

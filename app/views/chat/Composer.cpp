@@ -56,8 +56,9 @@ Composer::Composer(AppModel& model, QWidget* parent)
     column->addWidget(editor_);
     column->addLayout(buttons);
 
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::busyScopesChanged, &AppModel::agentInstallationChanged})
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::busyScopesChanged})
         connect(&model_, changed, this, &Composer::refresh);
+    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &Composer::refresh);
     connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &Composer::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&model_.selection(), changed, this, &Composer::refresh);
@@ -73,7 +74,7 @@ void Composer::refresh()
     editor_->setPlaceholderText(QString::fromStdString(
         composerRules::placeholder(layer ? std::optional(layer->name) : std::nullopt)));
     send_->setEnabled(composerRules::canSend(model_.busyScopes().contains(model_.currentScopeKey()),
-                                             model_.agentInstallation().has_value(),
+                                             model_.agentAvailability().installation().has_value(),
                                              editor_->toPlainText().toStdString()));
 }
 

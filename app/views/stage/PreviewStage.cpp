@@ -136,8 +136,9 @@ void PreviewStage::connectModel()
          {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::loadErrorChanged,
           &AppModel::timingIssuesChanged, &AppModel::buildVersionsChanged, &AppModel::buildErrorsChanged,
           &AppModel::runtimeErrorsChanged, &AppModel::videoChanged, &AppModel::busyScopesChanged,
-          &AppModel::generatingScenesChanged, &AppModel::liveEditedScenesChanged, &AppModel::agentInstallationChanged})
+          &AppModel::generatingScenesChanged, &AppModel::liveEditedScenesChanged})
         connect(&model_, changed, this, &PreviewStage::refresh);
+    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &PreviewStage::refresh);
     for (auto changed : {&WindowState::previewModeChanged, &WindowState::editingTextLayerChanged})
         connect(&model_.windowState(), changed, this, &PreviewStage::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged, &Selection::rectChanged})
@@ -189,7 +190,7 @@ void PreviewStage::showScene(const ResolvedScene& scene)
     if (failing)
         area_->errorCard()->present(
             QString::fromStdString(buildError != model_.buildErrors().end() ? buildError->second : runtimeError->second),
-            model_.agentInstallation().has_value());
+            model_.agentAvailability().installation().has_value());
     area_->setErrorCardShown(failing);
 }
 

@@ -50,7 +50,7 @@ public:
     {
         project.write(".zoetra/.keep", "");
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
         model().open(project.root(), false);
         rig.advance(0ms);
     }
@@ -204,10 +204,12 @@ TEST_F(AgentTurnTest, refusedTurnsChangeNothing)
     EXPECT_EQ(model().chats(), before);
     EXPECT_EQ(rig.agents.starts.size(), starts);
 
-    model().setAgentInstallation(std::nullopt);
+    rig.agents.installed = {};
+    test::runTask(model().agentAvailability().redetect());
     EXPECT_EQ(test::runTask(model().runTurn(SessionScope::project(), "x", true)), false) << "no agent";
     test::ModelRig empty;
-    empty.model().setAgentInstallation(test::FakeAgents::installation("claude-code"));
+    empty.agents.installed = {"claude-code"};
+    test::runTask(empty.model().agentAvailability().redetect());
     EXPECT_EQ(test::runTask(empty.model().runTurn(SessionScope::project(), "x", true)), false) << "no project";
     EXPECT_EQ(model().chats(), before);
     EXPECT_TRUE(empty.model().chats().empty());

@@ -19,7 +19,7 @@ protected:
     {
         project.write(".zoetra/.keep", "");
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
         model().open(project.root(), false);
         rig.advance(0ms);
         model().setChatScope(ChatScope::project);
@@ -52,7 +52,7 @@ TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
         SCOPED_TRACE(c.name);
         test::ModelRig fresh;
         fresh.agents.installed = {"claude-code"};
-        test::runTask(fresh.model().redetectAgents());
+        test::runTask(fresh.model().agentAvailability().redetect());
         fresh.model().open(project.root(), false);
         fresh.advance(0ms);
         fresh.model().setChatScope(ChatScope::project);

@@ -32,7 +32,7 @@ public:
         if (storyboardText)
             project.write("storyboard.json", *storyboardText);
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
         model().open(project.root(), false);
         rig.advance(0ms);
     }

@@ -41,7 +41,7 @@ public:
     {
         project.write("storyboard.json", R"({"status":"draft","targetSeconds":20,"cards":[]})");
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
         model().open(project.root(), false);
         rig.advance(0ms);
         QObject::connect(&model(), &AppModel::generationChanged, [this] {

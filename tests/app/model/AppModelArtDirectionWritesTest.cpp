@@ -39,7 +39,7 @@ struct ArtDirectionWrites : ::testing::Test {
     void useFakeClaudeCode()
     {
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
     }
     /// The messages that reached the agent, in order.
     std::vector<std::string> sent() const { return rig.agents.sentTexts(); }

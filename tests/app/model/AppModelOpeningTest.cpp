@@ -228,7 +228,7 @@ struct NewVideo : Opening {
     {
         settings.set("projects.directory", projects.path().string());
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
     }
 
     /// The messages that reached the agent, in order.
@@ -251,7 +251,7 @@ TEST_F(NewVideo, theDraftingMessageWaitsForAgentDetection)
     EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
     rig.advance(2s);
     EXPECT_TRUE(sent().empty());
-    model().setAgentDetectionFinished(true);
+    test::runTask(model().agentAvailability().detect());
     rig.advance(100ms);
     EXPECT_EQ(sent(), std::vector<std::string>{std::string(AppModel::draftingMessage)});
     ASSERT_EQ(model().chats().at("project").size(), 1u);
@@ -260,7 +260,7 @@ TEST_F(NewVideo, theDraftingMessageWaitsForAgentDetection)
 
 TEST_F(NewVideo, musicIsImportedBeforeTheDraftAndAFailureIsShown)
 {
-    model().setAgentDetectionFinished(true);
+    test::runTask(model().agentAvailability().detect());
     rig.musicImported = Completion<Done>();
     rig.failMusicImport = "The music couldn't be decoded";
     model().createVideo(brief("With music"), std::nullopt, "/music/song.mp3");
@@ -276,7 +276,7 @@ TEST_F(NewVideo, musicIsImportedBeforeTheDraftAndAFailureIsShown)
 
 TEST_F(NewVideo, importedMusicIsOnScreenWhenTheDraftStarts)
 {
-    model().setAgentDetectionFinished(true);
+    test::runTask(model().agentAvailability().detect());
     model().createVideo(brief("Beat"), std::nullopt, "/music/song.mp3");
     rig.advance(0ms);
     ASSERT_TRUE(model().waveform());
@@ -288,7 +288,7 @@ TEST_F(NewVideo, aNewVideoLeftForAnotherProjectSendsNoDraft)
 {
     model().createVideo(brief("Left"), std::nullopt, std::nullopt);
     model().open(project.root(), true);
-    model().setAgentDetectionFinished(true);
+    test::runTask(model().agentAvailability().detect());
     rig.advance(1s);
     EXPECT_TRUE(sent().empty());
 }

@@ -47,7 +47,7 @@ protected:
     {
         if (withAgent) {
             rig.agents.installed = {"claude-code"};
-            test::runTask(model().redetectAgents());
+            test::runTask(model().agentAvailability().redetect());
         }
         model().open(root, false);
         rig.advance(0ms);

@@ -88,10 +88,10 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
     QTest::keyClick(&content().promptEditor(), Qt::Key_Return);
     EXPECT_EQ(content().nameField().placeholderText(), "A 30 second launch");
     EXPECT_FALSE(content().createButton().isEnabled()) << "no agent found yet";
-    test::runTask(model().redetectAgents());
-    ASSERT_TRUE(model().agentInstallation());
+    test::runTask(model().agentAvailability().redetect());
+    ASSERT_TRUE(model().agentAvailability().installation());
     EXPECT_TRUE(content().createButton().isEnabled()) << "enabled as soon as an agent is found";
-    EXPECT_FALSE(model().agentDetectionFinished());
+    EXPECT_FALSE(model().agentAvailability().detectionFinished());
 
     content().lengthStepper().step(+1);
     click(content().formatTile(VideoFormat::portrait));
@@ -148,7 +148,7 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
     model().launch();
     ASSERT_TRUE(test::waitUntil([&] {
         rig.advance(10ms);
-        return model().agentDetectionFinished();
+        return model().agentAvailability().detectionFinished();
     }));
     ASSERT_TRUE(test::waitUntil([&] {
         rig.advance(100ms);

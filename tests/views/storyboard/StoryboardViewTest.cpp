@@ -59,7 +59,7 @@ protected:
         project_.write("storyboard.json", withStatus(status));
         if (withAgent) {
             rig_.agents.installed = {"claude-code"};
-            test::runTask(rig_.model().redetectAgents());
+            test::runTask(rig_.model().agentAvailability().redetect());
         }
         rig_.model().open(project_.root(), false);
         rig_.advance(0ms);
@@ -140,7 +140,7 @@ TEST_F(Board, withoutAnAgentTheUpdateIsDisabledAndSaysWhyUntilOneIsFound)
     EXPECT_FALSE(update->isEnabled());
     EXPECT_TRUE(update->toolTip().startsWith("No coding agent found.")) << update->toolTip().toStdString();
     rig_.agents.installed = {"claude-code"};
-    test::runTask(rig_.model().redetectAgents());
+    test::runTask(rig_.model().agentAvailability().redetect());
     EXPECT_TRUE(update->isEnabled());
     EXPECT_EQ(update->toolTip(), "");
 }
@@ -273,7 +273,7 @@ TEST_F(Board, withoutAStoryboardTheBoardOffersToWriteOneOnceAnAgentIsThere)
     test::screenshot(view, "storyboard-none");
 
     rig_.agents.installed = {"claude-code"};
-    test::runTask(rig_.model().redetectAgents());
+    test::runTask(rig_.model().agentAvailability().redetect());
     EXPECT_TRUE(view.noStoryboard()->createButton()->isEnabled());
 }
 

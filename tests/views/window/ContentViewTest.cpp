@@ -207,7 +207,7 @@ TEST_F(MainWindowRig, theWindowComesToRestOnceAGenerationWithAnAgentThatAnswersA
 {
     project.write("storyboard.json", R"({"status":"draft","targetSeconds":4,"cards":[]})");
     rig.agents.installed = {"claude-code"};
-    test::runTask(model().redetectAgents());
+    test::runTask(model().agentAvailability().redetect());
     openProject();
     model().setSelectedSceneID("intro");
     test::ScriptedTurns turns(rig);
