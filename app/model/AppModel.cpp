@@ -17,7 +17,7 @@ Playback::Sources playbackSources(const AppModel& model)
     return {
         .selectedScene = [&model] { return model.selectedScene(); },
         .video = [&model] { return model.video() ? &*model.video() : nullptr; },
-        .previewMode = [&model] { return model.previewMode(); },
+        .previewMode = [&model] { return model.windowState().previewMode(); },
         .musicOffset =
             [&model] {
                 const std::optional<Project>& project = model.project();
@@ -33,6 +33,7 @@ AppModel::AppModel(Services services, QObject* parent)
       playback_(services_.timers, services_.audioOutput, playbackSources(*this)),
       selection_([this]() -> const std::vector<ResolvedScene>& { return scenes_; }),
       agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
+      agentAvailability_(*agents_),
       builder_(services_.makeBuilder()), toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
       approvals_(std::make_unique<ToolApprovals>(
@@ -40,11 +41,6 @@ AppModel::AppModel(Services services, QObject* parent)
           [this] { return project_ ? std::optional(project_->root) : std::nullopt; })),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
-    // The custom agent in use follows its set-up as the user edits it.
-    connect(agents_.get(), &AgentChoice::customChanged, this, [this] {
-        if (const auto selected = agents_->selected(); selected && selected->id() == "custom")
-            findSelectedAgentAgain();
-    });
 }
 
 // Every task of the model lives in one of its slots, which die with it: a
@@ -73,34 +69,21 @@ void AppModel::setLoadError(std::optional<std::string> value)
 
 void AppModel::setPreviewMode(PreviewMode value)
 {
-    if (value == previewMode_)
+    if (value == windowState_.previewMode())
         return;
-    previewMode_ = value;
     playback_.pause();
     selection_.clearLayerSelection();
-    setEditingTextLayer(std::nullopt);
     if (value == PreviewMode::video) {
         const ResolvedScene* scene = selectedScene();
         playback_.seekVideo(scene ? scene->start : 0);
     }
-    emit previewModeChanged();
+    windowState_.showPreview(value);
 }
-
-void AppModel::setWorkspaceTab(WorkspaceTab value) { assign(workspaceTab_, value, &AppModel::workspaceTabChanged); }
-void AppModel::setShowingNewVideo(bool value) { assign(showingNewVideo_, value, &AppModel::showingNewVideoChanged); }
-void AppModel::setShowingArtDirection(bool value)
-{
-    assign(showingArtDirection_, value, &AppModel::showingArtDirectionChanged);
-}
-void AppModel::setSidebarTab(SidebarTab value) { assign(sidebarTab_, value, &AppModel::sidebarTabChanged); }
 
 void AppModel::setChatScope(ChatScope value)
 {
-    if (value == chatScope_)
-        return;
-    chatScope_ = value;
-    refreshHistory();
-    emit chatScopeChanged();
+    if (windowState_.showChat(value))
+        refreshHistory();
 }
 
 void AppModel::setArtDirection(std::optional<ArtDirection> value)
@@ -133,7 +116,7 @@ void AppModel::setSelectedSceneID(std::optional<std::string> value)
 {
     if (value == selection_.sceneId())
         return;
-    setEditingTextLayer(std::nullopt);
+    windowState_.endTextEdit();
     selection_.selectScene(std::move(value));
     refreshHistory();
 }
@@ -141,10 +124,6 @@ void AppModel::setSelectedSceneID(std::optional<std::string> value)
 void AppModel::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
 {
     assign(layerTypes_, std::move(value), &AppModel::layerTypesChanged);
-}
-void AppModel::setEditingTextLayer(std::optional<std::string> value)
-{
-    assign(editingTextLayer_, std::move(value), &AppModel::editingTextLayerChanged);
 }
 void AppModel::setThumbnails(std::map<std::string, QImage> value)
 {
@@ -182,14 +161,6 @@ void AppModel::setUnseenReplies(std::map<std::string, std::string> value)
 {
     assign(unseenReplies_, std::move(value), &AppModel::unseenRepliesChanged);
 }
-void AppModel::setAgentInstallation(std::optional<AgentInstallation> value)
-{
-    assign(agentInstallation_, std::move(value), &AppModel::agentInstallationChanged);
-}
-void AppModel::setAgentDetectionFinished(bool value)
-{
-    assign(agentDetectionFinished_, value, &AppModel::agentDetectionFinishedChanged);
-}
 void AppModel::setHistory(std::optional<VersionHistory::Position> value)
 {
     assign(history_, std::move(value), &AppModel::historyChanged);
@@ -197,14 +168,6 @@ void AppModel::setHistory(std::optional<VersionHistory::Position> value)
 void AppModel::setHistoryError(std::optional<std::string> value)
 {
     assign(historyError_, std::move(value), &AppModel::historyErrorChanged);
-}
-void AppModel::setToolError(std::optional<std::string> value)
-{
-    assign(toolError_, std::move(value), &AppModel::toolErrorChanged);
-}
-void AppModel::setDesktopError(std::optional<std::string> value)
-{
-    assign(desktopError_, std::move(value), &AppModel::desktopErrorChanged);
 }
 
 void AppModel::setSnapToBeats(bool value)
@@ -223,7 +186,7 @@ void AppModel::setWebsiteImport(std::optional<WebsiteImport> value)
 
 std::string AppModel::currentScopeKey() const
 {
-    if (chatScope_ == ChatScope::project)
+    if (windowState_.chatScope() == ChatScope::project)
         return "project";
     return "scene:" + selection_.sceneId().value_or("");
 }
@@ -299,11 +262,11 @@ void AppModel::select(std::optional<LayerRef> layer)
 {
     const bool changes = selection_.selectLayer(std::move(layer));
     if (changes)
-        setEditingTextLayer(std::nullopt);
+        windowState_.endTextEdit();
     if (!selection_.layerRef())
         return;
-    if (changes && sidebarTab_ == SidebarTab::chat)
-        setSidebarTab(SidebarTab::design);
+    if (changes && windowState_.sidebarTab() == SidebarTab::chat)
+        windowState_.showSidebarTab(SidebarTab::design);
     services_.desktop->endTextEditing();
 }
 
@@ -335,7 +298,7 @@ void AppModel::markReplySeen(const std::string& scopeKey)
 void AppModel::clearLayerSelection()
 {
     selection_.clearLayerSelection();
-    setEditingTextLayer(std::nullopt);
+    windowState_.endTextEdit();
 }
 
 void AppModel::beginTextEdit(const LayerRef& layer)
@@ -344,14 +307,10 @@ void AppModel::beginTextEdit(const LayerRef& layer)
     if (!textParam(layer))
         return;
     playback_.pause();
-    setEditingTextLayer(layer.id);
+    windowState_.beginTextEdit(layer.id);
 }
 
-void AppModel::endTextEdit() { setEditingTextLayer(std::nullopt); }
-
 void AppModel::dismissHistoryError() { setHistoryError(std::nullopt); }
-void AppModel::dismissToolError() { setToolError(std::nullopt); }
-void AppModel::dismissDesktopError() { setDesktopError(std::nullopt); }
 void AppModel::dismissWebsiteImport() { setWebsiteImport(std::nullopt); }
 
 } // namespace zoetra

@@ -155,11 +155,11 @@ TEST_F(AccessibleNames, everyControlOfTheMainWindowHasOne)
     const View views[] = {
         {"the edit workspace with a layer selected",
          [](AppModel& m) { m.selection().selectLayer("title"); }},
-        {"the design tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::design); }},
-        {"the animation tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::animation); }},
-        {"the chat tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::chat); }},
+        {"the design tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::design); }},
+        {"the animation tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::animation); }},
+        {"the chat tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::chat); }},
         {"the whole-video preview", [](AppModel& m) { m.setPreviewMode(PreviewMode::video); }},
-        {"the storyboard", [](AppModel& m) { m.setWorkspaceTab(WorkspaceTab::storyboard); }},
+        {"the storyboard", [](AppModel& m) { m.windowState().showWorkspace(WorkspaceTab::storyboard); }},
     };
     for (const View& view : views) {
         view.show(model());
@@ -178,8 +178,9 @@ TEST_F(AccessibleNames, everyControlOfTheSheetsHasOne)
     };
     const SheetCase sheets[] = {
         {"the export sheet", [&] { content().setExporting(true); }, content().exportSheet()},
-        {"the new-video sheet", [&] { model().setShowingNewVideo(true); }, content().newVideoSheet()},
-        {"the art-direction sheet", [&] { model().setShowingArtDirection(true); }, content().artDirectionSheet()},
+        {"the new-video sheet", [&] { model().windowState().showNewVideo(true); }, content().newVideoSheet()},
+        {"the art-direction sheet", [&] { model().windowState().showArtDirection(true); },
+         content().artDirectionSheet()},
     };
     for (const SheetCase& sheet : sheets) {
         sheet.open();
@@ -238,7 +239,7 @@ TEST_F(KeyboardAlone, selectsALayerChangesItsTextUndoesAndOpensTheExport)
         QCoreApplication::processEvents();
     };
     const auto titleText = [&] { return model().value(*model().textParam(std::string("title")), std::string("title")); };
-    model().setSidebarTab(SidebarTab::design);
+    model().windowState().showSidebarTab(SidebarTab::design);
     std::string visited;
     for (int tab = 0; tab < 200; ++tab) {
         const auto* row = qobject_cast<LayerRow*>(QApplication::focusWidget());
@@ -256,11 +257,11 @@ TEST_F(KeyboardAlone, selectsALayerChangesItsTextUndoesAndOpensTheExport)
     window.setFocus(); // what the desktop does with it
 
     typeInto(Qt::Key_Return);
-    ASSERT_EQ(model().editingTextLayer(), "title");
+    ASSERT_EQ(model().windowState().editingTextLayer(), "title");
     typeInto(Qt::Key_Exclam, Qt::ShiftModifier);
     EXPECT_EQ(titleText(), JSONValue("Hi!"));
     typeInto(Qt::Key_Return);
-    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
     rig.advance(2s); // the edit's checkpoint
 
     typeInto(Qt::Key_Z, Qt::ControlModifier);

@@ -107,7 +107,7 @@ QuickPrompts::QuickPrompts(AppModel& model, const std::vector<Prompt>& prompts, 
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
     connect(&model_, &AppModel::busyScopesChanged, this, &QuickPrompts::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &QuickPrompts::refresh);
-    connect(&model_, &AppModel::agentInstallationChanged, this, &QuickPrompts::refresh);
+    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &QuickPrompts::refresh);
     refresh();
 }
 
@@ -130,7 +130,7 @@ double QuickPrompts::opacity() const { return static_cast<QGraphicsOpacityEffect
 void QuickPrompts::refresh()
 {
     const bool isBusy = busy();
-    setEnabled(!isBusy && model_.agentInstallation().has_value());
+    setEnabled(!isBusy && model_.agentAvailability().installation().has_value());
     static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(isBusy ? dimmedOpacity : 1);
 }
 

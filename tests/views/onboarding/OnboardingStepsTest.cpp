@@ -127,7 +127,7 @@ protected:
         rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}, {"opencode", "OpenCode"}};
         rig.agents.installed = {"claude-code", "codex"};
     }
-    void detect() { test::runTask(rig.model().redetectAgents()); }
+    void detect() { test::runTask(rig.model().agentAvailability().redetect()); }
     static void click(QWidget& widget, QPoint at)
     {
         QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, at);
