@@ -33,7 +33,13 @@ AppModel::AppModel(Services services, QObject* parent)
       playback_(services_.timers, services_.audioOutput, playbackSources(*this)),
       selection_([this]() -> const std::vector<ResolvedScene>& { return scenes_; }),
       agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
-      builder_(services_.makeBuilder()), toolHost_(services_.makeToolHost()),
+      builds_(
+          services_.makeBuilder(), services_.timers,
+          [this](Project project, std::string sceneId, double at, int width) {
+              return toolHost_->thumbnail(std::move(project), std::move(sceneId), at, width);
+          },
+          [this]() -> const std::optional<Project>& { return project_; }),
+      toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
       approvals_(std::make_unique<ToolApprovals>(
           *permissions_, services_.desktop,
@@ -145,22 +151,6 @@ void AppModel::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
 void AppModel::setEditingTextLayer(std::optional<std::string> value)
 {
     assign(editingTextLayer_, std::move(value), &AppModel::editingTextLayerChanged);
-}
-void AppModel::setThumbnails(std::map<std::string, QImage> value)
-{
-    assign(thumbnails_, std::move(value), &AppModel::thumbnailsChanged);
-}
-void AppModel::setBuildVersions(std::map<std::string, int> value)
-{
-    assign(buildVersions_, std::move(value), &AppModel::buildVersionsChanged);
-}
-void AppModel::setBuildErrors(std::map<std::string, std::string> value)
-{
-    assign(buildErrors_, std::move(value), &AppModel::buildErrorsChanged);
-}
-void AppModel::setRuntimeErrors(std::map<std::string, std::string> value)
-{
-    assign(runtimeErrors_, std::move(value), &AppModel::runtimeErrorsChanged);
 }
 void AppModel::setChats(std::map<std::string, std::vector<ChatItem>> value)
 {

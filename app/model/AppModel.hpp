@@ -2,6 +2,7 @@
 
 #include "app/conversation/GenerationState.hpp"
 #include "app/conversation/SessionConfig.hpp"
+#include "app/model/Builds.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
@@ -194,17 +195,12 @@ public:
     const std::optional<std::string>& editingTextLayer() const { return editingTextLayer_; }
 
     // ---- Builds, thumbnails and playback ----
-    const std::map<std::string, QImage>& thumbnails() const { return thumbnails_; }
-    void setThumbnails(std::map<std::string, QImage> value);
+    /// The scenes' build versions, build and runtime errors, and thumbnails.
+    Builds& builds() { return builds_; }
+    const Builds& builds() const { return builds_; }
     /// The preview's transport: the playhead, the video time, play and pause, the music.
     Playback& playback() { return playback_; }
     const Playback& playback() const { return playback_; }
-    const std::map<std::string, int>& buildVersions() const { return buildVersions_; }
-    void setBuildVersions(std::map<std::string, int> value);
-    const std::map<std::string, std::string>& buildErrors() const { return buildErrors_; }
-    void setBuildErrors(std::map<std::string, std::string> value);
-    const std::map<std::string, std::string>& runtimeErrors() const { return runtimeErrors_; }
-    void setRuntimeErrors(std::map<std::string, std::string> value);
 
     // ---- Conversation ----
     const std::map<std::string, std::vector<ChatItem>>& chats() const { return chats_; }
@@ -297,14 +293,8 @@ public:
                               std::optional<std::string> label = std::nullopt);
 
     // ---- Builds and thumbnails ----
-    /// Builds every scene of the timeline side by side; returns when all have finished.
-    QCoro::Task<void> buildAll();
-    /// Builds one scene and records the outcome: its error text (none after a
-    /// clean build), its cleared runtime error, its bumped version, and a new
-    /// thumbnail after a clean build.
-    QCoro::Task<void> build(std::string sceneId);
-    /// Captures a new thumbnail of the scene after 0.7 s, replacing a request still waiting.
-    void refreshThumbnail(std::string sceneId);
+    /// Builds one scene of the open project, as `Builds::build` does.
+    QCoro::Task<void> build(std::string sceneId) { return builds_.build(std::move(sceneId), projectAlive_); }
 
     // ---- Start-up and opening ----
     /// The launch work, once per process: agent detection and the tool server, side by side.
@@ -682,10 +672,6 @@ signals:
     void analyzingMusicChanged();
     void layerTypesChanged();
     void editingTextLayerChanged();
-    void thumbnailsChanged();
-    void buildVersionsChanged();
-    void buildErrorsChanged();
-    void runtimeErrorsChanged();
     void chatsChanged();
     void busyScopesChanged();
     void workingLayersChanged();
@@ -755,11 +741,6 @@ private:
     std::map<std::string, LayerTypeInfo> layerTypes_;
     std::optional<std::string> editingTextLayer_;
     SidebarTab sidebarTab_ = SidebarTab::chat;
-    std::map<std::string, QImage> thumbnails_;
-    std::map<std::string, TaskSlot> thumbnailTasks_;
-    std::map<std::string, int> buildVersions_;
-    std::map<std::string, std::string> buildErrors_;
-    std::map<std::string, std::string> runtimeErrors_;
     ChatScope chatScope_ = ChatScope::scene;
     std::map<std::string, std::vector<ChatItem>> chats_;
     std::set<std::string> busyScopes_;
@@ -777,7 +758,7 @@ private:
     bool openedInitialProject_ = false;
     /// Done once the tool server's start has finished, well or not.
     std::optional<Completion<Done>> toolHostStarted_;
-    std::unique_ptr<SceneBuilding> builder_;
+    Builds builds_;
     std::unique_ptr<ToolHost> toolHost_;
     std::unique_ptr<AgentPermissions> permissions_;
     std::unique_ptr<ToolApprovals> approvals_;
@@ -832,11 +813,6 @@ private:
 
     // ---- Project path and outside editor ----
     GuardedTask<> openInInstalledEditor(std::filesystem::path root, std::filesystem::path target, TaskGuard model);
-
-    // ---- Builds and thumbnails ----
-    void recordBuild(const std::string& sceneId, std::optional<std::string> failure);
-    GuardedTask<> buildInProject(std::string sceneId, TaskGuard project);
-    GuardedTask<> captureThumbnail(std::string sceneId, TaskGuard project, TaskGuard request);
 
     // ---- The file loop ----
     /// The watcher's handler: gathers the paths the project reads and applies
