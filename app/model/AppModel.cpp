@@ -121,14 +121,6 @@ void AppModel::setArtDirectionEdited(bool value)
 {
     assign(artDirectionEdited_, value, &AppModel::artDirectionEditedChanged);
 }
-void AppModel::setGeneration(std::optional<GenerationState> value)
-{
-    assign(generation_, std::move(value), &AppModel::generationChanged);
-}
-void AppModel::setGeneratingScenes(std::set<std::string> value)
-{
-    assign(generatingScenes_, std::move(value), &AppModel::generatingScenesChanged);
-}
 void AppModel::setWaveform(std::optional<Waveform> value)
 {
     assign(waveform_, std::move(value), &AppModel::waveformChanged);

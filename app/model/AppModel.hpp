@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/conversation/GenerationState.hpp"
+#include "app/conversation/Generation.hpp"
 #include "app/conversation/SessionConfig.hpp"
 #include "app/model/Builds.hpp"
 #include "app/model/Playback.hpp"
@@ -172,10 +172,9 @@ public:
     void setArtDirectionEdited(bool value);
 
     // ---- Generation ----
-    const std::optional<GenerationState>& generation() const { return generation_; }
-    void setGeneration(std::optional<GenerationState> value);
-    const std::set<std::string>& generatingScenes() const { return generatingScenes_; }
-    void setGeneratingScenes(std::set<std::string> value);
+    /// The video generation's phase and the scenes the program's turns work on.
+    Generation& generation() { return generation_; }
+    const Generation& generation() const { return generation_; }
 
     // ---- Music ----
     const std::optional<Waveform>& waveform() const { return waveform_; }
@@ -666,8 +665,6 @@ signals:
     void artDirectionChanged();
     void artDirectionErrorChanged();
     void artDirectionEditedChanged();
-    void generationChanged();
-    void generatingScenesChanged();
     void waveformChanged();
     void analyzingMusicChanged();
     void layerTypesChanged();
@@ -729,9 +726,7 @@ private:
     bool artDirectionEdited_ = false;
     TaskSlot artDirectionSave_;
     std::optional<std::string> lastWrittenArtDirection_;
-    std::optional<GenerationState> generation_;
-    std::set<std::string> generatingScenes_;
-    TaskSlot generationTask_;
+    Generation generation_;
     std::optional<Waveform> waveform_;
     bool analyzingMusic_ = false;
     Playback playback_;
@@ -922,12 +917,8 @@ private:
     GuardedTask<> generate(std::filesystem::path root, TaskGuard model, TaskGuard stop);
     /// Runs the scene's generation turn; the scene stops being generated when it ends.
     GuardedTask<> animate(std::string sceneId, TaskGuard model);
-    void resetGeneration();
     /// The id of every resolved scene, in timeline order.
     std::vector<std::string> resolvedSceneIds() const;
-    /// From the start of a generation until its end, stopped or not: a
-    /// generation started meanwhile would meet the scenes still being animated.
-    bool generationRunning_ = false;
 
     // ---- Storyboard requests ----
     GuardedTask<> updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,

@@ -153,7 +153,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
 /// its builds and thumbnails are dropped.
 void AppModel::leaveProject()
 {
-    if (generationRunning_)
+    if (generation_.running())
         stopGeneration();
     artDirectionSave_.cancel();
     writePendingArtDirection();

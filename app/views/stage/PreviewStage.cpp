@@ -135,13 +135,14 @@ void PreviewStage::connectModel()
     for (auto changed :
          {&AppModel::previewModeChanged, &AppModel::scenesChanged, &AppModel::projectChanged,
           &AppModel::loadErrorChanged, &AppModel::timingIssuesChanged, &AppModel::videoChanged,
-          &AppModel::editingTextLayerChanged, &AppModel::busyScopesChanged, &AppModel::generatingScenesChanged,
+          &AppModel::editingTextLayerChanged, &AppModel::busyScopesChanged,
           &AppModel::liveEditedScenesChanged, &AppModel::agentInstallationChanged})
         connect(&model_, changed, this, &PreviewStage::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged, &Selection::rectChanged})
         connect(&model_.selection(), changed, this, &PreviewStage::refresh);
     for (auto changed : {&Builds::versionsChanged, &Builds::buildErrorsChanged, &Builds::runtimeErrorsChanged})
         connect(&model_.builds(), changed, this, &PreviewStage::refresh);
+    connect(&model_.generation(), &Generation::scenesChanged, this, &PreviewStage::refresh);
     // Playback moves only the time the page shows.
     connect(&model_.playback(), &Playback::playheadChanged, this, &PreviewStage::pushPreview);
     connect(&model_.playback(), &Playback::videoTimeChanged, this, &PreviewStage::pushPreview);

@@ -158,7 +158,7 @@ void StoryboardCard::present(const boardContent::Entry& entry)
     const auto thumbnail = thumbnails.find(sceneId_);
     picture_->present({scene->width, scene->height, colorText::color(QString::fromStdString(scene->background)),
                        thumbnail == thumbnails.end() ? QImage() : thumbnail->second,
-                       cardLook::badge(model_.generatingScenes().contains(sceneId_), entry.card),
+                       cardLook::badge(model_.generation().scenes().contains(sceneId_), entry.card),
                        model_.isWorking(sceneId_)});
 
     number_->setText(QString::number(entry.index + 1));

@@ -94,9 +94,9 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
             moved->click();
     });
     for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::previewModeChanged,
-                         &AppModel::generatingScenesChanged, &AppModel::busyScopesChanged,
-                         &AppModel::liveEditedScenesChanged})
+                         &AppModel::busyScopesChanged, &AppModel::liveEditedScenesChanged})
         connect(&model_, changed, this, &SceneStrip::refresh);
+    connect(&model_.generation(), &Generation::scenesChanged, this, &SceneStrip::refresh);
     for (auto changed : {&Builds::thumbnailsChanged, &Builds::buildErrorsChanged, &Builds::runtimeErrorsChanged})
         connect(&model_.builds(), changed, this, &SceneStrip::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &SceneStrip::refresh);

@@ -321,9 +321,9 @@ TEST_F(SceneStripTest, theBadgeTurnsRedWhileABuildOrRuntimeErrorStands)
     rig.build("B");
     EXPECT_FALSE(strip->card("B")->look().failing);
 
-    model().setGeneratingScenes({"A"});
+    model().generation().markWorking("A");
     EXPECT_TRUE(strip->card("A")->look().working);
-    model().setGeneratingScenes({});
+    model().generation().markDone("A");
     EXPECT_FALSE(strip->card("A")->look().working);
 }
 
