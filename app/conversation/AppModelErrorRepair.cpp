@@ -13,7 +13,7 @@ namespace zoetra {
 void AppModel::fixErrors(const std::string& sceneId)
 {
     std::vector<std::string> errors;
-    for (const auto* source : {&buildErrors_, &runtimeErrors_})
+    for (const auto* source : {&builds_.buildErrors(), &builds_.runtimeErrors()})
         if (auto found = source->find(sceneId); found != source->end())
             errors.push_back(found->second);
     if (errors.empty())

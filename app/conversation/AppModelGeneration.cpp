@@ -34,7 +34,10 @@ void setStoryboardStatusQuietly(Storyboard::Status status, const std::filesystem
 
 void AppModel::generateVideo()
 {
-    if (!project_ || generationRunning_)
+    if (!project_)
+        return;
+    const std::optional<TaskGuard> stop = generation_.start();
+    if (!stop)
         return;
     const std::filesystem::path root = project_->root;
     if (project_->timeline.scenes.empty())
@@ -42,8 +45,7 @@ void AppModel::generateVideo()
     setStoryboardStatusQuietly(Storyboard::Status::generating, root);
     reloadQuietly(root);
     setChatScope(ChatScope::project);
-    generationRunning_ = true;
-    detach(runGeneration(root, modelAlive_, generationTask_.start()).plain());
+    detach(runGeneration(root, modelAlive_, *stop).plain());
 }
 
 void AppModel::addScenesForCards()
@@ -63,7 +65,7 @@ void AppModel::addScenesForCards()
 
 void AppModel::stopGeneration()
 {
-    generationTask_.cancel();
+    generation_.stop();
     interruptAllAgents();
 }
 
@@ -72,12 +74,11 @@ GuardedTask<> AppModel::runGeneration(std::filesystem::path root, TaskGuard mode
     // Stopped, or failed in a way its turns have told in their chats: it ends
     // here either way, and can be resumed.
     co_await generate(std::move(root), model, stop).settled();
-    resetGeneration();
+    generation_.finish();
 }
 
 GuardedTask<> AppModel::generate(std::filesystem::path root, TaskGuard model, TaskGuard stop)
 {
-    setGeneration(GenerationState{GenerationState::System{}});
     SessionScope lookScope = SessionScope::project();
     std::string lookMessage(generationPrompts::lookMessage);
     std::optional<std::string> lookLabel(generationPrompts::lookLabel);
@@ -87,29 +88,25 @@ GuardedTask<> AppModel::generate(std::filesystem::path root, TaskGuard model, Ta
         co_return;
 
     const std::vector<std::string> sceneIds = resolvedSceneIds();
-    const int total = static_cast<int>(sceneIds.size());
-    int done = 0;
-    setGeneration(GenerationState{GenerationState::Scenes{done, total}});
+    generation_.beginScenes(static_cast<int>(sceneIds.size()));
     for (std::size_t first = 0; first < sceneIds.size(); first += scenesAtOnce) {
         stop.check();
         const std::size_t end = std::min(first + scenesAtOnce, sceneIds.size());
         std::vector<GuardedTask<>> batch;
         for (std::size_t at = first; at < end; ++at) {
-            std::set<std::string> generating = generatingScenes_;
-            generating.insert(sceneIds[at]);
-            setGeneratingScenes(std::move(generating));
+            generation_.markWorking(sceneIds[at]);
             batch.push_back(animate(sceneIds[at], model));
         }
         // A stopped generation still waits for its batch: those turns end
         // through the interrupt, not through this task.
         for (GuardedTask<>& scene : batch) {
             co_await scene;
-            setGeneration(GenerationState{GenerationState::Scenes{++done, total}});
+            generation_.sceneEnded();
         }
     }
     stop.check();
 
-    setGeneration(GenerationState{GenerationState::Review{}});
+    generation_.beginReview();
     SessionScope reviewScope = SessionScope::project();
     std::string reviewMessage(generationPrompts::reviewMessage);
     std::optional<std::string> reviewLabel(generationPrompts::reviewLabel);
@@ -132,17 +129,7 @@ GuardedTask<> AppModel::animate(std::string sceneId, TaskGuard)
     std::string message = scenePrompt(sceneId);
     std::optional<std::string> label(generationPrompts::sceneLabel);
     co_await runTurn(std::move(scope), std::move(message), false, std::move(label));
-    std::set<std::string> generating = generatingScenes_;
-    generating.erase(sceneId);
-    setGeneratingScenes(std::move(generating));
-}
-
-void AppModel::resetGeneration()
-{
-    setGeneration(std::nullopt);
-    setGeneratingScenes({});
-    generationTask_.cancel();
-    generationRunning_ = false;
+    generation_.markDone(sceneId);
 }
 
 std::string AppModel::scenePrompt(const std::string& sceneId) const

@@ -15,8 +15,8 @@
 
 // The agent requests behind the storyboard board: card edits, bringing edited
 // scenes up to date, a scene added from a sentence, and a storyboard written
-// for scenes made without one. A scene's request marks it in
-// `generatingScenes` while its turn runs.
+// for scenes made without one. A scene's request marks it among the
+// generation's scenes while its turn runs.
 
 namespace zoetra {
 namespace {
@@ -80,9 +80,7 @@ GuardedTask<> AppModel::updateScenesToCards(std::vector<Storyboard::Card> cards,
 {
     std::vector<GuardedTask<>> requests;
     for (Storyboard::Card& card : cards) {
-        std::set<std::string> generating = generatingScenes_;
-        generating.insert(card.id);
-        setGeneratingScenes(std::move(generating));
+        generation_.markWorking(card.id);
         requests.push_back(updateSceneToCard(std::move(card), root, model));
     }
     for (GuardedTask<>& request : requests)
@@ -105,9 +103,7 @@ GuardedTask<> AppModel::updateSceneToCard(Storyboard::Card card, std::filesystem
             // The mark stays; the next update asks again.
         }
     }
-    std::set<std::string> generating = generatingScenes_;
-    generating.erase(card.id);
-    setGeneratingScenes(std::move(generating));
+    generation_.markDone(card.id);
 }
 
 void AppModel::addSceneFromPrompt(const std::string& sentence, std::optional<std::string> after)
@@ -139,9 +135,7 @@ void AppModel::addSceneFromPrompt(const std::string& sentence, std::optional<std
                                        storyboard_->status == Storyboard::Status::draft);
     const std::vector<std::string> sceneIds = resolvedSceneIds();
     std::string message = storyboardPrompts::addedScene(trimmed, sceneNeighbours(sceneIds, sceneId), draft);
-    std::set<std::string> generating = generatingScenes_;
-    generating.insert(sceneId);
-    setGeneratingScenes(std::move(generating));
+    generation_.markWorking(sceneId);
     detach(buildAddedScene(sceneId, std::move(message), trimmed, modelAlive_).plain());
 }
 
@@ -150,9 +144,7 @@ GuardedTask<> AppModel::buildAddedScene(std::string sceneId, std::string message
     SessionScope scope = SessionScope::scene(sceneId);
     std::optional<std::string> label = std::move(sentence);
     co_await runTurn(std::move(scope), std::move(message), false, std::move(label));
-    std::set<std::string> generating = generatingScenes_;
-    generating.erase(sceneId);
-    setGeneratingScenes(std::move(generating));
+    generation_.markDone(sceneId);
 }
 
 void AppModel::createStoryboardFromScenes()

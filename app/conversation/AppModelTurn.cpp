@@ -186,7 +186,7 @@ void AppModel::stopAgent()
 
 bool AppModel::isWorking(const std::string& sceneId) const
 {
-    return busyScopes_.contains("scene:" + sceneId) || generatingScenes_.contains(sceneId) ||
+    return busyScopes_.contains("scene:" + sceneId) || generation_.scenes().contains(sceneId) ||
            liveEditedScenes_.contains(sceneId);
 }
 

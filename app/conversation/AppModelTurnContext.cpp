@@ -94,11 +94,13 @@ void addSceneContext(const AppModel& model, const ResolvedScene& scene, const st
     if (const ResolvedScene::Layer* layer = beat ? model.selectedLayer() : nullptr)
         lines.push_back("The user has the layer \"" + layer->name + "\" (id " + layer->id + ", type " + layer->type +
                         ") selected; \"this\" or \"it\" means that layer.");
-    const auto buildError = model.buildErrors().find(id);
-    const auto runtimeError = model.runtimeErrors().find(id);
-    if (buildError != model.buildErrors().end())
+    const auto& buildErrors = model.builds().buildErrors();
+    const auto& runtimeErrors = model.builds().runtimeErrors();
+    const auto buildError = buildErrors.find(id);
+    const auto runtimeError = runtimeErrors.find(id);
+    if (buildError != buildErrors.end())
         lines.push_back("The scene currently fails with: " + buildError->second);
-    else if (runtimeError != model.runtimeErrors().end())
+    else if (runtimeError != runtimeErrors.end())
         lines.push_back("The scene currently fails with: " + runtimeError->second);
 }
 

@@ -34,7 +34,13 @@ AppModel::AppModel(Services services, QObject* parent)
       selection_([this]() -> const std::vector<ResolvedScene>& { return scenes_; }),
       agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
       agentAvailability_(*agents_),
-      builder_(services_.makeBuilder()), toolHost_(services_.makeToolHost()),
+      builds_(
+          services_.makeBuilder(), services_.timers,
+          [this](Project project, std::string sceneId, double at, int width) {
+              return toolHost_->thumbnail(std::move(project), std::move(sceneId), at, width);
+          },
+          [this]() -> const std::optional<Project>& { return project_; }),
+      toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
       approvals_(std::make_unique<ToolApprovals>(
           *permissions_, services_.desktop,
@@ -98,14 +104,6 @@ void AppModel::setArtDirectionEdited(bool value)
 {
     assign(artDirectionEdited_, value, &AppModel::artDirectionEditedChanged);
 }
-void AppModel::setGeneration(std::optional<GenerationState> value)
-{
-    assign(generation_, std::move(value), &AppModel::generationChanged);
-}
-void AppModel::setGeneratingScenes(std::set<std::string> value)
-{
-    assign(generatingScenes_, std::move(value), &AppModel::generatingScenesChanged);
-}
 void AppModel::setWaveform(std::optional<Waveform> value)
 {
     assign(waveform_, std::move(value), &AppModel::waveformChanged);
@@ -124,22 +122,6 @@ void AppModel::setSelectedSceneID(std::optional<std::string> value)
 void AppModel::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
 {
     assign(layerTypes_, std::move(value), &AppModel::layerTypesChanged);
-}
-void AppModel::setThumbnails(std::map<std::string, QImage> value)
-{
-    assign(thumbnails_, std::move(value), &AppModel::thumbnailsChanged);
-}
-void AppModel::setBuildVersions(std::map<std::string, int> value)
-{
-    assign(buildVersions_, std::move(value), &AppModel::buildVersionsChanged);
-}
-void AppModel::setBuildErrors(std::map<std::string, std::string> value)
-{
-    assign(buildErrors_, std::move(value), &AppModel::buildErrorsChanged);
-}
-void AppModel::setRuntimeErrors(std::map<std::string, std::string> value)
-{
-    assign(runtimeErrors_, std::move(value), &AppModel::runtimeErrorsChanged);
 }
 void AppModel::setChats(std::map<std::string, std::vector<ChatItem>> value)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/conversation/GenerationState.hpp"
+#include "app/conversation/Generation.hpp"
 #include "app/conversation/SessionConfig.hpp"
+#include "app/model/Builds.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
@@ -171,10 +172,9 @@ public:
     void setArtDirectionEdited(bool value);
 
     // ---- Generation ----
-    const std::optional<GenerationState>& generation() const { return generation_; }
-    void setGeneration(std::optional<GenerationState> value);
-    const std::set<std::string>& generatingScenes() const { return generatingScenes_; }
-    void setGeneratingScenes(std::set<std::string> value);
+    /// The video generation's phase and the scenes the program's turns work on.
+    Generation& generation() { return generation_; }
+    const Generation& generation() const { return generation_; }
 
     // ---- Music ----
     const std::optional<Waveform>& waveform() const { return waveform_; }
@@ -193,17 +193,12 @@ public:
     void setLayerTypes(std::map<std::string, LayerTypeInfo> value);
 
     // ---- Builds, thumbnails and playback ----
-    const std::map<std::string, QImage>& thumbnails() const { return thumbnails_; }
-    void setThumbnails(std::map<std::string, QImage> value);
+    /// The scenes' build versions, build and runtime errors, and thumbnails.
+    Builds& builds() { return builds_; }
+    const Builds& builds() const { return builds_; }
     /// The preview's transport: the playhead, the video time, play and pause, the music.
     Playback& playback() { return playback_; }
     const Playback& playback() const { return playback_; }
-    const std::map<std::string, int>& buildVersions() const { return buildVersions_; }
-    void setBuildVersions(std::map<std::string, int> value);
-    const std::map<std::string, std::string>& buildErrors() const { return buildErrors_; }
-    void setBuildErrors(std::map<std::string, std::string> value);
-    const std::map<std::string, std::string>& runtimeErrors() const { return runtimeErrors_; }
-    void setRuntimeErrors(std::map<std::string, std::string> value);
 
     // ---- Conversation ----
     const std::map<std::string, std::vector<ChatItem>>& chats() const { return chats_; }
@@ -292,14 +287,8 @@ public:
                               std::optional<std::string> label = std::nullopt);
 
     // ---- Builds and thumbnails ----
-    /// Builds every scene of the timeline side by side; returns when all have finished.
-    QCoro::Task<void> buildAll();
-    /// Builds one scene and records the outcome: its error text (none after a
-    /// clean build), its cleared runtime error, its bumped version, and a new
-    /// thumbnail after a clean build.
-    QCoro::Task<void> build(std::string sceneId);
-    /// Captures a new thumbnail of the scene after 0.7 s, replacing a request still waiting.
-    void refreshThumbnail(std::string sceneId);
+    /// Builds one scene of the open project, as `Builds::build` does.
+    QCoro::Task<void> build(std::string sceneId) { return builds_.build(std::move(sceneId), projectAlive_); }
 
     // ---- Start-up and opening ----
     /// The launch work, once per process: agent detection and the tool server, side by side.
@@ -656,15 +645,9 @@ signals:
     void artDirectionChanged();
     void artDirectionErrorChanged();
     void artDirectionEditedChanged();
-    void generationChanged();
-    void generatingScenesChanged();
     void waveformChanged();
     void analyzingMusicChanged();
     void layerTypesChanged();
-    void thumbnailsChanged();
-    void buildVersionsChanged();
-    void buildErrorsChanged();
-    void runtimeErrorsChanged();
     void chatsChanged();
     void busyScopesChanged();
     void workingLayersChanged();
@@ -714,9 +697,7 @@ private:
     bool artDirectionEdited_ = false;
     TaskSlot artDirectionSave_;
     std::optional<std::string> lastWrittenArtDirection_;
-    std::optional<GenerationState> generation_;
-    std::set<std::string> generatingScenes_;
-    TaskSlot generationTask_;
+    Generation generation_;
     std::optional<Waveform> waveform_;
     bool analyzingMusic_ = false;
     Playback playback_;
@@ -726,11 +707,6 @@ private:
     WindowState windowState_;
     Notices notices_;
     std::map<std::string, LayerTypeInfo> layerTypes_;
-    std::map<std::string, QImage> thumbnails_;
-    std::map<std::string, TaskSlot> thumbnailTasks_;
-    std::map<std::string, int> buildVersions_;
-    std::map<std::string, std::string> buildErrors_;
-    std::map<std::string, std::string> runtimeErrors_;
     std::map<std::string, std::vector<ChatItem>> chats_;
     std::set<std::string> busyScopes_;
     std::map<std::string, std::string> workingLayers_;
@@ -744,7 +720,7 @@ private:
     bool openedInitialProject_ = false;
     /// Done once the tool server's start has finished, well or not.
     std::optional<Completion<Done>> toolHostStarted_;
-    std::unique_ptr<SceneBuilding> builder_;
+    Builds builds_;
     std::unique_ptr<ToolHost> toolHost_;
     std::unique_ptr<AgentPermissions> permissions_;
     std::unique_ptr<ToolApprovals> approvals_;
@@ -798,11 +774,6 @@ private:
 
     // ---- Project path and outside editor ----
     GuardedTask<> openInInstalledEditor(std::filesystem::path root, std::filesystem::path target, TaskGuard model);
-
-    // ---- Builds and thumbnails ----
-    void recordBuild(const std::string& sceneId, std::optional<std::string> failure);
-    GuardedTask<> buildInProject(std::string sceneId, TaskGuard project);
-    GuardedTask<> captureThumbnail(std::string sceneId, TaskGuard project, TaskGuard request);
 
     // ---- The file loop ----
     /// The watcher's handler: gathers the paths the project reads and applies
@@ -905,12 +876,8 @@ private:
     GuardedTask<> generate(std::filesystem::path root, TaskGuard model, TaskGuard stop);
     /// Runs the scene's generation turn; the scene stops being generated when it ends.
     GuardedTask<> animate(std::string sceneId, TaskGuard model);
-    void resetGeneration();
     /// The id of every resolved scene, in timeline order.
     std::vector<std::string> resolvedSceneIds() const;
-    /// From the start of a generation until its end, stopped or not: a
-    /// generation started meanwhile would meet the scenes still being animated.
-    bool generationRunning_ = false;
 
     // ---- Storyboard requests ----
     GuardedTask<> updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,

@@ -108,14 +108,14 @@ void AppModel::reloadAfterChanges(const std::filesystem::path& root, const std::
     const bool everything = changes.contains("timeline.json") || changes.contains("audio.json");
     for (const ResolvedScene& scene : scenes_)
         if (everything || touched.contains(scene.sceneId))
-            refreshThumbnail(scene.sceneId);
+            builds_.refreshThumbnail(scene.sceneId, projectAlive_);
 }
 
 std::vector<std::string> AppModel::unbuiltScenes() const
 {
     std::vector<std::string> unbuilt;
     for (const ResolvedScene& scene : scenes_)
-        if (!buildVersions_.contains(scene.sceneId))
+        if (!builds_.versions().contains(scene.sceneId))
             unbuilt.push_back(scene.sceneId);
     return unbuilt;
 }

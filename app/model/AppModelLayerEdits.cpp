@@ -298,7 +298,7 @@ void AppModel::toggleWholeVideo(const LayerRef& ref)
     if (wasSelected)
         selection_.selectLayer(LayerRef(layerId, !global));
     for (const ResolvedScene& each : std::vector<ResolvedScene>(scenes_))
-        refreshThumbnail(each.sceneId);
+        builds_.refreshThumbnail(each.sceneId, projectAlive_);
 }
 
 // ---- Timing ----

@@ -41,7 +41,7 @@ GuardedTask<> AppModel::runMusicImport(std::filesystem::path file, std::filesyst
             reloadTiming(root);
             recordProjectVersion("Added music");
             for (const ResolvedScene& scene : std::vector<ResolvedScene>(scenes_))
-                refreshThumbnail(scene.sceneId);
+                builds_.refreshThumbnail(scene.sceneId, projectAlive_);
         }
     } catch (const TaskCancelled&) {
         throw;

@@ -120,9 +120,6 @@ void AppModel::open(std::filesystem::path root, bool remember)
     loadArtDirection();
     setSelectedSceneID(scenes_.empty() ? std::nullopt : std::optional(scenes_.front().sceneId));
     playback_.seekScene(0);
-    setBuildVersions({});
-    setBuildErrors({});
-    setRuntimeErrors({});
     PersistedChats persisted = readPersistedChats(root);
     sessionIDs_ = std::move(persisted.sessionIDs);
     setChats(std::move(persisted.chats));
@@ -132,16 +129,17 @@ void AppModel::open(std::filesystem::path root, bool remember)
     watchProject(root);
     projectHistory_ = services_.makeHistory(root);
     detach(prepareHistory(projectHistory_, projectAlive_).plain());
-    detach(buildAll());
+    detach(builds_.buildAll(projectAlive_));
 }
 
 /// Before another project opens: a running generation stops (no scene of the
 /// project being left is animated in the next one), a pending art-direction
 /// write goes into the project being left at once, the manual edits of that
-/// project are recorded in its own history, and its pending work is cancelled.
+/// project are recorded in its own history, its pending work is cancelled and
+/// its builds and thumbnails are dropped.
 void AppModel::leaveProject()
 {
-    if (generationRunning_)
+    if (generation_.running())
         stopGeneration();
     artDirectionSave_.cancel();
     writePendingArtDirection();
@@ -150,6 +148,7 @@ void AppModel::leaveProject()
         detach(recordPendingEdits(projectHistory_, turnsAtWork(busyScopes_), std::exchange(pendingEditLabels_, {})));
     setAnalyzingMusic(false);
     projectAlive_ = projectWork_.start();
+    builds_.clear();
 }
 
 void AppModel::watchProject(const std::filesystem::path& root)

@@ -38,9 +38,7 @@ void AppModel::handlePreview(const PreviewEvent& event)
         [this](const auto& value) {
             using Value = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, PreviewEvent::RuntimeError>) {
-                auto errors = runtimeErrors_;
-                errors[value.scene] = value.message;
-                setRuntimeErrors(std::move(errors));
+                builds_.noteRuntimeError(value.scene, value.message);
             } else if constexpr (std::is_same_v<Value, PreviewEvent::Select>) {
                 select(value.layer);
             } else if constexpr (std::is_same_v<Value, PreviewEvent::EditText>) {

@@ -88,7 +88,7 @@ protected:
         AppModel& model = app->model();
         ASSERT_TRUE(test::waitUntil([&] { return model.project() && !model.scenes().empty(); }, 60s))
             << model.loadError().value_or("");
-        ASSERT_TRUE(test::waitUntil([&] { return model.buildVersions().contains(sceneId); }, 120s));
+        ASSERT_TRUE(test::waitUntil([&] { return model.builds().versions().contains(sceneId); }, 120s));
         model.windowState().showWorkspace(WorkspaceTab::edit);
         model.setSelectedSceneID(sceneId);
         model.playback().seekScene(1.5);
@@ -180,7 +180,7 @@ TEST_F(StageOnScreen, theInlineEditorShowsWhatIsTypedAtTheEndOfTheText)
 TEST_F(StageOnScreen, aSceneThatFailsToBuildShowsItsErrorCard)
 {
     test::writeFile(home.sample() / "scenes" / sceneId / "Underline.tsx", "export default function Underline( {\n");
-    ASSERT_TRUE(test::waitUntil([&] { return model().buildErrors().contains(sceneId); }, 60s));
+    ASSERT_TRUE(test::waitUntil([&] { return model().builds().buildErrors().contains(sceneId); }, 60s));
     ErrorCard& card = *stage->area()->errorCard();
     ASSERT_TRUE(test::waitUntil([&] { return card.isVisible(); }));
 

@@ -6,12 +6,14 @@
 #include "kit/support/Completion.hpp"
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace zoetra::test {
 
 /// A tool host without a server: it "starts" on a fixed port, records the
-/// projects it was installed into, and answers thumbnails with a plain image.
+/// projects it was installed into, and answers thumbnails with a plain image or the pictures set for them.
 class FakeToolHost : public ToolHost {
 public:
     const std::string& token() const override { return token_; }
@@ -44,6 +46,10 @@ public:
     QCoro::Task<std::optional<QImage>> thumbnail(Project, std::string sceneId, double at, int width) override
     {
         thumbnails.push_back({sceneId, at, width});
+        if (pictures) {
+            const auto picture = pictures->find(sceneId);
+            co_return picture == pictures->end() ? std::nullopt : std::optional(picture->second);
+        }
         QImage image(width, width * 9 / 16, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         co_return image;
@@ -63,6 +69,9 @@ public:
     std::function<void(const std::string&)> note = [](const std::string&) {};
     std::vector<std::filesystem::path> installed;
     std::vector<ThumbnailRequest> thumbnails;
+    /// The thumbnails it answers with, by scene, when set (none for a scene not
+    /// listed); a plain image for every scene otherwise.
+    std::optional<std::map<std::string, QImage>> pictures;
 
 private:
     std::string token_ = "00000000-0000-4000-8000-000000000000";

@@ -10,6 +10,7 @@
 #include "tests/testing/FakeToolHost.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
+#include "tests/testing/RunTask.hpp"
 #include "tests/testing/SilentAudio.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
 
@@ -48,6 +49,18 @@ public:
 
     /// Moves virtual time forward and runs what falls due.
     void advance(std::chrono::nanoseconds step) { timers->advance(step); }
+
+    /// Builds a scene of the open project, cleanly or failing with `error`.
+    void build(const std::string& sceneId, std::optional<std::string> error = std::nullopt)
+    {
+        builds->errors[sceneId] = error ? std::vector{*error} : std::vector<std::string>{};
+        runTask(model_->build(sceneId));
+    }
+    /// The preview's report that a scene's module threw.
+    void throwInPreview(const std::string& sceneId, std::string message)
+    {
+        model_->handlePreview({PreviewEvent::RuntimeError{sceneId, std::move(message)}});
+    }
 
     /// What the fakes were asked to do, in order: "guides", "tool files",
     /// "watch", "history", "prepare", "build <id>", "import music", "read <address>",

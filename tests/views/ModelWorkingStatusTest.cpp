@@ -52,11 +52,14 @@ TEST_F(ModelWorkingStatusTest, theTitleFollowsTheGenerationAndTheScope)
     EXPECT_EQ(projectStatus.shown(), (Shown{"Working on the video", "Thinking" + ellipsis, {}, {}}));
     EXPECT_EQ(sceneStatus.shown(), (Shown{"Working on this scene", "Thinking" + ellipsis, {}, {}}));
 
-    model().setGeneration(GenerationState{GenerationState::Scenes{1, 4}});
+    Generation& generation = model().generation();
+    ASSERT_TRUE(generation.start());
+    generation.beginScenes(4);
+    generation.sceneEnded();
     EXPECT_EQ(projectStatus.shown(), (Shown{"Animating scenes 1/4" + ellipsis, "Thinking" + ellipsis, {}, {}}));
     EXPECT_EQ(sceneStatus.shown().title, "Working on this scene") << "only the project shows the generation";
 
-    model().setGeneration(std::nullopt);
+    generation.finish();
     EXPECT_EQ(projectStatus.shown().title, "Working on the video");
 }
 

@@ -172,10 +172,11 @@ TEST_F(Stage, theErrorCardShowsTheBuildErrorFirstAndFixItOnlyWithAnAgent)
 {
     ErrorCard& card = *stage->area()->errorCard();
     EXPECT_FALSE(card.isVisible());
-    model().setRuntimeErrors({{"intro", "TypeError: boom"}});
+    rig.throwInPreview("intro", "TypeError: boom");
     EXPECT_TRUE(card.isVisible());
     EXPECT_EQ(card.message(), "TypeError: boom");
-    model().setBuildErrors({{"intro", "scene.tsx:3: Expected \";\""}});
+    rig.build("intro", "scene.tsx:3: Expected \";\"");
+    rig.throwInPreview("intro", "TypeError: boom");
     EXPECT_EQ(card.message(), "scene.tsx:3: Expected \";\"");
     EXPECT_FALSE(card.canFix()) << "no agent installed";
 
@@ -191,8 +192,7 @@ TEST_F(Stage, theErrorCardShowsTheBuildErrorFirstAndFixItOnlyWithAnAgent)
     ASSERT_TRUE(chat.contains("scene:intro"));
     EXPECT_EQ(chat.at("scene:intro").front().text.rfind(std::string(AppModel::fixErrorsPrompt), 0), 0u);
 
-    model().setBuildErrors({});
-    model().setRuntimeErrors({});
+    rig.build("intro");
     EXPECT_FALSE(card.isVisible());
 }
 

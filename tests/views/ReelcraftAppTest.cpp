@@ -74,9 +74,9 @@ TEST(ReelcraftAppRun, opensTheSampleInTheMainWindowOnceOnboardingIsCompleted)
         ASSERT_TRUE(test::waitUntil([&] { return model.project() && model.project()->root == home.sample(); }, 60s))
             << model.loadError().value_or("");
         ASSERT_TRUE(test::waitUntil([&] {
-            return model.buildVersions().size() == model.scenes().size() && !model.scenes().empty();
+            return model.builds().versions().size() == model.scenes().size() && !model.scenes().empty();
         }, 120s));
-        EXPECT_TRUE(model.buildErrors().empty());
+        EXPECT_TRUE(model.builds().buildErrors().empty());
         EXPECT_EQ(window.windowTitle().toStdString(), model.project()->timeline.name);
         ASSERT_TRUE(test::waitUntil([&] { return gitLog(home.sample()).find("Project created") != std::string::npos; },
                                     60s));

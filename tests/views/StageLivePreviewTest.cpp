@@ -40,7 +40,7 @@ TEST(StageLivePreview, showsTheSampleSceneWithTheBoxAroundTheSelectedLayer)
     model.open(root, false);
     model.setSelectedSceneID(sceneId);
     rig.advance(1s);
-    ASSERT_TRUE(model.buildVersions().contains(sceneId));
+    ASSERT_TRUE(model.builds().versions().contains(sceneId));
     model.playback().seekScene(1.5);
 
     auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());

@@ -91,15 +91,13 @@ TEST(StageRules, theFrameKeepsTheSceneProportionsCentred)
     }
 }
 
-/// A two-scene fixture opened in the model, "intro" selected, builds set by the test.
+/// A two-scene fixture opened in the model, "intro" selected, every scene built once.
 struct PreviewInput : ::testing::Test {
     PreviewInput()
     {
         model().open(project.root(), false);
         model().setSelectedSceneID("intro");
         rig.advance(1s);
-        model().setBuildVersions({});
-        model().setBuildErrors({});
     }
     AppModel& model() { return rig.model(); }
     PreviewState state() { return stageRules::previewState(model(), *model().selectedScene()); }
@@ -110,25 +108,38 @@ struct PreviewInput : ::testing::Test {
 
 TEST_F(PreviewInput, aBuildSucceedsOnlyWithAVersionAndNoError)
 {
+    struct Build {
+        std::string sceneId;
+        std::optional<std::string> error;
+    };
     struct Case {
         const char* name;
-        std::map<std::string, int> versions;
-        std::map<std::string, std::string> errors;
+        std::vector<Build> builds;
         int version;
         bool succeeded;
     };
+    const std::optional<std::string> clean;
     const Case cases[] = {
-        {"never built", {}, {}, 0, false},
-        {"built", {{"intro", 3}}, {}, 3, true},
-        {"failed", {{"intro", 3}}, {{"intro", "bad"}}, 3, false},
-        {"another scene failed", {{"intro", 2}}, {{"outro", "bad"}}, 2, true},
-        {"an error without a version", {}, {{"intro", "bad"}}, 0, false},
+        {"never built", {}, 0, false},
+        {"built", {{"intro", clean}, {"intro", clean}, {"intro", clean}}, 3, true},
+        {"failed", {{"intro", clean}, {"intro", clean}, {"intro", "bad"}}, 3, false},
+        {"another scene failed", {{"intro", clean}, {"intro", clean}, {"outro", "bad"}}, 2, true},
+        {"failed at its first build", {{"intro", "bad"}}, 1, false},
     };
     for (const Case& c : cases) {
-        model().setBuildVersions(c.versions);
-        model().setBuildErrors(c.errors);
-        EXPECT_EQ(state().buildVersion, c.version) << c.name;
-        EXPECT_EQ(state().buildSucceeded, c.succeeded) << c.name;
+        SCOPED_TRACE(c.name);
+        test::ModelRig fresh;
+        Completion<Done> openingBuild;
+        fresh.builds->gates["intro"] = {openingBuild};
+        fresh.model().open(project.root(), false);
+        fresh.model().setSelectedSceneID("intro");
+        for (const Build& build : c.builds)
+            fresh.build(build.sceneId, build.error);
+        const PreviewState shown = stageRules::previewState(fresh.model(), *fresh.model().selectedScene());
+        EXPECT_EQ(shown.buildVersion, c.version);
+        EXPECT_EQ(shown.buildSucceeded, c.succeeded);
+        openingBuild.resolve({});
+        fresh.advance(0ms);
     }
 }
 
@@ -146,7 +157,8 @@ TEST_F(PreviewInput, carriesTheSceneThePlayheadTheFolderAndTheSelection)
 
 TEST_F(PreviewInput, wholeVideoModeAddsTheVideoItsVersionsAndTime)
 {
-    model().setBuildVersions({{"intro", 4}, {"outro", 1}});
+    for (int rebuilds = 0; rebuilds < 3; ++rebuilds)
+        rig.build("intro");
     model().setPreviewMode(PreviewMode::video);
     model().playback().seekVideo(2.5);
     const PreviewState shown = state();

@@ -13,8 +13,8 @@ workingStatusText::Facts workingStatusFacts(const AppModel& model, const std::st
     for (const ResolvedScene& scene : model.scenes())
         for (const ResolvedScene::Layer& layer : scene.layers)
             facts.layers.emplace_back(layer.id, layer.name);
-    if (model.generation())
-        facts.generationPhaseTitle = model.generation()->phaseTitle();
+    if (const auto& generation = model.generation().state())
+        facts.generationPhaseTitle = generation->phaseTitle();
     const AppModel::TurnProgress progress = model.progress(scopeKey);
     facts.stepCount = progress.steps;
     facts.latestStep = progress.latest;
@@ -24,9 +24,9 @@ workingStatusText::Facts workingStatusFacts(const AppModel& model, const std::st
 ModelWorkingStatus::ModelWorkingStatus(AppModel& model, std::string scopeKey, bool compact, QWidget* parent)
     : WorkingStatus(compact, parent), model_(model), scopeKey_(std::move(scopeKey))
 {
-    for (auto changed : {&AppModel::workingLayersChanged, &AppModel::scenesChanged, &AppModel::generationChanged,
-                         &AppModel::chatsChanged})
+    for (auto changed : {&AppModel::workingLayersChanged, &AppModel::scenesChanged, &AppModel::chatsChanged})
         connect(&model_, changed, this, &ModelWorkingStatus::refresh);
+    connect(&model_.generation(), &Generation::stateChanged, this, &ModelWorkingStatus::refresh);
     refresh();
 }
 

@@ -134,15 +134,17 @@ void PreviewStage::connectModel()
 {
     for (auto changed :
          {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::loadErrorChanged,
-          &AppModel::timingIssuesChanged, &AppModel::buildVersionsChanged, &AppModel::buildErrorsChanged,
-          &AppModel::runtimeErrorsChanged, &AppModel::videoChanged, &AppModel::busyScopesChanged,
-          &AppModel::generatingScenesChanged, &AppModel::liveEditedScenesChanged})
+          &AppModel::timingIssuesChanged, &AppModel::videoChanged, &AppModel::busyScopesChanged,
+          &AppModel::liveEditedScenesChanged})
         connect(&model_, changed, this, &PreviewStage::refresh);
     connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &PreviewStage::refresh);
     for (auto changed : {&WindowState::previewModeChanged, &WindowState::editingTextLayerChanged})
         connect(&model_.windowState(), changed, this, &PreviewStage::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged, &Selection::rectChanged})
         connect(&model_.selection(), changed, this, &PreviewStage::refresh);
+    for (auto changed : {&Builds::versionsChanged, &Builds::buildErrorsChanged, &Builds::runtimeErrorsChanged})
+        connect(&model_.builds(), changed, this, &PreviewStage::refresh);
+    connect(&model_.generation(), &Generation::scenesChanged, this, &PreviewStage::refresh);
     // Playback moves only the time the page shows.
     connect(&model_.playback(), &Playback::playheadChanged, this, &PreviewStage::pushPreview);
     connect(&model_.playback(), &Playback::videoTimeChanged, this, &PreviewStage::pushPreview);
@@ -184,12 +186,14 @@ void PreviewStage::showScene(const ResolvedScene& scene)
 {
     area_->setSceneSize(scene.width, scene.height);
     pushPreview();
-    const auto buildError = model_.buildErrors().find(scene.sceneId);
-    const auto runtimeError = model_.runtimeErrors().find(scene.sceneId);
-    const bool failing = buildError != model_.buildErrors().end() || runtimeError != model_.runtimeErrors().end();
+    const auto& buildErrors = model_.builds().buildErrors();
+    const auto& runtimeErrors = model_.builds().runtimeErrors();
+    const auto buildError = buildErrors.find(scene.sceneId);
+    const auto runtimeError = runtimeErrors.find(scene.sceneId);
+    const bool failing = buildError != buildErrors.end() || runtimeError != runtimeErrors.end();
     if (failing)
         area_->errorCard()->present(
-            QString::fromStdString(buildError != model_.buildErrors().end() ? buildError->second : runtimeError->second),
+            QString::fromStdString(buildError != buildErrors.end() ? buildError->second : runtimeError->second),
             model_.agentAvailability().installation().has_value());
     area_->setErrorCardShown(failing);
 }

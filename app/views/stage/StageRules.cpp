@@ -62,15 +62,16 @@ PreviewState previewState(const AppModel& model, const ResolvedScene& scene)
 {
     PreviewState state;
     state.scene = scene;
-    const auto version = model.buildVersions().find(scene.sceneId);
-    state.buildVersion = version == model.buildVersions().end() ? 0 : version->second;
-    state.buildSucceeded = version != model.buildVersions().end() && !model.buildErrors().contains(scene.sceneId);
+    const Builds& builds = model.builds();
+    const auto version = builds.versions().find(scene.sceneId);
+    state.buildVersion = version == builds.versions().end() ? 0 : version->second;
+    state.buildSucceeded = version != builds.versions().end() && !builds.buildErrors().contains(scene.sceneId);
     state.playhead = model.playback().playhead();
     if (model.project())
         state.projectRoot = model.project()->root;
     state.selectedLayer = model.selection().layerId();
     if (model.windowState().previewMode() == PreviewMode::video && model.video())
-        state.video = PreviewState::Video{*model.video(), model.buildVersions(), model.playback().videoTime()};
+        state.video = PreviewState::Video{*model.video(), builds.versions(), model.playback().videoTime()};
     return state;
 }
 

@@ -103,7 +103,7 @@ void CardsWithoutScenes::refresh()
     const QString text = QString::fromStdString(boardContent::cardsWithoutScenesText(cards));
     text_->setText(text);
     text_->setFixedWidth(std::min(placeholderTextWidth, text_->fontMetrics().horizontalAdvance(text) + 2));
-    generate_->setEnabled(!model_.generation());
+    generate_->setEnabled(!model_.generation().state());
 }
 
 DraftingPlaceholder::DraftingPlaceholder(QWidget* parent) : QWidget(parent)

@@ -154,10 +154,11 @@ void StoryboardCard::present(const boardContent::Entry& entry)
         return;
     changed_ = cardLook::changed(entry.card);
     static_cast<CardOutline*>(outline_)->setChanged(changed_);
-    const auto thumbnail = model_.thumbnails().find(sceneId_);
+    const auto& thumbnails = model_.builds().thumbnails();
+    const auto thumbnail = thumbnails.find(sceneId_);
     picture_->present({scene->width, scene->height, colorText::color(QString::fromStdString(scene->background)),
-                       thumbnail == model_.thumbnails().end() ? QImage() : thumbnail->second,
-                       cardLook::badge(model_.generatingScenes().contains(sceneId_), entry.card),
+                       thumbnail == thumbnails.end() ? QImage() : thumbnail->second,
+                       cardLook::badge(model_.generation().scenes().contains(sceneId_), entry.card),
                        model_.isWorking(sceneId_)});
 
     number_->setText(QString::number(entry.index + 1));

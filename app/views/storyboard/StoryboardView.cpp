@@ -47,9 +47,10 @@ StoryboardView::StoryboardView(AppModel& model, QWidget* parent)
 
     // The cards follow their list model; the rest of the board redraws from the model.
     for (auto changed : {&AppModel::projectChanged, &AppModel::scenesChanged, &AppModel::videoChanged,
-                         &AppModel::storyboardChanged, &AppModel::briefChanged, &AppModel::generationChanged})
+                         &AppModel::storyboardChanged, &AppModel::briefChanged})
         connect(&model_, changed, this, &StoryboardView::refresh);
     connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &StoryboardView::refresh);
+    connect(&model_.generation(), &Generation::stateChanged, this, &StoryboardView::refresh);
     refresh();
 }
 

@@ -93,12 +93,13 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
         if (SceneCard* moved = card(scenes_.at(row).sceneId))
             moved->click();
     });
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::thumbnailsChanged,
-                         &AppModel::buildErrorsChanged, &AppModel::runtimeErrorsChanged,
-                         &AppModel::generatingScenesChanged, &AppModel::busyScopesChanged,
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::busyScopesChanged,
                          &AppModel::liveEditedScenesChanged})
         connect(&model_, changed, this, &SceneStrip::refresh);
     connect(&model_.windowState(), &WindowState::previewModeChanged, this, &SceneStrip::refresh);
+    connect(&model_.generation(), &Generation::scenesChanged, this, &SceneStrip::refresh);
+    for (auto changed : {&Builds::thumbnailsChanged, &Builds::buildErrorsChanged, &Builds::runtimeErrorsChanged})
+        connect(&model_.builds(), changed, this, &SceneStrip::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &SceneStrip::refresh);
     // In whole-video mode the selection ring follows the scene under the video time.
     connect(&model_.playback(), &Playback::videoTimeChanged, this, [this] {
@@ -148,7 +149,8 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     const std::optional<std::string> selected =
         sceneStripRules::selectedCard(model_.windowState().previewMode(), model_.selection().sceneId(),
                                       model_.playback().sceneAtVideoTime());
-    const auto thumbnail = model_.thumbnails().find(scene.sceneId);
+    const Builds& builds = model_.builds();
+    const auto thumbnail = builds.thumbnails().find(scene.sceneId);
     SceneCard::Look look;
     look.index = index;
     look.sceneCount = model_.scenes().size();
@@ -156,9 +158,9 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     look.name = QString::fromStdString(model_.sceneName(scene.sceneId));
     look.length = sceneStripRules::lengthText(scene.duration);
     look.background = colorText::color(QString::fromStdString(scene.background));
-    look.thumbnail = thumbnail == model_.thumbnails().end() ? QImage() : thumbnail->second;
+    look.thumbnail = thumbnail == builds.thumbnails().end() ? QImage() : thumbnail->second;
     look.selected = selected == scene.sceneId;
-    look.failing = model_.buildErrors().contains(scene.sceneId) || model_.runtimeErrors().contains(scene.sceneId);
+    look.failing = builds.buildErrors().contains(scene.sceneId) || builds.runtimeErrors().contains(scene.sceneId);
     look.working = model_.isWorking(scene.sceneId);
     card->present(std::move(look));
 }

@@ -36,9 +36,9 @@ VideoScenesStrip::VideoScenesStrip(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), playback_(model.playback())
 {
     setFixedHeight(static_cast<int>(VideoTimelineLayout::stripHeight));
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::videoChanged, &AppModel::thumbnailsChanged,
-                         &AppModel::projectChanged})
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::videoChanged, &AppModel::projectChanged})
         connect(&model_, changed, this, qOverload<>(&QWidget::update));
+    connect(&model_.builds(), &Builds::thumbnailsChanged, this, qOverload<>(&QWidget::update));
     connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -73,8 +73,9 @@ void VideoScenesStrip::paintBlock(QPainter& painter, const ResolvedScene& scene,
 {
     const QPainterPath shape = videoRoundedPath(box, videoBlockCorner);
     painter.fillPath(shape, colorText::color(QString::fromStdString(scene.background)));
-    const auto thumbnail = model_.thumbnails().find(scene.sceneId);
-    if (thumbnail != model_.thumbnails().end() && !thumbnail->second.isNull()) {
+    const auto& thumbnails = model_.builds().thumbnails();
+    const auto thumbnail = thumbnails.find(scene.sceneId);
+    if (thumbnail != thumbnails.end() && !thumbnail->second.isNull()) {
         const QSizeF covered = QSizeF(thumbnail->second.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
         painter.save();
         painter.setClipPath(shape);

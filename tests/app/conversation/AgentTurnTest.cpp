@@ -312,7 +312,7 @@ TEST_F(AgentTurnTest, whetherASceneIsWorkedOn)
     start(SessionScope::scene("intro"), "Scene");
     EXPECT_TRUE(model().isWorking("intro"));
     EXPECT_FALSE(model().isWorking("outro"));
-    model().setGeneratingScenes({"outro"});
+    model().generation().markWorking("outro");
     EXPECT_TRUE(model().isWorking("outro"));
 }
 

@@ -56,8 +56,10 @@ TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
         fresh.model().open(project.root(), false);
         fresh.advance(0ms);
         fresh.model().setChatScope(ChatScope::project);
-        fresh.model().setBuildErrors(c.buildErrors);
-        fresh.model().setRuntimeErrors(c.runtimeErrors);
+        for (const auto& [sceneId, error] : c.buildErrors)
+            fresh.build(sceneId, error);
+        for (const auto& [sceneId, error] : c.runtimeErrors)
+            fresh.throwInPreview(sceneId, error);
 
         fresh.model().fixErrors("intro");
         fresh.advance(0ms);
@@ -72,7 +74,7 @@ TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
 
 TEST_F(ErrorRepairTest, aSceneWithoutErrorsChangesNothing)
 {
-    model().setBuildErrors({{"intro", "Expected ;"}});
+    rig.build("intro", "Expected ;");
     model().fixErrors("outro");
     rig.advance(0ms);
     EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
@@ -86,7 +88,7 @@ TEST_F(ErrorRepairTest, whileTheScenesTurnRunsTheRepairIsDropped)
     model().setSelectedSceneID("intro");
     model().send("Make it blue");
     rig.advance(0ms);
-    model().setRuntimeErrors({{"intro", "x is undefined"}});
+    rig.throwInPreview("intro", "x is undefined");
 
     model().fixErrors("intro");
     rig.advance(0ms);

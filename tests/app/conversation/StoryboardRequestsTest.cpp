@@ -143,7 +143,7 @@ TEST(StoryboardRequests, changedCardsAreUpdatedAtOnceAndAFailedTurnKeepsItsMark)
     r.model().updateChangedScenes();
     r.rig.advance(0ms);
     EXPECT_EQ(r.model().busyScopes(), (Scenes{"scene:a", "scene:b", "scene:c"}));
-    EXPECT_EQ(r.model().generatingScenes(), (Scenes{"a", "b", "c"}));
+    EXPECT_EQ(r.model().generation().scenes(), (Scenes{"a", "b", "c"}));
     EXPECT_EQ(r.turns.sent("scene:a"),
               Texts{"The user changed this scene's storyboard card: \"A\" \xC2\xB7 visual: Dots. Update the scene to "
                     "match, keeping what still fits, and validate it."});
@@ -151,10 +151,10 @@ TEST(StoryboardRequests, changedCardsAreUpdatedAtOnceAndAFailedTurnKeepsItsMark)
     EXPECT_EQ(r.turns.session("scene:d"), nullptr);
 
     r.turns.finish("scene:c");
-    EXPECT_EQ(r.model().generatingScenes(), (Scenes{"a", "b"}));
+    EXPECT_EQ(r.model().generation().scenes(), (Scenes{"a", "b"}));
     r.turns.finish("scene:b", {AgentEvent::error("Rate limited")});
     r.turns.finish("scene:a");
-    EXPECT_TRUE(r.model().generatingScenes().empty());
+    EXPECT_TRUE(r.model().generation().scenes().empty());
     EXPECT_EQ(r.card("a")->changed, std::nullopt);
     EXPECT_EQ(r.card("b")->changed, true);
     EXPECT_EQ(r.card("c")->changed, std::nullopt);
@@ -204,7 +204,7 @@ TEST(StoryboardRequests, aSceneAddedFromASentenceIsBuiltInItsOwnChat)
         EXPECT_EQ(r.model().selection().sceneId(), id);
         EXPECT_EQ(r.turns.sent("scene:" + id), Texts{c.prompt});
         EXPECT_EQ(r.firstChatText("scene:" + id), "A chart that grows");
-        EXPECT_EQ(r.model().generatingScenes(), Scenes{id});
+        EXPECT_EQ(r.model().generation().scenes(), Scenes{id});
         const JSONValue scene = JSONValue::decode(test::readFile(r.project.root() / "scenes" / id / "scene.json"));
         EXPECT_EQ(scene["name"], JSONValue("New scene"));
         EXPECT_EQ(scene["background"], JSONValue("#112233"));
@@ -215,7 +215,7 @@ TEST(StoryboardRequests, aSceneAddedFromASentenceIsBuiltInItsOwnChat)
             EXPECT_FALSE(std::filesystem::exists(r.project.root() / "storyboard.json"));
 
         r.turns.finish("scene:" + id);
-        EXPECT_TRUE(r.model().generatingScenes().empty());
+        EXPECT_TRUE(r.model().generation().scenes().empty());
     }
 }
 
@@ -290,7 +290,7 @@ TEST(StoryboardRequests, withoutAProjectNothingHappens)
     rig.model().generateVideo();
     rig.advance(0ms);
     EXPECT_EQ(rig.model().historyError(), std::nullopt);
-    EXPECT_EQ(rig.model().generation(), std::nullopt);
+    EXPECT_EQ(rig.model().generation().state(), std::nullopt);
     EXPECT_TRUE(rig.model().chats().empty());
 }
 

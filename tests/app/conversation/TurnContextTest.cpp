@@ -99,8 +99,8 @@ protected:
 TEST_F(TurnContextTest, aSceneTurnAboutTheSelection)
 {
     selectDetailedIntro();
-    model().setBuildErrors({{"intro", "x.tsx:3: Unexpected token"}});
-    model().setRuntimeErrors({{"intro", "ReferenceError: y is not defined"}});
+    rig.build("intro", "x.tsx:3: Unexpected token");
+    rig.throwInPreview("intro", "ReferenceError: y is not defined");
     Access::setTimingIssues(model(), {{"outro", "The cue \"hit\" starts after the scene ends."}});
 
     EXPECT_EQ(context(SessionScope::scene("intro")),
@@ -138,7 +138,7 @@ TEST_F(TurnContextTest, aProjectTurnOnTheFixtureProject)
 TEST_F(TurnContextTest, whatIsLeftOut)
 {
     selectDetailedIntro();
-    model().setRuntimeErrors({{"intro", "ReferenceError: y is not defined"}});
+    rig.throwInPreview("intro", "ReferenceError: y is not defined");
     const std::string tail =
         "Music: song.m4a, 120.0 BPM. Phrases in video time: intro 0.00\xE2\x80\x93" "3.00s (energy 0.25); "
         "drop 3.00\xE2\x80\x93" "7.00s (energy 0.90).\n" + closingLines;

@@ -44,9 +44,7 @@ public:
         test::runTask(model().agentAvailability().redetect());
         model().open(project.root(), false);
         rig.advance(0ms);
-        QObject::connect(&model(), &AppModel::generationChanged, [this] {
-            titles.push_back(model().generation() ? model().generation()->phaseTitle() : "none");
-        });
+        QObject::connect(&model().generation(), &Generation::stateChanged, [this] { titles.push_back(title()); });
         QObject::connect(&model(), &AppModel::busyScopesChanged, [this] {
             mostScenesAtOnce = std::max(mostScenesAtOnce, runningScenes().size());
         });
@@ -67,7 +65,11 @@ public:
         const auto storyboard = Storyboard::load(project.root());
         return storyboard ? std::string(Storyboard::rawValue(storyboard->status)) : "unreadable";
     }
-    std::string title() { return model().generation() ? model().generation()->phaseTitle() : "none"; }
+    std::string title()
+    {
+        const auto& state = model().generation().state();
+        return state ? state->phaseTitle() : "none";
+    }
     std::size_t notices() const { return rig.notifications.posted().size(); }
     /// Ends the turns of `scenes` in this order.
     void finishScenes(const std::vector<std::string>& scenes)
@@ -95,12 +97,12 @@ TEST(VideoGeneration, sevenScenesRunThreeAtATimeAndAreCountedInTheOrderTheyStart
 
     g.turns.finish("project");
     EXPECT_EQ(g.runningScenes(), (Scenes{"s1", "s2", "s3"}));
-    EXPECT_EQ(g.model().generatingScenes(), (Scenes{"s1", "s2", "s3"}));
+    EXPECT_EQ(g.model().generation().scenes(), (Scenes{"s1", "s2", "s3"}));
     EXPECT_EQ(g.title(), animating(0, 7));
 
     g.turns.finish("scene:s2");
     EXPECT_EQ(g.title(), animating(0, 7)) << "counted only once the scene started before it has been awaited";
-    EXPECT_EQ(g.model().generatingScenes(), (Scenes{"s1", "s3"}));
+    EXPECT_EQ(g.model().generation().scenes(), (Scenes{"s1", "s3"}));
     g.turns.finish("scene:s1");
     EXPECT_EQ(g.title(), animating(2, 7));
     EXPECT_EQ(g.runningScenes(), Scenes{"s3"}) << "the next batch waits for the slowest scene";
@@ -121,7 +123,7 @@ TEST(VideoGeneration, sevenScenesRunThreeAtATimeAndAreCountedInTheOrderTheyStart
     EXPECT_EQ(g.mostScenesAtOnce, 3u);
     EXPECT_EQ(g.storyboardStatus(), "generated");
     EXPECT_EQ(g.model().storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
-    EXPECT_TRUE(g.model().generatingScenes().empty());
+    EXPECT_TRUE(g.model().generation().scenes().empty());
     ASSERT_EQ(g.notices(), 1u);
     EXPECT_EQ(g.rig.notifications.posted()[0].title, "Your video is ready");
 
@@ -196,7 +198,7 @@ TEST(VideoGeneration, aSceneWhoseChatIsBusyGetsNoTurnAndCountsAsDone)
     EXPECT_EQ(g.turns.sent("scene:s1"), Texts{"Keep this one"});
     EXPECT_EQ(g.turns.sent("scene:s2"), Texts{g.model().scenePrompt("s2")});
     EXPECT_EQ(g.title(), animating(1, 2));
-    EXPECT_EQ(g.model().generatingScenes(), Scenes{"s2"});
+    EXPECT_EQ(g.model().generation().scenes(), Scenes{"s2"});
     g.turns.finish("scene:s2");
     EXPECT_EQ(g.turns.sent("project"), (Texts{look, review}));
     g.turns.finish("project");
@@ -224,7 +226,7 @@ TEST(VideoGeneration, stopInTheSecondBatchStartsNoFurtherBatchAndNoReview)
     EXPECT_EQ(g.turns.session("scene:s7"), nullptr);
     EXPECT_EQ(g.turns.sent("project"), Texts{look});
     EXPECT_EQ(g.title(), "none");
-    EXPECT_TRUE(g.model().generatingScenes().empty());
+    EXPECT_TRUE(g.model().generation().scenes().empty());
     EXPECT_EQ(g.storyboardStatus(), "generating");
     EXPECT_EQ(g.notices(), 0u);
 
@@ -261,7 +263,7 @@ TEST(VideoGeneration, aStopDuringTheReviewStillEndsWithAGeneratedVideoAndItsNoti
     g.turns.finish("project", {AgentEvent::error("Stopped")});
 
     EXPECT_EQ(g.title(), "none");
-    EXPECT_TRUE(g.model().generatingScenes().empty());
+    EXPECT_TRUE(g.model().generation().scenes().empty());
     EXPECT_EQ(g.storyboardStatus(), "generated");
     EXPECT_EQ(g.model().storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
     ASSERT_EQ(g.notices(), 1u);
@@ -330,7 +332,7 @@ TEST(VideoGeneration, openingAnotherProjectStopsTheGeneration)
         EXPECT_EQ(start.project, g.project.root()) << start.scopeKey << " ran in the project opened later";
     EXPECT_EQ(g.turns.session("scene:s4"), nullptr);
     EXPECT_EQ(g.title(), "none");
-    EXPECT_TRUE(g.model().generatingScenes().empty());
+    EXPECT_TRUE(g.model().generation().scenes().empty());
     EXPECT_EQ(g.storyboardStatus(), "generating");
     EXPECT_EQ(g.notices(), 0u);
 }

@@ -60,8 +60,8 @@ TEST(VideoGenerationWithGit, aTwoSceneVideoIsGeneratedInFourTurns)
     ASSERT_TRUE(test::waitUntil([&] { return model.history().has_value(); }));
 
     model.generateVideo();
-    ASSERT_TRUE(model.generation());
-    ASSERT_TRUE(test::waitUntil([&] { return !model.generation(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(model.generation().state());
+    ASSERT_TRUE(test::waitUntil([&] { return !model.generation().state(); }, std::chrono::seconds(60)));
 
     EXPECT_EQ(shownTexts(model.chats().at("project")),
               (Texts{"user: Generate the video \xE2\x80\x94 shared look", "assistant: Done.",
@@ -100,7 +100,7 @@ TEST(VideoGenerationWithGit, aTwoSceneVideoIsGeneratedInFourTurns)
     EXPECT_EQ(model.storyboard()->status, Storyboard::Status::generated);
     ASSERT_EQ(notifications.posted().size(), 1u);
     EXPECT_EQ(notifications.posted()[0].body, "Fixture is animated. Open Reelcraft to watch it.");
-    EXPECT_TRUE(model.generatingScenes().empty());
+    EXPECT_TRUE(model.generation().scenes().empty());
 }
 
 } // namespace

@@ -15,8 +15,8 @@ using namespace std::chrono_literals;
 using Ids = std::vector<std::string>;
 
 /// A model with a three-scene project open, every first build done.
-struct Builds : ::testing::Test {
-    Builds()
+struct ModelBuilds : ::testing::Test {
+    ModelBuilds()
     {
         model().open(project.root(), true);
         rig.builds->builds.clear();
@@ -38,64 +38,41 @@ struct Builds : ::testing::Test {
     test::ModelRig rig;
 };
 
-TEST_F(Builds, openingBuildsEverySceneAndCapturesThumbnailsAfterTheWait)
+TEST_F(ModelBuilds, openingBuildsEverySceneAndCapturesThumbnailsAfterTheWait)
 {
-    EXPECT_EQ(model().buildVersions(), (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}}));
+    EXPECT_EQ(model().builds().versions(), (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"c", 1}}));
     rig.advance(699ms);
     EXPECT_TRUE(captured().empty());
     rig.advance(1ms);
     EXPECT_EQ(captured(), (Ids{"a", "b", "c"}));
     EXPECT_EQ(rig.toolHost->thumbnails[0].at, 0.55);
     EXPECT_EQ(rig.toolHost->thumbnails[0].width, 320);
-    EXPECT_EQ(model().thumbnails().size(), 3u);
+    EXPECT_EQ(model().builds().thumbnails().size(), 3u);
 }
 
-TEST_F(Builds, aFailedBuildKeepsItsLinesBumpsTheVersionAndTakesNoThumbnail)
+TEST_F(ModelBuilds, aFailedBuildKeepsItsLinesBumpsTheVersionAndTakesNoThumbnail)
 {
     rig.advance(1s);
     rig.toolHost->thumbnails.clear();
-    model().setRuntimeErrors({{"a", "TypeError"}, {"b", "kept"}});
+    model().handlePreview({PreviewEvent::RuntimeError{"a", "TypeError"}});
+    model().handlePreview({PreviewEvent::RuntimeError{"b", "kept"}});
     failNextBuild("a", {"scenes/a/Title.tsx:3: error one", "scenes/a/Title.tsx:9: error two"});
     test::runTask(model().build("a"));
-    EXPECT_EQ(model().buildErrors().at("a"), "scenes/a/Title.tsx:3: error one\nscenes/a/Title.tsx:9: error two");
-    EXPECT_EQ(model().buildVersions().at("a"), 2);
-    EXPECT_EQ(model().runtimeErrors(), (std::map<std::string, std::string>{{"b", "kept"}}));
+    EXPECT_EQ(model().builds().buildErrors().at("a"), "scenes/a/Title.tsx:3: error one\nscenes/a/Title.tsx:9: error two");
+    EXPECT_EQ(model().builds().versions().at("a"), 2);
+    EXPECT_EQ(model().builds().runtimeErrors(), (std::map<std::string, std::string>{{"b", "kept"}}));
     rig.advance(1s);
     EXPECT_TRUE(captured().empty());
 
     failNextBuild("a", {});
     test::runTask(model().build("a"));
-    EXPECT_FALSE(model().buildErrors().contains("a"));
-    EXPECT_EQ(model().buildVersions().at("a"), 3);
+    EXPECT_FALSE(model().builds().buildErrors().contains("a"));
+    EXPECT_EQ(model().builds().versions().at("a"), 3);
     rig.advance(700ms);
     EXPECT_EQ(captured(), Ids{"a"});
 }
 
-TEST_F(Builds, twoRequestsWithinTheWaitCaptureOnce)
-{
-    rig.advance(1s);
-    rig.toolHost->thumbnails.clear();
-    model().refreshThumbnail("b");
-    rig.advance(500ms);
-    model().refreshThumbnail("b");
-    rig.advance(500ms);
-    EXPECT_TRUE(captured().empty());
-    rig.advance(200ms);
-    EXPECT_EQ(captured(), Ids{"b"});
-}
-
-TEST_F(Builds, aBuildThatFailsWhileAThumbnailWaitsCancelsTheCapture)
-{
-    rig.advance(1s);
-    rig.toolHost->thumbnails.clear();
-    model().refreshThumbnail("c");
-    failNextBuild("c", {"broken"});
-    test::runTask(model().build("c"));
-    rig.advance(1s);
-    EXPECT_TRUE(captured().empty());
-}
-
-TEST_F(Builds, ofTwoOverlappingBuildsTheLaterFinisherWins)
+TEST_F(ModelBuilds, ofTwoOverlappingBuildsTheLaterFinisherWins)
 {
     Completion<Done> first, second;
     rig.builds->gates["a"] = {first, second};
@@ -104,39 +81,32 @@ TEST_F(Builds, ofTwoOverlappingBuildsTheLaterFinisherWins)
     failNextBuild("a", {});
     second.resolve({});
     rig.advance(0ms);
-    EXPECT_FALSE(model().buildErrors().contains("a"));
+    EXPECT_FALSE(model().builds().buildErrors().contains("a"));
     failNextBuild("a", {"older sources"});
     first.resolve({});
     rig.advance(0ms);
-    EXPECT_EQ(model().buildErrors().at("a"), "older sources");
-    EXPECT_EQ(model().buildVersions().at("a"), 3);
+    EXPECT_EQ(model().builds().buildErrors().at("a"), "older sources");
+    EXPECT_EQ(model().builds().versions().at("a"), 3);
 }
 
-TEST_F(Builds, aBuildOfAProjectLeftBehindChangesNothingInTheNextOne)
+TEST_F(ModelBuilds, aBuildOfAProjectLeftBehindChangesNothingInTheNextOne)
 {
     Completion<Done> gate;
     rig.builds->gates["a"] = {gate};
     auto leftBehind = model().build("a");
     test::ProjectFixture other{{{"a", 1000}}};
     model().open(other.root(), true);
-    EXPECT_EQ(model().buildVersions(), (std::map<std::string, int>{{"a", 1}}));
+    EXPECT_EQ(model().builds().versions(), (std::map<std::string, int>{{"a", 1}}));
     failNextBuild("a", {"from the first project"});
     gate.resolve({});
     rig.advance(1s);
-    EXPECT_EQ(model().buildVersions(), (std::map<std::string, int>{{"a", 1}}));
-    EXPECT_FALSE(model().buildErrors().contains("a"));
-}
-
-TEST(BuildsWithoutAProject, buildAllDoesNothing)
-{
-    test::ModelRig rig;
-    test::runTask(rig.model().buildAll());
-    EXPECT_TRUE(rig.builds->builds.empty());
+    EXPECT_EQ(model().builds().versions(), (std::map<std::string, int>{{"a", 1}}));
+    EXPECT_FALSE(model().builds().buildErrors().contains("a"));
 }
 
 /// A model with a two-scene project open and built, thumbnails captured;
 /// the test hands it batches of changed paths as the watcher would.
-struct FileLoop : Builds {
+struct FileLoop : ModelBuilds {
     FileLoop()
     {
         rig.advance(1s);
@@ -199,7 +169,7 @@ TEST_F(FileLoop, aSceneAddedWithItsSourcesIsBuiltForBeingNewAndForItsSources)
     deliver({"timeline.json", "scenes/d/scene.json", "scenes/d/Title.tsx"});
     rig.advance(1s);
     EXPECT_EQ(rig.builds->builds, (Ids{"d", "d"}));
-    EXPECT_EQ(model().buildVersions().at("d"), 2);
+    EXPECT_EQ(model().builds().versions().at("d"), 2);
 }
 
 TEST_F(FileLoop, aFailedReloadIsReportedAndTheLoopGoesOn)
@@ -233,11 +203,11 @@ TEST_F(FileLoop, aBatchDuringAnApplyIsAppliedBesideIt)
     deliver({"scenes/b/Title.tsx"});
     rig.advance(200ms);
     EXPECT_EQ(rig.builds->builds, (Ids{"a", "b"}));
-    EXPECT_EQ(model().buildVersions().at("b"), 2);
-    EXPECT_EQ(model().buildVersions().at("a"), 1);
+    EXPECT_EQ(model().builds().versions().at("b"), 2);
+    EXPECT_EQ(model().builds().versions().at("a"), 1);
     slowBuild.resolve({});
     rig.advance(0ms);
-    EXPECT_EQ(model().buildVersions().at("a"), 2);
+    EXPECT_EQ(model().builds().versions().at("a"), 2);
 }
 
 QCoro::Task<void> takeInFolderChanges(AppModel* model, bool* done)
@@ -262,7 +232,7 @@ TEST_F(FileLoop, takingInTheFolderAppliesChangesNotYetReportedAtOnceAndWaitsForT
     slowBuild.resolve({});
     rig.advance(0ms);
     EXPECT_TRUE(done);
-    EXPECT_EQ(model().buildVersions().at("a"), 2);
+    EXPECT_EQ(model().builds().versions().at("a"), 2);
     rig.advance(1s);
     EXPECT_EQ(rig.builds->builds, Ids{"a"}) << "the quiet wait the report started applies nothing again";
 }

@@ -174,7 +174,7 @@ TEST_F(Checkpoints, openingAnotherProjectRecordsTheLeftEditsInTheirOwnHistory)
     slowBuild.resolve({});
     rig.advance(3s);
     EXPECT_TRUE(rig.histories.back()->checkpoints.empty());
-    EXPECT_EQ(model().buildVersions().at("a"), 1);
+    EXPECT_EQ(model().builds().versions().at("a"), 1);
 }
 
 } // namespace

@@ -313,7 +313,8 @@ TEST_F(PreviewEvents, runtimeErrorsAreKeptPerScene)
     model().handlePreview({PreviewEvent::RuntimeError{"one", "first"}});
     model().handlePreview({PreviewEvent::RuntimeError{"two", "other"}});
     model().handlePreview({PreviewEvent::RuntimeError{"one", "second"}});
-    EXPECT_EQ(model().runtimeErrors(), (std::map<std::string, std::string>{{"one", "second"}, {"two", "other"}}));
+    EXPECT_EQ(model().builds().runtimeErrors(),
+              (std::map<std::string, std::string>{{"one", "second"}, {"two", "other"}}));
 }
 
 TEST_F(PreviewEvents, aClickSelectsALayerOrNone)

@@ -34,17 +34,17 @@ struct ModelFileLoop : ::testing::Test {
         model = std::make_unique<AppModel>(test::fileLoopServices(
             settings, notifications.notifier(),
             [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); }));
-        QObject::connect(model.get(), &AppModel::buildVersionsChanged, [this] { ++buildVersionChanges; });
+        QObject::connect(&model->builds(), &Builds::versionsChanged, [this] { ++buildVersionChanges; });
         QObject::connect(model.get(), &AppModel::projectChanged, [this] { ++reloads; });
         model->open(project.root(), true);
         EXPECT_TRUE(test::waitUntil([this] { return version("a") == 1 && version("b") == 1 && model->history(); }));
-        EXPECT_TRUE(model->buildErrors().empty());
+        EXPECT_TRUE(model->builds().buildErrors().empty());
     }
 
     int version(const std::string& sceneId) const
     {
-        const auto found = model->buildVersions().find(sceneId);
-        return found == model->buildVersions().end() ? 0 : found->second;
+        const auto found = model->builds().versions().find(sceneId);
+        return found == model->builds().versions().end() ? 0 : found->second;
     }
     /// Waits a bounded time in which nothing may happen.
     bool staysQuiet(std::chrono::milliseconds span)
@@ -85,7 +85,7 @@ TEST_F(ModelFileLoop, aNewSceneWrittenAtOnceIsBuilt)
     project.writeScenes({{"a", 2000, R"([{"id":"title","type":"Title","x":10}])"}, {"b", 2000}, {"c", 1000}});
     ASSERT_TRUE(test::waitUntil([this] { return version("c") >= 1; }));
     EXPECT_EQ(model->scenes().size(), 3u);
-    EXPECT_FALSE(model->buildErrors().contains("c"));
+    EXPECT_FALSE(model->builds().buildErrors().contains("c"));
 }
 
 TEST_F(ModelFileLoop, theProgramsOwnFoldersAndLinksOutOfTheProjectReportNothing)

@@ -41,7 +41,7 @@ protected:
             settings, notifications.notifier(),
             [](fs::path root) { return std::make_shared<test::FakeVersionHistory>(std::move(root)); }));
         model->open(root(), true);
-        EXPECT_TRUE(test::waitUntil([this] { return model->buildVersions().contains("card"); }));
+        EXPECT_TRUE(test::waitUntil([this] { return model->builds().versions().contains("card"); }));
         test::runTask(host.start(model->toolContext()));
         host.install(root());
     }

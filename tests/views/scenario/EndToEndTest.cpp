@@ -267,11 +267,11 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         ASSERT_TRUE(test::waitUntil([&] { return model.project() && model.project()->root == project; }, 60s))
             << model.loadError().value_or("");
         ASSERT_TRUE(test::waitUntil([&] {
-            return model.buildVersions().size() == model.scenes().size() && !model.scenes().empty();
+            return model.builds().versions().size() == model.scenes().size() && !model.scenes().empty();
         }, 120s));
-        for (const auto& [scene, version] : model.buildVersions())
+        for (const auto& [scene, version] : model.builds().versions())
             EXPECT_EQ(version, 1) << scene;
-        EXPECT_TRUE(model.buildErrors().empty());
+        EXPECT_TRUE(model.builds().buildErrors().empty());
         ASSERT_TRUE(test::waitUntil([&] { return countSubjects(historyOf(project), "Project created") == 1; }, 60s));
         ASSERT_EQ(model.selection().sceneId(), "01-hello");
 
@@ -300,7 +300,7 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         const AgentAvailability& agent = model.agentAvailability();
         ASSERT_TRUE(test::waitUntil([&] { return agent.detectionFinished() && agent.installation(); }, 60s));
         const std::string originalScene = test::readFile(sceneFile);
-        const int buildBefore = model.buildVersions().at("01-hello");
+        const int buildBefore = model.builds().versions().at("01-hello");
         auto* composer = window.findChild<Composer*>();
         ASSERT_NE(composer, nullptr);
         composer->editor()->setFocus();
@@ -344,10 +344,10 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
 
         ASSERT_TRUE(test::waitUntil([&] { return test::near(previewColour(*preview), editedBackdrop, colourTolerance); },
                                     60s)) << previewColour(*preview).name().toStdString();
-        EXPECT_EQ(model.buildVersions().at("01-hello"), buildBefore) << "a changed scene.json builds nothing";
+        EXPECT_EQ(model.builds().versions().at("01-hello"), buildBefore) << "a changed scene.json builds nothing";
         ASSERT_TRUE(test::waitUntil([&] {
-            const auto thumbnail = model.thumbnails().find("01-hello");
-            return thumbnail != model.thumbnails().end() &&
+            const auto thumbnail = model.builds().thumbnails().find("01-hello");
+            return thumbnail != model.builds().thumbnails().end() &&
                    test::near(thumbnail->second.pixelColor(2, 2), editedBackdrop, colourTolerance);
         }, 60s)) << "the strip's picture of the scene follows the edit";
         const std::string editedScene = test::readFile(sceneFile);

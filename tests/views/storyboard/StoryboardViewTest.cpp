@@ -504,9 +504,13 @@ TEST_F(Board, screenshotDuringAGeneration)
     dark.fill(QColor(30, 34, 48));
     QImage light(1280, 720, QImage::Format_RGB32);
     light.fill(QColor(232, 220, 196));
-    rig_.model().setThumbnails({{"s1", dark}, {"s3", light}});
-    rig_.model().setGeneration(GenerationState{GenerationState::Scenes{1, 4}});
-    rig_.model().setGeneratingScenes({"s2"});
+    rig_.toolHost->pictures = {{"s1", dark}, {"s3", light}};
+    rig_.advance(1s);
+    Generation& generation = rig_.model().generation();
+    ASSERT_TRUE(generation.start());
+    generation.beginScenes(4);
+    generation.sceneEnded();
+    generation.markWorking("s2");
     QCoreApplication::processEvents();
 
     EXPECT_EQ(card("s2").picture()->look().badge, cardLook::Badge::animating);

@@ -311,18 +311,19 @@ TEST_F(SceneStripTest, duringATransitionTheIncomingSceneIsSelectedInTheWholeVide
 TEST_F(SceneStripTest, theBadgeTurnsRedWhileABuildOrRuntimeErrorStands)
 {
     open({{"A"}, {"B"}});
-    model().setBuildErrors({{"B", "Unexpected token"}});
-    model().setRuntimeErrors({{"B", "x is not defined"}});
+    rig.build("B", "Unexpected token");
     EXPECT_TRUE(strip->card("B")->look().failing);
     EXPECT_FALSE(strip->card("A")->look().failing);
-    model().setBuildErrors({});
-    EXPECT_TRUE(strip->card("B")->look().failing) << "the runtime error still stands";
-    model().setRuntimeErrors({});
+    rig.build("B");
+    EXPECT_FALSE(strip->card("B")->look().failing);
+    rig.throwInPreview("B", "x is not defined");
+    EXPECT_TRUE(strip->card("B")->look().failing) << "the runtime error stands";
+    rig.build("B");
     EXPECT_FALSE(strip->card("B")->look().failing);
 
-    model().setGeneratingScenes({"A"});
+    model().generation().markWorking("A");
     EXPECT_TRUE(strip->card("A")->look().working);
-    model().setGeneratingScenes({});
+    model().generation().markDone("A");
     EXPECT_FALSE(strip->card("A")->look().working);
 }
 
@@ -331,7 +332,7 @@ TEST_F(SceneStripTest, theNewSceneCardAddsAfterTheSelectedSceneAndPaintsTheStrip
     open({{"A"}, {"B"}, {"C"}, {"D"}});
     project.write("scenes/B/scene.json", R"({"id":"B","duration":{"ms":2000},"background":"#00ff00","layers":[]})");
     model().reloadTiming(project.root());
-    model().setBuildErrors({{"C", "broken"}});
+    rig.build("C", "broken");
     QApplication::processEvents(); // lays the cards out
     AddSceneCard& add = strip->addSceneCard();
     EXPECT_EQ(add.toolTip(), "Add a scene after the current one");

@@ -62,7 +62,8 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
     AppModel& model = rig.model();
     model.open(root, false);
     rig.advance(0ms);
-    model.setThumbnails(test::runTask(renderThumbnails(*model.project(), model.scenes())));
+    rig.toolHost->pictures = test::runTask(renderThumbnails(*model.project(), model.scenes()));
+    rig.advance(1s);
     model.importMusic(folder.path() / "Drums.wav");
     ASSERT_TRUE(test::waitUntil([&] { return !model.analyzingMusic(); }, 120s));
     ASSERT_TRUE(model.waveform());
