@@ -32,6 +32,7 @@ AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       playback_(services_.timers, services_.audioOutput, playbackSources(*this)),
       selection_([this]() -> const std::vector<ResolvedScene>& { return scenes_; }),
+      conversation_([this] { return project_ ? std::optional(project_->root) : std::nullopt; }),
       agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
       builder_(services_.makeBuilder()), toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
@@ -162,26 +163,6 @@ void AppModel::setRuntimeErrors(std::map<std::string, std::string> value)
 {
     assign(runtimeErrors_, std::move(value), &AppModel::runtimeErrorsChanged);
 }
-void AppModel::setChats(std::map<std::string, std::vector<ChatItem>> value)
-{
-    assign(chats_, std::move(value), &AppModel::chatsChanged);
-}
-void AppModel::setBusyScopes(std::set<std::string> value)
-{
-    assign(busyScopes_, std::move(value), &AppModel::busyScopesChanged);
-}
-void AppModel::setWorkingLayers(std::map<std::string, std::string> value)
-{
-    assign(workingLayers_, std::move(value), &AppModel::workingLayersChanged);
-}
-void AppModel::setLiveEditedScenes(std::set<std::string> value)
-{
-    assign(liveEditedScenes_, std::move(value), &AppModel::liveEditedScenesChanged);
-}
-void AppModel::setUnseenReplies(std::map<std::string, std::string> value)
-{
-    assign(unseenReplies_, std::move(value), &AppModel::unseenRepliesChanged);
-}
 void AppModel::setAgentInstallation(std::optional<AgentInstallation> value)
 {
     assign(agentInstallation_, std::move(value), &AppModel::agentInstallationChanged);
@@ -286,11 +267,11 @@ std::optional<ParamSpec> AppModel::textParam(const LayerRef& layer) const
 
 bool AppModel::canUndo() const
 {
-    return history_ && history_->canUndo() && !historyWaitsForTurns(busyScopes_, currentScopeKey());
+    return history_ && history_->canUndo() && !historyWaitsForTurns(conversation_.busyScopes(), currentScopeKey());
 }
 bool AppModel::canRedo() const
 {
-    return history_ && history_->canRedo() && !historyWaitsForTurns(busyScopes_, currentScopeKey());
+    return history_ && history_->canRedo() && !historyWaitsForTurns(conversation_.busyScopes(), currentScopeKey());
 }
 
 // ---- Selection and playback ----
@@ -324,13 +305,6 @@ ToolContext AppModel::toolContext()
 }
 
 // ---- What the views tell the model ----
-
-void AppModel::markReplySeen(const std::string& scopeKey)
-{
-    auto replies = unseenReplies_;
-    if (replies.erase(scopeKey) > 0)
-        setUnseenReplies(std::move(replies));
-}
 
 void AppModel::clearLayerSelection()
 {

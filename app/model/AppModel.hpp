@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/conversation/GenerationState.hpp"
-#include "app/conversation/SessionConfig.hpp"
+#include "app/conversation/Conversation.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
@@ -207,15 +207,9 @@ public:
     void setRuntimeErrors(std::map<std::string, std::string> value);
 
     // ---- Conversation ----
-    const std::map<std::string, std::vector<ChatItem>>& chats() const { return chats_; }
-    void setChats(std::map<std::string, std::vector<ChatItem>> value);
-    const std::set<std::string>& busyScopes() const { return busyScopes_; }
-    void setBusyScopes(std::set<std::string> value);
-    const std::map<std::string, std::string>& workingLayers() const { return workingLayers_; }
-    void setWorkingLayers(std::map<std::string, std::string> value);
-    const std::set<std::string>& liveEditedScenes() const { return liveEditedScenes_; }
-    void setLiveEditedScenes(std::set<std::string> value);
-    const std::map<std::string, std::string>& unseenReplies() const { return unseenReplies_; }
+    /// The chat logs, running turns, unseen replies and agent sessions of the open project.
+    Conversation& conversation() { return conversation_; }
+    const Conversation& conversation() const { return conversation_; }
     const std::optional<AgentInstallation>& agentInstallation() const { return agentInstallation_; }
     void setAgentInstallation(std::optional<AgentInstallation> value);
     bool agentDetectionFinished() const { return agentDetectionFinished_; }
@@ -410,14 +404,6 @@ public:
     void handlePreview(const PreviewEvent& event);
 
     // ---- Chat log ----
-    /// Adds `item` at the end of the log of `scopeKey`; writes nothing.
-    void append(ChatItem item, const std::string& scopeKey);
-    /// Writes every scope's log and conversation id to `.zoetra/chats.json`
-    /// at once. Nothing without a project; a failed write is ignored (the logs
-    /// stay in memory and the next write carries them).
-    void persistChats();
-    /// `.zoetra/chats.json` in the open project; none without one.
-    std::optional<std::filesystem::path> persistenceURL() const;
     /// Clears the chat on screen: denies its pending approvals, interrupts its
     /// agent and forgets its session and conversation id (its next turn starts
     /// a fresh conversation), empties its log and writes the file. A turn that
@@ -513,21 +499,13 @@ public:
     /// follows the phases. Returns at once.
     void importArtDirection(std::string text);
 
-    // ---- Error repair and turn progress ----
-    /// The steps of a scope's running turn: how many tool steps since the
-    /// user's last message, and the phrase of the latest one.
-    struct TurnProgress {
-        int steps = 0;
-        std::optional<std::string> latest;
-        friend bool operator==(const TurnProgress&, const TurnProgress&) = default;
-    };
+    // ---- Error repair ----
     /// The prompt before a failing scene's errors.
     static constexpr std::string_view fixErrorsPrompt =
         "The scene fails with this error. Fix it without changing the design:\n\n";
     /// Sends the scene's build and runtime errors to its chat with the repair
     /// prompt; does nothing when the scene has no error.
     void fixErrors(const std::string& sceneId);
-    TurnProgress progress(const std::string& scopeKey) const;
 
     // ---- Agent set-up ----
     /// The model's clock and delays, for the agent checks that views start.
@@ -615,8 +593,6 @@ public:
     QCoro::Task<std::optional<std::filesystem::path>> chooseProjectsFolder() const;
 
     // ---- What the views tell the model ----
-    /// The chat of `scopeKey` is on screen: its unseen reply, if any, is seen.
-    void markReplySeen(const std::string& scopeKey);
     /// Ends the layer selection on the stage: no selected layer, no selection
     /// box, no inline text edit. Unlike `select`, leaves the keyboard focus alone.
     void clearLayerSelection();
@@ -650,7 +626,6 @@ private:
     // Written by the model's own operations only.
     void setEditingTextLayer(std::optional<std::string> value);
     void setPlayhead(double value);
-    void setUnseenReplies(std::map<std::string, std::string> value);
     void setHistoryError(std::optional<std::string> value);
     void setToolError(std::optional<std::string> value);
     void setDesktopError(std::optional<std::string> value);
@@ -686,11 +661,6 @@ signals:
     void buildVersionsChanged();
     void buildErrorsChanged();
     void runtimeErrorsChanged();
-    void chatsChanged();
-    void busyScopesChanged();
-    void workingLayersChanged();
-    void liveEditedScenesChanged();
-    void unseenRepliesChanged();
     void agentInstallationChanged();
     void agentDetectionFinishedChanged();
     void historyChanged();
@@ -761,11 +731,7 @@ private:
     std::map<std::string, std::string> buildErrors_;
     std::map<std::string, std::string> runtimeErrors_;
     ChatScope chatScope_ = ChatScope::scene;
-    std::map<std::string, std::vector<ChatItem>> chats_;
-    std::set<std::string> busyScopes_;
-    std::map<std::string, std::string> workingLayers_;
-    std::set<std::string> liveEditedScenes_;
-    std::map<std::string, std::string> unseenReplies_;
+    Conversation conversation_;
     std::optional<AgentInstallation> agentInstallation_;
     bool agentDetectionFinished_ = false;
     std::optional<VersionHistory::Position> history_;
@@ -781,13 +747,10 @@ private:
     std::unique_ptr<ToolHost> toolHost_;
     std::unique_ptr<AgentPermissions> permissions_;
     std::unique_ptr<ToolApprovals> approvals_;
-    std::map<std::string, SessionConfig> sessionConfigs_;
     std::shared_ptr<VersionHistory> projectHistory_;
     TaskSlot editCheckpointTask_;
     int editCheckpointHolds_ = 0;
     std::map<std::string, std::string> pendingEditLabels_;
-    std::map<std::string, std::shared_ptr<AgentSession>> sessions_;
-    std::map<std::string, std::string> sessionIDs_;
     std::unique_ptr<FileWatcher> watcher_;
     std::set<std::string> pendingChanges_;
     /// When the first of `pendingChanges_` came.
@@ -845,7 +808,6 @@ private:
     void filesChanged(std::vector<std::string> paths);
     GuardedTask<> applyWhenQuiet(TaskGuard reload);
     GuardedTask<> applyChanges(std::set<std::string> changes, TaskGuard project);
-    void noteLiveEdits(const std::set<std::string>& changes);
     void reloadAfterChanges(const std::filesystem::path& root, const std::set<std::string>& changes);
     std::vector<std::string> unbuiltScenes() const;
     std::vector<std::string> scenesToRebuild(const std::set<std::string>& changes) const;
@@ -882,12 +844,9 @@ private:
                            TaskGuard model, TaskGuard project);
     GuardedTask<bool> converse(SessionScope scope, AgentMessage message, AgentInstallation installation,
                                std::filesystem::path root, TaskGuard model, TaskGuard project);
-    /// Applies one event of the turn in `scopeKey`: a conversation id or a chat item.
-    void handle(const AgentEvent& event, const std::string& scopeKey);
     /// Ends the turn of `scopeKey`: its busy marks go; while its project is
-    /// still open, an unseen reply is noted and the chat log is written.
+    /// still open, a reply off screen is noted unseen and the chat log is written.
     void releaseTurn(const std::string& scopeKey, bool projectStillOpen);
-    void noteUnseenReply(const std::string& scopeKey);
     /// Before a turn: the pending manual edits, then everything else uncommitted
     /// as "Edits"; failures are ignored.
     GuardedTask<> checkpointBeforeTurn(std::string scopeKey, TaskGuard project);

@@ -56,9 +56,9 @@ Composer::Composer(AppModel& model, QWidget* parent)
     column->addWidget(editor_);
     column->addLayout(buttons);
 
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::chatScopeChanged, &AppModel::busyScopesChanged,
-                         &AppModel::agentInstallationChanged})
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::chatScopeChanged, &AppModel::agentInstallationChanged})
         connect(&model_, changed, this, &Composer::refresh);
+    connect(&model_.conversation(), &Conversation::busyScopesChanged, this, &Composer::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&model_.selection(), changed, this, &Composer::refresh);
     refresh();
@@ -72,7 +72,7 @@ void Composer::refresh()
         chip_->setLayer(layer->name, layer->type);
     editor_->setPlaceholderText(QString::fromStdString(
         composerRules::placeholder(layer ? std::optional(layer->name) : std::nullopt)));
-    send_->setEnabled(composerRules::canSend(model_.busyScopes().contains(model_.currentScopeKey()),
+    send_->setEnabled(composerRules::canSend(model_.conversation().busyScopes().contains(model_.currentScopeKey()),
                                              model_.agentInstallation().has_value(),
                                              editor_->toPlainText().toStdString()));
 }

@@ -86,9 +86,10 @@ TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
     connect(openChat_, &QPushButton::clicked, this, [this] { model_.setSidebarTab(SidebarTab::chat); });
     connect(stop_, &QPushButton::clicked, this, [this] { model_.stopAgent(); });
     connect(dismiss_, &IconButton::clicked, this, &TurnBanner::dismiss);
-    for (auto changed : {&AppModel::busyScopesChanged, &AppModel::chatScopeChanged, &AppModel::sidebarTabChanged,
-                         &AppModel::unseenRepliesChanged})
+    for (auto changed : {&AppModel::chatScopeChanged, &AppModel::sidebarTabChanged})
         connect(&model_, changed, this, &TurnBanner::refresh);
+    for (auto changed : {&Conversation::busyScopesChanged, &Conversation::unseenRepliesChanged})
+        connect(&model_.conversation(), changed, this, &TurnBanner::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &TurnBanner::refresh);
     // Without a banner neither body shows: the working one's spinner would turn out of sight.
     showKind(shown_);
@@ -149,9 +150,11 @@ QWidget* TurnBanner::buildDoneBanner()
 void TurnBanner::refresh()
 {
     const std::string scope = model_.currentScopeKey();
-    const auto unseen = model_.unseenReplies().find(scope);
-    plan_ = turnBannerPlan::plan(model_.busyScopes().contains(scope), model_.sidebarTab() == SidebarTab::chat,
-                                 unseen == model_.unseenReplies().end() ? std::nullopt : std::optional(unseen->second));
+    const Conversation& conversation = model_.conversation();
+    const auto unseen = conversation.unseenReplies().find(scope);
+    plan_ = turnBannerPlan::plan(conversation.busyScopes().contains(scope), model_.sidebarTab() == SidebarTab::chat,
+                                 unseen == conversation.unseenReplies().end() ? std::nullopt
+                                                                              : std::optional(unseen->second));
     using Kind = turnBannerPlan::Plan::Kind;
     status_->setScopeKey(scope);
     showChat_->setVisible(plan_.showChatButton);
@@ -231,7 +234,7 @@ void TurnBanner::resizeEvent(QResizeEvent*)
 void TurnBanner::dismiss()
 {
     dismissing_ = true;
-    model_.markReplySeen(model_.currentScopeKey());
+    model_.conversation().markReplySeen(model_.currentScopeKey());
     dismissing_ = false;
 }
 

@@ -136,9 +136,10 @@ void PreviewStage::connectModel()
          {&AppModel::previewModeChanged, &AppModel::scenesChanged, &AppModel::projectChanged,
           &AppModel::loadErrorChanged, &AppModel::timingIssuesChanged, &AppModel::buildVersionsChanged,
           &AppModel::buildErrorsChanged, &AppModel::runtimeErrorsChanged, &AppModel::videoChanged,
-          &AppModel::editingTextLayerChanged, &AppModel::busyScopesChanged, &AppModel::generatingScenesChanged,
-          &AppModel::liveEditedScenesChanged, &AppModel::agentInstallationChanged})
+          &AppModel::editingTextLayerChanged, &AppModel::generatingScenesChanged, &AppModel::agentInstallationChanged})
         connect(&model_, changed, this, &PreviewStage::refresh);
+    for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
+        connect(&model_.conversation(), changed, this, &PreviewStage::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged, &Selection::rectChanged})
         connect(&model_.selection(), changed, this, &PreviewStage::refresh);
     // Playback moves only the time the page shows.
@@ -165,7 +166,8 @@ void PreviewStage::refresh()
     // The shimmer and the status show only over a single scene's preview.
     const bool working = scene && sceneMode && model_.isWorking(scene->sceneId);
     shimmer_->setActive(working);
-    status_->present(working, scene ? stageRules::statusScopeKey(scene->sceneId, model_.busyScopes()) : "project");
+    const std::set<std::string>& busy = model_.conversation().busyScopes();
+    status_->present(working, scene ? stageRules::statusScopeKey(scene->sceneId, busy) : "project");
     if (scene)
         showScene(*scene);
     else if (model_.loadError())

@@ -23,9 +23,10 @@ StoryboardCardsModel::StoryboardCardsModel(AppModel& model, QObject* parent)
     rows_ = wantedRows();
     for (auto changed : {&AppModel::projectChanged, &AppModel::scenesChanged, &AppModel::storyboardChanged})
         connect(&model_, changed, this, &StoryboardCardsModel::follow);
-    for (auto changed : {&AppModel::thumbnailsChanged, &AppModel::generatingScenesChanged,
-                         &AppModel::busyScopesChanged, &AppModel::liveEditedScenesChanged})
+    for (auto changed : {&AppModel::thumbnailsChanged, &AppModel::generatingScenesChanged})
         connect(&model_, changed, this, &StoryboardCardsModel::marksChanged);
+    for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
+        connect(&model_.conversation(), changed, this, &StoryboardCardsModel::marksChanged);
 }
 
 int StoryboardCardsModel::rowCount(const QModelIndex& parent) const

@@ -95,9 +95,10 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
     });
     for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::previewModeChanged,
                          &AppModel::thumbnailsChanged, &AppModel::buildErrorsChanged,
-                         &AppModel::runtimeErrorsChanged, &AppModel::generatingScenesChanged,
-                         &AppModel::busyScopesChanged, &AppModel::liveEditedScenesChanged})
+                         &AppModel::runtimeErrorsChanged, &AppModel::generatingScenesChanged})
         connect(&model_, changed, this, &SceneStrip::refresh);
+    for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
+        connect(&model_.conversation(), changed, this, &SceneStrip::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &SceneStrip::refresh);
     // In whole-video mode the selection ring follows the scene under the video time.
     connect(&model_.playback(), &Playback::videoTimeChanged, this, [this] {
