@@ -63,7 +63,7 @@ struct Conversation {
     AppModel& model() { return *rig->model; }
     std::size_t replies()
     {
-        const Conversation::Chats& chats = model().conversation().chats();
+        const auto& chats = model().conversation().chats();
         const auto chat = chats.find(model().currentScopeKey());
         return chat == chats.end() ? 0 : chat->second.size();
     }
