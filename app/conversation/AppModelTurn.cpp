@@ -16,8 +16,9 @@ void AppModel::send(std::string message)
     std::string text = trimmingWhitespace(message);
     if (text.empty())
         return;
-    SessionScope scope = chatScope_ == ChatScope::project ? SessionScope::project()
-                                                          : SessionScope::scene(selection_.sceneId().value_or(""));
+    SessionScope scope = windowState_.chatScope() == ChatScope::project
+                             ? SessionScope::project()
+                             : SessionScope::scene(selection_.sceneId().value_or(""));
     if (conversation_.busyScopes().contains(scope.key()))
         return;
     detach(sendTurn(std::move(scope), std::move(text)));
@@ -38,10 +39,10 @@ GuardedTask<bool> AppModel::turn(SessionScope scope, std::string text, bool from
                                  std::optional<std::string> label, TaskGuard, TaskGuard project)
 {
     const std::string key = scope.key();
-    if (!project_ || !agentInstallation_ || conversation_.busyScopes().contains(key))
+    if (!project_ || !agentAvailability_.installation() || conversation_.busyScopes().contains(key))
         co_return false;
     const std::filesystem::path root = project_->root;
-    const AgentInstallation installation = *agentInstallation_;
+    const AgentInstallation installation = *agentAvailability_.installation();
 
     const bool aboutSelectedScene = fromUser && scope.sceneID() && scope.sceneID() == selection_.sceneId();
     const ResolvedScene::Layer* layer = aboutSelectedScene ? selectedLayer() : nullptr;
@@ -122,7 +123,7 @@ void AppModel::releaseTurn(const std::string& scopeKey, bool projectStillOpen)
     conversation_.endTurn(scopeKey);
     if (!projectStillOpen)
         return;
-    const bool onScreen = sidebarTab_ == SidebarTab::chat && currentScopeKey() == scopeKey;
+    const bool onScreen = windowState_.sidebarTab() == SidebarTab::chat && currentScopeKey() == scopeKey;
     if (!onScreen)
         conversation_.noteUnseenReply(scopeKey);
     conversation_.persistChats();

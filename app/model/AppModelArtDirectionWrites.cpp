@@ -93,14 +93,14 @@ void AppModel::openArtDirection()
         return;
     loadArtDirection();
     setArtDirectionEdited(false);
-    setShowingArtDirection(true);
+    windowState_.showArtDirection(true);
 }
 
 void AppModel::applyArtDirectionToScenes()
 {
     setArtDirectionEdited(false);
     setChatScope(ChatScope::project);
-    setSidebarTab(SidebarTab::chat);
+    windowState_.showSidebarTab(SidebarTab::chat);
     detach(restyleAfterSave(artDirectionSaveEnded_, modelAlive_).plain());
 }
 

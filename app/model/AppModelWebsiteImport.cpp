@@ -71,14 +71,15 @@ GuardedTask<> AppModel::runWebsiteImport(QUrl address, std::filesystem::path roo
     updateArtDirection([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, std::nullopt, base); });
 
     const std::shared_ptr<AgentHarness> harness = agents_->quickHarness();
-    if (!harness || !agentInstallation_) {
+    const std::optional<AgentInstallation> installation = agentAvailability_.installation();
+    if (!harness || !installation) {
         setWebsiteImportPhase(WebsiteImport::Done{});
         co_return;
     }
     setWebsiteImportPhase(WebsiteImport::Writing{});
     std::optional<ArtDirection> prose;
     try {
-        prose = co_await services_.projects.writeProse(findings, harness, *agentInstallation_);
+        prose = co_await services_.projects.writeProse(findings, harness, *installation);
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception&) {

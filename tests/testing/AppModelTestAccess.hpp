@@ -59,23 +59,11 @@ public:
         model.setTimingIssues(std::move(issues));
     }
 
-    // ---- What the program's own flows set: the text edit, the turns, the failures ----
-    static void setEditingTextLayer(AppModel& model, std::optional<std::string> layer)
-    {
-        model.setEditingTextLayer(std::move(layer));
-    }
+    // ---- What the program's own flows set: the playhead, the replies, the failures ----
     static void setPlayhead(AppModel& model, double seconds) { model.setPlayhead(seconds); }
     static void setHistoryError(AppModel& model, std::optional<std::string> failure)
     {
         model.setHistoryError(std::move(failure));
-    }
-    static void setToolError(AppModel& model, std::optional<std::string> failure)
-    {
-        model.setToolError(std::move(failure));
-    }
-    static void setDesktopError(AppModel& model, std::optional<std::string> failure)
-    {
-        model.setDesktopError(std::move(failure));
     }
     static void setWebsiteImport(AppModel& model, std::optional<WebsiteImport> progress)
     {

@@ -95,8 +95,9 @@ public:
             notifications.notifier(),
         });
         model_->editorAppeared();
-        return waitUntil([this] { return model_->agentDetectionFinished() && model_->history().has_value(); },
-                         std::chrono::minutes(1));
+        return waitUntil(
+            [this] { return model_->agentAvailability().detectionFinished() && model_->history().has_value(); },
+            std::chrono::minutes(1));
     }
 
     AppModel& model() { return *model_; }

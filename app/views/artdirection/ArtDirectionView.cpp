@@ -75,8 +75,9 @@ ArtDirectionView::ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser>
     connect(header_, &ArtDirectionHeader::closeRequested, this, &ArtDirectionView::dismissRequested);
     for (auto change : {&AppModel::artDirectionChanged, &AppModel::artDirectionErrorChanged,
                         &AppModel::artDirectionEditedChanged, &AppModel::websiteImportChanged, &AppModel::scenesChanged,
-                        &AppModel::agentInstallationChanged, &AppModel::projectChanged})
+                        &AppModel::projectChanged})
         connect(&model_, change, this, &ArtDirectionView::refresh);
+    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &ArtDirectionView::refresh);
     refresh();
 }
 

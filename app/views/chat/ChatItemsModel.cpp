@@ -21,9 +21,9 @@ ChatItemsModel::ChatItemsModel(AppModel& model, QObject* parent)
     noteLength();
     for (auto changed : {&Conversation::chatsChanged, &Conversation::busyScopesChanged})
         connect(&model_.conversation(), changed, this, &ChatItemsModel::followChanges);
-    for (auto changed : {&AppModel::agentDetectionFinishedChanged, &AppModel::agentInstallationChanged})
-        connect(&model_, changed, this, &ChatItemsModel::followChanges);
-    connect(&model_, &AppModel::chatScopeChanged, this, &ChatItemsModel::followScope);
+    for (auto changed : {&AgentAvailability::detectionFinishedChanged, &AgentAvailability::installationChanged})
+        connect(&model_.agentAvailability(), changed, this, &ChatItemsModel::followChanges);
+    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ChatItemsModel::followScope);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &ChatItemsModel::followScope);
 }
 
@@ -85,7 +85,8 @@ const std::vector<ChatItem>* ChatItemsModel::chat() const
 std::optional<std::string> ChatItemsModel::plannedNotice() const
 {
     const std::vector<ChatItem>* items = chat();
-    const auto notice = chatListPlan::notice(model_.agentDetectionFinished(), model_.agentInstallation().has_value(),
+    const AgentAvailability& agent = model_.agentAvailability();
+    const auto notice = chatListPlan::notice(agent.detectionFinished(), agent.installation().has_value(),
                                              !items || items->empty());
     return notice ? std::optional<std::string>(*notice) : std::nullopt;
 }

@@ -28,7 +28,7 @@ ChatList::ChatList(AppModel& model, QWidget* parent)
     setModel(&items_);
     connect(&items_, &ChatItemsModel::chatLengthChanged, this, &ChatList::followChatLength);
     connect(&model_.conversation(), &Conversation::unseenRepliesChanged, this, &ChatList::clearUnseenReply);
-    connect(&model_, &AppModel::chatScopeChanged, this, &ChatList::clearUnseenReply);
+    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ChatList::clearUnseenReply);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &ChatList::clearUnseenReply);
 }
 

@@ -32,12 +32,13 @@ ErrorLine::ErrorLine(AppModel& model, QWidget* parent)
     row->addWidget(close_);
     connect(close_, &IconButton::clicked, this, &ErrorLine::dismiss);
     connect(&model_, &AppModel::historyErrorChanged, this, [this] { showFailure(Source::history, model_.historyError()); });
-    connect(&model_, &AppModel::toolErrorChanged, this, [this] { showFailure(Source::tool, model_.toolError()); });
-    connect(&model_, &AppModel::desktopErrorChanged, this,
-            [this] { showFailure(Source::desktop, model_.desktopError()); });
+    connect(&model_.notices(), &Notices::toolErrorChanged, this,
+            [this] { showFailure(Source::tool, model_.notices().toolError()); });
+    connect(&model_.notices(), &Notices::desktopErrorChanged, this,
+            [this] { showFailure(Source::desktop, model_.notices().desktopError()); });
     setVisible(false);
-    if (model_.toolError())
-        showFailure(Source::tool, model_.toolError());
+    if (model_.notices().toolError())
+        showFailure(Source::tool, model_.notices().toolError());
     if (model_.historyError())
         showFailure(Source::history, model_.historyError());
 }
@@ -63,10 +64,10 @@ void ErrorLine::dismiss()
         model_.dismissHistoryError();
         return;
     case Source::tool:
-        model_.dismissToolError();
+        model_.notices().dismissToolError();
         return;
     case Source::desktop:
-        model_.dismissDesktopError();
+        model_.notices().dismissDesktopError();
         return;
     }
 }
