@@ -57,7 +57,7 @@ struct ShownChat {
         application();
         test::runTask(rig.model().agentAvailability().detect());
         rig.model().setChatScope(ChatScope::project);
-        rig.model().setChats({{"project", chat}});
+        rig.model().conversation().restore({{}, {{"project", chat}}});
         list = std::make_unique<ChatList>(rig.model());
         list->resize(360, 700);
         list->show();
@@ -86,12 +86,12 @@ void appendAndRepaint(benchmark::State& state)
     const auto answer = ChatItem::make(ChatItem::Kind::assistant, "One more answer with **bold** words.");
     int appended = 0;
     for (auto _ : state) {
-        shown.rig.model().append(ChatItem::make(answer.kind, answer.text), "project");
+        shown.rig.model().conversation().append(ChatItem::make(answer.kind, answer.text), "project");
         ShownChat::settle();
         shown.list->repaint();
         if (++appended == 50) {
             state.PauseTiming();
-            shown.rig.model().setChats({{"project", shown.chat}});
+            shown.rig.model().conversation().restore({{}, {{"project", shown.chat}}});
             ShownChat::settle();
             appended = 0;
             state.ResumeTiming();

@@ -64,11 +64,12 @@ struct Conversation {
     AppModel& model() { return *rig->model; }
     std::size_t replies()
     {
-        const auto chat = model().chats().find(model().currentScopeKey());
-        return chat == model().chats().end() ? 0 : chat->second.size();
+        const auto& chats = model().conversation().chats();
+        const auto chat = chats.find(model().currentScopeKey());
+        return chat == chats.end() ? 0 : chat->second.size();
     }
     std::string note() { return test::readFile(project.root() / "note.txt"); }
-    bool idle() { return model().busyScopes().empty() && model().canUndo(); }
+    bool idle() { return model().conversation().busyScopes().empty() && model().canUndo(); }
 
     test::ProjectFixture project;
     test::TemporaryFolder tools;

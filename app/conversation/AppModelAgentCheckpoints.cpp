@@ -25,7 +25,7 @@ GuardedTask<> AppModel::checkpointBeforeTurn(std::string scopeKey, TaskGuard)
         // Whatever else changed since the last version, for example in another program.
         std::string message = "Edits";
         co_await history->checkpoint(std::move(message), Checkpoint::Source::user, std::nullopt, false,
-                                     turnsAtWork(busyScopes_, scopeKey));
+                                     turnsAtWork(conversation_.busyScopes(), scopeKey));
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception&) {
@@ -43,7 +43,7 @@ GuardedTask<> AppModel::recordAgentTurn(std::string message, SessionScope scope,
     try {
         std::optional<std::string> scopeKey = scope.key();
         recorded = co_await history->checkpoint(std::move(message), Checkpoint::Source::agent, scopeKey, false,
-                                                turnsAtWork(busyScopes_, *scopeKey));
+                                                turnsAtWork(conversation_.busyScopes(), *scopeKey));
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {
@@ -67,7 +67,7 @@ GuardedTask<> AppModel::recordAgentTurn(std::string message, SessionScope scope,
         const std::string folder = "scenes/" + *sceneId + "/";
         if (std::any_of(changed.begin(), changed.end(),
                         [&](const std::string& path) { return !path.starts_with(folder); }))
-            append(ChatItem::make(ChatItem::Kind::status, std::string(sharedFilesHeadsUp)), scope.key());
+            conversation_.append(ChatItem::make(ChatItem::Kind::status, std::string(sharedFilesHeadsUp)), scope.key());
     }
     refreshHistory();
 }

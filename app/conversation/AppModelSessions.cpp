@@ -24,22 +24,13 @@ GuardedTask<std::shared_ptr<AgentSession>> AppModel::session(SessionScope scope,
 {
     const SessionConfig wanted = wantedSessionConfig();
     const std::string key = scope.key();
-    const auto current = sessions_.find(key);
-    const auto config = sessionConfigs_.find(key);
-    if (current != sessions_.end() && config != sessionConfigs_.end() && config->second == wanted) {
-        // Returned through a copy: QCoro moves from an lvalue handed to
-        // co_return, which would empty the map's entry.
-        std::shared_ptr<AgentSession> kept = current->second;
+    if (std::shared_ptr<AgentSession> kept = conversation_.reusableSession(key, wanted))
         co_return kept;
-    }
 
     std::optional<AgentTooling> tooling = toolHost_->tooling(scope);
     if (tooling)
         tooling->extraAllowedTools = permissions_->allowedTools();
-    std::optional<std::string> resumeID = current != sessions_.end() ? current->second->sessionID() : std::nullopt;
-    if (!resumeID)
-        if (const auto stored = sessionIDs_.find(key); stored != sessionIDs_.end())
-            resumeID = stored->second;
+    std::optional<std::string> resumeID = conversation_.resumeID(key);
     const std::shared_ptr<AgentHarness> harness = sessionHarness();
 
     auto started = co_await harness->startSession(std::move(installation), std::move(root), scope,
@@ -47,10 +38,8 @@ GuardedTask<std::shared_ptr<AgentSession>> AppModel::session(SessionScope scope,
     // The session this replaces is only let go: no turn of the scope runs now,
     // and one that did would hold its own reference until its stream ends. A
     // session of a project that was left while it started is not kept.
-    if (!project.cancelled()) {
-        sessions_[key] = started;
-        sessionConfigs_[key] = wanted;
-    }
+    if (!project.cancelled())
+        conversation_.keepSession(key, started, wanted);
     co_return started;
 }
 
@@ -63,20 +52,17 @@ void AppModel::useAgent(std::string harnessId)
         interruptAllAgents();
         agents_->setSelectedID(std::move(harnessId));
         agentAvailability_.takeSelected();
-        sessions_.clear();
-        sessionIDs_.clear();
-        persistChats();
+        conversation_.forgetSessions();
     }
     agentAvailability_.findSelectedAgain();
 }
 
 void AppModel::interruptAllAgents()
 {
-    const std::set<std::string> busy = busyScopes_;
+    const std::set<std::string> busy = conversation_.busyScopes();
     for (const std::string& key : busy) {
         approvals_->denyApprovals(key);
-        if (const auto session = sessions_.find(key); session != sessions_.end())
-            session->second->interrupt();
+        conversation_.interrupt(key);
     }
 }
 

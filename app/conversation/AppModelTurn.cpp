@@ -1,11 +1,8 @@
 #include "app/model/AppModel.hpp"
 
 #include "app/conversation/ToolApprovals.hpp"
-#include "app/conversation/TurnEventItems.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/support/TaskSleep.hpp"
-
-#include <algorithm>
 
 // One message to the agent in one scope, from the user's chat item to the
 // release of the scope. A turn belongs to the project it started in: once
@@ -22,7 +19,7 @@ void AppModel::send(std::string message)
     SessionScope scope = windowState_.chatScope() == ChatScope::project
                              ? SessionScope::project()
                              : SessionScope::scene(selection_.sceneId().value_or(""));
-    if (busyScopes_.contains(scope.key()))
+    if (conversation_.busyScopes().contains(scope.key()))
         return;
     detach(sendTurn(std::move(scope), std::move(text)));
 }
@@ -42,28 +39,17 @@ GuardedTask<bool> AppModel::turn(SessionScope scope, std::string text, bool from
                                  std::optional<std::string> label, TaskGuard, TaskGuard project)
 {
     const std::string key = scope.key();
-    if (!project_ || !agentAvailability_.installation() || busyScopes_.contains(key))
+    if (!project_ || !agentAvailability_.installation() || conversation_.busyScopes().contains(key))
         co_return false;
     const std::filesystem::path root = project_->root;
     const AgentInstallation installation = *agentAvailability_.installation();
 
     const bool aboutSelectedScene = fromUser && scope.sceneID() && scope.sceneID() == selection_.sceneId();
     const ResolvedScene::Layer* layer = aboutSelectedScene ? selectedLayer() : nullptr;
-    append(ChatItem::make(ChatItem::Kind::user, label.value_or(text),
-                          layer ? std::optional(layer->name) : std::nullopt),
-           key);
-    std::set<std::string> busy = busyScopes_;
-    busy.insert(key);
-    setBusyScopes(std::move(busy));
-    std::map<std::string, std::string> layers = workingLayers_;
-    if (layer)
-        layers[key] = layer->id;
-    else
-        layers.erase(key);
-    setWorkingLayers(std::move(layers));
-    std::map<std::string, std::string> unseen = unseenReplies_;
-    unseen.erase(key);
-    setUnseenReplies(std::move(unseen));
+    conversation_.append(ChatItem::make(ChatItem::Kind::user, label.value_or(text),
+                                        layer ? std::optional(layer->name) : std::nullopt),
+                         key);
+    conversation_.beginTurn(key, layer ? std::optional(layer->id) : std::nullopt);
     // The context is what the user saw when sending, before any checkpoint.
     std::string context = turnContext(scope, fromUser);
 
@@ -98,7 +84,7 @@ GuardedTask<bool> AppModel::converse(SessionScope scope, AgentMessage message, A
     if (project.cancelled())
         co_return false;
     if (startFailure) {
-        append(ChatItem::make(ChatItem::Kind::error, std::move(*startFailure)), key);
+        conversation_.append(ChatItem::make(ChatItem::Kind::error, std::move(*startFailure)), key);
         co_return true;
     }
 
@@ -113,7 +99,7 @@ GuardedTask<bool> AppModel::converse(SessionScope scope, AgentMessage message, A
             // A turn left behind by an opened project drains its agent's output unseen.
             if (project.cancelled())
                 continue;
-            handle(*event, key);
+            conversation_.handle(*event, key);
             failed = failed || event->is<AgentEvent::Failure>();
         }
     } catch (const TaskCancelled&) {
@@ -124,70 +110,36 @@ GuardedTask<bool> AppModel::converse(SessionScope scope, AgentMessage message, A
     if (project.cancelled())
         co_return failed;
     if (streamFailure) {
-        append(ChatItem::make(ChatItem::Kind::error, std::move(*streamFailure)), key);
+        conversation_.append(ChatItem::make(ChatItem::Kind::error, std::move(*streamFailure)), key);
         co_return true;
     }
-    if (const auto id = agent->sessionID())
-        sessionIDs_[key] = *id;
+    if (std::optional<std::string> id = agent->sessionID())
+        conversation_.noteSessionID(key, std::move(*id));
     co_return failed;
-}
-
-void AppModel::handle(const AgentEvent& event, const std::string& scopeKey)
-{
-    if (const auto* started = event.as<AgentEvent::SessionStarted>()) {
-        sessionIDs_[scopeKey] = started->id;
-        return;
-    }
-    if (std::optional<ChatItem> item = chatItemFor(event))
-        append(std::move(*item), scopeKey);
 }
 
 void AppModel::releaseTurn(const std::string& scopeKey, bool projectStillOpen)
 {
-    std::set<std::string> busy = busyScopes_;
-    busy.erase(scopeKey);
-    // Live edits are forgotten first, so that no one sees a scene edited live with no turn running.
-    if (busy.empty())
-        setLiveEditedScenes({});
-    setBusyScopes(std::move(busy));
-    std::map<std::string, std::string> layers = workingLayers_;
-    layers.erase(scopeKey);
-    setWorkingLayers(std::move(layers));
+    conversation_.endTurn(scopeKey);
     if (!projectStillOpen)
         return;
-    noteUnseenReply(scopeKey);
-    persistChats();
-}
-
-void AppModel::noteUnseenReply(const std::string& scopeKey)
-{
-    if (windowState_.sidebarTab() == SidebarTab::chat && currentScopeKey() == scopeKey)
-        return;
-    const auto log = chats_.find(scopeKey);
-    if (log == chats_.end())
-        return;
-    const auto reply = std::find_if(log->second.rbegin(), log->second.rend(), [](const ChatItem& item) {
-        return item.kind == ChatItem::Kind::assistant || item.kind == ChatItem::Kind::error;
-    });
-    if (reply == log->second.rend())
-        return;
-    std::map<std::string, std::string> unseen = unseenReplies_;
-    unseen[scopeKey] = reply->text;
-    setUnseenReplies(std::move(unseen));
+    const bool onScreen = windowState_.sidebarTab() == SidebarTab::chat && currentScopeKey() == scopeKey;
+    if (!onScreen)
+        conversation_.noteUnseenReply(scopeKey);
+    conversation_.persistChats();
 }
 
 void AppModel::stopAgent()
 {
     const std::string key = currentScopeKey();
     approvals_->denyApprovals(key);
-    if (const auto session = sessions_.find(key); session != sessions_.end())
-        session->second->interrupt();
+    conversation_.interrupt(key);
 }
 
 bool AppModel::isWorking(const std::string& sceneId) const
 {
-    return busyScopes_.contains("scene:" + sceneId) || generation_.scenes().contains(sceneId) ||
-           liveEditedScenes_.contains(sceneId);
+    return conversation_.busyScopes().contains("scene:" + sceneId) || generation_.scenes().contains(sceneId) ||
+           conversation_.liveEditedScenes().contains(sceneId);
 }
 
 } // namespace zoetra

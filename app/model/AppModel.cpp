@@ -32,6 +32,7 @@ AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       playback_(services_.timers, services_.audioOutput, playbackSources(*this)),
       selection_([this]() -> const std::vector<ResolvedScene>& { return scenes_; }),
+      conversation_([this] { return project_ ? std::optional(project_->root) : std::nullopt; }),
       agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
       agentAvailability_(*agents_),
       builds_(
@@ -123,26 +124,6 @@ void AppModel::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
 {
     assign(layerTypes_, std::move(value), &AppModel::layerTypesChanged);
 }
-void AppModel::setChats(std::map<std::string, std::vector<ChatItem>> value)
-{
-    assign(chats_, std::move(value), &AppModel::chatsChanged);
-}
-void AppModel::setBusyScopes(std::set<std::string> value)
-{
-    assign(busyScopes_, std::move(value), &AppModel::busyScopesChanged);
-}
-void AppModel::setWorkingLayers(std::map<std::string, std::string> value)
-{
-    assign(workingLayers_, std::move(value), &AppModel::workingLayersChanged);
-}
-void AppModel::setLiveEditedScenes(std::set<std::string> value)
-{
-    assign(liveEditedScenes_, std::move(value), &AppModel::liveEditedScenesChanged);
-}
-void AppModel::setUnseenReplies(std::map<std::string, std::string> value)
-{
-    assign(unseenReplies_, std::move(value), &AppModel::unseenRepliesChanged);
-}
 void AppModel::setHistory(std::optional<VersionHistory::Position> value)
 {
     assign(history_, std::move(value), &AppModel::historyChanged);
@@ -231,11 +212,11 @@ std::optional<ParamSpec> AppModel::textParam(const LayerRef& layer) const
 
 bool AppModel::canUndo() const
 {
-    return history_ && history_->canUndo() && !historyWaitsForTurns(busyScopes_, currentScopeKey());
+    return history_ && history_->canUndo() && !historyWaitsForTurns(conversation_.busyScopes(), currentScopeKey());
 }
 bool AppModel::canRedo() const
 {
-    return history_ && history_->canRedo() && !historyWaitsForTurns(busyScopes_, currentScopeKey());
+    return history_ && history_->canRedo() && !historyWaitsForTurns(conversation_.busyScopes(), currentScopeKey());
 }
 
 // ---- Selection and playback ----
@@ -269,13 +250,6 @@ ToolContext AppModel::toolContext()
 }
 
 // ---- What the views tell the model ----
-
-void AppModel::markReplySeen(const std::string& scopeKey)
-{
-    auto replies = unseenReplies_;
-    if (replies.erase(scopeKey) > 0)
-        setUnseenReplies(std::move(replies));
-}
 
 void AppModel::clearLayerSelection()
 {

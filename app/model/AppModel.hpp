@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/conversation/Conversation.hpp"
 #include "app/conversation/Generation.hpp"
-#include "app/conversation/SessionConfig.hpp"
 #include "app/model/Builds.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectFileImport.hpp"
@@ -201,15 +201,9 @@ public:
     const Playback& playback() const { return playback_; }
 
     // ---- Conversation ----
-    const std::map<std::string, std::vector<ChatItem>>& chats() const { return chats_; }
-    void setChats(std::map<std::string, std::vector<ChatItem>> value);
-    const std::set<std::string>& busyScopes() const { return busyScopes_; }
-    void setBusyScopes(std::set<std::string> value);
-    const std::map<std::string, std::string>& workingLayers() const { return workingLayers_; }
-    void setWorkingLayers(std::map<std::string, std::string> value);
-    const std::set<std::string>& liveEditedScenes() const { return liveEditedScenes_; }
-    void setLiveEditedScenes(std::set<std::string> value);
-    const std::map<std::string, std::string>& unseenReplies() const { return unseenReplies_; }
+    /// The chat logs, running turns, unseen replies and agent sessions of the open project.
+    Conversation& conversation() { return conversation_; }
+    const Conversation& conversation() const { return conversation_; }
 
     // ---- History and errors ----
     const std::optional<VersionHistory::Position>& history() const { return history_; }
@@ -394,14 +388,6 @@ public:
     void handlePreview(const PreviewEvent& event);
 
     // ---- Chat log ----
-    /// Adds `item` at the end of the log of `scopeKey`; writes nothing.
-    void append(ChatItem item, const std::string& scopeKey);
-    /// Writes every scope's log and conversation id to `.zoetra/chats.json`
-    /// at once. Nothing without a project; a failed write is ignored (the logs
-    /// stay in memory and the next write carries them).
-    void persistChats();
-    /// `.zoetra/chats.json` in the open project; none without one.
-    std::optional<std::filesystem::path> persistenceURL() const;
     /// Clears the chat on screen: denies its pending approvals, interrupts its
     /// agent and forgets its session and conversation id (its next turn starts
     /// a fresh conversation), empties its log and writes the file. A turn that
@@ -495,21 +481,13 @@ public:
     /// follows the phases. Returns at once.
     void importArtDirection(std::string text);
 
-    // ---- Error repair and turn progress ----
-    /// The steps of a scope's running turn: how many tool steps since the
-    /// user's last message, and the phrase of the latest one.
-    struct TurnProgress {
-        int steps = 0;
-        std::optional<std::string> latest;
-        friend bool operator==(const TurnProgress&, const TurnProgress&) = default;
-    };
+    // ---- Error repair ----
     /// The prompt before a failing scene's errors.
     static constexpr std::string_view fixErrorsPrompt =
         "The scene fails with this error. Fix it without changing the design:\n\n";
     /// Sends the scene's build and runtime errors to its chat with the repair
     /// prompt; does nothing when the scene has no error.
     void fixErrors(const std::string& sceneId);
-    TurnProgress progress(const std::string& scopeKey) const;
 
     // ---- Agent set-up ----
     /// The model's clock and delays, for the agent checks that views start.
@@ -597,8 +575,6 @@ public:
     QCoro::Task<std::optional<std::filesystem::path>> chooseProjectsFolder() const;
 
     // ---- What the views tell the model ----
-    /// The chat of `scopeKey` is on screen: its unseen reply, if any, is seen.
-    void markReplySeen(const std::string& scopeKey);
     /// Ends the layer selection on the stage: no selected layer, no selection
     /// box, no inline text edit. Unlike `select`, leaves the keyboard focus alone.
     void clearLayerSelection();
@@ -627,7 +603,6 @@ public:
 private:
     // Written by the model's own operations only.
     void setPlayhead(double value);
-    void setUnseenReplies(std::map<std::string, std::string> value);
     void setHistoryError(std::optional<std::string> value);
     void setWebsiteImport(std::optional<WebsiteImport> value);
     /// Copies `file` into `folder` of the open project, as the imports above do.
@@ -648,11 +623,6 @@ signals:
     void waveformChanged();
     void analyzingMusicChanged();
     void layerTypesChanged();
-    void chatsChanged();
-    void busyScopesChanged();
-    void workingLayersChanged();
-    void liveEditedScenesChanged();
-    void unseenRepliesChanged();
     void historyChanged();
     void historyErrorChanged();
     void snapToBeatsChanged();
@@ -707,11 +677,7 @@ private:
     WindowState windowState_;
     Notices notices_;
     std::map<std::string, LayerTypeInfo> layerTypes_;
-    std::map<std::string, std::vector<ChatItem>> chats_;
-    std::set<std::string> busyScopes_;
-    std::map<std::string, std::string> workingLayers_;
-    std::set<std::string> liveEditedScenes_;
-    std::map<std::string, std::string> unseenReplies_;
+    Conversation conversation_;
     std::optional<VersionHistory::Position> history_;
     std::optional<std::string> historyError_;
     std::unique_ptr<AgentChoice> agents_;
@@ -724,13 +690,10 @@ private:
     std::unique_ptr<ToolHost> toolHost_;
     std::unique_ptr<AgentPermissions> permissions_;
     std::unique_ptr<ToolApprovals> approvals_;
-    std::map<std::string, SessionConfig> sessionConfigs_;
     std::shared_ptr<VersionHistory> projectHistory_;
     TaskSlot editCheckpointTask_;
     int editCheckpointHolds_ = 0;
     std::map<std::string, std::string> pendingEditLabels_;
-    std::map<std::string, std::shared_ptr<AgentSession>> sessions_;
-    std::map<std::string, std::string> sessionIDs_;
     std::unique_ptr<FileWatcher> watcher_;
     std::set<std::string> pendingChanges_;
     /// When the first of `pendingChanges_` came.
@@ -782,7 +745,6 @@ private:
     void filesChanged(std::vector<std::string> paths);
     GuardedTask<> applyWhenQuiet(TaskGuard reload);
     GuardedTask<> applyChanges(std::set<std::string> changes, TaskGuard project);
-    void noteLiveEdits(const std::set<std::string>& changes);
     void reloadAfterChanges(const std::filesystem::path& root, const std::set<std::string>& changes);
     std::vector<std::string> unbuiltScenes() const;
     std::vector<std::string> scenesToRebuild(const std::set<std::string>& changes) const;
@@ -812,12 +774,9 @@ private:
                            TaskGuard model, TaskGuard project);
     GuardedTask<bool> converse(SessionScope scope, AgentMessage message, AgentInstallation installation,
                                std::filesystem::path root, TaskGuard model, TaskGuard project);
-    /// Applies one event of the turn in `scopeKey`: a conversation id or a chat item.
-    void handle(const AgentEvent& event, const std::string& scopeKey);
     /// Ends the turn of `scopeKey`: its busy marks go; while its project is
-    /// still open, an unseen reply is noted and the chat log is written.
+    /// still open, a reply off screen is noted unseen and the chat log is written.
     void releaseTurn(const std::string& scopeKey, bool projectStillOpen);
-    void noteUnseenReply(const std::string& scopeKey);
     /// Before a turn: the pending manual edits, then everything else uncommitted
     /// as "Edits"; failures are ignored.
     GuardedTask<> checkpointBeforeTurn(std::string scopeKey, TaskGuard project);

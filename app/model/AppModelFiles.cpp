@@ -33,8 +33,7 @@ void AppModel::filesChanged(std::vector<std::string> paths)
         pendingChanges_.insert(std::move(path));
         read = true;
     }
-    if (!busyScopes_.empty())
-        noteLiveEdits(unread);
+    conversation_.noteLiveEdits(unread);
     if (read)
         detach(applyWhenQuiet(reloadTask_.start()).plain());
 }
@@ -70,8 +69,7 @@ GuardedTask<> AppModel::applyChanges(std::set<std::string> changes, TaskGuard)
 
     if (changes.contains(std::string(ArtDirection::fileName)))
         loadArtDirection();
-    if (!busyScopes_.empty())
-        noteLiveEdits(changes);
+    conversation_.noteLiveEdits(changes);
 
     if (std::any_of(changes.begin(), changes.end(), [](const std::string& path) { return path.ends_with(".json"); })) {
         reloadAfterChanges(root, changes);
@@ -81,15 +79,6 @@ GuardedTask<> AppModel::applyChanges(std::set<std::string> changes, TaskGuard)
 
     for (const std::string& sceneId : scenesToRebuild(changes))
         co_await build(sceneId);
-}
-
-void AppModel::noteLiveEdits(const std::set<std::string>& changes)
-{
-    auto edited = liveEditedScenes_;
-    for (const std::string& path : changes)
-        if (const auto sceneId = projectPaths::sceneNamed(path))
-            edited.insert(*sceneId);
-    setLiveEditedScenes(std::move(edited));
 }
 
 /// Reloads the timing and refreshes the thumbnails of the scenes whose

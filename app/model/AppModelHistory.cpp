@@ -105,7 +105,7 @@ QCoro::Task<void> AppModel::flushManualEdits()
 GuardedTask<> AppModel::recordEdits(std::shared_ptr<VersionHistory> history, std::map<std::string, std::string> labels,
                                     TaskGuard)
 {
-    co_await recordPendingEdits(std::move(history), turnsAtWork(busyScopes_), std::move(labels));
+    co_await recordPendingEdits(std::move(history), turnsAtWork(conversation_.busyScopes()), std::move(labels));
     refreshHistory();
 }
 
@@ -151,7 +151,7 @@ void AppModel::moveHistory(HistoryMove move)
     if (!projectHistory_)
         return;
     const std::string scope = currentScopeKey();
-    if (historyWaitsForTurns(busyScopes_, scope))
+    if (historyWaitsForTurns(conversation_.busyScopes(), scope))
         return;
     playback_.pause();
     detach(runHistoryMove(projectHistory_, scope, std::move(move), modelAlive_).plain());
@@ -174,7 +174,7 @@ GuardedTask<> AppModel::runHistoryMove(std::shared_ptr<VersionHistory> history, 
         co_return;
     }
     try {
-        co_await move(history, scope, turnsAtWork(busyScopes_, scope));
+        co_await move(history, scope, turnsAtWork(conversation_.busyScopes(), scope));
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {

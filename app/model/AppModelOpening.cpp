@@ -1,7 +1,6 @@
 #include "app/model/AppModel.hpp"
 #include "app/model/TurnsAtWork.hpp"
 
-#include "app/conversation/PersistedChats.hpp"
 #include "app/model/FileChooser.hpp"
 #include "app/model/ProjectPaths.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -106,7 +105,6 @@ void AppModel::open(std::filesystem::path root, bool remember)
     leaveProject();
     playback_.pause();
     watcher_.reset();
-    sessions_.clear();
     setWaveform(std::nullopt);
     try {
         toolHost_->install(root);
@@ -120,9 +118,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
     loadArtDirection();
     setSelectedSceneID(scenes_.empty() ? std::nullopt : std::optional(scenes_.front().sceneId));
     playback_.seekScene(0);
-    PersistedChats persisted = readPersistedChats(root);
-    sessionIDs_ = std::move(persisted.sessionIDs);
-    setChats(std::move(persisted.chats));
+    conversation_.open(root);
     windowState_.showWorkspace(openingTab(storyboard_));
     if (remember)
         storeSetting(services_.settings, lastProjectKey, root.string());
@@ -145,7 +141,8 @@ void AppModel::leaveProject()
     writePendingArtDirection();
     editCheckpointTask_.cancel();
     if (projectHistory_ && !pendingEditLabels_.empty())
-        detach(recordPendingEdits(projectHistory_, turnsAtWork(busyScopes_), std::exchange(pendingEditLabels_, {})));
+        detach(recordPendingEdits(projectHistory_, turnsAtWork(conversation_.busyScopes()),
+                                  std::exchange(pendingEditLabels_, {})));
     setAnalyzingMusic(false);
     projectAlive_ = projectWork_.start();
     builds_.clear();

@@ -93,7 +93,7 @@ GuardedTask<> AppModel::deleteAfterRecordingEdits(std::string sceneId, TaskGuard
         co_await flushManualEdits();
         if (projectHistory_)
             co_await projectHistory_->checkpoint(historytexts::edits, Checkpoint::Source::user, std::nullopt, false,
-                                                 turnsAtWork(busyScopes_));
+                                                 turnsAtWork(conversation_.busyScopes()));
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {

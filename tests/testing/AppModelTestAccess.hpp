@@ -37,23 +37,6 @@ public:
                              model.projectAlive_)
             .plain();
     }
-    static const std::map<std::string, std::shared_ptr<AgentSession>>& sessions(const AppModel& model)
-    {
-        return model.sessions_;
-    }
-    static void setSessions(AppModel& model, std::map<std::string, std::shared_ptr<AgentSession>> sessions)
-    {
-        model.sessions_ = std::move(sessions);
-    }
-    static const std::map<std::string, std::string>& sessionIDs(const AppModel& model) { return model.sessionIDs_; }
-    static void setSessionIDs(AppModel& model, std::map<std::string, std::string> ids)
-    {
-        model.sessionIDs_ = std::move(ids);
-    }
-    static const std::map<std::string, SessionConfig>& sessionConfigs(const AppModel& model)
-    {
-        return model.sessionConfigs_;
-    }
 
     // ---- Agent turn ----
     static std::shared_ptr<VersionHistory> projectHistory(const AppModel& model) { return model.projectHistory_; }
@@ -78,10 +61,6 @@ public:
 
     // ---- What the program's own flows set: the playhead, the replies, the failures ----
     static void setPlayhead(AppModel& model, double seconds) { model.setPlayhead(seconds); }
-    static void setUnseenReplies(AppModel& model, std::map<std::string, std::string> replies)
-    {
-        model.setUnseenReplies(std::move(replies));
-    }
     static void setHistoryError(AppModel& model, std::optional<std::string> failure)
     {
         model.setHistoryError(std::move(failure));

@@ -106,12 +106,14 @@ public:
     bool turn(const std::string& text)
     {
         const std::string key = model_->currentScopeKey();
-        const std::size_t before = model_->chats().contains(key) ? model_->chats().at(key).size() : 0;
+        const Conversation& conversation = model_->conversation();
+        const std::size_t before = conversation.chats().contains(key) ? conversation.chats().at(key).size() : 0;
         model_->send(text);
         return waitUntil(
             [&] {
-                const auto chat = model_->chats().find(key);
-                return chat != model_->chats().end() && chat->second.size() > before && !model_->busyScopes().contains(key);
+                const auto chat = conversation.chats().find(key);
+                return chat != conversation.chats().end() && chat->second.size() > before &&
+                       !conversation.busyScopes().contains(key);
             },
             realTurnLimit);
     }

@@ -24,6 +24,7 @@
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
+#include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
@@ -268,11 +269,11 @@ TEST_F(ChatSidebarTest, theListFollowsTheTurnWithAPlaceholderThenTheRunningGroup
 
 TEST_F(ChatSidebarTest, anExpandedGroupPushesTheRowsBelowItDown)
 {
-    model().setChats({{"scene:intro",
+    model().conversation().restore({{}, {{"scene:intro",
                        {{"U1", Kind::user, "Tidy up", std::nullopt},
                         {"T1", Kind::tool, "Read" + dot + "scene.json", std::nullopt},
                         {"T2", Kind::tool, "Edit" + dot + "Title.tsx", std::nullopt},
-                        {"A1", Kind::assistant, "Tidied.", std::nullopt}}}});
+                        {"A1", Kind::assistant, "Tidied.", std::nullopt}}}}});
     settleLayout();
     auto* group = static_cast<ActivityRow*>(list().row("activity:T1"));
     QWidget* answer = list().row("item:A1");
@@ -293,7 +294,7 @@ TEST_F(ChatSidebarTest, clearChatEmptiesTheListAndBringsBackTheInvitation)
     ASSERT_EQ(list().rowKeys().size(), 2u);
     chatTab().scopeMenu()->clearChatAction()->trigger();
     EXPECT_TRUE(list().rowKeys().empty());
-    EXPECT_TRUE(model().chats().at("scene:intro").empty());
+    EXPECT_TRUE(model().conversation().chats().at("scene:intro").empty());
     ASSERT_NE(list().notice(), nullptr);
     EXPECT_EQ(list().notice()->text().toStdString(), chatListPlan::describeWhatYouWant);
 }
@@ -340,17 +341,18 @@ TEST_F(ChatSidebarTest, awayFromTheChatTheBannerOffersTheChatAndSaysDoneUntilThe
 
     QTest::mouseClick(banner().openChatButton(), Qt::LeftButton);
     EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
-    EXPECT_TRUE(model().unseenReplies().empty()) << "the chat on screen clears the mark";
+    EXPECT_TRUE(model().conversation().unseenReplies().empty()) << "the chat on screen clears the mark";
     EXPECT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::none);
 }
 
 TEST_F(ChatSidebarTest, theDismissButtonRemovesTheDoneBannerWithoutChangingTabs)
 {
     model().windowState().showSidebarTab(SidebarTab::design);
-    AppModelTestAccess::setUnseenReplies(model(), {{"scene:intro", "All set."}, {"project", "Other"}});
+    test::leaveUnseenReply(model().conversation(), "scene:intro", "All set.");
+    test::leaveUnseenReply(model().conversation(), "project", "Other");
     ASSERT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::done);
     QTest::mouseClick(banner().dismissButton(), Qt::LeftButton);
-    EXPECT_EQ(model().unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
+    EXPECT_EQ(model().conversation().unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
     EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::design);
     EXPECT_EQ(banner().presence(), 0) << "a dismissed banner leaves at once";
     EXPECT_EQ(banner().sizeHint().height(), 0);
@@ -389,21 +391,22 @@ TEST_F(ChatSidebarTest, theBannersSpinnerTurnsOnlyWhileATurnRuns)
 
 TEST_F(ChatSidebarTest, theChatOnScreenClearsTheUnseenReplyOfEachScopeItShows)
 {
-    AppModelTestAccess::setUnseenReplies(model(), {{"project", "Project reply"}, {"scene:outro", "Outro reply"}});
-    EXPECT_EQ(model().unseenReplies().size(), 2u) << "other scopes keep their marks";
+    test::leaveUnseenReply(model().conversation(), "project", "Project reply");
+    test::leaveUnseenReply(model().conversation(), "scene:outro", "Outro reply");
+    EXPECT_EQ(model().conversation().unseenReplies().size(), 2u) << "other scopes keep their marks";
     model().setChatScope(ChatScope::project);
-    EXPECT_FALSE(model().unseenReplies().contains("project")) << "a scope that comes on screen";
+    EXPECT_FALSE(model().conversation().unseenReplies().contains("project")) << "a scope that comes on screen";
     model().setChatScope(ChatScope::scene);
     model().setSelectedSceneID("outro");
-    EXPECT_TRUE(model().unseenReplies().empty()) << "a scene that comes on screen";
-    AppModelTestAccess::setUnseenReplies(model(), {{"scene:outro", "Late reply"}});
-    EXPECT_TRUE(model().unseenReplies().empty()) << "a reply noted while on screen";
+    EXPECT_TRUE(model().conversation().unseenReplies().empty()) << "a scene that comes on screen";
+    test::leaveUnseenReply(model().conversation(), "scene:outro", "Late reply");
+    EXPECT_TRUE(model().conversation().unseenReplies().empty()) << "a reply noted while on screen";
 
     model().windowState().showSidebarTab(SidebarTab::design);
-    AppModelTestAccess::setUnseenReplies(model(), {{"scene:outro", "Away"}});
-    EXPECT_EQ(model().unseenReplies().size(), 1u) << "no chat on screen";
+    test::leaveUnseenReply(model().conversation(), "scene:outro", "Away");
+    EXPECT_EQ(model().conversation().unseenReplies().size(), 1u) << "no chat on screen";
     model().windowState().showSidebarTab(SidebarTab::chat);
-    EXPECT_TRUE(model().unseenReplies().empty()) << "the chat coming on screen";
+    EXPECT_TRUE(model().conversation().unseenReplies().empty()) << "the chat coming on screen";
 }
 
 TEST_F(ChatSidebarTest, eachCardControlAnswersItsRequest)
@@ -564,10 +567,10 @@ TEST_F(ChatSidebarTest, aCommandShowsWhatWouldHideOrReorderIt)
 TEST_F(ChatSidebarTest, onlyTheAgentsProseIsReadAsMarkdown)
 {
     const std::string text = "<img src=x> and **bold**";
-    model().setChats({{"scene:intro",
+    model().conversation().restore({{}, {{"scene:intro",
                        {{"U1", Kind::user, text, std::nullopt},
                         {"A1", Kind::assistant, text, std::nullopt},
-                        {"E1", Kind::error, text, std::nullopt}}}});
+                        {"E1", Kind::error, text, std::nullopt}}}}});
     QLabel& user = *static_cast<ChatRow*>(list().row("item:U1"))->textLabel();
     QLabel& prose = *static_cast<ChatRow*>(list().row("item:A1"))->textLabel();
     QLabel& error = *static_cast<ChatRow*>(list().row("item:E1"))->textLabel();
@@ -623,7 +626,8 @@ TEST_F(ChatSidebarTest, longProseIsStyledOnAWorkerAndVeryLongProseShowsAsWritten
 
 TEST_F(ChatSidebarTest, aUserMessageAboutALayerSaysSoAboveItsBubble)
 {
-    model().setChats({{"scene:intro", {{"U1", Kind::user, "Bigger", "Headline"}, {"U2", Kind::user, "Plain", std::nullopt}}}});
+    model().conversation().restore(
+        {{}, {{"scene:intro", {{"U1", Kind::user, "Bigger", "Headline"}, {"U2", Kind::user, "Plain", std::nullopt}}}}});
     const auto children =
         static_cast<ChatRow*>(list().row("item:U1"))->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     const auto about = std::find_if(children.begin(), children.end(),
@@ -640,20 +644,20 @@ TEST_F(ChatSidebarTest, aNewItemKeepsTheListAtItsBottom)
     std::vector<ChatItem> chat;
     for (int index = 0; index < 40; ++index)
         chat.push_back(ChatItem::make(index % 2 ? Kind::assistant : Kind::user, "Message " + std::to_string(index)));
-    model().setChats({{"scene:intro", chat}});
+    model().conversation().restore({{}, {{"scene:intro", chat}}});
     settleLayout();
     QScrollBar& bar = *list().verticalScrollBar();
     ASSERT_GT(bar.maximum(), 0);
     EXPECT_EQ(bar.value(), bar.maximum()) << "the list opens at the end";
 
     const int before = bar.maximum();
-    model().append(ChatItem::make(Kind::assistant, "One more\nwith a second line"), "scene:intro");
+    model().conversation().append(ChatItem::make(Kind::assistant, "One more\nwith a second line"), "scene:intro");
     settleLayout();
     EXPECT_GT(bar.maximum(), before);
     EXPECT_EQ(bar.value(), bar.maximum());
 
     bar.setValue(0);
-    model().append(ChatItem::make(Kind::user, "Another"), "scene:intro");
+    model().conversation().append(ChatItem::make(Kind::user, "Another"), "scene:intro");
     settleLayout();
     EXPECT_EQ(bar.value(), bar.maximum()) << "a longer chat scrolls to its last message";
 }
@@ -661,7 +665,7 @@ TEST_F(ChatSidebarTest, aNewItemKeepsTheListAtItsBottom)
 TEST_F(ChatSidebarTest, screenshotOfAChatWithAPendingApproval)
 {
     useLightAppearance(*qApp);
-    model().setChats({{"scene:intro",
+    model().conversation().restore({{}, {{"scene:intro",
                        {
                            ChatItem::make(Kind::user, "Make the headline pop a bit more", "Headline"),
                            ChatItem::make(Kind::assistant, "I'll look at the scene first."),
@@ -671,7 +675,7 @@ TEST_F(ChatSidebarTest, screenshotOfAChatWithAPendingApproval)
                            ChatItem::make(Kind::assistant,
                                           "The headline is now **larger** and springs in with a short `ease-out`."),
                            ChatItem::make(Kind::status, "13s" + dot + "$0.05"),
-                       }}});
+                       }}}});
     model().selection().selectLayer("headline");
     model().windowState().showSidebarTab(SidebarTab::chat);
     Request request(model(), "Bash", command("npm run build -- --scene intro && npx tsc --noEmit"), "scene:intro");
@@ -702,7 +706,7 @@ TEST_F(ChatSidebarTest, aLongStatusLineWrapsInsideThePane)
 {
     const std::string text = "Heads-up: this also changed things other scenes use. Undo it from the history if "
                              "that was not meant.";
-    model().setChats({{"scene:intro", {ChatItem::make(Kind::status, text)}}});
+    model().conversation().restore({{}, {{"scene:intro", {ChatItem::make(Kind::status, text)}}}});
     model().windowState().showSidebarTab(SidebarTab::chat);
     settleLayout();
     QLabel& line = *static_cast<ChatRow*>(list().row(list().rowKeys().at(0)))->textLabel();

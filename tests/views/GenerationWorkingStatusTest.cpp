@@ -45,7 +45,7 @@ TEST(GenerationWorkingStatus, theProjectLineFollowsARunningGenerationPhaseByPhas
     review.push(AgentEvent::toolUse("Edit", "/p/scenes/s2/scene.json"));
     rig.advance(0ms);
     EXPECT_EQ(status.shown().badge, "2");
-    EXPECT_EQ(status.shown().detail, rig.model().progress("project").latest);
+    EXPECT_EQ(status.shown().detail, rig.model().conversation().progress("project").latest);
 
     turns.finish("project");
     EXPECT_EQ(status.shown().title, "Working on the video") << "the generation has ended";

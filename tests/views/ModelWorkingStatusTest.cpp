@@ -88,7 +88,7 @@ TEST_F(ModelWorkingStatusTest, stepsCountIntoTheBadgeAndTheLatestBecomesTheDetai
     const Shown shown = sceneStatus.shown();
     EXPECT_EQ(shown.badge, "3");
     EXPECT_EQ(shown.badgeTooltip, "3 steps so far");
-    EXPECT_EQ(shown.detail, model().progress("scene:intro").latest);
+    EXPECT_EQ(shown.detail, model().conversation().progress("scene:intro").latest);
     EXPECT_NE(shown.detail, "Thinking" + ellipsis);
     EXPECT_EQ(projectStatus.shown().badge, std::nullopt) << "the project's chat took no step";
 

@@ -18,6 +18,7 @@
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
+#include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
@@ -139,7 +140,7 @@ TEST_F(Stage, wholeVideoModeShowsNoBoxShimmerOrStatus)
 {
     model().setPreviewMode(PreviewMode::video);
     selectWithBounds("title", {0.2, 0.25, 0.1, 0.05});
-    model().setBusyScopes({"scene:intro"});
+    test::runTurnsIn(model().conversation(), {"scene:intro"});
     EXPECT_FALSE(overlay().isVisible());
     EXPECT_FALSE(stage->shimmer()->isActive());
     EXPECT_FALSE(stage->statusCapsule()->shown());
@@ -149,20 +150,19 @@ TEST_F(Stage, wholeVideoModeShowsNoBoxShimmerOrStatus)
 TEST_F(Stage, theWorkingStatusFollowsTheTurnThatEditsTheScene)
 {
     EXPECT_FALSE(stage->shimmer()->isActive());
-    model().setBusyScopes({"project"});
-    model().setLiveEditedScenes({"intro"});
+    test::runTurnsIn(model().conversation(), {"project"});
+    model().conversation().noteLiveEdits({"scenes/intro/scene.json"});
     EXPECT_TRUE(stage->shimmer()->isActive());
     EXPECT_TRUE(stage->statusCapsule()->shown());
     EXPECT_EQ(stage->statusCapsule()->status()->scopeKey(), "project");
-    model().setBusyScopes({"project", "scene:intro"});
+    test::runTurnsIn(model().conversation(), {"project", "scene:intro"});
     EXPECT_EQ(stage->statusCapsule()->status()->scopeKey(), "scene:intro");
     StatusCapsule& capsule = *stage->statusCapsule();
     ASSERT_TRUE(test::waitUntil([&] { return capsule.geometry().bottom() < stage->frame()->height() - 1; }));
     ASSERT_TRUE(test::waitUntil([&] { return stage->shimmer()->visibility() == 1; }));
     const QImage shot = test::screenshot(*stage, "stage-working");
     EXPECT_NEAR(capsule.geometry().center().x(), stage->frame()->width() / 2, 1);
-    model().setLiveEditedScenes({});
-    model().setBusyScopes({});
+    test::runTurnsIn(model().conversation(), {});
     EXPECT_FALSE(stage->shimmer()->isActive());
     EXPECT_FALSE(stage->statusCapsule()->shown());
     EXPECT_EQ(capsule.status()->scopeKey(), "scene:intro") << "the fading capsule keeps its words";
@@ -188,7 +188,7 @@ TEST_F(Stage, theErrorCardShowsTheBuildErrorFirstAndFixItOnlyWithAnAgent)
     auto* fix = card.findChild<QPushButton*>();
     ASSERT_NE(fix, nullptr);
     QTest::mouseClick(fix, Qt::LeftButton);
-    const auto& chat = model().chats();
+    const auto& chat = model().conversation().chats();
     ASSERT_TRUE(chat.contains("scene:intro"));
     EXPECT_EQ(chat.at("scene:intro").front().text.rfind(std::string(AppModel::fixErrorsPrompt), 0), 0u);
 

@@ -19,8 +19,8 @@ ChatItemsModel::ChatItemsModel(AppModel& model, QObject* parent)
 {
     settle();
     noteLength();
-    for (auto changed : {&AppModel::chatsChanged, &AppModel::busyScopesChanged})
-        connect(&model_, changed, this, &ChatItemsModel::followChanges);
+    for (auto changed : {&Conversation::chatsChanged, &Conversation::busyScopesChanged})
+        connect(&model_.conversation(), changed, this, &ChatItemsModel::followChanges);
     for (auto changed : {&AgentAvailability::detectionFinishedChanged, &AgentAvailability::installationChanged})
         connect(&model_.agentAvailability(), changed, this, &ChatItemsModel::followChanges);
     connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ChatItemsModel::followScope);
@@ -77,8 +77,9 @@ std::optional<int> ChatItemsModel::rowOfLastItem() const
 
 const std::vector<ChatItem>* ChatItemsModel::chat() const
 {
-    const auto found = model_.chats().find(scopeKey_);
-    return found == model_.chats().end() ? nullptr : &found->second;
+    const Conversation::Chats& chats = model_.conversation().chats();
+    const auto found = chats.find(scopeKey_);
+    return found == chats.end() ? nullptr : &found->second;
 }
 
 std::optional<std::string> ChatItemsModel::plannedNotice() const
@@ -95,7 +96,7 @@ std::vector<chatListPlan::Row> ChatItemsModel::plannedRows(std::size_t from) con
     const std::vector<ChatItem>* items = chat();
     const std::vector<ChatItem> tail = items ? std::vector<ChatItem>(items->begin() + std::ptrdiff_t(from), items->end())
                                              : std::vector<ChatItem>();
-    return chatListPlan::rows(tail, model_.busyScopes().contains(scopeKey_));
+    return chatListPlan::rows(tail, model_.conversation().busyScopes().contains(scopeKey_));
 }
 
 void ChatItemsModel::followScope()

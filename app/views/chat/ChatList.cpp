@@ -27,7 +27,7 @@ ChatList::ChatList(AppModel& model, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setModel(&items_);
     connect(&items_, &ChatItemsModel::chatLengthChanged, this, &ChatList::followChatLength);
-    connect(&model_, &AppModel::unseenRepliesChanged, this, &ChatList::clearUnseenReply);
+    connect(&model_.conversation(), &Conversation::unseenRepliesChanged, this, &ChatList::clearUnseenReply);
     connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ChatList::clearUnseenReply);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &ChatList::clearUnseenReply);
 }
@@ -82,7 +82,7 @@ void ChatList::clearUnseenReply()
 {
     if (!isVisible())
         return;
-    model_.markReplySeen(model_.currentScopeKey());
+    model_.conversation().markReplySeen(model_.currentScopeKey());
 }
 
 } // namespace zoetra

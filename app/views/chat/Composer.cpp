@@ -56,8 +56,8 @@ Composer::Composer(AppModel& model, QWidget* parent)
     column->addWidget(editor_);
     column->addLayout(buttons);
 
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::busyScopesChanged})
-        connect(&model_, changed, this, &Composer::refresh);
+    connect(&model_, &AppModel::scenesChanged, this, &Composer::refresh);
+    connect(&model_.conversation(), &Conversation::busyScopesChanged, this, &Composer::refresh);
     connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &Composer::refresh);
     connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &Composer::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
@@ -73,7 +73,7 @@ void Composer::refresh()
         chip_->setLayer(layer->name, layer->type);
     editor_->setPlaceholderText(QString::fromStdString(
         composerRules::placeholder(layer ? std::optional(layer->name) : std::nullopt)));
-    send_->setEnabled(composerRules::canSend(model_.busyScopes().contains(model_.currentScopeKey()),
+    send_->setEnabled(composerRules::canSend(model_.conversation().busyScopes().contains(model_.currentScopeKey()),
                                              model_.agentAvailability().installation().has_value(),
                                              editor_->toPlainText().toStdString()));
 }

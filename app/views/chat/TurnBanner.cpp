@@ -86,8 +86,8 @@ TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
     connect(openChat_, &QPushButton::clicked, this, [this] { model_.windowState().showSidebarTab(SidebarTab::chat); });
     connect(stop_, &QPushButton::clicked, this, [this] { model_.stopAgent(); });
     connect(dismiss_, &IconButton::clicked, this, &TurnBanner::dismiss);
-    for (auto changed : {&AppModel::busyScopesChanged, &AppModel::unseenRepliesChanged})
-        connect(&model_, changed, this, &TurnBanner::refresh);
+    for (auto changed : {&Conversation::busyScopesChanged, &Conversation::unseenRepliesChanged})
+        connect(&model_.conversation(), changed, this, &TurnBanner::refresh);
     for (auto changed : {&WindowState::chatScopeChanged, &WindowState::sidebarTabChanged})
         connect(&model_.windowState(), changed, this, &TurnBanner::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &TurnBanner::refresh);
@@ -150,10 +150,12 @@ QWidget* TurnBanner::buildDoneBanner()
 void TurnBanner::refresh()
 {
     const std::string scope = model_.currentScopeKey();
-    const auto unseen = model_.unseenReplies().find(scope);
-    plan_ = turnBannerPlan::plan(model_.busyScopes().contains(scope),
+    const Conversation& conversation = model_.conversation();
+    const auto unseen = conversation.unseenReplies().find(scope);
+    plan_ = turnBannerPlan::plan(conversation.busyScopes().contains(scope),
                                  model_.windowState().sidebarTab() == SidebarTab::chat,
-                                 unseen == model_.unseenReplies().end() ? std::nullopt : std::optional(unseen->second));
+                                 unseen == conversation.unseenReplies().end() ? std::nullopt
+                                                                              : std::optional(unseen->second));
     using Kind = turnBannerPlan::Plan::Kind;
     status_->setScopeKey(scope);
     showChat_->setVisible(plan_.showChatButton);
@@ -233,7 +235,7 @@ void TurnBanner::resizeEvent(QResizeEvent*)
 void TurnBanner::dismiss()
 {
     dismissing_ = true;
-    model_.markReplySeen(model_.currentScopeKey());
+    model_.conversation().markReplySeen(model_.currentScopeKey());
     dismissing_ = false;
 }
 

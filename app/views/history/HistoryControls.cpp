@@ -109,8 +109,8 @@ HistoryControls::HistoryControls(AppModel& model, WallClock clock, QWidget* pare
     connect(undo_, &QToolButton::clicked, this, [this] { model_.undo(); });
     connect(redo_, &QToolButton::clicked, this, [this] { model_.redo(); });
     connect(versions_, &QToolButton::clicked, this, &HistoryControls::openVersions);
-    for (auto changed : {&AppModel::historyChanged, &AppModel::busyScopesChanged})
-        connect(&model_, changed, this, &HistoryControls::refresh);
+    connect(&model_, &AppModel::historyChanged, this, &HistoryControls::refresh);
+    connect(&model_.conversation(), &Conversation::busyScopesChanged, this, &HistoryControls::refresh);
     connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &HistoryControls::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &HistoryControls::refresh);
     refresh();
@@ -118,9 +118,8 @@ HistoryControls::HistoryControls(AppModel& model, WallClock clock, QWidget* pare
 
 void HistoryControls::refresh()
 {
-    plan_ = historyControlsPlan::plan({model_.history(), model_.canUndo(), model_.canRedo(),
-                                       historyWaitsForTurns(model_.busyScopes(), model_.currentScopeKey()),
-                                       clock_()});
+    const bool waiting = historyWaitsForTurns(model_.conversation().busyScopes(), model_.currentScopeKey());
+    plan_ = historyControlsPlan::plan({model_.history(), model_.canUndo(), model_.canRedo(), waiting, clock_()});
     undo_->setEnabled(plan_.undoEnabled);
     redo_->setEnabled(plan_.redoEnabled);
     versions_->setEnabled(plan_.menuEnabled);

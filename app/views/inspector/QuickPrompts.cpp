@@ -105,7 +105,7 @@ QuickPrompts::QuickPrompts(AppModel& model, const std::vector<Prompt>& prompts, 
         tiles_.push_back(tile);
     }
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
-    connect(&model_, &AppModel::busyScopesChanged, this, &QuickPrompts::refresh);
+    connect(&model_.conversation(), &Conversation::busyScopesChanged, this, &QuickPrompts::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &QuickPrompts::refresh);
     connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &QuickPrompts::refresh);
     refresh();
@@ -114,7 +114,7 @@ QuickPrompts::QuickPrompts(AppModel& model, const std::vector<Prompt>& prompts, 
 bool QuickPrompts::busy() const
 {
     const std::string key = SessionScope::scene(model_.selection().sceneId().value_or("")).key();
-    return model_.busyScopes().count(key) > 0;
+    return model_.conversation().busyScopes().count(key) > 0;
 }
 
 QAbstractButton* QuickPrompts::tile(const QString& text) const

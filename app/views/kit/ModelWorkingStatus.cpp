@@ -8,14 +8,15 @@ workingStatusText::Facts workingStatusFacts(const AppModel& model, const std::st
 {
     workingStatusText::Facts facts;
     facts.scopeKey = scopeKey;
-    if (auto layer = model.workingLayers().find(scopeKey); layer != model.workingLayers().end())
+    const Conversation& conversation = model.conversation();
+    if (auto layer = conversation.workingLayers().find(scopeKey); layer != conversation.workingLayers().end())
         facts.workingLayerID = layer->second;
     for (const ResolvedScene& scene : model.scenes())
         for (const ResolvedScene::Layer& layer : scene.layers)
             facts.layers.emplace_back(layer.id, layer.name);
     if (const auto& generation = model.generation().state())
         facts.generationPhaseTitle = generation->phaseTitle();
-    const AppModel::TurnProgress progress = model.progress(scopeKey);
+    const Conversation::TurnProgress progress = conversation.progress(scopeKey);
     facts.stepCount = progress.steps;
     facts.latestStep = progress.latest;
     return facts;
@@ -24,9 +25,10 @@ workingStatusText::Facts workingStatusFacts(const AppModel& model, const std::st
 ModelWorkingStatus::ModelWorkingStatus(AppModel& model, std::string scopeKey, bool compact, QWidget* parent)
     : WorkingStatus(compact, parent), model_(model), scopeKey_(std::move(scopeKey))
 {
-    for (auto changed : {&AppModel::workingLayersChanged, &AppModel::scenesChanged, &AppModel::chatsChanged})
-        connect(&model_, changed, this, &ModelWorkingStatus::refresh);
+    connect(&model_, &AppModel::scenesChanged, this, &ModelWorkingStatus::refresh);
     connect(&model_.generation(), &Generation::stateChanged, this, &ModelWorkingStatus::refresh);
+    for (auto changed : {&Conversation::workingLayersChanged, &Conversation::chatsChanged})
+        connect(&model_.conversation(), changed, this, &ModelWorkingStatus::refresh);
     refresh();
 }
 

@@ -134,9 +134,10 @@ void PreviewStage::connectModel()
 {
     for (auto changed :
          {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::loadErrorChanged,
-          &AppModel::timingIssuesChanged, &AppModel::videoChanged, &AppModel::busyScopesChanged,
-          &AppModel::liveEditedScenesChanged})
+          &AppModel::timingIssuesChanged, &AppModel::videoChanged})
         connect(&model_, changed, this, &PreviewStage::refresh);
+    for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
+        connect(&model_.conversation(), changed, this, &PreviewStage::refresh);
     connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &PreviewStage::refresh);
     for (auto changed : {&WindowState::previewModeChanged, &WindowState::editingTextLayerChanged})
         connect(&model_.windowState(), changed, this, &PreviewStage::refresh);
@@ -169,7 +170,8 @@ void PreviewStage::refresh()
     // The shimmer and the status show only over a single scene's preview.
     const bool working = scene && sceneMode && model_.isWorking(scene->sceneId);
     shimmer_->setActive(working);
-    status_->present(working, scene ? stageRules::statusScopeKey(scene->sceneId, model_.busyScopes()) : "project");
+    const std::set<std::string>& busy = model_.conversation().busyScopes();
+    status_->present(working, scene ? stageRules::statusScopeKey(scene->sceneId, busy) : "project");
     if (scene)
         showScene(*scene);
     else if (model_.loadError())

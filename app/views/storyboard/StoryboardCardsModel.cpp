@@ -23,10 +23,10 @@ StoryboardCardsModel::StoryboardCardsModel(AppModel& model, QObject* parent)
     rows_ = wantedRows();
     for (auto changed : {&AppModel::projectChanged, &AppModel::scenesChanged, &AppModel::storyboardChanged})
         connect(&model_, changed, this, &StoryboardCardsModel::follow);
-    for (auto changed : {&AppModel::busyScopesChanged, &AppModel::liveEditedScenesChanged})
-        connect(&model_, changed, this, &StoryboardCardsModel::marksChanged);
     connect(&model_.generation(), &Generation::scenesChanged, this, &StoryboardCardsModel::marksChanged);
     connect(&model_.builds(), &Builds::thumbnailsChanged, this, &StoryboardCardsModel::marksChanged);
+    for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
+        connect(&model_.conversation(), changed, this, &StoryboardCardsModel::marksChanged);
 }
 
 int StoryboardCardsModel::rowCount(const QModelIndex& parent) const

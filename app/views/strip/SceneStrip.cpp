@@ -93,9 +93,10 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
         if (SceneCard* moved = card(scenes_.at(row).sceneId))
             moved->click();
     });
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::busyScopesChanged,
-                         &AppModel::liveEditedScenesChanged})
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged})
         connect(&model_, changed, this, &SceneStrip::refresh);
+    for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
+        connect(&model_.conversation(), changed, this, &SceneStrip::refresh);
     connect(&model_.windowState(), &WindowState::previewModeChanged, this, &SceneStrip::refresh);
     connect(&model_.generation(), &Generation::scenesChanged, this, &SceneStrip::refresh);
     for (auto changed : {&Builds::thumbnailsChanged, &Builds::buildErrorsChanged, &Builds::runtimeErrorsChanged})

@@ -70,7 +70,7 @@ LayerRow::LayerRow(AppModel& model, LayerBar::PublishGuide publishGuide, QWidget
     connect(eye_, &QAbstractButton::clicked, this, [this] { model_.toggleHidden(LayerRef::of(layer_)); });
     connect(bar_, &LayerBar::clicked, this, &LayerRow::selectByClick);
     connect(&model.selection(), &Selection::layerChanged, this, &LayerRow::refresh);
-    connect(&model, &AppModel::workingLayersChanged, this, &LayerRow::refresh);
+    connect(&model.conversation(), &Conversation::workingLayersChanged, this, &LayerRow::refresh);
     hoverFade_.setDuration(120);
     hoverFade_.setEasingCurve(QEasingCurve::OutCubic);
     hoverFade_.setStartValue(0.0);
@@ -101,7 +101,7 @@ void LayerRow::refresh()
     eye_->showToggle(layerRow::eyeToggle(layer_.hidden, hovering_));
     bar_->showLayer(layer_, duration_, selected());
     bool working = false;
-    for (const auto& [scope, layerId] : model_.workingLayers())
+    for (const auto& [scope, layerId] : model_.conversation().workingLayers())
         working = working || layerId == layer_.id;
     shimmer_->setActive(working);
     setAccessibleName(QString::fromStdString(layer_.name));

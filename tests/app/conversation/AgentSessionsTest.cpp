@@ -4,6 +4,7 @@
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
+#include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/WaitUntil.hpp"
 
@@ -66,7 +67,7 @@ TEST_F(AgentSessionsTest, unchangedSettingsReuseOneSession)
     EXPECT_EQ(start.scopeKey, "project");
     EXPECT_EQ(start.resumeID, std::nullopt);
     EXPECT_EQ(start.tooling, std::nullopt) << "no tool server, no tooling";
-    EXPECT_EQ(Access::sessionConfigs(model()).at("project"),
+    EXPECT_EQ(model().conversation().sessionConfigs().at("project"),
               (SessionConfig{model().permissions().revision(), AgentModelChoice{}}));
 
     // Another scope has a session of its own.
@@ -79,13 +80,13 @@ TEST_F(AgentSessionsTest, aReusedSessionStaysKeptForTheNextTurnsAndForStop)
     const auto first = session(SessionScope::project());
     for (int turn = 2; turn <= 3; ++turn)
         EXPECT_EQ(session(SessionScope::project()), first) << "turn " << turn;
-    EXPECT_EQ(Access::sessions(model()).at("project"), first);
+    EXPECT_EQ(model().conversation().sessions().at("project"), first);
     EXPECT_EQ(starts().size(), 1u);
 }
 
 TEST_F(AgentSessionsTest, aStoredConversationIdIsResumedByTheFirstSession)
 {
-    Access::setSessionIDs(model(), {{"scene:intro", "from-chats-json"}});
+    model().conversation().noteSessionID("scene:intro", "from-chats-json");
     session(SessionScope::scene("intro"));
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts().front().resumeID, "from-chats-json");
@@ -93,7 +94,7 @@ TEST_F(AgentSessionsTest, aStoredConversationIdIsResumedByTheFirstSession)
 
 TEST_F(AgentSessionsTest, aNewEffortResumesTheReplacedSessionsConversation)
 {
-    Access::setSessionIDs(model(), {{"project", "stored"}});
+    model().conversation().noteSessionID("project", "stored");
     const auto first = std::static_pointer_cast<test::FakeAgentSession>(session(SessionScope::project()));
     first->setSessionID("reported-by-the-agent");
     // A turn of the first session still holds it.
@@ -105,8 +106,8 @@ TEST_F(AgentSessionsTest, aNewEffortResumesTheReplacedSessionsConversation)
     ASSERT_EQ(starts().size(), 2u);
     EXPECT_EQ(starts().back().resumeID, "reported-by-the-agent");
     EXPECT_EQ(starts().back().model, (AgentModelChoice{std::nullopt, "high"}));
-    EXPECT_EQ(Access::sessionConfigs(model()).at("project").model, (AgentModelChoice{std::nullopt, "high"}));
-    EXPECT_EQ(Access::sessions(model()).at("project"), second);
+    EXPECT_EQ(model().conversation().sessionConfigs().at("project").model, (AgentModelChoice{std::nullopt, "high"}));
+    EXPECT_EQ(model().conversation().sessions().at("project"), second);
     EXPECT_EQ(first->interrupts, 0) << "the replaced session is let go, not stopped";
     EXPECT_EQ(session(SessionScope::project()), second);
 }
@@ -140,8 +141,8 @@ TEST_F(AgentSessionsTest, aFailedStartChangesNothingAndTheNextTurnTriesAgain)
     model().agents().setChoice({"opus", std::nullopt}, "claude-code");
     rig.agents.failStart = "The agent could not start.";
     EXPECT_THROW(session(SessionScope::project()), Error);
-    EXPECT_EQ(Access::sessions(model()).at("project"), first);
-    EXPECT_EQ(Access::sessionConfigs(model()).at("project").model, AgentModelChoice{});
+    EXPECT_EQ(model().conversation().sessions().at("project"), first);
+    EXPECT_EQ(model().conversation().sessionConfigs().at("project").model, AgentModelChoice{});
 
     rig.agents.failStart.reset();
     session(SessionScope::project());
@@ -222,9 +223,10 @@ protected:
     {
         projectSession = session(SessionScope::project());
         sceneSession = std::static_pointer_cast<test::FakeAgentSession>(session(SessionScope::scene("intro")));
-        Access::setSessionIDs(model(), {{"project", "p"}, {"scene:intro", "s"}});
-        model().append(ChatItem::make(ChatItem::Kind::user, "Hi"), "scene:intro");
-        model().setBusyScopes({"scene:intro"});
+        model().conversation().noteSessionID("project", "p");
+        model().conversation().noteSessionID("scene:intro", "s");
+        model().conversation().append(ChatItem::make(ChatItem::Kind::user, "Hi"), "scene:intro");
+        test::runTurnsIn(model().conversation(), {"scene:intro"});
         approval = model().approvals().requestApproval("Edit", JSONValue::object({}), "scene:intro");
     }
 
@@ -238,8 +240,8 @@ TEST_F(UseAgentTest, confirmingTheStoredAgentChangesNothing)
     model().agents().setSelectedID("claude-code");
     model().useAgent("claude-code");
     EXPECT_EQ(sceneSession->interrupts, 0);
-    EXPECT_EQ(Access::sessions(model()).size(), 2u);
-    EXPECT_EQ(Access::sessionIDs(model()).size(), 2u);
+    EXPECT_EQ(model().conversation().sessions().size(), 2u);
+    EXPECT_EQ(model().conversation().sessionIDs().size(), 2u);
     EXPECT_EQ(model().approvals().pendingApprovals().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(PersistedChats::location(project.root())));
 }
@@ -252,12 +254,12 @@ TEST_F(UseAgentTest, confirmingTheDefaultAgentWithoutAStoredChoiceIsASwitch)
     EXPECT_EQ(rig.model().agentAvailability().installation(), test::FakeAgents::installation("claude-code"));
     EXPECT_EQ(sceneSession->interrupts, 1) << "the busy scope's agent is stopped";
     EXPECT_FALSE(test::runTask(std::move(*approval))) << "and its request denied";
-    EXPECT_TRUE(Access::sessions(model()).empty());
-    EXPECT_TRUE(Access::sessionIDs(model()).empty());
-    EXPECT_EQ(Access::sessionConfigs(model()).size(), 2u) << "configurations stay";
+    EXPECT_TRUE(model().conversation().sessions().empty());
+    EXPECT_TRUE(model().conversation().sessionIDs().empty());
+    EXPECT_EQ(model().conversation().sessionConfigs().size(), 2u) << "configurations stay";
     const PersistedChats written = readPersistedChats(project.root());
     EXPECT_TRUE(written.sessionIDs.empty());
-    EXPECT_EQ(written.chats, model().chats()) << "the logs stay";
+    EXPECT_EQ(written.chats, model().conversation().chats()) << "the logs stay";
 }
 
 TEST_F(UseAgentTest, switchingToAnotherAgentTakesItsInstallationAndFreshConversations)
@@ -266,7 +268,7 @@ TEST_F(UseAgentTest, switchingToAnotherAgentTakesItsInstallationAndFreshConversa
     model().useAgent("codex");
     EXPECT_EQ(model().agentAvailability().installation(), test::FakeAgents::installation("codex"));
     EXPECT_EQ(sceneSession->interrupts, 1);
-    EXPECT_TRUE(Access::sessions(model()).empty());
+    EXPECT_TRUE(model().conversation().sessions().empty());
 
     session(SessionScope::scene("intro"));
     EXPECT_EQ(starts().back().harnessId, "codex");

@@ -6,6 +6,7 @@
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
+#include "tests/testing/RunningTurns.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,8 @@ public:
     AgentEventChannel& channel() { return *agent().turns.back(); }
     std::vector<Shown> log(const std::string& key)
     {
-        const auto found = rig.model().chats().find(key);
-        return found == rig.model().chats().end() ? std::vector<Shown>{} : shown(found->second);
+        const auto found = rig.model().conversation().chats().find(key);
+        return found == rig.model().conversation().chats().end() ? std::vector<Shown>{} : shown(found->second);
     }
 
     /// Starts a turn; its result appears once it has ended.
@@ -94,8 +95,8 @@ TEST_F(AgentTurnTest, aScriptedSceneTurn)
 {
     model().selection().selectLayer("title");
     const auto result = start(SessionScope::scene("intro"), "Make it blue");
-    EXPECT_EQ(model().busyScopes(), std::set<std::string>{"scene:intro"});
-    EXPECT_EQ(model().workingLayers(), (std::map<std::string, std::string>{{"scene:intro", "title"}}));
+    EXPECT_EQ(model().conversation().busyScopes(), std::set<std::string>{"scene:intro"});
+    EXPECT_EQ(model().conversation().workingLayers(), (std::map<std::string, std::string>{{"scene:intro", "title"}}));
     ASSERT_EQ(agent().messages.size(), 1u);
     EXPECT_EQ(agent().messages[0].text, "Make it blue");
     EXPECT_EQ(agent().messages[0].context,
@@ -113,13 +114,13 @@ TEST_F(AgentTurnTest, aScriptedSceneTurn)
                                                       {Kind::tool, "Edit \xC2\xB7 x.tsx", std::nullopt},
                                                       {Kind::assistant, "It is blue now.", std::nullopt},
                                                       {Kind::status, "13s \xC2\xB7 $0.05", std::nullopt}}));
-    EXPECT_EQ(Access::sessionIDs(model()).at("scene:intro"), "abc");
-    EXPECT_TRUE(model().busyScopes().empty());
-    EXPECT_TRUE(model().workingLayers().empty());
-    EXPECT_TRUE(model().unseenReplies().empty()) << "the chat was on screen";
+    EXPECT_EQ(model().conversation().sessionIDs().at("scene:intro"), "abc");
+    EXPECT_TRUE(model().conversation().busyScopes().empty());
+    EXPECT_TRUE(model().conversation().workingLayers().empty());
+    EXPECT_TRUE(model().conversation().unseenReplies().empty()) << "the chat was on screen";
 
     const PersistedChats file = readPersistedChats(project.root());
-    EXPECT_EQ(file.chats, model().chats());
+    EXPECT_EQ(file.chats, model().conversation().chats());
     EXPECT_EQ(file.sessionIDs.at("scene:intro"), "abc");
 
     ASSERT_EQ(history().checkpoints.size(), 2u);
@@ -184,8 +185,8 @@ TEST_F(AgentTurnTest, failuresEndWithAnErrorItemAndReleaseTheScope)
             c.fail(t);
         EXPECT_EQ(*result, false);
         EXPECT_EQ(t.log("project"), c.log);
-        EXPECT_TRUE(t.model().busyScopes().empty());
-        EXPECT_EQ(Access::sessionIDs(t.model()).contains("project"), c.idStored);
+        EXPECT_TRUE(t.model().conversation().busyScopes().empty());
+        EXPECT_EQ(t.model().conversation().sessionIDs().contains("project"), c.idStored);
         EXPECT_EQ(shown(readPersistedChats(t.project.root()).chats["project"]), c.log);
         ASSERT_FALSE(t.history().checkpoints.empty());
         EXPECT_EQ(t.history().checkpoints.back().source, Checkpoint::Source::agent) << "recorded on every path";
@@ -196,12 +197,12 @@ TEST_F(AgentTurnTest, refusedTurnsChangeNothing)
 {
     start(SessionScope::scene("intro"), "First");
     const std::size_t starts = rig.agents.starts.size();
-    const auto before = model().chats();
+    const auto before = model().conversation().chats();
     EXPECT_EQ(test::runTask(model().runTurn(SessionScope::scene("intro"), "Again", true)), false) << "busy";
     model().send("Again");
     model().send(" \n\t ");
     rig.advance(0ms);
-    EXPECT_EQ(model().chats(), before);
+    EXPECT_EQ(model().conversation().chats(), before);
     EXPECT_EQ(rig.agents.starts.size(), starts);
 
     rig.agents.installed = {};
@@ -211,9 +212,9 @@ TEST_F(AgentTurnTest, refusedTurnsChangeNothing)
     empty.agents.installed = {"claude-code"};
     test::runTask(empty.model().agentAvailability().redetect());
     EXPECT_EQ(test::runTask(empty.model().runTurn(SessionScope::project(), "x", true)), false) << "no project";
-    EXPECT_EQ(model().chats(), before);
-    EXPECT_TRUE(empty.model().chats().empty());
-    EXPECT_EQ(model().busyScopes(), std::set<std::string>{"scene:intro"});
+    EXPECT_EQ(model().conversation().chats(), before);
+    EXPECT_TRUE(empty.model().conversation().chats().empty());
+    EXPECT_EQ(model().conversation().busyScopes(), std::set<std::string>{"scene:intro"});
 }
 
 TEST_F(AgentTurnTest, sendGoesToTheChatOnScreenAndAnotherScopeRunsAtOnce)
@@ -223,11 +224,11 @@ TEST_F(AgentTurnTest, sendGoesToTheChatOnScreenAndAnotherScopeRunsAtOnce)
     model().send("  Make the whole video faster\n");
     EXPECT_EQ(log("project"), (std::vector<Shown>{{Kind::user, "Make the whole video faster", {}}}))
         << "no layer in the project chat";
-    EXPECT_TRUE(model().workingLayers().empty());
+    EXPECT_TRUE(model().conversation().workingLayers().empty());
     model().setChatScope(ChatScope::scene);
     model().send("Bigger");
     EXPECT_EQ(log("scene:intro"), (std::vector<Shown>{{Kind::user, "Bigger", "Title"}}));
-    EXPECT_EQ(model().busyScopes(), (std::set<std::string>{"project", "scene:intro"}));
+    EXPECT_EQ(model().conversation().busyScopes(), (std::set<std::string>{"project", "scene:intro"}));
     ASSERT_EQ(rig.agents.starts.size(), 2u);
     EXPECT_EQ(rig.agents.starts[0].scopeKey, "project");
     EXPECT_EQ(rig.agents.starts[1].scopeKey, "scene:intro");
@@ -240,7 +241,7 @@ TEST_F(AgentTurnTest, aLabelledProgramTurn)
                               "Fix the art direction file");
     EXPECT_EQ(agent().messages.at(0).text, "A long prompt about the art direction file ...");
     EXPECT_EQ(agent().messages.at(0).context->find("The playhead"), std::string::npos);
-    EXPECT_TRUE(model().workingLayers().empty());
+    EXPECT_TRUE(model().conversation().workingLayers().empty());
     reply({AgentEvent::text("Fixed.")});
     EXPECT_EQ(*result, true);
     EXPECT_EQ(log("scene:intro").front(), (Shown{Kind::user, "Fix the art direction file", {}}));
@@ -272,14 +273,15 @@ TEST_F(AgentTurnTest, aReplyNotOnScreenIsNotedAsUnseen)
         t.start(SessionScope::scene("intro"), "Go");
         c.look(t.model());
         t.reply(c.events);
-        const auto& unseen = t.model().unseenReplies();
+        const auto& unseen = t.model().conversation().unseenReplies();
         EXPECT_EQ(unseen.contains("scene:intro") ? std::optional(unseen.at("scene:intro")) : std::nullopt, c.unseen);
     }
 
     // A new turn of the scope forgets its unseen reply; others keep theirs.
-    AppModelTestAccess::setUnseenReplies(model(), {{"scene:intro", "Old"}, {"project", "Other"}});
+    test::leaveUnseenReply(model().conversation(), "scene:intro", "Old");
+    test::leaveUnseenReply(model().conversation(), "project", "Other");
     start(SessionScope::scene("intro"), "Again");
-    EXPECT_EQ(model().unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
+    EXPECT_EQ(model().conversation().unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
 }
 
 TEST_F(AgentTurnTest, liveEditsAreForgottenWhenTheLastTurnEnds)
@@ -287,20 +289,20 @@ TEST_F(AgentTurnTest, liveEditsAreForgottenWhenTheLastTurnEnds)
     start(SessionScope::scene("intro"), "One");
     auto& first = agent();
     start(SessionScope::project(), "Two");
-    model().setLiveEditedScenes({"outro"});
+    model().conversation().noteLiveEdits({"scenes/outro/scene.tsx"});
     EXPECT_TRUE(model().isWorking("outro"));
     agent().turns.back()->finish();
     rig.advance(0ms);
-    EXPECT_EQ(model().liveEditedScenes(), std::set<std::string>{"outro"});
+    EXPECT_EQ(model().conversation().liveEditedScenes(), std::set<std::string>{"outro"});
     // Whoever hears that no turn runs any more no longer sees a scene edited live.
     std::vector<std::set<std::string>> editedWhenIdle;
-    QObject::connect(&model(), &AppModel::busyScopesChanged, &model(), [&] {
-        if (model().busyScopes().empty())
-            editedWhenIdle.push_back(model().liveEditedScenes());
+    QObject::connect(&model().conversation(), &Conversation::busyScopesChanged, &model(), [&] {
+        if (model().conversation().busyScopes().empty())
+            editedWhenIdle.push_back(model().conversation().liveEditedScenes());
     });
     first.turns.back()->finish();
     rig.advance(0ms);
-    EXPECT_TRUE(model().liveEditedScenes().empty());
+    EXPECT_TRUE(model().conversation().liveEditedScenes().empty());
     EXPECT_EQ(editedWhenIdle, std::vector<std::set<std::string>>{{}});
 }
 
@@ -325,11 +327,11 @@ TEST_F(AgentTurnTest, stopInterruptsTheTurnOnScreen)
     model().stopAgent();
     EXPECT_EQ(intro.interrupts, 1);
     EXPECT_EQ(project.interrupts, 0);
-    EXPECT_EQ(model().busyScopes().size(), 2u) << "the turn ends when its stream ends";
+    EXPECT_EQ(model().conversation().busyScopes().size(), 2u) << "the turn ends when its stream ends";
     intro.turns.back()->push(AgentEvent::error("Stopped"));
     intro.turns.back()->finish();
     rig.advance(0ms);
-    EXPECT_EQ(model().busyScopes(), std::set<std::string>{"project"});
+    EXPECT_EQ(model().conversation().busyScopes(), std::set<std::string>{"project"});
 }
 
 TEST_F(AgentTurnTest, theAgentCheckpointWarnsAboutSharedFiles)
@@ -401,7 +403,7 @@ TEST_F(AgentTurnTest, aHistoryFailureAfterTheTurnIsShown)
     reply({AgentEvent::text("Done.")});
     EXPECT_EQ(*result, true);
     EXPECT_EQ(model().historyError(), "History: fatal: index.lock exists");
-    EXPECT_TRUE(model().busyScopes().empty());
+    EXPECT_TRUE(model().conversation().busyScopes().empty());
 }
 
 TEST_F(AgentTurnTest, aTurnLeftBehindByAnOpenedProjectOnlyReleasesItsScope)
@@ -418,7 +420,7 @@ TEST_F(AgentTurnTest, aTurnLeftBehindByAnOpenedProjectOnlyReleasesItsScope)
     const std::string fileBefore = readWholeFile(other.root() / ".zoetra/chats.json");
     model().open(other.root(), false);
     rig.advance(0ms);
-    const auto chatsBefore = model().chats();
+    const auto chatsBefore = model().conversation().chats();
 
     left.turns.back()->push(AgentEvent::sessionStarted("from-a"));
     left.turns.back()->push(AgentEvent::text("Done in A"));
@@ -427,12 +429,12 @@ TEST_F(AgentTurnTest, aTurnLeftBehindByAnOpenedProjectOnlyReleasesItsScope)
     rig.advance(0ms);
 
     EXPECT_EQ(*result, false);
-    EXPECT_TRUE(model().busyScopes().empty());
-    EXPECT_TRUE(model().workingLayers().empty());
-    EXPECT_EQ(model().chats(), chatsBefore);
-    EXPECT_TRUE(model().unseenReplies().empty());
-    EXPECT_EQ(Access::sessionIDs(model()), (std::map<std::string, std::string>{{"project", "b-id"}}));
-    EXPECT_TRUE(Access::sessions(model()).empty());
+    EXPECT_TRUE(model().conversation().busyScopes().empty());
+    EXPECT_TRUE(model().conversation().workingLayers().empty());
+    EXPECT_EQ(model().conversation().chats(), chatsBefore);
+    EXPECT_TRUE(model().conversation().unseenReplies().empty());
+    EXPECT_EQ(model().conversation().sessionIDs(), (std::map<std::string, std::string>{{"project", "b-id"}}));
+    EXPECT_TRUE(model().conversation().sessions().empty());
     EXPECT_EQ(readWholeFile(other.root() / ".zoetra/chats.json"), fileBefore);
     EXPECT_TRUE(history().checkpoints.empty()) << "B's history";
     EXPECT_EQ(history().root(), other.root());

@@ -50,7 +50,7 @@ protected:
     std::vector<std::string> texts(const std::string& key)
     {
         std::vector<std::string> result;
-        for (const ChatItem& item : model->chats().at(key))
+        for (const ChatItem& item : model->conversation().chats().at(key))
             result.push_back(std::string(kindName(item.kind)) + ": " + item.text);
         return result;
     }
@@ -75,7 +75,7 @@ TEST_F(AgentTurnWithGit, aSceneTurnThatTouchesASharedComponentIsOneAgentVersionW
     EXPECT_EQ(after.front().scope, "scene:intro");
     EXPECT_EQ(texts("scene:intro"), (std::vector<std::string>{"user: Make it blue", "assistant: Done.",
                                                               "status: " + std::string(AppModel::sharedFilesHeadsUp)}));
-    EXPECT_EQ(readPersistedChats(project.root()).chats, model->chats());
+    EXPECT_EQ(readPersistedChats(project.root()).chats, model->conversation().chats());
 
     act("echo 'export const Title = 2;' > components/Title.tsx");
     EXPECT_TRUE(turn(SessionScope::project(), "Update the title everywhere"));
@@ -90,7 +90,7 @@ TEST_F(AgentTurnWithGit, aSceneTurnThatTouchesASharedComponentIsOneAgentVersionW
     EXPECT_EQ(texts("scene:intro").back(), "assistant: Done.");
 
     const PersistedChats file = readPersistedChats(project.root());
-    EXPECT_EQ(file.chats, model->chats());
+    EXPECT_EQ(file.chats, model->conversation().chats());
 }
 
 TEST_F(AgentTurnWithGit, editsMadeOutsideBeforeATurnBecomeAUserVersion)

@@ -1,10 +1,10 @@
 #include "app/conversation/PersistedChats.hpp"
 #include "app/conversation/ToolApprovals.hpp"
 #include "kit/core/io/FileReading.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
+#include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/SignalLog.hpp"
 
 #include <gtest/gtest.h>
@@ -40,18 +40,13 @@ TEST_F(ChatLogTest, twoScopesSurviveClosingAndReopeningTheProject)
     const ChatItem answer = ChatItem::make(Kind::assistant, "Done \"quoted\" / slashed");
     const ChatItem status = ChatItem::make(Kind::status, "12s \xC2\xB7 $0.05");
     const ChatItem failure = ChatItem::make(Kind::error, "Stopped");
-    model().append(ask, "scene:intro");
-    model().append(step, "scene:intro");
-    model().append(answer, "scene:intro");
-    model().append(status, "scene:intro");
-    model().append(failure, "project");
-    model().setChats([&] {
-        Logs logs = model().chats();
-        logs["scene:outro"] = {};
-        return logs;
-    }());
-    AppModelTestAccess::setSessionIDs(model(), {{"project", "abc-123"}, {"scene:intro", "def-456"}});
-    model().persistChats();
+    model().conversation().restore({{{"project", "abc-123"}, {"scene:intro", "def-456"}}, {{"scene:outro", {}}}});
+    model().conversation().append(ask, "scene:intro");
+    model().conversation().append(step, "scene:intro");
+    model().conversation().append(answer, "scene:intro");
+    model().conversation().append(status, "scene:intro");
+    model().conversation().append(failure, "project");
+    model().conversation().persistChats();
 
     const std::string text = fileText();
     EXPECT_EQ(text.find_first_of("\n\t"), std::string::npos) << "compact JSON";
@@ -115,12 +110,11 @@ TEST_F(ChatLogTest, oneBadItemKeepsTheGoodOnesThroughTheNextWrite)
                   R"({"sessionIDs":{"project":"abc"},"chats":{"project":[)" + kept.toJSON().encoded() +
                       R"(,{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3309","kind":"robot","text":"x"}]}})");
     const PersistedChats read = readPersistedChats(project.root());
-    model().setChats(read.chats);
-    AppModelTestAccess::setSessionIDs(model(), read.sessionIDs);
+    model().conversation().restore(read);
 
     const ChatItem added = ChatItem::make(Kind::assistant, "New");
-    model().append(added, "project");
-    model().persistChats();
+    model().conversation().append(added, "project");
+    model().conversation().persistChats();
     EXPECT_EQ(readPersistedChats(project.root()), (PersistedChats{{{"project", "abc"}}, {{"project", {kept, added}}}}));
 }
 
@@ -133,34 +127,34 @@ TEST_F(ChatLogTest, aFileThatIsNoJsonObjectIsKeptAsideBeforeTheNextWrite)
         EXPECT_EQ(readPersistedChats(project.root()), PersistedChats{});
         EXPECT_EQ(readWholeFile(PersistedChats::asideLocation(project.root())), bytes);
 
-        model().append(ChatItem::make(Kind::user, "Hi"), "project");
-        model().persistChats();
+        model().conversation().append(ChatItem::make(Kind::user, "Hi"), "project");
+        model().conversation().persistChats();
         EXPECT_EQ(readWholeFile(PersistedChats::asideLocation(project.root())), bytes) << "the write leaves it alone";
-        EXPECT_EQ(readPersistedChats(project.root()).chats.at("project").size(), model().chats().at("project").size());
+        EXPECT_EQ(readPersistedChats(project.root()).chats.at("project").size(), model().conversation().chats().at("project").size());
     }
 }
 
 TEST_F(ChatLogTest, nothingIsWrittenWithoutAProjectOrWhereTheFolderIsMissing)
 {
     test::ModelRig closed;
-    closed.model().append(ChatItem::make(Kind::user, "Hi"), "project");
-    EXPECT_EQ(closed.model().persistenceURL(), std::nullopt);
-    EXPECT_NO_THROW(closed.model().persistChats());
+    closed.model().conversation().append(ChatItem::make(Kind::user, "Hi"), "project");
+    EXPECT_EQ(closed.model().conversation().persistenceURL(), std::nullopt);
+    EXPECT_NO_THROW(closed.model().conversation().persistChats());
 
     test::ProjectFixture bare; // no .zoetra folder
     test::ModelRig rig2;
     rig2.model().reloadTiming(bare.root());
-    EXPECT_EQ(rig2.model().persistenceURL(), bare.root() / ".zoetra" / "chats.json");
-    rig2.model().append(ChatItem::make(Kind::user, "Hi"), "project");
-    EXPECT_NO_THROW(rig2.model().persistChats());
+    EXPECT_EQ(rig2.model().conversation().persistenceURL(), bare.root() / ".zoetra" / "chats.json");
+    rig2.model().conversation().append(ChatItem::make(Kind::user, "Hi"), "project");
+    EXPECT_NO_THROW(rig2.model().conversation().persistChats());
     EXPECT_FALSE(std::filesystem::exists(bare.root() / ".zoetra"));
-    EXPECT_EQ(rig2.model().chats().at("project").size(), 1u) << "the log stays in memory";
+    EXPECT_EQ(rig2.model().conversation().chats().at("project").size(), 1u) << "the log stays in memory";
 }
 
 TEST_F(ChatLogTest, appendingNotifiesButWritesNothing)
 {
-    test::SignalLog log(model());
-    model().append(ChatItem::make(Kind::user, "Hi"), "scene:intro");
+    test::SignalLog log({&model(), &model().conversation()});
+    model().conversation().append(ChatItem::make(Kind::user, "Hi"), "scene:intro");
     EXPECT_EQ(log.fired(), std::set<std::string>{"chatsChanged"});
     EXPECT_FALSE(std::filesystem::exists(chatsFile()));
 }
@@ -173,10 +167,12 @@ protected:
     {
         model().setSelectedSceneID("intro");
         model().setChatScope(ChatScope::scene);
-        model().append(projectItem, "project");
-        model().append(ChatItem::make(Kind::user, "Scene message"), "scene:intro");
-        AppModelTestAccess::setSessionIDs(model(), {{"project", "p-1"}, {"scene:intro", "s-1"}});
-        AppModelTestAccess::setSessions(model(), {{"project", projectSession}, {"scene:intro", sceneSession}});
+        Conversation& conversation = model().conversation();
+        conversation.restore({{{"project", "p-1"}, {"scene:intro", "s-1"}}, {}});
+        conversation.append(projectItem, "project");
+        conversation.append(ChatItem::make(Kind::user, "Scene message"), "scene:intro");
+        conversation.keepSession("project", projectSession, {});
+        conversation.keepSession("scene:intro", sceneSession, {});
         sceneApproval = model().approvals().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "scene:intro");
         projectApproval = model().approvals().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "project");
     }
@@ -195,31 +191,31 @@ TEST_F(ClearChatTest, clearingASceneChatLeavesAnEmptyLogAndNoIdWhileOtherScopesS
     EXPECT_EQ(readPersistedChats(project.root()),
               (PersistedChats{{{"project", "p-1"}}, {{"project", {projectItem}}, {"scene:intro", {}}}}));
     EXPECT_NE(fileText().find(R"("scene:intro":[])"), std::string::npos);
-    EXPECT_EQ(model().chats().at("scene:intro"), std::vector<ChatItem>{});
+    EXPECT_EQ(model().conversation().chats().at("scene:intro"), std::vector<ChatItem>{});
     EXPECT_FALSE(test::runTask(std::move(*sceneApproval))) << "the scene's request is denied";
     ASSERT_EQ(model().approvals().pendingApprovals().size(), 1u);
     EXPECT_EQ(model().approvals().pendingApprovals().front().scope, "project");
     EXPECT_EQ(sceneSession->interrupts, 1);
     EXPECT_EQ(projectSession->interrupts, 0);
-    EXPECT_EQ(AppModelTestAccess::sessions(model()).count("scene:intro"), 0u);
-    EXPECT_EQ(AppModelTestAccess::sessions(model()).at("project"), projectSession);
+    EXPECT_EQ(model().conversation().sessions().count("scene:intro"), 0u);
+    EXPECT_EQ(model().conversation().sessions().at("project"), projectSession);
 }
 
 TEST_F(ClearChatTest, clearingDuringARunningTurnLetsTheTurnFinishIntoTheEmptiedLog)
 {
-    model().setBusyScopes({"scene:intro"});
+    test::runTurnsIn(model().conversation(), {"scene:intro"});
     // The turn holds its own reference to its session, as a running turn does.
     const std::shared_ptr<AgentSession> turnSession = sceneSession;
     auto turn = turnSession->send(AgentMessage{"Go", std::nullopt});
 
     model().clearChat();
-    EXPECT_EQ(model().busyScopes(), std::set<std::string>{"scene:intro"}) << "the turn releases its scope itself";
+    EXPECT_EQ(model().conversation().busyScopes(), std::set<std::string>{"scene:intro"}) << "the turn releases its scope itself";
     EXPECT_EQ(sceneSession->interrupts, 1);
 
     // The rest of the turn arrives after the clear.
     const ChatItem late = ChatItem::make(Kind::assistant, "Late reply");
-    model().append(late, "scene:intro");
-    model().persistChats();
+    model().conversation().append(late, "scene:intro");
+    model().conversation().persistChats();
     EXPECT_EQ(readPersistedChats(project.root()).chats.at("scene:intro"), std::vector<ChatItem>{late});
     EXPECT_EQ(readPersistedChats(project.root()).sessionIDs.count("scene:intro"), 0u);
 }

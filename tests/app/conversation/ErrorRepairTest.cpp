@@ -67,8 +67,8 @@ TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
         EXPECT_EQ(fresh.model().windowState().chatScope(), ChatScope::scene);
         EXPECT_EQ(fresh.model().selection().sceneId(), "intro");
         EXPECT_EQ(fresh.agents.sentTexts(), std::vector<std::string>{c.sent});
-        EXPECT_EQ(fresh.model().busyScopes(), std::set<std::string>{"scene:intro"});
-        EXPECT_EQ(fresh.model().chats().at("scene:intro").front().text, c.sent) << "the user item holds it all";
+        EXPECT_EQ(fresh.model().conversation().busyScopes(), std::set<std::string>{"scene:intro"});
+        EXPECT_EQ(fresh.model().conversation().chats().at("scene:intro").front().text, c.sent) << "the user item holds it all";
     }
 }
 
@@ -79,7 +79,7 @@ TEST_F(ErrorRepairTest, aSceneWithoutErrorsChangesNothing)
     rig.advance(0ms);
     EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
     EXPECT_TRUE(sentTexts().empty());
-    EXPECT_TRUE(model().chats().empty());
+    EXPECT_TRUE(model().conversation().chats().empty());
 }
 
 TEST_F(ErrorRepairTest, whileTheScenesTurnRunsTheRepairIsDropped)
@@ -94,7 +94,7 @@ TEST_F(ErrorRepairTest, whileTheScenesTurnRunsTheRepairIsDropped)
     rig.advance(0ms);
 
     EXPECT_EQ(sentTexts(), std::vector<std::string>{"Make it blue"});
-    EXPECT_EQ(model().chats().at("scene:intro").size(), 1u);
+    EXPECT_EQ(model().conversation().chats().at("scene:intro").size(), 1u);
 }
 
 TEST_F(ErrorRepairTest, progressCountsTheToolStepsSinceTheLastUserMessage)
@@ -103,7 +103,7 @@ TEST_F(ErrorRepairTest, progressCountsTheToolStepsSinceTheLastUserMessage)
     struct Case {
         const char* name;
         std::vector<ChatItem> chat;
-        AppModel::TurnProgress expected;
+        Conversation::TurnProgress expected;
     };
     const std::vector<Case> cases = {
         {"no chat", {}, {}},
@@ -125,9 +125,9 @@ TEST_F(ErrorRepairTest, progressCountsTheToolStepsSinceTheLastUserMessage)
         std::map<std::string, std::vector<ChatItem>> chats;
         if (!c.chat.empty())
             chats["scene:intro"] = c.chat;
-        model().setChats(chats);
-        EXPECT_EQ(model().progress("scene:intro"), c.expected);
-        EXPECT_EQ(model().progress("project"), AppModel::TurnProgress{});
+        model().conversation().restore({{}, chats});
+        EXPECT_EQ(model().conversation().progress("scene:intro"), c.expected);
+        EXPECT_EQ(model().conversation().progress("project"), Conversation::TurnProgress{});
     }
 }
 

@@ -103,9 +103,9 @@ const ProgramCase programs[] = {
 std::vector<std::string> chatLines(const AppModel& model, const std::string& key)
 {
     std::vector<std::string> lines;
-    if (!model.chats().contains(key))
+    if (!model.conversation().chats().contains(key))
         return lines;
-    for (const ChatItem& item : model.chats().at(key))
+    for (const ChatItem& item : model.conversation().chats().at(key))
         lines.push_back(item.kind == ChatItem::Kind::status ? "status" : std::string(kindName(item.kind)) + ": " + item.text);
     return lines;
 }
@@ -225,8 +225,8 @@ TEST_P(RealAgentTurn, writesTheSceneRendersItThroughTheEditorsToolsAndResumesInT
     EXPECT_EQ(after.front().message, request);
 
     // The next turn resumes the conversation.
-    const auto sessionID = AppModelTestAccess::sessionIDs(rig.model()).find("scene:intro");
-    ASSERT_NE(sessionID, AppModelTestAccess::sessionIDs(rig.model()).end());
+    const auto sessionID = rig.model().conversation().sessionIDs().find("scene:intro");
+    ASSERT_NE(sessionID, rig.model().conversation().sessionIDs().end());
     const std::size_t requestsBefore = rig.service.turnRequests().size();
     rig.service.script({{ScriptedStep::say("It stays blue.")}});
     ASSERT_TRUE(rig.turn("Keep it"));
@@ -239,7 +239,7 @@ TEST_P(RealAgentTurn, writesTheSceneRendersItThroughTheEditorsToolsAndResumesInT
     EXPECT_NE(resumed.find("Keep it"), std::string::npos);
     EXPECT_NE(resumed.find(request), std::string::npos) << "the first turn's message";
     EXPECT_NE(resumed.find(reply), std::string::npos) << "the first turn's reply";
-    EXPECT_EQ(AppModelTestAccess::sessionIDs(rig.model()).at("scene:intro"), sessionID->second);
+    EXPECT_EQ(rig.model().conversation().sessionIDs().at("scene:intro"), sessionID->second);
 }
 
 TEST_P(RealAgentTurn, aFailingModelServiceEndsTheTurnWithAnErrorAfterTheRetriesAndFreesTheScope)
@@ -258,7 +258,7 @@ TEST_P(RealAgentTurn, aFailingModelServiceEndsTheTurnWithAnErrorAfterTheRetriesA
     EXPECT_TRUE(replies.front().starts_with("error: ")) << replies.front();
     for (const std::string& line : chat)
         EXPECT_EQ(line.find("Reconnecting"), std::string::npos) << "a retry notice is not the turn's error";
-    EXPECT_TRUE(rig.model().busyScopes().empty());
+    EXPECT_TRUE(rig.model().conversation().busyScopes().empty());
     // The program retried (Codex saying so on its output) before the turn ended.
     EXPECT_GE(rig.service.requests().size(), 2u);
 }
@@ -285,7 +285,7 @@ TEST_F(RealAgentApproval, aDeniedWriteLeavesTheFileAsItWasAndTheAgentSaysSo)
         {ScriptedStep::say("You declined, so I left the palette alone.")},
     });
     rig.model().send(request);
-    ASSERT_TRUE(test::waitUntil([this] { return !rig.model().approvals().pendingApprovals().empty() || rig.model().busyScopes().empty(); },
+    ASSERT_TRUE(test::waitUntil([this] { return !rig.model().approvals().pendingApprovals().empty() || rig.model().conversation().busyScopes().empty(); },
                                 test::realTurnLimit));
     ASSERT_FALSE(rig.model().approvals().pendingApprovals().empty()) << ::testing::PrintToString(chatLines(rig.model(), "scene:intro"));
     const PendingApproval asked = rig.model().approvals().pendingApprovals().front();
@@ -293,7 +293,7 @@ TEST_F(RealAgentApproval, aDeniedWriteLeavesTheFileAsItWasAndTheAgentSaysSo)
     EXPECT_EQ(asked.summary, outside.string());
     EXPECT_EQ(asked.scope, "scene:intro");
     rig.model().approvals().resolveApproval(asked.id, false, false);
-    ASSERT_TRUE(test::waitUntil([this] { return rig.model().busyScopes().empty(); }, test::realTurnLimit));
+    ASSERT_TRUE(test::waitUntil([this] { return rig.model().conversation().busyScopes().empty(); }, test::realTurnLimit));
 
     EXPECT_FALSE(fs::exists(outside));
     const auto turns = rig.service.turnRequests();

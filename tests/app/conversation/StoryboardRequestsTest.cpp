@@ -50,7 +50,7 @@ public:
         const auto name = scene["name"];
         return name ? std::optional(name->asString()) : std::nullopt;
     }
-    std::string firstChatText(const std::string& key) { return model().chats().at(key).front().text; }
+    std::string firstChatText(const std::string& key) { return model().conversation().chats().at(key).front().text; }
 
     test::ProjectFixture project;
     test::ModelRig rig;
@@ -142,7 +142,7 @@ TEST(StoryboardRequests, changedCardsAreUpdatedAtOnceAndAFailedTurnKeepsItsMark)
                                           R"({"id":"c","title":"C","changed":true},{"id":"d","title":"D"})"));
     r.model().updateChangedScenes();
     r.rig.advance(0ms);
-    EXPECT_EQ(r.model().busyScopes(), (Scenes{"scene:a", "scene:b", "scene:c"}));
+    EXPECT_EQ(r.model().conversation().busyScopes(), (Scenes{"scene:a", "scene:b", "scene:c"}));
     EXPECT_EQ(r.model().generation().scenes(), (Scenes{"a", "b", "c"}));
     EXPECT_EQ(r.turns.sent("scene:a"),
               Texts{"The user changed this scene's storyboard card: \"A\" \xC2\xB7 visual: Dots. Update the scene to "
@@ -291,7 +291,7 @@ TEST(StoryboardRequests, withoutAProjectNothingHappens)
     rig.advance(0ms);
     EXPECT_EQ(rig.model().historyError(), std::nullopt);
     EXPECT_EQ(rig.model().generation().state(), std::nullopt);
-    EXPECT_TRUE(rig.model().chats().empty());
+    EXPECT_TRUE(rig.model().conversation().chats().empty());
 }
 
 } // namespace

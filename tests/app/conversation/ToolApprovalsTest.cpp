@@ -1,9 +1,9 @@
 #include "app/conversation/ToolApprovals.hpp"
 #include "kit/agents/AgentPermissions.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/FakeDesktopServices.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ModelRig.hpp"
+#include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/SignalLog.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 
@@ -320,8 +320,9 @@ TEST_F(ModelApprovalsTest, interruptingAllAgentsDeniesTheBusyScopesAndStopsTheir
 {
     auto busy = std::make_shared<test::FakeAgentSession>("a");
     auto idle = std::make_shared<test::FakeAgentSession>("b");
-    AppModelTestAccess::setSessions(model(), {{"scene:a", busy}, {"scene:b", idle}});
-    model().setBusyScopes({"scene:a", "project"});
+    model().conversation().keepSession("scene:a", busy, {});
+    model().conversation().keepSession("scene:b", idle, {});
+    test::runTurnsIn(model().conversation(), {"scene:a", "project"});
     Call sceneA(model().approvals(), "Edit", JSONValue::object({}), "scene:a");
     Call sceneB(model().approvals(), "Edit", JSONValue::object({}), "scene:b");
 

@@ -45,7 +45,7 @@ public:
         model().open(project.root(), false);
         rig.advance(0ms);
         QObject::connect(&model().generation(), &Generation::stateChanged, [this] { titles.push_back(title()); });
-        QObject::connect(&model(), &AppModel::busyScopesChanged, [this] {
+        QObject::connect(&model().conversation(), &Conversation::busyScopesChanged, [this] {
             mostScenesAtOnce = std::max(mostScenesAtOnce, runningScenes().size());
         });
     }
@@ -55,7 +55,7 @@ public:
     Scenes runningScenes()
     {
         Scenes running;
-        for (const std::string& key : model().busyScopes())
+        for (const std::string& key : model().conversation().busyScopes())
             if (key.starts_with("scene:"))
                 running.insert(key.substr(6));
         return running;
@@ -129,9 +129,9 @@ TEST(VideoGeneration, sevenScenesRunThreeAtATimeAndAreCountedInTheOrderTheyStart
 
     for (const std::string id : {"s1", "s4", "s7"}) {
         EXPECT_EQ(g.turns.sent("scene:" + id), Texts{g.model().scenePrompt(id)});
-        EXPECT_EQ(g.model().chats().at("scene:" + id).front().text, "Animate this scene from the storyboard");
+        EXPECT_EQ(g.model().conversation().chats().at("scene:" + id).front().text, "Animate this scene from the storyboard");
     }
-    const std::vector<ChatItem>& project = g.model().chats().at("project");
+    const std::vector<ChatItem>& project = g.model().conversation().chats().at("project");
     ASSERT_EQ(project.size(), 2u);
     EXPECT_EQ(project[0].text, "Generate the video \xE2\x80\x94 shared look");
     EXPECT_EQ(project[1].text, "Check every cut and polish");

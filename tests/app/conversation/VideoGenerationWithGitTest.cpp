@@ -63,11 +63,11 @@ TEST(VideoGenerationWithGit, aTwoSceneVideoIsGeneratedInFourTurns)
     ASSERT_TRUE(model.generation().state());
     ASSERT_TRUE(test::waitUntil([&] { return !model.generation().state(); }, std::chrono::seconds(60)));
 
-    EXPECT_EQ(shownTexts(model.chats().at("project")),
+    EXPECT_EQ(shownTexts(model.conversation().chats().at("project")),
               (Texts{"user: Generate the video \xE2\x80\x94 shared look", "assistant: Done.",
                      "user: Check every cut and polish", "assistant: Done."}));
     for (const std::string key : {"scene:intro", "scene:outro"})
-        EXPECT_EQ(shownTexts(model.chats().at(key)),
+        EXPECT_EQ(shownTexts(model.conversation().chats().at(key)),
                   (Texts{"user: Animate this scene from the storyboard", "assistant: Done."}))
             << key;
     EXPECT_TRUE(std::filesystem::exists(project.root() / "scenes/intro/Motion.tsx"));

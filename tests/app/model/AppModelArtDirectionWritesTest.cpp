@@ -162,8 +162,8 @@ TEST_F(ArtDirectionWrites, theRestylingTurnStartsOnceThePendingWriteIsDone)
                           "The user just edited art-direction.json. Bring every existing scene and shared layer type in "
                           "line with it \u2014 palette, typography, layout, motion and cuts \u2014 without changing the "
                           "storyboard or the copy. Then check the cuts."});
-    ASSERT_FALSE(model().chats().at("project").empty());
-    EXPECT_EQ(model().chats().at("project").front().text, "Update every scene to the new look");
+    ASSERT_FALSE(model().conversation().chats().at("project").empty());
+    EXPECT_EQ(model().conversation().chats().at("project").front().text, "Update every scene to the new look");
 }
 
 TEST_F(ArtDirectionWrites, withNoWritePendingTheRestylingTurnStartsAtOnce)

@@ -2,6 +2,7 @@
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
+#include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/SignalLog.hpp"
 
 #include <gtest/gtest.h>
@@ -186,11 +187,11 @@ TEST_F(FileLoop, scenesChangedDuringATurnAreNotedAsLiveEdited)
 {
     deliver({"scenes/b/Title.tsx"});
     rig.advance(1s);
-    EXPECT_TRUE(model().liveEditedScenes().empty());
-    model().setBusyScopes({"project"});
+    EXPECT_TRUE(model().conversation().liveEditedScenes().empty());
+    test::runTurnsIn(model().conversation(), {"project"});
     deliver({"scenes/b/Title.tsx", "scenes/c/scene.json", "components/Logo.tsx"});
     rig.advance(1s);
-    EXPECT_EQ(model().liveEditedScenes(), (std::set<std::string>{"b", "c"}));
+    EXPECT_EQ(model().conversation().liveEditedScenes(), (std::set<std::string>{"b", "c"}));
 }
 
 TEST_F(FileLoop, aBatchDuringAnApplyIsAppliedBesideIt)

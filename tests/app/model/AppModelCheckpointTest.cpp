@@ -1,4 +1,5 @@
 #include "tests/testing/ModelRig.hpp"
+#include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -116,13 +117,13 @@ TEST_F(Checkpoints, anEditThatChangesNothingOrFailsQueuesNothing)
 TEST_F(Checkpoints, undoCommitsThePendingEditFirstAndWaitsWhileTheScopeIsBusy)
 {
     model().editScene("a", "Moved", moveTo(50));
-    model().setBusyScopes({"scene:a"});
+    test::runTurnsIn(model().conversation(), {"scene:a"});
     model().undo();
     rig.advance(0ms);
     EXPECT_TRUE(history().moves.empty());
     EXPECT_TRUE(messages().empty());
 
-    model().setBusyScopes({});
+    test::runTurnsIn(model().conversation(), {});
     model().playback().play();
     ASSERT_TRUE(model().playback().isPlaying());
     model().undo();
@@ -138,7 +139,7 @@ TEST_F(Checkpoints, undoCommitsThePendingEditFirstAndWaitsWhileTheScopeIsBusy)
 
 TEST_F(Checkpoints, movesLeaveOutTheScenesAtWorkAndTheProjectWaitsForThem)
 {
-    model().setBusyScopes({"scene:b", "project"});
+    test::runTurnsIn(model().conversation(), {"scene:b", "project"});
     model().undo();
     model().restore(Checkpoint{"v1", "Moved", {}, Checkpoint::Source::user, "scene:a"});
     rig.advance(0ms);
@@ -147,12 +148,12 @@ TEST_F(Checkpoints, movesLeaveOutTheScenesAtWorkAndTheProjectWaitsForThem)
 
     history().moves.clear();
     model().setChatScope(ChatScope::project);
-    model().setBusyScopes({"scene:b"});
+    test::runTurnsIn(model().conversation(), {"scene:b"});
     EXPECT_FALSE(model().canUndo());
     model().undo();
     rig.advance(0ms);
     EXPECT_TRUE(history().moves.empty()) << "moving the project would rewrite the scene being worked on";
-    model().setBusyScopes({});
+    test::runTurnsIn(model().conversation(), {});
     model().undo();
     rig.advance(0ms);
     EXPECT_EQ(history().moves, std::vector<std::string>{"undo project"});

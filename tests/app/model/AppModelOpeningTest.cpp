@@ -137,8 +137,8 @@ TEST_F(Opening, theChatLogKeepsItsGoodItemsAndDropsUnsafeConversationIds)
           "project": "not a list"
         }})");
     model().open(project.root(), true);
-    ASSERT_EQ(model().chats().size(), 1u);
-    const auto& items = model().chats().at("scene:a");
+    ASSERT_EQ(model().conversation().chats().size(), 1u);
+    const auto& items = model().conversation().chats().at("scene:a");
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].layer, "Title");
     EXPECT_EQ(items[1].text, "Done.");
@@ -147,7 +147,7 @@ TEST_F(Opening, theChatLogKeepsItsGoodItemsAndDropsUnsafeConversationIds)
 
     project.write(".zoetra/chats.json", "{ not json");
     model().open(project.root(), true);
-    EXPECT_TRUE(model().chats().empty());
+    EXPECT_TRUE(model().conversation().chats().empty());
 }
 
 TEST_F(Opening, newVideoFoldersTakeTheNextFreeName)
@@ -254,8 +254,8 @@ TEST_F(NewVideo, theDraftingMessageWaitsForAgentDetection)
     test::runTask(model().agentAvailability().detect());
     rig.advance(100ms);
     EXPECT_EQ(sent(), std::vector<std::string>{std::string(AppModel::draftingMessage)});
-    ASSERT_EQ(model().chats().at("project").size(), 1u);
-    EXPECT_EQ(model().chats().at("project").front().text, AppModel::draftingMessage);
+    ASSERT_EQ(model().conversation().chats().at("project").size(), 1u);
+    EXPECT_EQ(model().conversation().chats().at("project").front().text, AppModel::draftingMessage);
 }
 
 TEST_F(NewVideo, musicIsImportedBeforeTheDraftAndAFailureIsShown)

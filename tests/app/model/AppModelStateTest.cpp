@@ -1,6 +1,7 @@
 #include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/SignalLog.hpp"
 
 #include <gtest/gtest.h>
@@ -73,11 +74,12 @@ TEST(AppModelState, anEqualWriteNotifiesNobody)
 {
     test::ModelRig rig;
     AppModel& model = rig.model();
-    test::SignalLog log({&model, &model.windowState()});
+    test::SignalLog log({&model, &model.windowState(), &model.conversation()});
     model.windowState().showWorkspace(WorkspaceTab::edit);
     model.windowState().showSidebarTab(SidebarTab::chat);
     model.dismissHistoryError();
-    model.setBusyScopes({});
+    model.conversation().endTurn("project");
+    model.conversation().markReplySeen("project");
     EXPECT_EQ(log.fired(), Names{});
 
     model.windowState().showWorkspace(WorkspaceTab::storyboard);
@@ -368,7 +370,7 @@ TEST_F(HistoryFixture, thePositionOfTheScopeOnScreenArrives)
     EXPECT_FALSE(model().canRedo());
     EXPECT_EQ(log.fired(), Names{"historyChanged"});
 
-    model().setBusyScopes({"scene:intro"});
+    test::runTurnsIn(model().conversation(), {"scene:intro"});
     EXPECT_FALSE(model().canUndo());
 }
 

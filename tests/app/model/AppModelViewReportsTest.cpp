@@ -1,5 +1,6 @@
 #include "app/model/AppModel.hpp"
 #include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/SignalLog.hpp"
@@ -35,15 +36,16 @@ struct ViewReports : ::testing::Test {
 
 TEST_F(ViewReports, aSeenReplyGoesForItsScopeOnly)
 {
-    AppModelTestAccess::setUnseenReplies(model(), {{"scene:intro", "Done here"}, {"project", "Done there"}});
-    test::SignalLog log(model());
-    model().markReplySeen("scene:intro");
-    EXPECT_EQ(model().unseenReplies(), (std::map<std::string, std::string>{{"project", "Done there"}}));
+    test::leaveUnseenReply(model().conversation(), "scene:intro", "Done here");
+    test::leaveUnseenReply(model().conversation(), "project", "Done there");
+    test::SignalLog log({&model(), &model().conversation()});
+    model().conversation().markReplySeen("scene:intro");
+    EXPECT_EQ(model().conversation().unseenReplies(), (std::map<std::string, std::string>{{"project", "Done there"}}));
     EXPECT_EQ(log.fired(), Names{"unseenRepliesChanged"});
 
     log.clear();
-    model().markReplySeen("scene:intro");
-    model().markReplySeen("scene:outro");
+    model().conversation().markReplySeen("scene:intro");
+    model().conversation().markReplySeen("scene:outro");
     EXPECT_EQ(log.fired(), Names{}) << "a scope without an unseen reply changes nothing";
 }
 

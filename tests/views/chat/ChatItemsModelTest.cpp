@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunTask.hpp"
+#include "tests/testing/RunningTurns.hpp"
 
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST_F(ChatItemsModelTest, eachChangeOfTheChatOnScreenReachesTheViewAsTheSmalles
         std::vector<std::string> keysAfter;
     };
     const auto append = [](ChatItem added) {
-        return [added](AppModel& model) { model.append(added, "scene:intro"); };
+        return [added](AppModel& model) { model.conversation().append(added, "scene:intro"); };
     };
     const Case cases[] = {
         {"a new message is one row inserted at the end", {askU1, narrationA1}, false, append(answerA2),
@@ -91,7 +92,8 @@ TEST_F(ChatItemsModelTest, eachChangeOfTheChatOnScreenReachesTheViewAsTheSmalles
         {"the first message takes the notice's place", {}, false, append(askU1),
          {"remove 0-0", "insert 0-0", "length"}, {"item:U1"}},
         {"the end of the turn stops the running activity", {askU1, readT1}, true,
-         [](AppModel& model) { model.setBusyScopes({}); }, {"change 1-1"}, {"item:U1", "activity:T1"}},
+         [](AppModel& model) { test::runTurnsIn(model.conversation(), {}); }, {"change 1-1"},
+         {"item:U1", "activity:T1"}},
         {"clearing the chat brings the notice back", {askU1, answerA2}, false,
          [](AppModel& model) { model.clearChat(); }, {"insert 0-0", "remove 1-2", "length"}, {"notice"}},
         {"a lost agent shows the notice above the chat", {askU1}, false,
@@ -101,7 +103,11 @@ TEST_F(ChatItemsModelTest, eachChangeOfTheChatOnScreenReachesTheViewAsTheSmalles
         {"another scene is another chat", {askU1}, false,
          [](AppModel& model) { model.setSelectedSceneID("outro"); }, {"reset", "length"}, {"notice"}},
         {"an unchanged chat says nothing", {askU1}, false,
-         [](AppModel& model) { model.setChats(model.chats()); model.setBusyScopes({"project"}); }, {}, {"item:U1"}},
+         [](AppModel& model) {
+             model.conversation().restore({{}, model.conversation().chats()});
+             test::runTurnsIn(model.conversation(), {"project"});
+         },
+         {}, {"item:U1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,8 +116,9 @@ TEST_F(ChatItemsModelTest, eachChangeOfTheChatOnScreenReachesTheViewAsTheSmalles
         caseRig.agents.installed = {"claude-code"};
         test::runTask(appModel.agentAvailability().detect());
         appModel.setSelectedSceneID("intro");
-        appModel.setChats({{"scene:intro", c.chat}});
-        appModel.setBusyScopes(c.busy ? std::set<std::string>{"scene:intro"} : std::set<std::string>{});
+        appModel.conversation().restore({{}, {{"scene:intro", c.chat}}});
+        test::runTurnsIn(appModel.conversation(),
+                         c.busy ? std::set<std::string>{"scene:intro"} : std::set<std::string>{});
         ChatItemsModel rows(appModel);
         QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Warning);
         Signals seen(rows);
@@ -123,8 +130,8 @@ TEST_F(ChatItemsModelTest, eachChangeOfTheChatOnScreenReachesTheViewAsTheSmalles
 
 TEST_F(ChatItemsModelTest, eachRowReadsAsWhatItShows)
 {
-    model().setChats({{"scene:intro", {askU1, readT1, editT2, answerA2}}});
-    model().setBusyScopes({"scene:intro"});
+    model().conversation().restore({{}, {{"scene:intro", {askU1, readT1, editT2, answerA2}}}});
+    test::runTurnsIn(model().conversation(), {"scene:intro"});
     ChatItemsModel rows(model());
     ASSERT_EQ(rows.rowCount(), 4);
     const auto text = [&](int row) { return rows.data(rows.index(row), Qt::AccessibleTextRole).toString().toStdString(); };
@@ -135,7 +142,7 @@ TEST_F(ChatItemsModelTest, eachRowReadsAsWhatItShows)
     EXPECT_EQ(rows.data(rows.index(2), Qt::DisplayRole), rows.data(rows.index(2), Qt::AccessibleTextRole));
     EXPECT_EQ(rows.rowOfLastItem(), 2);
 
-    model().setChats({{"scene:intro", {}}});
+    model().conversation().restore({{}, {{"scene:intro", {}}}});
     EXPECT_EQ(text(0), "Describe what you want to see. The agent edits this scene and checks the result.");
     EXPECT_EQ(rows.rowOfLastItem(), std::nullopt);
 }
@@ -143,13 +150,15 @@ TEST_F(ChatItemsModelTest, eachRowReadsAsWhatItShows)
 TEST_F(ChatItemsModelTest, theRowsOfAChatFollowedStepByStepAreThoseOfTheWholeChatFolded)
 {
     const std::string key = "scene:intro";
-    model().setChats({{key, {}}});
+    model().conversation().restore({{}, {{key, {}}}});
     ChatItemsModel rows(model());
     const auto add = [&](Kind kind, const std::string& text) {
-        return [&, kind, text] { model().append(ChatItem::make(kind, text), key); };
+        return [&, kind, text] { model().conversation().append(ChatItem::make(kind, text), key); };
     };
     const auto busy = [&](bool running) {
-        return [&, running] { model().setBusyScopes(running ? std::set<std::string>{key} : std::set<std::string>{}); };
+        return [&, running] {
+            test::runTurnsIn(model().conversation(), running ? std::set<std::string>{key} : std::set<std::string>{});
+        };
     };
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"a turn starts", busy(true)},
@@ -165,18 +174,18 @@ TEST_F(ChatItemsModelTest, theRowsOfAChatFollowedStepByStepAreThoseOfTheWholeCha
         {"a second turn", add(Kind::user, "And bigger")},
         {"its step", add(Kind::tool, "Edit" + dot + "Title.tsx")},
         {"an earlier item edited", [&] {
-             auto chats = model().chats();
+             auto chats = model().conversation().chats();
              chats[key].front().text = "Make it green";
-             model().setChats(chats);
+             model().conversation().restore({{}, chats});
          }},
-        {"the chat replaced", [&] { model().setChats({{key, {askU1, readT1, answerA2}}}); }},
+        {"the chat replaced", [&] { model().conversation().restore({{}, {{key, {askU1, readT1, answerA2}}}}); }},
         {"the chat cleared", [&] { model().clearChat(); }},
     };
     for (const auto& [name, step] : steps) {
         SCOPED_TRACE(name);
         step();
-        const bool running = model().busyScopes().contains(key);
-        EXPECT_EQ(rows.chatRows(), chatListPlan::rows(model().chats().at(key), running));
+        const bool running = model().conversation().busyScopes().contains(key);
+        EXPECT_EQ(rows.chatRows(), chatListPlan::rows(model().conversation().chats().at(key), running));
     }
 }
 
@@ -185,10 +194,10 @@ TEST_F(ChatItemsModelTest, aLongChatGrowsByOneRowPerMessage)
     std::vector<ChatItem> chat;
     for (int index = 0; index < 2000; ++index)
         chat.push_back(ChatItem::make(index % 2 ? Kind::assistant : Kind::user, "Message " + std::to_string(index)));
-    model().setChats({{"scene:intro", chat}});
+    model().conversation().restore({{}, {{"scene:intro", chat}}});
     ChatItemsModel rows(model());
     Signals seen(rows);
-    model().append(ChatItem::make(Kind::user, "One more"), "scene:intro");
+    model().conversation().append(ChatItem::make(Kind::user, "One more"), "scene:intro");
     EXPECT_EQ(seen.lines, (std::vector<std::string>{"insert 2000-2000", "length"}));
     EXPECT_EQ(rows.rowOfLastItem(), 2000);
 }

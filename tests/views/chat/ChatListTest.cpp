@@ -7,6 +7,7 @@
 
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunTask.hpp"
+#include "tests/testing/RunningTurns.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -51,7 +52,7 @@ protected:
         rig.agents.installed = {"claude-code"};
         test::runTask(model().agentAvailability().detect());
         model().setSelectedSceneID("intro");
-        model().setChats({{scope, longChat(2000)}});
+        model().conversation().restore({{}, {{scope, longChat(2000)}}});
         list.resize(360, 700);
         list.show();
         settle();
@@ -183,8 +184,8 @@ TEST_F(ChatListTest, theKeyboardMovesBetweenRowsAndEachRowIsReadByItsText)
 
 TEST_F(ChatListTest, aRunningTurnAtTheEndOfALongChatStaysInView)
 {
-    model().setBusyScopes({scope});
-    model().append(ChatItem::make(Kind::user, "One more change"), scope);
+    test::runTurnsIn(model().conversation(), {scope});
+    model().conversation().append(ChatItem::make(Kind::user, "One more change"), scope);
     settle();
     auto* message = qobject_cast<ChatRow*>(list.rowWidget(lastRow() - 1));
     ASSERT_NE(message, nullptr);
@@ -196,18 +197,18 @@ TEST_F(ChatListTest, aRunningTurnAtTheEndOfALongChatStaysInView)
     EXPECT_EQ(placeholder->title(), "Working\u2026");
     EXPECT_TRUE(placeholder->showsSpinner());
 
-    model().append(ChatItem::make(Kind::tool, "Read" + dot + "scene.json"), scope);
+    model().conversation().append(ChatItem::make(Kind::tool, "Read" + dot + "scene.json"), scope);
     settle();
     auto* group = qobject_cast<ActivityRow*>(list.rowWidget(lastRow()));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), "Working \u00B7 1 action");
-    model().append(ChatItem::make(Kind::tool, "Edit" + dot + "Title.tsx"), scope);
+    model().conversation().append(ChatItem::make(Kind::tool, "Edit" + dot + "Title.tsx"), scope);
     settle();
     EXPECT_EQ(list.rowWidget(lastRow()), group) << "the growing group keeps its widget";
     EXPECT_EQ(group->title(), "Working \u00B7 2 actions");
 
-    model().append(ChatItem::make(Kind::assistant, "Done, **all** of it."), scope);
-    model().setBusyScopes({});
+    model().conversation().append(ChatItem::make(Kind::assistant, "Done, **all** of it."), scope);
+    test::runTurnsIn(model().conversation(), {});
     settle();
     EXPECT_EQ(group->title(), "2 actions");
     auto* answer = qobject_cast<ChatRow*>(list.rowWidget(lastRow()));
@@ -220,7 +221,7 @@ TEST_F(ChatListTest, aRunningTurnAtTheEndOfALongChatStaysInView)
 TEST_F(ChatListTest, aLongUserMessageWrapsInsideItsBubble)
 {
     const std::string text = "Make the headline pop a bit more and slow the fade so the second line lands later";
-    model().append(ChatItem::make(Kind::user, text, "Headline"), scope);
+    model().conversation().append(ChatItem::make(Kind::user, text, "Headline"), scope);
     settle();
     auto* row = qobject_cast<ChatRow*>(list.rowWidget(lastRow()));
     ASSERT_NE(row, nullptr);
@@ -235,7 +236,7 @@ TEST_F(ChatListTest, aLongUserMessageWrapsInsideItsBubble)
 
 TEST_F(ChatListTest, anErrorIsWrittenInRed)
 {
-    model().append(ChatItem::make(Kind::error, "The agent stopped: rate limit reached."), scope);
+    model().conversation().append(ChatItem::make(Kind::error, "The agent stopped: rate limit reached."), scope);
     settle();
     QWidget* row = list.rowWidget(lastRow());
     ASSERT_NE(row, nullptr);

@@ -136,8 +136,8 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
 
     const auto projectChat = [&] {
         std::vector<std::string> texts;
-        const auto chat = model().chats().find("project");
-        if (chat != model().chats().end())
+        const auto chat = model().conversation().chats().find("project");
+        if (chat != model().conversation().chats().end())
             for (const ChatItem& item : chat->second)
                 texts.push_back(item.text);
         return texts;

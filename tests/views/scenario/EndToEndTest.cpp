@@ -309,9 +309,9 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         QTest::mouseClick(composer->sendButton(), Qt::LeftButton);
 
         ASSERT_TRUE(test::waitUntil([&] {
-            return model.busyScopes().empty() && countSubjects(historyOf(project), userText.toStdString()) == 1;
+            return model.conversation().busyScopes().empty() && countSubjects(historyOf(project), userText.toStdString()) == 1;
         }, 120s));
-        const std::vector<ChatItem> chat = model.chats().at(sceneScope);
+        const std::vector<ChatItem> chat = model.conversation().chats().at(sceneScope);
         std::vector<std::string> kinds, toolSteps;
         for (const ChatItem& item : chat) {
             kinds.emplace_back(kindName(item.kind));

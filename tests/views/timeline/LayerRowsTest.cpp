@@ -322,7 +322,7 @@ TEST_F(LayerRowsTest, aClickSelectsTheLayerUnlessItIsLocked)
     EXPECT_TRUE(row("logo").selected());
     EXPECT_EQ(model().playback().playhead(), 0) << "selecting never moves the playhead";
 
-    model().setWorkingLayers({{"scene:a", "logo"}});
+    model().conversation().beginTurn("scene:a", "logo");
     EXPECT_TRUE(row("logo").shimmer().isActive());
     EXPECT_FALSE(row("bg").shimmer().isActive());
     clickAt(row("title"), QPoint(60, 15));

@@ -22,6 +22,7 @@
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
 #include "tests/testing/AppModelTestAccess.hpp"
+#include "tests/testing/RunningTurns.hpp"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -217,7 +218,7 @@ TEST_F(MainWindowRig, theWindowComesToRestOnceAGenerationWithAnAgentThatAnswersA
     turns.finish("scene:outro");
     turns.finish("project");
     rig.advance(2s);
-    ASSERT_EQ(model().busyScopes().size(), 0u);
+    ASSERT_EQ(model().conversation().busyScopes().size(), 0u);
 
     TimerWakeUps wakeUps;
     wakeUps.over(1s); // the fades that the end of the turns started
@@ -596,7 +597,7 @@ TEST_F(MainWindowRig, theHistoryControlsListTheNewestVersionsAndRestoreTheChosen
     ASSERT_TRUE(test::waitUntil([&] { return !rig.histories.back()->moves.empty(); }));
     EXPECT_EQ(rig.histories.back()->moves.back(), "restore scene:intro Restore");
 
-    model().setBusyScopes({model().currentScopeKey()});
+    test::runTurnsIn(model().conversation(), {model().currentScopeKey()});
     EXPECT_FALSE(history.undoButton()->isEnabled());
     EXPECT_FALSE(history.redoButton()->isEnabled());
     EXPECT_FALSE(history.versionsButton()->isEnabled());

@@ -1,0 +1,234 @@
+#include "app/conversation/Conversation.hpp"
+
+#include "app/conversation/TurnEventItems.hpp"
+#include "app/model/ProjectPaths.hpp"
+#include "kit/core/chat/ToolLabel.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+
+#include <algorithm>
+
+namespace zoetra {
+namespace {
+
+/// Stores `value` and emits `changed` on `owner`, unless it equals the stored one.
+template <typename T>
+void assign(Conversation& owner, T& field, T value, void (Conversation::*changed)())
+{
+    if (field == value)
+        return;
+    field = std::move(value);
+    (owner.*changed)();
+}
+
+bool isReply(const ChatItem& item)
+{
+    return item.kind == ChatItem::Kind::assistant || item.kind == ChatItem::Kind::error;
+}
+
+} // namespace
+
+Conversation::Conversation(ProjectRoot projectRoot, QObject* parent)
+    : QObject(parent), projectRoot_(std::move(projectRoot))
+{
+}
+
+Conversation::TurnProgress Conversation::progress(const std::string& scopeKey) const
+{
+    const auto chat = chats_.find(scopeKey);
+    if (chat == chats_.end())
+        return {};
+    const std::vector<ChatItem>& items = chat->second;
+    const auto lastUser = std::find_if(items.rbegin(), items.rend(),
+                                       [](const ChatItem& item) { return item.kind == ChatItem::Kind::user; });
+    if (lastUser == items.rend())
+        return {};
+    TurnProgress result;
+    const ChatItem* latest = nullptr;
+    for (auto item = lastUser.base(); item != items.end(); ++item)
+        if (item->kind == ChatItem::Kind::tool) {
+            ++result.steps;
+            latest = &*item;
+        }
+    if (latest)
+        result.latest = ToolLabel::describe(latest->text);
+    return result;
+}
+
+std::shared_ptr<AgentSession> Conversation::reusableSession(const std::string& scopeKey,
+                                                            const SessionConfig& wanted) const
+{
+    const auto session = sessions_.find(scopeKey);
+    const auto config = sessionConfigs_.find(scopeKey);
+    if (session == sessions_.end() || config == sessionConfigs_.end() || config->second != wanted)
+        return nullptr;
+    return session->second;
+}
+
+std::optional<std::string> Conversation::resumeID(const std::string& scopeKey) const
+{
+    if (const auto session = sessions_.find(scopeKey); session != sessions_.end())
+        if (std::optional<std::string> own = session->second->sessionID())
+            return own;
+    if (const auto stored = sessionIDs_.find(scopeKey); stored != sessionIDs_.end())
+        return stored->second;
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> Conversation::persistenceURL() const
+{
+    const std::optional<std::filesystem::path> root = projectRoot_();
+    if (!root)
+        return std::nullopt;
+    return PersistedChats::location(*root);
+}
+
+void Conversation::persistChats()
+{
+    const auto file = persistenceURL();
+    if (!file)
+        return;
+    try {
+        writeFileAtomically(*file, PersistedChats{sessionIDs_, chats_}.encoded());
+    } catch (const std::exception&) {
+        // The logs stay in memory; the next write carries them.
+    }
+}
+
+void Conversation::open(const std::filesystem::path& root) { restore(readPersistedChats(root)); }
+
+void Conversation::restore(PersistedChats kept)
+{
+    sessions_.clear();
+    sessionIDs_ = std::move(kept.sessionIDs);
+    setUnseenReplies({});
+    setChats(std::move(kept.chats));
+}
+
+void Conversation::append(ChatItem item, const std::string& scopeKey)
+{
+    chats_[scopeKey].push_back(std::move(item));
+    emit chatsChanged();
+}
+
+void Conversation::handle(const AgentEvent& event, const std::string& scopeKey)
+{
+    if (const auto* started = event.as<AgentEvent::SessionStarted>()) {
+        noteSessionID(scopeKey, started->id);
+        return;
+    }
+    if (std::optional<ChatItem> item = chatItemFor(event))
+        append(std::move(*item), scopeKey);
+}
+
+bool Conversation::beginTurn(const std::string& scopeKey, std::optional<std::string> layerId)
+{
+    if (busyScopes_.contains(scopeKey))
+        return false;
+    std::set<std::string> busy = busyScopes_;
+    busy.insert(scopeKey);
+    setBusyScopes(std::move(busy));
+    std::map<std::string, std::string> layers = workingLayers_;
+    if (layerId)
+        layers[scopeKey] = std::move(*layerId);
+    else
+        layers.erase(scopeKey);
+    setWorkingLayers(std::move(layers));
+    markReplySeen(scopeKey);
+    return true;
+}
+
+void Conversation::endTurn(const std::string& scopeKey)
+{
+    std::set<std::string> busy = busyScopes_;
+    busy.erase(scopeKey);
+    // Live edits are forgotten first, so that no one sees a scene edited live with no turn running.
+    if (busy.empty())
+        setLiveEditedScenes({});
+    setBusyScopes(std::move(busy));
+    std::map<std::string, std::string> layers = workingLayers_;
+    layers.erase(scopeKey);
+    setWorkingLayers(std::move(layers));
+}
+
+void Conversation::noteLiveEdits(const std::set<std::string>& paths)
+{
+    if (busyScopes_.empty())
+        return;
+    std::set<std::string> edited = liveEditedScenes_;
+    for (const std::string& path : paths)
+        if (std::optional<std::string> sceneId = projectPaths::sceneNamed(path))
+            edited.insert(std::move(*sceneId));
+    setLiveEditedScenes(std::move(edited));
+}
+
+void Conversation::noteUnseenReply(const std::string& scopeKey)
+{
+    const auto log = chats_.find(scopeKey);
+    if (log == chats_.end())
+        return;
+    const auto reply = std::find_if(log->second.rbegin(), log->second.rend(), isReply);
+    if (reply == log->second.rend())
+        return;
+    std::map<std::string, std::string> unseen = unseenReplies_;
+    unseen[scopeKey] = reply->text;
+    setUnseenReplies(std::move(unseen));
+}
+
+void Conversation::markReplySeen(const std::string& scopeKey)
+{
+    std::map<std::string, std::string> unseen = unseenReplies_;
+    if (unseen.erase(scopeKey) > 0)
+        setUnseenReplies(std::move(unseen));
+}
+
+void Conversation::keepSession(const std::string& scopeKey, std::shared_ptr<AgentSession> session,
+                               SessionConfig config)
+{
+    sessions_[scopeKey] = std::move(session);
+    sessionConfigs_[scopeKey] = std::move(config);
+}
+
+void Conversation::noteSessionID(const std::string& scopeKey, std::string id) { sessionIDs_[scopeKey] = std::move(id); }
+
+void Conversation::interrupt(const std::string& scopeKey)
+{
+    if (const auto session = sessions_.find(scopeKey); session != sessions_.end())
+        session->second->interrupt();
+}
+
+void Conversation::clearChat(const std::string& scopeKey)
+{
+    interrupt(scopeKey);
+    sessions_.erase(scopeKey);
+    sessionIDs_.erase(scopeKey);
+    chats_[scopeKey].clear();
+    emit chatsChanged();
+    persistChats();
+}
+
+void Conversation::forgetSessions()
+{
+    sessions_.clear();
+    sessionIDs_.clear();
+    persistChats();
+}
+
+void Conversation::setChats(Chats value) { assign(*this, chats_, std::move(value), &Conversation::chatsChanged); }
+void Conversation::setBusyScopes(std::set<std::string> value)
+{
+    assign(*this, busyScopes_, std::move(value), &Conversation::busyScopesChanged);
+}
+void Conversation::setWorkingLayers(std::map<std::string, std::string> value)
+{
+    assign(*this, workingLayers_, std::move(value), &Conversation::workingLayersChanged);
+}
+void Conversation::setLiveEditedScenes(std::set<std::string> value)
+{
+    assign(*this, liveEditedScenes_, std::move(value), &Conversation::liveEditedScenesChanged);
+}
+void Conversation::setUnseenReplies(std::map<std::string, std::string> value)
+{
+    assign(*this, unseenReplies_, std::move(value), &Conversation::unseenRepliesChanged);
+}
+
+} // namespace zoetra

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "app/conversation/PersistedChats.hpp"
+#include "app/conversation/SessionConfig.hpp"
+#include "kit/agents/AgentSession.hpp"
+#include "kit/core/agents/AgentEvent.hpp"
+#include "kit/core/chat/ChatItem.hpp"
+
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+/// The conversations of the open project, one per scope key ("project",
+/// "scene:<id>"): the chat logs, which scopes have a turn running and on which
+/// layer, the scenes a running turn changed, the replies not yet seen, and the
+/// agent sessions with their conversation ids and the settings they were
+/// started with.
+///
+/// The logs and the conversation ids are kept in `.zoetra/chats.json` of the
+/// open project, written only when asked (`persistChats`). The turn itself is
+/// the model's: it marks and releases the scope here. Confined to the main
+/// thread; a write that stores an equal value emits nothing.
+class Conversation : public QObject {
+    Q_OBJECT
+
+public:
+    using Chats = std::map<std::string, std::vector<ChatItem>>;
+    using Sessions = std::map<std::string, std::shared_ptr<AgentSession>>;
+    /// The folder of the open project; none without one.
+    using ProjectRoot = std::function<std::optional<std::filesystem::path>()>;
+
+    /// The steps of a scope's running turn: how many tool steps since the
+    /// user's last message, and the phrase of the latest one.
+    struct TurnProgress {
+        int steps = 0;
+        std::optional<std::string> latest;
+        friend bool operator==(const TurnProgress&, const TurnProgress&) = default;
+    };
+
+    explicit Conversation(ProjectRoot projectRoot, QObject* parent = nullptr);
+
+    // ---- The logs and the turns ----
+    const Chats& chats() const { return chats_; }
+    /// The scopes whose turn runs; at most one turn per scope.
+    const std::set<std::string>& busyScopes() const { return busyScopes_; }
+    /// The layer each running turn was asked about, by scope key.
+    const std::map<std::string, std::string>& workingLayers() const { return workingLayers_; }
+    /// The scenes whose files changed while a turn ran; emptied when the last turn ends.
+    const std::set<std::string>& liveEditedScenes() const { return liveEditedScenes_; }
+    /// The latest reply of each scope whose turn ended off screen, until it is seen.
+    const std::map<std::string, std::string>& unseenReplies() const { return unseenReplies_; }
+    TurnProgress progress(const std::string& scopeKey) const;
+
+    // ---- The agent sessions ----
+    const Sessions& sessions() const { return sessions_; }
+    /// The agent's conversation id of each scope, which a new session resumes.
+    const std::map<std::string, std::string>& sessionIDs() const { return sessionIDs_; }
+    const std::map<std::string, SessionConfig>& sessionConfigs() const { return sessionConfigs_; }
+    /// The scope's session while it was started with `wanted`; null otherwise.
+    std::shared_ptr<AgentSession> reusableSession(const std::string& scopeKey, const SessionConfig& wanted) const;
+    /// The conversation a new session of the scope resumes: its session's own
+    /// id, else the one kept for the scope; none for a fresh conversation.
+    std::optional<std::string> resumeID(const std::string& scopeKey) const;
+
+    // ---- The project's chat log file ----
+    /// `.zoetra/chats.json` in the open project; none without one.
+    std::optional<std::filesystem::path> persistenceURL() const;
+    /// Writes every scope's log and conversation id to `persistenceURL` at
+    /// once. Nothing without a project; a failed write is ignored (the logs
+    /// stay in memory and the next write carries them).
+    void persistChats();
+
+    // ---- Operations ----
+    /// Takes up the project at `root` as it opens: `restore`s what it kept.
+    void open(const std::filesystem::path& root);
+    /// Kept logs and conversation ids replace the ones held: the sessions
+    /// start afresh and no reply is unseen. The marks of running turns stay
+    /// until those turns end.
+    void restore(PersistedChats kept);
+    /// Adds `item` at the end of the log of `scopeKey`; writes nothing.
+    void append(ChatItem item, const std::string& scopeKey);
+    /// What one event of the agent adds to the scope: its conversation id, or a chat item.
+    void handle(const AgentEvent& event, const std::string& scopeKey);
+    /// Marks the scope busy for a turn about `layerId` (none: about no layer),
+    /// and its unseen reply as seen. Returns false, changing nothing, while a
+    /// turn runs in the scope.
+    bool beginTurn(const std::string& scopeKey, std::optional<std::string> layerId);
+    /// Ends the scope's turn: its busy mark and layer go, and with the last
+    /// turn the live edits.
+    void endTurn(const std::string& scopeKey);
+    /// Notes the scenes of changed project paths as edited live; nothing while no turn runs.
+    void noteLiveEdits(const std::set<std::string>& paths);
+    /// The scope's latest reply (an assistant or error item) becomes its unseen reply.
+    void noteUnseenReply(const std::string& scopeKey);
+    /// The chat of `scopeKey` is on screen: its unseen reply, if any, is seen.
+    void markReplySeen(const std::string& scopeKey);
+    /// Keeps `session`, started with `config`, as the scope's session.
+    void keepSession(const std::string& scopeKey, std::shared_ptr<AgentSession> session, SessionConfig config);
+    void noteSessionID(const std::string& scopeKey, std::string id);
+    /// Asks the scope's agent to stop its running turn.
+    void interrupt(const std::string& scopeKey);
+    /// Interrupts the scope's agent, forgets its session and conversation id
+    /// (its next turn starts a fresh conversation), empties its log and writes
+    /// the file. A turn still running holds its own reference to the session.
+    void clearChat(const std::string& scopeKey);
+    /// Forgets every session and conversation id, so that each scope starts a
+    /// fresh conversation, and writes the file; the logs stay.
+    void forgetSessions();
+
+signals:
+    void chatsChanged();
+    void busyScopesChanged();
+    void workingLayersChanged();
+    void liveEditedScenesChanged();
+    void unseenRepliesChanged();
+
+private:
+    void setChats(Chats value);
+    void setBusyScopes(std::set<std::string> value);
+    void setWorkingLayers(std::map<std::string, std::string> value);
+    void setLiveEditedScenes(std::set<std::string> value);
+    void setUnseenReplies(std::map<std::string, std::string> value);
+
+    ProjectRoot projectRoot_;
+    Chats chats_;
+    std::set<std::string> busyScopes_;
+    std::map<std::string, std::string> workingLayers_;
+    std::set<std::string> liveEditedScenes_;
+    std::map<std::string, std::string> unseenReplies_;
+    Sessions sessions_;
+    std::map<std::string, std::string> sessionIDs_;
+    std::map<std::string, SessionConfig> sessionConfigs_;
+};
+
+} // namespace zoetra
