@@ -1,3 +1,3 @@
-#include "app/conversation/GenerationState.hpp"
+#include "app/conversation/Generation.hpp"
 #include "app/conversation/Conversation.hpp"
 #include "app/tools/ToolHost.hpp"
