@@ -57,7 +57,7 @@ struct Conversation {
         rig->model->setAgentDetectionFinished(true);
         rig->model->setChatScope(ChatScope::project);
         rig->model->open(project.root(), false);
-        test::waitUntil([this] { return rig->model->history().has_value(); });
+        test::waitUntil([this] { return rig->model->editHistory().position().has_value(); });
     }
 
     AppModel& model() { return *rig->model; }

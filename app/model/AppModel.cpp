@@ -1,5 +1,4 @@
 #include "app/model/AppModel.hpp"
-#include "app/model/TurnsAtWork.hpp"
 
 #include "app/conversation/ToolApprovals.hpp"
 #include "app/model/DesktopServices.hpp"
@@ -26,6 +25,15 @@ Playback::Sources playbackSources(const AppModel& model)
     };
 }
 
+/// What the history reads of the model: the scope on screen and the running turns.
+EditHistory::Sources editHistorySources(const AppModel& model)
+{
+    return {
+        .scopeOnScreen = [&model] { return model.currentScopeKey(); },
+        .busyScopes = [&model] { return model.busyScopes(); },
+    };
+}
+
 } // namespace
 
 AppModel::AppModel(Services services, QObject* parent)
@@ -38,6 +46,7 @@ AppModel::AppModel(Services services, QObject* parent)
       approvals_(std::make_unique<ToolApprovals>(
           *permissions_, services_.desktop,
           [this] { return project_ ? std::optional(project_->root) : std::nullopt; })),
+      editHistory_(services_.timers, services_.makeHistory, editHistorySources(*this)),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
     // The custom agent in use follows its set-up as the user edits it.
@@ -99,7 +108,7 @@ void AppModel::setChatScope(ChatScope value)
     if (value == chatScope_)
         return;
     chatScope_ = value;
-    refreshHistory();
+    editHistory_.refresh();
     emit chatScopeChanged();
 }
 
@@ -135,7 +144,7 @@ void AppModel::setSelectedSceneID(std::optional<std::string> value)
         return;
     setEditingTextLayer(std::nullopt);
     selection_.selectScene(std::move(value));
-    refreshHistory();
+    editHistory_.refresh();
 }
 
 void AppModel::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
@@ -189,14 +198,6 @@ void AppModel::setAgentInstallation(std::optional<AgentInstallation> value)
 void AppModel::setAgentDetectionFinished(bool value)
 {
     assign(agentDetectionFinished_, value, &AppModel::agentDetectionFinishedChanged);
-}
-void AppModel::setHistory(std::optional<VersionHistory::Position> value)
-{
-    assign(history_, std::move(value), &AppModel::historyChanged);
-}
-void AppModel::setHistoryError(std::optional<std::string> value)
-{
-    assign(historyError_, std::move(value), &AppModel::historyErrorChanged);
 }
 void AppModel::setToolError(std::optional<std::string> value)
 {
@@ -284,15 +285,6 @@ std::optional<ParamSpec> AppModel::textParam(const LayerRef& layer) const
     return std::nullopt;
 }
 
-bool AppModel::canUndo() const
-{
-    return history_ && history_->canUndo() && !historyWaitsForTurns(busyScopes_, currentScopeKey());
-}
-bool AppModel::canRedo() const
-{
-    return history_ && history_->canRedo() && !historyWaitsForTurns(busyScopes_, currentScopeKey());
-}
-
 // ---- Selection and playback ----
 
 void AppModel::select(std::optional<LayerRef> layer)
@@ -349,7 +341,6 @@ void AppModel::beginTextEdit(const LayerRef& layer)
 
 void AppModel::endTextEdit() { setEditingTextLayer(std::nullopt); }
 
-void AppModel::dismissHistoryError() { setHistoryError(std::nullopt); }
 void AppModel::dismissToolError() { setToolError(std::nullopt); }
 void AppModel::dismissDesktopError() { setDesktopError(std::nullopt); }
 void AppModel::dismissWebsiteImport() { setWebsiteImport(std::nullopt); }

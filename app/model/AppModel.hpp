@@ -2,6 +2,7 @@
 
 #include "app/conversation/GenerationState.hpp"
 #include "app/conversation/SessionConfig.hpp"
+#include "app/model/EditHistory.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
@@ -83,9 +84,6 @@ public:
     using HistoryFactory = std::function<std::shared_ptr<VersionHistory>(std::filesystem::path root)>;
     /// An edit of a scene or timeline document.
     using SceneEdit = std::function<void(SceneEditor&)>;
-    /// One move through the history of a scope: undo, redo or restore.
-    using HistoryMove = std::function<QCoro::Task<std::optional<Checkpoint>>(
-        std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress)>;
 
     /// Everything the model works with, made by the program (or by a test).
     struct Services {
@@ -222,9 +220,9 @@ public:
     void setAgentDetectionFinished(bool value);
 
     // ---- History and errors ----
-    const std::optional<VersionHistory::Position>& history() const { return history_; }
-    void setHistory(std::optional<VersionHistory::Position> value);
-    const std::optional<std::string>& historyError() const { return historyError_; }
+    /// The open project's versions, the manual edits waiting to become one, and the error line's failure.
+    EditHistory& editHistory() { return editHistory_; }
+    const EditHistory& editHistory() const { return editHistory_; }
     const std::optional<std::string>& toolError() const { return toolError_; }
     /// What the desktop could not do (no code editor, no file manager), with what to install.
     const std::optional<std::string>& desktopError() const { return desktopError_; }
@@ -260,19 +258,12 @@ public:
     std::optional<ParamSpec> textParam(const LayerRef& layer) const;
     /// The scene document's name, or the id when it has none or is unknown.
     std::string sceneName(const std::string& sceneId) const;
-    /// An undo is possible in the scope on screen: it has an older version and no running turn.
-    bool canUndo() const;
-    /// A redo is possible in the scope on screen: it has a newer version and no running turn.
-    bool canRedo() const;
 
     // ---- Operations ----
     /// Selects a layer of the selected scene, or none. A different layer ends
     /// the inline text edit and moves the sidebar from the chat to the design
     /// tab; any selection ends text editing in the active window.
     void select(std::optional<LayerRef> layer);
-    /// Asks the history for the position of the scope on screen; an answer
-    /// that comes after the scope changed is dropped. Nothing without a history.
-    void refreshHistory();
 
     /// Loads the project at `root`, resolves its timing and publishes the
     /// project, scenes, video, storyboard, brief, music and timing issues, and
@@ -330,22 +321,13 @@ public:
 
     // ---- Manual-edit checkpoints and history moves ----
     /// Edits scenes/<id>/scene.json; a change becomes a version of the scene's
-    /// scope 1.2 s after the last edit. A failure becomes `historyError`.
+    /// scope 1.2 s after the last edit. A failure becomes the history's error.
     void editScene(const std::string& sceneId, std::string label, SceneEdit edit);
     /// Edits timeline.json (its whole-video layers); a change becomes a
     /// version of the project 1.2 s after the last edit.
     void editVideoLayers(std::string label, SceneEdit edit);
-    /// Records a version of the project at once, with every edit still pending.
-    void recordProjectVersion(std::string label);
-    /// Holds the manual edits back from becoming versions while a gesture that
-    /// edits continuously runs (a colour pick); the release that ends the last
-    /// hold records them at once, as one version.
-    void holdEditCheckpoints();
-    void releaseEditCheckpoints();
-    /// Records the pending manual edits as one version; throws the history's failure.
-    QCoro::Task<void> flushManualEdits();
-    /// Moves the scope on screen one version back or forward, or to `target`;
-    /// nothing while its agent turn runs.
+    /// Moves the scope on screen one version back or forward, or to `target`,
+    /// pausing playback; nothing while its agent turn runs.
     void undo();
     void redo();
     void restore(Checkpoint target);
@@ -353,7 +335,7 @@ public:
     // ---- Layer edits ----
     // Each writes the file that holds the layer (the selected scene's, or
     // timeline.json for a whole-video layer), reloads the timing and queues its
-    // label for the next version; a failure becomes `historyError`. A layer is
+    // label for the next version; a failure becomes the history's error. A layer is
     // named with its list (`LayerRef`): a scene may show a layer of its own and
     // a whole-video layer under the same id.
     AddableLayerTypes addableLayerTypes() const;
@@ -565,7 +547,7 @@ public:
     /// the scene's storyboard card, trimmed (an empty text removes it; a card
     /// keeps its title). Every field but the title marks the card changed once
     /// the video is generated; the title also renames the scene. A failure
-    /// becomes `historyError`.
+    /// becomes the history's error.
     void editCard(const std::string& sceneId, const std::string& key, const std::string& text);
     /// Asks the agent, in each scene's own chat and all at once, to bring every
     /// scene whose card is marked changed up to date; a scene whose turn ends
@@ -626,7 +608,6 @@ public:
     /// Closes the inline text editor; what was typed is written already.
     void endTextEdit();
     /// The error line's close button: the error it showed goes.
-    void dismissHistoryError();
     void dismissToolError();
     void dismissDesktopError();
     /// The progress card's close button: `websiteImport` goes; an import still
@@ -637,7 +618,7 @@ public:
     // Each copies a chosen file into the open project under its own name,
     // written beside its place and renamed into it, and returns its project
     // path. Without a project none; a failed copy leaves the file already in
-    // its place as it was, puts its text into `historyError` and returns none.
+    // its place as it was, puts its text into the history's error and returns none.
     /// A picture for an image field, into assets/; a file of that name
     /// already there is kept, whatever it holds, and named instead.
     std::optional<std::string> importAsset(const std::filesystem::path& file);
@@ -651,7 +632,6 @@ private:
     void setEditingTextLayer(std::optional<std::string> value);
     void setPlayhead(double value);
     void setUnseenReplies(std::map<std::string, std::string> value);
-    void setHistoryError(std::optional<std::string> value);
     void setToolError(std::optional<std::string> value);
     void setDesktopError(std::optional<std::string> value);
     void setWebsiteImport(std::optional<WebsiteImport> value);
@@ -693,8 +673,6 @@ signals:
     void unseenRepliesChanged();
     void agentInstallationChanged();
     void agentDetectionFinishedChanged();
-    void historyChanged();
-    void historyErrorChanged();
     void toolErrorChanged();
     void desktopErrorChanged();
     void snapToBeatsChanged();
@@ -721,8 +699,6 @@ private:
     void setBrief(std::optional<Brief> value);
     void setTimingIssues(std::vector<TimingIssue> value);
 
-    GuardedTask<> fetchHistoryPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey,
-                                       TaskGuard refresh);
     void followProjectMusic(const std::filesystem::path& root, const std::optional<AudioAnalysis>& before);
     /// Publishes `loaded`, the project at `root`, as `reloadTiming` does.
     void showProject(const std::filesystem::path& root, Project loaded);
@@ -768,8 +744,6 @@ private:
     std::map<std::string, std::string> unseenReplies_;
     std::optional<AgentInstallation> agentInstallation_;
     bool agentDetectionFinished_ = false;
-    std::optional<VersionHistory::Position> history_;
-    std::optional<std::string> historyError_;
     std::optional<std::string> toolError_;
     std::optional<std::string> desktopError_;
     std::unique_ptr<AgentChoice> agents_;
@@ -782,10 +756,7 @@ private:
     std::unique_ptr<AgentPermissions> permissions_;
     std::unique_ptr<ToolApprovals> approvals_;
     std::map<std::string, SessionConfig> sessionConfigs_;
-    std::shared_ptr<VersionHistory> projectHistory_;
-    TaskSlot editCheckpointTask_;
-    int editCheckpointHolds_ = 0;
-    std::map<std::string, std::string> pendingEditLabels_;
+    EditHistory editHistory_;
     std::map<std::string, std::shared_ptr<AgentSession>> sessions_;
     std::map<std::string, std::string> sessionIDs_;
     std::unique_ptr<FileWatcher> watcher_;
@@ -804,23 +775,13 @@ private:
     void openInitialProject();
     void leaveProject();
     void watchProject(const std::filesystem::path& root);
-    GuardedTask<> prepareHistory(std::shared_ptr<VersionHistory> history, TaskGuard project);
     GuardedTask<> prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
                                   TaskGuard project);
     GuardedTask<> askForProject(TaskGuard model);
 
-    // ---- Manual-edit checkpoints and history moves ----
+    // ---- Manual edits ----
     void editFile(const std::filesystem::path& file, const std::string& scopeKey, std::string label,
                   const SceneEdit& edit);
-    GuardedTask<> checkpointWhenQuiet(TaskGuard checkpoint);
-    GuardedTask<> checkpointNow(TaskGuard checkpoint);
-    GuardedTask<> recordEdits(std::shared_ptr<VersionHistory> history, std::map<std::string, std::string> labels,
-                              TaskGuard model);
-    static QCoro::Task<void> recordPendingEdits(std::shared_ptr<VersionHistory> history, std::vector<std::string> inProgress,
-                                                std::map<std::string, std::string> labels);
-    void moveHistory(HistoryMove move);
-    GuardedTask<> runHistoryMove(std::shared_ptr<VersionHistory> history, std::string scope, HistoryMove move,
-                                 TaskGuard model);
 
     // ---- Layer edits ----
     /// Edits the file that holds `layer` (none: a new layer, in the scene's file).
@@ -891,10 +852,9 @@ private:
     /// Before a turn: the pending manual edits, then everything else uncommitted
     /// as "Edits"; failures are ignored.
     GuardedTask<> checkpointBeforeTurn(std::string scopeKey, TaskGuard project);
-    bool historyStepFailed(std::optional<std::string> failure);
     /// After a turn: its work as one agent version of its scope, a heads-up in a
     /// scene chat when it also changed files outside the scene's folder, and the
-    /// refreshed history position. A failure becomes `historyError`.
+    /// refreshed history position. A failure becomes the history's error.
     GuardedTask<> recordAgentTurn(std::string message, SessionScope scope, TaskGuard project);
 
     // ---- Scene, music and project edits ----
@@ -961,8 +921,6 @@ private:
     /// A program's turn whose outcome nobody looks at.
     QCoro::Task<void> runUnwatchedTurn(SessionScope scope, std::string message, std::string label);
 
-    /// One refresh of the history position at a time; a newer one replaces it.
-    TaskSlot historyRefresh_;
     /// Ends only with the model: the guard of work that no newer request replaces.
     TaskSlot lifetime_;
     TaskGuard modelAlive_ = lifetime_.start();

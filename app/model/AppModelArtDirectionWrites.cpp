@@ -59,8 +59,7 @@ GuardedTask<> AppModel::saveArtDirectionSoon(Completion<Done> ended, TaskGuard g
         ended.resolve({});
         throw;
     }
-    if (writePendingArtDirection())
-        detach(checkpointWhenQuiet(editCheckpointTask_.start()).plain());
+    writePendingArtDirection();
     ended.resolve({});
 }
 
@@ -81,9 +80,9 @@ bool AppModel::writePendingArtDirection()
         keepUnreadableArtDirection(pending.root);
         writeFileAtomically(ArtDirection::url(pending.root), bytes);
     } catch (const std::exception& error) {
-        setHistoryError(std::string(error.what()));
+        editHistory_.fail(error.what());
     }
-    pendingEditLabels_["project"] = std::string(artDirectionLabel);
+    editHistory_.noteEdit("project", std::string(artDirectionLabel));
     return true;
 }
 

@@ -1,5 +1,4 @@
 #include "app/model/AppModel.hpp"
-#include "app/model/TurnsAtWork.hpp"
 
 #include "app/conversation/PersistedChats.hpp"
 #include "app/model/FileChooser.hpp"
@@ -144,8 +143,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
     if (remember)
         storeSetting(services_.settings, lastProjectKey, root.string());
     watchProject(root);
-    projectHistory_ = services_.makeHistory(root);
-    detach(prepareHistory(projectHistory_, projectAlive_).plain());
+    editHistory_.open(root);
     detach(buildAll());
 }
 
@@ -159,9 +157,7 @@ void AppModel::leaveProject()
         stopGeneration();
     artDirectionSave_.cancel();
     writePendingArtDirection();
-    editCheckpointTask_.cancel();
-    if (projectHistory_ && !pendingEditLabels_.empty())
-        detach(recordPendingEdits(projectHistory_, turnsAtWork(busyScopes_), std::exchange(pendingEditLabels_, {})));
+    editHistory_.leave();
     setAnalyzingMusic(false);
     projectAlive_ = projectWork_.start();
 }
@@ -176,21 +172,6 @@ void AppModel::watchProject(const std::filesystem::path& root)
             self->filesChanged(std::move(paths));
     });
     watcher_->start();
-}
-
-GuardedTask<> AppModel::prepareHistory(std::shared_ptr<VersionHistory> history, TaskGuard)
-{
-    std::optional<std::string> failure;
-    try {
-        co_await history->prepare();
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    if (failure)
-        setHistoryError(std::move(failure));
-    refreshHistory();
 }
 
 void AppModel::openSample()
@@ -243,7 +224,7 @@ GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optio
         }
         setAnalyzingMusic(false);
         if (failure)
-            setHistoryError(std::move(failure));
+            editHistory_.fail(std::move(*failure));
         setWaveform(MusicImporter::waveform(folder));
         try {
             reloadTiming(folder);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/model/AppModel.hpp"
-#include "kit/support/TaskSleep.hpp"
 
 #include <memory>
 
@@ -11,20 +10,9 @@ namespace zoetra {
 /// project, art-direction writes) set in the program.
 class AppModelTestAccess {
 public:
-    static void setProjectHistory(AppModel& model, std::shared_ptr<VersionHistory> history)
-    {
-        model.projectHistory_ = std::move(history);
-    }
     static void setLastWrittenArtDirection(AppModel& model, std::string bytes)
     {
         model.lastWrittenArtDirection_ = std::move(bytes);
-    }
-    /// Starts a sleep in the model's manual-edit checkpoint slot; `outcome`
-    /// becomes "slept" or "cancelled".
-    static void sleepInCheckpointSlot(AppModel& model, TimerSource::Duration delay,
-                                      std::shared_ptr<std::string> outcome)
-    {
-        detach(sleepAndReport(model.services_.timers, delay, model.editCheckpointTask_.start(), std::move(outcome)));
     }
 
 
@@ -56,7 +44,6 @@ public:
     }
 
     // ---- Agent turn ----
-    static std::shared_ptr<VersionHistory> projectHistory(const AppModel& model) { return model.projectHistory_; }
     static std::string turnContext(const AppModel& model, const SessionScope& scope, bool aboutSelection)
     {
         return model.turnContext(scope, aboutSelection);
@@ -86,10 +73,6 @@ public:
     {
         model.setUnseenReplies(std::move(replies));
     }
-    static void setHistoryError(AppModel& model, std::optional<std::string> failure)
-    {
-        model.setHistoryError(std::move(failure));
-    }
     static void setToolError(AppModel& model, std::optional<std::string> failure)
     {
         model.setToolError(std::move(failure));
@@ -101,18 +84,6 @@ public:
     static void setWebsiteImport(AppModel& model, std::optional<WebsiteImport> progress)
     {
         model.setWebsiteImport(std::move(progress));
-    }
-
-private:
-    static QCoro::Task<void> sleepAndReport(std::shared_ptr<TimerSource> timers, TimerSource::Duration delay,
-                                            TaskGuard guard, std::shared_ptr<std::string> outcome)
-    {
-        try {
-            co_await sleep(timers, delay, guard);
-            *outcome = "slept";
-        } catch (const TaskCancelled&) {
-            *outcome = "cancelled";
-        }
     }
 };
 

@@ -95,7 +95,7 @@ public:
             notifications.notifier(),
         });
         model_->editorAppeared();
-        return waitUntil([this] { return model_->agentDetectionFinished() && model_->history().has_value(); },
+        return waitUntil([this] { return model_->agentDetectionFinished() && model_->editHistory().position().has_value(); },
                          std::chrono::minutes(1));
     }
 

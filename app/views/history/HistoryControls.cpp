@@ -109,15 +109,17 @@ HistoryControls::HistoryControls(AppModel& model, WallClock clock, QWidget* pare
     connect(undo_, &QToolButton::clicked, this, [this] { model_.undo(); });
     connect(redo_, &QToolButton::clicked, this, [this] { model_.redo(); });
     connect(versions_, &QToolButton::clicked, this, &HistoryControls::openVersions);
-    for (auto changed : {&AppModel::historyChanged, &AppModel::busyScopesChanged, &AppModel::chatScopeChanged})
+    for (auto changed : {&AppModel::busyScopesChanged, &AppModel::chatScopeChanged})
         connect(&model_, changed, this, &HistoryControls::refresh);
+    connect(&model_.editHistory(), &EditHistory::positionChanged, this, &HistoryControls::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &HistoryControls::refresh);
     refresh();
 }
 
 void HistoryControls::refresh()
 {
-    plan_ = historyControlsPlan::plan({model_.history(), model_.canUndo(), model_.canRedo(),
+    const EditHistory& history = model_.editHistory();
+    plan_ = historyControlsPlan::plan({history.position(), history.canUndo(), history.canRedo(),
                                        historyWaitsForTurns(model_.busyScopes(), model_.currentScopeKey()),
                                        clock_()});
     undo_->setEnabled(plan_.undoEnabled);

@@ -31,15 +31,17 @@ ErrorLine::ErrorLine(AppModel& model, QWidget* parent)
     row->addWidget(label_, 1);
     row->addWidget(close_);
     connect(close_, &IconButton::clicked, this, &ErrorLine::dismiss);
-    connect(&model_, &AppModel::historyErrorChanged, this, [this] { showFailure(Source::history, model_.historyError()); });
+    const EditHistory& history = model_.editHistory();
+    connect(&history, &EditHistory::errorChanged, this,
+            [this, &history] { showFailure(Source::history, history.error()); });
     connect(&model_, &AppModel::toolErrorChanged, this, [this] { showFailure(Source::tool, model_.toolError()); });
     connect(&model_, &AppModel::desktopErrorChanged, this,
             [this] { showFailure(Source::desktop, model_.desktopError()); });
     setVisible(false);
     if (model_.toolError())
         showFailure(Source::tool, model_.toolError());
-    if (model_.historyError())
-        showFailure(Source::history, model_.historyError());
+    if (history.error())
+        showFailure(Source::history, history.error());
 }
 
 QString ErrorLine::text() const { return isHidden() ? QString() : label_->text(); }
@@ -60,7 +62,7 @@ void ErrorLine::dismiss()
     setVisible(false);
     switch (shown_) {
     case Source::history:
-        model_.dismissHistoryError();
+        model_.editHistory().dismissError();
         return;
     case Source::tool:
         model_.dismissToolError();

@@ -129,7 +129,7 @@ TEST_F(ArtDirectionWrites, aWriteThatFailsIsReportedAndTheEditStays)
         failing.model().updateArtDirection(setMood("Bold"));
         failing.advance(500ms);
         std::filesystem::permissions(root, std::filesystem::perms::owner_all);
-        EXPECT_TRUE(failing.model().historyError());
+        EXPECT_TRUE(failing.model().editHistory().error());
         EXPECT_EQ(failing.model().artDirection()->mood, "Bold");
     }
 }

@@ -124,20 +124,22 @@ TEST_F(ViewReports, eachDismissalClearsItsOwnFailure)
         const char* signal;
     };
     const Case cases[] = {
-        {"the history error", &AppModel::dismissHistoryError, &AppModel::historyError, "historyErrorChanged"},
+        {"the history error", [](AppModel& model) { model.editHistory().dismissError(); },
+         [](const AppModel& model) -> const std::optional<std::string>& { return model.editHistory().error(); },
+         "errorChanged"},
         {"the tool error", &AppModel::dismissToolError, &AppModel::toolError, "toolErrorChanged"},
         {"the desktop error", &AppModel::dismissDesktopError, &AppModel::desktopError, "desktopErrorChanged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppModelTestAccess::setHistoryError(model(), "Couldn't undo");
+        model().editHistory().fail("Couldn't undo");
         AppModelTestAccess::setToolError(model(), "The tool server couldn't start");
         AppModelTestAccess::setDesktopError(model(), "No code editor was found");
-        test::SignalLog log(model());
+        test::SignalLog log{&model(), &model().editHistory()};
         c.dismiss(model());
         EXPECT_FALSE(c.failure(model()));
         EXPECT_EQ(log.fired(), Names{c.signal}) << "the other failures stay";
-        EXPECT_EQ(bool(model().historyError()) + bool(model().toolError()) + bool(model().desktopError()), 2);
+        EXPECT_EQ(bool(model().editHistory().error()) + bool(model().toolError()) + bool(model().desktopError()), 2);
 
         log.clear();
         c.dismiss(model());

@@ -361,7 +361,7 @@ TEST_F(LogoChoice, aFailedCopyKeepsTheOldLogoAndReportsTheError)
     rig.fileChooser->answers.push_back(outside.path() / "logo.png"); // gone before the copy
     const ArtDirection before = *model().artDirection();
     board().chooseLogoButton().click();
-    ASSERT_TRUE(test::waitUntil([this] { return model().historyError().has_value(); }));
+    ASSERT_TRUE(test::waitUntil([this] { return model().editHistory().error().has_value(); }));
     EXPECT_EQ(test::readFile(project.root() / "assets/logo.png"), "old logo");
     EXPECT_EQ(*model().artDirection(), before);
     ASSERT_EQ(rig.fileChooser->questions.size(), 1u);
