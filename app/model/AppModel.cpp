@@ -47,6 +47,8 @@ AppModel::AppModel(Services services, QObject* parent)
           *permissions_, services_.desktop,
           [this] { return project_ ? std::optional(project_->root) : std::nullopt; })),
       editHistory_(services_.timers, services_.makeHistory, editHistorySources(*this)),
+      artDirection_(services_.timers, editHistory_,
+                    [this] { return project_ ? std::optional(project_->root) : std::nullopt; }),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
     // The custom agent in use follows its set-up as the user edits it.
@@ -112,18 +114,6 @@ void AppModel::setChatScope(ChatScope value)
     emit chatScopeChanged();
 }
 
-void AppModel::setArtDirection(std::optional<ArtDirection> value)
-{
-    assign(artDirection_, std::move(value), &AppModel::artDirectionChanged);
-}
-void AppModel::setArtDirectionError(std::optional<std::string> value)
-{
-    assign(artDirectionError_, std::move(value), &AppModel::artDirectionErrorChanged);
-}
-void AppModel::setArtDirectionEdited(bool value)
-{
-    assign(artDirectionEdited_, value, &AppModel::artDirectionEditedChanged);
-}
 void AppModel::setGeneration(std::optional<GenerationState> value)
 {
     assign(generation_, std::move(value), &AppModel::generationChanged);
@@ -213,11 +203,6 @@ void AppModel::setSnapToBeats(bool value)
     // Stored on every write, so that a value the settings lost is written again.
     storeSetting(services_.settings, std::string(snapKey), value);
     assign(snapToBeats_, value, &AppModel::snapToBeatsChanged);
-}
-
-void AppModel::setWebsiteImport(std::optional<WebsiteImport> value)
-{
-    assign(websiteImport_, std::move(value), &AppModel::websiteImportChanged);
 }
 
 // ---- Queries ----
@@ -343,6 +328,5 @@ void AppModel::endTextEdit() { setEditingTextLayer(std::nullopt); }
 
 void AppModel::dismissToolError() { setToolError(std::nullopt); }
 void AppModel::dismissDesktopError() { setDesktopError(std::nullopt); }
-void AppModel::dismissWebsiteImport() { setWebsiteImport(std::nullopt); }
 
 } // namespace zoetra

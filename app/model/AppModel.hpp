@@ -4,6 +4,7 @@
 #include "app/conversation/SessionConfig.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/Playback.hpp"
+#include "app/model/ProjectArtDirection.hpp"
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/model/Selection.hpp"
@@ -121,8 +122,6 @@ public:
 
     /// The settings key of `snapToBeats`.
     static constexpr std::string_view snapKey = "timeline.snap";
-    /// The text of a failed art-direction load.
-    static constexpr std::string_view artDirectionUnreadable = "The art direction file couldn't be read.";
     /// The first message of every new video's conversation.
     static constexpr std::string_view draftingMessage =
         "Draft the storyboard for this video from brief.json, with a rough scene for every card.";
@@ -161,12 +160,9 @@ public:
     void setChatScope(ChatScope value);
 
     // ---- Art direction ----
-    const std::optional<ArtDirection>& artDirection() const { return artDirection_; }
-    void setArtDirection(std::optional<ArtDirection> value);
-    const std::optional<std::string>& artDirectionError() const { return artDirectionError_; }
-    void setArtDirectionError(std::optional<std::string> value);
-    bool artDirectionEdited() const { return artDirectionEdited_; }
-    void setArtDirectionEdited(bool value);
+    /// The open project's art direction, its delayed writes and the website import's progress.
+    ProjectArtDirection& artDirection() { return artDirection_; }
+    const ProjectArtDirection& artDirection() const { return artDirection_; }
 
     // ---- Generation ----
     const std::optional<GenerationState>& generation() const { return generation_; }
@@ -232,7 +228,6 @@ public:
     /// Stores the value under "timeline.snap" on every write, changed or not;
     /// a settings file that cannot be written keeps the value in memory only.
     void setSnapToBeats(bool value);
-    const std::optional<WebsiteImport>& websiteImport() const { return websiteImport_; }
 
     // ---- Owned services ----
     AgentChoice& agents() { return *agents_; }
@@ -270,10 +265,6 @@ public:
     /// keeps the selection, playhead and video time inside them. Throws the
     /// load's failure, and then changes nothing.
     void reloadTiming(const std::filesystem::path& root);
-    /// Reloads `art-direction.json`, unless it holds exactly the bytes this
-    /// program wrote last. A file that cannot be read keeps the last good one
-    /// and sets `artDirectionError`.
-    void loadArtDirection();
     /// Takes in every change already made in the project folder without
     /// waiting for the folder to be quiet: asks the watcher for what it has not
     /// reported yet, applies what is pending at once, and finishes once every
@@ -467,21 +458,12 @@ public:
     void shiftDownbeats(int beats);
 
     // ---- Art-direction writes ----
-    /// An edit of the art direction, applied to a copy.
-    using ArtDirectionEdit = std::function<void(ArtDirection&)>;
-    /// The history label of every art-direction write.
-    static constexpr std::string_view artDirectionLabel = "Edited the art direction";
     /// The agent turn that brings the scenes in line with the art direction, and its chat label.
     static constexpr std::string_view restylingMessage =
         "The user just edited art-direction.json. Bring every existing scene and shared layer type in line with it "
         "\u2014 palette, typography, layout, motion and cuts \u2014 without changing the storyboard or the copy. Then "
         "check the cuts.";
     static constexpr std::string_view restylingLabel = "Update every scene to the new look";
-    /// Shows the edit at once and writes `art-direction.json` 0.4 s after the
-    /// last of a burst, into the project the edit was made in; the write
-    /// becomes a version 1.2 s after the last manual edit. An edit that changes
-    /// nothing does nothing (except the first in a project without the file).
-    void updateArtDirection(const ArtDirectionEdit& edit);
     /// Reads the file again and shows the board.
     void openArtDirection();
     /// Asks the agent, in the project chat, to restyle every scene once the pending write is done.
@@ -491,8 +473,8 @@ public:
     /// The failure shown for a text that is no web address, or without a project.
     static constexpr std::string_view notAWebAddress = "That doesn't look like a web address.";
     /// Reads the brand of the website `text` names into the open project's art
-    /// direction, then asks the selected agent for its prose; `websiteImport`
-    /// follows the phases. Returns at once.
+    /// direction, then asks the selected agent for its prose; the art
+    /// direction's `websiteImport` follows the phases. Returns at once.
     void importArtDirection(std::string text);
 
     // ---- Error repair and turn progress ----
@@ -610,9 +592,6 @@ public:
     /// The error line's close button: the error it showed goes.
     void dismissToolError();
     void dismissDesktopError();
-    /// The progress card's close button: `websiteImport` goes; an import still
-    /// running applies its art direction but shows no phase any more.
-    void dismissWebsiteImport();
 
     // ---- Files the user brings into the project ----
     // Each copies a chosen file into the open project under its own name,
@@ -634,7 +613,6 @@ private:
     void setUnseenReplies(std::map<std::string, std::string> value);
     void setToolError(std::optional<std::string> value);
     void setDesktopError(std::optional<std::string> value);
-    void setWebsiteImport(std::optional<WebsiteImport> value);
     /// Copies `file` into `folder` of the open project, as the imports above do.
     std::optional<std::string> importIntoProject(const std::filesystem::path& file, const std::string& folder,
                                                  projectFileImport::OnClash onClash);
@@ -653,9 +631,6 @@ signals:
     void showingArtDirectionChanged();
     void sidebarTabChanged();
     void chatScopeChanged();
-    void artDirectionChanged();
-    void artDirectionErrorChanged();
-    void artDirectionEditedChanged();
     void generationChanged();
     void generatingScenesChanged();
     void waveformChanged();
@@ -676,7 +651,6 @@ signals:
     void toolErrorChanged();
     void desktopErrorChanged();
     void snapToBeatsChanged();
-    void websiteImportChanged();
 
 private:
     /// Stores `value` and emits `changed`, unless the type compares and the
@@ -714,11 +688,6 @@ private:
     std::optional<Brief> brief_;
     bool showingNewVideo_ = false;
     bool showingArtDirection_ = false;
-    std::optional<ArtDirection> artDirection_;
-    std::optional<std::string> artDirectionError_;
-    bool artDirectionEdited_ = false;
-    TaskSlot artDirectionSave_;
-    std::optional<std::string> lastWrittenArtDirection_;
     std::optional<GenerationState> generation_;
     std::set<std::string> generatingScenes_;
     TaskSlot generationTask_;
@@ -757,6 +726,7 @@ private:
     std::unique_ptr<ToolApprovals> approvals_;
     std::map<std::string, SessionConfig> sessionConfigs_;
     EditHistory editHistory_;
+    ProjectArtDirection artDirection_;
     std::map<std::string, std::shared_ptr<AgentSession>> sessions_;
     std::map<std::string, std::string> sessionIDs_;
     std::unique_ptr<FileWatcher> watcher_;
@@ -766,7 +736,6 @@ private:
     TaskSlot reloadTask_;
     RunningJobs applies_;
     bool snapToBeats_ = true;
-    std::optional<WebsiteImport> websiteImport_;
 
     // ---- Start-up and opening ----
     GuardedTask<> detectAgents(TaskGuard model);
@@ -871,28 +840,10 @@ private:
                                  TaskGuard project);
 
     // ---- Art-direction writes ----
-    /// An art direction waiting for its delayed write, and the project it belongs to.
-    struct PendingArtDirection {
-        ArtDirection value;
-        std::filesystem::path root;
-    };
-    GuardedTask<> saveArtDirectionSoon(Completion<Done> ended, TaskGuard save);
-    /// Writes the pending art direction into its project and queues its label;
-    /// false when there was nothing to write or it could not be encoded.
-    bool writePendingArtDirection();
     GuardedTask<> restyleAfterSave(Completion<Done> saved, TaskGuard model);
-    std::optional<PendingArtDirection> pendingArtDirection_;
-    /// Done once the latest delayed write has written or was cancelled.
-    Completion<Done> artDirectionSaveEnded_ = [] {
-        Completion<Done> ended;
-        ended.resolve({});
-        return ended;
-    }();
 
     // ---- Website import ----
     GuardedTask<> runWebsiteImport(QUrl address, std::filesystem::path root, TaskGuard model, TaskGuard project);
-    /// Sets the phase of the import on screen; nothing once the card was closed.
-    void setWebsiteImportPhase(WebsiteImport::Phase phase);
 
     // ---- Agent set-up ----
     GuardedTask<> startSignInTerminal(std::filesystem::path script, TaskGuard model);

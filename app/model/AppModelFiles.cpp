@@ -69,7 +69,7 @@ GuardedTask<> AppModel::applyChanges(std::set<std::string> changes, TaskGuard)
     const std::filesystem::path root = project_->root;
 
     if (changes.contains(std::string(ArtDirection::fileName)))
-        loadArtDirection();
+        artDirection_.load();
     if (!busyScopes_.empty())
         noteLiveEdits(changes);
 

@@ -127,10 +127,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
         setToolError(std::string(error.what()));
     }
     showProject(root, std::move(*loaded));
-    // The art direction of the project left behind must not be taken for this one's.
-    lastWrittenArtDirection_.reset();
-    setArtDirection(std::nullopt);
-    loadArtDirection();
+    artDirection_.open();
     setSelectedSceneID(scenes_.empty() ? std::nullopt : std::optional(scenes_.front().sceneId));
     playback_.seekScene(0);
     setBuildVersions({});
@@ -155,8 +152,7 @@ void AppModel::leaveProject()
 {
     if (generationRunning_)
         stopGeneration();
-    artDirectionSave_.cancel();
-    writePendingArtDirection();
+    artDirection_.leave();
     editHistory_.leave();
     setAnalyzingMusic(false);
     projectAlive_ = projectWork_.start();

@@ -7,15 +7,9 @@
 namespace zoetra {
 
 /// Reaches the model's internal state, which later operations (opening a
-/// project, art-direction writes) set in the program.
+/// project, agent turns) set in the program.
 class AppModelTestAccess {
 public:
-    static void setLastWrittenArtDirection(AppModel& model, std::string bytes)
-    {
-        model.lastWrittenArtDirection_ = std::move(bytes);
-    }
-
-
     // ---- Agent sessions ----
     static QCoro::Task<std::shared_ptr<AgentSession>> session(AppModel& model, SessionScope scope,
                                                               AgentInstallation installation,
@@ -80,10 +74,6 @@ public:
     static void setDesktopError(AppModel& model, std::optional<std::string> failure)
     {
         model.setDesktopError(std::move(failure));
-    }
-    static void setWebsiteImport(AppModel& model, std::optional<WebsiteImport> progress)
-    {
-        model.setWebsiteImport(std::move(progress));
     }
 };
 

@@ -149,10 +149,10 @@ TEST_F(ViewReports, eachDismissalClearsItsOwnFailure)
 
 TEST_F(ViewReports, dismissingTheWebsiteImportCardClearsItsProgress)
 {
-    AppModelTestAccess::setWebsiteImport(model(), WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}, {}});
-    test::SignalLog log(model());
-    model().dismissWebsiteImport();
-    EXPECT_FALSE(model().websiteImport());
+    model().artDirection().showImport(WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}, {}});
+    test::SignalLog log{&model(), &model().artDirection()};
+    model().artDirection().dismissImport();
+    EXPECT_FALSE(model().artDirection().websiteImport());
     EXPECT_EQ(log.fired(), Names{"websiteImportChanged"});
 }
 
