@@ -3,6 +3,7 @@
 // trimmed, so the long chat must stay within a 60 Hz frame too. Offscreen.
 #include "app/views/chat/ChatList.hpp"
 #include "tests/testing/ModelRig.hpp"
+#include "tests/testing/RunTask.hpp"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -54,7 +55,7 @@ struct ShownChat {
     explicit ShownChat(int count) : chat(chatOf(count))
     {
         application();
-        rig.model().setAgentDetectionFinished(true);
+        test::runTask(rig.model().agentAvailability().detect());
         rig.model().setChatScope(ChatScope::project);
         rig.model().setChats({{"project", chat}});
         list = std::make_unique<ChatList>(rig.model());

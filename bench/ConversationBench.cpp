@@ -5,6 +5,7 @@
 // process boundary (the agent script stamps them with `date +%s%N`).
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
 #include "tests/testing/ScriptAgentModel.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/WaitUntil.hpp"
@@ -54,7 +55,7 @@ struct Conversation {
                                     (tools.path() / "reply").string() + "'\necho Done.\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         rig = std::make_unique<test::ScriptAgentModel>(script);
-        rig->model->setAgentDetectionFinished(true);
+        test::runTask(rig->model->agentAvailability().detect());
         rig->model->setChatScope(ChatScope::project);
         rig->model->open(project.root(), false);
         test::waitUntil([this] { return rig->model->editHistory().position().has_value(); });

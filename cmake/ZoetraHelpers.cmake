@@ -38,8 +38,18 @@ function(zoetra_precompile target kind)
       target_link_libraries(ZoetraPrecompiled${kind} PRIVATE Qt6::Core QCoro6::Core)
     endif()
     target_precompile_headers(ZoetraPrecompiled${kind} PRIVATE ${ZOETRA_PCH_${kind}})
+    if(kind STREQUAL "TEST")
+      zoetra_optimise_lightly(ZoetraPrecompiled${kind})
+    endif()
   endif()
   target_precompile_headers(${target} REUSE_FROM ZoetraPrecompiled${kind})
+endfunction()
+
+# Test code runs briefly and compiles often: in a release build it is
+# optimised with -O1, which takes about a quarter less compile time than -O2,
+# while the libraries it tests keep -O2.
+function(zoetra_optimise_lightly target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
 endfunction()
 
 # zoetra_add_unit_test(<name> DIR <folder> DEPS <targets>... [ENV <vars>...]
@@ -67,6 +77,7 @@ function(zoetra_add_unit_test name)
     ZOETRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(${name} zoetra_resources)
   zoetra_precompile(${name} TEST)
+  zoetra_optimise_lightly(${name})
   # Test files parse the same heavy headers over and over; a unity build of
   # a few files to a unit parses them once per unit while the units still keep
   # two cores busy.

@@ -62,38 +62,12 @@ void AppModel::useAgent(std::string harnessId)
     } else {
         interruptAllAgents();
         agents_->setSelectedID(std::move(harnessId));
-        const auto chosen = agents_->selected();
-        setAgentInstallation(chosen ? chosen->installation : std::nullopt);
+        agentAvailability_.takeSelected();
         sessions_.clear();
         sessionIDs_.clear();
         persistChats();
     }
-    findSelectedAgentAgain();
-}
-
-void AppModel::findSelectedAgentAgain()
-{
-    // A custom agent may have been set up differently since the last search,
-    // and an agent that was missing may have been installed since.
-    const auto selected = agents_->selected();
-    if (selected && (!selected->installation || selected->id() == "custom"))
-        detach(takeInstallationFoundAgain(selected->id(), agentRedetection_.start()).plain());
-}
-
-GuardedTask<> AppModel::takeInstallationFoundAgain(std::string harnessId, TaskGuard)
-{
-    co_await agents_->detectAgain(harnessId);
-    if (const auto selected = agents_->selected(); selected && selected->id() == harnessId)
-        setAgentInstallation(selected->installation);
-}
-
-QCoro::Task<void> AppModel::redetectAgents() { return takeDetectedAgents(agentRedetection_.start()).plain(); }
-
-GuardedTask<> AppModel::takeDetectedAgents(TaskGuard)
-{
-    co_await agents_->detect();
-    const auto selected = agents_->selected();
-    setAgentInstallation(selected ? selected->installation : std::nullopt);
+    agentAvailability_.findSelectedAgain();
 }
 
 void AppModel::interruptAllAgents()

@@ -168,7 +168,7 @@ void AppModel::createStoryboardFromScenes()
     }
     reloadQuietly(root);
     setChatScope(ChatScope::project);
-    setSidebarTab(SidebarTab::chat);
+    windowState_.showSidebarTab(SidebarTab::chat);
     std::string message(storyboardPrompts::fromScenesMessage);
     detach(runUnwatchedTurn(SessionScope::project(), std::move(message), std::string(storyboardPrompts::fromScenesLabel)));
 }
@@ -181,7 +181,7 @@ QCoro::Task<void> AppModel::runUnwatchedTurn(SessionScope scope, std::string mes
 
 void AppModel::openSceneForEditing(const std::string& sceneId)
 {
-    setWorkspaceTab(WorkspaceTab::edit);
+    windowState_.showWorkspace(WorkspaceTab::edit);
     setPreviewMode(PreviewMode::scene);
     selectScene(sceneId);
 }

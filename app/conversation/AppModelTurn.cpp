@@ -19,8 +19,9 @@ void AppModel::send(std::string message)
     std::string text = trimmingWhitespace(message);
     if (text.empty())
         return;
-    SessionScope scope = chatScope_ == ChatScope::project ? SessionScope::project()
-                                                          : SessionScope::scene(selection_.sceneId().value_or(""));
+    SessionScope scope = windowState_.chatScope() == ChatScope::project
+                             ? SessionScope::project()
+                             : SessionScope::scene(selection_.sceneId().value_or(""));
     if (busyScopes_.contains(scope.key()))
         return;
     detach(sendTurn(std::move(scope), std::move(text)));
@@ -41,10 +42,10 @@ GuardedTask<bool> AppModel::turn(SessionScope scope, std::string text, bool from
                                  std::optional<std::string> label, TaskGuard, TaskGuard project)
 {
     const std::string key = scope.key();
-    if (!project_ || !agentInstallation_ || busyScopes_.contains(key))
+    if (!project_ || !agentAvailability_.installation() || busyScopes_.contains(key))
         co_return false;
     const std::filesystem::path root = project_->root;
-    const AgentInstallation installation = *agentInstallation_;
+    const AgentInstallation installation = *agentAvailability_.installation();
 
     const bool aboutSelectedScene = fromUser && scope.sceneID() && scope.sceneID() == selection_.sceneId();
     const ResolvedScene::Layer* layer = aboutSelectedScene ? selectedLayer() : nullptr;
@@ -160,7 +161,7 @@ void AppModel::releaseTurn(const std::string& scopeKey, bool projectStillOpen)
 
 void AppModel::noteUnseenReply(const std::string& scopeKey)
 {
-    if (sidebarTab_ == SidebarTab::chat && currentScopeKey() == scopeKey)
+    if (windowState_.sidebarTab() == SidebarTab::chat && currentScopeKey() == scopeKey)
         return;
     const auto log = chats_.find(scopeKey);
     if (log == chats_.end())

@@ -16,7 +16,7 @@ Playback::Sources playbackSources(const AppModel& model)
     return {
         .selectedScene = [&model] { return model.selectedScene(); },
         .video = [&model] { return model.video() ? &*model.video() : nullptr; },
-        .previewMode = [&model] { return model.previewMode(); },
+        .previewMode = [&model] { return model.windowState().previewMode(); },
         .musicOffset =
             [&model] {
                 const std::optional<Project>& project = model.project();
@@ -41,6 +41,7 @@ AppModel::AppModel(Services services, QObject* parent)
       playback_(services_.timers, services_.audioOutput, playbackSources(*this)),
       selection_([this]() -> const std::vector<ResolvedScene>& { return scenes_; }),
       agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
+      agentAvailability_(*agents_),
       builder_(services_.makeBuilder()), toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
       approvals_(std::make_unique<ToolApprovals>(
@@ -51,11 +52,6 @@ AppModel::AppModel(Services services, QObject* parent)
                     [this] { return project_ ? std::optional(project_->root) : std::nullopt; }),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
-    // The custom agent in use follows its set-up as the user edits it.
-    connect(agents_.get(), &AgentChoice::customChanged, this, [this] {
-        if (const auto selected = agents_->selected(); selected && selected->id() == "custom")
-            findSelectedAgentAgain();
-    });
 }
 
 // Every task of the model lives in one of its slots, which die with it: a
@@ -84,34 +80,21 @@ void AppModel::setLoadError(std::optional<std::string> value)
 
 void AppModel::setPreviewMode(PreviewMode value)
 {
-    if (value == previewMode_)
+    if (value == windowState_.previewMode())
         return;
-    previewMode_ = value;
     playback_.pause();
     selection_.clearLayerSelection();
-    setEditingTextLayer(std::nullopt);
     if (value == PreviewMode::video) {
         const ResolvedScene* scene = selectedScene();
         playback_.seekVideo(scene ? scene->start : 0);
     }
-    emit previewModeChanged();
+    windowState_.showPreview(value);
 }
-
-void AppModel::setWorkspaceTab(WorkspaceTab value) { assign(workspaceTab_, value, &AppModel::workspaceTabChanged); }
-void AppModel::setShowingNewVideo(bool value) { assign(showingNewVideo_, value, &AppModel::showingNewVideoChanged); }
-void AppModel::setShowingArtDirection(bool value)
-{
-    assign(showingArtDirection_, value, &AppModel::showingArtDirectionChanged);
-}
-void AppModel::setSidebarTab(SidebarTab value) { assign(sidebarTab_, value, &AppModel::sidebarTabChanged); }
 
 void AppModel::setChatScope(ChatScope value)
 {
-    if (value == chatScope_)
-        return;
-    chatScope_ = value;
-    editHistory_.refresh();
-    emit chatScopeChanged();
+    if (windowState_.showChat(value))
+        editHistory_.refresh();
 }
 
 void AppModel::setGeneration(std::optional<GenerationState> value)
@@ -132,7 +115,7 @@ void AppModel::setSelectedSceneID(std::optional<std::string> value)
 {
     if (value == selection_.sceneId())
         return;
-    setEditingTextLayer(std::nullopt);
+    windowState_.endTextEdit();
     selection_.selectScene(std::move(value));
     editHistory_.refresh();
 }
@@ -140,10 +123,6 @@ void AppModel::setSelectedSceneID(std::optional<std::string> value)
 void AppModel::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
 {
     assign(layerTypes_, std::move(value), &AppModel::layerTypesChanged);
-}
-void AppModel::setEditingTextLayer(std::optional<std::string> value)
-{
-    assign(editingTextLayer_, std::move(value), &AppModel::editingTextLayerChanged);
 }
 void AppModel::setThumbnails(std::map<std::string, QImage> value)
 {
@@ -181,22 +160,6 @@ void AppModel::setUnseenReplies(std::map<std::string, std::string> value)
 {
     assign(unseenReplies_, std::move(value), &AppModel::unseenRepliesChanged);
 }
-void AppModel::setAgentInstallation(std::optional<AgentInstallation> value)
-{
-    assign(agentInstallation_, std::move(value), &AppModel::agentInstallationChanged);
-}
-void AppModel::setAgentDetectionFinished(bool value)
-{
-    assign(agentDetectionFinished_, value, &AppModel::agentDetectionFinishedChanged);
-}
-void AppModel::setToolError(std::optional<std::string> value)
-{
-    assign(toolError_, std::move(value), &AppModel::toolErrorChanged);
-}
-void AppModel::setDesktopError(std::optional<std::string> value)
-{
-    assign(desktopError_, std::move(value), &AppModel::desktopErrorChanged);
-}
 
 void AppModel::setSnapToBeats(bool value)
 {
@@ -209,7 +172,7 @@ void AppModel::setSnapToBeats(bool value)
 
 std::string AppModel::currentScopeKey() const
 {
-    if (chatScope_ == ChatScope::project)
+    if (windowState_.chatScope() == ChatScope::project)
         return "project";
     return "scene:" + selection_.sceneId().value_or("");
 }
@@ -276,11 +239,11 @@ void AppModel::select(std::optional<LayerRef> layer)
 {
     const bool changes = selection_.selectLayer(std::move(layer));
     if (changes)
-        setEditingTextLayer(std::nullopt);
+        windowState_.endTextEdit();
     if (!selection_.layerRef())
         return;
-    if (changes && sidebarTab_ == SidebarTab::chat)
-        setSidebarTab(SidebarTab::design);
+    if (changes && windowState_.sidebarTab() == SidebarTab::chat)
+        windowState_.showSidebarTab(SidebarTab::design);
     services_.desktop->endTextEditing();
 }
 
@@ -312,7 +275,7 @@ void AppModel::markReplySeen(const std::string& scopeKey)
 void AppModel::clearLayerSelection()
 {
     selection_.clearLayerSelection();
-    setEditingTextLayer(std::nullopt);
+    windowState_.endTextEdit();
 }
 
 void AppModel::beginTextEdit(const LayerRef& layer)
@@ -321,12 +284,7 @@ void AppModel::beginTextEdit(const LayerRef& layer)
     if (!textParam(layer))
         return;
     playback_.pause();
-    setEditingTextLayer(layer.id);
+    windowState_.beginTextEdit(layer.id);
 }
-
-void AppModel::endTextEdit() { setEditingTextLayer(std::nullopt); }
-
-void AppModel::dismissToolError() { setToolError(std::nullopt); }
-void AppModel::dismissDesktopError() { setDesktopError(std::nullopt); }
 
 } // namespace zoetra

@@ -7,9 +7,12 @@
 #include "app/model/ProjectArtDirection.hpp"
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
+#include "app/model/AgentAvailability.hpp"
+#include "app/model/Notices.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/ViewSelection.hpp"
 #include "app/model/WebsiteImport.hpp"
+#include "app/model/WindowState.hpp"
 #include "app/tools/ToolHost.hpp"
 #include "kit/agents/AgentChoice.hpp"
 #include "kit/agents/AgentPermissions.hpp"
@@ -143,21 +146,18 @@ public:
     void setLoadError(std::optional<std::string> value);
 
     // ---- What the window shows ----
-    PreviewMode previewMode() const { return previewMode_; }
+    /// The workspace, the preview's mode, the sidebar's tab, the chat's scope,
+    /// the sheets and the inline text edit.
+    WindowState& windowState() { return windowState_; }
+    const WindowState& windowState() const { return windowState_; }
     /// Stops playback and clears the layer selection when the mode changes; the
     /// whole video starts at the selected scene.
     void setPreviewMode(PreviewMode value);
-    WorkspaceTab workspaceTab() const { return workspaceTab_; }
-    void setWorkspaceTab(WorkspaceTab value);
-    bool showingNewVideo() const { return showingNewVideo_; }
-    void setShowingNewVideo(bool value);
-    bool showingArtDirection() const { return showingArtDirection_; }
-    void setShowingArtDirection(bool value);
-    SidebarTab sidebarTab() const { return sidebarTab_; }
-    void setSidebarTab(SidebarTab value);
-    ChatScope chatScope() const { return chatScope_; }
     /// Refreshes the history position of the newly shown scope.
     void setChatScope(ChatScope value);
+    /// The tool server's and the desktop's failures on the error line.
+    Notices& notices() { return notices_; }
+    const Notices& notices() const { return notices_; }
 
     // ---- Art direction ----
     /// The open project's art direction, its delayed writes and the website import's progress.
@@ -185,7 +185,6 @@ public:
     void setSelectedSceneID(std::optional<std::string> value);
     const std::map<std::string, LayerTypeInfo>& layerTypes() const { return layerTypes_; }
     void setLayerTypes(std::map<std::string, LayerTypeInfo> value);
-    const std::optional<std::string>& editingTextLayer() const { return editingTextLayer_; }
 
     // ---- Builds, thumbnails and playback ----
     const std::map<std::string, QImage>& thumbnails() const { return thumbnails_; }
@@ -210,18 +209,11 @@ public:
     const std::set<std::string>& liveEditedScenes() const { return liveEditedScenes_; }
     void setLiveEditedScenes(std::set<std::string> value);
     const std::map<std::string, std::string>& unseenReplies() const { return unseenReplies_; }
-    const std::optional<AgentInstallation>& agentInstallation() const { return agentInstallation_; }
-    void setAgentInstallation(std::optional<AgentInstallation> value);
-    bool agentDetectionFinished() const { return agentDetectionFinished_; }
-    void setAgentDetectionFinished(bool value);
 
     // ---- History and errors ----
     /// The open project's versions, the manual edits waiting to become one, and the error line's failure.
     EditHistory& editHistory() { return editHistory_; }
     const EditHistory& editHistory() const { return editHistory_; }
-    const std::optional<std::string>& toolError() const { return toolError_; }
-    /// What the desktop could not do (no code editor, no file manager), with what to install.
-    const std::optional<std::string>& desktopError() const { return desktopError_; }
 
     // ---- Settings and imports ----
     bool snapToBeats() const { return snapToBeats_; }
@@ -231,6 +223,9 @@ public:
 
     // ---- Owned services ----
     AgentChoice& agents() { return *agents_; }
+    /// Whether the selected agent is installed and the launch's search has finished.
+    AgentAvailability& agentAvailability() { return agentAvailability_; }
+    const AgentAvailability& agentAvailability() const { return agentAvailability_; }
     AgentPermissions& permissions() { return *permissions_; }
     ToolApprovals& approvals() { return *approvals_; }
     ToolHost& toolHost() { return *toolHost_; }
@@ -368,7 +363,7 @@ public:
     void copyPath();
     /// Opens the project and the selected scene's folder in Cursor, VS Code or
     /// Zed (the first installed), else shows the folder in the file manager;
-    /// when neither works, says so in `desktopError`.
+    /// when neither works, says so in the notices' `desktopError`.
     void openInEditor();
 
     // ---- Playback, video time and preview events ----
@@ -403,10 +398,8 @@ public:
     /// every running turn and drops every session and conversation id, so that
     /// each scope starts a fresh conversation; the chat logs stay. A custom
     /// agent, or one the last search did not find, is then looked for again
-    /// with its current set-up, and `agentInstallation` follows what is found.
+    /// with its current set-up, and `agentAvailability` follows what is found.
     void useAgent(std::string harnessId);
-    /// Searches again for installed agents and takes the selected one's installation.
-    QCoro::Task<void> redetectAgents();
     /// Stops every running turn: denies each busy scope's pending approvals
     /// and interrupts its agent. The turns end when their streams end.
     void interruptAllAgents();
@@ -587,11 +580,6 @@ public:
     /// Selects `layer` and, when it has a text parameter, pauses playback and
     /// opens the inline text editor on it.
     void beginTextEdit(const LayerRef& layer);
-    /// Closes the inline text editor; what was typed is written already.
-    void endTextEdit();
-    /// The error line's close button: the error it showed goes.
-    void dismissToolError();
-    void dismissDesktopError();
 
     // ---- Files the user brings into the project ----
     // Each copies a chosen file into the open project under its own name,
@@ -608,11 +596,8 @@ public:
 
 private:
     // Written by the model's own operations only.
-    void setEditingTextLayer(std::optional<std::string> value);
     void setPlayhead(double value);
     void setUnseenReplies(std::map<std::string, std::string> value);
-    void setToolError(std::optional<std::string> value);
-    void setDesktopError(std::optional<std::string> value);
     /// Copies `file` into `folder` of the open project, as the imports above do.
     std::optional<std::string> importIntoProject(const std::filesystem::path& file, const std::string& folder,
                                                  projectFileImport::OnClash onClash);
@@ -625,18 +610,11 @@ signals:
     void briefChanged();
     void timingIssuesChanged();
     void loadErrorChanged();
-    void previewModeChanged();
-    void workspaceTabChanged();
-    void showingNewVideoChanged();
-    void showingArtDirectionChanged();
-    void sidebarTabChanged();
-    void chatScopeChanged();
     void generationChanged();
     void generatingScenesChanged();
     void waveformChanged();
     void analyzingMusicChanged();
     void layerTypesChanged();
-    void editingTextLayerChanged();
     void thumbnailsChanged();
     void buildVersionsChanged();
     void buildErrorsChanged();
@@ -646,10 +624,6 @@ signals:
     void workingLayersChanged();
     void liveEditedScenesChanged();
     void unseenRepliesChanged();
-    void agentInstallationChanged();
-    void agentDetectionFinishedChanged();
-    void toolErrorChanged();
-    void desktopErrorChanged();
     void snapToBeatsChanged();
 
 private:
@@ -682,12 +656,8 @@ private:
     std::optional<Project> project_;
     std::vector<ResolvedScene> scenes_;
     std::optional<ResolvedVideo> video_;
-    PreviewMode previewMode_ = PreviewMode::scene;
-    WorkspaceTab workspaceTab_ = WorkspaceTab::edit;
     std::optional<Storyboard> storyboard_;
     std::optional<Brief> brief_;
-    bool showingNewVideo_ = false;
-    bool showingArtDirection_ = false;
     std::optional<GenerationState> generation_;
     std::set<std::string> generatingScenes_;
     TaskSlot generationTask_;
@@ -697,25 +667,21 @@ private:
     std::vector<TimingIssue> timingIssues_;
     std::optional<std::string> loadError_;
     Selection selection_;
+    WindowState windowState_;
+    Notices notices_;
     std::map<std::string, LayerTypeInfo> layerTypes_;
-    std::optional<std::string> editingTextLayer_;
-    SidebarTab sidebarTab_ = SidebarTab::chat;
     std::map<std::string, QImage> thumbnails_;
     std::map<std::string, TaskSlot> thumbnailTasks_;
     std::map<std::string, int> buildVersions_;
     std::map<std::string, std::string> buildErrors_;
     std::map<std::string, std::string> runtimeErrors_;
-    ChatScope chatScope_ = ChatScope::scene;
     std::map<std::string, std::vector<ChatItem>> chats_;
     std::set<std::string> busyScopes_;
     std::map<std::string, std::string> workingLayers_;
     std::set<std::string> liveEditedScenes_;
     std::map<std::string, std::string> unseenReplies_;
-    std::optional<AgentInstallation> agentInstallation_;
-    bool agentDetectionFinished_ = false;
-    std::optional<std::string> toolError_;
-    std::optional<std::string> desktopError_;
     std::unique_ptr<AgentChoice> agents_;
+    AgentAvailability agentAvailability_;
     bool launched_ = false;
     bool openedInitialProject_ = false;
     /// Done once the tool server's start has finished, well or not.
@@ -738,7 +704,6 @@ private:
     bool snapToBeats_ = true;
 
     // ---- Start-up and opening ----
-    GuardedTask<> detectAgents(TaskGuard model);
     GuardedTask<> startToolHost(Completion<Done> started, TaskGuard model);
     GuardedTask<> openInitialProjectOnceToolsStarted(TaskGuard model);
     void openInitialProject();
@@ -791,13 +756,6 @@ private:
     SessionConfig wantedSessionConfig() const;
     /// The selected agent's harness; Claude Code with its defaults without one.
     std::shared_ptr<AgentHarness> sessionHarness() const;
-    /// Searches again for the selected agent when it is the custom one or was
-    /// not found; its installation then becomes `agentInstallation`.
-    void findSelectedAgentAgain();
-    GuardedTask<> takeInstallationFoundAgain(std::string harnessId, TaskGuard redetection);
-    GuardedTask<> takeDetectedAgents(TaskGuard redetection);
-    /// The latest search for agents, of all of them or of the selected one.
-    TaskSlot agentRedetection_;
 
     // ---- Agent turn ----
     /// The editor context of a turn in `scope`; the playhead and the selected

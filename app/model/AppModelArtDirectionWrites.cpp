@@ -8,14 +8,14 @@ void AppModel::openArtDirection()
         return;
     artDirection_.load();
     artDirection_.clearEdited();
-    setShowingArtDirection(true);
+    windowState_.showArtDirection(true);
 }
 
 void AppModel::applyArtDirectionToScenes()
 {
     artDirection_.clearEdited();
     setChatScope(ChatScope::project);
-    setSidebarTab(SidebarTab::chat);
+    windowState_.showSidebarTab(SidebarTab::chat);
     detach(restyleAfterSave(artDirection_.saved(), modelAlive_).plain());
 }
 

@@ -16,7 +16,7 @@ constexpr const char* grantedProjectsDirectoryKey = "projects.directory";
 GuardedTask<> showNewVideoLater(AppModel& model, std::shared_ptr<TimerSource> timers, TaskGuard guard)
 {
     co_await sleep(std::move(timers), AppModel::newVideoAfterOnboarding, guard);
-    model.setShowingNewVideo(true);
+    model.windowState().showNewVideo(true);
 }
 
 } // namespace

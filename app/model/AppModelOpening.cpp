@@ -31,23 +31,9 @@ void AppModel::launch()
     if (launched_)
         return;
     launched_ = true;
-    detach(detectAgents(modelAlive_).plain());
+    detach(agentAvailability_.detect());
     toolHostStarted_ = Completion<Done>();
     detach(startToolHost(*toolHostStarted_, modelAlive_).plain());
-}
-
-GuardedTask<> AppModel::detectAgents(TaskGuard)
-{
-    try {
-        co_await agents_->detect();
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        // A detection that could not finish leaves the agents it found.
-    }
-    const auto selected = agents_->selected();
-    setAgentInstallation(selected ? selected->installation : std::nullopt);
-    setAgentDetectionFinished(true);
 }
 
 GuardedTask<> AppModel::startToolHost(Completion<Done> started, TaskGuard)
@@ -57,7 +43,7 @@ GuardedTask<> AppModel::startToolHost(Completion<Done> started, TaskGuard)
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {
-        setToolError(std::string(error.what()));
+        notices_.reportToolFailure(error.what());
     }
     started.resolve({});
 }
@@ -124,7 +110,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
     try {
         toolHost_->install(root);
     } catch (const std::exception& error) {
-        setToolError(std::string(error.what()));
+        notices_.reportToolFailure(error.what());
     }
     showProject(root, std::move(*loaded));
     artDirection_.open();
@@ -136,7 +122,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
     PersistedChats persisted = readPersistedChats(root);
     sessionIDs_ = std::move(persisted.sessionIDs);
     setChats(std::move(persisted.chats));
-    setWorkspaceTab(openingTab(storyboard_));
+    windowState_.showWorkspace(openingTab(storyboard_));
     if (remember)
         storeSetting(services_.settings, lastProjectKey, root.string());
     watchProject(root);
@@ -199,9 +185,9 @@ void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> log
         return;
     }
     open(folder, true);
-    setWorkspaceTab(WorkspaceTab::storyboard);
+    windowState_.showWorkspace(WorkspaceTab::storyboard);
     setChatScope(ChatScope::project);
-    setSidebarTab(SidebarTab::chat);
+    windowState_.showSidebarTab(SidebarTab::chat);
     detach(prepareNewVideo(folder, std::move(music), projectAlive_).plain());
 }
 
@@ -228,7 +214,7 @@ GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optio
             // The drafting turn goes on with the timing held before.
         }
     }
-    while (!agentDetectionFinished_)
+    while (!agentAvailability_.detectionFinished())
         co_await sleep(services_.timers, 100ms, guard);
     send(std::string(draftingMessage));
 }

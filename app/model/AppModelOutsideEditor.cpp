@@ -46,13 +46,13 @@ GuardedTask<> AppModel::openInInstalledEditor(std::filesystem::path root, std::f
     const ShellEnvironment::Environment environment = co_await shell->resolve();
     if (const auto editor = installedEditor(environment)) {
         if (!services_.desktop->startProgram(*editor, {root.string(), target.string()}, environment))
-            setDesktopError(desktopFailures::editorDidNotStart(*editor));
+            notices_.reportDesktopFailure(desktopFailures::editorDidNotStart(*editor));
         co_return;
     }
     const auto desktop = services_.desktop;
     const bool shown = co_await desktop->revealInFileManager(target);
     if (!shown)
-        setDesktopError(std::string(desktopFailures::noEditor));
+        notices_.reportDesktopFailure(std::string(desktopFailures::noEditor));
 }
 
 } // namespace zoetra

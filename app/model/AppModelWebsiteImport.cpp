@@ -68,14 +68,15 @@ GuardedTask<> AppModel::runWebsiteImport(QUrl address, std::filesystem::path roo
     artDirection_.update([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, std::nullopt, base); });
 
     const std::shared_ptr<AgentHarness> harness = agents_->quickHarness();
-    if (!harness || !agentInstallation_) {
+    const std::optional<AgentInstallation> installation = agentAvailability_.installation();
+    if (!harness || !installation) {
         artDirection_.showImportPhase(WebsiteImport::Done{});
         co_return;
     }
     artDirection_.showImportPhase(WebsiteImport::Writing{});
     std::optional<ArtDirection> prose;
     try {
-        prose = co_await services_.projects.writeProse(findings, harness, *agentInstallation_);
+        prose = co_await services_.projects.writeProse(findings, harness, *installation);
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception&) {

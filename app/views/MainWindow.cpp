@@ -39,7 +39,7 @@ void MainWindow::makeMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     commands_.newVideo = file->addAction(QStringLiteral("New Video\u2026"), QKeySequence(QStringLiteral("Ctrl+N")),
-                                         this, [this] { model_.setShowingNewVideo(true); });
+                                         this, [this] { model_.windowState().showNewVideo(true); });
     commands_.openProject = file->addAction(QStringLiteral("Open Project\u2026"),
                                             QKeySequence(QStringLiteral("Ctrl+O")), this,
                                             [this] { model_.presentOpenPanel(); });

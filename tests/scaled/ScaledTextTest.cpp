@@ -161,10 +161,10 @@ TEST_F(ScaledViews, theMainWindowCutsNoText)
         std::function<void(AppModel&)> show;
     };
     const View views[] = {
-        {"edit-chat", [](AppModel& m) { m.setSidebarTab(SidebarTab::chat); }},
-        {"edit-design", [](AppModel& m) { m.setSidebarTab(SidebarTab::design); }},
-        {"edit-animation", [](AppModel& m) { m.setSidebarTab(SidebarTab::animation); }},
-        {"storyboard", [](AppModel& m) { m.setWorkspaceTab(WorkspaceTab::storyboard); }},
+        {"edit-chat", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::chat); }},
+        {"edit-design", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::design); }},
+        {"edit-animation", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::animation); }},
+        {"storyboard", [](AppModel& m) { m.windowState().showWorkspace(WorkspaceTab::storyboard); }},
     };
     for (const View& view : views) {
         view.show(model());
@@ -174,7 +174,7 @@ TEST_F(ScaledViews, theMainWindowCutsNoText)
 
 TEST_F(ScaledViews, theNewVideoSheetCutsNoText)
 {
-    model().setShowingNewVideo(true);
+    model().windowState().showNewVideo(true);
     QCoreApplication::processEvents();
     Sheet& sheet = *content().newVideoSheet();
     ASSERT_NE(sheet.content(), nullptr);

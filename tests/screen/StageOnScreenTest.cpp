@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return model.project() && !model.scenes().empty(); }, 60s))
             << model.loadError().value_or("");
         ASSERT_TRUE(test::waitUntil([&] { return model.buildVersions().contains(sceneId); }, 120s));
-        model.setWorkspaceTab(WorkspaceTab::edit);
+        model.windowState().showWorkspace(WorkspaceTab::edit);
         model.setSelectedSceneID(sceneId);
         model.playback().seekScene(1.5);
         stage = app->mainWindow().findChild<PreviewStage*>();

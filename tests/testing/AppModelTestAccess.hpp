@@ -57,23 +57,11 @@ public:
         model.setTimingIssues(std::move(issues));
     }
 
-    // ---- What the program's own flows set: the text edit, the turns, the failures ----
-    static void setEditingTextLayer(AppModel& model, std::optional<std::string> layer)
-    {
-        model.setEditingTextLayer(std::move(layer));
-    }
+    // ---- What the program's own flows set: the playhead, the replies ----
     static void setPlayhead(AppModel& model, double seconds) { model.setPlayhead(seconds); }
     static void setUnseenReplies(AppModel& model, std::map<std::string, std::string> replies)
     {
         model.setUnseenReplies(std::move(replies));
-    }
-    static void setToolError(AppModel& model, std::optional<std::string> failure)
-    {
-        model.setToolError(std::move(failure));
-    }
-    static void setDesktopError(AppModel& model, std::optional<std::string> failure)
-    {
-        model.setDesktopError(std::move(failure));
     }
 };
 

@@ -95,8 +95,11 @@ public:
             notifications.notifier(),
         });
         model_->editorAppeared();
-        return waitUntil([this] { return model_->agentDetectionFinished() && model_->editHistory().position().has_value(); },
-                         std::chrono::minutes(1));
+        return waitUntil(
+            [this] {
+                return model_->agentAvailability().detectionFinished() && model_->editHistory().position().has_value();
+            },
+            std::chrono::minutes(1));
     }
 
     AppModel& model() { return *model_; }

@@ -46,7 +46,7 @@ struct ScriptAgentModel {
             },
         });
         model->agents().setSelectedID("custom");
-        runTask(model->redetectAgents());
+        runTask(model->agentAvailability().redetect());
     }
 
     InMemorySettingsStore settings;

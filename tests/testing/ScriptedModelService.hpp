@@ -218,12 +218,15 @@ inline QByteArray chatCompletionsStream(const ScriptedReply& reply, int id)
     return stream;
 }
 
+/// An HTTP response. A failure asks for the retry at once (as a busy service
+/// names its wait), so the agents' retries take no real time.
 inline QByteArray response(int status, const std::string& contentType, const QByteArray& body)
 {
     const std::string reason = status == 200 ? "OK" : "Internal Server Error";
+    const std::string retryAt = status == 200 ? "" : "\r\nRetry-After: 0\r\nRetry-After-Ms: 0";
     return QByteArray::fromStdString("HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + contentType +
                                      "\r\nCache-Control: no-cache\r\nContent-Length: " + std::to_string(body.size()) +
-                                     "\r\nConnection: close\r\n\r\n") +
+                                     retryAt + "\r\nConnection: close\r\n\r\n") +
            body;
 }
 

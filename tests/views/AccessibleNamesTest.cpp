@@ -57,8 +57,24 @@ bool reachable(const QWidget& widget)
                                   qobject_cast<const QAbstractButton*>(&widget) || showsPointingHand(widget));
 }
 
+/// An unchecked button of a group of which one is checked: Tab reaches the
+/// checked one and the arrow keys its siblings, as with radio buttons.
+bool reachedByArrows(const QWidget& widget)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+    return button && button->autoExclusive() && !button->isChecked();
+}
+
+/// A button or custom-painted control that answers the pointer now; a hidden
+/// row toggle that lets clicks through until hovered does not.
+bool takesClicks(const QWidget& widget)
+{
+    return widget.isEnabled() && !widget.testAttribute(Qt::WA_TransparentForMouseEvents) &&
+           (qobject_cast<const QAbstractButton*>(&widget) || showsPointingHand(widget)) && !reachedByArrows(widget);
+}
+
 /// The visible widgets of `window` that take the focus or clicks and have no
-/// accessible name, and the custom-painted ones that take clicks but not Tab.
+/// accessible name, and those that take clicks but not Tab.
 std::vector<std::string> unnamedControls(QWidget& window)
 {
     std::vector<std::string> offenders;
@@ -70,8 +86,7 @@ std::vector<std::string> unnamedControls(QWidget& window)
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
             offenders.push_back("no name: " + describe(*widget));
-        if (showsPointingHand(*widget) && !qobject_cast<const QAbstractButton*>(widget) &&
-            !(widget->focusPolicy() & Qt::TabFocus))
+        if (takesClicks(*widget) && !(widget->focusPolicy() & Qt::TabFocus))
             offenders.push_back("no Tab stop: " + describe(*widget));
     }
     return offenders;
@@ -140,11 +155,11 @@ TEST_F(AccessibleNames, everyControlOfTheMainWindowHasOne)
     const View views[] = {
         {"the edit workspace with a layer selected",
          [](AppModel& m) { m.selection().selectLayer("title"); }},
-        {"the design tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::design); }},
-        {"the animation tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::animation); }},
-        {"the chat tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::chat); }},
+        {"the design tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::design); }},
+        {"the animation tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::animation); }},
+        {"the chat tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::chat); }},
         {"the whole-video preview", [](AppModel& m) { m.setPreviewMode(PreviewMode::video); }},
-        {"the storyboard", [](AppModel& m) { m.setWorkspaceTab(WorkspaceTab::storyboard); }},
+        {"the storyboard", [](AppModel& m) { m.windowState().showWorkspace(WorkspaceTab::storyboard); }},
     };
     for (const View& view : views) {
         view.show(model());
@@ -163,8 +178,9 @@ TEST_F(AccessibleNames, everyControlOfTheSheetsHasOne)
     };
     const SheetCase sheets[] = {
         {"the export sheet", [&] { content().setExporting(true); }, content().exportSheet()},
-        {"the new-video sheet", [&] { model().setShowingNewVideo(true); }, content().newVideoSheet()},
-        {"the art-direction sheet", [&] { model().setShowingArtDirection(true); }, content().artDirectionSheet()},
+        {"the new-video sheet", [&] { model().windowState().showNewVideo(true); }, content().newVideoSheet()},
+        {"the art-direction sheet", [&] { model().windowState().showArtDirection(true); },
+         content().artDirectionSheet()},
     };
     for (const SheetCase& sheet : sheets) {
         sheet.open();
@@ -223,7 +239,7 @@ TEST_F(KeyboardAlone, selectsALayerChangesItsTextUndoesAndOpensTheExport)
         QCoreApplication::processEvents();
     };
     const auto titleText = [&] { return model().value(*model().textParam(std::string("title")), std::string("title")); };
-    model().setSidebarTab(SidebarTab::design);
+    model().windowState().showSidebarTab(SidebarTab::design);
     std::string visited;
     for (int tab = 0; tab < 200; ++tab) {
         const auto* row = qobject_cast<LayerRow*>(QApplication::focusWidget());
@@ -241,11 +257,11 @@ TEST_F(KeyboardAlone, selectsALayerChangesItsTextUndoesAndOpensTheExport)
     window.setFocus(); // what the desktop does with it
 
     typeInto(Qt::Key_Return);
-    ASSERT_EQ(model().editingTextLayer(), "title");
+    ASSERT_EQ(model().windowState().editingTextLayer(), "title");
     typeInto(Qt::Key_Exclam, Qt::ShiftModifier);
     EXPECT_EQ(titleText(), JSONValue("Hi!"));
     typeInto(Qt::Key_Return);
-    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
     rig.advance(2s); // the edit's checkpoint
 
     typeInto(Qt::Key_Z, Qt::ControlModifier);

@@ -80,8 +80,7 @@ protected:
     {
         project.write(".zoetra/.keep", "");
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
-        model().setAgentDetectionFinished(true);
+        test::runTask(model().agentAvailability().detect());
         model().open(project.root(), false);
         rig.advance(0ms);
         model().setSelectedSceneID("intro");
@@ -179,10 +178,11 @@ TEST_F(ChatSidebarTest, typingAndCtrlReturnSendTheMessageAndEmptyTheEditor)
 TEST_F(ChatSidebarTest, sendStaysOffWithoutAnAgentAndTheDraftSurvivesTabChanges)
 {
     typeInComposer(QStringLiteral("Half a thought"));
-    model().setAgentInstallation(std::nullopt);
+    rig.agents.installed = {};
+    test::runTask(model().agentAvailability().redetect());
     EXPECT_FALSE(composer().sendButton()->isEnabled());
-    model().setSidebarTab(SidebarTab::design);
-    model().setSidebarTab(SidebarTab::chat);
+    model().windowState().showSidebarTab(SidebarTab::design);
+    model().windowState().showSidebarTab(SidebarTab::chat);
     EXPECT_EQ(composer().editor()->toPlainText(), "Half a thought");
 }
 
@@ -203,7 +203,7 @@ TEST_F(ChatSidebarTest, theLayerChipNamesTheSelectedLayerInTheSceneChatAndItsBut
     EXPECT_EQ(composer().editor()->placeholderText(), "What should change?");
 
     model().selection().selectLayer("headline");
-    AppModelTestAccess::setEditingTextLayer(model(), "headline");
+    model().windowState().beginTextEdit("headline");
     ASSERT_FALSE(composer().chip()->isHidden());
     EXPECT_EQ(composer().chip()->symbol(), "textformat");
     EXPECT_EQ(composer().chip()->name(), "Headline");
@@ -219,7 +219,7 @@ TEST_F(ChatSidebarTest, theLayerChipNamesTheSelectedLayerInTheSceneChatAndItsBut
     typeInComposer(QStringLiteral("Draft"));
     QTest::mouseClick(composer().chip()->removeButton(), Qt::LeftButton);
     EXPECT_EQ(model().selection().layerId(), std::nullopt);
-    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
     EXPECT_EQ(model().selection().sceneId(), "intro");
     EXPECT_TRUE(composer().chip()->isHidden());
     EXPECT_EQ(composer().editor()->toPlainText(), "Draft");
@@ -305,7 +305,7 @@ TEST_F(ChatSidebarTest, theScopeMenuChoosesTheConversationAndNamesIt)
     EXPECT_EQ(menu.badge(), "Scene");
     EXPECT_TRUE(menu.thisSceneAction()->isChecked());
     menu.wholeProjectAction()->trigger();
-    EXPECT_EQ(model().chatScope(), ChatScope::project);
+    EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
     EXPECT_EQ(menu.title(), "Fixture");
     EXPECT_EQ(menu.badge(), "Project");
     EXPECT_TRUE(menu.wholeProjectAction()->isChecked());
@@ -325,12 +325,12 @@ TEST_F(ChatSidebarTest, stopInterruptsTheAgentOfTheScopeOnScreen)
 TEST_F(ChatSidebarTest, awayFromTheChatTheBannerOffersTheChatAndSaysDoneUntilTheChatIsSeen)
 {
     sendInIntro("Make it blue");
-    model().setSidebarTab(SidebarTab::design);
+    model().windowState().showSidebarTab(SidebarTab::design);
     ASSERT_FALSE(banner().showChatButton()->isHidden());
     QTest::mouseClick(banner().showChatButton(), Qt::LeftButton);
-    EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
+    EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
 
-    model().setSidebarTab(SidebarTab::animation);
+    model().windowState().showSidebarTab(SidebarTab::animation);
     endTurn({AgentEvent::text("First **line**\nSecond\nThird\nFourth")});
     ASSERT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::done);
     QTextDocument reply;
@@ -339,19 +339,19 @@ TEST_F(ChatSidebarTest, awayFromTheChatTheBannerOffersTheChatAndSaysDoneUntilThe
     EXPECT_FALSE(banner().shimmer()->isActive());
 
     QTest::mouseClick(banner().openChatButton(), Qt::LeftButton);
-    EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
+    EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
     EXPECT_TRUE(model().unseenReplies().empty()) << "the chat on screen clears the mark";
     EXPECT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::none);
 }
 
 TEST_F(ChatSidebarTest, theDismissButtonRemovesTheDoneBannerWithoutChangingTabs)
 {
-    model().setSidebarTab(SidebarTab::design);
+    model().windowState().showSidebarTab(SidebarTab::design);
     AppModelTestAccess::setUnseenReplies(model(), {{"scene:intro", "All set."}, {"project", "Other"}});
     ASSERT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::done);
     QTest::mouseClick(banner().dismissButton(), Qt::LeftButton);
     EXPECT_EQ(model().unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
-    EXPECT_EQ(model().sidebarTab(), SidebarTab::design);
+    EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::design);
     EXPECT_EQ(banner().presence(), 0) << "a dismissed banner leaves at once";
     EXPECT_EQ(banner().sizeHint().height(), 0);
 }
@@ -399,10 +399,10 @@ TEST_F(ChatSidebarTest, theChatOnScreenClearsTheUnseenReplyOfEachScopeItShows)
     AppModelTestAccess::setUnseenReplies(model(), {{"scene:outro", "Late reply"}});
     EXPECT_TRUE(model().unseenReplies().empty()) << "a reply noted while on screen";
 
-    model().setSidebarTab(SidebarTab::design);
+    model().windowState().showSidebarTab(SidebarTab::design);
     AppModelTestAccess::setUnseenReplies(model(), {{"scene:outro", "Away"}});
     EXPECT_EQ(model().unseenReplies().size(), 1u) << "no chat on screen";
-    model().setSidebarTab(SidebarTab::chat);
+    model().windowState().showSidebarTab(SidebarTab::chat);
     EXPECT_TRUE(model().unseenReplies().empty()) << "the chat coming on screen";
 }
 
@@ -457,7 +457,7 @@ TEST_F(ChatSidebarTest, eachCardControlAnswersItsRequest)
 TEST_F(ChatSidebarTest, cardsOfEveryScopeNameTheirScopeWhateverTheTab)
 {
     model().setChatScope(ChatScope::project);
-    model().setSidebarTab(SidebarTab::design);
+    model().windowState().showSidebarTab(SidebarTab::design);
     Request fromScene(model(), "Bash", command("npm test"), "scene:intro");
     Request withoutScope(model(), "Write", JSONValue::object({{"file_path", "/p/notes.md"}}), std::nullopt);
     const auto& pending = model().approvals().pendingApprovals();
@@ -673,7 +673,7 @@ TEST_F(ChatSidebarTest, screenshotOfAChatWithAPendingApproval)
                            ChatItem::make(Kind::status, "13s" + dot + "$0.05"),
                        }}});
     model().selection().selectLayer("headline");
-    model().setSidebarTab(SidebarTab::chat);
+    model().windowState().showSidebarTab(SidebarTab::chat);
     Request request(model(), "Bash", command("npm run build -- --scene intro && npx tsc --noEmit"), "scene:intro");
     settleLayout();
 
@@ -703,7 +703,7 @@ TEST_F(ChatSidebarTest, aLongStatusLineWrapsInsideThePane)
     const std::string text = "Heads-up: this also changed things other scenes use. Undo it from the history if "
                              "that was not meant.";
     model().setChats({{"scene:intro", {ChatItem::make(Kind::status, text)}}});
-    model().setSidebarTab(SidebarTab::chat);
+    model().windowState().showSidebarTab(SidebarTab::chat);
     settleLayout();
     QLabel& line = *static_cast<ChatRow*>(list().row(list().rowKeys().at(0)))->textLabel();
     EXPECT_EQ(line.text().toStdString(), text);
@@ -718,7 +718,7 @@ TEST_F(ChatSidebarTest, screenshotOfAWorkingTurnAwayFromTheChat)
     channel().push(AgentEvent::toolUse("Read", "/p/scenes/intro/scene.json"));
     channel().push(AgentEvent::toolUse("Edit", "/p/scenes/intro/Headline.tsx"));
     rig.advance(0ms);
-    model().setSidebarTab(SidebarTab::design);
+    model().windowState().showSidebarTab(SidebarTab::design);
     ASSERT_TRUE(test::waitUntil([this] { return banner().presence() == 1; }));
     settleLayout();
     const QImage shot = test::screenshot(sidebar, "chat-sidebar-working");
@@ -726,7 +726,7 @@ TEST_F(ChatSidebarTest, screenshotOfAWorkingTurnAwayFromTheChat)
     const QPoint inside = banner().mapTo(&sidebar, QPoint(banner().width() / 2, 10));
     EXPECT_GT(shot.pixelColor(inside).green(), shot.pixelColor(inside).blue()) << "the lime banner";
 
-    model().setSidebarTab(SidebarTab::chat);
+    model().windowState().showSidebarTab(SidebarTab::chat);
     settleLayout();
     auto* group = static_cast<ActivityRow*>(list().row(list().rowKeys().back()));
     QTest::mouseClick(group->titleButton(), Qt::LeftButton);

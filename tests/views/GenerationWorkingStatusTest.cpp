@@ -23,7 +23,7 @@ TEST(GenerationWorkingStatus, theProjectLineFollowsARunningGenerationPhaseByPhas
     test::ModelRig rig;
     test::ScriptedTurns turns(rig);
     rig.agents.installed = {"claude-code"};
-    test::runTask(rig.model().redetectAgents());
+    test::runTask(rig.model().agentAvailability().redetect());
     rig.model().open(project.root(), false);
     rig.advance(0ms);
     ModelWorkingStatus status(rig.model(), "project");

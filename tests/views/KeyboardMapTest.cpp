@@ -254,18 +254,18 @@ TEST_F(KeysInTheWindow, returnOpensTheTextEditorOrOnlyReselects)
     model().selection().selectLayer("shape");
     model().playback().play();
     press(window, Qt::Key_Return);
-    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
     EXPECT_TRUE(model().playback().isPlaying()) << "playback keeps running";
     EXPECT_EQ(model().selection().layerId(), "shape");
 
     model().selection().selectLayer("title");
     press(window, Qt::Key_Return);
-    EXPECT_EQ(model().editingTextLayer(), "title");
+    EXPECT_EQ(model().windowState().editingTextLayer(), "title");
     EXPECT_FALSE(model().playback().isPlaying());
 
     press(window, Qt::Key_Escape);
     EXPECT_EQ(model().selection().layerId(), std::nullopt);
-    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
 }
 
 TEST_F(KeysInTheWindow, duplicateAndDeleteActOnTheSelectedLayerAndPassedKeysReachOtherShortcuts)
@@ -287,7 +287,7 @@ TEST_F(KeysInTheWindow, duplicateAndDeleteActOnTheSelectedLayerAndPassedKeysReac
     field->setFocus();
     press(window, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(sent, 1) << "the field's own shortcut";
-    EXPECT_EQ(model().editingTextLayer(), std::nullopt) << "and not the layer's text";
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt) << "and not the layer's text";
 
     window.setFocus();
     model().selection().selectLayer("shape");

@@ -24,7 +24,7 @@ protected:
     {
         project.write(".zoetra/.keep", "");
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
         model().open(project.root(), false);
         rig.advance(0ms);
     }

@@ -241,21 +241,21 @@ TEST(OutsideText, theMainWindowShowsAHostileProjectsNamesAsWritten)
         ASSERT_NE(open.window.windowHandle(), nullptr);
         EXPECT_EQ(open.window.windowHandle()->title().toStdString(), text.toStdString()) << "the title bar shows the project's name";
 
-        model.setWorkspaceTab(WorkspaceTab::storyboard);
+        model.windowState().showWorkspace(WorkspaceTab::storyboard);
         open.settle();
         const Sightings board(*open.window.content(), text);
         EXPECT_EQ(board.garbled, std::vector<std::string>{});
         for (const char* place : {"zoetra::StoryboardHeader label", "zoetra::StoryboardCard label"})
             EXPECT_TRUE(board.shown.contains(place)) << place << " not among " << board.listed();
 
-        model.setWorkspaceTab(WorkspaceTab::edit);
+        model.windowState().showWorkspace(WorkspaceTab::edit);
         open.settle();
         const Sightings edit(*open.window.content(), text);
         EXPECT_EQ(edit.garbled, std::vector<std::string>{});
         EXPECT_TRUE(edit.shown.contains("zoetra::PreviewStage label")) << edit.listed();
 
         for (const SidebarTab tab : {SidebarTab::design, SidebarTab::animation}) {
-            model.setSidebarTab(tab);
+            model.windowState().showSidebarTab(tab);
             open.settle();
             EXPECT_EQ(Sightings(*open.window.content(), text).garbled, std::vector<std::string>{});
         }

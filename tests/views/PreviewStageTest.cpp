@@ -14,10 +14,10 @@
 #include "app/views/stage/SelectionOverlay.hpp"
 #include "app/views/stage/StatusCapsule.hpp"
 
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/FakeWebPage.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
 #include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
@@ -131,7 +131,7 @@ TEST_F(Stage, headerNamesTheSceneAndItsPlaceOnlyInSceneMode)
     auto* picker = stage->findChild<SegmentedControl*>();
     ASSERT_NE(picker, nullptr);
     QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() * 3 / 4, picker->height() / 2));
-    EXPECT_EQ(model().previewMode(), PreviewMode::video);
+    EXPECT_EQ(model().windowState().previewMode(), PreviewMode::video);
     EXPECT_TRUE(labels().isEmpty()) << labels().join(", ").toStdString();
 }
 
@@ -179,7 +179,8 @@ TEST_F(Stage, theErrorCardShowsTheBuildErrorFirstAndFixItOnlyWithAnAgent)
     EXPECT_EQ(card.message(), "scene.tsx:3: Expected \";\"");
     EXPECT_FALSE(card.canFix()) << "no agent installed";
 
-    model().setAgentInstallation(test::FakeAgents::installation("claude"));
+    rig.agents.installed = {"claude-code"};
+    test::runTask(model().agentAvailability().redetect());
     EXPECT_TRUE(card.canFix());
     const QImage shot = test::screenshot(*stage, "stage-error-card");
     EXPECT_TRUE(card.isVisible());
@@ -225,7 +226,7 @@ TEST_F(Stage, aSelectionThatDoesNotResolveSpinsAndAnEmptyProjectOffersTheStorybo
     EXPECT_TRUE(stage->area()->emptyState()->isVisible());
     test::screenshot(*stage, "stage-empty");
     QTest::mouseClick(stage->area()->openStoryboardButton(), Qt::LeftButton);
-    EXPECT_EQ(model().workspaceTab(), WorkspaceTab::storyboard);
+    EXPECT_EQ(model().windowState().workspaceTab(), WorkspaceTab::storyboard);
 }
 
 TEST_F(Stage, timingIssuesShowInOneLineUnderThePreview)
@@ -358,11 +359,11 @@ TEST_F(Stage, aBoundsReportWithoutItsLayerDrawsNoBox)
 TEST_F(Stage, aTapBesideThePreviewClearsTheSelectionAndTheEdit)
 {
     selectWithBounds("title", {0.2, 0.25, 0.1, 0.05});
-    AppModelTestAccess::setEditingTextLayer(model(), "title");
+    model().windowState().beginTextEdit("title");
     QTest::mouseClick(stage->area(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(model().selection().layerId(), std::nullopt);
     EXPECT_EQ(model().selection().rect(), std::nullopt);
-    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
 }
 
 TEST_F(Stage, doubleClickingATextLayerOpensTheEditorWhichWritesEveryKeystroke)
@@ -370,7 +371,7 @@ TEST_F(Stage, doubleClickingATextLayerOpensTheEditorWhichWritesEveryKeystroke)
     selectWithBounds("title", {0.2, 0.25, 0.1, 0.05});
     model().playback().play();
     mouse(QEvent::MouseButtonDblClick, overlay().box().center(), Qt::LeftButton);
-    EXPECT_EQ(model().editingTextLayer(), "title");
+    EXPECT_EQ(model().windowState().editingTextLayer(), "title");
     EXPECT_FALSE(model().playback().isPlaying());
     InlineTextEditor* editor = stage->textEditor();
     ASSERT_NE(editor, nullptr);
@@ -391,7 +392,7 @@ TEST_F(Stage, doubleClickingATextLayerOpensTheEditorWhichWritesEveryKeystroke)
     EXPECT_NEAR(centre.x(), (0.2 + 0.05) * overlay().width(), 2);
 
     QTest::keyClick(field, Qt::Key_Escape);
-    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
     EXPECT_EQ(stage->textEditor(), nullptr);
     EXPECT_NE(sceneFile().find("\"text\": \"yo\""), std::string::npos) << "closing keeps the text";
     rig.advance(1300ms);
@@ -452,7 +453,7 @@ TEST_F(Stage, doubleClickingALayerWithoutTextOnlySelectsIt)
     selectWithBounds("shape", {0.6, 0.6, 0.1, 0.1});
     model().playback().play();
     mouse(QEvent::MouseButtonDblClick, overlay().box().center(), Qt::LeftButton);
-    EXPECT_EQ(model().editingTextLayer(), std::nullopt);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
     EXPECT_TRUE(model().playback().isPlaying());
     EXPECT_EQ(stage->textEditor(), nullptr);
 }

@@ -177,7 +177,7 @@ TEST(ReelcraftAppRun, aFirstRunWalksTheWelcomeFlowIntoTheMainWindow)
         EXPECT_TRUE(test::near(shot.pixelColor(fill), brand::lime(), 6)) << "the lime Get started";
 
         AppModel& model = app.model();
-        ASSERT_TRUE(test::waitUntil([&] { return model.agentDetectionFinished(); }, 60s));
+        ASSERT_TRUE(test::waitUntil([&] { return model.agentAvailability().detectionFinished(); }, 60s));
         start.click();
         AgentStep* agents = flow->agentStep();
         ASSERT_NE(agents, nullptr);
@@ -211,7 +211,7 @@ TEST(ReelcraftAppRun, aFirstRunWalksTheWelcomeFlowIntoTheMainWindow)
         ASSERT_TRUE(test::waitUntil([&] { return model.project() && model.project()->root == home.sample(); }, 60s))
             << model.loadError().value_or("");
         test::screenshot(window, "reelcraft-app-after-welcome");
-        EXPECT_FALSE(model.showingNewVideo());
+        EXPECT_FALSE(model.windowState().showingNewVideo());
 
         window.commands().welcome->trigger();
         window.commands().welcome->trigger();

@@ -77,7 +77,7 @@ AgentSetupView::AgentSetupView(AppModel& model, QWidget* parent)
     column->addLayout(searchLine);
     column->addStretch();
 
-    connect(searchAgain_, &QPushButton::clicked, this, [this] { detach(model_.redetectAgents()); });
+    connect(searchAgain_, &QPushButton::clicked, this, [this] { detach(model_.agentAvailability().redetect()); });
     connect(form_, &CustomAgentForm::testRequested, this, &AgentSetupView::test);
     AgentChoice& choice = model_.agents();
     for (auto signal : {&AgentChoice::optionsChanged, &AgentChoice::customChanged, &AgentChoice::detectingChanged,

@@ -108,7 +108,7 @@ void ArtDirectionHeader::refresh()
             update_->show();
         motion::run(updatePresence_, update_->presence(), offers ? 1.0 : 0.0, update_);
     }
-    update_->setEnabled(model_.agentInstallation().has_value());
+    update_->setEnabled(model_.agentAvailability().installation().has_value());
 }
 
 } // namespace zoetra

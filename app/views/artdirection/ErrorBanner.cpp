@@ -50,7 +50,7 @@ void ErrorBanner::setMessage(const QString& message) { message_->setText(message
 
 QString ErrorBanner::message() const { return message_->text(); }
 
-void ErrorBanner::followAgent() { fix_->setEnabled(model_.agentInstallation().has_value()); }
+void ErrorBanner::followAgent() { fix_->setEnabled(model_.agentAvailability().installation().has_value()); }
 
 void ErrorBanner::paintEvent(QPaintEvent*)
 {

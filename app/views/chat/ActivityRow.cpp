@@ -3,6 +3,7 @@
 #include "app/views/chat/ActivityText.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/DisclosureChevron.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
@@ -48,7 +49,7 @@ ActivityRow::ActivityRow(std::vector<ChatItem> items, bool running, QWidget* par
     titleLine->addWidget(chevron_);
     titleLine->addStretch();
     titleButton_->setCursor(Qt::PointingHandCursor);
-    titleButton_->setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*titleButton_);
     connect(titleButton_, &QAbstractButton::clicked, this, &ActivityRow::toggle);
 
     auto* stepList = new QVBoxLayout(steps_);

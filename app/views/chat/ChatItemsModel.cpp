@@ -19,10 +19,11 @@ ChatItemsModel::ChatItemsModel(AppModel& model, QObject* parent)
 {
     settle();
     noteLength();
-    for (auto changed : {&AppModel::chatsChanged, &AppModel::busyScopesChanged, &AppModel::agentDetectionFinishedChanged,
-                         &AppModel::agentInstallationChanged})
+    for (auto changed : {&AppModel::chatsChanged, &AppModel::busyScopesChanged})
         connect(&model_, changed, this, &ChatItemsModel::followChanges);
-    connect(&model_, &AppModel::chatScopeChanged, this, &ChatItemsModel::followScope);
+    for (auto changed : {&AgentAvailability::detectionFinishedChanged, &AgentAvailability::installationChanged})
+        connect(&model_.agentAvailability(), changed, this, &ChatItemsModel::followChanges);
+    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ChatItemsModel::followScope);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &ChatItemsModel::followScope);
 }
 
@@ -83,7 +84,8 @@ const std::vector<ChatItem>* ChatItemsModel::chat() const
 std::optional<std::string> ChatItemsModel::plannedNotice() const
 {
     const std::vector<ChatItem>* items = chat();
-    const auto notice = chatListPlan::notice(model_.agentDetectionFinished(), model_.agentInstallation().has_value(),
+    const AgentAvailability& agent = model_.agentAvailability();
+    const auto notice = chatListPlan::notice(agent.detectionFinished(), agent.installation().has_value(),
                                              !items || items->empty());
     return notice ? std::optional<std::string>(*notice) : std::nullopt;
 }

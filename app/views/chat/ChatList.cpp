@@ -27,8 +27,8 @@ ChatList::ChatList(AppModel& model, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setModel(&items_);
     connect(&items_, &ChatItemsModel::chatLengthChanged, this, &ChatList::followChatLength);
-    for (auto changed : {&AppModel::unseenRepliesChanged, &AppModel::chatScopeChanged})
-        connect(&model_, changed, this, &ChatList::clearUnseenReply);
+    connect(&model_, &AppModel::unseenRepliesChanged, this, &ChatList::clearUnseenReply);
+    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ChatList::clearUnseenReply);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &ChatList::clearUnseenReply);
 }
 

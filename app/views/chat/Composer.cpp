@@ -56,9 +56,10 @@ Composer::Composer(AppModel& model, QWidget* parent)
     column->addWidget(editor_);
     column->addLayout(buttons);
 
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::chatScopeChanged, &AppModel::busyScopesChanged,
-                         &AppModel::agentInstallationChanged})
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::busyScopesChanged})
         connect(&model_, changed, this, &Composer::refresh);
+    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &Composer::refresh);
+    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &Composer::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&model_.selection(), changed, this, &Composer::refresh);
     refresh();
@@ -67,13 +68,13 @@ Composer::Composer(AppModel& model, QWidget* parent)
 void Composer::refresh()
 {
     const ResolvedScene::Layer* layer = model_.selectedLayer();
-    chip_->setHidden(!composerRules::showsChip(model_.chatScope(), layer != nullptr));
+    chip_->setHidden(!composerRules::showsChip(model_.windowState().chatScope(), layer != nullptr));
     if (layer)
         chip_->setLayer(layer->name, layer->type);
     editor_->setPlaceholderText(QString::fromStdString(
         composerRules::placeholder(layer ? std::optional(layer->name) : std::nullopt)));
     send_->setEnabled(composerRules::canSend(model_.busyScopes().contains(model_.currentScopeKey()),
-                                             model_.agentInstallation().has_value(),
+                                             model_.agentAvailability().installation().has_value(),
                                              editor_->toPlainText().toStdString()));
 }
 

@@ -48,15 +48,15 @@ ScopeMenu::ScopeMenu(AppModel& model, QWidget* parent) : QToolButton(parent), mo
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 
-    for (auto changed : {&AppModel::chatScopeChanged, &AppModel::projectChanged})
-        connect(&model_, changed, this, &ScopeMenu::refresh);
+    connect(&model_, &AppModel::projectChanged, this, &ScopeMenu::refresh);
+    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ScopeMenu::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &ScopeMenu::refresh);
     refresh();
 }
 
 void ScopeMenu::refresh()
 {
-    const ChatScope scope = model_.chatScope();
+    const ChatScope scope = model_.windowState().chatScope();
     const auto& project = model_.project();
     const auto& scene = model_.selection().sceneId();
     title_ = QString::fromStdString(

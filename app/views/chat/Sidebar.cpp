@@ -50,8 +50,9 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
 {
     tabPicker_->setFixedWidth(280);
     connect(tabPicker_, &SegmentedControl::currentIndexChanged, this,
-            [this](int index) { model_.setSidebarTab(allSidebarTabs.at(std::size_t(index))); });
-    connect(&model_, &AppModel::sidebarTabChanged, this, [this] { showTab(model_.sidebarTab()); });
+            [this](int index) { model_.windowState().showSidebarTab(allSidebarTabs.at(std::size_t(index))); });
+    connect(&model_.windowState(), &WindowState::sidebarTabChanged, this,
+            [this] { showTab(model_.windowState().sidebarTab()); });
     connect(&approvals_, &ToolApprovals::pendingApprovalsChanged, this, &Sidebar::refreshApprovalCards);
     connect(&model_, &AppModel::projectChanged, this, &Sidebar::refreshApprovalCards);
 
@@ -69,7 +70,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     column->addWidget(banner_);
     column->addWidget(approvalCards_);
     column->addWidget(composer_);
-    showTab(model_.sidebarTab());
+    showTab(model_.windowState().sidebarTab());
     refreshApprovalCards();
 }
 

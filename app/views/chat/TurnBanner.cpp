@@ -82,13 +82,14 @@ TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
             showKind(turnBannerPlan::Plan::Kind::none);
     });
 
-    connect(showChat_, &QPushButton::clicked, this, [this] { model_.setSidebarTab(SidebarTab::chat); });
-    connect(openChat_, &QPushButton::clicked, this, [this] { model_.setSidebarTab(SidebarTab::chat); });
+    connect(showChat_, &QPushButton::clicked, this, [this] { model_.windowState().showSidebarTab(SidebarTab::chat); });
+    connect(openChat_, &QPushButton::clicked, this, [this] { model_.windowState().showSidebarTab(SidebarTab::chat); });
     connect(stop_, &QPushButton::clicked, this, [this] { model_.stopAgent(); });
     connect(dismiss_, &IconButton::clicked, this, &TurnBanner::dismiss);
-    for (auto changed : {&AppModel::busyScopesChanged, &AppModel::chatScopeChanged, &AppModel::sidebarTabChanged,
-                         &AppModel::unseenRepliesChanged})
+    for (auto changed : {&AppModel::busyScopesChanged, &AppModel::unseenRepliesChanged})
         connect(&model_, changed, this, &TurnBanner::refresh);
+    for (auto changed : {&WindowState::chatScopeChanged, &WindowState::sidebarTabChanged})
+        connect(&model_.windowState(), changed, this, &TurnBanner::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &TurnBanner::refresh);
     // Without a banner neither body shows: the working one's spinner would turn out of sight.
     showKind(shown_);
@@ -150,7 +151,8 @@ void TurnBanner::refresh()
 {
     const std::string scope = model_.currentScopeKey();
     const auto unseen = model_.unseenReplies().find(scope);
-    plan_ = turnBannerPlan::plan(model_.busyScopes().contains(scope), model_.sidebarTab() == SidebarTab::chat,
+    plan_ = turnBannerPlan::plan(model_.busyScopes().contains(scope),
+                                 model_.windowState().sidebarTab() == SidebarTab::chat,
                                  unseen == model_.unseenReplies().end() ? std::nullopt : std::optional(unseen->second));
     using Kind = turnBannerPlan::Plan::Kind;
     status_->setScopeKey(scope);

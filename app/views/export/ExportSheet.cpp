@@ -6,6 +6,7 @@
 #include "app/model/FileChooser.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandTile.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -71,6 +72,7 @@ FormatRow::FormatRow(ExportFormat format, QWidget* parent) : QAbstractButton(par
     setAutoExclusive(true);
     setText(QString::fromUtf8(rawValue(format).data(), qsizetype(rawValue(format).size())));
     setCursor(Qt::PointingHandCursor);
+    KeyboardStop::onButton(*this);
 }
 
 QSize FormatRow::sizeHint() const { return {sheetWidth - 44, 34}; }

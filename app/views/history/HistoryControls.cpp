@@ -109,8 +109,8 @@ HistoryControls::HistoryControls(AppModel& model, WallClock clock, QWidget* pare
     connect(undo_, &QToolButton::clicked, this, [this] { model_.undo(); });
     connect(redo_, &QToolButton::clicked, this, [this] { model_.redo(); });
     connect(versions_, &QToolButton::clicked, this, &HistoryControls::openVersions);
-    for (auto changed : {&AppModel::busyScopesChanged, &AppModel::chatScopeChanged})
-        connect(&model_, changed, this, &HistoryControls::refresh);
+    connect(&model_, &AppModel::busyScopesChanged, this, &HistoryControls::refresh);
+    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &HistoryControls::refresh);
     connect(&model_.editHistory(), &EditHistory::positionChanged, this, &HistoryControls::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &HistoryControls::refresh);
     refresh();

@@ -1,6 +1,7 @@
 #include "app/views/inspector/AddMusicButton.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -39,7 +40,7 @@ AddMusicButton::AddMusicButton(QWidget* parent) : QAbstractButton(parent)
     setText(addMusicTitle);
     setToolTip(addMusicLine);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -6,6 +6,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorPickerPopover.hpp"
 #include "app/views/kit/ColorText.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -17,7 +18,7 @@ ColorFieldSwatch::ColorFieldSwatch(QWidget* parent) : QAbstractButton(parent)
 {
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*this);
     setToolTip(QStringLiteral("Color"));
 }
 

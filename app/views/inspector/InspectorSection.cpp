@@ -1,6 +1,7 @@
 #include "app/views/inspector/InspectorSection.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -29,7 +30,7 @@ SectionToggle::SectionToggle(const QString& title, QWidget* parent)
     setCheckable(true);
     connect(this, &QAbstractButton::toggled, chevron_, &TurningChevron::setOpen);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*this);
 }
 
 QSize SectionToggle::sizeHint() const

@@ -3,6 +3,7 @@
 #include "app/views/inspector/MotionFacts.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/timeline/TypeTile.hpp"
@@ -26,7 +27,7 @@ QFont rowSpanFont() { return brand::monospacedFont(10.5); }
 MotionLayerRow::MotionLayerRow(QWidget* parent) : QAbstractButton(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*this);
     setCursor(Qt::PointingHandCursor);
 }
 

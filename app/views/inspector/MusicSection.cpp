@@ -11,6 +11,7 @@
 #include "app/views/inspector/SymbolTile.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -41,7 +42,7 @@ public:
             button->setAutoRaise(true);
             button->setMinimumHeight(24);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            button->setFocusPolicy(Qt::NoFocus);
+            KeyboardStop::onButton(*button);
             button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
             row->addWidget(button);
         }

@@ -3,6 +3,7 @@
 #include "app/views/inspector/OptionPickerRule.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
@@ -73,7 +74,7 @@ OptionButton::OptionButton(const QString& option, const QString& symbol, QWidget
     setCheckable(true);
     setToolTip(plainToolTip(humanized(option)));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*this);
     setMinimumHeight(22);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }

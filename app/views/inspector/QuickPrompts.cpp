@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -31,7 +32,7 @@ public:
         setFixedHeight(promptTileHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        KeyboardStop::onButton(*this);
     }
 
     QSize sizeHint() const override
@@ -106,7 +107,7 @@ QuickPrompts::QuickPrompts(AppModel& model, const std::vector<Prompt>& prompts, 
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
     connect(&model_, &AppModel::busyScopesChanged, this, &QuickPrompts::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &QuickPrompts::refresh);
-    connect(&model_, &AppModel::agentInstallationChanged, this, &QuickPrompts::refresh);
+    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &QuickPrompts::refresh);
     refresh();
 }
 
@@ -129,7 +130,7 @@ double QuickPrompts::opacity() const { return static_cast<QGraphicsOpacityEffect
 void QuickPrompts::refresh()
 {
     const bool isBusy = busy();
-    setEnabled(!isBusy && model_.agentInstallation().has_value());
+    setEnabled(!isBusy && model_.agentAvailability().installation().has_value());
     static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(isBusy ? dimmedOpacity : 1);
 }
 

@@ -3,8 +3,10 @@
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QToolButton>
 #include <QWidget>
 
 namespace zoetra {
@@ -31,12 +33,26 @@ protected:
     }
 };
 
-KeyboardStop::KeyboardStop(QWidget& target, QAccessible::Role role, std::function<void()> activate)
+KeyboardStop::KeyboardStop(QWidget& target, std::function<void()> activate)
     : QObject(&target), target_(target), activate_(std::move(activate)), ring_(new Ring(target))
 {
     target.setFocusPolicy(Qt::TabFocus);
-    accessibleRole::set(target, role);
     target.installEventFilter(this);
+}
+
+KeyboardStop::KeyboardStop(QWidget& target, QAccessible::Role role, std::function<void()> activate)
+    : KeyboardStop(target, std::move(activate))
+{
+    accessibleRole::set(target, role);
+}
+
+KeyboardStop* KeyboardStop::onButton(QAbstractButton& button)
+{
+    auto* tool = qobject_cast<QToolButton*>(&button);
+    if (tool && tool->popupMode() == QToolButton::InstantPopup)
+        // Opened once the key has been handled: the menu runs a loop of its own.
+        return new KeyboardStop(button, [tool] { QMetaObject::invokeMethod(tool, &QToolButton::showMenu, Qt::QueuedConnection); });
+    return new KeyboardStop(button, [&button] { button.click(); });
 }
 
 void KeyboardStop::setCornerRadius(double radius)
@@ -51,6 +67,10 @@ bool KeyboardStop::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
+        // The focus a window hands its first stop when it opens shows no
+        // ring until the keyboard moves it.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+            break;
         ring_->setGeometry(target_.rect());
         ring_->raise();
         ring_->show();

@@ -5,24 +5,34 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace zoetra {
 
 /// Makes a custom-painted row or card a stop of the Tab chain: it takes the
 /// focus by Tab (a click leaves the focus where it is, so the canvas keys keep
-/// working after a click), shows a ring in the accent colour while focused,
+/// working after a click), shows a ring in the accent colour while the
+/// keyboard holds it there (not for the focus a window hands out as it opens),
 /// acts on Return and Space, and carries a role and a name for screen readers.
 ///
 ///   new KeyboardStop(*this, QAccessible::ListItem, [this] { selectByClick(); });
 ///   ...
 ///   setAccessibleName(layerName);   // whenever the name shown changes
+///
+/// A button keeps Qt's own accessible interface (its text, its press action,
+/// its checked state) and only gains the Tab stop, the ring and Return:
+///
+///   KeyboardStop::onButton(*copyPath);
 class KeyboardStop : public QObject {
     Q_OBJECT
 public:
     /// Lives as long as `target`; `activate` runs on Return and Space. A stop
     /// without an action (a chat message) only takes the focus to be read.
     KeyboardStop(QWidget& target, QAccessible::Role role, std::function<void()> activate);
+    /// Makes a button a Tab stop: Return and Space click it, or open its menu
+    /// when it is a tool button that pops one up at once.
+    static KeyboardStop* onButton(QAbstractButton& button);
 
     /// The ring's corner radius, to follow the target's own shape.
     void setCornerRadius(double radius);
@@ -32,6 +42,8 @@ protected:
 
 private:
     class Ring;
+
+    KeyboardStop(QWidget& target, std::function<void()> activate);
 
     QWidget& target_;
     std::function<void()> activate_;

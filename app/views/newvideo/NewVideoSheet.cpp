@@ -120,7 +120,7 @@ NewVideoSheet::NewVideoSheet(AppModel& model, std::shared_ptr<FileChooser> files
     layout->addWidget(divider);
     layout->addWidget(makeFooter());
 
-    connect(&model_, &AppModel::agentInstallationChanged, this, &NewVideoSheet::followAgent);
+    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &NewVideoSheet::followAgent);
     followPrompt();
 }
 
@@ -456,13 +456,14 @@ void NewVideoSheet::followPrompt()
 
 void NewVideoSheet::followAgent()
 {
+    const bool agentFound = model_.agentAvailability().installation().has_value();
     if (createButton_)
-        createButton_->setEnabled(newVideo::canCreate(fields_.prompt, model_.agentInstallation().has_value()));
+        createButton_->setEnabled(newVideo::canCreate(fields_.prompt, agentFound));
 }
 
 void NewVideoSheet::create()
 {
-    if (!newVideo::canCreate(fields_.prompt, model_.agentInstallation().has_value()))
+    if (!newVideo::canCreate(fields_.prompt, model_.agentAvailability().installation().has_value()))
         return;
     const Brief brief = newVideo::brief(fields_);
     const auto logo = fields_.logo;

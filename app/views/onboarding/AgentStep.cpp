@@ -65,7 +65,7 @@ AgentStep::AgentStep(AppModel& model, QWidget* parent)
     column->addWidget(searchAgain_, 0, Qt::AlignHCenter);
     column->addStretch();
 
-    connect(searchAgain_, &QPushButton::clicked, this, [this] { detach(model_.redetectAgents()); });
+    connect(searchAgain_, &QPushButton::clicked, this, [this] { detach(model_.agentAvailability().redetect()); });
     for (auto signal : {&AgentChoice::optionsChanged, &AgentChoice::customChanged})
         connect(&model_.agents(), signal, this, &AgentStep::showOptions);
     showOptions();

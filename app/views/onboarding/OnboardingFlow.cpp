@@ -171,7 +171,7 @@ void OnboardingFlow::resizeEvent(QResizeEvent* event)
 QCoro::Task<void> OnboardingFlow::preselectAfterDetection(TaskGuard guard)
 {
     model_.launch();
-    while (!model_.agentDetectionFinished()) {
+    while (!model_.agentAvailability().detectionFinished()) {
         co_await sleep(model_.timers(), detectionLook, guard);
         guard.check();
     }

@@ -92,7 +92,7 @@ bool InlineTextEditor::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
             // Closing keeps what was typed: every keystroke is written already.
-            model_.endTextEdit();
+            model_.windowState().endTextEdit();
             return true;
         }
     }

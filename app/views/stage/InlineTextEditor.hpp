@@ -18,7 +18,7 @@ class AppModel;
 /// model); what was typed stays. It loads the text once, when it is made, and
 /// takes the keyboard focus.
 ///
-///   auto* editor = new InlineTextEditor(model, "title", stageFrame);   // while model.editingTextLayer() is "title"
+///   auto* editor = new InlineTextEditor(model, "title", stageFrame);   // while the text edit is on "title"
 ///   editor->place(model.selection().rect());
 class InlineTextEditor : public QWidget {
     Q_OBJECT

@@ -103,7 +103,7 @@ void PreviewStage::connectControls()
 {
     connect(area_, &PreviewArea::tapped, this, &PreviewStage::clearSelection);
     connect(area_, &PreviewArea::openStoryboardRequested, this,
-            [this] { model_.setWorkspaceTab(WorkspaceTab::storyboard); });
+            [this] { model_.windowState().showWorkspace(WorkspaceTab::storyboard); });
     connect(area_->errorCard(), &ErrorCard::fixRequested, this, [this] {
         if (const auto& id = model_.selection().sceneId())
             model_.fixErrors(*id);
@@ -133,12 +133,14 @@ void PreviewStage::connectOverlay()
 void PreviewStage::connectModel()
 {
     for (auto changed :
-         {&AppModel::previewModeChanged, &AppModel::scenesChanged, &AppModel::projectChanged,
-          &AppModel::loadErrorChanged, &AppModel::timingIssuesChanged, &AppModel::buildVersionsChanged,
-          &AppModel::buildErrorsChanged, &AppModel::runtimeErrorsChanged, &AppModel::videoChanged,
-          &AppModel::editingTextLayerChanged, &AppModel::busyScopesChanged, &AppModel::generatingScenesChanged,
-          &AppModel::liveEditedScenesChanged, &AppModel::agentInstallationChanged})
+         {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::loadErrorChanged,
+          &AppModel::timingIssuesChanged, &AppModel::buildVersionsChanged, &AppModel::buildErrorsChanged,
+          &AppModel::runtimeErrorsChanged, &AppModel::videoChanged, &AppModel::busyScopesChanged,
+          &AppModel::generatingScenesChanged, &AppModel::liveEditedScenesChanged})
         connect(&model_, changed, this, &PreviewStage::refresh);
+    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &PreviewStage::refresh);
+    for (auto changed : {&WindowState::previewModeChanged, &WindowState::editingTextLayerChanged})
+        connect(&model_.windowState(), changed, this, &PreviewStage::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged, &Selection::rectChanged})
         connect(&model_.selection(), changed, this, &PreviewStage::refresh);
     // Playback moves only the time the page shows.
@@ -148,7 +150,7 @@ void PreviewStage::connectModel()
 
 void PreviewStage::refresh()
 {
-    const bool sceneMode = model_.previewMode() == PreviewMode::scene;
+    const bool sceneMode = model_.windowState().previewMode() == PreviewMode::scene;
     const ResolvedScene* scene = model_.selectedScene();
     picker_->setCurrentIndex(sceneMode ? 0 : 1);
     const auto position = stageRules::scenePosition(model_.scenes(), model_.selection().sceneId());
@@ -188,7 +190,7 @@ void PreviewStage::showScene(const ResolvedScene& scene)
     if (failing)
         area_->errorCard()->present(
             QString::fromStdString(buildError != model_.buildErrors().end() ? buildError->second : runtimeError->second),
-            model_.agentInstallation().has_value());
+            model_.agentAvailability().installation().has_value());
     area_->setErrorCardShown(failing);
 }
 
@@ -204,14 +206,14 @@ void PreviewStage::showOverlay(bool sceneMode)
     if (const ResolvedScene::Layer* selected = model_.selectedLayer())
         layer = SelectionOverlay::Layer{QPointF(selected->x, selected->y), selected->scale, selected->rotation};
     const ResolvedScene* scene = model_.selectedScene();
-    const bool editing = model_.editingTextLayer().has_value();
+    const bool editing = model_.windowState().editingTextLayer().has_value();
     overlay_->present(sceneMode && !editing ? model_.selection().rect() : std::nullopt,
                       scene ? QSizeF(scene->width, scene->height) : QSizeF(), sceneMode ? layer : std::nullopt);
 }
 
 void PreviewStage::showTextEditor()
 {
-    const auto& editing = model_.editingTextLayer();
+    const auto& editing = model_.windowState().editingTextLayer();
     if (editor_ && (!editing || editor_->layerId() != *editing)) {
         // The editor may be the one asking to close (from its own key handler).
         editor_->hide();

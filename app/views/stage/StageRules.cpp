@@ -69,7 +69,7 @@ PreviewState previewState(const AppModel& model, const ResolvedScene& scene)
     if (model.project())
         state.projectRoot = model.project()->root;
     state.selectedLayer = model.selection().layerId();
-    if (model.previewMode() == PreviewMode::video && model.video())
+    if (model.windowState().previewMode() == PreviewMode::video && model.video())
         state.video = PreviewState::Video{*model.video(), model.buildVersions(), model.playback().videoTime()};
     return state;
 }

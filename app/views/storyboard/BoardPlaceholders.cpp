@@ -69,7 +69,7 @@ NoStoryboard::NoStoryboard(AppModel& model, QWidget* parent)
     refresh();
 }
 
-void NoStoryboard::refresh() { create_->setEnabled(model_.agentInstallation().has_value()); }
+void NoStoryboard::refresh() { create_->setEnabled(model_.agentAvailability().installation().has_value()); }
 
 CardsWithoutScenes::CardsWithoutScenes(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model),

@@ -71,7 +71,8 @@ NewSceneCard::NewSceneCard(AppModel& model, QWidget* parent)
 
 void NewSceneCard::refresh()
 {
-    add_->setEnabled(cardLook::canAddScene(prompt_->toPlainText(), model_.agentInstallation().has_value()));
+    const bool agentFound = model_.agentAvailability().installation().has_value();
+    add_->setEnabled(cardLook::canAddScene(prompt_->toPlainText(), agentFound));
 }
 
 void NewSceneCard::addScene()

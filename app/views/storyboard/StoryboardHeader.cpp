@@ -114,7 +114,7 @@ void StoryboardHeader::refresh()
     showPrompt();
 
     action_ = headerAction::action(model_.storyboard(), !model_.scenes().empty(),
-                                   model_.agentInstallation().has_value(), model_.generation());
+                                   model_.agentAvailability().installation().has_value(), model_.generation());
     using headerAction::Kind;
     drafting_->setVisible(action_.kind == Kind::drafting);
     generate_->setVisible(action_.kind == Kind::generate);

@@ -47,9 +47,9 @@ StoryboardView::StoryboardView(AppModel& model, QWidget* parent)
 
     // The cards follow their list model; the rest of the board redraws from the model.
     for (auto changed : {&AppModel::projectChanged, &AppModel::scenesChanged, &AppModel::videoChanged,
-                         &AppModel::storyboardChanged, &AppModel::briefChanged, &AppModel::generationChanged,
-                         &AppModel::agentInstallationChanged})
+                         &AppModel::storyboardChanged, &AppModel::briefChanged, &AppModel::generationChanged})
         connect(&model_, changed, this, &StoryboardView::refresh);
+    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &StoryboardView::refresh);
     refresh();
 }
 

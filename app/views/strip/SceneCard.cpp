@@ -220,7 +220,7 @@ void SceneCard::mouseReleaseEvent(QMouseEvent* event)
 
 void SceneCard::click()
 {
-    if (model_.previewMode() == PreviewMode::video)
+    if (model_.windowState().previewMode() == PreviewMode::video)
         model_.playback().seekVideo(look_.start);
     else if (model_.selection().sceneId() != sceneId_)
         model_.selectScene(sceneId_);

@@ -93,15 +93,16 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
         if (SceneCard* moved = card(scenes_.at(row).sceneId))
             moved->click();
     });
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::previewModeChanged,
-                         &AppModel::thumbnailsChanged, &AppModel::buildErrorsChanged,
-                         &AppModel::runtimeErrorsChanged, &AppModel::generatingScenesChanged,
-                         &AppModel::busyScopesChanged, &AppModel::liveEditedScenesChanged})
+    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::thumbnailsChanged,
+                         &AppModel::buildErrorsChanged, &AppModel::runtimeErrorsChanged,
+                         &AppModel::generatingScenesChanged, &AppModel::busyScopesChanged,
+                         &AppModel::liveEditedScenesChanged})
         connect(&model_, changed, this, &SceneStrip::refresh);
+    connect(&model_.windowState(), &WindowState::previewModeChanged, this, &SceneStrip::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &SceneStrip::refresh);
     // In whole-video mode the selection ring follows the scene under the video time.
     connect(&model_.playback(), &Playback::videoTimeChanged, this, [this] {
-        if (model_.previewMode() == PreviewMode::video)
+        if (model_.windowState().previewMode() == PreviewMode::video)
             refresh();
     });
     refresh();
@@ -145,7 +146,8 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     const long long index = indexOf_.at(card->sceneId());
     const ResolvedScene& scene = model_.scenes()[static_cast<std::size_t>(index)];
     const std::optional<std::string> selected =
-        sceneStripRules::selectedCard(model_.previewMode(), model_.selection().sceneId(), model_.playback().sceneAtVideoTime());
+        sceneStripRules::selectedCard(model_.windowState().previewMode(), model_.selection().sceneId(),
+                                      model_.playback().sceneAtVideoTime());
     const auto thumbnail = model_.thumbnails().find(scene.sceneId);
     SceneCard::Look look;
     look.index = index;

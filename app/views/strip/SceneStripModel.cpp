@@ -36,7 +36,7 @@ QHash<int, QByteArray> SceneStripModel::roleNames() const
 int SceneStripModel::selectedRow() const
 {
     const std::optional<std::string> selected = sceneStripRules::selectedCard(
-        model_.previewMode(), model_.selection().sceneId(), model_.playback().sceneAtVideoTime());
+        model_.windowState().previewMode(), model_.selection().sceneId(), model_.playback().sceneAtVideoTime());
     return selected ? find(*selected) : -1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -34,7 +35,7 @@ AddLayerMenu::AddLayerMenu(AppModel& model, QWidget* parent)
     setStyleSheet(QString::fromUtf8(addLayerMenuLook));
     setPopupMode(QToolButton::InstantPopup);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*this);
     setMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &AddLayerMenu::rebuildMenu);
     connect(&model, &AppModel::scenesChanged, this, &AddLayerMenu::refresh);

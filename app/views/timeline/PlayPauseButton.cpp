@@ -1,5 +1,6 @@
 #include "app/views/timeline/PlayPauseButton.hpp"
 
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
 
 #include <QLinearGradient>
@@ -17,7 +18,7 @@ PlayPauseButton::PlayPauseButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFixedSize(30, 30);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*this)->setCornerRadius(15);
     setToolTip(QStringLiteral("Play / Pause (Space)"));
     replace_.setStartValue(0.0);
     replace_.setEndValue(1.0);

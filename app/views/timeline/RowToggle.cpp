@@ -1,5 +1,6 @@
 #include "app/views/timeline/RowToggle.hpp"
 
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -17,6 +18,7 @@ RowToggle::RowToggle(QWidget* parent) : QAbstractButton(parent)
 {
     setFixedSize(side, side);
     setCursor(Qt::ArrowCursor);
+    KeyboardStop::onButton(*this)->setCornerRadius(4);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -27,6 +29,8 @@ void RowToggle::showToggle(const layerRow::Toggle& toggle)
     toggle_ = toggle;
     setToolTip(plainToolTip(QString::fromStdString(toggle.help)));
     setAttribute(Qt::WA_TransparentForMouseEvents, !toggle.visible);
+    // A Tab stop while it shows: a locked or hidden layer's toggle stays on screen.
+    setFocusPolicy(toggle.visible ? Qt::TabFocus : Qt::NoFocus);
     update();
 }
 

@@ -53,7 +53,7 @@ TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
     connect(handle_, &ResizeHandle::heightDragged, this, &TimelinePanel::setPanelHeight);
     connect(&layerTimeline_->ruler(), &RulerView::scrubbed, this, &TimelinePanel::scrub);
     connect(&playback_, &Playback::playheadChanged, this, &TimelinePanel::followPlayhead);
-    connect(&model, &AppModel::previewModeChanged, this, &TimelinePanel::showPreviewMode);
+    connect(&model.windowState(), &WindowState::previewModeChanged, this, &TimelinePanel::showPreviewMode);
     for (auto changed : {&AppModel::scenesChanged, &AppModel::waveformChanged})
         connect(&model, changed, this, &TimelinePanel::followScene);
     connect(&model.selection(), &Selection::sceneIdChanged, this, &TimelinePanel::followScene);
@@ -87,7 +87,7 @@ void TimelinePanel::scrub(double t)
 
 void TimelinePanel::showPreviewMode()
 {
-    body_->setCurrentWidget(model_.previewMode() == PreviewMode::video ? videoTimelinePlace_
+    body_->setCurrentWidget(model_.windowState().previewMode() == PreviewMode::video ? videoTimelinePlace_
                                                                          : static_cast<QWidget*>(layerTimeline_));
     transport_->refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/stage/SymbolLabel.hpp"
@@ -27,7 +28,7 @@ QToolButton* makeSnapSwitch()
     auto* button = new QToolButton;
     button->setCheckable(true);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*button);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setText(QStringLiteral("Snap to beat"));
     button->setIcon(symbols::icon(QStringLiteral("arrow.left.and.line.vertical.and.arrow.right"),

@@ -43,7 +43,7 @@ std::optional<TransportState::Position> sceneUnderVideoTime(const AppModel& mode
 
 TransportState TransportState::of(const AppModel& model)
 {
-    const bool wholeVideo = model.previewMode() == PreviewMode::video;
+    const bool wholeVideo = model.windowState().previewMode() == PreviewMode::video;
     const ResolvedScene* scene = model.selectedScene();
     TransportState state;
     state.playing = model.playback().isPlaying();

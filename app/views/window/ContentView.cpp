@@ -65,7 +65,7 @@ ContentView::ContentView(AppModel& model, ContentServices services, QWidget* par
     makeSheets();
 
     connect(toolbar_, &WindowToolbar::exportRequested, this, [this] { setExporting(true); });
-    connect(&model_, &AppModel::workspaceTabChanged, this, &ContentView::followWorkspaceTab);
+    connect(&model_.windowState(), &WindowState::workspaceTabChanged, this, &ContentView::followWorkspaceTab);
     connect(&model_, &AppModel::analyzingMusicChanged, this, &ContentView::followAnalysis);
     connect(&model_, &AppModel::projectChanged, this, [this] { emit titleChanged(title()); });
     followWorkspaceTab();
@@ -128,14 +128,14 @@ void ContentView::makeSheets()
 
     newVideoSheet_ = new Sheet(this);
     newVideoSheet_->setContentFactory([this] { return new NewVideoSheet(model_, services_.files); });
-    newVideoSheet_->bind([this] { return model_.showingNewVideo(); },
-                         [this](bool on) { model_.setShowingNewVideo(on); });
-    connect(&model_, &AppModel::showingNewVideoChanged, newVideoSheet_, &Sheet::follow);
+    newVideoSheet_->bind([this] { return model_.windowState().showingNewVideo(); },
+                         [this](bool on) { model_.windowState().showNewVideo(on); });
+    connect(&model_.windowState(), &WindowState::showingNewVideoChanged, newVideoSheet_, &Sheet::follow);
 
     artDirectionSheet_ = new Sheet(this);
-    artDirectionSheet_->bind([this] { return model_.showingArtDirection(); },
-                             [this](bool on) { model_.setShowingArtDirection(on); });
-    connect(&model_, &AppModel::showingArtDirectionChanged, artDirectionSheet_, &Sheet::follow);
+    artDirectionSheet_->bind([this] { return model_.windowState().showingArtDirection(); },
+                             [this](bool on) { model_.windowState().showArtDirection(on); });
+    connect(&model_.windowState(), &WindowState::showingArtDirectionChanged, artDirectionSheet_, &Sheet::follow);
     artDirectionSheet_->setContentFactory([this] {
         auto* sheet = new ArtDirectionView(model_, services_.files);
         connect(sheet, &ArtDirectionView::dismissRequested, sheet, [sheet] { Sheet::dismiss(sheet); });
@@ -159,7 +159,7 @@ void ContentView::setExporting(bool exporting)
 
 void ContentView::followWorkspaceTab()
 {
-    const bool editing = model_.workspaceTab() == WorkspaceTab::edit;
+    const bool editing = model_.windowState().workspaceTab() == WorkspaceTab::edit;
     workspace_->setCurrentWidget(editing ? stagePlace_ : storyboardPlace_);
     stripDivider_->setVisible(editing);
     stripPlace_->setVisible(editing);

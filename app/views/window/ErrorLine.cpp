@@ -34,12 +34,13 @@ ErrorLine::ErrorLine(AppModel& model, QWidget* parent)
     const EditHistory& history = model_.editHistory();
     connect(&history, &EditHistory::errorChanged, this,
             [this, &history] { showFailure(Source::history, history.error()); });
-    connect(&model_, &AppModel::toolErrorChanged, this, [this] { showFailure(Source::tool, model_.toolError()); });
-    connect(&model_, &AppModel::desktopErrorChanged, this,
-            [this] { showFailure(Source::desktop, model_.desktopError()); });
+    connect(&model_.notices(), &Notices::toolErrorChanged, this,
+            [this] { showFailure(Source::tool, model_.notices().toolError()); });
+    connect(&model_.notices(), &Notices::desktopErrorChanged, this,
+            [this] { showFailure(Source::desktop, model_.notices().desktopError()); });
     setVisible(false);
-    if (model_.toolError())
-        showFailure(Source::tool, model_.toolError());
+    if (model_.notices().toolError())
+        showFailure(Source::tool, model_.notices().toolError());
     if (history.error())
         showFailure(Source::history, history.error());
 }
@@ -65,10 +66,10 @@ void ErrorLine::dismiss()
         model_.editHistory().dismissError();
         return;
     case Source::tool:
-        model_.dismissToolError();
+        model_.notices().dismissToolError();
         return;
     case Source::desktop:
-        model_.dismissDesktopError();
+        model_.notices().dismissDesktopError();
         return;
     }
 }

@@ -14,9 +14,9 @@ namespace zoetra {
 /// flag false.
 ///
 ///   sheet->setContentFactory([&model] { return new NewVideoSheet(model); });
-///   sheet->bind([&] { return model.showingNewVideo(); },
-///               [&](bool on) { model.setShowingNewVideo(on); });
-///   connect(&model, &AppModel::showingNewVideoChanged, sheet, &Sheet::follow);
+///   sheet->bind([&] { return model.windowState().showingNewVideo(); },
+///               [&](bool on) { model.windowState().showNewVideo(on); });
+///   connect(&model.windowState(), &WindowState::showingNewVideoChanged, sheet, &Sheet::follow);
 ///
 /// The content closes its sheet with `Sheet::dismiss(this)`.
 class Sheet : public QDialog {

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/LinuxWording.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -33,7 +34,7 @@ QToolButton* toolbarButton(const QString& title, const QString& symbol, const QS
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(16, 16));
-    button->setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*button);
     return button;
 }
 
@@ -83,21 +84,21 @@ WindowToolbar::WindowToolbar(AppModel& model, WallClock clock, QWidget* parent)
     row->addWidget(export_);
 
     connect(picker_, &SegmentedControl::currentIndexChanged, this, [this](int index) {
-        model_.setWorkspaceTab(allWorkspaceTabs.at(static_cast<std::size_t>(index)));
+        model_.windowState().showWorkspace(allWorkspaceTabs.at(static_cast<std::size_t>(index)));
     });
     connect(artDirection_->defaultAction(), &QAction::triggered, this, [this] { model_.openArtDirection(); });
     connect(copyPath_->defaultAction(), &QAction::triggered, this, [this] { model_.copyPath(); });
     connect(openInEditor_->defaultAction(), &QAction::triggered, this, [this] { model_.openInEditor(); });
     connect(export_, &Button::clicked, exportCommand_, &QAction::trigger);
     connect(exportCommand_, &QAction::triggered, this, &WindowToolbar::exportRequested);
-    connect(&model_, &AppModel::workspaceTabChanged, this, &WindowToolbar::refresh);
+    connect(&model_.windowState(), &WindowState::workspaceTabChanged, this, &WindowToolbar::refresh);
     connect(&model_, &AppModel::videoChanged, this, &WindowToolbar::refresh);
     refresh();
 }
 
 void WindowToolbar::refresh()
 {
-    const auto at = std::find(allWorkspaceTabs.begin(), allWorkspaceTabs.end(), model_.workspaceTab());
+    const auto at = std::find(allWorkspaceTabs.begin(), allWorkspaceTabs.end(), model_.windowState().workspaceTab());
     picker_->setCurrentIndex(static_cast<int>(at - allWorkspaceTabs.begin()));
     export_->setEnabled(model_.video().has_value());
     exportCommand_->setEnabled(export_->isEnabled());

@@ -25,7 +25,7 @@ protected:
         project.write(".zoetra/.keep", "");
         model().reloadTiming(project.root());
         rig.agents.installed = {"claude-code", "codex"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
     }
 
     AppModel& model() { return rig.model(); }
@@ -33,8 +33,8 @@ protected:
 
     std::shared_ptr<AgentSession> session(SessionScope scope)
     {
-        return test::runTask(
-            Access::session(model(), std::move(scope), *model().agentInstallation(), project.root(), turns.start()));
+        return test::runTask(Access::session(model(), std::move(scope), *model().agentAvailability().installation(),
+                                             project.root(), turns.start()));
     }
 
     test::ProjectFixture project;
@@ -44,13 +44,13 @@ protected:
 
 TEST_F(AgentSessionsTest, detectionTakesTheSelectedAgentsInstallation)
 {
-    EXPECT_EQ(model().agentInstallation(), test::FakeAgents::installation("claude-code"));
+    EXPECT_EQ(model().agentAvailability().installation(), test::FakeAgents::installation("claude-code"));
     rig.agents.installed = {"codex"};
-    test::runTask(model().redetectAgents());
-    EXPECT_EQ(model().agentInstallation(), test::FakeAgents::installation("codex"));
+    test::runTask(model().agentAvailability().redetect());
+    EXPECT_EQ(model().agentAvailability().installation(), test::FakeAgents::installation("codex"));
     rig.agents.installed = {};
-    test::runTask(model().redetectAgents());
-    EXPECT_EQ(model().agentInstallation(), std::nullopt);
+    test::runTask(model().agentAvailability().redetect());
+    EXPECT_EQ(model().agentAvailability().installation(), std::nullopt);
 }
 
 TEST_F(AgentSessionsTest, unchangedSettingsReuseOneSession)
@@ -151,7 +151,7 @@ TEST_F(AgentSessionsTest, aFailedStartChangesNothingAndTheNextTurnTriesAgain)
 TEST_F(AgentSessionsTest, withoutASelectedAgentClaudeCodeStartsWithItsDefaults)
 {
     rig.agents.installed = {};
-    test::runTask(model().redetectAgents());
+    test::runTask(model().agentAvailability().redetect());
     const auto started = test::runTask(Access::session(model(), SessionScope::project(),
                                                        test::FakeAgents::installation("claude-code"), project.root(),
                                                        turns.start()));
@@ -165,7 +165,7 @@ TEST_F(AgentSessionsTest, aCustomAgentSetUpAfterTheSearchIsInstalledOnceChosenAn
 {
     // The search at launch ran before the user set the custom agent up.
     rig.agents.kinds = {"claude-code", "custom"};
-    test::runTask(model().redetectAgents());
+    test::runTask(model().agentAvailability().redetect());
     test::TemporaryFolder programs;
     const auto program = [&](const std::string& name) {
         const std::filesystem::path path = programs.path() / name;
@@ -179,7 +179,7 @@ TEST_F(AgentSessionsTest, aCustomAgentSetUpAfterTheSearchIsInstalledOnceChosenAn
         model().agents().setCustom(std::move(custom));
     };
     const auto installed = [&]() -> std::optional<std::filesystem::path> {
-        const auto& installation = model().agentInstallation();
+        const auto& installation = model().agentAvailability().installation();
         if (!installation || installation->harnessID != "custom")
             return std::nullopt;
         return installation->executable;
@@ -188,7 +188,7 @@ TEST_F(AgentSessionsTest, aCustomAgentSetUpAfterTheSearchIsInstalledOnceChosenAn
     // Onboarding: the custom card is chosen before its program is named, and
     // "You're all set" confirms it.
     model().useAgent("custom");
-    EXPECT_TRUE(test::waitUntil([&] { return !model().agentInstallation(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !model().agentAvailability().installation(); }));
     const std::filesystem::path mine = program("my-agent");
     setUp(mine);
     ASSERT_TRUE(test::waitUntil([&] { return installed() == mine; })) << "no restart, no Search Again";
@@ -200,17 +200,18 @@ TEST_F(AgentSessionsTest, aCustomAgentSetUpAfterTheSearchIsInstalledOnceChosenAn
     setUp(other);
     EXPECT_TRUE(test::waitUntil([&] { return installed() == other; }));
     setUp(programs.path() / "gone");
-    EXPECT_TRUE(test::waitUntil([&] { return !model().agentInstallation(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !model().agentAvailability().installation(); }));
 }
 
 TEST_F(AgentSessionsTest, anAgentInstalledAfterTheSearchIsFoundWhenChosen)
 {
     ASSERT_EQ(model().agents().selected()->id(), "claude-code");
     rig.agents.kinds = {"claude-code", "codex", "opencode"};
-    test::runTask(model().redetectAgents());
+    test::runTask(model().agentAvailability().redetect());
     rig.agents.installed.push_back("opencode");
     model().useAgent("opencode");
-    EXPECT_TRUE(test::waitUntil([&] { return model().agentInstallation() == test::FakeAgents::installation("opencode"); }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return model().agentAvailability().installation() == test::FakeAgents::installation("opencode"); }));
 }
 
 /// Two scopes with sessions, ids and logs; "scene:intro" is busy with a
@@ -248,7 +249,7 @@ TEST_F(UseAgentTest, confirmingTheDefaultAgentWithoutAStoredChoiceIsASwitch)
     ASSERT_EQ(model().agents().selectedID(), std::nullopt);
     model().useAgent("claude-code");
     EXPECT_EQ(model().agents().selectedID(), "claude-code");
-    EXPECT_EQ(rig.model().agentInstallation(), test::FakeAgents::installation("claude-code"));
+    EXPECT_EQ(rig.model().agentAvailability().installation(), test::FakeAgents::installation("claude-code"));
     EXPECT_EQ(sceneSession->interrupts, 1) << "the busy scope's agent is stopped";
     EXPECT_FALSE(test::runTask(std::move(*approval))) << "and its request denied";
     EXPECT_TRUE(Access::sessions(model()).empty());
@@ -263,7 +264,7 @@ TEST_F(UseAgentTest, switchingToAnotherAgentTakesItsInstallationAndFreshConversa
 {
     model().agents().setSelectedID("claude-code");
     model().useAgent("codex");
-    EXPECT_EQ(model().agentInstallation(), test::FakeAgents::installation("codex"));
+    EXPECT_EQ(model().agentAvailability().installation(), test::FakeAgents::installation("codex"));
     EXPECT_EQ(sceneSession->interrupts, 1);
     EXPECT_TRUE(Access::sessions(model()).empty());
 

@@ -50,7 +50,7 @@ public:
     {
         project.write(".zoetra/.keep", "");
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
         model().open(project.root(), false);
         rig.advance(0ms);
     }
@@ -204,10 +204,12 @@ TEST_F(AgentTurnTest, refusedTurnsChangeNothing)
     EXPECT_EQ(model().chats(), before);
     EXPECT_EQ(rig.agents.starts.size(), starts);
 
-    model().setAgentInstallation(std::nullopt);
+    rig.agents.installed = {};
+    test::runTask(model().agentAvailability().redetect());
     EXPECT_EQ(test::runTask(model().runTurn(SessionScope::project(), "x", true)), false) << "no agent";
     test::ModelRig empty;
-    empty.model().setAgentInstallation(test::FakeAgents::installation("claude-code"));
+    empty.agents.installed = {"claude-code"};
+    test::runTask(empty.model().agentAvailability().redetect());
     EXPECT_EQ(test::runTask(empty.model().runTurn(SessionScope::project(), "x", true)), false) << "no project";
     EXPECT_EQ(model().chats(), before);
     EXPECT_TRUE(empty.model().chats().empty());
@@ -255,13 +257,13 @@ TEST_F(AgentTurnTest, aReplyNotOnScreenIsNotedAsUnseen)
     };
     const Case cases[] = {
         {"on screen", [](AppModel&) {}, {AgentEvent::text("Done.")}, std::nullopt},
-        {"another tab", [](AppModel& m) { m.setSidebarTab(SidebarTab::design); }, {AgentEvent::text("Done.")},
-         "Done."},
+        {"another tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::design); },
+         {AgentEvent::text("Done.")}, "Done."},
         {"another scope", [](AppModel& m) { m.setChatScope(ChatScope::project); },
          {AgentEvent::text("First."), AgentEvent::error("Stopped"), AgentEvent::turnComplete(1000)}, "Stopped"},
         {"another scene", [](AppModel& m) { m.setSelectedSceneID("outro"); },
          {AgentEvent::text("Done."), AgentEvent::toolUse("Edit", "/p/x.tsx")}, "Done."},
-        {"nothing said", [](AppModel& m) { m.setSidebarTab(SidebarTab::animation); },
+        {"nothing said", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::animation); },
          {AgentEvent::toolUse("Edit", "/p/x.tsx")}, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,7 @@ protected:
         act("");
         rig = std::make_unique<test::ScriptAgentModel>(tools.path() / "agent.sh");
         model = rig->model.get();
-        EXPECT_TRUE(model->agentInstallation());
+        EXPECT_TRUE(model->agentAvailability().installation());
         model->open(project.root(), false);
         EXPECT_TRUE(test::waitUntil([this] { return model->editHistory().position().has_value(); }));
     }

@@ -19,7 +19,7 @@ protected:
     {
         project.write(".zoetra/.keep", "");
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
         model().open(project.root(), false);
         rig.advance(0ms);
         model().setChatScope(ChatScope::project);
@@ -52,7 +52,7 @@ TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
         SCOPED_TRACE(c.name);
         test::ModelRig fresh;
         fresh.agents.installed = {"claude-code"};
-        test::runTask(fresh.model().redetectAgents());
+        test::runTask(fresh.model().agentAvailability().redetect());
         fresh.model().open(project.root(), false);
         fresh.advance(0ms);
         fresh.model().setChatScope(ChatScope::project);
@@ -62,7 +62,7 @@ TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
         fresh.model().fixErrors("intro");
         fresh.advance(0ms);
 
-        EXPECT_EQ(fresh.model().chatScope(), ChatScope::scene);
+        EXPECT_EQ(fresh.model().windowState().chatScope(), ChatScope::scene);
         EXPECT_EQ(fresh.model().selection().sceneId(), "intro");
         EXPECT_EQ(fresh.agents.sentTexts(), std::vector<std::string>{c.sent});
         EXPECT_EQ(fresh.model().busyScopes(), std::set<std::string>{"scene:intro"});
@@ -75,7 +75,7 @@ TEST_F(ErrorRepairTest, aSceneWithoutErrorsChangesNothing)
     model().setBuildErrors({{"intro", "Expected ;"}});
     model().fixErrors("outro");
     rig.advance(0ms);
-    EXPECT_EQ(model().chatScope(), ChatScope::project);
+    EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
     EXPECT_TRUE(sentTexts().empty());
     EXPECT_TRUE(model().chats().empty());
 }

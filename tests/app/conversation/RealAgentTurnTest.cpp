@@ -161,7 +161,7 @@ protected:
     {
         ASSERT_FALSE(rig.executable().empty()) << "run scripts/install-deps.sh";
         ASSERT_TRUE(rig.launch());
-        ASSERT_TRUE(rig.model().agentInstallation()) << "the agent was not found on the PATH";
+        ASSERT_TRUE(rig.model().agentAvailability().installation()) << "the agent was not found on the PATH";
         ASSERT_EQ(rig.model().currentScopeKey(), "scene:intro");
     }
 

@@ -32,7 +32,7 @@ public:
         if (storyboardText)
             project.write("storyboard.json", *storyboardText);
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
         model().open(project.root(), false);
         rig.advance(0ms);
     }
@@ -260,8 +260,8 @@ TEST(StoryboardRequests, aStoryboardForExistingScenesRoundsTheVideoLengthAndKeep
         EXPECT_EQ(std::filesystem::exists(kept), c.old.has_value());
         if (c.old)
             EXPECT_EQ(test::readFile(kept), *c.old);
-        EXPECT_EQ(r.model().chatScope(), ChatScope::project);
-        EXPECT_EQ(r.model().sidebarTab(), SidebarTab::chat);
+        EXPECT_EQ(r.model().windowState().chatScope(), ChatScope::project);
+        EXPECT_EQ(r.model().windowState().sidebarTab(), SidebarTab::chat);
         EXPECT_EQ(r.turns.sent("project"), Texts{"Write storyboard.json cards describing each existing scene, in "
                                                  "timeline order. Don't change the scenes."});
         EXPECT_EQ(r.firstChatText("project"), "Create a storyboard from the scenes");
@@ -271,11 +271,11 @@ TEST(StoryboardRequests, aStoryboardForExistingScenesRoundsTheVideoLengthAndKeep
 TEST(StoryboardRequests, openingASceneForEditingShowsItAloneInTheEditor)
 {
     RequestsRig r;
-    r.model().setWorkspaceTab(WorkspaceTab::storyboard);
+    r.model().windowState().showWorkspace(WorkspaceTab::storyboard);
     r.model().setPreviewMode(PreviewMode::video);
     r.model().openSceneForEditing("outro");
-    EXPECT_EQ(r.model().workspaceTab(), WorkspaceTab::edit);
-    EXPECT_EQ(r.model().previewMode(), PreviewMode::scene);
+    EXPECT_EQ(r.model().windowState().workspaceTab(), WorkspaceTab::edit);
+    EXPECT_EQ(r.model().windowState().previewMode(), PreviewMode::scene);
     EXPECT_EQ(r.model().selection().sceneId(), "outro");
     EXPECT_EQ(r.model().playback().playhead(), 0);
 }

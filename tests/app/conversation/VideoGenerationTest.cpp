@@ -41,7 +41,7 @@ public:
     {
         project.write("storyboard.json", R"({"status":"draft","targetSeconds":20,"cards":[]})");
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
         model().open(project.root(), false);
         rig.advance(0ms);
         QObject::connect(&model(), &AppModel::generationChanged, [this] {
@@ -88,7 +88,7 @@ TEST(VideoGeneration, sevenScenesRunThreeAtATimeAndAreCountedInTheOrderTheyStart
     GenerationRig g(numberedScenes(7));
     g.model().generateVideo();
     EXPECT_EQ(g.storyboardStatus(), "generating");
-    EXPECT_EQ(g.model().chatScope(), ChatScope::project);
+    EXPECT_EQ(g.model().windowState().chatScope(), ChatScope::project);
     EXPECT_EQ(g.title(), "Building the look\xE2\x80\xA6");
     EXPECT_EQ(g.turns.sent("project"), Texts{look});
     EXPECT_TRUE(g.runningScenes().empty());
@@ -306,7 +306,7 @@ TEST(VideoGeneration, aSecondGenerationWhileOneRunsChangesNothing)
     g.model().generateVideo();
     g.rig.advance(0ms);
     EXPECT_EQ(test::readFile(g.project.root() / "storyboard.json"), draft);
-    EXPECT_EQ(g.model().chatScope(), ChatScope::scene);
+    EXPECT_EQ(g.model().windowState().chatScope(), ChatScope::scene);
     EXPECT_EQ(g.turns.sent("project"), Texts{look});
     EXPECT_EQ(g.titles, Texts{"Building the look\xE2\x80\xA6"});
 }

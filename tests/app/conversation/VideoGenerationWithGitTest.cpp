@@ -54,7 +54,7 @@ TEST(VideoGenerationWithGit, aTwoSceneVideoIsGeneratedInFourTurns)
     test::ScriptAgentModel rig(tools.path() / "agent.sh");
     AppModel& model = *rig.model;
     test::FakeNotifications& notifications = rig.notifications;
-    ASSERT_TRUE(model.agentInstallation());
+    ASSERT_TRUE(model.agentAvailability().installation());
     model.open(project.root(), false);
     ASSERT_TRUE(test::waitUntil([&] { return model.editHistory().position().has_value(); }));
 

@@ -39,7 +39,7 @@ struct ArtDirectionWrites : ::testing::Test {
     void useFakeClaudeCode()
     {
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
     }
     /// The messages that reached the agent, in order.
     std::vector<std::string> sent() const { return rig.agents.sentTexts(); }
@@ -152,8 +152,8 @@ TEST_F(ArtDirectionWrites, theRestylingTurnStartsOnceThePendingWriteIsDone)
     model().artDirection().update(setMood("Bold"));
     model().applyArtDirectionToScenes();
     EXPECT_FALSE(model().artDirection().edited());
-    EXPECT_EQ(model().chatScope(), ChatScope::project);
-    EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
+    EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
+    EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
     rig.advance(390ms);
     EXPECT_TRUE(sent().empty());
     rig.advance(20ms);
@@ -220,13 +220,13 @@ TEST_F(ArtDirectionWrites, openingTheBoardReadsTheFileAgain)
     rig.advance(500ms);
     project.write("art-direction.json", withMood("Written by the agent").encoded());
     model().openArtDirection();
-    EXPECT_TRUE(model().showingArtDirection());
+    EXPECT_TRUE(model().windowState().showingArtDirection());
     EXPECT_FALSE(model().artDirection().edited());
     EXPECT_EQ(model().artDirection().current()->mood, "Written by the agent");
 
     test::ModelRig empty;
     empty.model().openArtDirection();
-    EXPECT_FALSE(empty.model().showingArtDirection());
+    EXPECT_FALSE(empty.model().windowState().showingArtDirection());
     empty.model().artDirection().update(setMood("Bold"));
     EXPECT_EQ(empty.model().artDirection().current(), std::nullopt);
 }

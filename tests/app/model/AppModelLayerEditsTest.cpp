@@ -1,4 +1,3 @@
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -213,12 +212,12 @@ TEST_F(LayerEdits, anEditThatFailsIsReportedAndLeavesTheFile)
 TEST_F(LayerEdits, lockingTheSelectedLayerDeselectsIt)
 {
     model().select("title");
-    AppModelTestAccess::setEditingTextLayer(model(), "title");
+    model().windowState().beginTextEdit("title");
     model().toggleLocked("badge");
     EXPECT_EQ(model().selection().layerId(), "title");
     model().toggleLocked("title");
     EXPECT_FALSE(model().selection().layerId());
-    EXPECT_FALSE(model().editingTextLayer());
+    EXPECT_FALSE(model().windowState().editingTextLayer());
     EXPECT_TRUE(model().selectedScene()->layer("title")->locked);
 }
 

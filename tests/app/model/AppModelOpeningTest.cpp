@@ -77,7 +77,7 @@ TEST_F(Opening, aFailureStopsTheOpeningAtItsStep)
         EXPECT_EQ(store.string("lastProject"), (c.opened ? second : first).root().string());
         EXPECT_EQ(fresh.model().project()->root, (c.opened ? second : first).root());
         EXPECT_EQ(fresh.model().loadError().has_value(), !c.opened);
-        EXPECT_EQ(fresh.model().toolError(), c.failToolFiles);
+        EXPECT_EQ(fresh.model().notices().toolError(), c.failToolFiles);
         // The first project is left only for one that opens: until then it stays watched.
         EXPECT_EQ(fresh.watchers.watches()[0]->alive, !c.opened);
         EXPECT_EQ(fresh.watchers.watches().size(), c.opened ? 2u : 1u);
@@ -117,9 +117,10 @@ TEST_F(Opening, aProjectOpensOnTheStoryboardWhileItIsDrafted)
         if (c.status)
             fixture.write("storyboard.json", R"({"status":")" + *c.status + R"(","targetSeconds":8,"cards":[]})");
         test::ModelRig fresh;
-        fresh.model().setWorkspaceTab(c.tab == WorkspaceTab::edit ? WorkspaceTab::storyboard : WorkspaceTab::edit);
+        fresh.model().windowState().showWorkspace(c.tab == WorkspaceTab::edit ? WorkspaceTab::storyboard
+                                                                              : WorkspaceTab::edit);
         fresh.model().open(fixture.root(), true);
-        EXPECT_EQ(fresh.model().workspaceTab(), c.tab);
+        EXPECT_EQ(fresh.model().windowState().workspaceTab(), c.tab);
     }
 }
 
@@ -194,7 +195,7 @@ TEST_F(Opening, aToolServerThatCannotStartIsReportedAndTheProjectStillOpens)
     rig.toolHost->failStart = "The tool server couldn't start: Address already in use";
     model().editorAppeared();
     rig.advance(0ms);
-    EXPECT_EQ(model().toolError(), "The tool server couldn't start: Address already in use");
+    EXPECT_EQ(model().notices().toolError(), "The tool server couldn't start: Address already in use");
     EXPECT_EQ(model().project()->root, project.root());
 }
 
@@ -227,7 +228,7 @@ struct NewVideo : Opening {
     {
         settings.set("projects.directory", projects.path().string());
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
+        test::runTask(model().agentAvailability().redetect());
     }
 
     /// The messages that reached the agent, in order.
@@ -245,12 +246,12 @@ TEST_F(NewVideo, theDraftingMessageWaitsForAgentDetection)
 {
     model().createVideo(brief("Launch"), std::nullopt, std::nullopt);
     EXPECT_EQ(model().project()->root, projects.path() / "Launch");
-    EXPECT_EQ(model().workspaceTab(), WorkspaceTab::storyboard);
-    EXPECT_EQ(model().chatScope(), ChatScope::project);
-    EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
+    EXPECT_EQ(model().windowState().workspaceTab(), WorkspaceTab::storyboard);
+    EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
+    EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
     rig.advance(2s);
     EXPECT_TRUE(sent().empty());
-    model().setAgentDetectionFinished(true);
+    test::runTask(model().agentAvailability().detect());
     rig.advance(100ms);
     EXPECT_EQ(sent(), std::vector<std::string>{std::string(AppModel::draftingMessage)});
     ASSERT_EQ(model().chats().at("project").size(), 1u);
@@ -259,7 +260,7 @@ TEST_F(NewVideo, theDraftingMessageWaitsForAgentDetection)
 
 TEST_F(NewVideo, musicIsImportedBeforeTheDraftAndAFailureIsShown)
 {
-    model().setAgentDetectionFinished(true);
+    test::runTask(model().agentAvailability().detect());
     rig.musicImported = Completion<Done>();
     rig.failMusicImport = "The music couldn't be decoded";
     model().createVideo(brief("With music"), std::nullopt, "/music/song.mp3");
@@ -275,7 +276,7 @@ TEST_F(NewVideo, musicIsImportedBeforeTheDraftAndAFailureIsShown)
 
 TEST_F(NewVideo, importedMusicIsOnScreenWhenTheDraftStarts)
 {
-    model().setAgentDetectionFinished(true);
+    test::runTask(model().agentAvailability().detect());
     model().createVideo(brief("Beat"), std::nullopt, "/music/song.mp3");
     rig.advance(0ms);
     ASSERT_TRUE(model().waveform());
@@ -287,7 +288,7 @@ TEST_F(NewVideo, aNewVideoLeftForAnotherProjectSendsNoDraft)
 {
     model().createVideo(brief("Left"), std::nullopt, std::nullopt);
     model().open(project.root(), true);
-    model().setAgentDetectionFinished(true);
+    test::runTask(model().agentAvailability().detect());
     rig.advance(1s);
     EXPECT_TRUE(sent().empty());
 }
@@ -394,7 +395,7 @@ TEST(OutsideEditor, whatTheDesktopCouldNotDoShowsWithWhatToInstall)
         ASSERT_TRUE(test::waitUntil([&rig] { return !rig.desktop->started.empty() || !rig.desktop->revealed.empty(); }));
         const std::optional<std::string> expected =
             c.error == "editor" ? std::optional(desktopFailures::editorDidNotStart(bin.path() / "code")) : c.error;
-        EXPECT_EQ(rig.model().desktopError(), expected);
+        EXPECT_EQ(rig.model().notices().desktopError(), expected);
     }
 }
 

@@ -291,7 +291,7 @@ TEST_F(AppModelPlayback, editingTheSceneAtTheVideoTimeKeepsThePositionWithinIt)
         model().playback().seekVideo(10);
         model().playback().play();
         model().editSceneAtVideoTime(c.sceneId);
-        EXPECT_EQ(model().previewMode(), PreviewMode::scene);
+        EXPECT_EQ(model().windowState().previewMode(), PreviewMode::scene);
         EXPECT_FALSE(model().playback().isPlaying());
         EXPECT_EQ(model().selection().sceneId(), c.selected);
         EXPECT_EQ(model().playback().playhead(), c.playhead);
@@ -320,7 +320,7 @@ TEST_F(PreviewEvents, aClickSelectsALayerOrNone)
 {
     model().handlePreview({PreviewEvent::Select{"box"}});
     EXPECT_EQ(model().selection().layerId(), "box");
-    EXPECT_EQ(model().sidebarTab(), SidebarTab::design);
+    EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::design);
     model().handlePreview({PreviewEvent::Select{std::nullopt}});
     EXPECT_FALSE(model().selection().layerId());
 }
@@ -330,12 +330,12 @@ TEST_F(PreviewEvents, anEditRequestOpensTheTextEditorOnlyForALayerWithText)
     model().playback().play();
     model().handlePreview({PreviewEvent::EditText{"box"}});
     EXPECT_EQ(model().selection().layerId(), "box");
-    EXPECT_FALSE(model().editingTextLayer());
+    EXPECT_FALSE(model().windowState().editingTextLayer());
     EXPECT_TRUE(model().playback().isPlaying()) << "a layer without text only gets selected";
 
     model().handlePreview({PreviewEvent::EditText{"title"}});
     EXPECT_EQ(model().selection().layerId(), "title");
-    EXPECT_EQ(model().editingTextLayer(), "title");
+    EXPECT_EQ(model().windowState().editingTextLayer(), "title");
     EXPECT_FALSE(model().playback().isPlaying());
 }
 

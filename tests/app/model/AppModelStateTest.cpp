@@ -36,10 +36,10 @@ TEST(AppModelState, aNewModelStartsWithTheInitialValuesAndTheStoredSnapSetting)
         test::ModelRig rig(&settings);
         AppModel& model = rig.model();
         EXPECT_EQ(model.snapToBeats(), c.snap);
-        EXPECT_EQ(model.previewMode(), PreviewMode::scene);
-        EXPECT_EQ(model.workspaceTab(), WorkspaceTab::edit);
-        EXPECT_EQ(model.chatScope(), ChatScope::scene);
-        EXPECT_EQ(model.sidebarTab(), SidebarTab::chat);
+        EXPECT_EQ(model.windowState().previewMode(), PreviewMode::scene);
+        EXPECT_EQ(model.windowState().workspaceTab(), WorkspaceTab::edit);
+        EXPECT_EQ(model.windowState().chatScope(), ChatScope::scene);
+        EXPECT_EQ(model.windowState().sidebarTab(), SidebarTab::chat);
         EXPECT_EQ(model.playback().playhead(), 0);
         EXPECT_EQ(model.playback().videoTime(), 0);
         EXPECT_FALSE(model.project());
@@ -73,14 +73,14 @@ TEST(AppModelState, anEqualWriteNotifiesNobody)
 {
     test::ModelRig rig;
     AppModel& model = rig.model();
-    test::SignalLog log(model);
-    model.setWorkspaceTab(WorkspaceTab::edit);
-    model.setSidebarTab(SidebarTab::chat);
+    test::SignalLog log({&model, &model.windowState(), &model.editHistory()});
+    model.windowState().showWorkspace(WorkspaceTab::edit);
+    model.windowState().showSidebarTab(SidebarTab::chat);
     model.editHistory().dismissError();
     model.setBusyScopes({});
     EXPECT_EQ(log.fired(), Names{});
 
-    model.setWorkspaceTab(WorkspaceTab::storyboard);
+    model.windowState().showWorkspace(WorkspaceTab::storyboard);
     EXPECT_EQ(log.fired(), Names{"workspaceTabChanged"});
 }
 
@@ -236,15 +236,15 @@ TEST(AppModelState, selectingALayer)
         test::ModelRig rig;
         AppModel& model = rig.model();
         model.selection().selectLayer(c.selected);
-        AppModelTestAccess::setEditingTextLayer(model, "a");
+        model.windowState().beginTextEdit("a");
         model.handlePreview({PreviewEvent::SelectionBounds{"a", QRectF(0.1, 0.1, 0.2, 0.2)}});
-        model.setSidebarTab(c.tab);
-        test::SignalLog log({&model, &model.selection()});
+        model.windowState().showSidebarTab(c.tab);
+        test::SignalLog log({&model, &model.selection(), &model.windowState()});
 
         model.select(c.choose);
         EXPECT_EQ(model.selection().layerId(), c.choose);
-        EXPECT_EQ(model.editingTextLayer(), c.editingAfter);
-        EXPECT_EQ(model.sidebarTab(), c.tabAfter);
+        EXPECT_EQ(model.windowState().editingTextLayer(), c.editingAfter);
+        EXPECT_EQ(model.windowState().sidebarTab(), c.tabAfter);
         EXPECT_EQ(model.selection().rect().has_value(), c.rectAfter);
         EXPECT_EQ(rig.desktop->textEditingEnded, c.textEditingEnded);
         EXPECT_EQ(log.fired(), c.fired);
@@ -270,7 +270,7 @@ struct ObserverFixture : ::testing::Test {
 
 TEST_F(ObserverFixture, settingThePreviewModeToItsValueChangesNothing)
 {
-    test::SignalLog log({&model(), &model().selection()});
+    test::SignalLog log({&model(), &model().selection(), &model().windowState()});
     test::SignalLog playbackLog(model().playback());
     model().setPreviewMode(PreviewMode::scene);
     EXPECT_TRUE(model().playback().isPlaying());
@@ -281,7 +281,7 @@ TEST_F(ObserverFixture, settingThePreviewModeToItsValueChangesNothing)
 
 TEST_F(ObserverFixture, theWholeVideoStartsAtTheSelectedScene)
 {
-    test::SignalLog log({&model(), &model().selection()});
+    test::SignalLog log({&model(), &model().selection(), &model().windowState()});
     test::SignalLog playbackLog(model().playback());
     model().setPreviewMode(PreviewMode::video);
     EXPECT_FALSE(model().playback().isPlaying());
@@ -311,16 +311,16 @@ TEST_F(ObserverFixture, theWholeVideoStartsAtZeroWithoutASelectedScene)
 
 TEST_F(ObserverFixture, anotherSceneClearsTheLayerSelectionButTheSameSceneKeepsIt)
 {
-    AppModelTestAccess::setEditingTextLayer(model(), "layer");
+    model().windowState().beginTextEdit("layer");
     model().setSelectedSceneID("outro");
     EXPECT_EQ(model().selection().layerId(), "layer");
-    EXPECT_EQ(model().editingTextLayer(), "layer");
+    EXPECT_EQ(model().windowState().editingTextLayer(), "layer");
 
-    test::SignalLog log({&model(), &model().selection()});
+    test::SignalLog log({&model(), &model().selection(), &model().windowState()});
     model().setSelectedSceneID("intro");
     EXPECT_FALSE(model().selection().layerId());
     EXPECT_FALSE(model().selection().rect());
-    EXPECT_FALSE(model().editingTextLayer());
+    EXPECT_FALSE(model().windowState().editingTextLayer());
     EXPECT_EQ(log.fired(), (Names{"sceneIdChanged", "layerChanged", "rectChanged",
                                   "editingTextLayerChanged"}));
 }

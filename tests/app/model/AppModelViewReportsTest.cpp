@@ -52,12 +52,12 @@ TEST_F(ViewReports, clearingTheLayerSelectionEndsTheBoxAndTheTextEditButLeavesTh
     model().beginTextEdit("title");
     model().handlePreview({PreviewEvent::SelectionBounds{"title", QRectF(0.1, 0.1, 0.2, 0.2)}});
     const int focusTakenBefore = rig.desktop->textEditingEnded;
-    test::SignalLog log({&model(), &model().selection()});
+    test::SignalLog log({&model(), &model().selection(), &model().windowState()});
 
     model().clearLayerSelection();
     EXPECT_FALSE(model().selection().layerId());
     EXPECT_FALSE(model().selection().rect());
-    EXPECT_FALSE(model().editingTextLayer());
+    EXPECT_FALSE(model().windowState().editingTextLayer());
     EXPECT_EQ(rig.desktop->textEditingEnded, focusTakenBefore);
     EXPECT_EQ(log.fired(), (Names{"editingTextLayerChanged", "layerChanged", "rectChanged"}));
 
@@ -83,15 +83,15 @@ TEST_F(ViewReports, aTextEditOpensOnlyOnALayerWithAText)
         model().playback().play();
         model().beginTextEdit(c.layer);
         EXPECT_EQ(model().selection().layerId(), c.layer);
-        EXPECT_EQ(model().editingTextLayer(), c.editing);
+        EXPECT_EQ(model().windowState().editingTextLayer(), c.editing);
         EXPECT_EQ(model().playback().isPlaying(), c.playing);
     }
     model().playback().pause();
 
     model().beginTextEdit("title");
-    test::SignalLog log(model());
-    model().endTextEdit();
-    EXPECT_FALSE(model().editingTextLayer());
+    test::SignalLog log({&model(), &model().windowState()});
+    model().windowState().endTextEdit();
+    EXPECT_FALSE(model().windowState().editingTextLayer());
     EXPECT_EQ(model().selection().layerId(), "title") << "the layer stays selected";
     EXPECT_EQ(log.fired(), Names{"editingTextLayerChanged"});
 }
@@ -124,22 +124,28 @@ TEST_F(ViewReports, eachDismissalClearsItsOwnFailure)
         const char* signal;
     };
     const Case cases[] = {
-        {"the history error", [](AppModel& model) { model.editHistory().dismissError(); },
-         [](const AppModel& model) -> const std::optional<std::string>& { return model.editHistory().error(); },
+        {"the history error", [](AppModel& m) { m.editHistory().dismissError(); },
+         [](const AppModel& m) -> const std::optional<std::string>& { return m.editHistory().error(); },
          "errorChanged"},
-        {"the tool error", &AppModel::dismissToolError, &AppModel::toolError, "toolErrorChanged"},
-        {"the desktop error", &AppModel::dismissDesktopError, &AppModel::desktopError, "desktopErrorChanged"},
+        {"the tool error", [](AppModel& m) { m.notices().dismissToolError(); },
+         [](const AppModel& m) -> const std::optional<std::string>& { return m.notices().toolError(); },
+         "toolErrorChanged"},
+        {"the desktop error", [](AppModel& m) { m.notices().dismissDesktopError(); },
+         [](const AppModel& m) -> const std::optional<std::string>& { return m.notices().desktopError(); },
+         "desktopErrorChanged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model().editHistory().fail("Couldn't undo");
-        AppModelTestAccess::setToolError(model(), "The tool server couldn't start");
-        AppModelTestAccess::setDesktopError(model(), "No code editor was found");
-        test::SignalLog log{&model(), &model().editHistory()};
+        model().notices().reportToolFailure("The tool server couldn't start");
+        model().notices().reportDesktopFailure("No code editor was found");
+        test::SignalLog log({&model(), &model().notices(), &model().editHistory()});
         c.dismiss(model());
         EXPECT_FALSE(c.failure(model()));
         EXPECT_EQ(log.fired(), Names{c.signal}) << "the other failures stay";
-        EXPECT_EQ(bool(model().editHistory().error()) + bool(model().toolError()) + bool(model().desktopError()), 2);
+        EXPECT_EQ(bool(model().editHistory().error()) + bool(model().notices().toolError()) +
+                      bool(model().notices().desktopError()),
+                  2);
 
         log.clear();
         c.dismiss(model());

@@ -47,8 +47,8 @@ struct WebsiteImports {
         project.write("art-direction.json", calm().encoded());
         if (agent)
             rig.agents.installed = {"claude-code"};
-        test::runTask(model().redetectAgents());
-        EXPECT_EQ(model().agentInstallation().has_value(), agent);
+        test::runTask(model().agentAvailability().redetect());
+        EXPECT_EQ(model().agentAvailability().installation().has_value(), agent);
         model().open(project.root(), true);
         rig.advance(1s);
     }

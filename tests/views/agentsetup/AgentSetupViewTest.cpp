@@ -34,7 +34,7 @@ protected:
         rig.agents.modelLists["claude-code"] = {{"opus", "Opus", std::nullopt, "Anthropic", {}}};
         pane.show();
     }
-    void detect() { test::runTask(rig.model().redetectAgents()); }
+    void detect() { test::runTask(rig.model().agentAvailability().redetect()); }
     void click(const std::string& id)
     {
         AgentSetupRow* row = pane.row(id);

@@ -65,8 +65,7 @@ protected:
     {
         if (withAgent) {
             rig.agents.installed = {"claude-code"};
-            test::runTask(model().redetectAgents());
-            model().setAgentDetectionFinished(true);
+            test::runTask(model().agentAvailability().detect());
         }
         model().open(project.root(), false);
         rig.advance(0ms);

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
+#include "tests/testing/RunTask.hpp"
 
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
@@ -56,8 +57,8 @@ class ChatItemsModelTest : public ::testing::Test {
 protected:
     ChatItemsModelTest()
     {
-        model().setAgentDetectionFinished(true);
-        model().setAgentInstallation(AgentInstallation{"claude-code", "/usr/bin/claude", "1.0"});
+        rig.agents.installed = {"claude-code"};
+        test::runTask(model().agentAvailability().detect());
         model().setSelectedSceneID("intro");
     }
     AppModel& model() { return rig.model(); }
@@ -94,7 +95,7 @@ TEST_F(ChatItemsModelTest, eachChangeOfTheChatOnScreenReachesTheViewAsTheSmalles
         {"clearing the chat brings the notice back", {askU1, answerA2}, false,
          [](AppModel& model) { model.clearChat(); }, {"insert 0-0", "remove 1-2", "length"}, {"notice"}},
         {"a lost agent shows the notice above the chat", {askU1}, false,
-         [](AppModel& model) { model.setAgentInstallation(std::nullopt); }, {"insert 0-0"}, {"notice", "item:U1"}},
+         [](AppModel& model) { model.useAgent("codex"); }, {"insert 0-0"}, {"notice", "item:U1"}},
         {"another scope is another chat", {askU1}, false,
          [](AppModel& model) { model.setChatScope(ChatScope::project); }, {"reset", "length"}, {"notice"}},
         {"another scene is another chat", {askU1}, false,
@@ -106,8 +107,8 @@ TEST_F(ChatItemsModelTest, eachChangeOfTheChatOnScreenReachesTheViewAsTheSmalles
         SCOPED_TRACE(c.name);
         test::ModelRig caseRig;
         AppModel& appModel = caseRig.model();
-        appModel.setAgentDetectionFinished(true);
-        appModel.setAgentInstallation(AgentInstallation{"claude-code", "/usr/bin/claude", "1.0"});
+        caseRig.agents.installed = {"claude-code"};
+        test::runTask(appModel.agentAvailability().detect());
         appModel.setSelectedSceneID("intro");
         appModel.setChats({{"scene:intro", c.chat}});
         appModel.setBusyScopes(c.busy ? std::set<std::string>{"scene:intro"} : std::set<std::string>{});

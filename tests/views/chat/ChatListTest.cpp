@@ -6,6 +6,7 @@
 #include "app/views/chat/Sidebar.hpp"
 
 #include "tests/testing/ModelRig.hpp"
+#include "tests/testing/RunTask.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -47,8 +48,8 @@ class ChatListTest : public ::testing::Test {
 protected:
     ChatListTest()
     {
-        model().setAgentDetectionFinished(true);
-        model().setAgentInstallation(AgentInstallation{"claude-code", "/usr/bin/claude", "1.0"});
+        rig.agents.installed = {"claude-code"};
+        test::runTask(model().agentAvailability().detect());
         model().setSelectedSceneID("intro");
         model().setChats({{scope, longChat(2000)}});
         list.resize(360, 700);

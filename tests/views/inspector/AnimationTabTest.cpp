@@ -47,7 +47,7 @@ protected:
     {
         if (withAgent) {
             rig.agents.installed = {"claude-code"};
-            test::runTask(model().redetectAgents());
+            test::runTask(model().agentAvailability().redetect());
         }
         model().open(root, false);
         rig.advance(0ms);
@@ -140,7 +140,7 @@ TEST_F(AnimationTabTest, aQuickPromptGoesToTheScenesChatAndDimsThePromptsWhileIt
 
     QTest::mouseClick(prompts->tile("Stagger the entrances"), Qt::LeftButton);
     rig.advance(0ms);
-    EXPECT_EQ(model().chatScope(), ChatScope::scene);
+    EXPECT_EQ(model().windowState().chatScope(), ChatScope::scene);
     EXPECT_EQ(turns.sent("scene:intro"), std::vector<std::string>{"Stagger the entrances"});
     EXPECT_TRUE(turns.sent("project").empty());
     EXPECT_FALSE(prompts->isEnabled());

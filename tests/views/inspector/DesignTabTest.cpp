@@ -175,7 +175,7 @@ TEST_F(DesignTabWindow, aCollapsedSectionStaysCollapsedForEveryLayerAndInANewTab
 TEST_F(DesignTabWindow, theSidebarsDesignTabIsTheDesignTab)
 {
     Sidebar sidebar(rig_.model());
-    rig_.model().setSidebarTab(SidebarTab::design);
+    rig_.model().windowState().showSidebarTab(SidebarTab::design);
     EXPECT_NE(sidebar.findChild<DesignTab*>(), nullptr);
 }
 

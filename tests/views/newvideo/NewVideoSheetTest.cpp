@@ -49,11 +49,12 @@ protected:
         window.resize(900, 820);
         sheet = new Sheet(&window);
         sheet->setContentFactory([this] { return new NewVideoSheet(model(), rig.fileChooser); });
-        sheet->bind([this] { return model().showingNewVideo(); }, [this](bool on) { model().setShowingNewVideo(on); });
-        QObject::connect(&model(), &AppModel::showingNewVideoChanged, sheet, &Sheet::follow);
+        sheet->bind([this] { return model().windowState().showingNewVideo(); },
+                    [this](bool on) { model().windowState().showNewVideo(on); });
+        QObject::connect(&model().windowState(), &WindowState::showingNewVideoChanged, sheet, &Sheet::follow);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        model().setShowingNewVideo(true);
+        model().windowState().showNewVideo(true);
     }
 
     AppModel& model() { return rig.model(); }
@@ -87,10 +88,10 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
     QTest::keyClick(&content().promptEditor(), Qt::Key_Return);
     EXPECT_EQ(content().nameField().placeholderText(), "A 30 second launch");
     EXPECT_FALSE(content().createButton().isEnabled()) << "no agent found yet";
-    test::runTask(model().redetectAgents());
-    ASSERT_TRUE(model().agentInstallation());
+    test::runTask(model().agentAvailability().redetect());
+    ASSERT_TRUE(model().agentAvailability().installation());
     EXPECT_TRUE(content().createButton().isEnabled()) << "enabled as soon as an agent is found";
-    EXPECT_FALSE(model().agentDetectionFinished());
+    EXPECT_FALSE(model().agentAvailability().detectionFinished());
 
     content().lengthStepper().step(+1);
     click(content().formatTile(VideoFormat::portrait));
@@ -110,7 +111,7 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
     test::screenshot(content(), "new-video-sheet-filled");
 
     click(content().createButton());
-    EXPECT_FALSE(model().showingNewVideo());
+    EXPECT_FALSE(model().windowState().showingNewVideo());
     EXPECT_FALSE(sheet->isVisible());
     const std::filesystem::path root = folder.path() / "Videos" / " Q1-Q2 launch ";
     ASSERT_TRUE(model().project());
@@ -128,9 +129,9 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
     const std::string accent = colorText::hex(semantic::accent()).toStdString();
     expected.brand = {std::nullopt, {accent, accent}, "Inter"};
     EXPECT_EQ(Brief::parse(test::readFile(root / "brief.json")), expected);
-    EXPECT_EQ(model().workspaceTab(), WorkspaceTab::storyboard);
-    EXPECT_EQ(model().chatScope(), ChatScope::project);
-    EXPECT_EQ(model().sidebarTab(), SidebarTab::chat);
+    EXPECT_EQ(model().windowState().workspaceTab(), WorkspaceTab::storyboard);
+    EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
+    EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
     EXPECT_EQ(std::count(rig.trace.begin(), rig.trace.end(), "import music"), 1);
 
     const auto projectChat = [&] {
@@ -147,7 +148,7 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
     model().launch();
     ASSERT_TRUE(test::waitUntil([&] {
         rig.advance(10ms);
-        return model().agentDetectionFinished();
+        return model().agentAvailability().detectionFinished();
     }));
     ASSERT_TRUE(test::waitUntil([&] {
         rig.advance(100ms);
@@ -163,14 +164,14 @@ TEST_F(NewVideoSheetRig, cancelChangesNothingButTheSheetsFlag)
     typePrompt("A video nobody will make");
     click(content().brandHeader());
     click(content().addColorButton());
-    test::SignalLog log(model());
+    test::SignalLog log({&model(), &model().windowState()});
     click(content().cancelButton());
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(log.fired(), std::set<std::string>{"showingNewVideoChanged"});
     EXPECT_TRUE(rig.createdProjects.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Videos"));
 
-    model().setShowingNewVideo(true);
+    model().windowState().showNewVideo(true);
     EXPECT_TRUE(content().promptEditor().toPlainText().isEmpty()) << "a new sheet starts afresh";
     EXPECT_TRUE(content().colorWells().empty());
     EXPECT_TRUE(content().brandContent().isHidden()) << "the brand group collapsed again";

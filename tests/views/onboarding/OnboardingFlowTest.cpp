@@ -83,7 +83,7 @@ protected:
     /// Lets detection end and the flow's next look at it come.
     void detectionEnds()
     {
-        ASSERT_TRUE(test::waitUntil([&] { return rig.model().agentDetectionFinished(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return rig.model().agentAvailability().detectionFinished(); }));
         rig.advance(OnboardingFlow::detectionLook);
         test::VirtualTimerSource::settle();
     }
@@ -191,7 +191,7 @@ TEST_F(OnboardingFlowView, aCardClickedBeforeTheFlowLooksIsKept)
     EXPECT_TRUE(flow->agentStep()->searching()) << "the agent step is reached before detection ends";
     EXPECT_FALSE(canContinue());
     rig.agents.detectionGate->resolve({});
-    ASSERT_TRUE(test::waitUntil([&] { return rig.model().agentDetectionFinished(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return rig.model().agentAvailability().detectionFinished(); }));
     EXPECT_EQ(flow->steps().agentID(), std::nullopt) << "the flow has not looked yet";
     clickCard("codex");
     rig.advance(OnboardingFlow::detectionLook);
@@ -207,7 +207,7 @@ TEST_F(OnboardingFlowView, detectionEndingOnTheAgentStepMarksThePreselectedCardA
     open();
     getStarted();
     rig.agents.detectionGate->resolve({});
-    ASSERT_TRUE(test::waitUntil([&] { return rig.model().agentDetectionFinished(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return rig.model().agentAvailability().detectionFinished(); }));
     rig.advance(OnboardingFlow::detectionLook);
     test::VirtualTimerSource::settle();
     EXPECT_TRUE(flow->agentStep()->card("claude-code")->isSelected());
@@ -223,7 +223,7 @@ TEST_F(OnboardingFlowView, backFromTheAgentStepAppliesTheAgentAndBringsTheWelcom
     flow->backButton().click();
     EXPECT_EQ(flow->steps().step(), Step::welcome);
     EXPECT_EQ(rig.model().agents().selectedID(), "codex");
-    EXPECT_EQ(rig.model().agentInstallation()->harnessID, "codex");
+    EXPECT_EQ(rig.model().agentAvailability().installation()->harnessID, "codex");
     EXPECT_NE(qobject_cast<WelcomeStep*>(flow->stepView()), nullptr) << "a fresh welcome step";
     EXPECT_FALSE(flow->backButton().isVisible());
 }
@@ -275,12 +275,12 @@ TEST_F(OnboardingFlowView, walksToTheEndAndHandsOverWithTheSheetLater)
     EXPECT_EQ(windowActions, (std::vector<std::string>{"open main", "close welcome"}));
     EXPECT_TRUE(rig.model().onboardingCompleted());
     EXPECT_EQ(rig.model().agents().selectedID(), "claude-code");
-    EXPECT_FALSE(rig.model().showingNewVideo());
+    EXPECT_FALSE(rig.model().windowState().showingNewVideo());
     rig.advance(699ms);
-    EXPECT_FALSE(rig.model().showingNewVideo());
+    EXPECT_FALSE(rig.model().windowState().showingNewVideo());
     rig.advance(1ms);
     test::VirtualTimerSource::settle();
-    EXPECT_TRUE(rig.model().showingNewVideo()) << "the sheet 0.7 s after the main window";
+    EXPECT_TRUE(rig.model().windowState().showingNewVideo()) << "the sheet 0.7 s after the main window";
 }
 
 TEST_F(OnboardingFlowView, exploringTheSampleShowsNoSheetAndTheReadyLineNamesTheModel)
@@ -299,7 +299,7 @@ TEST_F(OnboardingFlowView, exploringTheSampleShowsNoSheetAndTheReadyLineNamesThe
     EXPECT_EQ(windowActions, (std::vector<std::string>{"open main", "close welcome"}));
     rig.advance(2s);
     test::VirtualTimerSource::settle();
-    EXPECT_FALSE(rig.model().showingNewVideo());
+    EXPECT_FALSE(rig.model().windowState().showingNewVideo());
 }
 
 /// The permissions step alone, in the flow's window.

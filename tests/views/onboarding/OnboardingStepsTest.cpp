@@ -23,6 +23,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -126,7 +127,7 @@ protected:
         rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}, {"opencode", "OpenCode"}};
         rig.agents.installed = {"claude-code", "codex"};
     }
-    void detect() { test::runTask(rig.model().redetectAgents()); }
+    void detect() { test::runTask(rig.model().agentAvailability().redetect()); }
     static void click(QWidget& widget, QPoint at)
     {
         QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, at);
@@ -221,6 +222,8 @@ protected:
         rig.agents.modelLists["claude-code"] = models;
         detect();
         step = welcome.place(new ModelStep(rig.model(), "claude-code"));
+        // The reply time is written in the step's locale; these cases read English.
+        step->setLocale(QLocale(QLocale::English));
         welcome.show();
     }
     std::string status() const { return step->statusText().text().toStdString(); }

@@ -297,7 +297,8 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         clock.lap("opening and music");
 
         // 2. A message to the agent: its steps and reply in the chat, its edit in the preview and the history.
-        ASSERT_TRUE(test::waitUntil([&] { return model.agentDetectionFinished() && model.agentInstallation(); }, 60s));
+        const AgentAvailability& agent = model.agentAvailability();
+        ASSERT_TRUE(test::waitUntil([&] { return agent.detectionFinished() && agent.installation(); }, 60s));
         const std::string originalScene = test::readFile(sceneFile);
         const int buildBefore = model.buildVersions().at("01-hello");
         auto* composer = window.findChild<Composer*>();

@@ -59,7 +59,7 @@ protected:
         project_.write("storyboard.json", withStatus(status));
         if (withAgent) {
             rig_.agents.installed = {"claude-code"};
-            test::runTask(rig_.model().redetectAgents());
+            test::runTask(rig_.model().agentAvailability().redetect());
         }
         rig_.model().open(project_.root(), false);
         rig_.advance(0ms);
@@ -140,7 +140,7 @@ TEST_F(Board, withoutAnAgentTheUpdateIsDisabledAndSaysWhyUntilOneIsFound)
     EXPECT_FALSE(update->isEnabled());
     EXPECT_TRUE(update->toolTip().startsWith("No coding agent found.")) << update->toolTip().toStdString();
     rig_.agents.installed = {"claude-code"};
-    test::runTask(rig_.model().redetectAgents());
+    test::runTask(rig_.model().agentAvailability().redetect());
     EXPECT_TRUE(update->isEnabled());
     EXPECT_EQ(update->toolTip(), "");
 }
@@ -170,12 +170,12 @@ TEST_F(Board, clearingATitleShowsTheStoredTitleAgainAndTheStoryboardStillLoads)
 TEST_F(Board, doubleClickingAPictureOpensThatSceneForEditing)
 {
     open("draft");
-    rig_.model().setWorkspaceTab(WorkspaceTab::storyboard);
+    rig_.model().windowState().showWorkspace(WorkspaceTab::storyboard);
     CardPicture* picture = card("s3").picture();
     EXPECT_EQ(picture->toolTip(), "Double-click to edit this scene");
     QTest::mouseDClick(picture, Qt::LeftButton, {}, picture->rect().center());
-    EXPECT_EQ(rig_.model().workspaceTab(), WorkspaceTab::edit);
-    EXPECT_EQ(rig_.model().previewMode(), PreviewMode::scene);
+    EXPECT_EQ(rig_.model().windowState().workspaceTab(), WorkspaceTab::edit);
+    EXPECT_EQ(rig_.model().windowState().previewMode(), PreviewMode::scene);
     EXPECT_EQ(rig_.model().selection().sceneId(), std::optional<std::string>("s3"));
 }
 
@@ -273,7 +273,7 @@ TEST_F(Board, withoutAStoryboardTheBoardOffersToWriteOneOnceAnAgentIsThere)
     test::screenshot(view, "storyboard-none");
 
     rig_.agents.installed = {"claude-code"};
-    test::runTask(rig_.model().redetectAgents());
+    test::runTask(rig_.model().agentAvailability().redetect());
     EXPECT_TRUE(view.noStoryboard()->createButton()->isEnabled());
 }
 
@@ -376,7 +376,7 @@ TEST_F(Board, aCardKeepsItsDraftWhileScenesAroundItAreDeletedAndMoved)
 TEST_F(Board, arrowKeysMoveBetweenCardsAndReturnOpensTheFocusedScene)
 {
     open("draft");
-    rig_.model().setWorkspaceTab(WorkspaceTab::storyboard);
+    rig_.model().windowState().showWorkspace(WorkspaceTab::storyboard);
     card("s1").setFocus(Qt::TabFocusReason);
     auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
     press(Qt::Key_Left);
@@ -399,7 +399,7 @@ TEST_F(Board, arrowKeysMoveBetweenCardsAndReturnOpensTheFocusedScene)
     EXPECT_EQ(named->text(QAccessible::Name), "The problem");
     EXPECT_EQ(named->role(), QAccessible::ListItem);
     press(Qt::Key_Return);
-    EXPECT_EQ(rig_.model().workspaceTab(), WorkspaceTab::edit);
+    EXPECT_EQ(rig_.model().windowState().workspaceTab(), WorkspaceTab::edit);
     EXPECT_EQ(rig_.model().selection().sceneId(), std::optional<std::string>("s2"));
 }
 

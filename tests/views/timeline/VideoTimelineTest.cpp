@@ -89,7 +89,7 @@ TEST_F(VideoTimelineTest, aDoubleClickOnABlockOpensThatSceneAtItsStart)
     EXPECT_EQ(strip().toolTipAt(onTheBeat), "Double-click to edit On the beat");
     EXPECT_EQ(strip().toolTipAt({strip().width() * 6 / length(), 4}), "") << "above the blocks";
     QTest::mouseDClick(&strip(), Qt::LeftButton, Qt::NoModifier, onTheBeat.toPoint());
-    EXPECT_EQ(model().previewMode(), PreviewMode::scene);
+    EXPECT_EQ(model().windowState().previewMode(), PreviewMode::scene);
     EXPECT_EQ(model().selection().sceneId(), "02-beat");
     EXPECT_DOUBLE_EQ(model().playback().playhead(), 0);
 }

@@ -136,18 +136,18 @@ TEST_F(MainWindowRig, theStoryboardTabHidesTheStripAndEditRestoresIt)
 {
     SegmentedControl& picker = *toolbar().workspacePicker();
     QTest::mouseClick(&picker, Qt::LeftButton, {}, QPoint(picker.width() / 4, picker.height() / 2));
-    EXPECT_EQ(model().workspaceTab(), WorkspaceTab::storyboard);
+    EXPECT_EQ(model().windowState().workspaceTab(), WorkspaceTab::storyboard);
     EXPECT_EQ(content().workspace()->currentWidget(), content().storyboardPlace());
     EXPECT_FALSE(content().stripPlace()->isVisible());
 
     QTest::mouseClick(&picker, Qt::LeftButton, {}, QPoint(picker.width() * 3 / 4, picker.height() / 2));
-    EXPECT_EQ(model().workspaceTab(), WorkspaceTab::edit);
+    EXPECT_EQ(model().windowState().workspaceTab(), WorkspaceTab::edit);
     EXPECT_EQ(content().workspace()->currentWidget(), content().stagePlace());
     EXPECT_TRUE(content().stripPlace()->isVisible());
     EXPECT_EQ(content().stripPlace()->height(), ContentView::stripHeight);
     EXPECT_NE(content().stripPlace()->findChild<SceneStrip*>(), nullptr) << "the scene strip fills its place";
 
-    model().setWorkspaceTab(WorkspaceTab::storyboard); // the model's own switch, as opening a draft does
+    model().windowState().showWorkspace(WorkspaceTab::storyboard); // the model's own switch, as opening a draft does
     EXPECT_EQ(picker.currentIndex(), 0);
     EXPECT_FALSE(content().stripPlace()->isVisible());
 }
@@ -207,7 +207,7 @@ TEST_F(MainWindowRig, theWindowComesToRestOnceAGenerationWithAnAgentThatAnswersA
 {
     project.write("storyboard.json", R"({"status":"draft","targetSeconds":4,"cards":[]})");
     rig.agents.installed = {"claude-code"};
-    test::runTask(model().redetectAgents());
+    test::runTask(model().agentAvailability().redetect());
     openProject();
     model().setSelectedSceneID("intro");
     test::ScriptedTurns turns(rig);
@@ -255,7 +255,7 @@ TEST_F(MainWindowRig, eachMenuCommandSetsItsFlagOrCallsItsOperation)
     };
     const auto& commands = window.commands();
     const Case cases[] = {
-        {commands.newVideo, "Ctrl+N", [this] { return model().showingNewVideo(); }},
+        {commands.newVideo, "Ctrl+N", [this] { return model().windowState().showingNewVideo(); }},
         {commands.openProject, "Ctrl+O", [&] { return asked("Open Project"); }},
         {commands.addMusic, "Ctrl+Shift+M", [&] { return asked("Add Music"); }},
         {commands.openSample, "", [this] { return !rig.createdProjects.empty(); }},
@@ -318,8 +318,8 @@ TEST_F(MainWindowRig, eachToolbarCommandCallsItsOperationByClickAndShortcut)
         std::function<void()> undo;
     };
     const Case cases[] = {
-        {toolbar().artDirectionButton(), "Ctrl+Shift+L", [this] { return model().showingArtDirection(); },
-         [this] { model().setShowingArtDirection(false); }},
+        {toolbar().artDirectionButton(), "Ctrl+Shift+L", [this] { return model().windowState().showingArtDirection(); },
+         [this] { model().windowState().showArtDirection(false); }},
         {toolbar().copyPathButton(), "", [this] { return rig.desktop->clipboard == project.root().string(); },
          [this] { rig.desktop->clipboard.reset(); }},
         {toolbar().openInEditorButton(), "Ctrl+Shift+O",
@@ -357,10 +357,10 @@ TEST_F(MainWindowRig, theNewVideoAndArtDirectionSheetsFollowTheirFlagsBothWays)
         std::function<bool()> flag;
     };
     const Case cases[] = {
-        {content().newVideoSheet(), [this](bool on) { model().setShowingNewVideo(on); },
-         [this] { return model().showingNewVideo(); }},
-        {content().artDirectionSheet(), [this](bool on) { model().setShowingArtDirection(on); },
-         [this] { return model().showingArtDirection(); }},
+        {content().newVideoSheet(), [this](bool on) { model().windowState().showNewVideo(on); },
+         [this] { return model().windowState().showingNewVideo(); }},
+        {content().artDirectionSheet(), [this](bool on) { model().windowState().showArtDirection(on); },
+         [this] { return model().windowState().showingArtDirection(); }},
     };
     for (const Case& c : cases) {
         int made = 0;
@@ -435,12 +435,12 @@ TEST_F(MainWindowRig, theLatestFailureShowsAsARedLineUntilDismissed)
     model().editHistory().fail("Couldn't undo: the history is locked");
     EXPECT_TRUE(line.isVisible());
     EXPECT_EQ(line.text(), "Couldn't undo: the history is locked");
-    AppModelTestAccess::setToolError(model(), "The tool server couldn't start");
+    model().notices().reportToolFailure("The tool server couldn't start");
     EXPECT_EQ(line.text(), "The tool server couldn't start");
     test::screenshot(window, "main-window-failure");
 
     QTest::mouseClick(line.closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(model().toolError().has_value());
+    EXPECT_FALSE(model().notices().toolError().has_value());
     EXPECT_TRUE(model().editHistory().error().has_value()) << "only the failure on screen is cleared";
     EXPECT_FALSE(line.isVisible());
 }
@@ -455,7 +455,7 @@ TEST_F(MainWindowRig, aDesktopWithoutEditorOrFileManagerSaysSoInTheWindow)
     EXPECT_EQ(line.text().toStdString(), desktopFailures::noEditor);
     test::screenshot(window, "main-window-no-editor");
     QTest::mouseClick(line.closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(model().desktopError().has_value());
+    EXPECT_FALSE(model().notices().desktopError().has_value());
 }
 
 TEST_F(MainWindowRig, showInFolderWithoutAFileManagerSaysWhatToInstallUntilTheNextExport)
