@@ -58,7 +58,7 @@ struct Conversation {
         test::runTask(rig->model->agentAvailability().detect());
         rig->model->setChatScope(ChatScope::project);
         rig->model->open(project.root(), false);
-        test::waitUntil([this] { return rig->model->history().has_value(); });
+        test::waitUntil([this] { return rig->model->editHistory().position().has_value(); });
     }
 
     AppModel& model() { return *rig->model; }
@@ -69,7 +69,7 @@ struct Conversation {
         return chat == chats.end() ? 0 : chat->second.size();
     }
     std::string note() { return test::readFile(project.root() / "note.txt"); }
-    bool idle() { return model().conversation().busyScopes().empty() && model().canUndo(); }
+    bool idle() { return model().conversation().busyScopes().empty() && model().editHistory().canUndo(); }
 
     test::ProjectFixture project;
     test::TemporaryFolder tools;
@@ -104,11 +104,11 @@ void BM_UndoThenRedo(benchmark::State& state)
         const std::string edited = conversation.note();
         double started = nowMilliseconds();
         conversation.model().undo();
-        test::waitUntil([&] { return conversation.note() != edited && conversation.model().canRedo(); }, 20s);
+        test::waitUntil([&] { return conversation.note() != edited && conversation.model().editHistory().canRedo(); }, 20s);
         undo += nowMilliseconds() - started;
         started = nowMilliseconds();
         conversation.model().redo();
-        test::waitUntil([&] { return conversation.note() == edited && conversation.model().canUndo(); }, 20s);
+        test::waitUntil([&] { return conversation.note() == edited && conversation.model().editHistory().canUndo(); }, 20s);
         redo += nowMilliseconds() - started;
     }
     state.counters["undo_ms"] = undo / static_cast<double>(state.iterations());

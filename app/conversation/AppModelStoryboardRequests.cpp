@@ -51,7 +51,7 @@ void AppModel::editCard(const std::string& sceneId, const std::string& key, cons
     try {
         StoryboardEditor::setCardField(sceneId, key, text, markChanged, root);
     } catch (const std::exception& error) {
-        setHistoryError(std::string(error.what()));
+        editHistory_.fail(error.what());
         return;
     }
     if (key == "title")
@@ -59,7 +59,7 @@ void AppModel::editCard(const std::string& sceneId, const std::string& key, cons
     try {
         reloadTiming(root);
     } catch (const std::exception& error) {
-        setHistoryError(std::string(error.what()));
+        editHistory_.fail(error.what());
     }
 }
 

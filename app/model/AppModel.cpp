@@ -1,5 +1,4 @@
 #include "app/model/AppModel.hpp"
-#include "app/model/TurnsAtWork.hpp"
 
 #include "app/conversation/ToolApprovals.hpp"
 #include "app/model/DesktopServices.hpp"
@@ -26,6 +25,15 @@ Playback::Sources playbackSources(const AppModel& model)
     };
 }
 
+/// What the history reads of the model: the scope on screen and the running turns.
+EditHistory::Sources editHistorySources(const AppModel& model)
+{
+    return {
+        .scopeOnScreen = [&model] { return model.currentScopeKey(); },
+        .busyScopes = [&model] { return model.conversation().busyScopes(); },
+    };
+}
+
 } // namespace
 
 AppModel::AppModel(Services services, QObject* parent)
@@ -46,6 +54,9 @@ AppModel::AppModel(Services services, QObject* parent)
       approvals_(std::make_unique<ToolApprovals>(
           *permissions_, services_.desktop,
           [this] { return project_ ? std::optional(project_->root) : std::nullopt; })),
+      editHistory_(services_.timers, services_.makeHistory, editHistorySources(*this)),
+      artDirection_(services_.timers, editHistory_,
+                    [this] { return project_ ? std::optional(project_->root) : std::nullopt; }),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
 }
@@ -90,21 +101,9 @@ void AppModel::setPreviewMode(PreviewMode value)
 void AppModel::setChatScope(ChatScope value)
 {
     if (windowState_.showChat(value))
-        refreshHistory();
+        editHistory_.refresh();
 }
 
-void AppModel::setArtDirection(std::optional<ArtDirection> value)
-{
-    assign(artDirection_, std::move(value), &AppModel::artDirectionChanged);
-}
-void AppModel::setArtDirectionError(std::optional<std::string> value)
-{
-    assign(artDirectionError_, std::move(value), &AppModel::artDirectionErrorChanged);
-}
-void AppModel::setArtDirectionEdited(bool value)
-{
-    assign(artDirectionEdited_, value, &AppModel::artDirectionEditedChanged);
-}
 void AppModel::setWaveform(std::optional<Waveform> value)
 {
     assign(waveform_, std::move(value), &AppModel::waveformChanged);
@@ -117,20 +116,12 @@ void AppModel::setSelectedSceneID(std::optional<std::string> value)
         return;
     windowState_.endTextEdit();
     selection_.selectScene(std::move(value));
-    refreshHistory();
+    editHistory_.refresh();
 }
 
 void AppModel::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
 {
     assign(layerTypes_, std::move(value), &AppModel::layerTypesChanged);
-}
-void AppModel::setHistory(std::optional<VersionHistory::Position> value)
-{
-    assign(history_, std::move(value), &AppModel::historyChanged);
-}
-void AppModel::setHistoryError(std::optional<std::string> value)
-{
-    assign(historyError_, std::move(value), &AppModel::historyErrorChanged);
 }
 
 void AppModel::setSnapToBeats(bool value)
@@ -138,11 +129,6 @@ void AppModel::setSnapToBeats(bool value)
     // Stored on every write, so that a value the settings lost is written again.
     storeSetting(services_.settings, std::string(snapKey), value);
     assign(snapToBeats_, value, &AppModel::snapToBeatsChanged);
-}
-
-void AppModel::setWebsiteImport(std::optional<WebsiteImport> value)
-{
-    assign(websiteImport_, std::move(value), &AppModel::websiteImportChanged);
 }
 
 // ---- Queries ----
@@ -210,15 +196,6 @@ std::optional<ParamSpec> AppModel::textParam(const LayerRef& layer) const
     return std::nullopt;
 }
 
-bool AppModel::canUndo() const
-{
-    return history_ && history_->canUndo() && !historyWaitsForTurns(conversation_.busyScopes(), currentScopeKey());
-}
-bool AppModel::canRedo() const
-{
-    return history_ && history_->canRedo() && !historyWaitsForTurns(conversation_.busyScopes(), currentScopeKey());
-}
-
 // ---- Selection and playback ----
 
 void AppModel::select(std::optional<LayerRef> layer)
@@ -265,8 +242,5 @@ void AppModel::beginTextEdit(const LayerRef& layer)
     playback_.pause();
     windowState_.beginTextEdit(layer.id);
 }
-
-void AppModel::dismissHistoryError() { setHistoryError(std::nullopt); }
-void AppModel::dismissWebsiteImport() { setWebsiteImport(std::nullopt); }
 
 } // namespace zoetra

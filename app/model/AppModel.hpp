@@ -3,7 +3,9 @@
 #include "app/conversation/Conversation.hpp"
 #include "app/conversation/Generation.hpp"
 #include "app/model/Builds.hpp"
+#include "app/model/EditHistory.hpp"
 #include "app/model/Playback.hpp"
+#include "app/model/ProjectArtDirection.hpp"
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/model/AgentAvailability.hpp"
@@ -87,9 +89,6 @@ public:
     using HistoryFactory = std::function<std::shared_ptr<VersionHistory>(std::filesystem::path root)>;
     /// An edit of a scene or timeline document.
     using SceneEdit = std::function<void(SceneEditor&)>;
-    /// One move through the history of a scope: undo, redo or restore.
-    using HistoryMove = std::function<QCoro::Task<std::optional<Checkpoint>>(
-        std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress)>;
 
     /// Everything the model works with, made by the program (or by a test).
     struct Services {
@@ -127,8 +126,6 @@ public:
 
     /// The settings key of `snapToBeats`.
     static constexpr std::string_view snapKey = "timeline.snap";
-    /// The text of a failed art-direction load.
-    static constexpr std::string_view artDirectionUnreadable = "The art direction file couldn't be read.";
     /// The first message of every new video's conversation.
     static constexpr std::string_view draftingMessage =
         "Draft the storyboard for this video from brief.json, with a rough scene for every card.";
@@ -164,12 +161,9 @@ public:
     const Notices& notices() const { return notices_; }
 
     // ---- Art direction ----
-    const std::optional<ArtDirection>& artDirection() const { return artDirection_; }
-    void setArtDirection(std::optional<ArtDirection> value);
-    const std::optional<std::string>& artDirectionError() const { return artDirectionError_; }
-    void setArtDirectionError(std::optional<std::string> value);
-    bool artDirectionEdited() const { return artDirectionEdited_; }
-    void setArtDirectionEdited(bool value);
+    /// The open project's art direction, its delayed writes and the website import's progress.
+    ProjectArtDirection& artDirection() { return artDirection_; }
+    const ProjectArtDirection& artDirection() const { return artDirection_; }
 
     // ---- Generation ----
     /// The video generation's phase and the scenes the program's turns work on.
@@ -206,16 +200,15 @@ public:
     const Conversation& conversation() const { return conversation_; }
 
     // ---- History and errors ----
-    const std::optional<VersionHistory::Position>& history() const { return history_; }
-    void setHistory(std::optional<VersionHistory::Position> value);
-    const std::optional<std::string>& historyError() const { return historyError_; }
+    /// The open project's versions, the manual edits waiting to become one, and the error line's failure.
+    EditHistory& editHistory() { return editHistory_; }
+    const EditHistory& editHistory() const { return editHistory_; }
 
     // ---- Settings and imports ----
     bool snapToBeats() const { return snapToBeats_; }
     /// Stores the value under "timeline.snap" on every write, changed or not;
     /// a settings file that cannot be written keeps the value in memory only.
     void setSnapToBeats(bool value);
-    const std::optional<WebsiteImport>& websiteImport() const { return websiteImport_; }
 
     // ---- Owned services ----
     AgentChoice& agents() { return *agents_; }
@@ -244,29 +237,18 @@ public:
     std::optional<ParamSpec> textParam(const LayerRef& layer) const;
     /// The scene document's name, or the id when it has none or is unknown.
     std::string sceneName(const std::string& sceneId) const;
-    /// An undo is possible in the scope on screen: it has an older version and no running turn.
-    bool canUndo() const;
-    /// A redo is possible in the scope on screen: it has a newer version and no running turn.
-    bool canRedo() const;
 
     // ---- Operations ----
     /// Selects a layer of the selected scene, or none. A different layer ends
     /// the inline text edit and moves the sidebar from the chat to the design
     /// tab; any selection ends text editing in the active window.
     void select(std::optional<LayerRef> layer);
-    /// Asks the history for the position of the scope on screen; an answer
-    /// that comes after the scope changed is dropped. Nothing without a history.
-    void refreshHistory();
 
     /// Loads the project at `root`, resolves its timing and publishes the
     /// project, scenes, video, storyboard, brief, music and timing issues, and
     /// keeps the selection, playhead and video time inside them. Throws the
     /// load's failure, and then changes nothing.
     void reloadTiming(const std::filesystem::path& root);
-    /// Reloads `art-direction.json`, unless it holds exactly the bytes this
-    /// program wrote last. A file that cannot be read keeps the last good one
-    /// and sets `artDirectionError`.
-    void loadArtDirection();
     /// Takes in every change already made in the project folder without
     /// waiting for the folder to be quiet: asks the watcher for what it has not
     /// reported yet, applies what is pending at once, and finishes once every
@@ -308,22 +290,13 @@ public:
 
     // ---- Manual-edit checkpoints and history moves ----
     /// Edits scenes/<id>/scene.json; a change becomes a version of the scene's
-    /// scope 1.2 s after the last edit. A failure becomes `historyError`.
+    /// scope 1.2 s after the last edit. A failure becomes the history's error.
     void editScene(const std::string& sceneId, std::string label, SceneEdit edit);
     /// Edits timeline.json (its whole-video layers); a change becomes a
     /// version of the project 1.2 s after the last edit.
     void editVideoLayers(std::string label, SceneEdit edit);
-    /// Records a version of the project at once, with every edit still pending.
-    void recordProjectVersion(std::string label);
-    /// Holds the manual edits back from becoming versions while a gesture that
-    /// edits continuously runs (a colour pick); the release that ends the last
-    /// hold records them at once, as one version.
-    void holdEditCheckpoints();
-    void releaseEditCheckpoints();
-    /// Records the pending manual edits as one version; throws the history's failure.
-    QCoro::Task<void> flushManualEdits();
-    /// Moves the scope on screen one version back or forward, or to `target`;
-    /// nothing while its agent turn runs.
+    /// Moves the scope on screen one version back or forward, or to `target`,
+    /// pausing playback; nothing while its agent turn runs.
     void undo();
     void redo();
     void restore(Checkpoint target);
@@ -331,7 +304,7 @@ public:
     // ---- Layer edits ----
     // Each writes the file that holds the layer (the selected scene's, or
     // timeline.json for a whole-video layer), reloads the timing and queues its
-    // label for the next version; a failure becomes `historyError`. A layer is
+    // label for the next version; a failure becomes the history's error. A layer is
     // named with its list (`LayerRef`): a scene may show a layer of its own and
     // a whole-video layer under the same id.
     AddableLayerTypes addableLayerTypes() const;
@@ -453,21 +426,12 @@ public:
     void shiftDownbeats(int beats);
 
     // ---- Art-direction writes ----
-    /// An edit of the art direction, applied to a copy.
-    using ArtDirectionEdit = std::function<void(ArtDirection&)>;
-    /// The history label of every art-direction write.
-    static constexpr std::string_view artDirectionLabel = "Edited the art direction";
     /// The agent turn that brings the scenes in line with the art direction, and its chat label.
     static constexpr std::string_view restylingMessage =
         "The user just edited art-direction.json. Bring every existing scene and shared layer type in line with it "
         "\u2014 palette, typography, layout, motion and cuts \u2014 without changing the storyboard or the copy. Then "
         "check the cuts.";
     static constexpr std::string_view restylingLabel = "Update every scene to the new look";
-    /// Shows the edit at once and writes `art-direction.json` 0.4 s after the
-    /// last of a burst, into the project the edit was made in; the write
-    /// becomes a version 1.2 s after the last manual edit. An edit that changes
-    /// nothing does nothing (except the first in a project without the file).
-    void updateArtDirection(const ArtDirectionEdit& edit);
     /// Reads the file again and shows the board.
     void openArtDirection();
     /// Asks the agent, in the project chat, to restyle every scene once the pending write is done.
@@ -477,8 +441,8 @@ public:
     /// The failure shown for a text that is no web address, or without a project.
     static constexpr std::string_view notAWebAddress = "That doesn't look like a web address.";
     /// Reads the brand of the website `text` names into the open project's art
-    /// direction, then asks the selected agent for its prose; `websiteImport`
-    /// follows the phases. Returns at once.
+    /// direction, then asks the selected agent for its prose; the art
+    /// direction's `websiteImport` follows the phases. Returns at once.
     void importArtDirection(std::string text);
 
     // ---- Error repair ----
@@ -525,7 +489,7 @@ public:
     /// the scene's storyboard card, trimmed (an empty text removes it; a card
     /// keeps its title). Every field but the title marks the card changed once
     /// the video is generated; the title also renames the scene. A failure
-    /// becomes `historyError`.
+    /// becomes the history's error.
     void editCard(const std::string& sceneId, const std::string& key, const std::string& text);
     /// Asks the agent, in each scene's own chat and all at once, to bring every
     /// scene whose card is marked changed up to date; a scene whose turn ends
@@ -581,17 +545,12 @@ public:
     /// Selects `layer` and, when it has a text parameter, pauses playback and
     /// opens the inline text editor on it.
     void beginTextEdit(const LayerRef& layer);
-    /// The error line's close button: the error it showed goes.
-    void dismissHistoryError();
-    /// The progress card's close button: `websiteImport` goes; an import still
-    /// running applies its art direction but shows no phase any more.
-    void dismissWebsiteImport();
 
     // ---- Files the user brings into the project ----
     // Each copies a chosen file into the open project under its own name,
     // written beside its place and renamed into it, and returns its project
     // path. Without a project none; a failed copy leaves the file already in
-    // its place as it was, puts its text into `historyError` and returns none.
+    // its place as it was, puts its text into the history's error and returns none.
     /// A picture for an image field, into assets/; a file of that name
     /// already there is kept, whatever it holds, and named instead.
     std::optional<std::string> importAsset(const std::filesystem::path& file);
@@ -603,8 +562,6 @@ public:
 private:
     // Written by the model's own operations only.
     void setPlayhead(double value);
-    void setHistoryError(std::optional<std::string> value);
-    void setWebsiteImport(std::optional<WebsiteImport> value);
     /// Copies `file` into `folder` of the open project, as the imports above do.
     std::optional<std::string> importIntoProject(const std::filesystem::path& file, const std::string& folder,
                                                  projectFileImport::OnClash onClash);
@@ -617,16 +574,10 @@ signals:
     void briefChanged();
     void timingIssuesChanged();
     void loadErrorChanged();
-    void artDirectionChanged();
-    void artDirectionErrorChanged();
-    void artDirectionEditedChanged();
     void waveformChanged();
     void analyzingMusicChanged();
     void layerTypesChanged();
-    void historyChanged();
-    void historyErrorChanged();
     void snapToBeatsChanged();
-    void websiteImportChanged();
 
 private:
     /// Stores `value` and emits `changed`, unless the type compares and the
@@ -649,8 +600,6 @@ private:
     void setBrief(std::optional<Brief> value);
     void setTimingIssues(std::vector<TimingIssue> value);
 
-    GuardedTask<> fetchHistoryPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey,
-                                       TaskGuard refresh);
     void followProjectMusic(const std::filesystem::path& root, const std::optional<AudioAnalysis>& before);
     /// Publishes `loaded`, the project at `root`, as `reloadTiming` does.
     void showProject(const std::filesystem::path& root, Project loaded);
@@ -662,11 +611,6 @@ private:
     std::optional<ResolvedVideo> video_;
     std::optional<Storyboard> storyboard_;
     std::optional<Brief> brief_;
-    std::optional<ArtDirection> artDirection_;
-    std::optional<std::string> artDirectionError_;
-    bool artDirectionEdited_ = false;
-    TaskSlot artDirectionSave_;
-    std::optional<std::string> lastWrittenArtDirection_;
     Generation generation_;
     std::optional<Waveform> waveform_;
     bool analyzingMusic_ = false;
@@ -678,8 +622,6 @@ private:
     Notices notices_;
     std::map<std::string, LayerTypeInfo> layerTypes_;
     Conversation conversation_;
-    std::optional<VersionHistory::Position> history_;
-    std::optional<std::string> historyError_;
     std::unique_ptr<AgentChoice> agents_;
     AgentAvailability agentAvailability_;
     bool launched_ = false;
@@ -690,10 +632,8 @@ private:
     std::unique_ptr<ToolHost> toolHost_;
     std::unique_ptr<AgentPermissions> permissions_;
     std::unique_ptr<ToolApprovals> approvals_;
-    std::shared_ptr<VersionHistory> projectHistory_;
-    TaskSlot editCheckpointTask_;
-    int editCheckpointHolds_ = 0;
-    std::map<std::string, std::string> pendingEditLabels_;
+    EditHistory editHistory_;
+    ProjectArtDirection artDirection_;
     std::unique_ptr<FileWatcher> watcher_;
     std::set<std::string> pendingChanges_;
     /// When the first of `pendingChanges_` came.
@@ -701,7 +641,6 @@ private:
     TaskSlot reloadTask_;
     RunningJobs applies_;
     bool snapToBeats_ = true;
-    std::optional<WebsiteImport> websiteImport_;
 
     // ---- Start-up and opening ----
     GuardedTask<> startToolHost(Completion<Done> started, TaskGuard model);
@@ -709,23 +648,13 @@ private:
     void openInitialProject();
     void leaveProject();
     void watchProject(const std::filesystem::path& root);
-    GuardedTask<> prepareHistory(std::shared_ptr<VersionHistory> history, TaskGuard project);
     GuardedTask<> prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
                                   TaskGuard project);
     GuardedTask<> askForProject(TaskGuard model);
 
-    // ---- Manual-edit checkpoints and history moves ----
+    // ---- Manual edits ----
     void editFile(const std::filesystem::path& file, const std::string& scopeKey, std::string label,
                   const SceneEdit& edit);
-    GuardedTask<> checkpointWhenQuiet(TaskGuard checkpoint);
-    GuardedTask<> checkpointNow(TaskGuard checkpoint);
-    GuardedTask<> recordEdits(std::shared_ptr<VersionHistory> history, std::map<std::string, std::string> labels,
-                              TaskGuard model);
-    static QCoro::Task<void> recordPendingEdits(std::shared_ptr<VersionHistory> history, std::vector<std::string> inProgress,
-                                                std::map<std::string, std::string> labels);
-    void moveHistory(HistoryMove move);
-    GuardedTask<> runHistoryMove(std::shared_ptr<VersionHistory> history, std::string scope, HistoryMove move,
-                                 TaskGuard model);
 
     // ---- Layer edits ----
     /// Edits the file that holds `layer` (none: a new layer, in the scene's file).
@@ -780,10 +709,9 @@ private:
     /// Before a turn: the pending manual edits, then everything else uncommitted
     /// as "Edits"; failures are ignored.
     GuardedTask<> checkpointBeforeTurn(std::string scopeKey, TaskGuard project);
-    bool historyStepFailed(std::optional<std::string> failure);
     /// After a turn: its work as one agent version of its scope, a heads-up in a
     /// scene chat when it also changed files outside the scene's folder, and the
-    /// refreshed history position. A failure becomes `historyError`.
+    /// refreshed history position. A failure becomes the history's error.
     GuardedTask<> recordAgentTurn(std::string message, SessionScope scope, TaskGuard project);
 
     // ---- Scene, music and project edits ----
@@ -800,28 +728,10 @@ private:
                                  TaskGuard project);
 
     // ---- Art-direction writes ----
-    /// An art direction waiting for its delayed write, and the project it belongs to.
-    struct PendingArtDirection {
-        ArtDirection value;
-        std::filesystem::path root;
-    };
-    GuardedTask<> saveArtDirectionSoon(Completion<Done> ended, TaskGuard save);
-    /// Writes the pending art direction into its project and queues its label;
-    /// false when there was nothing to write or it could not be encoded.
-    bool writePendingArtDirection();
     GuardedTask<> restyleAfterSave(Completion<Done> saved, TaskGuard model);
-    std::optional<PendingArtDirection> pendingArtDirection_;
-    /// Done once the latest delayed write has written or was cancelled.
-    Completion<Done> artDirectionSaveEnded_ = [] {
-        Completion<Done> ended;
-        ended.resolve({});
-        return ended;
-    }();
 
     // ---- Website import ----
     GuardedTask<> runWebsiteImport(QUrl address, std::filesystem::path root, TaskGuard model, TaskGuard project);
-    /// Sets the phase of the import on screen; nothing once the card was closed.
-    void setWebsiteImportPhase(WebsiteImport::Phase phase);
 
     // ---- Agent set-up ----
     GuardedTask<> startSignInTerminal(std::filesystem::path script, TaskGuard model);
@@ -846,8 +756,6 @@ private:
     /// A program's turn whose outcome nobody looks at.
     QCoro::Task<void> runUnwatchedTurn(SessionScope scope, std::string message, std::string label);
 
-    /// One refresh of the history position at a time; a newer one replaces it.
-    TaskSlot historyRefresh_;
     /// Ends only with the model: the guard of work that no newer request replaces.
     TaskSlot lifetime_;
     TaskGuard modelAlive_ = lifetime_.start();

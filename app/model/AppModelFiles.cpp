@@ -68,7 +68,7 @@ GuardedTask<> AppModel::applyChanges(std::set<std::string> changes, TaskGuard)
     const std::filesystem::path root = project_->root;
 
     if (changes.contains(std::string(ArtDirection::fileName)))
-        loadArtDirection();
+        artDirection_.load();
     conversation_.noteLiveEdits(changes);
 
     if (std::any_of(changes.begin(), changes.end(), [](const std::string& path) { return path.ends_with(".json"); })) {

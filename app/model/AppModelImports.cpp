@@ -27,7 +27,7 @@ std::optional<std::string> AppModel::importIntoProject(const std::filesystem::pa
     try {
         return projectFileImport::copyIn(file, project_->root, folder, onClash);
     } catch (const std::exception& failure) {
-        setHistoryError(std::string(failure.what()));
+        editHistory_.fail(failure.what());
         return std::nullopt;
     }
 }

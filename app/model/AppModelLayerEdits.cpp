@@ -267,7 +267,7 @@ void AppModel::addImageFile(const std::filesystem::path& image)
         destination = freeAssetName(assets, image.filename());
         std::filesystem::copy_file(image, destination);
     } catch (const std::exception& error) {
-        setHistoryError(std::string(error.what()));
+        editHistory_.fail(error.what());
         return;
     }
     const double width = std::round(std::min(imageWidth(destination).value_or(600), 800.0));
@@ -290,10 +290,10 @@ void AppModel::toggleWholeVideo(const LayerRef& ref)
         SceneEditor::transferLayer(global ? videoFile : sceneFile, global ? sceneFile : videoFile, layerId,
                                    std::nullopt, {"in", "out"});
     } catch (const std::exception& error) {
-        setHistoryError(std::string(error.what()));
+        editHistory_.fail(error.what());
         return;
     }
-    recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
+    editHistory_.recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
     reloadQuietly(project_->root);
     if (wasSelected)
         selection_.selectLayer(LayerRef(layerId, !global));

@@ -34,12 +34,12 @@ GuardedTask<> AppModel::runMusicImport(std::filesystem::path file, std::filesyst
 {
     std::optional<std::string> failure;
     try {
-        co_await flushManualEdits();
+        co_await editHistory_.flush();
         co_await services_.projects.importMusic(file, root);
         if (!project.cancelled()) {
             setWaveform(MusicImporter::waveform(root));
             reloadTiming(root);
-            recordProjectVersion("Added music");
+            editHistory_.recordProjectVersion("Added music");
             for (const ResolvedScene& scene : std::vector<ResolvedScene>(scenes_))
                 builds_.refreshThumbnail(scene.sceneId, projectAlive_);
         }
@@ -50,7 +50,7 @@ GuardedTask<> AppModel::runMusicImport(std::filesystem::path file, std::filesyst
     }
     setAnalyzingMusic(false);
     if (failure && !project.cancelled())
-        setHistoryError(std::move(failure));
+        editHistory_.fail(std::move(*failure));
 }
 
 void AppModel::removeMusic()
@@ -82,10 +82,10 @@ void AppModel::changeMusic(std::string label, const std::function<void(const std
         change(root);
         reloadTiming(root);
     } catch (const std::exception& error) {
-        setHistoryError(std::string(error.what()));
+        editHistory_.fail(error.what());
         return;
     }
-    recordProjectVersion(std::move(label));
+    editHistory_.recordProjectVersion(std::move(label));
 }
 
 } // namespace zoetra

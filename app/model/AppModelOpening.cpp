@@ -1,5 +1,4 @@
 #include "app/model/AppModel.hpp"
-#include "app/model/TurnsAtWork.hpp"
 
 #include "app/model/FileChooser.hpp"
 #include "app/model/ProjectPaths.hpp"
@@ -112,10 +111,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
         notices_.reportToolFailure(error.what());
     }
     showProject(root, std::move(*loaded));
-    // The art direction of the project left behind must not be taken for this one's.
-    lastWrittenArtDirection_.reset();
-    setArtDirection(std::nullopt);
-    loadArtDirection();
+    artDirection_.open();
     setSelectedSceneID(scenes_.empty() ? std::nullopt : std::optional(scenes_.front().sceneId));
     playback_.seekScene(0);
     conversation_.open(root);
@@ -123,8 +119,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
     if (remember)
         storeSetting(services_.settings, lastProjectKey, root.string());
     watchProject(root);
-    projectHistory_ = services_.makeHistory(root);
-    detach(prepareHistory(projectHistory_, projectAlive_).plain());
+    editHistory_.open(root);
     detach(builds_.buildAll(projectAlive_));
 }
 
@@ -137,12 +132,8 @@ void AppModel::leaveProject()
 {
     if (generation_.running())
         stopGeneration();
-    artDirectionSave_.cancel();
-    writePendingArtDirection();
-    editCheckpointTask_.cancel();
-    if (projectHistory_ && !pendingEditLabels_.empty())
-        detach(recordPendingEdits(projectHistory_, turnsAtWork(conversation_.busyScopes()),
-                                  std::exchange(pendingEditLabels_, {})));
+    artDirection_.leave();
+    editHistory_.leave();
     setAnalyzingMusic(false);
     projectAlive_ = projectWork_.start();
     builds_.clear();
@@ -158,21 +149,6 @@ void AppModel::watchProject(const std::filesystem::path& root)
             self->filesChanged(std::move(paths));
     });
     watcher_->start();
-}
-
-GuardedTask<> AppModel::prepareHistory(std::shared_ptr<VersionHistory> history, TaskGuard)
-{
-    std::optional<std::string> failure;
-    try {
-        co_await history->prepare();
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    if (failure)
-        setHistoryError(std::move(failure));
-    refreshHistory();
 }
 
 void AppModel::openSample()
@@ -225,7 +201,7 @@ GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optio
         }
         setAnalyzingMusic(false);
         if (failure)
-            setHistoryError(std::move(failure));
+            editHistory_.fail(std::move(*failure));
         setWaveform(MusicImporter::waveform(folder));
         try {
             reloadTiming(folder);

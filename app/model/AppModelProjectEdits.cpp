@@ -1,9 +1,7 @@
 #include "app/model/AppModel.hpp"
-#include "app/model/TurnsAtWork.hpp"
 
 #include "kit/core/editing/ProjectEditor.hpp"
 #include "kit/core/text/TextTrimming.hpp"
-#include "kit/support/HistoryTexts.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <algorithm>
@@ -46,12 +44,12 @@ bool AppModel::editProject(std::string label, const ProjectChange& change)
         selected = change(*project_);
         reloadTiming(root);
     } catch (const std::exception& error) {
-        setHistoryError(std::string(error.what()));
+        editHistory_.fail(error.what());
         return false;
     }
     if (selected)
         selectScene(*selected);
-    recordProjectVersion(std::move(label));
+    editHistory_.recordProjectVersion(std::move(label));
     if (selected)
         detach(build(*selected));
     return true;
@@ -90,17 +88,14 @@ GuardedTask<> AppModel::deleteAfterRecordingEdits(std::string sceneId, TaskGuard
 {
     std::optional<std::string> failure;
     try {
-        co_await flushManualEdits();
-        if (projectHistory_)
-            co_await projectHistory_->checkpoint(historytexts::edits, Checkpoint::Source::user, std::nullopt, false,
-                                                 turnsAtWork(conversation_.busyScopes()));
+        co_await editHistory_.recordAllChanges({});
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {
         failure = error.what();
     }
     if (failure) {
-        setHistoryError(std::move(failure));
+        editHistory_.fail(std::move(*failure));
         co_return;
     }
     editProject("Deleted scene", [&](const Project& project) {

@@ -32,10 +32,11 @@ void AppModel::importArtDirection(std::string text)
 {
     const std::optional<QUrl> address = project_ ? WebsiteImporter::url(text) : std::nullopt;
     if (!address) {
-        setWebsiteImport(WebsiteImport{std::move(text), WebsiteImport::Failed{std::string(notAWebAddress)}, {}, {}});
+        artDirection_.showImport(
+            WebsiteImport{std::move(text), WebsiteImport::Failed{std::string(notAWebAddress)}, {}, {}});
         return;
     }
-    setWebsiteImport(WebsiteImport{WebsiteImporter::host(*address), WebsiteImport::Reading{}, {}, {}});
+    artDirection_.showImport(WebsiteImport{WebsiteImporter::host(*address), WebsiteImport::Reading{}, {}, {}});
     detach(runWebsiteImport(*address, project_->root, modelAlive_, projectAlive_).plain());
 }
 
@@ -55,28 +56,24 @@ GuardedTask<> AppModel::runWebsiteImport(QUrl address, std::filesystem::path roo
         failure = error.what();
     }
     if (project.cancelled() || failure) {
-        setWebsiteImportPhase(failure && !project.cancelled() ? WebsiteImport::Phase(WebsiteImport::Failed{*failure})
-                                                              : WebsiteImport::Done{});
+        artDirection_.showImportPhase(failure && !project.cancelled()
+                                          ? WebsiteImport::Phase(WebsiteImport::Failed{*failure})
+                                          : WebsiteImport::Done{});
         co_return;
     }
 
     const WebsiteFindings findings = std::move(reading->findings);
-    if (websiteImport_) {
-        WebsiteImport progress = *websiteImport_;
-        progress.summary = importSummary(findings);
-        progress.logoNotSaved = reading->logoNotSaved;
-        setWebsiteImport(std::move(progress));
-    }
-    const ArtDirection base = artDirection_.value_or(ArtDirection{});
-    updateArtDirection([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, std::nullopt, base); });
+    artDirection_.showImportFindings(importSummary(findings), reading->logoNotSaved);
+    const ArtDirection base = artDirection_.current().value_or(ArtDirection{});
+    artDirection_.update([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, std::nullopt, base); });
 
     const std::shared_ptr<AgentHarness> harness = agents_->quickHarness();
     const std::optional<AgentInstallation> installation = agentAvailability_.installation();
     if (!harness || !installation) {
-        setWebsiteImportPhase(WebsiteImport::Done{});
+        artDirection_.showImportPhase(WebsiteImport::Done{});
         co_return;
     }
-    setWebsiteImportPhase(WebsiteImport::Writing{});
+    artDirection_.showImportPhase(WebsiteImport::Writing{});
     std::optional<ArtDirection> prose;
     try {
         prose = co_await services_.projects.writeProse(findings, harness, *installation);
@@ -86,17 +83,8 @@ GuardedTask<> AppModel::runWebsiteImport(QUrl address, std::filesystem::path roo
         // Without prose the site's own findings stand.
     }
     if (!project.cancelled())
-        updateArtDirection([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, prose, base); });
-    setWebsiteImportPhase(WebsiteImport::Done{});
-}
-
-void AppModel::setWebsiteImportPhase(WebsiteImport::Phase phase)
-{
-    if (!websiteImport_)
-        return;
-    WebsiteImport progress = *websiteImport_;
-    progress.phase = std::move(phase);
-    setWebsiteImport(std::move(progress));
+        artDirection_.update([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, prose, base); });
+    artDirection_.showImportPhase(WebsiteImport::Done{});
 }
 
 } // namespace zoetra

@@ -96,7 +96,9 @@ public:
         });
         model_->editorAppeared();
         return waitUntil(
-            [this] { return model_->agentAvailability().detectionFinished() && model_->history().has_value(); },
+            [this] {
+                return model_->agentAvailability().detectionFinished() && model_->editHistory().position().has_value();
+            },
             std::chrono::minutes(1));
     }
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 // The board's two-way bindings to the model's art direction. A binding reads
-// the model afresh every time and writes through `updateArtDirection`, so the
+// the model afresh every time and writes through the art direction's `update`, so the
 // board keeps no copy of its own.
 //
 //   auto mood = artDirectionBinding::bind(model, &ArtDirection::mood);
@@ -20,12 +20,12 @@ struct Binding {
 };
 
 /// What the board shows: the model's art direction, or an empty one.
-inline ArtDirection shown(const AppModel& model) { return model.artDirection().value_or(ArtDirection{}); }
+inline ArtDirection shown(const AppModel& model) { return model.artDirection().current().value_or(ArtDirection{}); }
 
 inline Binding<std::string> bind(AppModel& model, artDirectionEdits::TextField field)
 {
     return {[&model, field] { return shown(model).*field; },
-            [&model, field](std::string text) { model.updateArtDirection(artDirectionEdits::setText(field, std::move(text))); }};
+            [&model, field](std::string text) { model.artDirection().update(artDirectionEdits::setText(field, std::move(text))); }};
 }
 
 /// The entry at `index` (blank past the list's end); a write past the end changes nothing.
@@ -34,7 +34,7 @@ Binding<Element> bindElement(AppModel& model, artDirectionEdits::ListField<Eleme
 {
     return {[&model, list, index] { return artDirectionEdits::elementAt(shown(model).*list, index); },
             [&model, list, index](Element element) {
-                model.updateArtDirection(artDirectionEdits::replaceAt(list, index, std::move(element)));
+                model.artDirection().update(artDirectionEdits::replaceAt(list, index, std::move(element)));
             }};
 }
 

@@ -124,7 +124,7 @@ QWidget* ArtDirectionBoard::makePalette()
     addColour_ = new AddCard(QStringLiteral("Add colour"), SwatchCard::cardHeight());
     paletteGrid_->addWidget(addColour_);
     connect(addColour_, &QAbstractButton::clicked, this,
-            [this] { model_.updateArtDirection(edits::append(&ArtDirection::palette, edits::newSwatch())); });
+            [this] { model_.artDirection().update(edits::append(&ArtDirection::palette, edits::newSwatch())); });
     return palette;
 }
 
@@ -135,7 +135,7 @@ QWidget* ArtDirectionBoard::makeTypography()
     addTextStyle_ = new AddCard(QStringLiteral("Add text style"), 56);
     typographyColumn_->addWidget(addTextStyle_);
     connect(addTextStyle_, &QAbstractButton::clicked, this,
-            [this] { model_.updateArtDirection(edits::append(&ArtDirection::typography, edits::newTextStyle())); });
+            [this] { model_.artDirection().update(edits::append(&ArtDirection::typography, edits::newTextStyle())); });
     return typography;
 }
 
@@ -199,9 +199,9 @@ QWidget* ArtDirectionBoard::makeLogo()
     row->addLayout(details, 1);
 
     connect(chooseLogo_, &QAbstractButton::clicked, this, [this] { detach(logoFile::choose(&model_, files_)); });
-    connect(removeLogo_, &QAbstractButton::clicked, this, [this] { model_.updateArtDirection(edits::clearLogoFile()); });
+    connect(removeLogo_, &QAbstractButton::clicked, this, [this] { model_.artDirection().update(edits::clearLogoFile()); });
     connect(logoNotes_, &GrowingTextField::edited, this,
-            [this](const QString& notes) { model_.updateArtDirection(edits::setLogoNotes(notes.toStdString())); });
+            [this](const QString& notes) { model_.artDirection().update(edits::setLogoNotes(notes.toStdString())); });
     return card;
 }
 
@@ -212,7 +212,7 @@ QWidget* ArtDirectionBoard::makeNotes()
     addNote_ = new AddCard(QStringLiteral("Add note"), 56);
     notesColumn_->addWidget(addNote_);
     connect(addNote_, &QAbstractButton::clicked, this,
-            [this] { model_.updateArtDirection(edits::append(&ArtDirection::notes, edits::newNote())); });
+            [this] { model_.artDirection().update(edits::append(&ArtDirection::notes, edits::newNote())); });
     return notes;
 }
 
@@ -233,7 +233,7 @@ void ArtDirectionBoard::refresh()
     refreshLogo(art, root);
     refreshNotes(art);
     for (Section section : artDirectionPlan::sections)
-        shimmers_.at(section)->setActive(artDirectionPlan::shimmers(section, model_.websiteImport()));
+        shimmers_.at(section)->setActive(artDirectionPlan::shimmers(section, model_.artDirection().websiteImport()));
 }
 
 void ArtDirectionBoard::refreshPalette(const ArtDirection& art)
@@ -243,7 +243,7 @@ void ArtDirectionBoard::refreshPalette(const ArtDirection& art)
         const auto binding = artDirectionBinding::bindElement(model_, &ArtDirection::palette, index);
         connect(card, &SwatchCard::swatchEdited, this, [binding](const ArtDirection::Swatch& swatch) { binding.set(swatch); });
         connect(card, &SwatchCard::removeRequested, this,
-                [this, index] { model_.updateArtDirection(edits::removeAt(&ArtDirection::palette, index)); });
+                [this, index] { model_.artDirection().update(edits::removeAt(&ArtDirection::palette, index)); });
         paletteGrid_->insertWidget(static_cast<int>(index), card);
         return card;
     });
@@ -260,7 +260,7 @@ void ArtDirectionBoard::refreshTypography(const ArtDirection& art, const std::op
         connect(card, &TextStyleCard::styleEdited, this,
                 [binding](const ArtDirection::TextStyle& style) { binding.set(style); });
         connect(card, &TextStyleCard::removeRequested, this,
-                [this, index] { model_.updateArtDirection(edits::removeAt(&ArtDirection::typography, index)); });
+                [this, index] { model_.artDirection().update(edits::removeAt(&ArtDirection::typography, index)); });
         typographyColumn_->insertWidget(static_cast<int>(index), card);
         return card;
     });
@@ -275,7 +275,7 @@ void ArtDirectionBoard::refreshNotes(const ArtDirection& art)
         const auto binding = artDirectionBinding::bindElement(model_, &ArtDirection::notes, index);
         connect(card, &NoteCard::noteEdited, this, [binding](const ArtDirection::Note& note) { binding.set(note); });
         connect(card, &NoteCard::removeRequested, this,
-                [this, index] { model_.updateArtDirection(edits::removeAt(&ArtDirection::notes, index)); });
+                [this, index] { model_.artDirection().update(edits::removeAt(&ArtDirection::notes, index)); });
         notesColumn_->insertWidget(static_cast<int>(index), card);
         return card;
     });

@@ -8,12 +8,12 @@
 #include <vector>
 
 // Every change the art direction board makes, as one edit of an
-// `ArtDirection` for the model's `updateArtDirection`. An edit addressed to an
+// `ArtDirection` for `ProjectArtDirection::update`. An edit addressed to an
 // index past the end of its list changes nothing, so a card left over from a
 // list that has since shrunk can never write into the wrong entry.
 //
-//   model.updateArtDirection(artDirectionEdits::setText(&ArtDirection::mood, "Calm"));
-//   model.updateArtDirection(artDirectionEdits::removeAt(&ArtDirection::palette, 2));
+//   model.artDirection().update(artDirectionEdits::setText(&ArtDirection::mood, "Calm"));
+//   model.artDirection().update(artDirectionEdits::removeAt(&ArtDirection::palette, 2));
 namespace zoetra::artDirectionEdits {
 
 using Edit = std::function<void(ArtDirection&)>;

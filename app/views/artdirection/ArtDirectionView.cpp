@@ -73,9 +73,10 @@ ArtDirectionView::ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser>
 
     new NoInitialTextFocus(this);
     connect(header_, &ArtDirectionHeader::closeRequested, this, &ArtDirectionView::dismissRequested);
-    for (auto change : {&AppModel::artDirectionChanged, &AppModel::artDirectionErrorChanged,
-                        &AppModel::artDirectionEditedChanged, &AppModel::websiteImportChanged, &AppModel::scenesChanged,
-                        &AppModel::projectChanged})
+    for (auto change : {&ProjectArtDirection::currentChanged, &ProjectArtDirection::errorChanged,
+                        &ProjectArtDirection::editedChanged, &ProjectArtDirection::websiteImportChanged})
+        connect(&model_.artDirection(), change, this, &ArtDirectionView::refresh);
+    for (auto change : {&AppModel::scenesChanged, &AppModel::projectChanged})
         connect(&model_, change, this, &ArtDirectionView::refresh);
     connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &ArtDirectionView::refresh);
     refresh();
@@ -92,16 +93,17 @@ void ArtDirectionView::keyPressEvent(QKeyEvent* event)
 
 void ArtDirectionView::refresh()
 {
+    const ProjectArtDirection& art = model_.artDirection();
     const artDirectionPlan::Content content = artDirectionPlan::content(
-        model_.artDirectionError().has_value(), model_.artDirection().has_value(), model_.websiteImport().has_value());
+        art.error().has_value(), art.current().has_value(), art.websiteImport().has_value());
     header_->refresh();
     banner_->setVisible(content.banner);
     if (content.banner)
-        banner_->setMessage(QString::fromStdString(*model_.artDirectionError()));
+        banner_->setMessage(QString::fromStdString(*art.error()));
     banner_->followAgent();
     importCard_->setVisible(content.importCard);
     if (content.importCard)
-        importCard_->setState(*model_.websiteImport());
+        importCard_->setState(*art.websiteImport());
     startingPoint_->setVisible(content.startingPoint);
     startingPoint_->setWebsiteSectionShown(content.websiteSection);
     board_->setVisible(!content.startingPoint);

@@ -19,7 +19,7 @@ QCoro::Task<void> choose(QPointer<AppModel> model, std::shared_ptr<FileChooser> 
     if (!model || !chosen || !model->project())
         co_return;
     if (std::optional<std::string> file = model->importLogo(*chosen))
-        model->updateArtDirection(artDirectionEdits::setLogoFile(std::move(*file)));
+        model->artDirection().update(artDirectionEdits::setLogoFile(std::move(*file)));
 }
 
 } // namespace zoetra::logoFile

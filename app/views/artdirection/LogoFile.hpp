@@ -22,7 +22,7 @@ inline constexpr const char* prompt = "Use Logo";
 /// Asks for a logo, has the model import it into the project's assets and
 /// makes it the art direction's, keeping the logo's notes. Does nothing
 /// without a project or when the panel is cancelled; a failed import goes to
-/// `historyError` and leaves the art direction as it was.
+/// the history's error and leaves the art direction as it was.
 QCoro::Task<void> choose(QPointer<AppModel> model, std::shared_ptr<FileChooser> files);
 
 } // namespace zoetra::logoFile

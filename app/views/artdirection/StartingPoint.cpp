@@ -76,7 +76,7 @@ StartingPoint::StartingPoint(AppModel& model, QWidget* parent) : QWidget(parent)
         tiles->addWidget(tile);
         tiles_.push_back(tile);
         connect(tile, &QAbstractButton::clicked, this, [&model, art = preset.artDirection] {
-            model.updateArtDirection(artDirectionEdits::replaceWhole(art));
+            model.artDirection().update(artDirectionEdits::replaceWhole(art));
         });
     }
 

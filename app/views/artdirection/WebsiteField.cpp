@@ -83,14 +83,14 @@ WebsiteField::WebsiteField(AppModel& model, bool prominent, std::function<void()
     connect(address_, &QLineEdit::returnPressed, this, &WebsiteField::start);
     connect(import_, &QAbstractButton::clicked, this, &WebsiteField::start);
     connect(address_, &QLineEdit::textChanged, this, &WebsiteField::followRules);
-    connect(&model_, &AppModel::websiteImportChanged, this, &WebsiteField::followRules);
+    connect(&model_.artDirection(), &ProjectArtDirection::websiteImportChanged, this, &WebsiteField::followRules);
     followRules();
 }
 
 void WebsiteField::start()
 {
     const std::string address = address_->text().toStdString();
-    if (!websiteImportPlan::canStart(address, model_.websiteImport()))
+    if (!websiteImportPlan::canStart(address, model_.artDirection().websiteImport()))
         return;
     model_.importArtDirection(address);
     if (done_)
@@ -99,7 +99,7 @@ void WebsiteField::start()
 
 void WebsiteField::followRules()
 {
-    import_->setEnabled(websiteImportPlan::canStart(address_->text().toStdString(), model_.websiteImport()));
+    import_->setEnabled(websiteImportPlan::canStart(address_->text().toStdString(), model_.artDirection().websiteImport()));
 }
 
 } // namespace zoetra

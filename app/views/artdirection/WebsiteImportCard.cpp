@@ -90,7 +90,7 @@ WebsiteImportCard::WebsiteImportCard(AppModel& model, QWidget* parent)
     auto* close = new IconButton(QStringLiteral("xmark"), QStringLiteral("Close"));
     close->setSymbolSize(10);
     close_ = close;
-    connect(close_, &QAbstractButton::clicked, this, [this] { model_.dismissWebsiteImport(); });
+    connect(close_, &QAbstractButton::clicked, this, [this] { model_.artDirection().dismissImport(); });
 
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(8);

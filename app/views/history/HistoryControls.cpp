@@ -109,17 +109,19 @@ HistoryControls::HistoryControls(AppModel& model, WallClock clock, QWidget* pare
     connect(undo_, &QToolButton::clicked, this, [this] { model_.undo(); });
     connect(redo_, &QToolButton::clicked, this, [this] { model_.redo(); });
     connect(versions_, &QToolButton::clicked, this, &HistoryControls::openVersions);
-    connect(&model_, &AppModel::historyChanged, this, &HistoryControls::refresh);
     connect(&model_.conversation(), &Conversation::busyScopesChanged, this, &HistoryControls::refresh);
     connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &HistoryControls::refresh);
+    connect(&model_.editHistory(), &EditHistory::positionChanged, this, &HistoryControls::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &HistoryControls::refresh);
     refresh();
 }
 
 void HistoryControls::refresh()
 {
-    const bool waiting = historyWaitsForTurns(model_.conversation().busyScopes(), model_.currentScopeKey());
-    plan_ = historyControlsPlan::plan({model_.history(), model_.canUndo(), model_.canRedo(), waiting, clock_()});
+    const EditHistory& history = model_.editHistory();
+    plan_ = historyControlsPlan::plan({history.position(), history.canUndo(), history.canRedo(),
+                                       historyWaitsForTurns(model_.conversation().busyScopes(), model_.currentScopeKey()),
+                                       clock_()});
     undo_->setEnabled(plan_.undoEnabled);
     redo_->setEnabled(plan_.redoEnabled);
     versions_->setEnabled(plan_.menuEnabled);

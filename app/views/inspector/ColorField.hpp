@@ -38,8 +38,8 @@ private:
 /// Unreadable stored text shows a black swatch.
 ///
 ///   auto* background = new ColorField(scene.background, [&](const QString& hex) { model.setSceneBackground(hex); });
-///   connect(background, &ColorField::pickStarted, &model, &AppModel::holdEditCheckpoints);
-///   connect(background, &ColorField::pickEnded, &model, &AppModel::releaseEditCheckpoints);
+///   connect(background, &ColorField::pickStarted, &model.editHistory(), &EditHistory::hold);
+///   connect(background, &ColorField::pickEnded, &model.editHistory(), &EditHistory::release);
 ///   background->setHex(reloaded);   // on every refresh
 class ColorField : public FieldBox {
     Q_OBJECT

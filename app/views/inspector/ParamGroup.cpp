@@ -87,8 +87,8 @@ ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
     }
     case Control::colorField: {
         auto* field = new ColorField(text, commitText);
-        connect(field, &ColorField::pickStarted, &model_, &AppModel::holdEditCheckpoints);
-        connect(field, &ColorField::pickEnded, &model_, &AppModel::releaseEditCheckpoints);
+        connect(field, &ColorField::pickStarted, &model_.editHistory(), &EditHistory::hold);
+        connect(field, &ColorField::pickEnded, &model_.editHistory(), &EditHistory::release);
         widget = field;
         break;
     }

@@ -42,8 +42,8 @@ SceneFields::SceneFields(AppModel& model, std::string sceneId, QWidget* parent)
     column->setSpacing(9);
     column->addLayout(grid);
     column->addWidget(new Captioned(QStringLiteral("Background"), background_));
-    connect(background_, &ColorField::pickStarted, &model_, &AppModel::holdEditCheckpoints);
-    connect(background_, &ColorField::pickEnded, &model_, &AppModel::releaseEditCheckpoints);
+    connect(background_, &ColorField::pickStarted, &model_.editHistory(), &EditHistory::hold);
+    connect(background_, &ColorField::pickEnded, &model_.editHistory(), &EditHistory::release);
     refresh();
 }
 

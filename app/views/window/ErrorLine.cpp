@@ -31,7 +31,9 @@ ErrorLine::ErrorLine(AppModel& model, QWidget* parent)
     row->addWidget(label_, 1);
     row->addWidget(close_);
     connect(close_, &IconButton::clicked, this, &ErrorLine::dismiss);
-    connect(&model_, &AppModel::historyErrorChanged, this, [this] { showFailure(Source::history, model_.historyError()); });
+    const EditHistory& history = model_.editHistory();
+    connect(&history, &EditHistory::errorChanged, this,
+            [this, &history] { showFailure(Source::history, history.error()); });
     connect(&model_.notices(), &Notices::toolErrorChanged, this,
             [this] { showFailure(Source::tool, model_.notices().toolError()); });
     connect(&model_.notices(), &Notices::desktopErrorChanged, this,
@@ -39,8 +41,8 @@ ErrorLine::ErrorLine(AppModel& model, QWidget* parent)
     setVisible(false);
     if (model_.notices().toolError())
         showFailure(Source::tool, model_.notices().toolError());
-    if (model_.historyError())
-        showFailure(Source::history, model_.historyError());
+    if (history.error())
+        showFailure(Source::history, history.error());
 }
 
 QString ErrorLine::text() const { return isHidden() ? QString() : label_->text(); }
@@ -61,7 +63,7 @@ void ErrorLine::dismiss()
     setVisible(false);
     switch (shown_) {
     case Source::history:
-        model_.dismissHistoryError();
+        model_.editHistory().dismissError();
         return;
     case Source::tool:
         model_.notices().dismissToolError();

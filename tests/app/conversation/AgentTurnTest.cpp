@@ -399,10 +399,10 @@ TEST_F(AgentTurnTest, aHistoryFailureAfterTheTurnIsShown)
 {
     history().failCheckpoints = "History: fatal: index.lock exists";
     const auto result = start(SessionScope::scene("intro"), "Go");
-    EXPECT_EQ(model().historyError(), std::nullopt) << "before the turn the history is silent";
+    EXPECT_EQ(model().editHistory().error(), std::nullopt) << "before the turn the history is silent";
     reply({AgentEvent::text("Done.")});
     EXPECT_EQ(*result, true);
-    EXPECT_EQ(model().historyError(), "History: fatal: index.lock exists");
+    EXPECT_EQ(model().editHistory().error(), "History: fatal: index.lock exists");
     EXPECT_TRUE(model().conversation().busyScopes().empty());
 }
 

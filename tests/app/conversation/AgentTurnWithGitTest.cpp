@@ -1,7 +1,6 @@
 // Agent turns of the model through the custom agent harness, running a shell
 // script as the agent, on a project with its real git history. Every wait is bounded.
 #include "app/conversation/PersistedChats.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -34,7 +33,7 @@ protected:
         model = rig->model.get();
         EXPECT_TRUE(model->agentAvailability().installation());
         model->open(project.root(), false);
-        EXPECT_TRUE(test::waitUntil([this] { return model->history().has_value(); }));
+        EXPECT_TRUE(test::waitUntil([this] { return model->editHistory().position().has_value(); }));
     }
 
     /// What the agent does in the project folder at its next turn (shell commands).
@@ -45,7 +44,7 @@ protected:
     }
     std::vector<Checkpoint> versions()
     {
-        return test::runTask(AppModelTestAccess::projectHistory(*model)->position("project")).versions;
+        return test::runTask(model->editHistory().versions()->position("project")).versions;
     }
     std::vector<std::string> texts(const std::string& key)
     {
@@ -131,7 +130,7 @@ TEST_F(AgentTurnWithGit, undoGoesBackToJustBeforeTheLastChangeNotItselfUndone)
         test::ScriptAgentModel rig(tools.path() / "agent.sh");
         AppModel& app = *rig.model;
         app.open(fresh.root(), false);
-        ASSERT_TRUE(test::waitUntil([&] { return app.history().has_value(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return app.editHistory().position().has_value(); }));
         app.setChatScope(ChatScope::project);
         const auto file = [&] { return test::readFile(fresh.root() / "notes.txt"); };
         std::string files;
@@ -142,7 +141,7 @@ TEST_F(AgentTurnWithGit, undoGoesBackToJustBeforeTheLastChangeNotItselfUndone)
             } else if (step == "U" || step == "R") {
                 step == "U" ? app.undo() : app.redo();
                 // The history runs its operations in order: this answer comes after the move.
-                test::runTask(AppModelTestAccess::projectHistory(app)->position("project"));
+                test::runTask(app.editHistory().versions()->position("project"));
             } else {
                 act("printf " + step + " > notes.txt");
                 EXPECT_TRUE(test::runTask(app.runTurn(SessionScope::project(), "Write " + step, true)));

@@ -171,7 +171,7 @@ protected:
     }
     std::vector<Checkpoint> versions()
     {
-        return test::runTask(AppModelTestAccess::projectHistory(rig.model())->position("scene:intro")).versions;
+        return test::runTask(rig.model().editHistory().versions()->position("scene:intro")).versions;
     }
 
     test::RealAgentRig rig;

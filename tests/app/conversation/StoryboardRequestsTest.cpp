@@ -86,7 +86,7 @@ TEST(StoryboardRequests, editingACardFieldWritesItTrimmedAndMarksItOnlyOnceGener
         EXPECT_EQ(card->title, c.title);
         EXPECT_EQ(card->changed, c.marked ? std::optional(true) : std::nullopt);
         EXPECT_EQ(r.model().storyboard()->card("intro")->changed, card->changed) << "the board shows it at once";
-        EXPECT_EQ(r.model().historyError(), std::nullopt);
+        EXPECT_EQ(r.model().editHistory().error(), std::nullopt);
     }
 }
 
@@ -107,7 +107,7 @@ TEST(StoryboardRequests, aTitleRenamesTheSceneAsTypedAsOneManualEdit)
     withoutCard.model().editCard("outro", "title", "Farewell");
     EXPECT_EQ(withoutCard.sceneNameOnDisk("outro"), "Farewell") << "renamed without a card";
     EXPECT_EQ(test::readFile(withoutCard.project.root() / "storyboard.json"), before);
-    EXPECT_EQ(withoutCard.model().historyError(), std::nullopt);
+    EXPECT_EQ(withoutCard.model().editHistory().error(), std::nullopt);
 }
 
 TEST(StoryboardRequests, aRefusedCardEditRenamesNothingAndSaysWhy)
@@ -127,7 +127,7 @@ TEST(StoryboardRequests, aRefusedCardEditRenamesNothingAndSaysWhy)
         RequestsRig r({{"intro", 2000, "[]", "Intro"}}, c.storyboardText);
         const std::string before = c.storyboardText ? test::readFile(r.project.root() / "storyboard.json") : "";
         r.model().editCard("intro", "title", c.title);
-        EXPECT_TRUE(r.model().historyError());
+        EXPECT_TRUE(r.model().editHistory().error());
         EXPECT_EQ(r.sceneNameOnDisk("intro"), "Intro");
         if (c.storyboardText)
             EXPECT_EQ(test::readFile(r.project.root() / "storyboard.json"), before);
@@ -289,7 +289,7 @@ TEST(StoryboardRequests, withoutAProjectNothingHappens)
     rig.model().createStoryboardFromScenes();
     rig.model().generateVideo();
     rig.advance(0ms);
-    EXPECT_EQ(rig.model().historyError(), std::nullopt);
+    EXPECT_EQ(rig.model().editHistory().error(), std::nullopt);
     EXPECT_EQ(rig.model().generation().state(), std::nullopt);
     EXPECT_TRUE(rig.model().conversation().chats().empty());
 }

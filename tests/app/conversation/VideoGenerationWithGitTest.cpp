@@ -1,7 +1,6 @@
 // One whole generation of a small video through the custom agent harness,
 // running a shell script as the agent, on a project with its real git history.
 #include "app/conversation/GenerationPrompts.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -57,7 +56,7 @@ TEST(VideoGenerationWithGit, aTwoSceneVideoIsGeneratedInFourTurns)
     test::FakeNotifications& notifications = rig.notifications;
     ASSERT_TRUE(model.agentAvailability().installation());
     model.open(project.root(), false);
-    ASSERT_TRUE(test::waitUntil([&] { return model.history().has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return model.editHistory().position().has_value(); }));
 
     model.generateVideo();
     ASSERT_TRUE(model.generation().state());
@@ -74,7 +73,7 @@ TEST(VideoGenerationWithGit, aTwoSceneVideoIsGeneratedInFourTurns)
     EXPECT_TRUE(std::filesystem::exists(project.root() / "scenes/outro/Motion.tsx"));
 
     const std::vector<Checkpoint> versions =
-        test::runTask(AppModelTestAccess::projectHistory(model)->position("project")).versions;
+        test::runTask(model.editHistory().versions()->position("project")).versions;
     std::vector<std::pair<std::string, std::optional<std::string>>> agentVersions;
     for (auto version = versions.rbegin(); version != versions.rend(); ++version)
         if (version->source == Checkpoint::Source::agent)
@@ -92,7 +91,7 @@ TEST(VideoGenerationWithGit, aTwoSceneVideoIsGeneratedInFourTurns)
     for (const Checkpoint& version : versions)
         if (version.source == Checkpoint::Source::agent && version.scope != "project") {
             const std::string folder = "scenes/" + version.scope->substr(std::string("scene:").size()) + "/";
-            EXPECT_EQ(test::runTask(AppModelTestAccess::projectHistory(model)->changedFiles(version.id)),
+            EXPECT_EQ(test::runTask(model.editHistory().versions()->changedFiles(version.id)),
                       Texts{folder + "Motion.tsx"});
         }
 

@@ -20,7 +20,7 @@ ArtDirection withMood(std::string mood)
     return art;
 }
 
-AppModel::ArtDirectionEdit setMood(std::string mood)
+ProjectArtDirection::Edit setMood(std::string mood)
 {
     return [mood](ArtDirection& art) { art.mood = mood; };
 }
@@ -59,12 +59,12 @@ struct ArtDirectionWrites : ::testing::Test {
 TEST_F(ArtDirectionWrites, aBurstOfEditsIsOneWriteOfTheLastAndOneVersionAfterIt)
 {
     for (int edit = 1; edit <= 5; ++edit) {
-        model().updateArtDirection(setMood("Mood " + std::to_string(edit)));
-        EXPECT_EQ(model().artDirection()->mood, "Mood " + std::to_string(edit));
+        model().artDirection().update(setMood("Mood " + std::to_string(edit)));
+        EXPECT_EQ(model().artDirection().current()->mood, "Mood " + std::to_string(edit));
         if (edit < 5)
             rig.advance(100ms);
     }
-    EXPECT_TRUE(model().artDirectionEdited());
+    EXPECT_TRUE(model().artDirection().edited());
     rig.advance(390ms);
     EXPECT_EQ(file(), withMood("Calm").encoded());
     rig.advance(20ms);
@@ -77,14 +77,14 @@ TEST_F(ArtDirectionWrites, aBurstOfEditsIsOneWriteOfTheLastAndOneVersionAfterIt)
 
 TEST_F(ArtDirectionWrites, anEditThatChangesNothingDoesNothing)
 {
-    model().updateArtDirection(setMood("Calm"));
-    model().updateArtDirection([](ArtDirection& art) { ArtDirectionEdits::remove(art.palette, 5); });
-    model().updateArtDirection([](ArtDirection& art) { ArtDirectionEdits::replace(art.notes, 0, {"A", "B"}); });
+    model().artDirection().update(setMood("Calm"));
+    model().artDirection().update([](ArtDirection& art) { ArtDirectionEdits::remove(art.palette, 5); });
+    model().artDirection().update([](ArtDirection& art) { ArtDirectionEdits::replace(art.notes, 0, {"A", "B"}); });
     rig.advance(2s);
-    EXPECT_FALSE(model().artDirectionEdited());
+    EXPECT_FALSE(model().artDirection().edited());
     EXPECT_EQ(file(), withMood("Calm").encoded());
     EXPECT_TRUE(recorded().empty());
-    EXPECT_EQ(model().artDirection(), withMood("Calm"));
+    EXPECT_EQ(model().artDirection().current(), withMood("Calm"));
 }
 
 TEST(ArtDirectionWritesWithoutAFile, theFirstEditWritesEvenWhenItChangesNothing)
@@ -92,9 +92,9 @@ TEST(ArtDirectionWritesWithoutAFile, theFirstEditWritesEvenWhenItChangesNothing)
     test::ProjectFixture project{{{"a", 2000, "[]", ""}}};
     test::ModelRig rig;
     rig.model().open(project.root(), true);
-    ASSERT_EQ(rig.model().artDirection(), std::nullopt);
-    rig.model().updateArtDirection([](ArtDirection&) {});
-    EXPECT_TRUE(rig.model().artDirectionEdited());
+    ASSERT_EQ(rig.model().artDirection().current(), std::nullopt);
+    rig.model().artDirection().update([](ArtDirection&) {});
+    EXPECT_TRUE(rig.model().artDirection().edited());
     rig.advance(500ms);
     EXPECT_EQ(test::readFile(project.root() / "art-direction.json"), ArtDirection{}.encoded());
 }
@@ -126,22 +126,22 @@ TEST_F(ArtDirectionWrites, aWriteThatFailsIsReportedAndTheEditStays)
         test::ModelRig failing;
         failing.model().open(root, true);
         c.spoil(root);
-        failing.model().updateArtDirection(setMood("Bold"));
+        failing.model().artDirection().update(setMood("Bold"));
         failing.advance(500ms);
         std::filesystem::permissions(root, std::filesystem::perms::owner_all);
-        EXPECT_TRUE(failing.model().historyError());
-        EXPECT_EQ(failing.model().artDirection()->mood, "Bold");
+        EXPECT_TRUE(failing.model().editHistory().error());
+        EXPECT_EQ(failing.model().artDirection().current()->mood, "Bold");
     }
 }
 
 TEST_F(ArtDirectionWrites, theProgramsOwnWriteIsNotReadBack)
 {
-    model().updateArtDirection(setMood("One"));
+    model().artDirection().update(setMood("One"));
     rig.advance(500ms);
-    model().updateArtDirection(setMood("Two"));
+    model().artDirection().update(setMood("Two"));
     rig.watchers.deliver({"art-direction.json"});
     rig.advance(200ms);
-    EXPECT_EQ(model().artDirection()->mood, "Two");
+    EXPECT_EQ(model().artDirection().current()->mood, "Two");
     rig.advance(500ms);
     EXPECT_EQ(file(), withMood("Two").encoded());
 }
@@ -149,9 +149,9 @@ TEST_F(ArtDirectionWrites, theProgramsOwnWriteIsNotReadBack)
 TEST_F(ArtDirectionWrites, theRestylingTurnStartsOnceThePendingWriteIsDone)
 {
     useFakeClaudeCode();
-    model().updateArtDirection(setMood("Bold"));
+    model().artDirection().update(setMood("Bold"));
     model().applyArtDirectionToScenes();
-    EXPECT_FALSE(model().artDirectionEdited());
+    EXPECT_FALSE(model().artDirection().edited());
     EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
     EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
     rig.advance(390ms);
@@ -176,7 +176,7 @@ TEST_F(ArtDirectionWrites, withNoWritePendingTheRestylingTurnStartsAtOnce)
 
 TEST_F(ArtDirectionWrites, anEditBelongsToTheProjectItWasMadeIn)
 {
-    model().updateArtDirection(setMood("Bold"));
+    model().artDirection().update(setMood("Bold"));
     test::ProjectFixture other{{{"x", 2000, "[]", ""}}};
     other.write("art-direction.json", withMood("Other").encoded());
     const std::string otherBytes = test::readFile(other.root() / "art-direction.json");
@@ -186,7 +186,7 @@ TEST_F(ArtDirectionWrites, anEditBelongsToTheProjectItWasMadeIn)
     EXPECT_EQ(file(), withMood("Bold").encoded());
     rig.advance(3s);
     EXPECT_EQ(test::readFile(other.root() / "art-direction.json"), otherBytes);
-    EXPECT_EQ(model().artDirection(), withMood("Other"));
+    EXPECT_EQ(model().artDirection().current(), withMood("Other"));
     ASSERT_EQ(first->checkpoints.size(), 1u);
     EXPECT_EQ(first->checkpoints[0].message, "Edited the art direction");
     EXPECT_TRUE(rig.histories.back()->checkpoints.empty());
@@ -195,40 +195,40 @@ TEST_F(ArtDirectionWrites, anEditBelongsToTheProjectItWasMadeIn)
 TEST_F(ArtDirectionWrites, theFirstWriteOverAnUnreadableFileKeepsItsBytesBesideIt)
 {
     project.write("art-direction.json", "{\"mood\": 12, hand written");
-    model().loadArtDirection();
-    EXPECT_TRUE(model().artDirectionError());
-    model().updateArtDirection(setMood("Bold"));
+    model().artDirection().load();
+    EXPECT_TRUE(model().artDirection().error());
+    model().artDirection().update(setMood("Bold"));
     rig.advance(500ms);
     EXPECT_EQ(test::readFile(project.root() / "art-direction.unreadable.json"), "{\"mood\": 12, hand written");
     EXPECT_EQ(file(), withMood("Bold").encoded());
-    EXPECT_EQ(model().artDirectionError(), std::nullopt);
+    EXPECT_EQ(model().artDirection().error(), std::nullopt);
 
-    model().updateArtDirection(setMood("Bolder"));
+    model().artDirection().update(setMood("Bolder"));
     rig.advance(500ms);
     EXPECT_FALSE(std::filesystem::exists(project.root() / "art-direction.unreadable-2.json"));
     EXPECT_EQ(file(), withMood("Bolder").encoded());
 
     project.write("art-direction.json", "[]");
-    model().updateArtDirection(setMood("Boldest"));
+    model().artDirection().update(setMood("Boldest"));
     rig.advance(500ms);
     EXPECT_EQ(test::readFile(project.root() / "art-direction.unreadable-2.json"), "[]");
 }
 
 TEST_F(ArtDirectionWrites, openingTheBoardReadsTheFileAgain)
 {
-    model().updateArtDirection(setMood("Bold"));
+    model().artDirection().update(setMood("Bold"));
     rig.advance(500ms);
     project.write("art-direction.json", withMood("Written by the agent").encoded());
     model().openArtDirection();
     EXPECT_TRUE(model().windowState().showingArtDirection());
-    EXPECT_FALSE(model().artDirectionEdited());
-    EXPECT_EQ(model().artDirection()->mood, "Written by the agent");
+    EXPECT_FALSE(model().artDirection().edited());
+    EXPECT_EQ(model().artDirection().current()->mood, "Written by the agent");
 
     test::ModelRig empty;
     empty.model().openArtDirection();
     EXPECT_FALSE(empty.model().windowState().showingArtDirection());
-    empty.model().updateArtDirection(setMood("Bold"));
-    EXPECT_EQ(empty.model().artDirection(), std::nullopt);
+    empty.model().artDirection().update(setMood("Bold"));
+    EXPECT_EQ(empty.model().artDirection().current(), std::nullopt);
 }
 
 } // namespace

@@ -269,8 +269,8 @@ TEST_F(FileLoop, theArtDirectionIsReloadedWhenItsFileChanges)
     project.write("art-direction.json", direction.encoded());
     deliver({"art-direction.json"});
     rig.advance(1s);
-    ASSERT_TRUE(model().artDirection());
-    EXPECT_EQ(model().artDirection()->mood, "bright");
+    ASSERT_TRUE(model().artDirection().current());
+    EXPECT_EQ(model().artDirection().current()->mood, "bright");
     EXPECT_TRUE(log.fired().contains("projectChanged"));
 }
 

@@ -76,19 +76,19 @@ TEST_F(Checkpoints, editsWithinTheQuietTimeBecomeOneVersion)
 
 TEST_F(Checkpoints, editsDuringAHoldBecomeOneVersionWhenTheLastHoldEnds)
 {
-    model().holdEditCheckpoints();
+    model().editHistory().hold();
     model().editScene("a", "Moved", moveTo(50));
     rig.advance(5s);
-    model().holdEditCheckpoints();
+    model().editHistory().hold();
     model().editScene("a", "Recoloured", moveTo(60));
-    model().releaseEditCheckpoints();
+    model().editHistory().release();
     rig.advance(5s);
     EXPECT_TRUE(messages().empty()) << "one hold is still on";
-    model().releaseEditCheckpoints();
+    model().editHistory().release();
     rig.advance(0ms);
     EXPECT_EQ(messages(), std::vector<std::string>{"Recoloured @ scene:a"});
 
-    model().releaseEditCheckpoints();
+    model().editHistory().release();
     model().editScene("a", "Moved", moveTo(70));
     rig.advance(1200ms);
     EXPECT_EQ(messages().size(), 2u) << "a release without a hold changes nothing: the quiet time applies again";
@@ -97,7 +97,7 @@ TEST_F(Checkpoints, editsDuringAHoldBecomeOneVersionWhenTheLastHoldEnds)
 TEST_F(Checkpoints, aProjectVersionTakesThePendingEditsAlongAtOnce)
 {
     model().editScene("a", "Moved", moveTo(40));
-    model().recordProjectVersion("Added scene");
+    model().editHistory().recordProjectVersion("Added scene");
     rig.advance(0ms);
     EXPECT_EQ(messages(), std::vector<std::string>{"Added scene, Moved @ -"});
     rig.advance(2s);
@@ -110,8 +110,8 @@ TEST_F(Checkpoints, anEditThatChangesNothingOrFailsQueuesNothing)
     model().editScene("a", "Moved", [](SceneEditor& editor) { editor.setLayerField("missing", "x", JSONValue(1)); });
     rig.advance(2s);
     EXPECT_TRUE(messages().empty());
-    ASSERT_TRUE(model().historyError());
-    EXPECT_NE(model().historyError()->find("missing"), std::string::npos);
+    ASSERT_TRUE(model().editHistory().error());
+    EXPECT_NE(model().editHistory().error()->find("missing"), std::string::npos);
 }
 
 TEST_F(Checkpoints, undoCommitsThePendingEditFirstAndWaitsWhileTheScopeIsBusy)
@@ -149,7 +149,7 @@ TEST_F(Checkpoints, movesLeaveOutTheScenesAtWorkAndTheProjectWaitsForThem)
     history().moves.clear();
     model().setChatScope(ChatScope::project);
     test::runTurnsIn(model().conversation(), {"scene:b"});
-    EXPECT_FALSE(model().canUndo());
+    EXPECT_FALSE(model().editHistory().canUndo());
     model().undo();
     rig.advance(0ms);
     EXPECT_TRUE(history().moves.empty()) << "moving the project would rewrite the scene being worked on";

@@ -176,7 +176,7 @@ TEST_F(ModelImports, copyIntoTheirFolderAndKeepOrReplaceAFileOfTheSameName)
         test::writeFile(outside.path() / "Brand.file", "second, of the same name");
         EXPECT_EQ(kind.import(rig.model(), outside.path() / "Brand.file"), named);
         EXPECT_EQ(test::readFile(place), kind.replacesOnAClash ? "second, of the same name" : "first");
-        EXPECT_FALSE(rig.model().historyError());
+        EXPECT_FALSE(rig.model().editHistory().error());
     }
 }
 
@@ -184,11 +184,11 @@ TEST_F(ModelImports, aFailureBecomesTheHistoryErrorAndImportsNothing)
 {
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
-        rig.model().dismissHistoryError();
+        rig.model().editHistory().dismissError();
         const fs::path missing = outside.path() / "missing.png";
         EXPECT_EQ(kind.import(rig.model(), missing), std::nullopt);
-        ASSERT_TRUE(rig.model().historyError());
-        EXPECT_EQ(*rig.model().historyError(), "Couldn't read " + missing.string() + ": " + test::systemReason(ENOENT));
+        ASSERT_TRUE(rig.model().editHistory().error());
+        EXPECT_EQ(*rig.model().editHistory().error(), "Couldn't read " + missing.string() + ": " + test::systemReason(ENOENT));
         EXPECT_FALSE(fs::exists(project.root() / kind.folder / "missing.png"));
     }
 }
@@ -201,7 +201,7 @@ TEST(ModelImportsWithoutAProject, importNothingAndSayNothing)
     EXPECT_EQ(rig.model().importAsset(outside.path() / "logo.png"), std::nullopt);
     EXPECT_EQ(rig.model().importFont(outside.path() / "logo.png"), std::nullopt);
     EXPECT_EQ(rig.model().importLogo(outside.path() / "logo.png"), std::nullopt);
-    EXPECT_FALSE(rig.model().historyError());
+    EXPECT_FALSE(rig.model().editHistory().error());
 }
 
 } // namespace

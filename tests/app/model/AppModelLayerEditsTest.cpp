@@ -168,7 +168,7 @@ TEST_F(LayerEdits, aWholeVideoLayerAndASceneLayerWithOneIdAreEachEditedInTheirOw
         for (const bool wholeVideo : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (wholeVideo ? " of the whole-video layer" : " of the scene's layer"));
             c.edit(model(), LayerRef("title", wholeVideo));
-            EXPECT_EQ(model().historyError(), std::nullopt);
+            EXPECT_EQ(model().editHistory().error(), std::nullopt);
             EXPECT_EQ(sceneFile() != scene, !wholeVideo);
             EXPECT_EQ(timelineFile() != video, wholeVideo);
             project.write("scenes/a/scene.json", scene);
@@ -195,7 +195,7 @@ TEST_F(LayerEdits, theSelectionKeepsTheListOfTheLayerItNames)
     const std::string scene = sceneFile();
     const std::string video = timelineFile();
     model().toggleWholeVideo(LayerRef("title", true));
-    EXPECT_EQ(model().historyError(), "A layer \"title\" already exists") << "the scene holds the id";
+    EXPECT_EQ(model().editHistory().error(), "A layer \"title\" already exists") << "the scene holds the id";
     EXPECT_EQ(sceneFile(), scene) << "nothing is lost";
     EXPECT_EQ(timelineFile(), video);
 }
@@ -204,7 +204,7 @@ TEST_F(LayerEdits, anEditThatFailsIsReportedAndLeavesTheFile)
 {
     const std::string before = sceneFile();
     model().setField(AppModel::LayerField::scale, "ghost", 2);
-    EXPECT_EQ(model().historyError(), "No layer \"ghost\" in this scene");
+    EXPECT_EQ(model().editHistory().error(), "No layer \"ghost\" in this scene");
     EXPECT_EQ(sceneFile(), before);
     EXPECT_EQ(recorded(), "nothing");
 }
@@ -336,7 +336,7 @@ TEST_F(LayerEdits, aMoveOntoAHomeThatHoldsTheIdKeepsTheLayerWhereItWas)
     const std::string timelineBefore = timelineFile();
     model().toggleWholeVideo("title");
     rig.advance(2s);
-    EXPECT_EQ(model().historyError(), "A layer \"title\" already exists");
+    EXPECT_EQ(model().editHistory().error(), "A layer \"title\" already exists");
     EXPECT_EQ(sceneFile(), sceneBefore);
     EXPECT_EQ(timelineFile(), timelineBefore);
     EXPECT_TRUE(history().checkpoints.empty());

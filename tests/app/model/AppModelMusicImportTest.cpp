@@ -38,7 +38,7 @@ TEST(ModelMusicImport, aGeneratedSongIsAnalysedRecordedAndShown)
     ASSERT_TRUE(test::waitUntil([&] { return !rig.model().analyzingMusic(); }, 60s));
 
     EXPECT_EQ(std::count(rig.trace.begin(), rig.trace.end(), "import music"), 1);
-    EXPECT_EQ(rig.model().historyError(), std::nullopt);
+    EXPECT_EQ(rig.model().editHistory().error(), std::nullopt);
     ASSERT_FALSE(rig.histories.back()->checkpoints.empty());
     EXPECT_EQ(rig.histories.back()->checkpoints.back().message, "Added music");
     EXPECT_TRUE(rig.model().waveform());

@@ -270,7 +270,7 @@ TEST_F(NewVideo, musicIsImportedBeforeTheDraftAndAFailureIsShown)
     rig.musicImported.resolve({});
     rig.advance(0ms);
     EXPECT_FALSE(model().analyzingMusic());
-    EXPECT_EQ(model().historyError(), "The music couldn't be decoded");
+    EXPECT_EQ(model().editHistory().error(), "The music couldn't be decoded");
     EXPECT_EQ(sent().size(), 1u);
 }
 

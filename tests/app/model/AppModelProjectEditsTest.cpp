@@ -81,7 +81,7 @@ TEST(ProjectEdits, eachEditIsLabelledRecordedAtOnceOrQueuedAndSelects)
         if (c.selected == "new") {
             EXPECT_NE(selected, "c");
         }
-        EXPECT_EQ(edits.model().historyError(), std::nullopt);
+        EXPECT_EQ(edits.model().editHistory().error(), std::nullopt);
     }
 }
 
@@ -137,7 +137,7 @@ TEST(ProjectEdits, aFailedChangeIsReportedAndNothingIsRecordedOrSelected)
 
     rig.model().deleteScene("a");
     rig.advance(10ms);
-    EXPECT_EQ(rig.model().historyError(), "A project needs at least one scene");
+    EXPECT_EQ(rig.model().editHistory().error(), "A project needs at least one scene");
     EXPECT_TRUE(std::filesystem::exists(only.root() / "scenes/a/scene.json"));
     for (const auto& checkpoint : rig.histories.back()->checkpoints)
         EXPECT_NE(checkpoint.message, "Deleted scene");
@@ -145,7 +145,7 @@ TEST(ProjectEdits, aFailedChangeIsReportedAndNothingIsRecordedOrSelected)
     ProjectEditsRig edits;
     edits.model().duplicateScene("missing");
     edits.rig.advance(10ms);
-    EXPECT_EQ(edits.model().historyError(), "No scene \"missing\" in this project");
+    EXPECT_EQ(edits.model().editHistory().error(), "No scene \"missing\" in this project");
     EXPECT_TRUE(edits.recorded().empty());
     EXPECT_EQ(edits.model().selection().sceneId(), "b");
 }
@@ -250,7 +250,7 @@ TEST(ProjectEdits, aMusicImportCommitsPendingEditsAndRefusesASecondWhileItRuns)
     EXPECT_EQ(edits.recorded().back(), "Added music @ project");
     EXPECT_TRUE(edits.model().waveform());
     EXPECT_TRUE(edits.model().project()->music);
-    EXPECT_EQ(edits.model().historyError(), std::nullopt);
+    EXPECT_EQ(edits.model().editHistory().error(), std::nullopt);
 }
 
 TEST(ProjectEdits, aFailedMusicImportIsReportedAndRecordsNothing)
@@ -260,7 +260,7 @@ TEST(ProjectEdits, aFailedMusicImportIsReportedAndRecordsNothing)
     edits.model().importMusic(edits.project.root() / "song.wav");
     edits.rig.advance(10ms);
     EXPECT_FALSE(edits.model().analyzingMusic());
-    EXPECT_EQ(edits.model().historyError(), "The audio is too short to find a beat");
+    EXPECT_EQ(edits.model().editHistory().error(), "The audio is too short to find a beat");
     EXPECT_TRUE(edits.recorded().empty());
 }
 
@@ -284,7 +284,7 @@ TEST(ProjectEdits, aFailedMusicEditIsReported)
 {
     ProjectEditsRig edits; // no audio.json
     edits.model().setMusicOffset(1);
-    EXPECT_TRUE(edits.model().historyError());
+    EXPECT_TRUE(edits.model().editHistory().error());
     edits.rig.advance(10ms);
     EXPECT_TRUE(edits.recorded().empty());
 }

@@ -74,10 +74,10 @@ TEST(AppModelState, anEqualWriteNotifiesNobody)
 {
     test::ModelRig rig;
     AppModel& model = rig.model();
-    test::SignalLog log({&model, &model.windowState(), &model.conversation()});
+    test::SignalLog log({&model, &model.windowState(), &model.conversation(), &model.editHistory()});
     model.windowState().showWorkspace(WorkspaceTab::edit);
     model.windowState().showSidebarTab(SidebarTab::chat);
-    model.dismissHistoryError();
+    model.editHistory().dismissError();
     model.conversation().endTurn("project");
     model.conversation().markReplySeen("project");
     EXPECT_EQ(log.fired(), Names{});
@@ -342,95 +342,33 @@ TEST(AppModelState, withoutAHistoryNoPositionIsAskedFor)
     test::ModelRig rig;
     rig.model().setChatScope(ChatScope::project);
     rig.model().setSelectedSceneID("intro");
-    rig.model().refreshHistory();
+    rig.model().editHistory().refresh();
     EXPECT_TRUE(rig.histories.empty());
-    EXPECT_FALSE(rig.model().history());
-}
-
-/// A model with a project history that the test answers by hand.
-struct HistoryFixture : ::testing::Test {
-    HistoryFixture() { AppModelTestAccess::setProjectHistory(rig.model(), history); }
-    AppModel& model() { return rig.model(); }
-
-    test::ModelRig rig;
-    std::shared_ptr<test::FakeVersionHistory> history = std::make_shared<test::FakeVersionHistory>("/project");
-};
-
-TEST_F(HistoryFixture, thePositionOfTheScopeOnScreenArrives)
-{
-    model().setSelectedSceneID("intro");
-    ASSERT_EQ(history->positionRequests.size(), 1u);
-    EXPECT_EQ(history->positionRequests[0].scope, "scene:intro");
-    test::SignalLog log(model());
-    history->answer(test::FakeVersionHistory::positionOf(3, 0));
-    rig.advance(0ms);
-    ASSERT_TRUE(model().history());
-    EXPECT_EQ(model().history()->versions.size(), 3u);
-    EXPECT_TRUE(model().canUndo());
-    EXPECT_FALSE(model().canRedo());
-    EXPECT_EQ(log.fired(), Names{"historyChanged"});
-
-    test::runTurnsIn(model().conversation(), {"scene:intro"});
-    EXPECT_FALSE(model().canUndo());
-}
-
-TEST_F(HistoryFixture, anAnswerThatComesAfterTheScopeChangedIsDropped)
-{
-    model().setSelectedSceneID("intro");
-    model().setChatScope(ChatScope::project);
-    ASSERT_EQ(history->positionRequests.size(), 2u);
-    test::SignalLog log(model());
-
-    history->answer(test::FakeVersionHistory::positionOf(5, 1)); // for scene:intro, now off screen
-    rig.advance(10ms);
-    EXPECT_FALSE(model().history());
-    EXPECT_EQ(log.fired(), Names{});
-
-    history->answer(test::FakeVersionHistory::positionOf(2, 1)); // for the project
-    rig.advance(10ms);
-    ASSERT_TRUE(model().history());
-    EXPECT_EQ(model().history()->current, 1);
-    EXPECT_TRUE(model().canRedo());
-}
-
-TEST_F(HistoryFixture, aFailedRequestShowsNoPosition)
-{
-    model().setHistory(test::FakeVersionHistory::positionOf(2, 0));
-    model().refreshHistory();
-    history->fail("History: broken");
-    rig.advance(0ms);
-    EXPECT_FALSE(model().history());
+    EXPECT_FALSE(rig.model().editHistory().position());
 }
 
 TEST(AppModelLifetime, aModelDroppedWhileASleepAndAHistoryRequestWaitLeavesNothingBehind)
 {
+    test::ProjectFixture project{{{"intro", 2000}, {"outro", 2000}}};
     test::ModelRig rig;
-    auto history = std::make_shared<test::FakeVersionHistory>("/project");
-    AppModelTestAccess::setProjectHistory(rig.model(), history);
-    auto outcome = std::make_shared<std::string>("waiting");
-    AppModelTestAccess::sleepInCheckpointSlot(rig.model(), 1200ms, outcome);
-    rig.model().setSelectedSceneID("intro");
-    ASSERT_EQ(history->waiting(), 1u);
-    EXPECT_EQ(rig.timers->pending(), 1u);
+    rig.model().open(project.root(), false);
+    rig.advance(1s);
+    test::FakeVersionHistory& history = *rig.histories.back();
+    while (history.waiting() > 0)
+        history.answer(test::FakeVersionHistory::positionOf(1, 0));
+    rig.model().editScene("intro", "Renamed", [](SceneEditor& editor) { editor.setSceneField("name", JSONValue("A")); });
+    rig.model().setSelectedSceneID("outro");
+    ASSERT_EQ(history.waiting(), 1u);
+    const std::size_t sleeping = rig.timers->pending();
+    ASSERT_GE(sleeping, 1u) << "the edit waits for quiet";
 
     rig.dropModel();
     rig.advance(0ms);
-    EXPECT_EQ(*outcome, "cancelled");
     EXPECT_EQ(rig.timers->pending(), 0u);
     // The history answers a model that is gone: the answer goes nowhere.
-    history->answer(test::FakeVersionHistory::positionOf(1, 0));
-    rig.advance(0ms);
-}
-
-TEST(AppModelLifetime, aSleepEndsWhenItsTimeComesInVirtualTime)
-{
-    test::ModelRig rig;
-    auto outcome = std::make_shared<std::string>("waiting");
-    AppModelTestAccess::sleepInCheckpointSlot(rig.model(), 1200ms, outcome);
-    rig.advance(1199ms);
-    EXPECT_EQ(*outcome, "waiting");
-    rig.advance(1ms);
-    EXPECT_EQ(*outcome, "slept");
+    history.answer(test::FakeVersionHistory::positionOf(1, 0));
+    rig.advance(2s);
+    EXPECT_TRUE(history.checkpoints.empty()) << "the waiting edit was not recorded by a model that is gone";
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/SignalLog.hpp"
@@ -187,46 +186,46 @@ struct ArtDirectionLoad : ::testing::Test {
 TEST_F(ArtDirectionLoad, withoutAProjectNothingIsRead)
 {
     test::ModelRig empty;
-    empty.model().loadArtDirection();
-    EXPECT_FALSE(empty.model().artDirection());
-    EXPECT_FALSE(empty.model().artDirectionError());
+    empty.model().artDirection().load();
+    EXPECT_FALSE(empty.model().artDirection().current());
+    EXPECT_FALSE(empty.model().artDirection().error());
 }
 
 TEST_F(ArtDirectionLoad, theFileIsReadAndAnUnreadableOneKeepsTheLastGood)
 {
     project.write("art-direction.json", withMood("calm").encoded());
-    model().loadArtDirection();
-    ASSERT_TRUE(model().artDirection());
-    EXPECT_EQ(model().artDirection()->mood, "calm");
+    model().artDirection().load();
+    ASSERT_TRUE(model().artDirection().current());
+    EXPECT_EQ(model().artDirection().current()->mood, "calm");
 
     project.write("art-direction.json", R"({"mood": 3})");
-    test::SignalLog log(model());
-    model().loadArtDirection();
-    EXPECT_EQ(model().artDirection()->mood, "calm");
-    EXPECT_EQ(model().artDirectionError(), "The art direction file couldn't be read.");
-    EXPECT_EQ(log.fired(), Names{"artDirectionErrorChanged"});
+    test::SignalLog log(model().artDirection());
+    model().artDirection().load();
+    EXPECT_EQ(model().artDirection().current()->mood, "calm");
+    EXPECT_EQ(model().artDirection().error(), "The art direction file couldn't be read.");
+    EXPECT_EQ(log.fired(), Names{"errorChanged"});
 
     project.remove("art-direction.json");
-    model().loadArtDirection();
-    EXPECT_FALSE(model().artDirection());
-    EXPECT_FALSE(model().artDirectionError());
+    model().artDirection().load();
+    EXPECT_FALSE(model().artDirection().current());
+    EXPECT_FALSE(model().artDirection().error());
 }
 
 TEST_F(ArtDirectionLoad, theEchoOfTheProgramsOwnWriteIsNotReadBack)
 {
-    model().setArtDirection(withMood("edited in the app"));
-    const std::string written = withMood("as written").encoded();
-    project.write("art-direction.json", written);
-    AppModelTestAccess::setLastWrittenArtDirection(model(), written);
-    test::SignalLog log(model());
-    model().loadArtDirection();
-    EXPECT_EQ(model().artDirection()->mood, "edited in the app");
+    model().artDirection().update([](ArtDirection& art) { art = withMood("as written"); });
+    rig.advance(ProjectArtDirection::quietTime);
+    model().artDirection().update([](ArtDirection& art) { art = withMood("edited in the app"); });
+    ASSERT_EQ(ArtDirection::load(project.root())->mood, "as written") << "the second edit waits for its write";
+    test::SignalLog log(model().artDirection());
+    model().artDirection().load();
+    EXPECT_EQ(model().artDirection().current()->mood, "edited in the app");
     EXPECT_EQ(log.fired(), Names{});
 
     // Someone else's edit of the file is read.
     project.write("art-direction.json", withMood("the agent's").encoded());
-    model().loadArtDirection();
-    EXPECT_EQ(model().artDirection()->mood, "the agent's");
+    model().artDirection().load();
+    EXPECT_EQ(model().artDirection().current()->mood, "the agent's");
 }
 
 } // namespace

@@ -126,7 +126,9 @@ TEST_F(ViewReports, eachDismissalClearsItsOwnFailure)
         const char* signal;
     };
     const Case cases[] = {
-        {"the history error", &AppModel::dismissHistoryError, &AppModel::historyError, "historyErrorChanged"},
+        {"the history error", [](AppModel& m) { m.editHistory().dismissError(); },
+         [](const AppModel& m) -> const std::optional<std::string>& { return m.editHistory().error(); },
+         "errorChanged"},
         {"the tool error", [](AppModel& m) { m.notices().dismissToolError(); },
          [](const AppModel& m) -> const std::optional<std::string>& { return m.notices().toolError(); },
          "toolErrorChanged"},
@@ -136,14 +138,14 @@ TEST_F(ViewReports, eachDismissalClearsItsOwnFailure)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppModelTestAccess::setHistoryError(model(), "Couldn't undo");
+        model().editHistory().fail("Couldn't undo");
         model().notices().reportToolFailure("The tool server couldn't start");
         model().notices().reportDesktopFailure("No code editor was found");
-        test::SignalLog log({&model(), &model().notices()});
+        test::SignalLog log({&model(), &model().notices(), &model().editHistory()});
         c.dismiss(model());
         EXPECT_FALSE(c.failure(model()));
         EXPECT_EQ(log.fired(), Names{c.signal}) << "the other failures stay";
-        EXPECT_EQ(bool(model().historyError()) + bool(model().notices().toolError()) +
+        EXPECT_EQ(bool(model().editHistory().error()) + bool(model().notices().toolError()) +
                       bool(model().notices().desktopError()),
                   2);
 
@@ -155,10 +157,10 @@ TEST_F(ViewReports, eachDismissalClearsItsOwnFailure)
 
 TEST_F(ViewReports, dismissingTheWebsiteImportCardClearsItsProgress)
 {
-    AppModelTestAccess::setWebsiteImport(model(), WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}, {}});
-    test::SignalLog log(model());
-    model().dismissWebsiteImport();
-    EXPECT_FALSE(model().websiteImport());
+    model().artDirection().showImport(WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}, {}});
+    test::SignalLog log{&model(), &model().artDirection()};
+    model().artDirection().dismissImport();
+    EXPECT_FALSE(model().artDirection().websiteImport());
     EXPECT_EQ(log.fired(), Names{"websiteImportChanged"});
 }
 

@@ -78,12 +78,12 @@ TEST(WebsiteImport, aTextThatIsNoAddressOrNoProjectFailsAtOnceNamingTheText)
     for (const std::string text : {"   ", "", "not an address", "ftp://brand.example"}) {
         SCOPED_TRACE(text);
         imports.model().importArtDirection(text);
-        EXPECT_EQ(imports.model().websiteImport(),
+        EXPECT_EQ(imports.model().artDirection().websiteImport(),
                   (Import{text, Import::Failed{"That doesn't look like a web address."}, std::nullopt}));
     }
     test::ModelRig closed;
     closed.model().importArtDirection("brand.example");
-    EXPECT_EQ(closed.model().websiteImport(),
+    EXPECT_EQ(closed.model().artDirection().websiteImport(),
               (Import{"brand.example", Import::Failed{"That doesn't look like a web address."}, std::nullopt}));
     EXPECT_TRUE(closed.websiteReadFolders.empty());
 }
@@ -92,22 +92,22 @@ TEST(WebsiteImport, thePhasesGoFromReadingThroughWritingToDone)
 {
     WebsiteImports imports;
     imports.model().importArtDirection("  www.brand.example/about ");
-    EXPECT_EQ(imports.model().websiteImport(), (Import{"brand.example", Import::Reading{}, std::nullopt}));
+    EXPECT_EQ(imports.model().artDirection().websiteImport(), (Import{"brand.example", Import::Reading{}, std::nullopt}));
     EXPECT_EQ(imports.rig.websiteReadFolders, (std::vector<std::filesystem::path>{imports.project.root()}));
 
     const WebsiteFindings findings = site(6, {"Inter", "Inter"}, true);
     imports.rig.websiteRead.resolve({findings, std::nullopt});
     imports.rig.advance(10ms);
-    EXPECT_EQ(imports.model().websiteImport(),
+    EXPECT_EQ(imports.model().artDirection().websiteImport(),
               (Import{"brand.example", Import::Writing{}, "6 colours \u00b7 Inter \u00b7 logo"}));
-    EXPECT_EQ(imports.model().artDirection(), ArtDirectorProse::merge(findings, std::nullopt, calm()));
+    EXPECT_EQ(imports.model().artDirection().current(), ArtDirectorProse::merge(findings, std::nullopt, calm()));
 
     imports.answer(proseReply);
-    EXPECT_EQ(imports.model().websiteImport(),
+    EXPECT_EQ(imports.model().artDirection().websiteImport(),
               (Import{"brand.example", Import::Done{}, "6 colours \u00b7 Inter \u00b7 logo"}));
     const ArtDirection expected =
         ArtDirectorProse::merge(findings, ArtDirectorProse::parseProse(proseReply), calm());
-    EXPECT_EQ(imports.model().artDirection(), expected);
+    EXPECT_EQ(imports.model().artDirection().current(), expected);
     EXPECT_EQ(expected.mood, "Confident and bright");
     imports.rig.advance(500ms);
     EXPECT_EQ(imports.file(), expected.encoded());
@@ -121,10 +121,10 @@ TEST(WebsiteImport, withoutAnAgentTheSiteIsWrittenAndTheImportIsDone)
     const WebsiteFindings findings = site(1, {}, false);
     imports.rig.websiteRead.resolve({findings, std::nullopt});
     imports.rig.advance(10ms);
-    EXPECT_EQ(imports.model().websiteImport(), (Import{"brand.example", Import::Done{}, "1 colours"}));
+    EXPECT_EQ(imports.model().artDirection().websiteImport(), (Import{"brand.example", Import::Done{}, "1 colours"}));
     const ArtDirection expected = ArtDirectorProse::merge(findings, std::nullopt, calm());
-    EXPECT_EQ(imports.model().artDirection(), expected);
-    EXPECT_EQ(imports.model().artDirection()->motion, "Slow");
+    EXPECT_EQ(imports.model().artDirection().current(), expected);
+    EXPECT_EQ(imports.model().artDirection().current()->motion, "Slow");
     imports.rig.advance(500ms);
     EXPECT_EQ(imports.file(), expected.encoded());
 }
@@ -136,7 +136,7 @@ TEST(WebsiteImport, whyTheLogoWasNotSavedIsShownWithWhatWasFound)
     const std::string leftOut = "The logo at https://brand.example/logo.png was left out: it is not a PNG, JPEG, WebP or SVG image.";
     imports.rig.websiteRead.resolve({site(2, {}, false), leftOut});
     imports.rig.advance(10ms);
-    EXPECT_EQ(imports.model().websiteImport(), (Import{"brand.example", Import::Done{}, "2 colours", leftOut}));
+    EXPECT_EQ(imports.model().artDirection().websiteImport(), (Import{"brand.example", Import::Done{}, "2 colours", leftOut}));
 }
 
 TEST(WebsiteImport, aFailedReadOrAgentIsShownAsSuch)
@@ -147,11 +147,11 @@ TEST(WebsiteImport, aFailedReadOrAgentIsShownAsSuch)
         imports.rig.websiteRead.fail(std::make_exception_ptr(
             WebsiteImporter::ImportError::unreachable("the server answered 404")));
         imports.rig.advance(10ms);
-        EXPECT_EQ(imports.model().websiteImport(),
+        EXPECT_EQ(imports.model().artDirection().websiteImport(),
                   (Import{"brand.example",
                           Import::Failed{"The website couldn't be opened: the server answered 404"},
                           std::nullopt}));
-        EXPECT_EQ(imports.model().artDirection(), calm());
+        EXPECT_EQ(imports.model().artDirection().current(), calm());
     }
     {
         WebsiteImports imports;
@@ -163,8 +163,8 @@ TEST(WebsiteImport, aFailedReadOrAgentIsShownAsSuch)
         imports.rig.proseWritten.fail(
             std::make_exception_ptr(WebsiteImporter::ImportError::unreachable("overloaded")));
         imports.rig.advance(10ms);
-        EXPECT_EQ(std::get_if<Import::Done>(&imports.model().websiteImport()->phase) != nullptr, true);
-        EXPECT_EQ(imports.model().artDirection(), ArtDirectorProse::merge(findings, std::nullopt, calm()));
+        EXPECT_EQ(std::get_if<Import::Done>(&imports.model().artDirection().websiteImport()->phase) != nullptr, true);
+        EXPECT_EQ(imports.model().artDirection().current(), ArtDirectorProse::merge(findings, std::nullopt, calm()));
     }
 }
 
@@ -175,10 +175,10 @@ TEST(WebsiteImport, aClosedCardStaysClosedAndTheProseStillArrives)
     const WebsiteFindings findings = site(2, {"Inter"}, false);
     imports.rig.websiteRead.resolve({findings, std::nullopt});
     imports.rig.advance(10ms);
-    imports.model().dismissWebsiteImport();
+    imports.model().artDirection().dismissImport();
     imports.answer(proseReply);
-    EXPECT_EQ(imports.model().websiteImport(), std::nullopt);
-    EXPECT_EQ(imports.model().artDirection(),
+    EXPECT_EQ(imports.model().artDirection().websiteImport(), std::nullopt);
+    EXPECT_EQ(imports.model().artDirection().current(),
               ArtDirectorProse::merge(findings, ArtDirectorProse::parseProse(proseReply), calm()));
 }
 
@@ -189,9 +189,9 @@ TEST(WebsiteImport, anEditWhileTheAgentWritesIsReplacedByTheProse)
     const WebsiteFindings findings = site(2, {"Inter"}, false);
     imports.rig.websiteRead.resolve({findings, std::nullopt});
     imports.rig.advance(10ms);
-    imports.model().updateArtDirection([](ArtDirection& art) { art.layout = "Typed by the user"; });
+    imports.model().artDirection().update([](ArtDirection& art) { art.layout = "Typed by the user"; });
     imports.answer(proseReply);
-    EXPECT_EQ(imports.model().artDirection(),
+    EXPECT_EQ(imports.model().artDirection().current(),
               ArtDirectorProse::merge(findings, ArtDirectorProse::parseProse(proseReply), calm()));
 }
 
@@ -219,8 +219,8 @@ TEST(WebsiteImport, anotherProjectOpenedMeanwhileKeepsItsArtDirection)
             imports.rig.websiteRead.resolve({site(2, {"Inter"}, true), std::nullopt});
         imports.rig.advance(2s);
         EXPECT_EQ(test::readFile(other.root() / "art-direction.json"), otherBytes);
-        EXPECT_EQ(imports.model().artDirection(), calm());
-        EXPECT_TRUE(std::get_if<Import::Done>(&imports.model().websiteImport()->phase));
+        EXPECT_EQ(imports.model().artDirection().current(), calm());
+        EXPECT_TRUE(std::get_if<Import::Done>(&imports.model().artDirection().websiteImport()->phase));
     }
 }
 

@@ -37,7 +37,7 @@ struct ModelFileLoop : ::testing::Test {
         QObject::connect(&model->builds(), &Builds::versionsChanged, [this] { ++buildVersionChanges; });
         QObject::connect(model.get(), &AppModel::projectChanged, [this] { ++reloads; });
         model->open(project.root(), true);
-        EXPECT_TRUE(test::waitUntil([this] { return version("a") == 1 && version("b") == 1 && model->history(); }));
+        EXPECT_TRUE(test::waitUntil([this] { return version("a") == 1 && version("b") == 1 && model->editHistory().position(); }));
         EXPECT_TRUE(model->builds().buildErrors().empty());
     }
 
@@ -108,7 +108,7 @@ TEST_F(ModelFileLoop, editsBecomeOneScopedVersionAndUndoRestoresTheFile)
     EXPECT_EQ(git({"log", "--format=%s"}).find("Moved"), std::string::npos);
     ASSERT_TRUE(test::waitUntil([this] { return model->scenes().front().layers.front().rotation == 15; }));
 
-    ASSERT_TRUE(test::waitUntil([this] { return model->canUndo(); }));
+    ASSERT_TRUE(test::waitUntil([this] { return model->editHistory().canUndo(); }));
     model->undo();
     ASSERT_TRUE(test::waitUntil([this] { return model->scenes().front().layers.front().x == 10; }));
     EXPECT_EQ(model->scenes().front().layers.front().rotation, 0);

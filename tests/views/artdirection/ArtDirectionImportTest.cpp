@@ -61,18 +61,18 @@ TEST(ArtDirectionSiteImport, aSiteOnLoopbackIsReadIntoThePaletteWithoutAnAgent)
     field->addressField().setText(QString::fromStdString(site.address("/")));
     field->importButton().click();
 
-    ASSERT_TRUE(model.websiteImport().has_value());
-    EXPECT_TRUE(std::holds_alternative<WebsiteImport::Reading>(model.websiteImport()->phase));
+    ASSERT_TRUE(model.artDirection().websiteImport().has_value());
+    EXPECT_TRUE(std::holds_alternative<WebsiteImport::Reading>(model.artDirection().websiteImport()->phase));
     EXPECT_EQ(view.importCard().title(), "Importing 127.0.0.1");
     EXPECT_FALSE(view.startingPoint().websiteSection().isVisible());
     EXPECT_FALSE(field->importButton().isEnabled()) << "one import at a time";
 
-    ASSERT_TRUE(test::waitUntil([&] { return isDone(model.websiteImport()); }, 90s))
-        << (model.websiteImport() ? view.importCard().title().toStdString() : "no import");
+    ASSERT_TRUE(test::waitUntil([&] { return isDone(model.artDirection().websiteImport()); }, 90s))
+        << (model.artDirection().websiteImport() ? view.importCard().title().toStdString() : "no import");
     EXPECT_EQ(view.importCard().title(), "Imported from 127.0.0.1");
-    ASSERT_TRUE(model.artDirection().has_value());
-    EXPECT_FALSE(model.artDirection()->palette.empty());
-    EXPECT_EQ(view.board().swatchCards().size(), model.artDirection()->palette.size());
+    ASSERT_TRUE(model.artDirection().current().has_value());
+    EXPECT_FALSE(model.artDirection().current()->palette.empty());
+    EXPECT_EQ(view.board().swatchCards().size(), model.artDirection().current()->palette.size());
     EXPECT_TRUE(view.board().isVisible());
     for (Section section : artDirectionPlan::sections)
         EXPECT_FALSE(view.board().shimmer(section).isActive()) << artDirectionPlan::title(section);

@@ -167,17 +167,17 @@ TEST(ArtDirectionBindings, readAndWriteTheModelsArtDirection)
     auto mood = artDirectionBinding::bind(model, &ArtDirection::mood);
     EXPECT_EQ(mood.get(), "Calm");
     mood.set("Bold");
-    EXPECT_EQ(model.artDirection()->mood, "Bold");
+    EXPECT_EQ(model.artDirection().current()->mood, "Bold");
 
     auto pastEnd = artDirectionBinding::bindElement(model, &ArtDirection::notes, 1);
     EXPECT_EQ(pastEnd.get(), (Note{"", ""}));
-    const ArtDirection before = *model.artDirection();
+    const ArtDirection before = *model.artDirection().current();
     pastEnd.set(Note{"Never", "stored"});
-    EXPECT_EQ(*model.artDirection(), before);
+    EXPECT_EQ(*model.artDirection().current(), before);
 
     auto first = artDirectionBinding::bindElement(model, &ArtDirection::notes, 0);
     first.set(Note{"A", "Changed"});
-    EXPECT_EQ(model.artDirection()->notes, (std::vector<Note>{{"A", "Changed"}}));
+    EXPECT_EQ(model.artDirection().current()->notes, (std::vector<Note>{{"A", "Changed"}}));
 }
 
 TEST(TextStyleSample, specimenSizeReadsTheLeadingNumber)

@@ -23,7 +23,6 @@
 #include "app/views/window/Sheet.hpp"
 #include "kit/core/documents/StylePreset.hpp"
 
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -129,7 +128,7 @@ TEST_F(ArtDirectionSheet, choosingAStyleWritesItsArtDirectionOnceAndTheBoardRepl
 
     const StylePreset& preset = StylePreset::all().front();
     view->startingPoint().styleTiles().front()->click();
-    EXPECT_EQ(model().artDirection(), preset.artDirection);
+    EXPECT_EQ(model().artDirection().current(), preset.artDirection);
     EXPECT_FALSE(view->startingPoint().isVisible());
     EXPECT_TRUE(board().isVisible());
     rig.advance(400ms);
@@ -169,14 +168,14 @@ TEST_F(ArtDirectionSheet, anUnreadableFileShowsTheBannerOverAnEmptyBoardAndAMood
 TEST_F(ArtDirectionSheet, aRuleIsStoredOnEveryKeystrokeAndWrittenOnceAfterThePause)
 {
     open();
-    model().updateArtDirection([](ArtDirection&) {});
+    model().artDirection().update([](ArtDirection&) {});
     rig.advance(2s);
     const int before = artDirectionWrites();
     GrowingTextField& layout = board().ruleCard(0).field();
     layout.setFocus();
     for (const QString& expected : {QStringLiteral("G"), QStringLiteral("Gr"), QStringLiteral("Gri")}) {
         QTest::keyClick(&layout, expected.back().toLatin1());
-        EXPECT_EQ(model().artDirection()->layout, expected.toStdString());
+        EXPECT_EQ(model().artDirection().current()->layout, expected.toStdString());
         rig.advance(100ms);
     }
     EXPECT_EQ(test::readFile(artFile()).find("Gri"), std::string::npos) << "nothing written mid-run";
@@ -192,7 +191,7 @@ TEST_F(ArtDirectionSheet, theAddTilesAndRemoveButtonsEditTheLists)
     board().addTextStyle().click();
     board().addNote().click();
     board().addNote().click();
-    const ArtDirection& art = *model().artDirection();
+    const ArtDirection& art = *model().artDirection().current();
     EXPECT_EQ(art.palette, (std::vector<ArtDirection::Swatch>{{"New colour", "#C7FF3D", ""}}));
     EXPECT_EQ(art.typography, (std::vector<ArtDirection::TextStyle>{{"Body", "SF Pro Text", 400, "", "", ""}}));
     EXPECT_EQ(art.notes.size(), 2u);
@@ -203,7 +202,7 @@ TEST_F(ArtDirectionSheet, theAddTilesAndRemoveButtonsEditTheLists)
     type(board().noteCards()[1]->titleField(), "Second");
     board().noteCards()[0]->removeButton().click();
     settle();
-    EXPECT_EQ(model().artDirection()->notes, (std::vector<ArtDirection::Note>{{"Second", ""}}));
+    EXPECT_EQ(model().artDirection().current()->notes, (std::vector<ArtDirection::Note>{{"Second", ""}}));
     ASSERT_EQ(board().noteCards().size(), 1u);
     EXPECT_EQ(board().noteCards()[0]->titleField().text(), "Second");
 }
@@ -236,7 +235,7 @@ TEST_F(ArtDirectionSheet, updateScenesToMatchShowsAfterAnEditAndAsksTheAgentThen
     QSignalSpy dismissed(view.get(), &ArtDirectionView::dismissRequested);
     view->header().updateButton().click();
     EXPECT_EQ(dismissed.count(), 1);
-    EXPECT_FALSE(model().artDirectionEdited());
+    EXPECT_FALSE(model().artDirection().edited());
     rig.advance(400ms);
     ASSERT_TRUE(test::waitUntil([this] { return !rig.agents.sentTexts().empty(); }));
     EXPECT_EQ(rig.agents.sentTexts().back(), std::string(AppModel::restylingMessage));
@@ -334,7 +333,7 @@ TEST_F(ArtDirectionSheet, returnInASingleLineFieldCommitsThatFieldAndPressesNoBu
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
             QTest::keyClick(&field, key);
         settle();
-        EXPECT_EQ(c.stored(*model().artDirection()), c.expected) << c.name;
+        EXPECT_EQ(c.stored(*model().artDirection().current()), c.expected) << c.name;
         EXPECT_EQ(content->header().websitePopover(), nullptr) << c.name << ": \"From Website…\" was pressed";
         EXPECT_TRUE(sheet.isVisible()) << c.name << ": the sheet closed";
         EXPECT_TRUE(showing) << c.name;
@@ -358,11 +357,11 @@ protected:
 TEST_F(LogoChoice, aFailedCopyKeepsTheOldLogoAndReportsTheError)
 {
     rig.fileChooser->answers.push_back(outside.path() / "logo.png"); // gone before the copy
-    const ArtDirection before = *model().artDirection();
+    const ArtDirection before = *model().artDirection().current();
     board().chooseLogoButton().click();
-    ASSERT_TRUE(test::waitUntil([this] { return model().historyError().has_value(); }));
+    ASSERT_TRUE(test::waitUntil([this] { return model().editHistory().error().has_value(); }));
     EXPECT_EQ(test::readFile(project.root() / "assets/logo.png"), "old logo");
-    EXPECT_EQ(*model().artDirection(), before);
+    EXPECT_EQ(*model().artDirection().current(), before);
     ASSERT_EQ(rig.fileChooser->questions.size(), 1u);
     EXPECT_EQ(rig.fileChooser->questions[0].prompt, "Use Logo");
     EXPECT_EQ(rig.fileChooser->questions[0].extensions,
@@ -380,8 +379,8 @@ TEST_F(LogoChoice, aChosenPictureIsCopiedDrawnAndRemovedKeepingTheNotes)
     ASSERT_TRUE(red.save(QString::fromStdString((outside.path() / "mark.png").string())));
     rig.fileChooser->answers.push_back(outside.path() / "mark.png");
     board().chooseLogoButton().click();
-    ASSERT_TRUE(test::waitUntil([this] { return model().artDirection()->logo->file == "assets/mark.png"; }));
-    EXPECT_EQ(model().artDirection()->logo->notes, "Drops in");
+    ASSERT_TRUE(test::waitUntil([this] { return model().artDirection().current()->logo->file == "assets/mark.png"; }));
+    EXPECT_EQ(model().artDirection().current()->logo->notes, "Drops in");
     EXPECT_TRUE(std::filesystem::exists(project.root() / "assets/mark.png"));
     EXPECT_TRUE(board().logoTile().showsImage());
     const QImage tile = test::screenshot(board().logoTile(), "art-direction-logo-tile");
@@ -389,7 +388,7 @@ TEST_F(LogoChoice, aChosenPictureIsCopiedDrawnAndRemovedKeepingTheNotes)
 
     ASSERT_TRUE(board().removeLogoButton().isVisible());
     board().removeLogoButton().click();
-    EXPECT_EQ(*model().artDirection()->logo, (ArtDirection::Logo{std::nullopt, "Drops in"}));
+    EXPECT_EQ(*model().artDirection().current()->logo, (ArtDirection::Logo{std::nullopt, "Drops in"}));
     EXPECT_EQ(board().logoName().text(), "No logo yet");
     EXPECT_EQ(board().chooseLogoButton().text(), "Choose Logo\u2026");
     EXPECT_FALSE(board().removeLogoButton().isVisible());
@@ -401,7 +400,7 @@ TEST_F(ArtDirectionSheet, theFullBoardOfAStyleDrawsItsSwatchesAndTextStyles)
     open();
     view->startingPoint().styleTiles().front()->click();
     settle();
-    const ArtDirection& art = *model().artDirection();
+    const ArtDirection& art = *model().artDirection().current();
     ASSERT_FALSE(art.palette.empty());
     ASSERT_FALSE(art.typography.empty());
     ASSERT_EQ(board().swatchCards().size(), art.palette.size());
@@ -430,7 +429,7 @@ TEST_F(ArtDirectionSheet, theFullBoardOfAStyleDrawsItsSwatchesAndTextStyles)
 TEST_F(ArtDirectionSheet, theImportCardFollowsTheModelAndHidesTheWebsiteSection)
 {
     open();
-    AppModelTestAccess::setWebsiteImport(model(), WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}});
+    model().artDirection().showImport(WebsiteImport{"acme.com", WebsiteImport::Reading{}, {}});
     settle();
     ASSERT_TRUE(view->importCard().isVisible());
     EXPECT_EQ(view->importCard().title(), "Importing acme.com");
@@ -438,22 +437,21 @@ TEST_F(ArtDirectionSheet, theImportCardFollowsTheModelAndHidesTheWebsiteSection)
     EXPECT_FALSE(view->startingPoint().websiteSection().isVisible());
 
     const std::string leftOut = "The logo drawn in the page was left out: its SVG copies a shape into itself.";
-    AppModelTestAccess::setWebsiteImport(model(),
-                                         WebsiteImport{"acme.com", WebsiteImport::Done{}, "3 colours", leftOut});
+    model().artDirection().showImport(WebsiteImport{"acme.com", WebsiteImport::Done{}, "3 colours", leftOut});
     settle();
     const QList<QLabel*> labels = view->importCard().findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&leftOut](const QLabel* label) {
         return label->isVisible() && label->text().toStdString() == leftOut;
     })) << "the card says why the logo is missing";
 
-    AppModelTestAccess::setWebsiteImport(
-        model(), WebsiteImport{"acme", WebsiteImport::Failed{"That doesn't look like a web address."}, {}});
+    model().artDirection().showImport(
+        WebsiteImport{"acme", WebsiteImport::Failed{"That doesn't look like a web address."}, {}});
     settle();
     EXPECT_EQ(view->importCard().title(), "Couldn't import acme");
     test::screenshot(view->importCard(), "art-direction-import-failed");
     ASSERT_TRUE(view->importCard().closeButton().isVisible());
     view->importCard().closeButton().click();
-    EXPECT_FALSE(model().websiteImport().has_value());
+    EXPECT_FALSE(model().artDirection().websiteImport().has_value());
     EXPECT_FALSE(view->importCard().isVisible());
     EXPECT_TRUE(view->startingPoint().websiteSection().isVisible());
 }
@@ -470,8 +468,8 @@ TEST_F(ArtDirectionSheet, theWebsiteFieldPassesTheAddressAsTypedAndClosesItsPopo
     ASSERT_TRUE(field->importButton().isEnabled());
     QTest::keyClick(&field->addressField(), Qt::Key_Return);
     EXPECT_EQ(view->header().websitePopover(), nullptr) << "done runs as soon as it starts";
-    ASSERT_TRUE(model().websiteImport().has_value());
-    EXPECT_EQ(model().websiteImport()->host, "  not an address ") << "the text as typed";
+    ASSERT_TRUE(model().artDirection().websiteImport().has_value());
+    EXPECT_EQ(model().artDirection().websiteImport()->host, "  not an address ") << "the text as typed";
 }
 
 TEST_F(ArtDirectionSheet, theBoardShimmersTheSectionsAnImportFills)
@@ -480,14 +478,14 @@ TEST_F(ArtDirectionSheet, theBoardShimmersTheSectionsAnImportFills)
     project.write("art-direction.json", R"({"mood":"Calm"})");
     open();
     model().importArtDirection("https://acme.example/");
-    ASSERT_TRUE(std::holds_alternative<WebsiteImport::Reading>(model().websiteImport()->phase));
+    ASSERT_TRUE(std::holds_alternative<WebsiteImport::Reading>(model().artDirection().websiteImport()->phase));
     for (Section section : artDirectionPlan::sections)
         EXPECT_EQ(board().shimmer(section).isActive(),
                   section == Section::palette || section == Section::typography || section == Section::logo)
             << artDirectionPlan::title(section);
     rig.websiteRead.fail(std::make_exception_ptr(Error("The site couldn't be reached.")));
     ASSERT_TRUE(test::waitUntil(
-        [this] { return std::holds_alternative<WebsiteImport::Failed>(model().websiteImport()->phase); }));
+        [this] { return std::holds_alternative<WebsiteImport::Failed>(model().artDirection().websiteImport()->phase); }));
     for (Section section : artDirectionPlan::sections)
         EXPECT_FALSE(board().shimmer(section).isActive()) << artDirectionPlan::title(section);
 }

@@ -98,7 +98,7 @@ TEST_F(AssetFieldOverProject, aCopyThatFailsKeepsTheValueAndReportsTheFailure)
     test::writeFile(project_.root() / "assets", "not a folder");
     make("assets/old.png");
     pick(picture("logo.png", Qt::red));
-    EXPECT_TRUE(test::waitUntil([&] { return rig_.model().historyError().has_value(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return rig_.model().editHistory().error().has_value(); }));
     EXPECT_TRUE(sets_.isEmpty());
     EXPECT_EQ(field_->value(), "assets/old.png");
 }
@@ -109,7 +109,7 @@ TEST_F(AssetFieldOverProject, aCancelledPanelChangesNothing)
     QTest::mouseClick(field_->replaceButton(), Qt::LeftButton);
     EXPECT_TRUE(test::waitUntil([&] { return rig_.fileChooser->questions.size() == 1; }));
     EXPECT_TRUE(sets_.isEmpty());
-    EXPECT_FALSE(rig_.model().historyError());
+    EXPECT_FALSE(rig_.model().editHistory().error());
 }
 
 TEST_F(AssetFieldOverProject, readsOnlyPathsWhoseComponentsAreSafe)

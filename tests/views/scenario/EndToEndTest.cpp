@@ -281,7 +281,7 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
             return notice && notice->isVisible();
         }, 10s)) << "\"Listening to the music…\" while the song is analysed";
         ASSERT_TRUE(test::waitUntil([&] { return !model.analyzingMusic() && model.waveform().has_value(); }, 120s))
-            << model.historyError().value_or("");
+            << model.editHistory().error().value_or("");
         ASSERT_TRUE(test::waitUntil([&] { return countSubjects(historyOf(project), "Added music") == 1; }, 60s));
         EXPECT_FALSE(window.findChild<MusicNotice*>()->isVisible());
         ASSERT_TRUE(test::waitUntil([&] {
@@ -365,8 +365,8 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         // 3. Undo in the toolbar puts the file, the preview and the history back.
         HistoryControls& historyControls = *window.content()->toolbar()->historyControls();
         ASSERT_TRUE(test::waitUntil([&] { return historyControls.undoButton()->isEnabled(); }, 30s));
-        ASSERT_TRUE(model.history() && model.history()->versions.size() >= 2);
-        const std::string earlier = model.history()->versions.at(1).message;
+        ASSERT_TRUE(model.editHistory().position() && model.editHistory().position()->versions.size() >= 2);
+        const std::string earlier = model.editHistory().position()->versions.at(1).message;
         QTest::mouseClick(historyControls.undoButton(), Qt::LeftButton);
         ASSERT_TRUE(test::waitUntil([&] { return test::readFile(sceneFile) == originalScene; }, 30s));
         ASSERT_TRUE(test::waitUntil([&] { return historyOf(project).front().subject == "Undo: " + earlier; }, 30s))

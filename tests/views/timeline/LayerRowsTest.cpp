@@ -153,7 +153,7 @@ protected:
         writeProject();
         model().reloadTiming(project.root());
         model().select(std::nullopt);
-        model().dismissHistoryError();
+        model().editHistory().dismissError();
         recorded();
     }
     /// A click at `point` of `widget`, delivered through the window to whatever lies there.
@@ -566,7 +566,7 @@ TEST_F(LayerRowsTest, aDropMovesTheDroppedLayerToTheRowsPlaceInItsOwnList)
         EXPECT_EQ(dropOn(row(c.target), c.dropped), c.accepted);
         EXPECT_FALSE(row(c.target).dropTargeted());
         EXPECT_EQ(sceneOrder(), c.order);
-        EXPECT_EQ(model().historyError().has_value(), c.error);
+        EXPECT_EQ(model().editHistory().error().has_value(), c.error);
     }
     EXPECT_EQ(rowIds(), (std::vector<std::string>{"badge", "logo", "bg", "title"})) << "still in the scene's section";
 }
@@ -716,7 +716,7 @@ TEST_F(LayerRowsTest, aWholeVideoLayerAndASceneLayerWithOneIdEachKeepTheirOwnRow
     QDropEvent drop(QPointF(100, 15), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &drop);
     EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(model().historyError(), std::nullopt);
+    EXPECT_EQ(model().editHistory().error(), std::nullopt);
     EXPECT_EQ(recorded(), std::vector<std::string>{}) << "already at the back of its own list: nothing moves";
 }
 

@@ -433,7 +433,7 @@ TEST_F(MainWindowRig, theLatestFailureShowsAsARedLineUntilDismissed)
 {
     ErrorLine& line = *content().errorLine();
     EXPECT_FALSE(line.isVisible());
-    AppModelTestAccess::setHistoryError(model(), "Couldn't undo: the history is locked");
+    model().editHistory().fail("Couldn't undo: the history is locked");
     EXPECT_TRUE(line.isVisible());
     EXPECT_EQ(line.text(), "Couldn't undo: the history is locked");
     model().notices().reportToolFailure("The tool server couldn't start");
@@ -442,7 +442,7 @@ TEST_F(MainWindowRig, theLatestFailureShowsAsARedLineUntilDismissed)
 
     QTest::mouseClick(line.closeButton(), Qt::LeftButton);
     EXPECT_FALSE(model().notices().toolError().has_value());
-    EXPECT_TRUE(model().historyError().has_value()) << "only the failure on screen is cleared";
+    EXPECT_TRUE(model().editHistory().error().has_value()) << "only the failure on screen is cleared";
     EXPECT_FALSE(line.isVisible());
 }
 
@@ -577,7 +577,11 @@ TEST_F(MainWindowRig, theHistoryControlsListTheNewestVersionsAndRestoreTheChosen
     EXPECT_EQ(history.versionsButton()->text(), "0");
     EXPECT_FALSE(history.versionsButton()->isEnabled());
 
-    model().setHistory(projectVersions(55, 1, std::chrono::sys_seconds(fixedNow)));
+    // The history answers the position the window asks for.
+    model().editHistory().refresh();
+    while (rig.histories.back()->waiting() > 0)
+        rig.histories.back()->answer(projectVersions(55, 1, std::chrono::sys_seconds(fixedNow)));
+    rig.advance(0ms);
     EXPECT_EQ(history.versionsButton()->text(), "55");
     EXPECT_TRUE(history.undoButton()->isEnabled());
     EXPECT_TRUE(history.redoButton()->isEnabled());

@@ -1,0 +1,310 @@
+#include "app/model/EditHistory.hpp"
+#include "app/model/TurnsAtWork.hpp"
+
+#include "kit/support/HistoryTexts.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <algorithm>
+
+namespace zoetra {
+namespace {
+
+/// The labels of a batch of manual edits, sorted and joined by ", ".
+std::string batchMessage(const std::map<std::string, std::string>& labels)
+{
+    std::vector<std::string> sorted;
+    for (const auto& [scope, label] : labels)
+        sorted.push_back(label);
+    std::sort(sorted.begin(), sorted.end());
+    std::string message;
+    for (const std::string& label : sorted)
+        message += (message.empty() ? "" : ", ") + label;
+    return message;
+}
+
+/// Records a batch of manual edits as one user version: of their scope when
+/// they all share one, else of the project.
+QCoro::Task<void> recordBatch(std::shared_ptr<VersionHistory> history, std::vector<std::string> inProgress,
+                              std::map<std::string, std::string> labels)
+{
+    const auto scope = labels.size() == 1 ? std::optional(labels.begin()->first) : std::nullopt;
+    co_await history->checkpoint(batchMessage(labels), Checkpoint::Source::user, scope, false, std::move(inProgress));
+}
+
+QCoro::Task<std::optional<Checkpoint>> restoreTo(std::shared_ptr<VersionHistory> history, std::string scope,
+                                                 std::vector<std::string> inProgress, Checkpoint target)
+{
+    co_return co_await history->restore(std::move(scope), std::move(target), "Restore", std::move(inProgress));
+}
+
+} // namespace
+
+EditHistory::EditHistory(std::shared_ptr<TimerSource> timers, Factory makeHistory, Sources sources, QObject* parent)
+    : QObject(parent), timers_(std::move(timers)), makeHistory_(std::move(makeHistory)), sources_(std::move(sources))
+{
+}
+
+bool EditHistory::canUndo() const { return position_ && position_->canUndo() && !waitsForTurns(); }
+bool EditHistory::canRedo() const { return position_ && position_->canRedo() && !waitsForTurns(); }
+
+bool EditHistory::waitsForTurns() const { return historyWaitsForTurns(sources_.busyScopes(), sources_.scopeOnScreen()); }
+
+std::vector<std::string> EditHistory::turnsAtWork(const std::string& except) const
+{
+    return zoetra::turnsAtWork(sources_.busyScopes(), except);
+}
+
+// ---- The project's history ----
+
+void EditHistory::open(const std::filesystem::path& root)
+{
+    history_ = makeHistory_(root);
+    detach(prepare(history_, projectWork_.start()).plain());
+}
+
+void EditHistory::leave()
+{
+    checkpoint_.cancel();
+    projectWork_.cancel();
+    if (history_ && !pendingLabels_.empty())
+        detach(recordBatch(history_, turnsAtWork(), std::exchange(pendingLabels_, {})));
+}
+
+GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history, TaskGuard)
+{
+    std::optional<std::string> failure;
+    try {
+        co_await history->prepare();
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (failure)
+        setError(std::move(failure));
+    refresh();
+}
+
+// ---- The position of the scope on screen ----
+
+void EditHistory::refresh()
+{
+    if (!history_)
+        return;
+    detach(fetchPosition(history_, sources_.scopeOnScreen(), refresh_.start()).plain());
+}
+
+GuardedTask<> EditHistory::fetchPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey, TaskGuard)
+{
+    std::optional<VersionHistory::Position> position;
+    try {
+        position = co_await history->position(scopeKey);
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        // A history that cannot answer shows no position.
+    }
+    if (sources_.scopeOnScreen() == scopeKey)
+        setPosition(std::move(position));
+}
+
+// ---- Checkpoints of manual edits ----
+
+void EditHistory::noteEdit(std::string scopeKey, std::string label)
+{
+    pendingLabels_[std::move(scopeKey)] = std::move(label);
+    if (holds_ == 0)
+        detach(checkpointWhenQuiet(checkpoint_.start()).plain());
+}
+
+void EditHistory::recordProjectVersion(std::string label)
+{
+    pendingLabels_["project"] = std::move(label);
+    detach(checkpointNow(checkpoint_.start()).plain());
+}
+
+void EditHistory::hold()
+{
+    ++holds_;
+    checkpoint_.cancel();
+}
+
+void EditHistory::release()
+{
+    if (holds_ == 0 || --holds_ > 0 || pendingLabels_.empty())
+        return;
+    detach(checkpointNow(checkpoint_.start()).plain());
+}
+
+GuardedTask<> EditHistory::checkpointWhenQuiet(TaskGuard guard)
+{
+    co_await sleep(timers_, quietTime, guard);
+    co_await checkpointNow(guard);
+}
+
+GuardedTask<> EditHistory::checkpointNow(TaskGuard)
+{
+    try {
+        co_await flush();
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        // The edited files stay changed; the next version takes them along.
+    }
+}
+
+QCoro::Task<void> EditHistory::flush()
+{
+    checkpoint_.cancel();
+    if (!history_ || pendingLabels_.empty())
+        co_return;
+    co_await recordEdits(history_, std::exchange(pendingLabels_, {}), alive_);
+}
+
+GuardedTask<> EditHistory::recordEdits(std::shared_ptr<VersionHistory> history,
+                                       std::map<std::string, std::string> labels, TaskGuard)
+{
+    co_await recordBatch(std::move(history), turnsAtWork(), std::move(labels));
+    refresh();
+}
+
+QCoro::Task<void> EditHistory::recordAllChanges(std::string exceptScope)
+{
+    co_await flush();
+    const std::shared_ptr<VersionHistory> history = history_;
+    if (!history)
+        co_return;
+    // Whatever else changed since the last version, for example in another program.
+    std::string message(historytexts::edits);
+    co_await history->checkpoint(std::move(message), Checkpoint::Source::user, std::nullopt, false,
+                                 turnsAtWork(exceptScope));
+}
+
+// ---- Agent turns ----
+
+GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scope, TaskGuard)
+{
+    const std::shared_ptr<VersionHistory> history = history_;
+    if (!history)
+        co_return false;
+    const std::string scopeKey = scope.key();
+    std::optional<Checkpoint> recorded;
+    std::optional<std::string> failure;
+    try {
+        std::optional<std::string> versionScope = scopeKey;
+        recorded = co_await history->checkpoint(std::move(message), Checkpoint::Source::agent, versionScope, false,
+                                                turnsAtWork(scopeKey));
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (stepFailed(std::move(failure)) || !recorded)
+        co_return false;
+    bool sharedFiles = false;
+    if (const auto& sceneId = scope.sceneID()) {
+        std::vector<std::string> changed;
+        try {
+            changed = co_await history->changedFiles(recorded->id);
+        } catch (const TaskCancelled&) {
+            throw;
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        if (stepFailed(std::move(failure)))
+            co_return false;
+        const std::string folder = "scenes/" + *sceneId + "/";
+        sharedFiles = std::any_of(changed.begin(), changed.end(),
+                                  [&](const std::string& path) { return !path.starts_with(folder); });
+    }
+    refresh();
+    co_return sharedFiles;
+}
+
+bool EditHistory::stepFailed(std::optional<std::string> failure)
+{
+    if (!failure)
+        return false;
+    setError(std::move(failure));
+    refresh();
+    return true;
+}
+
+// ---- Moving through the history ----
+
+bool EditHistory::undo()
+{
+    return move([](std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress) {
+        return history->undo(std::move(scope), std::move(inProgress));
+    });
+}
+
+bool EditHistory::redo()
+{
+    return move([](std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress) {
+        return history->redo(std::move(scope), std::move(inProgress));
+    });
+}
+
+bool EditHistory::restore(Checkpoint target)
+{
+    return move([target](std::shared_ptr<VersionHistory> history, std::string scope,
+                         std::vector<std::string> inProgress) {
+        return restoreTo(std::move(history), std::move(scope), std::move(inProgress), target);
+    });
+}
+
+bool EditHistory::move(Move move)
+{
+    if (!history_ || waitsForTurns())
+        return false;
+    detach(runMove(history_, sources_.scopeOnScreen(), std::move(move), alive_).plain());
+    return true;
+}
+
+GuardedTask<> EditHistory::runMove(std::shared_ptr<VersionHistory> history, std::string scope, Move move, TaskGuard)
+{
+    std::optional<std::string> failure;
+    try {
+        co_await flush();
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (stepFailed(std::move(failure)))
+        co_return;
+    try {
+        co_await move(history, scope, turnsAtWork(scope));
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (failure)
+        setError(std::move(failure));
+    refresh();
+}
+
+// ---- The error line ----
+
+void EditHistory::fail(std::string text) { setError(std::move(text)); }
+void EditHistory::dismissError() { setError(std::nullopt); }
+
+void EditHistory::setPosition(std::optional<VersionHistory::Position> value)
+{
+    if (value == position_)
+        return;
+    position_ = std::move(value);
+    emit positionChanged();
+}
+
+void EditHistory::setError(std::optional<std::string> value)
+{
+    if (value == error_)
+        return;
+    error_ = std::move(value);
+    emit errorChanged();
+}
+
+} // namespace zoetra

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "kit/core/agents/SessionScope.hpp"
+#include "kit/support/GuardedTask.hpp"
+#include "kit/support/TaskSlot.hpp"
+#include "kit/support/TimerSource.hpp"
+#include "kit/support/VersionHistory.hpp"
+
+#include <QObject>
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace zoetra {
+
+/// The open project's versions as the window sees them: the position of the
+/// scope on screen, the line that shows the last failure, the manual edits
+/// waiting to become a version, and the moves through the history.
+///
+/// Manual edits are queued under their scope with a label; 1.2 s after the
+/// last of them they become one version, named by their labels. A hold (a
+/// colour pick that edits continuously) defers that until its release.
+///
+/// It reads the scope on screen and the running agent turns from its
+/// `Sources` whenever it needs them. Confined to the main thread; a write that
+/// stores an equal value emits nothing.
+class EditHistory : public QObject {
+    Q_OBJECT
+
+public:
+    using Factory = std::function<std::shared_ptr<VersionHistory>(std::filesystem::path root)>;
+    /// What the history asks the rest of the window, again at every use.
+    struct Sources {
+        /// The key of the chat scope on screen: "project" or "scene:<id>".
+        std::function<std::string()> scopeOnScreen;
+        /// The scopes whose agent turns run.
+        std::function<std::set<std::string>()> busyScopes;
+    };
+
+    /// How long manual edits must pause before they become one version.
+    static constexpr std::chrono::milliseconds quietTime{1200};
+
+    EditHistory(std::shared_ptr<TimerSource> timers, Factory makeHistory, Sources sources, QObject* parent = nullptr);
+
+    /// The open project's history; none without a project.
+    const std::shared_ptr<VersionHistory>& versions() const { return history_; }
+    /// The versions of the scope on screen and where it stands among them.
+    const std::optional<VersionHistory::Position>& position() const { return position_; }
+    /// The failure the error line shows.
+    const std::optional<std::string>& error() const { return error_; }
+    /// The scope on screen has an older version and no running turn.
+    bool canUndo() const;
+    /// The scope on screen has a newer version and no running turn.
+    bool canRedo() const;
+
+    /// Takes the history of the project at `root`, prepares it and asks for
+    /// the position; a failed preparation becomes `error`.
+    void open(const std::filesystem::path& root);
+    /// Records the pending manual edits in the history of the project being
+    /// left, at once, and cancels its preparation.
+    void leave();
+
+    /// Asks the history for the position of the scope on screen; an answer
+    /// that comes after the scope changed is dropped. Nothing without a history.
+    void refresh();
+    /// Queues a manual edit of `scopeKey`; the edits become one version after
+    /// `quietTime` without another, or when the last hold is released.
+    void noteEdit(std::string scopeKey, std::string label);
+    /// Records a version of the project at once, with every edit still pending.
+    void recordProjectVersion(std::string label);
+    /// Holds the manual edits back from becoming versions while a gesture that
+    /// edits continuously runs; the release that ends the last hold records
+    /// them at once, as one version.
+    void hold();
+    void release();
+    /// Records the pending manual edits as one version; throws the history's failure.
+    QCoro::Task<void> flush();
+    /// Records the pending manual edits, then everything else uncommitted as
+    /// "Edits", leaving out the scenes of the running turns but `exceptScope`'s;
+    /// throws the history's failure.
+    QCoro::Task<void> recordAllChanges(std::string exceptScope);
+    /// After an agent turn: its work as one agent version of its scope, and
+    /// the refreshed position. Returns whether a scene turn's version also
+    /// changed files outside the scene's folder. A failure becomes `error`.
+    GuardedTask<bool> recordTurn(std::string message, SessionScope scope, TaskGuard project);
+
+    /// Moves the scope on screen one version back or forward, or to `target`;
+    /// nothing without a history or while its turn runs. Returns whether the move started.
+    bool undo();
+    bool redo();
+    bool restore(Checkpoint target);
+
+    /// Shows a failure on the error line.
+    void fail(std::string text);
+    /// The error line's close button: the failure goes.
+    void dismissError();
+
+signals:
+    void positionChanged();
+    void errorChanged();
+
+private:
+    /// One move through the history of a scope: undo, redo or restore.
+    using Move = std::function<QCoro::Task<std::optional<Checkpoint>>(
+        std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress)>;
+
+    void setPosition(std::optional<VersionHistory::Position> value);
+    void setError(std::optional<std::string> value);
+
+    bool waitsForTurns() const;
+    std::vector<std::string> turnsAtWork(const std::string& except = {}) const;
+    GuardedTask<> prepare(std::shared_ptr<VersionHistory> history, TaskGuard project);
+    GuardedTask<> fetchPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey, TaskGuard refresh);
+    GuardedTask<> checkpointWhenQuiet(TaskGuard checkpoint);
+    GuardedTask<> checkpointNow(TaskGuard checkpoint);
+    GuardedTask<> recordEdits(std::shared_ptr<VersionHistory> history, std::map<std::string, std::string> labels,
+                              TaskGuard alive);
+    bool move(Move move);
+    GuardedTask<> runMove(std::shared_ptr<VersionHistory> history, std::string scope, Move move, TaskGuard alive);
+    /// Whether a step failed; its text is then shown and the position refreshed.
+    bool stepFailed(std::optional<std::string> failure);
+
+    std::shared_ptr<TimerSource> timers_;
+    Factory makeHistory_;
+    Sources sources_;
+    std::shared_ptr<VersionHistory> history_;
+    std::optional<VersionHistory::Position> position_;
+    std::optional<std::string> error_;
+    /// The labels of the manual edits not yet recorded, by scope.
+    std::map<std::string, std::string> pendingLabels_;
+    int holds_ = 0;
+    /// The wait for quiet before the pending edits are recorded.
+    TaskSlot checkpoint_;
+    /// One refresh of the position at a time; a newer one replaces it.
+    TaskSlot refresh_;
+    /// The preparation of the open project's history.
+    TaskSlot projectWork_;
+    /// Ends only with the history: the guard of work no newer request replaces.
+    TaskSlot lifetime_;
+    TaskGuard alive_ = lifetime_.start();
+};
+
+} // namespace zoetra
