@@ -161,7 +161,7 @@ void renderFrameCall(benchmark::State& state)
     ProjectInstaller::createSample(root);
     InMemorySettingsStore settings;
     const std::unique_ptr<AppModel> model = modelWithoutServices(settings);
-    model->reloadTiming(root);
+    model->timing().reload(root);
     LoopbackToolHost host;
     bench::runToEnd([&]() -> QCoro::Task<void> { co_await host.start(model->toolContext()); });
     const std::string request = renderFrameRequest(host.port(), host.token());
@@ -176,7 +176,7 @@ void renderFrameCall(benchmark::State& state)
             state.SkipWithError("a render_frame call failed");
             return;
         }
-        bare = secondsPerBareStep(*model->project());
+        bare = secondsPerBareStep(*model->timing().project());
     }
     state.counters["call_ms"] = call * 1000;
     state.counters["capture_ms"] = bare.capture * 1000;

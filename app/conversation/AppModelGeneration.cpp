@@ -34,13 +34,13 @@ void setStoryboardStatusQuietly(Storyboard::Status status, const std::filesystem
 
 void AppModel::generateVideo()
 {
-    if (!project_)
+    if (!timing_.project())
         return;
     const std::optional<TaskGuard> stop = generation_.start();
     if (!stop)
         return;
-    const std::filesystem::path root = project_->root;
-    if (project_->timeline.scenes.empty())
+    const std::filesystem::path root = timing_.project()->root;
+    if (timing_.project()->timeline.scenes.empty())
         addScenesForCards();
     setStoryboardStatusQuietly(Storyboard::Status::generating, root);
     reloadQuietly(root);
@@ -50,10 +50,10 @@ void AppModel::generateVideo()
 
 void AppModel::addScenesForCards()
 {
-    if (!storyboard_ || storyboard_->cards.empty())
+    if (!timing_.storyboard() || timing_.storyboard()->cards.empty())
         return;
-    const std::vector<Storyboard::Card> cards = storyboard_->cards;
-    const TimeSpan duration = project_->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
+    const std::vector<Storyboard::Card> cards = timing_.storyboard()->cards;
+    const TimeSpan duration = timing_.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
     editProject("Added scenes from the storyboard", [&](const Project& project) -> std::optional<std::string> {
         std::set<std::string> added;
         for (const Storyboard::Card& card : cards)
@@ -87,7 +87,7 @@ GuardedTask<> AppModel::generate(std::filesystem::path root, TaskGuard model, Ta
     if (!looked)
         co_return;
 
-    const std::vector<std::string> sceneIds = resolvedSceneIds();
+    const std::vector<std::string> sceneIds = timing_.resolvedSceneIds();
     generation_.beginScenes(static_cast<int>(sceneIds.size()));
     for (std::size_t first = 0; first < sceneIds.size(); first += scenesAtOnce) {
         stop.check();
@@ -115,11 +115,11 @@ GuardedTask<> AppModel::generate(std::filesystem::path root, TaskGuard model, Ta
     co_await runTurn(std::move(reviewScope), std::move(reviewMessage), false, std::move(reviewLabel));
     setStoryboardStatusQuietly(Storyboard::Status::generated, root);
     // A project opened meanwhile stays open; the video's name is then not at hand.
-    const bool stillOpen = project_ && project_->root == root;
+    const bool stillOpen = timing_.project() && timing_.project()->root == root;
     if (stillOpen)
         reloadQuietly(root);
     services_.notifier->notify(std::string(generationPrompts::readyTitle),
-                               generationPrompts::readyBody(stillOpen ? std::optional(project_->timeline.name)
+                               generationPrompts::readyBody(stillOpen ? std::optional(timing_.project()->timeline.name)
                                                                       : std::nullopt));
 }
 
@@ -134,18 +134,10 @@ GuardedTask<> AppModel::animate(std::string sceneId, TaskGuard)
 
 std::string AppModel::scenePrompt(const std::string& sceneId) const
 {
-    const Storyboard::Card* card = storyboard_ ? storyboard_->card(sceneId) : nullptr;
+    const Storyboard::Card* card = timing_.storyboard() ? timing_.storyboard()->card(sceneId) : nullptr;
     const std::string cardText = card ? describe(*card) : std::string(generationPrompts::noCard);
-    const std::vector<std::string> sceneIds = resolvedSceneIds();
+    const std::vector<std::string> sceneIds = timing_.resolvedSceneIds();
     return generationPrompts::scene(sceneId, cardText, sceneIds);
-}
-
-std::vector<std::string> AppModel::resolvedSceneIds() const
-{
-    std::vector<std::string> ids;
-    for (const ResolvedScene& scene : scenes_)
-        ids.push_back(scene.sceneId);
-    return ids;
 }
 
 } // namespace zoetra

@@ -44,10 +44,11 @@ std::string storyboardForScenes(double seconds)
 
 void AppModel::editCard(const std::string& sceneId, const std::string& key, const std::string& text)
 {
-    if (!project_)
+    if (!timing_.project())
         return;
-    const std::filesystem::path root = project_->root;
-    const bool markChanged = storyboard_ && storyboard_->status == Storyboard::Status::generated && key != "title";
+    const std::filesystem::path root = timing_.project()->root;
+    const std::optional<Storyboard>& storyboard = timing_.storyboard();
+    const bool markChanged = storyboard && storyboard->status == Storyboard::Status::generated && key != "title";
     try {
         StoryboardEditor::setCardField(sceneId, key, text, markChanged, root);
     } catch (const std::exception& error) {
@@ -57,7 +58,7 @@ void AppModel::editCard(const std::string& sceneId, const std::string& key, cons
     if (key == "title")
         editScene(sceneId, "Renamed scene", [&](SceneEditor& scene) { scene.setSceneField("name", JSONValue(text)); });
     try {
-        reloadTiming(root);
+        timing_.reload(root);
     } catch (const std::exception& error) {
         editHistory_.fail(error.what());
     }
@@ -65,14 +66,14 @@ void AppModel::editCard(const std::string& sceneId, const std::string& key, cons
 
 void AppModel::updateChangedScenes()
 {
-    if (!project_ || !storyboard_)
+    if (!timing_.project() || !timing_.storyboard())
         return;
     std::vector<Storyboard::Card> changed;
-    std::copy_if(storyboard_->cards.begin(), storyboard_->cards.end(), std::back_inserter(changed),
+    std::copy_if(timing_.storyboard()->cards.begin(), timing_.storyboard()->cards.end(), std::back_inserter(changed),
                  [](const Storyboard::Card& card) { return card.changed == true; });
     if (changed.empty())
         return;
-    detach(updateScenesToCards(std::move(changed), project_->root, modelAlive_, projectAlive_).plain());
+    detach(updateScenesToCards(std::move(changed), timing_.project()->root, modelAlive_, projectAlive_).plain());
 }
 
 GuardedTask<> AppModel::updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,
@@ -108,19 +109,19 @@ GuardedTask<> AppModel::updateSceneToCard(Storyboard::Card card, std::filesystem
 
 void AppModel::addSceneFromPrompt(const std::string& sentence, std::optional<std::string> after)
 {
-    if (!project_)
+    if (!timing_.project())
         return;
     const std::string trimmed = trimmingWhitespace(sentence);
     if (trimmed.empty())
         return;
-    const std::vector<std::string>& order = project_->timeline.scenes;
+    const std::vector<std::string>& order = timing_.project()->timeline.scenes;
     const auto afterAt = after ? std::find(order.begin(), order.end(), *after) : order.end();
     const std::optional<long long> position =
         afterAt == order.end() ? std::nullopt : std::optional<long long>(afterAt - order.begin());
-    const TimeSpan duration = project_->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
+    const TimeSpan duration = timing_.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
     const std::optional<std::string> background =
-        scenes_.empty() ? std::nullopt : std::optional(scenes_.back().background);
-    const bool withCard = storyboard_.has_value();
+        timing_.scenes().empty() ? std::nullopt : std::optional(timing_.scenes().back().background);
+    const bool withCard = timing_.storyboard().has_value();
     std::string sceneId;
     const bool added = editProject("Added scene", [&](const Project& project) {
         sceneId = ProjectEditor::addScene(project, "New scene", duration, background, position);
@@ -131,9 +132,9 @@ void AppModel::addSceneFromPrompt(const std::string& sentence, std::optional<std
     if (!added)
         return;
 
-    const bool draft = storyboard_ && (storyboard_->status == Storyboard::Status::drafting ||
-                                       storyboard_->status == Storyboard::Status::draft);
-    const std::vector<std::string> sceneIds = resolvedSceneIds();
+    const bool draft = timing_.storyboard() && (timing_.storyboard()->status == Storyboard::Status::drafting ||
+                                       timing_.storyboard()->status == Storyboard::Status::draft);
+    const std::vector<std::string> sceneIds = timing_.resolvedSceneIds();
     std::string message = storyboardPrompts::addedScene(trimmed, sceneNeighbours(sceneIds, sceneId), draft);
     generation_.markWorking(sceneId);
     detach(buildAddedScene(sceneId, std::move(message), trimmed, modelAlive_).plain());
@@ -149,12 +150,13 @@ GuardedTask<> AppModel::buildAddedScene(std::string sceneId, std::string message
 
 void AppModel::createStoryboardFromScenes()
 {
-    if (!project_)
+    if (!timing_.project())
         return;
-    const std::filesystem::path root = project_->root;
+    const std::filesystem::path root = timing_.project()->root;
     try {
         keepUnreadableStoryboard(root);
-        writeFileAtomically(root / Storyboard::fileName, storyboardForScenes(video_ ? video_->duration : 0));
+        const std::optional<ResolvedVideo>& video = timing_.video();
+        writeFileAtomically(root / Storyboard::fileName, storyboardForScenes(video ? video->duration : 0));
     } catch (const std::exception&) {
         // The agent writes the cards all the same.
     }

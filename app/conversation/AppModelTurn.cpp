@@ -39,9 +39,9 @@ GuardedTask<bool> AppModel::turn(SessionScope scope, std::string text, bool from
                                  std::optional<std::string> label, TaskGuard, TaskGuard project)
 {
     const std::string key = scope.key();
-    if (!project_ || !agentAvailability_.installation() || conversation_.busyScopes().contains(key))
+    if (!timing_.project() || !agentAvailability_.installation() || conversation_.busyScopes().contains(key))
         co_return false;
-    const std::filesystem::path root = project_->root;
+    const std::filesystem::path root = timing_.project()->root;
     const AgentInstallation installation = *agentAvailability_.installation();
 
     const bool aboutSelectedScene = fromUser && scope.sceneID() && scope.sceneID() == selection_.sceneId();

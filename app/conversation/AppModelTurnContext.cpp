@@ -80,14 +80,14 @@ void addSceneContext(const AppModel& model, const ResolvedScene& scene, const st
                      std::vector<std::string>& lines)
 {
     const std::string& id = scene.sceneId;
-    lines.push_back("This is a Scene session for scenes/" + id + "/ (\"" + model.sceneName(id) + "\", " +
+    lines.push_back("This is a Scene session for scenes/" + id + "/ (\"" + model.timing().sceneName(id) + "\", " +
                     contextSeconds(scene.duration) + " long).");
     lines.push_back("Only edit files inside scenes/" + id + "/. To change a shared component, copy it into scenes/" +
                     id + "/ and edit the copy.");
     if (beat)
         lines.push_back("The playhead is at " + contextSeconds(model.playback().playhead()) + " (scene-local)." +
                         *beat);
-    if (const Storyboard::Card* card = model.storyboard() ? model.storyboard()->card(id) : nullptr)
+    if (const Storyboard::Card* card = model.timing().storyboard() ? model.timing().storyboard()->card(id) : nullptr)
         lines.push_back("Its storyboard card: " + AppModel::describe(*card));
     if (auto cues = contextCuesLine(scene))
         lines.push_back(std::move(*cues));
@@ -108,19 +108,19 @@ void addSceneContext(const AppModel& model, const ResolvedScene& scene, const st
 void addProjectContext(const AppModel& model, std::vector<std::string>& lines)
 {
     lines.push_back("This is a Project session: you may edit any scene and the shared components/ folder.");
-    if (const auto& brief = model.brief())
+    if (const auto& brief = model.timing().brief())
         lines.push_back("Brief: \"" + brief->prompt + "\" " + std::string(contextEmDash) + " target " +
                         contextWholeNumber(brief->seconds) + "s, " + numbers::integer(brief->width) +
                         std::string(contextTimesSign) + numbers::integer(brief->height) + ", style " + brief->style +
                         ", " + contextWholeNumber(brief->bpm) + " BPM.");
-    if (const auto& storyboard = model.storyboard())
+    if (const auto& storyboard = model.timing().storyboard())
         lines.push_back("Storyboard status: " + std::string(Storyboard::rawValue(storyboard->status)) + "; " +
                         numbers::integer(static_cast<long long>(storyboard->cards.size())) +
-                        " cards; planned length " + contextSeconds(model.video() ? model.video()->duration : 0) +
+                        " cards; planned length " + contextSeconds(model.timing().video() ? model.timing().video()->duration : 0) +
                         " of " + contextWholeNumber(storyboard->targetSeconds) + "s target.");
     lines.push_back("Scenes in order:");
-    for (const ResolvedScene& scene : model.scenes())
-        lines.push_back("- " + scene.sceneId + " \"" + model.sceneName(scene.sceneId) + "\": " +
+    for (const ResolvedScene& scene : model.timing().scenes())
+        lines.push_back("- " + scene.sceneId + " \"" + model.timing().sceneName(scene.sceneId) + "\": " +
                         contextSeconds(scene.duration) + " starting at " + contextSeconds(scene.start) +
                         " in the video");
 }
@@ -129,14 +129,14 @@ void addProjectContext(const AppModel& model, std::vector<std::string>& lines)
 
 std::string AppModel::turnContext(const SessionScope& scope, bool aboutSelection) const
 {
-    if (!project_)
+    if (!timing_.project())
         return {};
     std::vector<std::string> lines{"You are working inside the Reelcraft editor on the project at " +
-                                   project_->root.string() + "."};
+                                   timing_.project()->root.string() + "."};
     if (const auto& sceneId = scope.sceneID()) {
-        const auto scene = std::find_if(scenes_.begin(), scenes_.end(),
+        const auto scene = std::find_if(timing_.scenes().begin(), timing_.scenes().end(),
                                         [&](const ResolvedScene& resolved) { return resolved.sceneId == *sceneId; });
-        if (scene != scenes_.end()) {
+        if (scene != timing_.scenes().end()) {
             const bool onScreen = aboutSelection && selection_.sceneId() == *sceneId;
             addSceneContext(*this, *scene, onScreen ? std::optional(beatDescription(*scene)) : std::nullopt, lines);
         }
@@ -145,9 +145,9 @@ std::string AppModel::turnContext(const SessionScope& scope, bool aboutSelection
     }
     if (auto music = musicSummary())
         lines.push_back(std::move(*music));
-    if (!timingIssues_.empty()) {
+    if (!timing_.timingIssues().empty()) {
         std::vector<std::string> issues;
-        for (const TimingIssue& issue : timingIssues_)
+        for (const TimingIssue& issue : timing_.timingIssues())
             issues.push_back(issue.description());
         lines.push_back("Timing issues: " + joinedContext(issues, "; "));
     }
@@ -173,9 +173,9 @@ std::string AppModel::beatDescription(const ResolvedScene& scene) const
 
 std::optional<std::string> AppModel::musicSummary() const
 {
-    if (!project_ || !project_->music)
+    if (!timing_.project() || !timing_.project()->music)
         return std::nullopt;
-    const AudioAnalysis& music = *project_->music;
+    const AudioAnalysis& music = *timing_.project()->music;
     const std::vector<AudioAnalysis::Phrase> phrases = music.inVideoTime().phrases;
     std::vector<std::string> parts;
     for (std::size_t index = 0; index < phrases.size() && index < contextPhraseLimit; ++index)

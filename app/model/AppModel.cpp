@@ -15,11 +15,11 @@ Playback::Sources playbackSources(const AppModel& model)
 {
     return {
         .selectedScene = [&model] { return model.selectedScene(); },
-        .video = [&model] { return model.video() ? &*model.video() : nullptr; },
+        .video = [&model] { return model.timing().video() ? &*model.timing().video() : nullptr; },
         .previewMode = [&model] { return model.windowState().previewMode(); },
         .musicOffset =
             [&model] {
-                const std::optional<Project>& project = model.project();
+                const std::optional<Project>& project = model.timing().project();
                 return project && project->music ? project->music->offset.value_or(0) : 0.0;
             },
     };
@@ -39,8 +39,8 @@ EditHistory::Sources editHistorySources(const AppModel& model)
 AppModel::AppModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       playback_(services_.timers, services_.audioOutput, playbackSources(*this)),
-      selection_([this]() -> const std::vector<ResolvedScene>& { return scenes_; }),
-      conversation_([this] { return project_ ? std::optional(project_->root) : std::nullopt; }),
+      selection_([this]() -> const std::vector<ResolvedScene>& { return timing_.scenes(); }),
+      conversation_([this] { return timing_.root(); }),
       agents_(std::make_unique<AgentChoice>(services_.settings, services_.shell, services_.agentCatalogue)),
       agentAvailability_(*agents_),
       builds_(
@@ -48,17 +48,21 @@ AppModel::AppModel(Services services, QObject* parent)
           [this](Project project, std::string sceneId, double at, int width) {
               return toolHost_->thumbnail(std::move(project), std::move(sceneId), at, width);
           },
-          [this]() -> const std::optional<Project>& { return project_; }),
+          [this]() -> const std::optional<Project>& { return timing_.project(); }),
       toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
       approvals_(std::make_unique<ToolApprovals>(
           *permissions_, services_.desktop,
-          [this] { return project_ ? std::optional(project_->root) : std::nullopt; })),
+          [this] { return timing_.root(); })),
       editHistory_(services_.timers, services_.makeHistory, editHistorySources(*this)),
       artDirection_(services_.timers, editHistory_,
-                    [this] { return project_ ? std::optional(project_->root) : std::nullopt; }),
+                    [this] { return timing_.root(); }),
+      folderChanges_(services_.makeWatcher, services_.timers, timing_, builds_),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
+    connect(&timing_, &ProjectTiming::reloaded, this, [this](bool musicChanged) { followTiming(musicChanged); });
+    connect(&folderChanges_, &FolderChanges::changesSeen, this,
+            [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
 }
 
 // Every task of the model lives in one of its slots, which die with it: a
@@ -67,23 +71,6 @@ AppModel::AppModel(Services services, QObject* parent)
 AppModel::~AppModel() = default;
 
 // ---- Setters ----
-
-void AppModel::setProject(std::optional<Project> value) { assign(project_, std::move(value), &AppModel::projectChanged); }
-void AppModel::setScenes(std::vector<ResolvedScene> value) { assign(scenes_, std::move(value), &AppModel::scenesChanged); }
-void AppModel::setVideo(std::optional<ResolvedVideo> value) { assign(video_, std::move(value), &AppModel::videoChanged); }
-void AppModel::setStoryboard(std::optional<Storyboard> value)
-{
-    assign(storyboard_, std::move(value), &AppModel::storyboardChanged);
-}
-void AppModel::setBrief(std::optional<Brief> value) { assign(brief_, std::move(value), &AppModel::briefChanged); }
-void AppModel::setTimingIssues(std::vector<TimingIssue> value)
-{
-    assign(timingIssues_, std::move(value), &AppModel::timingIssuesChanged);
-}
-void AppModel::setLoadError(std::optional<std::string> value)
-{
-    assign(loadError_, std::move(value), &AppModel::loadErrorChanged);
-}
 
 void AppModel::setPreviewMode(PreviewMode value)
 {
@@ -119,11 +106,6 @@ void AppModel::setSelectedSceneID(std::optional<std::string> value)
     editHistory_.refresh();
 }
 
-void AppModel::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
-{
-    assign(layerTypes_, std::move(value), &AppModel::layerTypesChanged);
-}
-
 void AppModel::setSnapToBeats(bool value)
 {
     // Stored on every write, so that a value the settings lost is written again.
@@ -138,16 +120,6 @@ std::string AppModel::currentScopeKey() const
     if (windowState_.chatScope() == ChatScope::project)
         return "project";
     return "scene:" + selection_.sceneId().value_or("");
-}
-
-std::string AppModel::sceneName(const std::string& sceneId) const
-{
-    if (!project_)
-        return sceneId;
-    for (const SceneDocument& scene : project_->scenes)
-        if (scene.id == sceneId)
-            return scene.name.value_or(sceneId);
-    return sceneId;
 }
 
 namespace {
@@ -173,8 +145,9 @@ std::vector<ParamSpec> AppModel::params(const LayerRef& ref) const
     const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
     if (!layer)
         return {};
-    const auto type = layerTypes_.find(layer->type);
-    std::vector<ParamSpec> specs = type == layerTypes_.end() ? std::vector<ParamSpec>{} : type->second.params;
+    const std::map<std::string, LayerTypeInfo>& types = timing_.layerTypes();
+    const auto type = types.find(layer->type);
+    std::vector<ParamSpec> specs = type == types.end() ? std::vector<ParamSpec>{} : type->second.params;
     std::set<std::string> declared;
     for (const ParamSpec& spec : specs)
         declared.insert(spec.key);
@@ -216,9 +189,9 @@ ToolContext AppModel::toolContext()
 {
     return {
         .owner = this,
-        .project = [this]() -> const std::optional<Project>& { return project_; },
+        .project = [this]() -> const std::optional<Project>& { return timing_.project(); },
         .selection = selection_,
-        .takeInFolderChanges = [this] { return takeInFolderChanges(); },
+        .takeInFolderChanges = [this] { return folderChanges_.takeIn(); },
         .approve =
             [this](std::string tool, JSONValue input, std::optional<std::string> scope) {
                 return approvals_->requestApproval(std::move(tool), std::move(input), std::move(scope));

@@ -4,10 +4,12 @@
 #include "app/conversation/Generation.hpp"
 #include "app/model/Builds.hpp"
 #include "app/model/EditHistory.hpp"
+#include "app/model/FolderChanges.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectArtDirection.hpp"
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/Notices.hpp"
 #include "app/model/Selection.hpp"
@@ -35,7 +37,6 @@
 #include "kit/support/Completion.hpp"
 #include "kit/support/FileWatcher.hpp"
 #include "kit/support/GuardedTask.hpp"
-#include "kit/support/RunningJobs.hpp"
 #include "kit/support/SceneBuilding.hpp"
 #include "kit/support/SettingsStore.hpp"
 #include "kit/support/TaskSlot.hpp"
@@ -110,13 +111,6 @@ public:
 
     /// The transform fields of a layer; each one's member in the layer object.
     enum class LayerField { x, y, scale, rotation, opacity };
-    /// The layer types the add-layer menu offers: the built-in three, then the
-    /// project's own announced types by name.
-    struct AddableLayerTypes {
-        std::vector<std::string> builtIn;
-        std::vector<std::string> project;
-        friend bool operator==(const AddableLayerTypes&, const AddableLayerTypes&) = default;
-    };
     /// A position in the beat grid, both counted from 1.
     struct BarBeat {
         int bar = 0;
@@ -137,14 +131,11 @@ public:
     ~AppModel() override;
 
     // ---- The open project and its timing ----
-    const std::optional<Project>& project() const { return project_; }
-    const std::vector<ResolvedScene>& scenes() const { return scenes_; }
-    const std::optional<ResolvedVideo>& video() const { return video_; }
-    const std::optional<Storyboard>& storyboard() const { return storyboard_; }
-    const std::optional<Brief>& brief() const { return brief_; }
-    const std::vector<TimingIssue>& timingIssues() const { return timingIssues_; }
-    const std::optional<std::string>& loadError() const { return loadError_; }
-    void setLoadError(std::optional<std::string> value);
+    /// The open project's documents, their resolved timing, the load's failure and the layer types.
+    ProjectTiming& timing() { return timing_; }
+    const ProjectTiming& timing() const { return timing_; }
+    /// The file loop: the project folder's changes, applied once it is quiet.
+    FolderChanges& folderChanges() { return folderChanges_; }
 
     // ---- What the window shows ----
     /// The workspace, the preview's mode, the sidebar's tab, the chat's scope,
@@ -183,8 +174,6 @@ public:
     /// Selects a scene; a different one also ends the inline text edit and
     /// refreshes the history position.
     void setSelectedSceneID(std::optional<std::string> value);
-    const std::map<std::string, LayerTypeInfo>& layerTypes() const { return layerTypes_; }
-    void setLayerTypes(std::map<std::string, LayerTypeInfo> value);
 
     // ---- Builds, thumbnails and playback ----
     /// The scenes' build versions, build and runtime errors, and thumbnails.
@@ -235,26 +224,12 @@ public:
     std::vector<ParamSpec> params(const LayerRef& layer) const;
     /// The layer's "text" parameter of kind string, if it has one.
     std::optional<ParamSpec> textParam(const LayerRef& layer) const;
-    /// The scene document's name, or the id when it has none or is unknown.
-    std::string sceneName(const std::string& sceneId) const;
 
     // ---- Operations ----
     /// Selects a layer of the selected scene, or none. A different layer ends
     /// the inline text edit and moves the sidebar from the chat to the design
     /// tab; any selection ends text editing in the active window.
     void select(std::optional<LayerRef> layer);
-
-    /// Loads the project at `root`, resolves its timing and publishes the
-    /// project, scenes, video, storyboard, brief, music and timing issues, and
-    /// keeps the selection, playhead and video time inside them. Throws the
-    /// load's failure, and then changes nothing.
-    void reloadTiming(const std::filesystem::path& root);
-    /// Takes in every change already made in the project folder without
-    /// waiting for the folder to be quiet: asks the watcher for what it has not
-    /// reported yet, applies what is pending at once, and finishes once every
-    /// apply under way has ended (timing reloaded, scenes rebuilt). Tools that
-    /// read the project call it first, so that they see the files as they are.
-    QCoro::Task<void> takeInFolderChanges();
 
     /// A message the user wrote, for the chat on screen.
     void send(std::string message);
@@ -307,7 +282,6 @@ public:
     // label for the next version; a failure becomes the history's error. A layer is
     // named with its list (`LayerRef`): a scene may show a layer of its own and
     // a whole-video layer under the same id.
-    AddableLayerTypes addableLayerTypes() const;
     /// The layer's value of a parameter, or the parameter's default.
     JSONValue value(const ParamSpec& spec, const LayerRef& layer) const;
     void setParam(const ParamSpec& spec, const LayerRef& layer, JSONValue value);
@@ -409,7 +383,6 @@ public:
     /// Sets the transition out of a scene, `beats` long (500 ms a beat without
     /// music beats); no type removes it.
     void setTransition(const std::string& sceneId, std::optional<std::string> type, double beats);
-    std::optional<Timeline::Transition> transition(const std::string& sceneId) const;
     /// Renames the selected scene; a name of white space only changes nothing.
     void renameScene(const std::string& sceneId, const std::string& name);
     void setSceneBackground(const std::string& colour);
@@ -567,16 +540,8 @@ private:
                                                  projectFileImport::OnClash onClash);
 
 signals:
-    void projectChanged();
-    void scenesChanged();
-    void videoChanged();
-    void storyboardChanged();
-    void briefChanged();
-    void timingIssuesChanged();
-    void loadErrorChanged();
     void waveformChanged();
     void analyzingMusicChanged();
-    void layerTypesChanged();
     void snapToBeatsChanged();
 
 private:
@@ -593,34 +558,23 @@ private:
         (this->*changed)();
     }
 
-    void setProject(std::optional<Project> value);
-    void setScenes(std::vector<ResolvedScene> value);
-    void setVideo(std::optional<ResolvedVideo> value);
-    void setStoryboard(std::optional<Storyboard> value);
-    void setBrief(std::optional<Brief> value);
-    void setTimingIssues(std::vector<TimingIssue> value);
-
-    void followProjectMusic(const std::filesystem::path& root, const std::optional<AudioAnalysis>& before);
-    /// Publishes `loaded`, the project at `root`, as `reloadTiming` does.
-    void showProject(const std::filesystem::path& root, Project loaded);
+    /// After every shown project: the music follows it and the selection,
+    /// playhead and video time stay inside its timing.
+    void followTiming(bool musicChanged);
+    void followProjectMusic(bool musicChanged);
+    /// The art direction reads its file again and the running turns note the scenes changed under them.
+    void noteFolderChanges(const std::set<std::string>& paths);
 
     Services services_;
 
-    std::optional<Project> project_;
-    std::vector<ResolvedScene> scenes_;
-    std::optional<ResolvedVideo> video_;
-    std::optional<Storyboard> storyboard_;
-    std::optional<Brief> brief_;
+    ProjectTiming timing_;
     Generation generation_;
     std::optional<Waveform> waveform_;
     bool analyzingMusic_ = false;
     Playback playback_;
-    std::vector<TimingIssue> timingIssues_;
-    std::optional<std::string> loadError_;
     Selection selection_;
     WindowState windowState_;
     Notices notices_;
-    std::map<std::string, LayerTypeInfo> layerTypes_;
     Conversation conversation_;
     std::unique_ptr<AgentChoice> agents_;
     AgentAvailability agentAvailability_;
@@ -634,12 +588,7 @@ private:
     std::unique_ptr<ToolApprovals> approvals_;
     EditHistory editHistory_;
     ProjectArtDirection artDirection_;
-    std::unique_ptr<FileWatcher> watcher_;
-    std::set<std::string> pendingChanges_;
-    /// When the first of `pendingChanges_` came.
-    TimerSource::Duration pendingSince_{};
-    TaskSlot reloadTask_;
-    RunningJobs applies_;
+    FolderChanges folderChanges_;
     bool snapToBeats_ = true;
 
     // ---- Start-up and opening ----
@@ -647,7 +596,6 @@ private:
     GuardedTask<> openInitialProjectOnceToolsStarted(TaskGuard model);
     void openInitialProject();
     void leaveProject();
-    void watchProject(const std::filesystem::path& root);
     GuardedTask<> prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
                                   TaskGuard project);
     GuardedTask<> askForProject(TaskGuard model);
@@ -662,22 +610,9 @@ private:
     void reloadQuietly(const std::filesystem::path& root);
     GuardedTask<> chooseImage(TaskGuard model);
     void addImageFile(const std::filesystem::path& image);
-    long long beatsPerBar() const;
 
     // ---- Project path and outside editor ----
     GuardedTask<> openInInstalledEditor(std::filesystem::path root, std::filesystem::path target, TaskGuard model);
-
-    // ---- The file loop ----
-    /// The watcher's handler: gathers the paths the project reads and applies
-    /// them once they have been quiet for 0.12 s, or at the latest 0.5 s after
-    /// the first of them; other paths only count as live edits, at once.
-    void filesChanged(std::vector<std::string> paths);
-    GuardedTask<> applyWhenQuiet(TaskGuard reload);
-    GuardedTask<> applyChanges(std::set<std::string> changes, TaskGuard project);
-    void reloadAfterChanges(const std::filesystem::path& root, const std::set<std::string>& changes);
-    std::vector<std::string> unbuiltScenes() const;
-    std::vector<std::string> scenesToRebuild(const std::set<std::string>& changes) const;
-
 
     // ---- Agent sessions ----
     /// The session of a turn in `scope`: the scope's session while the
@@ -745,8 +680,6 @@ private:
     GuardedTask<> generate(std::filesystem::path root, TaskGuard model, TaskGuard stop);
     /// Runs the scene's generation turn; the scene stops being generated when it ends.
     GuardedTask<> animate(std::string sceneId, TaskGuard model);
-    /// The id of every resolved scene, in timeline order.
-    std::vector<std::string> resolvedSceneIds() const;
 
     // ---- Storyboard requests ----
     GuardedTask<> updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,

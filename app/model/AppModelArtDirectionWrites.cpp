@@ -4,7 +4,7 @@ namespace zoetra {
 
 void AppModel::openArtDirection()
 {
-    if (!project_)
+    if (!timing_.project())
         return;
     artDirection_.load();
     artDirection_.clearEdited();

@@ -8,22 +8,22 @@ namespace zoetra {
 
 void AppModel::editScene(const std::string& sceneId, std::string label, SceneEdit edit)
 {
-    if (!project_)
+    if (!timing_.project())
         return;
-    editFile(project_->sceneDirectory(sceneId) / "scene.json", "scene:" + sceneId, std::move(label), std::move(edit));
+    editFile(timing_.project()->sceneDirectory(sceneId) / "scene.json", "scene:" + sceneId, std::move(label), std::move(edit));
 }
 
 void AppModel::editVideoLayers(std::string label, SceneEdit edit)
 {
-    if (!project_)
+    if (!timing_.project())
         return;
-    editFile(project_->root / "timeline.json", "project", std::move(label), std::move(edit));
+    editFile(timing_.project()->root / "timeline.json", "project", std::move(label), std::move(edit));
 }
 
 void AppModel::editFile(const std::filesystem::path& file, const std::string& scopeKey, std::string label,
                         const SceneEdit& edit)
 {
-    if (!project_)
+    if (!timing_.project())
         return;
     bool changed = false;
     try {

@@ -22,10 +22,10 @@ std::optional<std::string> AppModel::importLogo(const std::filesystem::path& fil
 std::optional<std::string> AppModel::importIntoProject(const std::filesystem::path& file, const std::string& folder,
                                                        OnClash onClash)
 {
-    if (!project_)
+    if (!timing_.project())
         return std::nullopt;
     try {
-        return projectFileImport::copyIn(file, project_->root, folder, onClash);
+        return projectFileImport::copyIn(file, timing_.project()->root, folder, onClash);
     } catch (const std::exception& failure) {
         editHistory_.fail(failure.what());
         return std::nullopt;

@@ -16,8 +16,6 @@ namespace {
 
 using Window = SceneEditor::Change<TimeRef>;
 
-const std::array<std::string, 3> builtInLayerTypes{"Text", "Image", "Shape"};
-
 std::string_view memberName(AppModel::LayerField field)
 {
     switch (field) {
@@ -86,9 +84,9 @@ std::optional<double> imageWidth(const std::filesystem::path& file)
 
 void AppModel::editLayers(std::string label, const std::optional<LayerRef>& ref, const SceneEdit& edit)
 {
-    if (!selection_.sceneId() || !project_)
+    if (!selection_.sceneId() || !timing_.project())
         return;
-    const std::filesystem::path root = project_->root;
+    const std::filesystem::path root = timing_.project()->root;
     const std::string sceneId = *selection_.sceneId();
     const ResolvedScene::Layer* layer = ref ? selection_.layerInScene(*ref) : nullptr;
     if (layer && layer->global)
@@ -101,22 +99,13 @@ void AppModel::editLayers(std::string label, const std::optional<LayerRef>& ref,
 void AppModel::reloadQuietly(const std::filesystem::path& root)
 {
     try {
-        reloadTiming(root);
+        timing_.reload(root);
     } catch (const std::exception&) {
         // The file loop reports a project that no longer loads.
     }
 }
 
 // ---- Parameters and fields ----
-
-AppModel::AddableLayerTypes AppModel::addableLayerTypes() const
-{
-    AddableLayerTypes types{{builtInLayerTypes.begin(), builtInLayerTypes.end()}, {}};
-    for (const auto& [type, info] : layerTypes_)
-        if (std::find(builtInLayerTypes.begin(), builtInLayerTypes.end(), type) == builtInLayerTypes.end())
-            types.project.push_back(type);
-    return types;
-}
 
 JSONValue AppModel::value(const ParamSpec& spec, const LayerRef& ref) const
 {
@@ -245,14 +234,14 @@ void AppModel::addShape(const std::string& kind)
 
 void AppModel::addImage()
 {
-    if (project_)
+    if (timing_.project())
         detach(chooseImage(modelAlive_).plain());
 }
 
 GuardedTask<> AppModel::chooseImage(TaskGuard)
 {
     const auto chosen = co_await services_.fileChooser->chooseFile("Add Image", imageTypes());
-    if (chosen && project_)
+    if (chosen && timing_.project())
         addImageFile(*chosen);
 }
 
@@ -260,7 +249,7 @@ std::vector<std::string> AppModel::imageTypes() { return {"png", "jpg", "jpeg", 
 
 void AppModel::addImageFile(const std::filesystem::path& image)
 {
-    const std::filesystem::path assets = project_->root / "assets";
+    const std::filesystem::path assets = timing_.project()->root / "assets";
     std::filesystem::path destination;
     try {
         std::filesystem::create_directories(assets);
@@ -279,13 +268,13 @@ void AppModel::addImageFile(const std::filesystem::path& image)
 void AppModel::toggleWholeVideo(const LayerRef& ref)
 {
     const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
-    if (!selection_.sceneId() || !project_ || !layer)
+    if (!selection_.sceneId() || !timing_.project() || !layer)
         return;
     const bool global = layer->global;
     const std::string layerId = layer->id;
     const bool wasSelected = selectedLayer() == layer;
-    const std::filesystem::path sceneFile = project_->sceneDirectory(*selection_.sceneId()) / "scene.json";
-    const std::filesystem::path videoFile = project_->root / "timeline.json";
+    const std::filesystem::path sceneFile = timing_.project()->sceneDirectory(*selection_.sceneId()) / "scene.json";
+    const std::filesystem::path videoFile = timing_.project()->root / "timeline.json";
     try {
         SceneEditor::transferLayer(global ? videoFile : sceneFile, global ? sceneFile : videoFile, layerId,
                                    std::nullopt, {"in", "out"});
@@ -294,10 +283,10 @@ void AppModel::toggleWholeVideo(const LayerRef& ref)
         return;
     }
     editHistory_.recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
-    reloadQuietly(project_->root);
+    reloadQuietly(timing_.project()->root);
     if (wasSelected)
         selection_.selectLayer(LayerRef(layerId, !global));
-    for (const ResolvedScene& each : std::vector<ResolvedScene>(scenes_))
+    for (const ResolvedScene& each : std::vector<ResolvedScene>(timing_.scenes()))
         builds_.refreshThumbnail(each.sceneId, projectAlive_);
 }
 
@@ -306,13 +295,13 @@ void AppModel::toggleWholeVideo(const LayerRef& ref)
 void AppModel::setTiming(const LayerRef& ref, std::optional<double> in, std::optional<double> out, bool snap)
 {
     const ResolvedScene* scene = selectedScene();
-    if (!scene || !project_)
+    if (!scene || !timing_.project())
         return;
     const ResolvedScene::Layer* layer = ref.in(*scene);
     const bool global = layer && layer->global;
     const double offset = global ? scene->start : 0;
-    const double limit = global ? scenes_.back().start + scenes_.back().duration : scene->duration;
-    const std::vector<double>& beats = global ? project_->grid.beats : scene->beats;
+    const double limit = global ? timing_.scenes().back().start + timing_.scenes().back().duration : scene->duration;
+    const std::vector<double>& beats = global ? timing_.project()->grid.beats : scene->beats;
     const auto side = [&](const std::optional<double>& t) {
         return t ? Window::set(windowReference(offset + *t, limit, beats, snap)) : Window::leave();
     };
@@ -333,13 +322,6 @@ double AppModel::snapped(double t) const
     return beat ? scene->beats[*beat] : t;
 }
 
-long long AppModel::beatsPerBar() const
-{
-    const long long perBar =
-        project_ && project_->timeline.tempo ? project_->timeline.tempo->beatsPerBar.value_or(4) : 4;
-    return std::max(perBar, 1LL);
-}
-
 std::optional<AppModel::BarBeat> AppModel::currentBeat() const
 {
     const ResolvedScene* scene = selectedScene();
@@ -347,7 +329,7 @@ std::optional<AppModel::BarBeat> AppModel::currentBeat() const
         return std::nullopt;
     const auto after = std::upper_bound(scene->beats.begin(), scene->beats.end(), playback_.playhead() + 0.0005);
     const long long index = (after - scene->beats.begin()) - 1;
-    const long long perBar = beatsPerBar();
+    const long long perBar = timing_.beatsPerBar();
     return BarBeat{static_cast<int>(index / perBar + 1), static_cast<int>(index % perBar + 1)};
 }
 
@@ -359,7 +341,7 @@ std::optional<std::string> AppModel::beatLabel(double t) const
     for (std::size_t j = 0; j < scene->beats.size(); ++j) {
         if (std::abs(scene->beats[j] - t) >= 0.0005)
             continue;
-        const long long perBar = beatsPerBar();
+        const long long perBar = timing_.beatsPerBar();
         const long long index = static_cast<long long>(j);
         if (index % perBar == 0)
             return "Bar " + std::to_string(index / perBar + 1);

@@ -19,11 +19,11 @@ GuardedTask<> AppModel::chooseMusic(TaskGuard)
 
 void AppModel::importMusic(std::filesystem::path file)
 {
-    if (!project_ || analyzingMusic_)
+    if (!timing_.project() || analyzingMusic_)
         return;
     setAnalyzingMusic(true);
     playback_.pause();
-    detach(runMusicImport(std::move(file), project_->root, modelAlive_, projectAlive_).plain());
+    detach(runMusicImport(std::move(file), timing_.project()->root, modelAlive_, projectAlive_).plain());
 }
 
 /// Commits the edits made before the music came, imports and analyses it, and
@@ -38,9 +38,9 @@ GuardedTask<> AppModel::runMusicImport(std::filesystem::path file, std::filesyst
         co_await services_.projects.importMusic(file, root);
         if (!project.cancelled()) {
             setWaveform(MusicImporter::waveform(root));
-            reloadTiming(root);
+            timing_.reload(root);
             editHistory_.recordProjectVersion("Added music");
-            for (const ResolvedScene& scene : std::vector<ResolvedScene>(scenes_))
+            for (const ResolvedScene& scene : std::vector<ResolvedScene>(timing_.scenes()))
                 builds_.refreshThumbnail(scene.sceneId, projectAlive_);
         }
     } catch (const TaskCancelled&) {
@@ -55,7 +55,7 @@ GuardedTask<> AppModel::runMusicImport(std::filesystem::path file, std::filesyst
 
 void AppModel::removeMusic()
 {
-    if (!project_)
+    if (!timing_.project())
         return;
     playback_.pause();
     changeMusic("Removed music", [](const std::filesystem::path& root) { MusicEdits::removeMusic(root); });
@@ -75,12 +75,12 @@ void AppModel::shiftDownbeats(int beats)
 
 void AppModel::changeMusic(std::string label, const std::function<void(const std::filesystem::path& root)>& change)
 {
-    if (!project_)
+    if (!timing_.project())
         return;
-    const std::filesystem::path root = project_->root;
+    const std::filesystem::path root = timing_.project()->root;
     try {
         change(root);
-        reloadTiming(root);
+        timing_.reload(root);
     } catch (const std::exception& error) {
         editHistory_.fail(error.what());
         return;

@@ -4,7 +4,6 @@
 #include "app/model/ProjectPaths.hpp"
 #include "kit/support/TaskSleep.hpp"
 
-#include <QPointer>
 #include <QStandardPaths>
 
 namespace zoetra {
@@ -93,32 +92,32 @@ void AppModel::open(std::filesystem::path root, bool remember)
 {
     // The project on screen stays open, watched and talking to its agents
     // until the new one has loaded and taken its guides.
-    std::optional<Project> loaded;
+    std::optional<ProjectTiming::Documents> loaded;
     try {
-        loaded = Project::load(root);
+        loaded = ProjectTiming::Documents::load(root);
         services_.projects.installGuides(root);
     } catch (const std::exception& error) {
-        setLoadError(std::string(error.what()));
+        timing_.reportLoadFailure(error.what());
         return;
     }
     leaveProject();
     playback_.pause();
-    watcher_.reset();
     setWaveform(std::nullopt);
     try {
         toolHost_->install(root);
     } catch (const std::exception& error) {
         notices_.reportToolFailure(error.what());
     }
-    showProject(root, std::move(*loaded));
+    timing_.show(std::move(*loaded));
     artDirection_.open();
-    setSelectedSceneID(scenes_.empty() ? std::nullopt : std::optional(scenes_.front().sceneId));
+    const std::vector<ResolvedScene>& scenes = timing_.scenes();
+    setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
     playback_.seekScene(0);
     conversation_.open(root);
-    windowState_.showWorkspace(openingTab(storyboard_));
+    windowState_.showWorkspace(openingTab(timing_.storyboard()));
     if (remember)
         storeSetting(services_.settings, lastProjectKey, root.string());
-    watchProject(root);
+    folderChanges_.watch(root, projectAlive_);
     editHistory_.open(root);
     detach(builds_.buildAll(projectAlive_));
 }
@@ -139,18 +138,6 @@ void AppModel::leaveProject()
     builds_.clear();
 }
 
-void AppModel::watchProject(const std::filesystem::path& root)
-{
-    std::error_code failed;
-    const std::filesystem::path canonical = std::filesystem::canonical(root, failed);
-    QPointer<AppModel> self(this);
-    watcher_ = services_.makeWatcher(failed ? root : canonical, [self](std::vector<std::string> paths) {
-        if (self)
-            self->filesChanged(std::move(paths));
-    });
-    watcher_->start();
-}
-
 void AppModel::openSample()
 {
     const std::filesystem::path sample = projectsDirectory() / "Sample";
@@ -160,7 +147,7 @@ void AppModel::openSample()
             std::filesystem::create_directories(projectsDirectory());
             services_.projects.createSample(sample);
         } catch (const std::exception& error) {
-            setLoadError(std::string(error.what()));
+            timing_.reportLoadFailure(error.what());
             return;
         }
     }
@@ -176,7 +163,7 @@ void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> log
         std::filesystem::create_directories(base);
         services_.projects.createProject(folder, brief, logo);
     } catch (const std::exception& error) {
-        setLoadError(std::string(error.what()));
+        timing_.reportLoadFailure(error.what());
         return;
     }
     open(folder, true);
@@ -204,7 +191,7 @@ GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optio
             editHistory_.fail(std::move(*failure));
         setWaveform(MusicImporter::waveform(folder));
         try {
-            reloadTiming(folder);
+            timing_.reload(folder);
         } catch (const std::exception&) {
             // The drafting turn goes on with the timing held before.
         }

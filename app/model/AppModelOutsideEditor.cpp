@@ -26,15 +26,15 @@ std::optional<std::filesystem::path> installedEditor(const ShellEnvironment::Env
 
 void AppModel::copyPath()
 {
-    if (project_)
-        services_.desktop->copyText(project_->root.string());
+    if (timing_.project())
+        services_.desktop->copyText(timing_.project()->root.string());
 }
 
 void AppModel::openInEditor()
 {
-    if (!project_)
+    if (!timing_.project())
         return;
-    const std::filesystem::path root = project_->root;
+    const std::filesystem::path root = timing_.project()->root;
     const std::filesystem::path target = selection_.sceneId() ? root / "scenes" / *selection_.sceneId() : root;
     detach(openInInstalledEditor(root, target, modelAlive_).plain());
 }

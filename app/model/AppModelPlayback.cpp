@@ -17,9 +17,9 @@ void AppModel::editSceneAtVideoTime(std::optional<std::string> sceneId)
 {
     const ResolvedScene* named = nullptr;
     if (sceneId) {
-        const auto found = std::find_if(scenes_.begin(), scenes_.end(),
+        const auto found = std::find_if(timing_.scenes().begin(), timing_.scenes().end(),
                                         [&](const ResolvedScene& scene) { return scene.sceneId == *sceneId; });
-        named = found == scenes_.end() ? nullptr : &*found;
+        named = found == timing_.scenes().end() ? nullptr : &*found;
     }
     const ResolvedScene* scene = named ? named : playback_.sceneAtVideoTime();
     if (!scene)
@@ -46,7 +46,7 @@ void AppModel::handlePreview(const PreviewEvent& event)
             } else if constexpr (std::is_same_v<Value, PreviewEvent::SelectionBounds>) {
                 selection_.showBounds(value.layer, value.rect);
             } else {
-                setLayerTypes(value.types);
+                timing_.noteLayerTypes(value.types);
             }
         },
         event.value);

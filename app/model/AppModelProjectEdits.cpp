@@ -36,13 +36,13 @@ std::optional<std::string> neighbourAfterDeleting(const Project& project, const 
 
 bool AppModel::editProject(std::string label, const ProjectChange& change)
 {
-    if (!project_)
+    if (!timing_.project())
         return false;
-    const std::filesystem::path root = project_->root;
+    const std::filesystem::path root = timing_.project()->root;
     std::optional<std::string> selected;
     try {
-        selected = change(*project_);
-        reloadTiming(root);
+        selected = change(*timing_.project());
+        timing_.reload(root);
     } catch (const std::exception& error) {
         editHistory_.fail(error.what());
         return false;
@@ -57,12 +57,12 @@ bool AppModel::editProject(std::string label, const ProjectChange& change)
 
 void AppModel::addScene()
 {
-    if (!project_)
+    if (!timing_.project())
         return;
     const std::optional<long long> after =
-        selection_.sceneId() ? orderIndex(*project_, *selection_.sceneId()) : std::nullopt;
-    const std::string name = "Scene " + std::to_string(project_->timeline.scenes.size() + 1);
-    const TimeSpan duration = project_->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
+        selection_.sceneId() ? orderIndex(*timing_.project(), *selection_.sceneId()) : std::nullopt;
+    const std::string name = "Scene " + std::to_string(timing_.project()->timeline.scenes.size() + 1);
+    const TimeSpan duration = timing_.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
     const ResolvedScene* selected = selectedScene();
     const std::optional<std::string> background = selected ? std::optional(selected->background) : std::nullopt;
     editProject("Added scene", [&](const Project& project) {
@@ -78,7 +78,7 @@ void AppModel::duplicateScene(const std::string& sceneId)
 
 void AppModel::deleteScene(const std::string& sceneId)
 {
-    if (project_)
+    if (timing_.project())
         detach(deleteAfterRecordingEdits(sceneId, projectAlive_).plain());
 }
 
@@ -115,34 +115,25 @@ void AppModel::moveScene(const std::string& sceneId, long long index)
 
 void AppModel::setTransition(const std::string& sceneId, std::optional<std::string> type, double beats)
 {
-    if (!project_)
+    if (!timing_.project())
         return;
     std::optional<Timeline::Transition> transition;
     if (type)
         transition = Timeline::Transition{
-            *type, project_->grid.beats.empty() ? TimeSpan::ms(beats * 500) : TimeSpan::beats(beats)};
+            *type, timing_.project()->grid.beats.empty() ? TimeSpan::ms(beats * 500) : TimeSpan::beats(beats)};
     editProject(type ? "Changed transition" : "Removed transition", [&](const Project& project) {
         ProjectEditor::setTransition(sceneId, transition, project);
         return std::optional<std::string>();
     });
 }
 
-std::optional<Timeline::Transition> AppModel::transition(const std::string& sceneId) const
-{
-    if (!project_ || !project_->timeline.transitions)
-        return std::nullopt;
-    const auto& transitions = *project_->timeline.transitions;
-    const auto found = transitions.find(sceneId);
-    return found == transitions.end() ? std::nullopt : std::optional(found->second);
-}
-
 // ---- The selected scene's own properties ----
 
 void AppModel::editSelectedScene(std::string label, const SceneEdit& edit)
 {
-    if (!selection_.sceneId() || !project_)
+    if (!selection_.sceneId() || !timing_.project())
         return;
-    const std::filesystem::path root = project_->root;
+    const std::filesystem::path root = timing_.project()->root;
     editScene(*selection_.sceneId(), std::move(label), edit);
     reloadQuietly(root);
 }
@@ -171,9 +162,9 @@ void AppModel::changeSceneLength(long long change)
 long long AppModel::sceneLengthInBeats() const
 {
     const ResolvedScene* scene = selectedScene();
-    if (!scene || !project_)
+    if (!scene || !timing_.project())
         return 0;
-    for (const SceneDocument& document : project_->scenes)
+    for (const SceneDocument& document : timing_.project()->scenes)
         if (document.id == scene->sceneId && document.duration.kind() == TimeSpan::Kind::beats)
             return std::llround(document.duration.number());
     const double end = scene->duration - 0.001;

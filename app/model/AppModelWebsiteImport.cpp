@@ -30,14 +30,14 @@ std::string importSummary(const WebsiteFindings& findings)
 
 void AppModel::importArtDirection(std::string text)
 {
-    const std::optional<QUrl> address = project_ ? WebsiteImporter::url(text) : std::nullopt;
+    const std::optional<QUrl> address = timing_.project() ? WebsiteImporter::url(text) : std::nullopt;
     if (!address) {
         artDirection_.showImport(
             WebsiteImport{std::move(text), WebsiteImport::Failed{std::string(notAWebAddress)}, {}, {}});
         return;
     }
     artDirection_.showImport(WebsiteImport{WebsiteImporter::host(*address), WebsiteImport::Reading{}, {}, {}});
-    detach(runWebsiteImport(*address, project_->root, modelAlive_, projectAlive_).plain());
+    detach(runWebsiteImport(*address, timing_.project()->root, modelAlive_, projectAlive_).plain());
 }
 
 /// Reads the site into the project open at the start, writes what it found,

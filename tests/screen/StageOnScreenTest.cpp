@@ -86,8 +86,8 @@ protected:
                                                                     }}));
         app->start();
         AppModel& model = app->model();
-        ASSERT_TRUE(test::waitUntil([&] { return model.project() && !model.scenes().empty(); }, 60s))
-            << model.loadError().value_or("");
+        ASSERT_TRUE(test::waitUntil([&] { return model.timing().project() && !model.timing().scenes().empty(); }, 60s))
+            << model.timing().loadError().value_or("");
         ASSERT_TRUE(test::waitUntil([&] { return model.builds().versions().contains(sceneId); }, 120s));
         model.windowState().showWorkspace(WorkspaceTab::edit);
         model.setSelectedSceneID(sceneId);

@@ -29,16 +29,6 @@ public:
     {
         return model.beatDescription(scene);
     }
-    static void setScenes(AppModel& model, std::vector<ResolvedScene> scenes) { model.setScenes(std::move(scenes)); }
-    static void setStoryboard(AppModel& model, std::optional<Storyboard> storyboard)
-    {
-        model.setStoryboard(std::move(storyboard));
-    }
-    static void setBrief(AppModel& model, std::optional<Brief> brief) { model.setBrief(std::move(brief)); }
-    static void setTimingIssues(AppModel& model, std::vector<TimingIssue> issues)
-    {
-        model.setTimingIssues(std::move(issues));
-    }
 
     // ---- What the program's own flows set: the playhead ----
     static void setPlayhead(AppModel& model, double seconds) { model.setPlayhead(seconds); }

@@ -1,6 +1,5 @@
 #include "app/views/kit/ModelWorkingStatus.hpp"
 
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -69,10 +68,8 @@ TEST_F(ModelWorkingStatusTest, aTurnAboutALayerNamesItUntilTheLayerIsGone)
     sendInScene("Make it bigger");
     EXPECT_EQ(sceneStatus.shown().title, "Working on Headline");
 
-    std::vector<ResolvedScene> scenes = model().scenes();
-    for (ResolvedScene& scene : scenes)
-        scene.layers.clear();
-    AppModelTestAccess::setScenes(model(), scenes);
+    project.writeScenes({{"intro", 2000}, {"outro", 3000}});
+    model().timing().reload(project.root());
     EXPECT_EQ(sceneStatus.shown().title, "Working on this scene");
 }
 

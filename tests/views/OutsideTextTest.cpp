@@ -237,7 +237,7 @@ TEST(OutsideText, theMainWindowShowsAHostileProjectsNamesAsWritten)
         SCOPED_TRACE(text.left(40).toStdString());
         HostileProject open(text);
         AppModel& model = open.rig.model();
-        ASSERT_TRUE(model.project().has_value());
+        ASSERT_TRUE(model.timing().project().has_value());
         ASSERT_NE(open.window.windowHandle(), nullptr);
         EXPECT_EQ(open.window.windowHandle()->title().toStdString(), text.toStdString()) << "the title bar shows the project's name";
 
@@ -280,7 +280,7 @@ TEST(OutsideText, menuItemsAndButtonsKeepEveryAmpersand)
         rig.model().setSelectedSceneID("a");
 
         AddLayerMenu add(rig.model());
-        rig.model().setLayerTypes({{"Text", {}}, {text.toStdString(), {}}});
+        rig.model().timing().noteLayerTypes({{"Text", {}}, {text.toStdString(), {}}});
         EXPECT_EQ(shownTitle(add.entries().actions().back()->text()).toStdString(),
                   ParamSpec::humanize(text.toStdString()))
             << "a layer type of the project";

@@ -198,7 +198,7 @@ TEST_F(Stage, theErrorCardShowsTheBuildErrorFirstAndFixItOnlyWithAnAgent)
 
 TEST_F(Stage, aLoadErrorShowsOnlyWhenNoSceneCanBeShown)
 {
-    model().setLoadError("timeline.json is not valid JSON");
+    model().timing().reportLoadFailure("timeline.json is not valid JSON");
     EXPECT_EQ(stage->area()->content(), stageRules::Content::preview);
     EXPECT_FALSE(stage->area()->errorCard()->isVisible());
 
@@ -221,7 +221,7 @@ TEST_F(Stage, aSelectionThatDoesNotResolveSpinsAndAnEmptyProjectOffersTheStorybo
     EXPECT_FALSE(stage->area()->emptyState()->isVisible());
 
     project.writeScenes({});
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     model().setSelectedSceneID(std::nullopt);
     EXPECT_TRUE(stage->area()->emptyState()->isVisible());
     test::screenshot(*stage, "stage-empty");
@@ -233,10 +233,10 @@ TEST_F(Stage, timingIssuesShowInOneLineUnderThePreview)
 {
     project.write("scenes/middle/scene.json", R"({"id":"middle","duration":{"ms":0},"layers":[]})");
     project.write("scenes/outro/scene.json", R"({"id":"outro","duration":{"ms":0},"layers":[]})");
-    model().reloadTiming(project.root());
-    ASSERT_EQ(model().timingIssues().size(), 2u);
-    const std::string expected = model().timingIssues()[0].description() + " \u00B7 " +
-                                 model().timingIssues()[1].description();
+    model().timing().reload(project.root());
+    ASSERT_EQ(model().timing().timingIssues().size(), 2u);
+    const std::string expected = model().timing().timingIssues()[0].description() + " \u00B7 " +
+                                 model().timing().timingIssues()[1].description();
     bool shown = false;
     for (auto* label : stage->findChildren<QLabel*>())
         shown = shown || (label->isVisible() && label->text().toStdString() == expected);
@@ -247,8 +247,8 @@ TEST_F(Stage, aTimingIssueNamingMarkupShowsItInItsTooltipAsWritten)
 {
     project.write("scenes/outro/scene.json",
                   R"({"id":"outro","duration":{"ms":2000},"layers":[{"id":"t","type":"Text","in":"cue:<img src=/dev/zero>"}]})");
-    model().reloadTiming(project.root());
-    ASSERT_FALSE(model().timingIssues().empty());
+    model().timing().reload(project.root());
+    ASSERT_FALSE(model().timing().timingIssues().empty());
     bool checked = false;
     for (auto* label : stage->findChildren<QLabel*>()) {
         if (!label->text().contains(QStringLiteral("<img")))
@@ -349,7 +349,7 @@ TEST_F(Stage, aBoundsReportWithoutItsLayerDrawsNoBox)
 
     // The layer is gone from the scene (deleted outside), the bounds remain.
     project.writeScenes({{"intro", 2000, "[]", "Hello"}, {"middle"}, {"outro"}});
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     ASSERT_TRUE(model().selection().rect());
     EXPECT_FALSE(overlay().isVisible());
     const QImage after = test::screenshot(*stage, "stage-selection-without-layer");
@@ -406,8 +406,8 @@ TEST_F(Stage, theEditorStartsEmptyOnANumberAndWritesOnlyChangedText)
     project.write("scenes/intro/scene.json",
                   R"({"id":"intro","name":"Hello","duration":{"ms":2000},"layers":[)"
                   R"({"id":"count","type":"Counter","props":{"text":42}}]})");
-    model().reloadTiming(project.root());
-    model().setLayerTypes({{"Counter", {false, {ParamSpec::make("text", ParamSpec::Kind::string, "Text", "")}}}});
+    model().timing().reload(project.root());
+    model().timing().noteLayerTypes({{"Counter", {false, {ParamSpec::make("text", ParamSpec::Kind::string, "Text", "")}}}});
     selectWithBounds("count", {0.4, 0.4, 0.2, 0.2});
     mouse(QEvent::MouseButtonDblClick, overlay().box().center(), Qt::LeftButton);
     ASSERT_NE(stage->textEditor(), nullptr);

@@ -50,8 +50,8 @@ TEST(StageRules, headerShowsTheSceneNameOrItsIdWithoutOne)
     test::ModelRig rig;
     rig.model().open(project.root(), false);
     rig.advance(1s);
-    EXPECT_EQ(stageRules::sceneNameText(rig.model().sceneName("middle")), "\u00B7 middle");
-    EXPECT_EQ(stageRules::sceneNameText(rig.model().sceneName("outro")), "\u00B7 Bye");
+    EXPECT_EQ(stageRules::sceneNameText(rig.model().timing().sceneName("middle")), "\u00B7 middle");
+    EXPECT_EQ(stageRules::sceneNameText(rig.model().timing().sceneName("outro")), "\u00B7 Bye");
 }
 
 TEST(StageRules, issuesAreJoinedInOrder)
@@ -163,7 +163,7 @@ TEST_F(PreviewInput, wholeVideoModeAddsTheVideoItsVersionsAndTime)
     model().playback().seekVideo(2.5);
     const PreviewState shown = state();
     ASSERT_TRUE(shown.video);
-    EXPECT_EQ(shown.video->video, *model().video());
+    EXPECT_EQ(shown.video->video, *model().timing().video());
     EXPECT_EQ(shown.video->versions, (std::map<std::string, int>{{"intro", 4}, {"outro", 1}}));
     EXPECT_EQ(shown.video->time, 2.5);
     EXPECT_EQ(shown.scene->sceneId, "intro") << "the selected scene stays the scene of the page's errors";

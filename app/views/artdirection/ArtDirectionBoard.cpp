@@ -62,7 +62,7 @@ QVBoxLayout* boardColumn(QWidget* owner, int spacing)
 
 std::optional<std::filesystem::path> projectRoot(const AppModel& model)
 {
-    return model.project() ? std::optional<std::filesystem::path>(model.project()->root) : std::nullopt;
+    return model.timing().root();
 }
 
 } // namespace
@@ -224,7 +224,7 @@ void ArtDirectionBoard::refresh()
     moodPreview_->setArt(art);
     moodPreview_->setRoot(root);
     moodPreview_->setTitle(QString::fromStdString(artDirectionPlan::moodTitle(
-        model_.project() ? std::optional<std::string>(model_.project()->timeline.name) : std::nullopt)));
+        model_.timing().project() ? std::optional<std::string>(model_.timing().project()->timeline.name) : std::nullopt)));
     refreshPalette(art);
     refreshTypography(art, root);
     rules_[0]->setText(QString::fromStdString(art.layout));

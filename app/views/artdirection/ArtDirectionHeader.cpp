@@ -101,7 +101,7 @@ void ArtDirectionHeader::openWebsitePopover()
 
 void ArtDirectionHeader::refresh()
 {
-    const bool offers = artDirectionPlan::offersSceneUpdate(model_.artDirection().edited(), model_.scenes().size());
+    const bool offers = artDirectionPlan::offersSceneUpdate(model_.artDirection().edited(), model_.timing().scenes().size());
     if (offers != offersUpdate_) {
         offersUpdate_ = offers;
         if (offers)

@@ -76,8 +76,8 @@ ArtDirectionView::ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser>
     for (auto change : {&ProjectArtDirection::currentChanged, &ProjectArtDirection::errorChanged,
                         &ProjectArtDirection::editedChanged, &ProjectArtDirection::websiteImportChanged})
         connect(&model_.artDirection(), change, this, &ArtDirectionView::refresh);
-    for (auto change : {&AppModel::scenesChanged, &AppModel::projectChanged})
-        connect(&model_, change, this, &ArtDirectionView::refresh);
+    for (auto change : {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged})
+        connect(&model_.timing(), change, this, &ArtDirectionView::refresh);
     connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &ArtDirectionView::refresh);
     refresh();
 }

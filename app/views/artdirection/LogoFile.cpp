@@ -12,11 +12,11 @@ const std::vector<std::string>& extensions()
 
 QCoro::Task<void> choose(QPointer<AppModel> model, std::shared_ptr<FileChooser> files)
 {
-    if (!model || !model->project())
+    if (!model || !model->timing().project())
         co_return;
     auto asking = files->chooseFile(prompt, extensions());
     const std::optional<std::filesystem::path> chosen = co_await asking;
-    if (!model || !chosen || !model->project())
+    if (!model || !chosen || !model->timing().project())
         co_return;
     if (std::optional<std::string> file = model->importLogo(*chosen))
         model->artDirection().update(artDirectionEdits::setLogoFile(std::move(*file)));

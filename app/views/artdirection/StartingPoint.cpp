@@ -68,7 +68,7 @@ StartingPoint::StartingPoint(AppModel& model, QWidget* parent) : QWidget(parent)
                                        websiteCard);
 
     const std::optional<std::filesystem::path> root =
-        model.project() ? std::optional<std::filesystem::path>(model.project()->root) : std::nullopt;
+        model.timing().root();
     auto* grid = new QWidget;
     auto* tiles = new AdaptiveGrid(270, 14, grid);
     for (const StylePreset& preset : StylePreset::all()) {

@@ -56,7 +56,7 @@ Composer::Composer(AppModel& model, QWidget* parent)
     column->addWidget(editor_);
     column->addLayout(buttons);
 
-    connect(&model_, &AppModel::scenesChanged, this, &Composer::refresh);
+    connect(&model_.timing(), &ProjectTiming::scenesChanged, this, &Composer::refresh);
     connect(&model_.conversation(), &Conversation::busyScopesChanged, this, &Composer::refresh);
     connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &Composer::refresh);
     connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &Composer::refresh);

@@ -48,7 +48,7 @@ ScopeMenu::ScopeMenu(AppModel& model, QWidget* parent) : QToolButton(parent), mo
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 
-    connect(&model_, &AppModel::projectChanged, this, &ScopeMenu::refresh);
+    connect(&model_.timing(), &ProjectTiming::projectChanged, this, &ScopeMenu::refresh);
     connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ScopeMenu::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &ScopeMenu::refresh);
     refresh();
@@ -57,11 +57,11 @@ ScopeMenu::ScopeMenu(AppModel& model, QWidget* parent) : QToolButton(parent), mo
 void ScopeMenu::refresh()
 {
     const ChatScope scope = model_.windowState().chatScope();
-    const auto& project = model_.project();
+    const auto& project = model_.timing().project();
     const auto& scene = model_.selection().sceneId();
     title_ = QString::fromStdString(
         chatScopeNames::title(scope, project ? std::optional(project->timeline.name) : std::nullopt,
-                              scene ? std::optional(model_.sceneName(*scene)) : std::nullopt));
+                              scene ? std::optional(model_.timing().sceneName(*scene)) : std::nullopt));
     badge_ = QString::fromStdString(chatScopeNames::badge(scope));
     thisScene_->setChecked(scope == ChatScope::scene);
     wholeProject_->setChecked(scope == ChatScope::project);

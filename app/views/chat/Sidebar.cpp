@@ -54,7 +54,7 @@ Sidebar::Sidebar(AppModel& model, QWidget* parent)
     connect(&model_.windowState(), &WindowState::sidebarTabChanged, this,
             [this] { showTab(model_.windowState().sidebarTab()); });
     connect(&approvals_, &ToolApprovals::pendingApprovalsChanged, this, &Sidebar::refreshApprovalCards);
-    connect(&model_, &AppModel::projectChanged, this, &Sidebar::refreshApprovalCards);
+    connect(&model_.timing(), &ProjectTiming::projectChanged, this, &Sidebar::refreshApprovalCards);
 
     auto* picker = new QHBoxLayout;
     picker->setContentsMargins(0, 12, 0, 12);
@@ -104,7 +104,7 @@ const PendingApproval& Sidebar::pending(const QString& id) const
 std::optional<std::string> Sidebar::scopeName(const PendingApproval& approval) const
 {
     return chatScopeNames::approvalScope(approval.scope,
-                                         [this](const std::string& sceneId) { return model_.sceneName(sceneId); });
+                                         [this](const std::string& id) { return model_.timing().sceneName(id); });
 }
 
 QWidget* Sidebar::makeApprovalCard(const QString& id)

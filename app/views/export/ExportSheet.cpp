@@ -132,8 +132,8 @@ ExportSheet::ExportSheet(AppModel& model, VideoExporter& exporter, std::shared_p
     layout->addLayout(buttonRow);
 
     connect(&exporter_, &VideoExporter::stateChanged, this, &ExportSheet::refresh);
-    for (auto changed : {&AppModel::projectChanged, &AppModel::videoChanged, &AppModel::scenesChanged})
-        connect(&model_, changed, this, &ExportSheet::refresh);
+    for (auto changed : {&ProjectTiming::projectChanged, &ProjectTiming::videoChanged, &ProjectTiming::scenesChanged})
+        connect(&model_.timing(), changed, this, &ExportSheet::refresh);
     refresh();
 }
 
@@ -256,9 +256,9 @@ void ExportSheet::keyPressEvent(QKeyEvent* event)
 
 void ExportSheet::chooseDestination()
 {
-    if (!model_.project() || !model_.video())
+    if (!model_.timing().project() || !model_.timing().video())
         return;
-    detach(saveAndExport(QPointer(this), &exporter_, files_, *model_.project(), *model_.video(), settings_));
+    detach(saveAndExport(QPointer(this), &exporter_, files_, *model_.timing().project(), *model_.timing().video(), settings_));
 }
 
 void ExportSheet::refresh()
@@ -266,11 +266,11 @@ void ExportSheet::refresh()
     using Kind = VideoExporter::State::Kind;
     const VideoExporter::State& state = exporter_.state();
     std::optional<exportSheetPlan::Frame> frame;
-    if (const auto& project = model_.project())
+    if (const auto& project = model_.timing().project())
         frame = exportSheetPlan::Frame{project->timeline.width, project->timeline.height, project->timeline.fps};
-    const auto& video = model_.video();
+    const auto& video = model_.timing().video();
     summary_->setText(QString::fromStdString(exportSheetPlan::summary(
-        model_.scenes().size(), video ? std::optional(video->duration) : std::nullopt, frame, settings_.scale)));
+        model_.timing().scenes().size(), video ? std::optional(video->duration) : std::nullopt, frame, settings_.scale)));
 
     const Body body = exportSheetPlan::body(state.kind);
     options_->setVisible(body == Body::options);

@@ -23,8 +23,9 @@ AnimationTab::AnimationTab(AppModel& model, QWidget* parent) : QScrollArea(paren
     column->addStretch(1);
     setWidget(content);
 
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::layerTypesChanged, &AppModel::projectChanged})
-        connect(&model_, changed, this, &AnimationTab::refresh);
+    for (auto changed :
+         {&ProjectTiming::scenesChanged, &ProjectTiming::layerTypesChanged, &ProjectTiming::projectChanged})
+        connect(&model_.timing(), changed, this, &AnimationTab::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&model_.selection(), changed, this, &AnimationTab::refresh);
     refresh();

@@ -107,7 +107,7 @@ void AssetField::setValue(const QString& value)
 {
     value_ = value;
     name_->setText(shownName());
-    const auto& project = model_.project();
+    const auto& project = model_.timing().project();
     thumbnail_->setFile(project ? projectAssets::file(project->root, value.toStdString()) : std::nullopt);
 }
 
@@ -120,7 +120,7 @@ QString AssetField::shownName() const
 
 void AssetField::choose()
 {
-    if (model_.project())
+    if (model_.timing().project())
         detach(pickAsset(QPointer(this), model_.fileChooser()));
 }
 

@@ -34,8 +34,8 @@ DesignTab::DesignTab(AppModel& model, Inspectors inspectors, QWidget* parent)
     setWidget(content);
     viewport()->setAutoFillBackground(false);
 
-    for (auto change : {&AppModel::projectChanged, &AppModel::scenesChanged})
-        connect(&model_, change, this, &DesignTab::follow);
+    for (auto change : {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged})
+        connect(&model_.timing(), change, this, &DesignTab::follow);
     for (auto change : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&model_.selection(), change, this, &DesignTab::follow);
     follow();

@@ -57,7 +57,7 @@ LayerInspector::LayerInspector(AppModel& model, LayerRef layer, QWidget* parent)
     column->addWidget(transform_);
     column->addWidget(layer_);
     // The parameters of a layer type arrive when the scene runtime reports them.
-    connect(&model_, &AppModel::layerTypesChanged, this, &LayerInspector::refresh);
+    connect(&model_.timing(), &ProjectTiming::layerTypesChanged, this, &LayerInspector::refresh);
     refresh();
 }
 

@@ -127,7 +127,7 @@ QWidget* MusicFields::withMusic()
 
 void MusicFields::refresh()
 {
-    const std::optional<Project>& project = model_.project();
+    const std::optional<Project>& project = model_.timing().project();
     const bool hasMusic = project && project->music;
     musicFace_->setVisible(hasMusic);
     add_->setVisible(!hasMusic);

@@ -31,7 +31,7 @@ QStringList paramOptionList(const ParamSpec& spec)
 
 FontLibrary::Root paramProjectRoot(const AppModel& model)
 {
-    return model.project() ? FontLibrary::Root(model.project()->root) : std::nullopt;
+    return model.timing().project() ? FontLibrary::Root(model.timing().project()->root) : std::nullopt;
 }
 
 } // namespace
@@ -53,8 +53,8 @@ ParamGroup::ParamGroup(AppModel& model, LayerRef layer, std::vector<ParamSpec> s
             twoColumns::place(*columns, int(index), makeEditor(split.compact[index]).cell);
         stack->addWidget(grid);
     }
-    connect(&model_, &AppModel::scenesChanged, this, &ParamGroup::refresh);
-    connect(&model_, &AppModel::projectChanged, this, &ParamGroup::refresh);
+    connect(&model_.timing(), &ProjectTiming::scenesChanged, this, &ParamGroup::refresh);
+    connect(&model_.timing(), &ProjectTiming::projectChanged, this, &ParamGroup::refresh);
     refresh();
 }
 

@@ -49,7 +49,7 @@ SceneInspector::SceneInspector(AppModel& model, std::string sceneId, QWidget* pa
                                   [this] { return new SceneFields(model_, sceneId_); })),
       music_(new MusicSection(model))
 {
-    name_->setText(QString::fromStdString(model_.sceneName(sceneId_)));
+    name_->setText(QString::fromStdString(model_.timing().sceneName(sceneId_)));
     connect(name_, &QLineEdit::returnPressed, this,
             [this] { model_.renameScene(sceneId_, name_->text().toStdString()); });
     auto* column = new QVBoxLayout(this);

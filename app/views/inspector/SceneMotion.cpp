@@ -96,7 +96,7 @@ void SceneMotion::refresh()
     const ResolvedScene* scene = model_.selectedScene();
     if (!scene || scene->sceneId != sceneId_)
         return;
-    name_->setText(QString::fromStdString(model_.sceneName(sceneId_)));
+    name_->setText(QString::fromStdString(model_.timing().sceneName(sceneId_)));
     motion_->setText(QString::fromStdString(motionFacts::sceneMotionLine(scene->duration)));
     if (KeyedList* rows = layerRows())
         rows->setKeys(topmostFirst(*scene));
@@ -105,8 +105,8 @@ void SceneMotion::refresh()
 
 void SceneMotion::showCut()
 {
-    const std::optional<std::string> next = motionFacts::nextScene(model_.scenes(), sceneId_);
-    const std::optional<std::string> title = next ? std::optional("Into " + model_.sceneName(*next)) : std::nullopt;
+    const std::optional<std::string> next = motionFacts::nextScene(model_.timing().scenes(), sceneId_);
+    const std::optional<std::string> title = next ? std::optional("Into " + model_.timing().sceneName(*next)) : std::nullopt;
     if (title == cutTitle_)
         return;
     // Another title is another section, with the open state kept under that title.

@@ -11,7 +11,7 @@ workingStatusText::Facts workingStatusFacts(const AppModel& model, const std::st
     const Conversation& conversation = model.conversation();
     if (auto layer = conversation.workingLayers().find(scopeKey); layer != conversation.workingLayers().end())
         facts.workingLayerID = layer->second;
-    for (const ResolvedScene& scene : model.scenes())
+    for (const ResolvedScene& scene : model.timing().scenes())
         for (const ResolvedScene::Layer& layer : scene.layers)
             facts.layers.emplace_back(layer.id, layer.name);
     if (const auto& generation = model.generation().state())
@@ -25,7 +25,7 @@ workingStatusText::Facts workingStatusFacts(const AppModel& model, const std::st
 ModelWorkingStatus::ModelWorkingStatus(AppModel& model, std::string scopeKey, bool compact, QWidget* parent)
     : WorkingStatus(compact, parent), model_(model), scopeKey_(std::move(scopeKey))
 {
-    connect(&model_, &AppModel::scenesChanged, this, &ModelWorkingStatus::refresh);
+    connect(&model_.timing(), &ProjectTiming::scenesChanged, this, &ModelWorkingStatus::refresh);
     connect(&model_.generation(), &Generation::stateChanged, this, &ModelWorkingStatus::refresh);
     for (auto changed : {&Conversation::workingLayersChanged, &Conversation::chatsChanged})
         connect(&model_.conversation(), changed, this, &ModelWorkingStatus::refresh);

@@ -133,9 +133,9 @@ void PreviewStage::connectOverlay()
 void PreviewStage::connectModel()
 {
     for (auto changed :
-         {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::loadErrorChanged,
-          &AppModel::timingIssuesChanged, &AppModel::videoChanged})
-        connect(&model_, changed, this, &PreviewStage::refresh);
+         {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged, &ProjectTiming::loadErrorChanged,
+          &ProjectTiming::timingIssuesChanged, &ProjectTiming::videoChanged})
+        connect(&model_.timing(), changed, this, &PreviewStage::refresh);
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
         connect(&model_.conversation(), changed, this, &PreviewStage::refresh);
     connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &PreviewStage::refresh);
@@ -156,17 +156,17 @@ void PreviewStage::refresh()
     const bool sceneMode = model_.windowState().previewMode() == PreviewMode::scene;
     const ResolvedScene* scene = model_.selectedScene();
     picker_->setCurrentIndex(sceneMode ? 0 : 1);
-    const auto position = stageRules::scenePosition(model_.scenes(), model_.selection().sceneId());
+    const auto position = stageRules::scenePosition(model_.timing().scenes(), model_.selection().sceneId());
     position_->setVisible(sceneMode && position);
     name_->setVisible(sceneMode && position);
     if (position) {
         position_->setText(QString::fromStdString(*position));
-        name_->setText(QString::fromStdString(stageRules::sceneNameText(model_.sceneName(scene->sceneId))));
+        name_->setText(QString::fromStdString(stageRules::sceneNameText(model_.timing().sceneName(scene->sceneId))));
     }
 
-    area_->setContent(stageRules::content(scene != nullptr, model_.loadError().has_value(),
-                                          model_.project().has_value(),
-                                          model_.project() && !model_.scenes().empty()));
+    area_->setContent(stageRules::content(scene != nullptr, model_.timing().loadError().has_value(),
+                                          model_.timing().project().has_value(),
+                                          model_.timing().project() && !model_.timing().scenes().empty()));
     // The shimmer and the status show only over a single scene's preview.
     const bool working = scene && sceneMode && model_.isWorking(scene->sceneId);
     shimmer_->setActive(working);
@@ -174,12 +174,12 @@ void PreviewStage::refresh()
     status_->present(working, scene ? stageRules::statusScopeKey(scene->sceneId, busy) : "project");
     if (scene)
         showScene(*scene);
-    else if (model_.loadError())
-        area_->errorCard()->present(QString::fromStdString(*model_.loadError()), false);
+    else if (model_.timing().loadError())
+        area_->errorCard()->present(QString::fromStdString(*model_.timing().loadError()), false);
     showOverlay(sceneMode && scene);
     showTextEditor();
 
-    const std::string issues = stageRules::issuesLine(model_.timingIssues());
+    const std::string issues = stageRules::issuesLine(model_.timing().timingIssues());
     issues_->setText(QString::fromStdString(issues));
     issues_->setVisible(!issues.empty());
 }

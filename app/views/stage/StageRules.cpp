@@ -67,11 +67,11 @@ PreviewState previewState(const AppModel& model, const ResolvedScene& scene)
     state.buildVersion = version == builds.versions().end() ? 0 : version->second;
     state.buildSucceeded = version != builds.versions().end() && !builds.buildErrors().contains(scene.sceneId);
     state.playhead = model.playback().playhead();
-    if (model.project())
-        state.projectRoot = model.project()->root;
+    if (model.timing().project())
+        state.projectRoot = model.timing().project()->root;
     state.selectedLayer = model.selection().layerId();
-    if (model.windowState().previewMode() == PreviewMode::video && model.video())
-        state.video = PreviewState::Video{*model.video(), builds.versions(), model.playback().videoTime()};
+    if (model.windowState().previewMode() == PreviewMode::video && model.timing().video())
+        state.video = PreviewState::Video{*model.timing().video(), builds.versions(), model.playback().videoTime()};
     return state;
 }
 

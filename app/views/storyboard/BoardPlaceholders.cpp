@@ -99,7 +99,7 @@ CardsWithoutScenes::CardsWithoutScenes(AppModel& model, QWidget* parent)
 
 void CardsWithoutScenes::refresh()
 {
-    const std::size_t cards = model_.storyboard() ? model_.storyboard()->cards.size() : 0;
+    const std::size_t cards = model_.timing().storyboard() ? model_.timing().storyboard()->cards.size() : 0;
     const QString text = QString::fromStdString(boardContent::cardsWithoutScenesText(cards));
     text_->setText(text);
     text_->setFixedWidth(std::min(placeholderTextWidth, text_->fontMetrics().horizontalAdvance(text) + 2));

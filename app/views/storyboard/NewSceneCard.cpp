@@ -77,7 +77,7 @@ void NewSceneCard::refresh()
 
 void NewSceneCard::addScene()
 {
-    const std::vector<ResolvedScene>& scenes = model_.scenes();
+    const std::vector<ResolvedScene>& scenes = model_.timing().scenes();
     const std::optional<std::string> last = scenes.empty() ? std::nullopt : std::optional(scenes.back().sceneId);
     const std::string prompt = prompt_->toPlainText().toStdString();
     model_.addSceneFromPrompt(prompt, last);

@@ -26,9 +26,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const double target = model_.storyboard() ? model_.storyboard()->targetSeconds : 0;
-        const double total = model_.video() ? model_.video()->duration : 0;
-        const pacingLayout::Layout layout = pacingLayout::layout(target, total, model_.scenes(), width());
+        const double target = model_.timing().storyboard() ? model_.timing().storyboard()->targetSeconds : 0;
+        const double total = model_.timing().video() ? model_.timing().video()->duration : 0;
+        const pacingLayout::Layout layout = pacingLayout::layout(target, total, model_.timing().scenes(), width());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -76,9 +76,9 @@ PacingBar::PacingBar(AppModel& model, QWidget* parent)
 
 void PacingBar::refresh()
 {
-    const double target = model_.storyboard() ? model_.storyboard()->targetSeconds : 0;
-    const double total = model_.video() ? model_.video()->duration : 0;
-    const pacingLayout::Layout layout = pacingLayout::layout(target, total, model_.scenes(), bar_->width());
+    const double target = model_.timing().storyboard() ? model_.timing().storyboard()->targetSeconds : 0;
+    const double total = model_.timing().video() ? model_.timing().video()->duration : 0;
+    const pacingLayout::Layout layout = pacingLayout::layout(target, total, model_.timing().scenes(), bar_->width());
     length_->setText(QString::fromStdString(layout.lengthText));
     target_->setText(QString::fromStdString(layout.targetText.value_or("")));
     target_->setVisible(layout.targetText.has_value());

@@ -148,9 +148,9 @@ QWidget* StoryboardCard::makeHeaderRow()
 
 void StoryboardCard::present(const boardContent::Entry& entry)
 {
-    const auto scene = std::find_if(model_.scenes().begin(), model_.scenes().end(),
+    const auto scene = std::find_if(model_.timing().scenes().begin(), model_.timing().scenes().end(),
                                     [&](const ResolvedScene& candidate) { return candidate.sceneId == sceneId_; });
-    if (scene == model_.scenes().end())
+    if (scene == model_.timing().scenes().end())
         return;
     changed_ = cardLook::changed(entry.card);
     static_cast<CardOutline*>(outline_)->setChanged(changed_);
@@ -162,7 +162,7 @@ void StoryboardCard::present(const boardContent::Entry& entry)
                        model_.isWorking(sceneId_)});
 
     number_->setText(QString::number(entry.index + 1));
-    const QString title = QString::fromStdString(cardLook::title(entry.card, model_.sceneName(sceneId_)));
+    const QString title = QString::fromStdString(cardLook::title(entry.card, model_.timing().sceneName(sceneId_)));
     title_->setStored(title);
     setAccessibleName(title);
     length_->setText(QString::fromStdString(cardLook::lengthText(scene->duration)));
@@ -193,7 +193,7 @@ QMenu* StoryboardCard::makeMenu()
     menu->addAction(QStringLiteral("Duplicate"), this, [this] { model_.duplicateScene(sceneId_); });
     menu->addSeparator();
     QAction* remove = menu->addAction(QStringLiteral("Delete"), this, [this] { model_.deleteScene(sceneId_); });
-    remove->setEnabled(model_.scenes().size() >= 2);
+    remove->setEnabled(model_.timing().scenes().size() >= 2);
     return menu;
 }
 

@@ -21,8 +21,9 @@ StoryboardCardsModel::StoryboardCardsModel(AppModel& model, QObject* parent)
     : QAbstractListModel(parent), model_(model)
 {
     rows_ = wantedRows();
-    for (auto changed : {&AppModel::projectChanged, &AppModel::scenesChanged, &AppModel::storyboardChanged})
-        connect(&model_, changed, this, &StoryboardCardsModel::follow);
+    for (auto changed :
+         {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged, &ProjectTiming::storyboardChanged})
+        connect(&model_.timing(), changed, this, &StoryboardCardsModel::follow);
     connect(&model_.generation(), &Generation::scenesChanged, this, &StoryboardCardsModel::marksChanged);
     connect(&model_.builds(), &Builds::thumbnailsChanged, this, &StoryboardCardsModel::marksChanged);
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
@@ -65,13 +66,13 @@ std::vector<StoryboardCardsModel::Row> StoryboardCardsModel::wantedRows() const
 {
     std::vector<Row> wanted;
     std::set<std::string> seen;
-    const std::vector<ResolvedScene>& scenes = model_.scenes();
-    for (boardContent::Entry& entry : boardContent::entries(scenes, model_.storyboard())) {
+    const std::vector<ResolvedScene>& scenes = model_.timing().scenes();
+    for (boardContent::Entry& entry : boardContent::entries(scenes, model_.timing().storyboard())) {
         // A repeated scene id keeps its first place.
         if (!seen.insert(entry.sceneId).second)
             continue;
         const ResolvedScene& scene = scenes[static_cast<std::size_t>(entry.index)];
-        const std::string name = model_.sceneName(entry.sceneId);
+        const std::string name = model_.timing().sceneName(entry.sceneId);
         wanted.push_back({std::move(entry), name, scene.duration, scene.width, scene.height, scene.background});
     }
     return wanted;

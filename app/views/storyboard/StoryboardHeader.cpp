@@ -102,10 +102,10 @@ QWidget* StoryboardHeader::makeActions()
 
 void StoryboardHeader::refresh()
 {
-    const std::optional<Project>& project = model_.project();
+    const std::optional<Project>& project = model_.timing().project();
     title_->setText(project ? QString::fromStdString(project->timeline.name) : QStringLiteral("Storyboard"));
-    fullPrompt_ = model_.brief() ? QString::fromStdString(model_.brief()->prompt) : QString();
-    prompt_->setVisible(model_.brief().has_value());
+    fullPrompt_ = model_.timing().brief() ? QString::fromStdString(model_.timing().brief()->prompt) : QString();
+    prompt_->setVisible(model_.timing().brief().has_value());
     // As wide as the longer line needs, at most 360; the prompt is cut to fit.
     const QString oneLine = QString(fullPrompt_).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const int wanted = std::max(title_->fontMetrics().horizontalAdvance(title_->text()),
@@ -113,7 +113,7 @@ void StoryboardHeader::refresh()
     titleBlock_->setFixedWidth(std::min(titleBlockWidth, wanted));
     showPrompt();
 
-    action_ = headerAction::action(model_.storyboard(), !model_.scenes().empty(),
+    action_ = headerAction::action(model_.timing().storyboard(), !model_.timing().scenes().empty(),
                                    model_.agentAvailability().installation().has_value(), model_.generation().state());
     using headerAction::Kind;
     drafting_->setVisible(action_.kind == Kind::drafting);

@@ -46,9 +46,9 @@ StoryboardView::StoryboardView(AppModel& model, QWidget* parent)
     stack->addWidget(contentArea_, 1);
 
     // The cards follow their list model; the rest of the board redraws from the model.
-    for (auto changed : {&AppModel::projectChanged, &AppModel::scenesChanged, &AppModel::videoChanged,
-                         &AppModel::storyboardChanged, &AppModel::briefChanged})
-        connect(&model_, changed, this, &StoryboardView::refresh);
+    for (auto changed : {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged, &ProjectTiming::videoChanged,
+                         &ProjectTiming::storyboardChanged, &ProjectTiming::briefChanged})
+        connect(&model_.timing(), changed, this, &StoryboardView::refresh);
     connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &StoryboardView::refresh);
     connect(&model_.generation(), &Generation::stateChanged, this, &StoryboardView::refresh);
     refresh();
@@ -60,7 +60,7 @@ void StoryboardView::refresh()
     noStoryboard_->refresh();
     cardsWithoutScenes_->refresh();
     grid_->newSceneCard()->refresh();
-    content_ = boardContent::content(model_.storyboard(), !model_.scenes().empty());
+    content_ = boardContent::content(model_.timing().storyboard(), !model_.timing().scenes().empty());
     contentArea_->setCurrentIndex(static_cast<int>(content_));
 }
 

@@ -286,7 +286,7 @@ void SceneCard::dropEvent(QDropEvent* event)
     setDropTargeted(false);
     const QMimeData* payload = event->mimeData();
     const std::optional<QString> dropped = payload->hasText() ? std::optional(payload->text()) : std::nullopt;
-    const auto move = sceneStripRules::dropMove(dropped, sceneId_, look_.index, model_.scenes());
+    const auto move = sceneStripRules::dropMove(dropped, sceneId_, look_.index, model_.timing().scenes());
     if (!move) {
         event->ignore();
         return;

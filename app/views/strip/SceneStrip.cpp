@@ -93,8 +93,8 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
         if (SceneCard* moved = card(scenes_.at(row).sceneId))
             moved->click();
     });
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged})
-        connect(&model_, changed, this, &SceneStrip::refresh);
+    for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged})
+        connect(&model_.timing(), changed, this, &SceneStrip::refresh);
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
         connect(&model_.conversation(), changed, this, &SceneStrip::refresh);
     connect(&model_.windowState(), &WindowState::previewModeChanged, this, &SceneStrip::refresh);
@@ -112,7 +112,7 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
 
 void SceneStrip::refresh()
 {
-    const std::vector<ResolvedScene>& scenes = model_.scenes();
+    const std::vector<ResolvedScene>& scenes = model_.timing().scenes();
     indexOf_.clear();
     for (std::size_t index = 0; index < scenes.size(); ++index)
         indexOf_.emplace(scenes[index].sceneId, static_cast<long long>(index));
@@ -146,7 +146,7 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     }
     auto* card = static_cast<SceneCard*>(item);
     const long long index = indexOf_.at(card->sceneId());
-    const ResolvedScene& scene = model_.scenes()[static_cast<std::size_t>(index)];
+    const ResolvedScene& scene = model_.timing().scenes()[static_cast<std::size_t>(index)];
     const std::optional<std::string> selected =
         sceneStripRules::selectedCard(model_.windowState().previewMode(), model_.selection().sceneId(),
                                       model_.playback().sceneAtVideoTime());
@@ -154,9 +154,9 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     const auto thumbnail = builds.thumbnails().find(scene.sceneId);
     SceneCard::Look look;
     look.index = index;
-    look.sceneCount = model_.scenes().size();
+    look.sceneCount = model_.timing().scenes().size();
     look.start = scene.start;
-    look.name = QString::fromStdString(model_.sceneName(scene.sceneId));
+    look.name = QString::fromStdString(model_.timing().sceneName(scene.sceneId));
     look.length = sceneStripRules::lengthText(scene.duration);
     look.background = colorText::color(QString::fromStdString(scene.background));
     look.thumbnail = thumbnail == builds.thumbnails().end() ? QImage() : thumbnail->second;

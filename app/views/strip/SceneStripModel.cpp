@@ -9,8 +9,9 @@ SceneStripModel::SceneStripModel(const AppModel& model, QObject* parent)
     : KeyedListModel<SceneStripEntry>(parent), model_(model)
 {
     follow(wantedRows());
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged, &AppModel::storyboardChanged})
-        connect(&model_, changed, this, [this] { follow(wantedRows()); });
+    for (auto changed :
+         {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged, &ProjectTiming::storyboardChanged})
+        connect(&model_.timing(), changed, this, [this] { follow(wantedRows()); });
 }
 
 QVariant SceneStripModel::data(const QModelIndex& index, int role) const
@@ -43,8 +44,8 @@ int SceneStripModel::selectedRow() const
 std::vector<SceneStripEntry> SceneStripModel::wantedRows() const
 {
     std::vector<SceneStripEntry> wanted;
-    for (const ResolvedScene& scene : model_.scenes())
-        wanted.push_back({scene.sceneId, model_.sceneName(scene.sceneId)});
+    for (const ResolvedScene& scene : model_.timing().scenes())
+        wanted.push_back({scene.sceneId, model_.timing().sceneName(scene.sceneId)});
     return wanted;
 }
 

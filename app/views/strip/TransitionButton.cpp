@@ -21,7 +21,7 @@ constexpr double transitionSymbolSide = 10;
 
 std::optional<std::string> storedTransitionType(const AppModel& model, const std::string& after)
 {
-    const std::optional<Timeline::Transition> stored = model.transition(after);
+    const std::optional<Timeline::Transition> stored = model.timing().transition(after);
     return stored ? std::optional(stored->type) : std::nullopt;
 }
 
@@ -34,7 +34,7 @@ TransitionButton::TransitionButton(AppModel& model, std::string after, QWidget* 
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, &TransitionButton::toggle);
-    connect(&model_, &AppModel::projectChanged, this, &TransitionButton::refresh);
+    connect(&model_.timing(), &ProjectTiming::projectChanged, this, &TransitionButton::refresh);
     refresh();
 }
 

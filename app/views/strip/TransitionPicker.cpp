@@ -39,7 +39,7 @@ TransitionPicker::TransitionPicker(AppModel& model, std::string after, bool embe
     stack->addWidget(makeTileGrid());
     stack->addWidget(makeLengthRow());
 
-    connect(&model_, &AppModel::projectChanged, this, &TransitionPicker::refresh);
+    connect(&model_.timing(), &ProjectTiming::projectChanged, this, &TransitionPicker::refresh);
     refresh();
 }
 
@@ -91,7 +91,7 @@ void TransitionPicker::setAfter(std::string after)
 
 void TransitionPicker::refresh()
 {
-    const std::optional<Timeline::Transition> stored = model_.transition(after_);
+    const std::optional<Timeline::Transition> stored = model_.timing().transition(after_);
     const std::optional<std::string> currentType = stored ? std::optional(stored->type) : std::nullopt;
     for (TransitionTile* tile : tiles_)
         tile->setCurrent(tile->type() == currentType);
@@ -102,12 +102,12 @@ void TransitionPicker::refresh()
 
 void TransitionPicker::chooseType(const std::optional<std::string>& type)
 {
-    model_.setTransition(after_, type, transitionLength::beatsOf(model_.transition(after_)));
+    model_.setTransition(after_, type, transitionLength::beatsOf(model_.timing().transition(after_)));
 }
 
 void TransitionPicker::chooseLength(int index)
 {
-    const std::optional<Timeline::Transition> stored = model_.transition(after_);
+    const std::optional<Timeline::Transition> stored = model_.timing().transition(after_);
     if (!stored || index < 0 || index >= static_cast<int>(transitionLength::choices.size()))
         return;
     model_.setTransition(after_, stored->type, transitionLength::choices[static_cast<std::size_t>(index)].beats);

@@ -38,9 +38,9 @@ AddLayerMenu::AddLayerMenu(AppModel& model, QWidget* parent)
     KeyboardStop::onButton(*this);
     setMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &AddLayerMenu::rebuildMenu);
-    connect(&model, &AppModel::scenesChanged, this, &AddLayerMenu::refresh);
+    connect(&model.timing(), &ProjectTiming::scenesChanged, this, &AddLayerMenu::refresh);
     connect(&model.selection(), &Selection::sceneIdChanged, this, &AddLayerMenu::refresh);
-    connect(&model, &AppModel::layerTypesChanged, this, &AddLayerMenu::rebuildMenu);
+    connect(&model.timing(), &ProjectTiming::layerTypesChanged, this, &AddLayerMenu::rebuildMenu);
     refresh();
     rebuildMenu();
 }
@@ -51,7 +51,7 @@ void AddLayerMenu::rebuildMenu()
 {
     using addLayerMenu::Action;
     menu_->clear();
-    const addLayerMenu::Plan plan = addLayerMenu::plan(model_.addableLayerTypes().project);
+    const addLayerMenu::Plan plan = addLayerMenu::plan(model_.timing().addableLayerTypes().project);
     const auto add = [this](const addLayerMenu::Entry& entry) {
         QAction* action = menu_->addAction(symbols::icon(QString::fromStdString(entry.symbol), semantic::primaryText()),
                                            plainMenuText(QString::fromStdString(entry.title)));

@@ -9,8 +9,8 @@ LayerRowsModel::LayerRowsModel(const AppModel& model, QObject* parent)
     : KeyedListModel<LayerRowsEntry>(parent), model_(model)
 {
     follow(wantedRows());
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::projectChanged})
-        connect(&model_, changed, this, [this] { follow(wantedRows()); });
+    for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged})
+        connect(&model_.timing(), changed, this, [this] { follow(wantedRows()); });
     connect(&model_.selection(), &Selection::sceneIdChanged, this, [this] { follow(wantedRows()); });
 }
 

@@ -56,7 +56,7 @@ protected:
     {
         const auto [lo, hi] = window_();
         const std::optional<AudioAnalysis>& music =
-            model_.project() ? model_.project()->music : std::optional<AudioAnalysis>();
+            model_.timing().project() ? model_.timing().project()->music : std::optional<AudioAnalysis>();
         const MusicLaneLayout layout = MusicLaneLayout::of(model_.waveform(), music, lo, hi, size(), showPhrases_);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -114,9 +114,9 @@ MusicLane::MusicLane(const AppModel& model, bool showPhrases, Window window, QWi
     row->addWidget(nameColumn);
     row->addWidget(track_, 1);
 
-    for (auto changed : {&AppModel::waveformChanged, &AppModel::projectChanged, &AppModel::scenesChanged,
-                         &AppModel::videoChanged})
-        connect(&model_, changed, this, &MusicLane::refresh);
+    connect(&model_, &AppModel::waveformChanged, this, &MusicLane::refresh);
+    for (auto changed : {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged, &ProjectTiming::videoChanged})
+        connect(&model_.timing(), changed, this, &MusicLane::refresh);
     connect(&model_.selection(), &Selection::sceneIdChanged, this, &MusicLane::refresh);
     refresh();
 }
@@ -124,7 +124,7 @@ MusicLane::MusicLane(const AppModel& model, bool showPhrases, Window window, QWi
 void MusicLane::refresh()
 {
     const std::optional<AudioAnalysis>& music =
-        model_.project() ? model_.project()->music : std::optional<AudioAnalysis>();
+        model_.timing().project() ? model_.timing().project()->music : std::optional<AudioAnalysis>();
     title_->setText(MusicLaneLayout::title(music));
     tempo_->setText(MusicLaneLayout::tempo(music));
     track_->update();

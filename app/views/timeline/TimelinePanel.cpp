@@ -54,13 +54,14 @@ TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
     connect(&layerTimeline_->ruler(), &RulerView::scrubbed, this, &TimelinePanel::scrub);
     connect(&playback_, &Playback::playheadChanged, this, &TimelinePanel::followPlayhead);
     connect(&model.windowState(), &WindowState::previewModeChanged, this, &TimelinePanel::showPreviewMode);
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::waveformChanged})
-        connect(&model, changed, this, &TimelinePanel::followScene);
+    connect(&model.timing(), &ProjectTiming::scenesChanged, this, &TimelinePanel::followScene);
+    connect(&model, &AppModel::waveformChanged, this, &TimelinePanel::followScene);
     connect(&model.selection(), &Selection::sceneIdChanged, this, &TimelinePanel::followScene);
     for (auto changed : {&Playback::videoTimeChanged, &Playback::isPlayingChanged})
         connect(&playback_, changed, transport_, &TransportBar::refresh);
-    for (auto changed : {&AppModel::snapToBeatsChanged, &AppModel::videoChanged, &AppModel::projectChanged})
-        connect(&model, changed, transport_, &TransportBar::refresh);
+    connect(&model, &AppModel::snapToBeatsChanged, transport_, &TransportBar::refresh);
+    for (auto changed : {&ProjectTiming::videoChanged, &ProjectTiming::projectChanged})
+        connect(&model.timing(), changed, transport_, &TransportBar::refresh);
     showPreviewMode();
     fillLayerRows();
 }

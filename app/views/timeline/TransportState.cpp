@@ -36,7 +36,7 @@ std::optional<TransportState::Position> sceneUnderVideoTime(const AppModel& mode
     const ResolvedScene* scene = model.playback().sceneAtVideoTime();
     if (!scene)
         return std::nullopt;
-    return TransportState::Position{"film", model.sceneName(scene->sceneId)};
+    return TransportState::Position{"film", model.timing().sceneName(scene->sceneId)};
 }
 
 } // namespace
@@ -50,7 +50,7 @@ TransportState TransportState::of(const AppModel& model)
     state.canPlay = scene != nullptr;
     if (wholeVideo) {
         state.current = timecode(model.playback().videoTime());
-        state.total = "/ " + timecode(model.video() ? model.video()->duration : 0);
+        state.total = "/ " + timecode(model.timing().video() ? model.timing().video()->duration : 0);
         state.position = sceneUnderVideoTime(model);
     } else {
         state.current = timecode(model.playback().playhead());

@@ -17,13 +17,13 @@ VideoRuler::VideoRuler(AppModel& model, QWidget* parent)
 {
     setFixedHeight(static_cast<int>(timelineGeometry::headerRowHeight));
     connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
-    connect(&model_, &AppModel::videoChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_.timing(), &ProjectTiming::videoChanged, this, qOverload<>(&QWidget::update));
 }
 
 void VideoRuler::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const double length = VideoTimelineLayout::length(model_.video());
+    const double length = VideoTimelineLayout::length(model_.timing().video());
     const QFont labelFont = brand::systemFont(9, QFont::Medium);
     const QFontMetricsF metrics(labelFont);
     painter.setFont(labelFont);
@@ -41,7 +41,7 @@ void VideoRuler::paintEvent(QPaintEvent*)
 void VideoRuler::scrubTo(double x)
 {
     playback_.pause();
-    playback_.seekVideo(VideoTimelineLayout::scrubTime(x, width(), VideoTimelineLayout::length(model_.video())));
+    playback_.seekVideo(VideoTimelineLayout::scrubTime(x, width(), VideoTimelineLayout::length(model_.timing().video())));
 }
 
 void VideoRuler::mousePressEvent(QMouseEvent* event)

@@ -36,23 +36,23 @@ VideoScenesStrip::VideoScenesStrip(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), playback_(model.playback())
 {
     setFixedHeight(static_cast<int>(VideoTimelineLayout::stripHeight));
-    for (auto changed : {&AppModel::scenesChanged, &AppModel::videoChanged, &AppModel::projectChanged})
-        connect(&model_, changed, this, qOverload<>(&QWidget::update));
+    for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::videoChanged, &ProjectTiming::projectChanged})
+        connect(&model_.timing(), changed, this, qOverload<>(&QWidget::update));
     connect(&model_.builds(), &Builds::thumbnailsChanged, this, qOverload<>(&QWidget::update));
     connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
 }
 
-double VideoScenesStrip::length() const { return VideoTimelineLayout::length(model_.video()); }
+double VideoScenesStrip::length() const { return VideoTimelineLayout::length(model_.timing().video()); }
 
 void VideoScenesStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.timing().scenes(), length(), playback_.videoTime(), width());
     const ResolvedScene* current = playback_.sceneAtVideoTime();
     for (std::size_t index = 0; index < layout.blocks.size(); ++index) {
-        const ResolvedScene& scene = model_.scenes()[index];
+        const ResolvedScene& scene = model_.timing().scenes()[index];
         paintBlock(painter, scene, layout.blocks[index].box, current && current->sceneId == scene.sceneId);
     }
     const QColor accent = semantic::accent();
@@ -87,7 +87,7 @@ void VideoScenesStrip::paintBlock(QPainter& painter, const ResolvedScene& scene,
     if (box.width() > VideoTimelineLayout::nameMinimumWidth) {
         const QFont font = brand::systemFont(10.5, QFont::DemiBold);
         const QFontMetricsF metrics(font);
-        const QString name = metrics.elidedText(QString::fromStdString(model_.sceneName(scene.sceneId)),
+        const QString name = metrics.elidedText(QString::fromStdString(model_.timing().sceneName(scene.sceneId)),
                                                 Qt::ElideRight, box.width() - 10 - 12);
         const QSizeF capsule(metrics.horizontalAdvance(name) + 12, metrics.height() + 4);
         const QRectF pill(box.left() + 5, box.bottom() - 5 - capsule.height(), capsule.width(), capsule.height());
@@ -127,18 +127,18 @@ void VideoScenesStrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.timing().scenes(), length(), playback_.videoTime(), width());
     if (const std::optional<std::string> sceneId = layout.blockAt(event->position()))
         model_.editSceneAtVideoTime(*sceneId);
 }
 
 QString VideoScenesStrip::toolTipAt(QPointF point) const
 {
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.timing().scenes(), length(), playback_.videoTime(), width());
     const std::optional<std::string> sceneId = layout.blockAt(point);
     if (!sceneId)
         return {};
-    return QStringLiteral("Double-click to edit ") + QString::fromStdString(model_.sceneName(*sceneId));
+    return QStringLiteral("Double-click to edit ") + QString::fromStdString(model_.timing().sceneName(*sceneId));
 }
 
 bool VideoScenesStrip::event(QEvent* event)

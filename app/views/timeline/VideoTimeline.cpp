@@ -35,7 +35,7 @@ QWidget* videoTimelineRow(QWidget* nameColumn, QWidget* track, int height)
 /// The music lane's window: the whole video.
 std::pair<double, double> wholeVideoWindow(const AppModel& model)
 {
-    return {0.0, VideoTimelineLayout::length(model.video())};
+    return {0.0, VideoTimelineLayout::length(model.timing().video())};
 }
 
 } // namespace
@@ -56,8 +56,9 @@ VideoTimeline::VideoTimeline(AppModel& model, QWidget* parent)
     stack->addWidget(makeStripRow());
     stack->addStretch(1);
 
-    for (auto changed : {&AppModel::waveformChanged, &AppModel::scenesChanged, &AppModel::videoChanged})
-        connect(&model_, changed, this, &VideoTimeline::refresh);
+    connect(&model_, &AppModel::waveformChanged, this, &VideoTimeline::refresh);
+    for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::videoChanged})
+        connect(&model_.timing(), changed, this, &VideoTimeline::refresh);
     refresh();
 }
 
@@ -91,8 +92,8 @@ void VideoTimeline::refresh()
     const bool music = model_.waveform().has_value();
     musicLane_->setVisible(music);
     musicDivider_->setVisible(music);
-    const double length = VideoTimelineLayout::length(model_.video());
-    caption_->setText(VideoTimelineLayout::caption(model_.scenes().size(), length));
+    const double length = VideoTimelineLayout::length(model_.timing().video());
+    caption_->setText(VideoTimelineLayout::caption(model_.timing().scenes().size(), length));
 }
 
 } // namespace zoetra

@@ -67,7 +67,7 @@ ContentView::ContentView(AppModel& model, ContentServices services, QWidget* par
     connect(toolbar_, &WindowToolbar::exportRequested, this, [this] { setExporting(true); });
     connect(&model_.windowState(), &WindowState::workspaceTabChanged, this, &ContentView::followWorkspaceTab);
     connect(&model_, &AppModel::analyzingMusicChanged, this, &ContentView::followAnalysis);
-    connect(&model_, &AppModel::projectChanged, this, [this] { emit titleChanged(title()); });
+    connect(&model_.timing(), &ProjectTiming::projectChanged, this, [this] { emit titleChanged(title()); });
     followWorkspaceTab();
     followAnalysis();
 }
@@ -145,7 +145,7 @@ void ContentView::makeSheets()
 
 QString ContentView::title() const
 {
-    const auto& project = model_.project();
+    const auto& project = model_.timing().project();
     return project ? QString::fromStdString(project->timeline.name) : QStringLiteral("Reelcraft");
 }
 

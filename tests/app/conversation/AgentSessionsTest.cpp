@@ -24,7 +24,7 @@ protected:
     AgentSessionsTest()
     {
         project.write(".zoetra/.keep", "");
-        model().reloadTiming(project.root());
+        model().timing().reload(project.root());
         rig.agents.installed = {"claude-code", "codex"};
         test::runTask(model().agentAvailability().redetect());
     }

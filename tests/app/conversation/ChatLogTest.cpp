@@ -22,7 +22,7 @@ protected:
     ChatLogTest()
     {
         project.write(".zoetra/.keep", "");
-        model().reloadTiming(project.root());
+        model().timing().reload(project.root());
     }
 
     AppModel& model() { return rig.model(); }
@@ -143,7 +143,7 @@ TEST_F(ChatLogTest, nothingIsWrittenWithoutAProjectOrWhereTheFolderIsMissing)
 
     test::ProjectFixture bare; // no .zoetra folder
     test::ModelRig rig2;
-    rig2.model().reloadTiming(bare.root());
+    rig2.model().timing().reload(bare.root());
     EXPECT_EQ(rig2.model().conversation().persistenceURL(), bare.root() / ".zoetra" / "chats.json");
     rig2.model().conversation().append(ChatItem::make(Kind::user, "Hi"), "project");
     EXPECT_NO_THROW(rig2.model().conversation().persistChats());

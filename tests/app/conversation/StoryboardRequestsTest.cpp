@@ -85,7 +85,7 @@ TEST(StoryboardRequests, editingACardFieldWritesItTrimmedAndMarksItOnlyOnceGener
         EXPECT_EQ(card->motion, c.motion);
         EXPECT_EQ(card->title, c.title);
         EXPECT_EQ(card->changed, c.marked ? std::optional(true) : std::nullopt);
-        EXPECT_EQ(r.model().storyboard()->card("intro")->changed, card->changed) << "the board shows it at once";
+        EXPECT_EQ(r.model().timing().storyboard()->card("intro")->changed, card->changed) << "the board shows it at once";
         EXPECT_EQ(r.model().editHistory().error(), std::nullopt);
     }
 }
@@ -96,7 +96,7 @@ TEST(StoryboardRequests, aTitleRenamesTheSceneAsTypedAsOneManualEdit)
     r.model().editCard("intro", "title", "Renamed ");
     EXPECT_EQ(r.card("intro")->title, "Renamed");
     EXPECT_EQ(r.sceneNameOnDisk("intro"), "Renamed ");
-    EXPECT_EQ(r.model().sceneName("intro"), "Renamed ");
+    EXPECT_EQ(r.model().timing().sceneName("intro"), "Renamed ");
     r.rig.advance(2s);
     ASSERT_FALSE(r.rig.histories.back()->checkpoints.empty());
     EXPECT_EQ(r.rig.histories.back()->checkpoints.back().message, "Renamed scene");
@@ -158,7 +158,7 @@ TEST(StoryboardRequests, changedCardsAreUpdatedAtOnceAndAFailedTurnKeepsItsMark)
     EXPECT_EQ(r.card("a")->changed, std::nullopt);
     EXPECT_EQ(r.card("b")->changed, true);
     EXPECT_EQ(r.card("c")->changed, std::nullopt);
-    EXPECT_EQ(r.model().storyboard()->card("a")->changed, std::nullopt) << "reloaded once all have ended";
+    EXPECT_EQ(r.model().timing().storyboard()->card("a")->changed, std::nullopt) << "reloaded once all have ended";
 }
 
 TEST(StoryboardRequests, aSceneAddedFromASentenceIsBuiltInItsOwnChat)
@@ -195,11 +195,11 @@ TEST(StoryboardRequests, aSceneAddedFromASentenceIsBuiltInItsOwnChat)
         SCOPED_TRACE(c.name);
         RequestsRig r(five, c.storyboardText);
         r.project.write("scenes/s5/scene.json", R"({"id":"s5","background":"#112233","duration":{"ms":2000},"layers":[]})");
-        r.model().reloadTiming(r.project.root());
+        r.model().timing().reload(r.project.root());
         r.model().addSceneFromPrompt("  A chart that grows\n", c.after);
         r.rig.advance(0ms);
 
-        EXPECT_EQ(r.model().project()->timeline.scenes, c.order);
+        EXPECT_EQ(r.model().timing().project()->timeline.scenes, c.order);
         const std::string id = "scene-6";
         EXPECT_EQ(r.model().selection().sceneId(), id);
         EXPECT_EQ(r.turns.sent("scene:" + id), Texts{c.prompt});
@@ -223,9 +223,9 @@ TEST(StoryboardRequests, anAddedSceneLastsEightBeatsWithMusicAndNothingComesOfAB
 {
     RequestsRig r;
     r.project.writeMusic(std::nullopt);
-    r.model().reloadTiming(r.project.root());
+    r.model().timing().reload(r.project.root());
     r.model().addSceneFromPrompt(" \n\t", std::nullopt);
-    EXPECT_EQ(r.model().project()->timeline.scenes, (Texts{"intro", "outro"}));
+    EXPECT_EQ(r.model().timing().project()->timeline.scenes, (Texts{"intro", "outro"}));
     EXPECT_TRUE(r.rig.agents.starts.empty());
 
     r.model().addSceneFromPrompt("Closing logo", "outro");
@@ -255,7 +255,7 @@ TEST(StoryboardRequests, aStoryboardForExistingScenesRoundsTheVideoLengthAndKeep
         r.rig.advance(0ms);
 
         EXPECT_EQ(Storyboard::load(r.project.root()), (Storyboard{Storyboard::Status::generated, c.targetSeconds, {}}));
-        EXPECT_EQ(r.model().storyboard()->status, Storyboard::Status::generated);
+        EXPECT_EQ(r.model().timing().storyboard()->status, Storyboard::Status::generated);
         const std::filesystem::path kept = r.project.root() / "storyboard.unreadable.json";
         EXPECT_EQ(std::filesystem::exists(kept), c.old.has_value());
         if (c.old)

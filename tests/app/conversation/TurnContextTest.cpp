@@ -60,13 +60,18 @@ protected:
         project.write("audio.json", R"({"file":"assets/audio/song.m4a","bpm":120,"offset":1,"beats":[1,1.5],)"
                                     R"("downbeats":[1],"phrases":[{"start":0.5,"end":4,"label":"intro","energy":0.25},)"
                                     R"({"start":4,"end":8,"label":"drop","energy":0.9}]})");
-        model().reloadTiming(project.root());
+        model().timing().reload(project.root());
     }
 
     AppModel& model() { return rig.model(); }
     std::string context(SessionScope scope, bool aboutSelection = true)
     {
         return Access::turnContext(rig.model(), scope, aboutSelection);
+    }
+    ProjectTiming::Documents shownDocuments()
+    {
+        const ProjectTiming& timing = rig.model().timing();
+        return {*timing.project(), timing.storyboard(), timing.brief()};
     }
     std::string firstLine() const
     {
@@ -77,16 +82,15 @@ protected:
     /// selected with that layer and the playhead at 0.512 s.
     void selectDetailedIntro()
     {
-        std::vector<ResolvedScene> scenes = model().scenes();
-        ResolvedScene& intro = scenes.front();
-        intro.beats = {0.0, 0.5, 1.0};
-        intro.cues = {{"accent", {1.25, 1.5}}, {"boom", {0.5, 0.75}}};
-        ResolvedScene::Layer title;
-        title.id = "title";
-        title.name = "Title";
-        title.type = "Text";
-        intro.layers.push_back(title);
-        Access::setScenes(model(), scenes);
+        project.write("audio.json", R"({"file":"assets/audio/song.m4a","bpm":120,"offset":1,"beats":[1,1.5,2],)"
+                                    R"("downbeats":[1],"phrases":[{"start":0.5,"end":4,"label":"intro","energy":0.25},)"
+                                    R"({"start":4,"end":8,"label":"drop","energy":0.9}]})");
+        project.write("scenes/intro/scene.json",
+                      R"({"id":"intro","name":"Intro","duration":{"ms":2000},)"
+                      R"("cues":{"accent":{"at":1250,"dur":250},"boom":{"at":500,"dur":250}},)"
+                      R"("layers":[{"id":"title","name":"Title","type":"Text"}]})");
+        model().timing().reload(project.root());
+        ASSERT_EQ(model().timing().scenes().front().beats, (std::vector<double>{0.0, 0.5, 1.0}));
         model().setSelectedSceneID("intro");
         model().selection().selectLayer("title");
         model().playback().seekScene(0.512);
@@ -101,7 +105,9 @@ TEST_F(TurnContextTest, aSceneTurnAboutTheSelection)
     selectDetailedIntro();
     rig.build("intro", "x.tsx:3: Unexpected token");
     rig.throwInPreview("intro", "ReferenceError: y is not defined");
-    Access::setTimingIssues(model(), {{"outro", "The cue \"hit\" starts after the scene ends."}});
+    project.write("scenes/outro/scene.json",
+                  R"({"id":"outro","duration":{"ms":3000},"cues":{"hit":{"at":3500}},"layers":[]})");
+    model().timing().reload(project.root());
 
     EXPECT_EQ(context(SessionScope::scene("intro")),
               firstLine() + "\n"
@@ -116,7 +122,7 @@ TEST_F(TurnContextTest, aSceneTurnAboutTheSelection)
               "The scene currently fails with: x.tsx:3: Unexpected token\n"
               "Music: song.m4a, 120.0 BPM. Phrases in video time: intro 0.00\xE2\x80\x93" "3.00s (energy 0.25); "
               "drop 3.00\xE2\x80\x93" "7.00s (energy 0.90).\n"
-              "Timing issues: outro: The cue \"hit\" starts after the scene ends.\n" +
+              "Timing issues: outro: cue \"hit\" starts at 3.500s, after the scene ends (3.000s)\n" +
                   closingLines);
 }
 
@@ -164,8 +170,8 @@ TEST_F(TurnContextTest, whatIsLeftOut)
     project.remove("audio.json");
     project.remove("brief.json");
     project.remove("storyboard.json");
-    model().reloadTiming(project.root());
-    Access::setScenes(model(), {});
+    project.writeScenes({});
+    model().timing().reload(project.root());
     EXPECT_EQ(context(SessionScope::project()),
               firstLine() + "\nThis is a Project session: you may edit any scene and the shared components/ folder.\n"
                             "Scenes in order:\n" + closingLines);
@@ -202,7 +208,7 @@ TEST_F(TurnContextTest, theMusicSummaryListsSixteenPhrases)
         phrases += std::string(i ? "," : "") + R"({"start":)" + std::to_string(i) + R"(,"end":)" + std::to_string(i + 1) +
                    R"(,"label":"p)" + std::to_string(i) + R"(","energy":0.5})";
     project.write("audio.json", R"({"bpm":97.25,"beats":[0],"downbeats":[0],"phrases":[)" + phrases + "]}");
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     const std::string summary = *model().musicSummary();
     EXPECT_TRUE(summary.starts_with("Music: , 97.2 BPM. Phrases in video time: p0 0.00\xE2\x80\x93" "1.00s (energy 0.50); "))
         << summary;
@@ -211,17 +217,19 @@ TEST_F(TurnContextTest, theMusicSummaryListsSixteenPhrases)
     EXPECT_TRUE(summary.ends_with("(energy 0.50).")) << summary;
 
     project.write("audio.json", R"({"file":"music.wav","beats":[0],"downbeats":[0]})");
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     EXPECT_EQ(model().musicSummary(), "Music: music.wav, 0.0 BPM. Phrases in video time: .");
     project.remove("audio.json");
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     EXPECT_EQ(model().musicSummary(), std::nullopt);
 }
 
 TEST_F(TurnContextTest, wholeNumbersOfAnySizeAreWritten)
 {
     const auto briefLine = [&](double seconds) {
-        Access::setBrief(model(), Brief{"V", "p", seconds, 10, 20, 30, "s", "", seconds, {}});
+        ProjectTiming::Documents documents = shownDocuments();
+        documents.brief = Brief{"V", "p", seconds, 10, 20, 30, "s", "", seconds, {}};
+        model().timing().show(std::move(documents));
         for (const std::string& line : linesOf(context(SessionScope::project())))
             if (line.starts_with("Brief: "))
                 return line;
@@ -238,7 +246,9 @@ TEST_F(TurnContextTest, wholeNumbersOfAnySizeAreWritten)
     EXPECT_NE(briefLine(std::numeric_limits<double>::infinity()).find("target inf"), std::string::npos);
     EXPECT_NE(briefLine(std::nan("")).find("target nan"), std::string::npos);
 
-    Access::setStoryboard(model(), Storyboard{Storyboard::Status::generating, 1e300, {}});
+    ProjectTiming::Documents documents = shownDocuments();
+    documents.storyboard = Storyboard{Storyboard::Status::generating, 1e300, {}};
+    model().timing().show(std::move(documents));
     EXPECT_TRUE(hasLineStarting(context(SessionScope::project()),
                                 "Storyboard status: generating; 0 cards; planned length 5.000s of 1"));
 }

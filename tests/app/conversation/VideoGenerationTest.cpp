@@ -122,7 +122,7 @@ TEST(VideoGeneration, sevenScenesRunThreeAtATimeAndAreCountedInTheOrderTheyStart
                                "Checking the cuts\xE2\x80\xA6", "none"}));
     EXPECT_EQ(g.mostScenesAtOnce, 3u);
     EXPECT_EQ(g.storyboardStatus(), "generated");
-    EXPECT_EQ(g.model().storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
+    EXPECT_EQ(g.model().timing().storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
     EXPECT_TRUE(g.model().generation().scenes().empty());
     ASSERT_EQ(g.notices(), 1u);
     EXPECT_EQ(g.rig.notifications.posted()[0].title, "Your video is ready");
@@ -265,7 +265,7 @@ TEST(VideoGeneration, aStopDuringTheReviewStillEndsWithAGeneratedVideoAndItsNoti
     EXPECT_EQ(g.title(), "none");
     EXPECT_TRUE(g.model().generation().scenes().empty());
     EXPECT_EQ(g.storyboardStatus(), "generated");
-    EXPECT_EQ(g.model().storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
+    EXPECT_EQ(g.model().timing().storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
     ASSERT_EQ(g.notices(), 1u);
     EXPECT_EQ(g.rig.notifications.posted()[0].title, "Your video is ready");
 
@@ -289,10 +289,10 @@ TEST(VideoGeneration, openingAnotherProjectDuringTheReviewMarksTheReviewedOneGen
     g.turns.finish("project", {AgentEvent::error("Stopped")});
 
     EXPECT_EQ(g.storyboardStatus(), "generated");
-    ASSERT_TRUE(g.model().project());
-    EXPECT_EQ(g.model().project()->root, other.root()) << "the project opened later stays open";
-    ASSERT_EQ(g.model().scenes().size(), 1u);
-    EXPECT_EQ(g.model().scenes().front().sceneId, "elsewhere");
+    ASSERT_TRUE(g.model().timing().project());
+    EXPECT_EQ(g.model().timing().project()->root, other.root()) << "the project opened later stays open";
+    ASSERT_EQ(g.model().timing().scenes().size(), 1u);
+    EXPECT_EQ(g.model().timing().scenes().front().sceneId, "elsewhere");
     ASSERT_EQ(g.notices(), 1u);
     EXPECT_EQ(g.rig.notifications.posted()[0].body, "The video is animated. Open Reelcraft to watch it.");
 }
@@ -361,13 +361,13 @@ TEST(VideoGeneration, aScenePromptTakesTheLoadedCardOrSaysThereIsNone)
     const std::string noCard = "card:\n(no card \xE2\x80\x94 follow the rough scene)\n";
     g.project.write("storyboard.json",
                     R"({"status":"draft","targetSeconds":9,"cards":[{"id":"s2","title":"Build","visual":"Bars rise"}]})");
-    g.model().reloadTiming(g.project.root());
+    g.model().timing().reload(g.project.root());
     EXPECT_NE(g.model().scenePrompt("s2").find(card), std::string::npos);
     EXPECT_NE(g.model().scenePrompt("s2").find("It follows s1. It leads into s3."), std::string::npos);
     EXPECT_NE(g.model().scenePrompt("s1").find(noCard), std::string::npos);
 
     g.project.remove("storyboard.json");
-    g.model().reloadTiming(g.project.root());
+    g.model().timing().reload(g.project.root());
     EXPECT_NE(g.model().scenePrompt("s2").find(noCard), std::string::npos);
 }
 

@@ -139,7 +139,7 @@ TEST_F(FileImport, aFolderThatCannotBeMadeIsNamed)
 /// The model's three imports, on an open project.
 class ModelImports : public ::testing::Test {
 protected:
-    ModelImports() { rig.model().reloadTiming(project.root()); }
+    ModelImports() { rig.model().timing().reload(project.root()); }
 
     using Import = std::function<std::optional<std::string>(AppModel&, const fs::path&)>;
     struct Kind {

@@ -125,7 +125,7 @@ TEST_F(LayerEdits, eachEditWritesItsMembersAndQueuesItsLabel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         project.write("scenes/a/scene.json", original);
-        model().reloadTiming(project.root());
+        model().timing().reload(project.root());
         history().checkpoints.clear();
         c.edit(model());
         EXPECT_EQ(sceneFile(), c.version == "nothing" ? original : written(scene(c.layers)));
@@ -145,7 +145,7 @@ TEST_F(LayerEdits, aWholeVideoLayerIsEditedInTheTimeline)
 TEST_F(LayerEdits, aWholeVideoLayerAndASceneLayerWithOneIdAreEachEditedInTheirOwnFile)
 {
     project.write("timeline.json", timeline(R"([{"id":"title","type":"Text","props":{"text":"Over all"}}])", "[]"));
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     const ParamSpec text = ParamSpec::make("text", ParamSpec::Kind::string, "Text", "");
     struct Case {
         const char* name;
@@ -173,7 +173,7 @@ TEST_F(LayerEdits, aWholeVideoLayerAndASceneLayerWithOneIdAreEachEditedInTheirOw
             EXPECT_EQ(timelineFile() != video, wholeVideo);
             project.write("scenes/a/scene.json", scene);
             project.write("timeline.json", video);
-            model().reloadTiming(project.root());
+            model().timing().reload(project.root());
             model().select(std::nullopt);
         }
     }
@@ -182,7 +182,7 @@ TEST_F(LayerEdits, aWholeVideoLayerAndASceneLayerWithOneIdAreEachEditedInTheirOw
 TEST_F(LayerEdits, theSelectionKeepsTheListOfTheLayerItNames)
 {
     project.write("timeline.json", timeline(R"([{"id":"title","type":"Text","props":{"text":"Over all"}}])", "[]"));
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     model().select(LayerRef("title", true));
     ASSERT_NE(model().selectedLayer(), nullptr);
     EXPECT_TRUE(model().selectedLayer()->global);
@@ -266,9 +266,9 @@ TEST_F(LayerEdits, duplicatingAndDeletingWorkOnTheSelection)
 
 TEST_F(LayerEdits, addableTypesAreTheBuiltInsThenTheAnnouncedOnesByName)
 {
-    model().setLayerTypes({{"Zoom", {}}, {"Text", {}}, {"Chart", {}}});
-    EXPECT_EQ(model().addableLayerTypes(),
-              (AppModel::AddableLayerTypes{{"Text", "Image", "Shape"}, {"Chart", "Zoom"}}));
+    model().timing().noteLayerTypes({{"Zoom", {}}, {"Text", {}}, {"Chart", {}}});
+    EXPECT_EQ(model().timing().addableLayerTypes(),
+              (ProjectTiming::AddableLayerTypes{{"Text", "Image", "Shape"}, {"Chart", "Zoom"}}));
 }
 
 TEST_F(LayerEdits, valuesComeFromTheLayerOrTheDefault)
@@ -309,7 +309,7 @@ TEST_F(LayerEdits, aLayerMovesToTheWholeVideoAndBackWithoutItsWindow)
 {
     project.write("scenes/a/scene.json",
                   scene(R"([{"id":"title","type":"Text","in":{"ms":500},"out":"end","props":{}}])"));
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     rig.toolHost->thumbnails.clear();
     model().toggleWholeVideo("title");
     rig.advance(0ms);
@@ -331,7 +331,7 @@ TEST_F(LayerEdits, aMoveOntoAHomeThatHoldsTheIdKeepsTheLayerWhereItWas)
 {
     project.write("timeline.json", timeline(R"([{"id":"title","type":"Text","props":{}}])", "[]"));
     project.write("scenes/a/scene.json", scene(R"([{"id":"title","type":"Text","props":{"text":"mine"}}])"));
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     const std::string sceneBefore = sceneFile();
     const std::string timelineBefore = timelineFile();
     model().toggleWholeVideo("title");
@@ -362,7 +362,7 @@ TEST_F(LayerEdits, timesBecomeTheStartTheEndABeatOrMilliseconds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         project.write("scenes/a/scene.json", scene(R"([{"id":"title","type":"Text","props":{}}])"));
-        model().reloadTiming(project.root());
+        model().timing().reload(project.root());
         model().setTiming("title", c.in, std::nullopt, c.snap);
         EXPECT_EQ(sceneFile(), written(scene(R"([{"id":"title","type":"Text","props":{},"in":)" + c.written + "}]")));
     }
@@ -391,7 +391,7 @@ TEST_F(LayerEdits, beatQueries)
 
     project.write("timeline.json", R"({"version":1,"name":"Edits","fps":30,"width":1920,"height":1080,)"
                                    R"("tempo":{"bpm":120,"offsetMs":0,"beatsPerBar":0},"scenes":["a","b"],"audio":[]})");
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     EXPECT_EQ(model().currentBeat(), (AppModel::BarBeat{6, 1}));
     EXPECT_EQ(model().beatLabel(2.5), "Bar 6");
     model().playback().seekScene(0);

@@ -42,8 +42,8 @@ TEST(ModelMusicImport, aGeneratedSongIsAnalysedRecordedAndShown)
     ASSERT_FALSE(rig.histories.back()->checkpoints.empty());
     EXPECT_EQ(rig.histories.back()->checkpoints.back().message, "Added music");
     EXPECT_TRUE(rig.model().waveform());
-    ASSERT_TRUE(rig.model().project()->music);
-    EXPECT_FALSE(rig.model().project()->grid.beats.empty());
+    ASSERT_TRUE(rig.model().timing().project()->music);
+    EXPECT_FALSE(rig.model().timing().project()->grid.beats.empty());
     EXPECT_TRUE(std::filesystem::exists(project.root() / "assets/audio/song.m4a"));
 }
 

@@ -20,7 +20,7 @@ using Steps = std::vector<std::string>;
 struct Opening : ::testing::Test {
     Opening()
     {
-        QObject::connect(&model(), &AppModel::projectChanged, [this] { rig.trace.push_back("load"); });
+        QObject::connect(&model().timing(), &ProjectTiming::projectChanged, [this] { rig.trace.push_back("load"); });
     }
     AppModel& model() { return rig.model(); }
 
@@ -66,7 +66,7 @@ TEST_F(Opening, aFailureStopsTheOpeningAtItsStep)
         test::ModelRig fresh(&store);
         fresh.model().open(first.root(), true);
         fresh.trace.clear();
-        QObject::connect(&fresh.model(), &AppModel::projectChanged, [&fresh] { fresh.trace.push_back("load"); });
+        QObject::connect(&fresh.model().timing(), &ProjectTiming::projectChanged, [&fresh] { fresh.trace.push_back("load"); });
         fresh.failGuides = c.failGuides;
         fresh.toolHost->failInstall = c.failToolFiles;
         if (c.removeTimeline)
@@ -75,8 +75,8 @@ TEST_F(Opening, aFailureStopsTheOpeningAtItsStep)
         fresh.model().open(second.root(), true);
         EXPECT_EQ(fresh.trace, c.steps);
         EXPECT_EQ(store.string("lastProject"), (c.opened ? second : first).root().string());
-        EXPECT_EQ(fresh.model().project()->root, (c.opened ? second : first).root());
-        EXPECT_EQ(fresh.model().loadError().has_value(), !c.opened);
+        EXPECT_EQ(fresh.model().timing().project()->root, (c.opened ? second : first).root());
+        EXPECT_EQ(fresh.model().timing().loadError().has_value(), !c.opened);
         EXPECT_EQ(fresh.model().notices().toolError(), c.failToolFiles);
         // The first project is left only for one that opens: until then it stays watched.
         EXPECT_EQ(fresh.watchers.watches()[0]->alive, !c.opened);
@@ -95,8 +95,8 @@ TEST_F(Opening, aProjectWhoseMusicIsAPipeOpensWithoutMusicAndWithoutWaiting)
     const test::GuardedFifo pipe(project.root() / "assets/audio/track.m4a");
     project.writeMusic("assets/audio/track.m4a");
     model().open(project.root(), true);
-    EXPECT_EQ(model().loadError(), std::nullopt);
-    EXPECT_EQ(model().project()->root, project.root());
+    EXPECT_EQ(model().timing().loadError(), std::nullopt);
+    EXPECT_EQ(model().timing().project()->root, project.root());
     ASSERT_TRUE(test::waitUntil([this] { return !model().playback().musicPlayer().isOpening(); }));
     EXPECT_EQ(model().playback().musicPlayer().player(), nullptr);
     EXPECT_FALSE(pipe.wasOpened());
@@ -172,11 +172,11 @@ TEST_F(Opening, theInitialProjectIsTheLastOneOrTheSampleAndWaitsForTheToolServer
 
     model().editorAppeared();
     rig.advance(0ms);
-    EXPECT_FALSE(model().project());
+    EXPECT_FALSE(model().timing().project());
     rig.toolHost->startGate->resolve({});
     rig.advance(0ms);
-    ASSERT_TRUE(model().project());
-    EXPECT_EQ(model().project()->root, projects.path() / "Sample");
+    ASSERT_TRUE(model().timing().project());
+    EXPECT_EQ(model().timing().project()->root, projects.path() / "Sample");
     EXPECT_EQ(rig.createdProjects, std::vector{projects.path() / "Sample"});
     EXPECT_EQ(rig.toolHost->port(), 4242);
 
@@ -185,7 +185,7 @@ TEST_F(Opening, theInitialProjectIsTheLastOneOrTheSampleAndWaitsForTheToolServer
     test::ModelRig next(&settings);
     next.model().editorAppeared();
     next.advance(0ms);
-    EXPECT_EQ(next.model().project()->root, projects.path() / "Sample");
+    EXPECT_EQ(next.model().timing().project()->root, projects.path() / "Sample");
     EXPECT_EQ(next.createdProjects.size(), 0u);
 }
 
@@ -196,7 +196,7 @@ TEST_F(Opening, aToolServerThatCannotStartIsReportedAndTheProjectStillOpens)
     model().editorAppeared();
     rig.advance(0ms);
     EXPECT_EQ(model().notices().toolError(), "The tool server couldn't start: Address already in use");
-    EXPECT_EQ(model().project()->root, project.root());
+    EXPECT_EQ(model().timing().project()->root, project.root());
 }
 
 TEST_F(Opening, theToolHostWorksOnTheModelsProjectSelectionAndApprovals)
@@ -245,7 +245,7 @@ struct NewVideo : Opening {
 TEST_F(NewVideo, theDraftingMessageWaitsForAgentDetection)
 {
     model().createVideo(brief("Launch"), std::nullopt, std::nullopt);
-    EXPECT_EQ(model().project()->root, projects.path() / "Launch");
+    EXPECT_EQ(model().timing().project()->root, projects.path() / "Launch");
     EXPECT_EQ(model().windowState().workspaceTab(), WorkspaceTab::storyboard);
     EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
     EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
@@ -280,7 +280,7 @@ TEST_F(NewVideo, importedMusicIsOnScreenWhenTheDraftStarts)
     model().createVideo(brief("Beat"), std::nullopt, "/music/song.mp3");
     rig.advance(0ms);
     ASSERT_TRUE(model().waveform());
-    EXPECT_TRUE(model().project()->music);
+    EXPECT_TRUE(model().timing().project()->music);
     EXPECT_EQ(sent().size(), 1u);
 }
 
@@ -297,11 +297,11 @@ TEST_F(Opening, theOpenPanelOpensWhatIsChosenAndCancellingChangesNothing)
 {
     model().presentOpenPanel();
     rig.advance(0ms);
-    EXPECT_FALSE(model().project());
+    EXPECT_FALSE(model().timing().project());
     rig.fileChooser->answers.push_back(project.root());
     model().presentOpenPanel();
     rig.advance(0ms);
-    EXPECT_EQ(model().project()->root, project.root());
+    EXPECT_EQ(model().timing().project()->root, project.root());
     EXPECT_EQ(rig.fileChooser->questions.back().prompt, "Open Project");
 }
 

@@ -25,7 +25,7 @@ struct AppModelPlayback : ::testing::Test {
     AppModelPlayback() { open(); }
 
     AppModel& model() { return rig.model(); }
-    void open() { model().reloadTiming(project.root()); }
+    void open() { model().timing().reload(project.root()); }
 
     /// Ten seconds of silent music in the project, whose music time `offset`
     /// plays at video time 0.
@@ -77,7 +77,7 @@ TEST_F(AppModelPlayback, playRestartsOnlyFromTheLastFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::ModelRig rig;
-        rig.model().reloadTiming(project.root());
+        rig.model().timing().reload(project.root());
         rig.model().selectScene("two");
         rig.model().setPreviewMode(c.mode);
         rig.model().playback().seekScene(c.from);
@@ -147,12 +147,12 @@ TEST_F(AppModelPlayback, aTargetThatLosesItsLengthHoldsTheClockAtZero)
         SCOPED_TRACE(mode == PreviewMode::scene ? "scene" : "video");
         test::ProjectFixture fixture{{{"one", 2000}}};
         test::ModelRig rig;
-        rig.model().reloadTiming(fixture.root());
+        rig.model().timing().reload(fixture.root());
         rig.model().setPreviewMode(mode);
         rig.model().playback().play();
         rig.advance(500ms);
         fixture.writeScenes({{"one", 0}});
-        rig.model().reloadTiming(fixture.root());
+        rig.model().timing().reload(fixture.root());
         rig.advance(100ms);
         EXPECT_EQ(rig.model().playback().playhead(), 0);
         EXPECT_EQ(rig.model().playback().videoTime(), 0);
@@ -355,7 +355,7 @@ TEST_F(PreviewEvents, announcedLayerTypesReplaceTheKnownOnes)
 {
     const std::map<std::string, LayerTypeInfo> types{{"Title", LayerTypeInfo{true, {}}}};
     model().handlePreview({PreviewEvent::LayerTypes{types}});
-    EXPECT_EQ(model().layerTypes(), types);
+    EXPECT_EQ(model().timing().layerTypes(), types);
     test::SignalLog log(model());
     model().handlePreview({PreviewEvent::LayerTypes{types}});
     EXPECT_EQ(log.fired(), Names{});

@@ -35,7 +35,7 @@ struct ProjectEditsRig {
             messages.push_back(checkpoint.message + " @ " + checkpoint.scope.value_or("-"));
         return messages;
     }
-    const std::vector<std::string>& order() { return model().project()->timeline.scenes; }
+    const std::vector<std::string>& order() { return model().timing().project()->timeline.scenes; }
 
     test::ProjectFixture project{{{"a", 2000, "[]", ""}, {"b", 2000, "[]", ""}, {"c", 2000, "[]", ""}}};
     test::ModelRig rig;
@@ -97,10 +97,10 @@ TEST(ProjectEdits, aNewSceneFollowsTheSelectedOneWithItsBackgroundAndIsBuilt)
         edits.model().addScene();
         ASSERT_EQ(edits.order().size(), 4u);
         const std::string added = edits.order()[2];
-        const SceneDocument& document = edits.model().project()->scenes[2];
+        const SceneDocument& document = edits.model().timing().project()->scenes[2];
         EXPECT_EQ(document.name, "Scene 4");
         EXPECT_EQ(document.duration, c.length);
-        EXPECT_EQ(edits.model().scenes()[2].background, "#123456");
+        EXPECT_EQ(edits.model().timing().scenes()[2].background, "#123456");
         EXPECT_EQ(edits.model().selection().sceneId(), added);
         edits.rig.advance(10ms);
         EXPECT_NE(std::find(edits.rig.trace.begin(), edits.rig.trace.end(), "build " + added), edits.rig.trace.end());
@@ -166,14 +166,14 @@ TEST(ProjectEdits, aTransitionLastsItsBeatsOrHalfASecondEachWithoutBeats)
         SCOPED_TRACE(music ? "with beats" : "without beats");
         ProjectEditsRig edits(music);
         edits.model().setTransition("a", "crossfade", 2);
-        const auto transition = edits.model().transition("a");
+        const auto transition = edits.model().timing().transition("a");
         ASSERT_TRUE(transition);
         EXPECT_EQ(transition->type, "crossfade");
         EXPECT_EQ(transition->dur, music ? TimeSpan::beats(2) : TimeSpan::ms(1000));
-        EXPECT_EQ(edits.model().transition("b"), std::nullopt);
+        EXPECT_EQ(edits.model().timing().transition("b"), std::nullopt);
 
         edits.model().setTransition("a", std::nullopt, 2);
-        EXPECT_EQ(edits.model().transition("a"), std::nullopt);
+        EXPECT_EQ(edits.model().timing().transition("a"), std::nullopt);
     }
 }
 
@@ -189,7 +189,7 @@ TEST(ProjectEdits, theSceneLengthCountsWholeBeats)
         ProjectEditsRig edits(true);
         edits.project.write("scenes/b/scene.json", std::string(R"({"id":"b","duration":)") + c.duration +
                                                        R"(,"layers":[]})");
-        edits.model().reloadTiming(edits.project.root());
+        edits.model().timing().reload(edits.project.root());
         EXPECT_EQ(edits.model().sceneLengthInBeats(), c.beats);
     }
     ProjectEditsRig edits(true);
@@ -201,9 +201,9 @@ TEST(ProjectEdits, aSceneNeverGetsShorterThanOneBeat)
 {
     ProjectEditsRig edits(true);
     edits.project.write("scenes/b/scene.json", R"({"id":"b","duration":{"beats":4},"layers":[]})");
-    edits.model().reloadTiming(edits.project.root());
+    edits.model().timing().reload(edits.project.root());
     edits.model().changeSceneLength(-10);
-    EXPECT_EQ(edits.model().project()->scenes[1].duration, TimeSpan::beats(1));
+    EXPECT_EQ(edits.model().timing().project()->scenes[1].duration, TimeSpan::beats(1));
     EXPECT_EQ(edits.model().sceneLengthInBeats(), 1);
 }
 
@@ -214,7 +214,7 @@ TEST(ProjectEdits, aNameOfWhiteSpaceChangesNothingAndAnotherIsTrimmed)
     edits.rig.advance(1300ms);
     EXPECT_TRUE(edits.recorded().empty());
     edits.model().renameScene("b", "  Opening\n");
-    EXPECT_EQ(edits.model().sceneName("b"), "Opening");
+    EXPECT_EQ(edits.model().timing().sceneName("b"), "Opening");
 }
 
 // ---- Music ----
@@ -249,7 +249,7 @@ TEST(ProjectEdits, aMusicImportCommitsPendingEditsAndRefusesASecondWhileItRuns)
     EXPECT_FALSE(edits.model().analyzingMusic());
     EXPECT_EQ(edits.recorded().back(), "Added music @ project");
     EXPECT_TRUE(edits.model().waveform());
-    EXPECT_TRUE(edits.model().project()->music);
+    EXPECT_TRUE(edits.model().timing().project()->music);
     EXPECT_EQ(edits.model().editHistory().error(), std::nullopt);
 }
 
@@ -277,7 +277,7 @@ TEST(ProjectEdits, aMusicImportForAProjectLeftBehindShowsNothingInTheNextOne)
     edits.rig.advance(10ms);
     EXPECT_FALSE(edits.model().analyzingMusic());
     EXPECT_TRUE(edits.rig.histories.back()->checkpoints.empty());
-    EXPECT_FALSE(edits.model().project()->music);
+    EXPECT_FALSE(edits.model().timing().project()->music);
 }
 
 TEST(ProjectEdits, aFailedMusicEditIsReported)

@@ -22,37 +22,37 @@ struct TimingReload : ::testing::Test {
 TEST_F(TimingReload, aFirstReloadPublishesTheProjectAndSelectsTheFirstScene)
 {
     project.write("storyboard.json", R"({"status":"draft","targetSeconds":8,"cards":[]})");
-    test::SignalLog log({&model(), &model().selection()});
-    model().reloadTiming(project.root());
+    test::SignalLog log({&model(), &model().timing(), &model().selection()});
+    model().timing().reload(project.root());
 
-    ASSERT_TRUE(model().project());
-    EXPECT_EQ(model().scenes().size(), 2u);
-    EXPECT_EQ(model().video()->duration, 8.0);
+    ASSERT_TRUE(model().timing().project());
+    EXPECT_EQ(model().timing().scenes().size(), 2u);
+    EXPECT_EQ(model().timing().video()->duration, 8.0);
     EXPECT_EQ(model().selection().sceneId(), "intro");
-    EXPECT_TRUE(model().storyboard());
-    EXPECT_FALSE(model().brief());
+    EXPECT_TRUE(model().timing().storyboard());
+    EXPECT_FALSE(model().timing().brief());
     EXPECT_FALSE(model().waveform());
     EXPECT_EQ(log.fired(), (Names{"projectChanged", "scenesChanged", "videoChanged", "storyboardChanged",
-                                  "sceneIdChanged"}));
+                                  "sceneIdChanged", "reloaded"}));
 
     // The same folder again changes nothing but the project, which has no equality.
     log.clear();
-    model().reloadTiming(project.root());
-    EXPECT_EQ(log.fired(), Names{"projectChanged"});
+    model().timing().reload(project.root());
+    EXPECT_EQ(log.fired(), (Names{"projectChanged", "reloaded"}));
 }
 
 TEST_F(TimingReload, aReloadThatCannotLoadTheProjectChangesNothing)
 {
-    model().reloadTiming(project.root());
-    model().setLoadError("an earlier failure");
+    model().timing().reload(project.root());
+    model().timing().reportLoadFailure("an earlier failure");
     model().playback().seekScene(2);
     project.write("timeline.json", R"({"version":1,"name":)");
-    test::SignalLog log({&model(), &model().selection()});
+    test::SignalLog log({&model(), &model().timing(), &model().selection()});
 
-    EXPECT_THROW(model().reloadTiming(project.root()), Error);
+    EXPECT_THROW(model().timing().reload(project.root()), Error);
     EXPECT_EQ(log.fired(), Names{});
-    EXPECT_EQ(model().loadError(), "an earlier failure");
-    EXPECT_EQ(model().scenes().size(), 2u);
+    EXPECT_EQ(model().timing().loadError(), "an earlier failure");
+    EXPECT_EQ(model().timing().scenes().size(), 2u);
     EXPECT_EQ(model().selection().sceneId(), "intro");
     EXPECT_EQ(model().playback().playhead(), 2);
 }
@@ -78,38 +78,38 @@ TEST_F(TimingReload, timesAndTheSelectionStayInsideTheReloadedProject)
         SCOPED_TRACE(c.name);
         test::ProjectFixture fixture{{{"intro", 3000}, {"outro", 5000}}};
         test::ModelRig rig;
-        rig.model().reloadTiming(fixture.root());
+        rig.model().timing().reload(fixture.root());
         rig.model().setSelectedSceneID(c.selected);
         rig.model().playback().seekScene(c.playhead);
         rig.model().playback().seekVideo(c.videoTime);
 
         fixture.writeScenes(c.scenesAfter);
-        rig.model().reloadTiming(fixture.root());
+        rig.model().timing().reload(fixture.root());
         EXPECT_EQ(rig.model().selection().sceneId(), c.selectedAfter);
         EXPECT_EQ(rig.model().playback().playhead(), c.playheadAfter);
         EXPECT_EQ(rig.model().playback().videoTime(), c.videoTimeAfter);
-        EXPECT_FALSE(rig.model().loadError());
+        EXPECT_FALSE(rig.model().timing().loadError());
     }
 }
 
 TEST_F(TimingReload, aSuccessfulReloadClearsTheLoadError)
 {
-    model().setLoadError("The project couldn't be opened");
-    model().reloadTiming(project.root());
-    EXPECT_FALSE(model().loadError());
+    model().timing().reportLoadFailure("The project couldn't be opened");
+    model().timing().reload(project.root());
+    EXPECT_FALSE(model().timing().loadError());
 }
 
 TEST_F(TimingReload, theBriefIsReadWhenItDecodes)
 {
     project.write("brief.json", R"({"name":"Launch","prompt":"A launch video","seconds":20,"width":1920,
         "height":1080,"fps":30,"style":"bold","styleNotes":"","bpm":120,"brand":{"colors":["#ff0000"]}})");
-    model().reloadTiming(project.root());
-    ASSERT_TRUE(model().brief());
-    EXPECT_EQ(model().brief()->name, "Launch");
+    model().timing().reload(project.root());
+    ASSERT_TRUE(model().timing().brief());
+    EXPECT_EQ(model().timing().brief()->name, "Launch");
 
     project.write("brief.json", R"({"name":"Launch"})");
-    model().reloadTiming(project.root());
-    EXPECT_FALSE(model().brief());
+    model().timing().reload(project.root());
+    EXPECT_FALSE(model().timing().brief());
 }
 
 TEST_F(TimingReload, theMusicPlayerAndWaveformFollowTheAnalysis)
@@ -117,22 +117,22 @@ TEST_F(TimingReload, theMusicPlayerAndWaveformFollowTheAnalysis)
     project.write("assets/audio/song.m4a", "not really audio");
     project.writeMusic("assets/audio/song.m4a");
     project.writeWaveform("0.1,0.2");
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     EXPECT_EQ(model().playback().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
     ASSERT_TRUE(model().waveform());
     EXPECT_EQ(model().waveform()->peaks.size(), 2u);
 
     // An unchanged analysis keeps the loaded waveform, whatever the file holds now.
     project.writeWaveform("0.5,0.5,0.5");
-    test::SignalLog log(model());
-    model().reloadTiming(project.root());
+    test::SignalLog log({&model(), &model().timing()});
+    model().timing().reload(project.root());
     EXPECT_EQ(model().waveform()->peaks.size(), 2u);
-    EXPECT_EQ(log.fired(), Names{"projectChanged"});
+    EXPECT_EQ(log.fired(), (Names{"projectChanged", "reloaded"}));
 
     // A new analysis of the same file reads the waveform again and keeps the player's file.
     project.writeMusic("assets/audio/song.m4a", 96);
     log.clear();
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     EXPECT_EQ(model().waveform()->peaks.size(), 3u);
     EXPECT_EQ(model().playback().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
     EXPECT_TRUE(log.fired().contains("waveformChanged"));
@@ -146,14 +146,14 @@ TEST_F(TimingReload, musicWithoutAFileOrWithoutAnAnalysisIsUnloaded)
         test::ModelRig rig;
         fixture.writeMusic("song.m4a");
         fixture.writeWaveform("0.3");
-        rig.model().reloadTiming(fixture.root());
+        rig.model().timing().reload(fixture.root());
         ASSERT_TRUE(rig.model().waveform());
 
         if (withAnalysis)
             fixture.writeMusic(std::nullopt);
         else
             fixture.remove("audio.json");
-        rig.model().reloadTiming(fixture.root());
+        rig.model().timing().reload(fixture.root());
         EXPECT_FALSE(rig.model().playback().musicPlayer().loadedURL());
         EXPECT_FALSE(rig.model().playback().musicPlayer().player());
         EXPECT_FALSE(rig.model().waveform());
@@ -163,13 +163,13 @@ TEST_F(TimingReload, musicWithoutAFileOrWithoutAnAnalysisIsUnloaded)
 TEST_F(TimingReload, aMusicFileOutsideTheProjectIsNotOpened)
 {
     project.writeMusic("../../etc/passwd");
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     EXPECT_FALSE(model().playback().musicPlayer().loadedURL());
     EXPECT_FALSE(model().playback().musicPlayer().player());
 }
 
 struct ArtDirectionLoad : ::testing::Test {
-    ArtDirectionLoad() { model().reloadTiming(project.root()); }
+    ArtDirectionLoad() { model().timing().reload(project.root()); }
     AppModel& model() { return rig.model(); }
 
     static ArtDirection withMood(std::string mood)

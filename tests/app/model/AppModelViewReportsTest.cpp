@@ -22,7 +22,7 @@ using Names = std::set<std::string>;
 struct ViewReports : ::testing::Test {
     ViewReports()
     {
-        model().reloadTiming(project.root());
+        model().timing().reload(project.root());
         model().setSelectedSceneID("intro");
     }
     AppModel& model() { return rig.model(); }

@@ -50,7 +50,7 @@ protected:
 
     void startWithProject()
     {
-        rig.model().reloadTiming(project.root());
+        rig.model().timing().reload(project.root());
         test::runTask(host.start(rig.model().toolContext()));
     }
 
@@ -196,7 +196,7 @@ TEST_F(LoopbackToolHostTest, aRenderThatEndsAfterAnotherProjectOpenedIsSavedWith
 
     test::ProjectFixture other{{{"intro", 4000, "[]", ""}}};
     host.install(other.root());
-    rig.model().reloadTiming(other.root());
+    rig.model().timing().reload(other.root());
     renderers.record->gate->open();
     ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }));
 

@@ -231,7 +231,7 @@ TEST_F(DesignInspectorsTest, theSceneInspectorRenamesAndCountsLayers)
     EXPECT_EQ(inspector->fields()->lengthText()->text(), "3.50s");
     EXPECT_TRUE(inspector->fields()->beatsCaption()->isHidden()) << "the fixture has no beats";
     retype(*inspector->nameField(), " Opening ");
-    EXPECT_EQ(model().sceneName("intro"), "Opening");
+    EXPECT_EQ(model().timing().sceneName("intro"), "Opening");
 }
 
 TEST_F(DesignInspectorsTest, aBackgroundPickWritesEachColourAndBecomesOneVersionWhenItEnds)

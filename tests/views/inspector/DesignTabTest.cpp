@@ -124,7 +124,7 @@ TEST_F(DesignTabWindow, keepsThePanelOfOneLayerAcrossReloadsAndBuildsANewOneForA
 {
     rig_.model().select(std::optional<std::string>("title"));
     QPointer<InspectorPanel> first = tab_->panel();
-    rig_.model().reloadTiming(project_.root());
+    rig_.model().timing().reload(project_.root());
     EXPECT_EQ(tab_->panel(), first.data());
     EXPECT_GE(layerPanel()->refreshes, 1);
 

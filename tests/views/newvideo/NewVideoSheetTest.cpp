@@ -114,8 +114,8 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
     EXPECT_FALSE(model().windowState().showingNewVideo());
     EXPECT_FALSE(sheet->isVisible());
     const std::filesystem::path root = folder.path() / "Videos" / " Q1-Q2 launch ";
-    ASSERT_TRUE(model().project());
-    EXPECT_EQ(model().project()->root, root);
+    ASSERT_TRUE(model().timing().project());
+    EXPECT_EQ(model().timing().project()->root, root);
     Brief expected;
     expected.name = " Q1/Q2 launch ";
     expected.prompt = "a 30-second launch video for my app";

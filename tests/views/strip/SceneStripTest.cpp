@@ -156,7 +156,7 @@ TEST_F(SceneStripTest, theScenesModelFollowsEachEditByTheRowsItTouchesAndKeepsEv
             if (!c.order[at].empty())
                 EXPECT_EQ(shown[at], c.order[at]);
             const QModelIndex index = strip->scenes().index(static_cast<int>(at));
-            EXPECT_EQ(index.data(Qt::AccessibleTextRole).toString().toStdString(), model().sceneName(shown[at]));
+            EXPECT_EQ(index.data(Qt::AccessibleTextRole).toString().toStdString(), model().timing().sceneName(shown[at]));
             EXPECT_EQ(QAccessible::queryAccessibleInterface(strip->card(shown[at]))->text(QAccessible::Name),
                       index.data(Qt::AccessibleTextRole).toString());
         }
@@ -331,7 +331,7 @@ TEST_F(SceneStripTest, theNewSceneCardAddsAfterTheSelectedSceneAndPaintsTheStrip
 {
     open({{"A"}, {"B"}, {"C"}, {"D"}});
     project.write("scenes/B/scene.json", R"({"id":"B","duration":{"ms":2000},"background":"#00ff00","layers":[]})");
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     rig.build("C", "broken");
     QApplication::processEvents(); // lays the cards out
     AddSceneCard& add = strip->addSceneCard();

@@ -151,7 +151,7 @@ protected:
     void startOver()
     {
         writeProject();
-        model().reloadTiming(project.root());
+        model().timing().reload(project.root());
         model().select(std::nullopt);
         model().editHistory().dismissError();
         recorded();
@@ -190,7 +190,7 @@ TEST_F(LayerRowsTest, aLayerOutsideItsSceneStaysInSightAsAStubAtTheLanesEnds)
                   R"({"id":"a","duration":{"ms":6000},"layers":[)"
                   R"({"id":"late","type":"Text","in":{"ms":9000},"out":{"ms":12000},"props":{"text":"Late"}},)"
                   R"({"id":"early","type":"Text","in":{"ms":-3000},"out":{"ms":-1000},"props":{"text":"Early"}}]})");
-    model().reloadTiming(project.root());
+    model().timing().reload(project.root());
     QApplication::processEvents(); // lays out the new rows
     const struct {
         const char* id;
@@ -636,7 +636,7 @@ TEST_F(LayerRowsTest, aWholeVideoLayerAndASceneLayerWithOneIdEachKeepTheirOwnRow
     const auto reset = [&] {
         project.write("timeline.json", wholeVideoTitle);
         project.write("scenes/a/scene.json", layerRowsScene);
-        model().reloadTiming(project.root());
+        model().timing().reload(project.root());
         model().select(std::nullopt);
         recorded();
     };
@@ -733,7 +733,7 @@ TEST_F(LayerRowsTest, theAddMenuAddsALayerAndSelectsIt)
         return texts;
     };
     EXPECT_EQ(entryTexts(), (QStringList{"Text", "Image\u2026", "Rectangle", "Ellipse"}));
-    model().setLayerTypes({{"Text", {}}, {"PriceTag", {}}, {"LowerThird", {}}});
+    model().timing().noteLayerTypes({{"Text", {}}, {"PriceTag", {}}, {"LowerThird", {}}});
     EXPECT_EQ(entryTexts(), (QStringList{"Text", "Image\u2026", "Rectangle", "Ellipse", "From this project",
                                          "Lower third", "Price tag"}));
 

@@ -50,7 +50,7 @@ protected:
 
     AppModel& model() { return rig.model(); }
     VideoScenesStrip& strip() { return timeline->scenesStrip(); }
-    double length() { return model().video()->duration; }
+    double length() { return model().timing().video()->duration; }
 
     test::TemporaryFolder folder;
     test::ModelRig rig;

@@ -107,7 +107,7 @@ protected:
     {
         model().open(project.root(), false);
         rig.advance(1s);
-        ASSERT_TRUE(model().video().has_value());
+        ASSERT_TRUE(model().timing().video().has_value());
     }
     void pressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers)
     {

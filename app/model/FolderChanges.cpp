@@ -1,0 +1,140 @@
+#include "app/model/FolderChanges.hpp"
+
+#include "app/model/ProjectPaths.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace zoetra {
+
+using namespace std::chrono_literals;
+
+FolderChanges::FolderChanges(FileWatcher::Factory makeWatcher, std::shared_ptr<TimerSource> timers,
+                             ProjectTiming& timing, Builds& builds, QObject* parent)
+    : QObject(parent), makeWatcher_(std::move(makeWatcher)), timers_(std::move(timers)), timing_(timing),
+      builds_(builds)
+{
+}
+
+void FolderChanges::watch(const std::filesystem::path& root, TaskGuard project)
+{
+    quietWait_.cancel();
+    pending_.clear();
+    project_ = std::move(project);
+    std::error_code failed;
+    const std::filesystem::path canonical = std::filesystem::canonical(root, failed);
+    QPointer<FolderChanges> self(this);
+    watcher_ = makeWatcher_(failed ? root : canonical, [self](std::vector<std::string> paths) {
+        if (self)
+            self->filesChanged(std::move(paths));
+    });
+    watcher_->start();
+}
+
+void FolderChanges::filesChanged(std::vector<std::string> paths)
+{
+    std::set<std::string> unread;
+    bool read = false;
+    for (std::string& path : paths) {
+        if (!projectPaths::isProjectInput(path)) {
+            unread.insert(std::move(path));
+            continue;
+        }
+        if (pending_.empty())
+            pendingSince_ = timers_->now();
+        pending_.insert(std::move(path));
+        read = true;
+    }
+    if (!unread.empty())
+        emit changesSeen(unread);
+    if (read)
+        detach(applyWhenQuiet(quietWait_.start()).plain());
+}
+
+GuardedTask<> FolderChanges::applyWhenQuiet(TaskGuard wait)
+{
+    const TimerSource::Duration left = longestWait - (timers_->now() - pendingSince_);
+    co_await sleep(timers_, std::clamp<TimerSource::Duration>(left, 0ms, quietTime), wait);
+    // An apply that has started runs to its end; a later batch is applied beside it.
+    co_await apply(std::exchange(pending_, {}), *project_).quiet();
+}
+
+QCoro::Task<void> FolderChanges::takeIn()
+{
+    if (watcher_)
+        watcher_->flush();
+    if (!pending_.empty()) {
+        quietWait_.cancel();
+        detach(apply(std::exchange(pending_, {}), *project_).plain());
+    }
+    // The apply started here has reloaded the timing before returning; its
+    // builds, and those of applies started earlier, may still run.
+    const Completion<Done> applied = applies_.idle();
+    co_await applied;
+}
+
+GuardedTask<> FolderChanges::apply(std::set<std::string> changes, TaskGuard project)
+{
+    if (!timing_.project())
+        co_return;
+    const RunningJobs::Mark applying = applies_.enter();
+    emit changesSeen(changes);
+
+    if (std::any_of(changes.begin(), changes.end(), [](const std::string& path) { return path.ends_with(".json"); })) {
+        reloadAfter(changes, project);
+        for (const std::string& sceneId : unbuiltScenes())
+            co_await builds_.build(sceneId, project);
+    }
+
+    for (const std::string& sceneId : scenesToRebuild(changes))
+        co_await builds_.build(sceneId, project);
+}
+
+void FolderChanges::reloadAfter(const std::set<std::string>& changes, const TaskGuard& project)
+{
+    try {
+        timing_.reload(timing_.project()->root);
+    } catch (const std::exception& error) {
+        timing_.reportLoadFailure(error.what());
+    }
+    std::set<std::string> touched;
+    for (const std::string& path : changes)
+        if (const auto sceneId = projectPaths::sceneNamed(path))
+            touched.insert(*sceneId);
+    const bool everything = changes.contains("timeline.json") || changes.contains("audio.json");
+    for (const ResolvedScene& scene : timing_.scenes())
+        if (everything || touched.contains(scene.sceneId))
+            builds_.refreshThumbnail(scene.sceneId, project);
+}
+
+std::vector<std::string> FolderChanges::unbuiltScenes() const
+{
+    std::vector<std::string> unbuilt;
+    for (const ResolvedScene& scene : timing_.scenes())
+        if (!builds_.versions().contains(scene.sceneId))
+            unbuilt.push_back(scene.sceneId);
+    return unbuilt;
+}
+
+std::vector<std::string> FolderChanges::scenesToRebuild(const std::set<std::string>& changes) const
+{
+    std::vector<std::string> sources;
+    std::copy_if(changes.begin(), changes.end(), std::back_inserter(sources), projectPaths::isSource);
+    if (sources.empty() || !timing_.project())
+        return {};
+    const bool shared = std::any_of(sources.begin(), sources.end(),
+                                    [](const std::string& path) { return !path.starts_with("scenes/"); });
+    std::set<std::string> named;
+    for (const std::string& path : sources)
+        if (const auto sceneId = projectPaths::sceneNamed(path))
+            named.insert(*sceneId);
+    std::vector<std::string> ids;
+    for (const std::string& sceneId : timing_.project()->timeline.scenes)
+        if (shared || named.contains(sceneId))
+            ids.push_back(sceneId);
+    return ids;
+}
+
+} // namespace zoetra

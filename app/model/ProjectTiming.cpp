@@ -1,0 +1,168 @@
+#include "app/model/ProjectTiming.hpp"
+
+#include "kit/core/io/FileReading.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace zoetra {
+namespace {
+
+const std::array<std::string, 3> builtInLayerTypes{"Text", "Image", "Shape"};
+
+/// `brief.json` of the project, or none when it is missing or does not decode.
+std::optional<Brief> readBrief(const std::filesystem::path& root)
+{
+    try {
+        return Brief::parse(readDocumentFile(root / Brief::fileName));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ProjectTiming::ProjectTiming(QObject* parent) : QObject(parent) {}
+
+std::optional<std::filesystem::path> ProjectTiming::root() const
+{
+    return project_ ? std::optional(project_->root) : std::nullopt;
+}
+
+std::string ProjectTiming::sceneName(const std::string& sceneId) const
+{
+    if (!project_)
+        return sceneId;
+    for (const SceneDocument& scene : project_->scenes)
+        if (scene.id == sceneId)
+            return scene.name.value_or(sceneId);
+    return sceneId;
+}
+
+std::optional<Timeline::Transition> ProjectTiming::transition(const std::string& sceneId) const
+{
+    if (!project_ || !project_->timeline.transitions)
+        return std::nullopt;
+    const auto& transitions = *project_->timeline.transitions;
+    const auto found = transitions.find(sceneId);
+    return found == transitions.end() ? std::nullopt : std::optional(found->second);
+}
+
+long long ProjectTiming::beatsPerBar() const
+{
+    const long long perBar =
+        project_ && project_->timeline.tempo ? project_->timeline.tempo->beatsPerBar.value_or(4) : 4;
+    return std::max(perBar, 1LL);
+}
+
+std::vector<std::string> ProjectTiming::resolvedSceneIds() const
+{
+    std::vector<std::string> ids;
+    for (const ResolvedScene& scene : scenes_)
+        ids.push_back(scene.sceneId);
+    return ids;
+}
+
+ProjectTiming::AddableLayerTypes ProjectTiming::addableLayerTypes() const
+{
+    AddableLayerTypes types{{builtInLayerTypes.begin(), builtInLayerTypes.end()}, {}};
+    for (const auto& [type, info] : layerTypes_)
+        if (std::find(builtInLayerTypes.begin(), builtInLayerTypes.end(), type) == builtInLayerTypes.end())
+            types.project.push_back(type);
+    return types;
+}
+
+ProjectTiming::Documents ProjectTiming::Documents::load(const std::filesystem::path& root)
+{
+    Project project = Project::load(root);
+    return {std::move(project), Storyboard::load(root), readBrief(root)};
+}
+
+void ProjectTiming::reload(const std::filesystem::path& root) { show(Documents::load(root)); }
+
+void ProjectTiming::show(Documents documents)
+{
+    Project& loaded = documents.project;
+    ResolvedVideo resolved = loaded.resolver().resolveVideo(loaded.scenes);
+    const bool musicChanged = (project_ ? project_->music : std::nullopt) != loaded.music;
+
+    std::vector<ResolvedScene> resolvedScenes = resolved.scenes;
+    std::vector<TimingIssue> issues = resolved.issues;
+    setProject(std::move(loaded));
+    setScenes(std::move(resolvedScenes));
+    setVideo(std::move(resolved));
+    setStoryboard(std::move(documents.storyboard));
+    setBrief(std::move(documents.brief));
+    setTimingIssues(std::move(issues));
+    setLoadError(std::nullopt);
+    emit reloaded(musicChanged);
+}
+
+void ProjectTiming::reportLoadFailure(std::string message) { setLoadError(std::move(message)); }
+
+void ProjectTiming::noteLayerTypes(std::map<std::string, LayerTypeInfo> types) { setLayerTypes(std::move(types)); }
+
+// The project has no equality: every load publishes it.
+void ProjectTiming::setProject(std::optional<Project> value)
+{
+    project_ = std::move(value);
+    emit projectChanged();
+}
+
+void ProjectTiming::setScenes(std::vector<ResolvedScene> value)
+{
+    if (value == scenes_)
+        return;
+    scenes_ = std::move(value);
+    emit scenesChanged();
+}
+
+void ProjectTiming::setVideo(std::optional<ResolvedVideo> value)
+{
+    if (value == video_)
+        return;
+    video_ = std::move(value);
+    emit videoChanged();
+}
+
+void ProjectTiming::setStoryboard(std::optional<Storyboard> value)
+{
+    if (value == storyboard_)
+        return;
+    storyboard_ = std::move(value);
+    emit storyboardChanged();
+}
+
+void ProjectTiming::setBrief(std::optional<Brief> value)
+{
+    if (value == brief_)
+        return;
+    brief_ = std::move(value);
+    emit briefChanged();
+}
+
+void ProjectTiming::setTimingIssues(std::vector<TimingIssue> value)
+{
+    if (value == timingIssues_)
+        return;
+    timingIssues_ = std::move(value);
+    emit timingIssuesChanged();
+}
+
+void ProjectTiming::setLoadError(std::optional<std::string> value)
+{
+    if (value == loadError_)
+        return;
+    loadError_ = std::move(value);
+    emit loadErrorChanged();
+}
+
+void ProjectTiming::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
+{
+    if (value == layerTypes_)
+        return;
+    layerTypes_ = std::move(value);
+    emit layerTypesChanged();
+}
+
+} // namespace zoetra

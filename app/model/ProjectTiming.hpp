@@ -1,0 +1,120 @@
+#pragma once
+
+#include "kit/core/documents/Brief.hpp"
+#include "kit/core/documents/Project.hpp"
+#include "kit/core/documents/Storyboard.hpp"
+#include "kit/core/timing/ResolvedScene.hpp"
+#include "kit/core/timing/ResolvedVideo.hpp"
+#include "kit/core/timing/TimingIssue.hpp"
+#include "kit/web/player/PreviewEvent.hpp"
+
+#include <QObject>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+/// The open project's documents and their timing: the project as loaded, its
+/// scenes and whole video resolved against the music's beat grid, the
+/// storyboard, the brief and the timing's issues; the last load's failure; and
+/// the layer types the preview announced.
+///
+/// A load that fails changes nothing here: the project on screen stays as it
+/// was. Confined to the main thread; a write that stores an equal value emits
+/// nothing (the project, which has no equality, is published on every load).
+class ProjectTiming : public QObject {
+    Q_OBJECT
+
+public:
+    /// The layer types the add-layer menu offers: the built-in three, then the
+    /// project's own announced types by name.
+    struct AddableLayerTypes {
+        std::vector<std::string> builtIn;
+        std::vector<std::string> project;
+        friend bool operator==(const AddableLayerTypes&, const AddableLayerTypes&) = default;
+    };
+
+    /// The documents of a project folder that the editor shows.
+    struct Documents {
+        Project project;
+        std::optional<Storyboard> storyboard;
+        std::optional<Brief> brief;
+
+        /// Loads the project at `root`, with its storyboard and brief (none
+        /// when missing or unreadable); throws the project's load failure.
+        static Documents load(const std::filesystem::path& root);
+    };
+
+    explicit ProjectTiming(QObject* parent = nullptr);
+
+    const std::optional<Project>& project() const { return project_; }
+    const std::vector<ResolvedScene>& scenes() const { return scenes_; }
+    const std::optional<ResolvedVideo>& video() const { return video_; }
+    const std::optional<Storyboard>& storyboard() const { return storyboard_; }
+    const std::optional<Brief>& brief() const { return brief_; }
+    const std::vector<TimingIssue>& timingIssues() const { return timingIssues_; }
+    /// Why the last project could not be loaded; none after a good load.
+    const std::optional<std::string>& loadError() const { return loadError_; }
+    const std::map<std::string, LayerTypeInfo>& layerTypes() const { return layerTypes_; }
+
+    /// The open project's folder; none without a project.
+    std::optional<std::filesystem::path> root() const;
+    /// The scene document's name, or the id when it has none or is unknown.
+    std::string sceneName(const std::string& sceneId) const;
+    /// The transition out of a scene; none without one.
+    std::optional<Timeline::Transition> transition(const std::string& sceneId) const;
+    /// The timeline's beats in a bar: its tempo's, else 4; at least 1.
+    long long beatsPerBar() const;
+    /// The id of every resolved scene, in timeline order.
+    std::vector<std::string> resolvedSceneIds() const;
+    AddableLayerTypes addableLayerTypes() const;
+
+    /// Loads the project at `root` and shows it. Throws the load's failure,
+    /// and then changes nothing.
+    void reload(const std::filesystem::path& root);
+    /// Shows a project's documents with their timing resolved, and clears the
+    /// load's failure. Emits `reloaded` once every getter shows them.
+    void show(Documents documents);
+    /// Shows why a project could not be loaded; the documents stay as they were.
+    void reportLoadFailure(std::string message);
+    /// The layer types the preview announced for the open project.
+    void noteLayerTypes(std::map<std::string, LayerTypeInfo> types);
+
+signals:
+    void projectChanged();
+    void scenesChanged();
+    void videoChanged();
+    void storyboardChanged();
+    void briefChanged();
+    void timingIssuesChanged();
+    void loadErrorChanged();
+    void layerTypesChanged();
+    /// After every shown project, also one that changed nothing; `musicChanged`
+    /// tells whether its music analysis differs from the one shown before.
+    void reloaded(bool musicChanged);
+
+private:
+    void setProject(std::optional<Project> value);
+    void setScenes(std::vector<ResolvedScene> value);
+    void setVideo(std::optional<ResolvedVideo> value);
+    void setStoryboard(std::optional<Storyboard> value);
+    void setBrief(std::optional<Brief> value);
+    void setTimingIssues(std::vector<TimingIssue> value);
+    void setLoadError(std::optional<std::string> value);
+    void setLayerTypes(std::map<std::string, LayerTypeInfo> value);
+
+    std::optional<Project> project_;
+    std::vector<ResolvedScene> scenes_;
+    std::optional<ResolvedVideo> video_;
+    std::optional<Storyboard> storyboard_;
+    std::optional<Brief> brief_;
+    std::vector<TimingIssue> timingIssues_;
+    std::optional<std::string> loadError_;
+    std::map<std::string, LayerTypeInfo> layerTypes_;
+};
+
+} // namespace zoetra

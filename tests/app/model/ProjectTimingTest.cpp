@@ -1,0 +1,173 @@
+#include "app/model/ProjectTiming.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/SignalLog.hpp"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace zoetra {
+namespace {
+
+using TimingSignals = std::set<std::string>;
+
+/// A project of two scenes ("intro" 3 s, "outro" 5 s) on disk, and the timing
+/// concern alone.
+struct ProjectTimingTest : ::testing::Test {
+    /// Whether the music analysis changed, as each `reloaded` since the last call told.
+    std::vector<bool> musicChanges()
+    {
+        std::vector<bool> changes;
+        for (const QList<QVariant>& arguments : reloads)
+            changes.push_back(arguments.at(0).toBool());
+        reloads.clear();
+        return changes;
+    }
+
+    test::ProjectFixture project{{{"intro", 3000, "[]", "Opening"}, {"outro", 5000}}};
+    ProjectTiming timing;
+    QSignalSpy reloads{&timing, &ProjectTiming::reloaded};
+};
+
+TEST_F(ProjectTimingTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
+{
+    project.write("storyboard.json", R"({"status":"draft","targetSeconds":8,"cards":[]})");
+    project.write("brief.json", R"({"name":"Launch","prompt":"A launch video","seconds":20,"width":1920,
+        "height":1080,"fps":30,"style":"bold","styleNotes":"","bpm":120,"brand":{"colors":["#ff0000"]}})");
+    test::SignalLog log(timing);
+    timing.reload(project.root());
+
+    ASSERT_TRUE(timing.project());
+    EXPECT_EQ(timing.root(), project.root());
+    EXPECT_EQ(timing.resolvedSceneIds(), (std::vector<std::string>{"intro", "outro"}));
+    EXPECT_EQ(timing.scenes().back().start, 3.0);
+    EXPECT_EQ(timing.video()->duration, 8.0);
+    EXPECT_EQ(timing.storyboard()->targetSeconds, 8.0);
+    EXPECT_EQ(timing.brief()->name, "Launch");
+    EXPECT_TRUE(timing.timingIssues().empty());
+    EXPECT_EQ(log.fired(), (TimingSignals{"projectChanged", "scenesChanged", "videoChanged", "storyboardChanged",
+                                          "briefChanged", "reloaded"}));
+
+    // The same folder again publishes only the project, which has no equality.
+    log.clear();
+    timing.reload(project.root());
+    EXPECT_EQ(log.fired(), (TimingSignals{"projectChanged", "reloaded"}));
+
+    // Documents that do not decode read as none; the project still loads.
+    project.write("storyboard.json", R"({"status":"draft"})");
+    project.write("brief.json", R"({"name":"Launch"})");
+    timing.reload(project.root());
+    EXPECT_FALSE(timing.storyboard());
+    EXPECT_FALSE(timing.brief());
+}
+
+TEST_F(ProjectTimingTest, aLoadThatFailsChangesNothingAndTheNextGoodOneClearsItsFailure)
+{
+    timing.reload(project.root());
+    timing.reportLoadFailure("timeline.json is not valid JSON");
+    project.writeScenes({{"intro", 1000}});
+    project.write("scenes/intro/scene.json", "{ broken");
+    test::SignalLog log(timing);
+
+    EXPECT_THROW(timing.reload(project.root()), Error);
+    EXPECT_EQ(log.fired(), TimingSignals{});
+    EXPECT_EQ(timing.loadError(), "timeline.json is not valid JSON");
+    EXPECT_EQ(timing.resolvedSceneIds(), (std::vector<std::string>{"intro", "outro"}));
+    EXPECT_EQ(timing.video()->duration, 8.0);
+
+    project.writeScenes({{"intro", 1000}});
+    timing.reload(project.root());
+    EXPECT_FALSE(timing.loadError());
+    EXPECT_EQ(timing.video()->duration, 1.0);
+}
+
+TEST_F(ProjectTimingTest, eachReloadTellsWhetherTheMusicAnalysisChanged)
+{
+    struct Step {
+        const char* name;
+        std::function<void(test::ProjectFixture&)> change;
+        bool musicChanged;
+    };
+    const Step steps[] = {
+        {"no music at first", [](test::ProjectFixture&) {}, false},
+        {"music imported", [](test::ProjectFixture& p) { p.writeMusic("song.m4a"); }, true},
+        {"the same analysis", [](test::ProjectFixture&) {}, false},
+        {"another tempo", [](test::ProjectFixture& p) { p.writeMusic("song.m4a", 96); }, true},
+        {"a scene longer, the music as it was", [](test::ProjectFixture& p) { p.writeScenes({{"intro", 4000}}); }, false},
+        {"music removed", [](test::ProjectFixture& p) { p.remove("audio.json"); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(project);
+        timing.reload(project.root());
+        EXPECT_EQ(musicChanges(), std::vector<bool>{step.musicChanged});
+    }
+}
+
+TEST_F(ProjectTimingTest, shownDocumentsNeedNoFolder)
+{
+    timing.reload(project.root());
+    ProjectTiming::Documents documents{*timing.project(), std::nullopt, std::nullopt};
+    documents.brief = Brief{"V", "p", 12, 10, 20, 30, "s", "", 90, {}};
+    documents.storyboard = Storyboard{Storyboard::Status::generating, 12, {}};
+    documents.project.scenes.pop_back();
+    documents.project.timeline.scenes.pop_back();
+    timing.show(std::move(documents));
+    EXPECT_EQ(timing.brief()->bpm, 90);
+    EXPECT_EQ(timing.storyboard()->status, Storyboard::Status::generating);
+    EXPECT_EQ(timing.resolvedSceneIds(), std::vector<std::string>{"intro"});
+    EXPECT_EQ(timing.video()->duration, 3.0);
+}
+
+TEST_F(ProjectTimingTest, namesTransitionsAndTheBarComeFromTheDocuments)
+{
+    EXPECT_EQ(timing.sceneName("intro"), "intro") << "no project yet";
+    EXPECT_EQ(timing.beatsPerBar(), 4);
+    EXPECT_FALSE(timing.root());
+
+    struct Case {
+        const char* tempo;
+        long long beatsPerBar;
+    };
+    const Case cases[] = {
+        {"", 4},
+        {R"(,"tempo":{"bpm":120,"offsetMs":0})", 4},
+        {R"(,"tempo":{"bpm":120,"offsetMs":0,"beatsPerBar":3})", 3},
+        {R"(,"tempo":{"bpm":120,"offsetMs":0,"beatsPerBar":0})", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tempo);
+        project.write("timeline.json",
+                      std::string(R"({"version":1,"name":"Fixture","fps":30,"width":1280,"height":720,)") +
+                          R"("scenes":["intro","outro"],"audio":[],)" +
+                          R"("transitions":{"intro":{"type":"crossfade","dur":{"beats":2}}})" + c.tempo + "}");
+        timing.reload(project.root());
+        EXPECT_EQ(timing.beatsPerBar(), c.beatsPerBar);
+    }
+    EXPECT_EQ(timing.sceneName("intro"), "Opening");
+    EXPECT_EQ(timing.sceneName("outro"), "outro") << "a scene without a name";
+    EXPECT_EQ(timing.sceneName("gone"), "gone");
+    ASSERT_TRUE(timing.transition("intro"));
+    EXPECT_EQ(timing.transition("intro")->type, "crossfade");
+    EXPECT_EQ(timing.transition("outro"), std::nullopt);
+}
+
+TEST_F(ProjectTimingTest, theAnnouncedLayerTypesFollowTheBuiltInOnes)
+{
+    test::SignalLog log(timing);
+    const std::map<std::string, LayerTypeInfo> announced{{"Zoom", {}}, {"Text", {}}, {"Chart", {true, {}}}};
+    timing.noteLayerTypes(announced);
+    EXPECT_EQ(timing.addableLayerTypes(),
+              (ProjectTiming::AddableLayerTypes{{"Text", "Image", "Shape"}, {"Chart", "Zoom"}}));
+    EXPECT_EQ(log.fired(), TimingSignals{"layerTypesChanged"});
+
+    log.clear();
+    timing.noteLayerTypes(announced);
+    EXPECT_EQ(log.fired(), TimingSignals{}) << "the same types again";
+}
+
+} // namespace
+} // namespace zoetra
