@@ -57,6 +57,12 @@ AppModel::AppModel(Services services, QObject* parent)
       editHistory_(services_.timers, services_.makeHistory, editHistorySources(*this)),
       artDirection_(services_.timers, editHistory_,
                     [this] { return project_ ? std::optional(project_->root) : std::nullopt; }),
+      onboarding_({services_.settings, services_.timers, services_.shell, services_.fileChooser, services_.desktop,
+                   services_.notifier},
+                  windowState_),
+      agentSetup_({services_.timers, services_.shell, services_.fileChooser, services_.desktop}, *agents_),
+      outsideEditor_(services_.shell, services_.desktop, notices_, selection_,
+                     [this] { return project_ ? std::optional(project_->root) : std::nullopt; }),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
 }

@@ -5,7 +5,6 @@
 #include "kit/support/TaskSleep.hpp"
 
 #include <QPointer>
-#include <QStandardPaths>
 
 namespace zoetra {
 namespace {
@@ -13,7 +12,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* lastProjectKey = "lastProject";
-constexpr const char* projectsDirectoryKey = "projects.directory";
 
 /// A project opens on the storyboard while its storyboard is being drafted.
 WorkspaceTab openingTab(const std::optional<Storyboard>& storyboard)
@@ -75,18 +73,6 @@ void AppModel::openInitialProject()
         }
     }
     openSample();
-}
-
-std::filesystem::path AppModel::projectsDirectory() const
-{
-    if (const auto chosen = services_.settings.string(projectsDirectoryKey))
-        return *chosen;
-    std::filesystem::path documents =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    if (documents.empty())
-        documents = std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString()) /
-                    "Documents";
-    return documents / "Reelcraft";
 }
 
 void AppModel::open(std::filesystem::path root, bool remember)
@@ -153,11 +139,11 @@ void AppModel::watchProject(const std::filesystem::path& root)
 
 void AppModel::openSample()
 {
-    const std::filesystem::path sample = projectsDirectory() / "Sample";
+    const std::filesystem::path sample = onboarding_.projectsDirectory() / "Sample";
     std::error_code ignored;
     if (!std::filesystem::exists(sample, ignored)) {
         try {
-            std::filesystem::create_directories(projectsDirectory());
+            std::filesystem::create_directories(onboarding_.projectsDirectory());
             services_.projects.createSample(sample);
         } catch (const std::exception& error) {
             setLoadError(std::string(error.what()));
@@ -170,7 +156,7 @@ void AppModel::openSample()
 void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> logo,
                            std::optional<std::filesystem::path> music)
 {
-    const std::filesystem::path base = projectsDirectory();
+    const std::filesystem::path base = onboarding_.projectsDirectory();
     const std::filesystem::path folder = projectPaths::newVideoFolder(base, brief.name);
     try {
         std::filesystem::create_directories(base);

@@ -172,7 +172,7 @@ QCoro::Task<void> OnboardingFlow::preselectAfterDetection(TaskGuard guard)
 {
     model_.launch();
     while (!model_.agentAvailability().detectionFinished()) {
-        co_await sleep(model_.timers(), detectionLook, guard);
+        co_await sleep(timers_, detectionLook, guard);
         guard.check();
     }
     steps_.preselect(model_.agents().selected());
@@ -193,11 +193,11 @@ void OnboardingFlow::finish(bool newVideo)
     AppModel& model = model_;
     if (const auto& agent = steps_.agentID())
         model.useAgent(*agent);
-    model.completeOnboarding();
+    model.onboarding().completeOnboarding();
     windows_.openMain();
     windows_.closeWelcome();
     if (newVideo)
-        model.showNewVideoSoon();
+        model.onboarding().showNewVideoSoon();
 }
 
 QWidget* OnboardingFlow::makeStepView()
