@@ -86,8 +86,8 @@ private:
     const OnboardingSteps& steps_;
 };
 
-OnboardingFlow::OnboardingFlow(AppModel& model, Windows windows, QWidget* parent)
-    : QWidget(parent), model_(model), windows_(std::move(windows)),
+OnboardingFlow::OnboardingFlow(AppModel& model, std::shared_ptr<TimerSource> timers, Windows windows, QWidget* parent)
+    : QWidget(parent), model_(model), timers_(std::move(timers)), windows_(std::move(windows)),
       backdrop_(new BrandBackdrop(onboardingBackdropSquares(), secondsSinceReferenceDate, this)),
       brand_(makeBrandRow()), stepArea_(new QWidget), back_(makeBackButton()),
       continue_(new Button(Button::Kind::brand, QStringLiteral("Continue"), Button::Size::large)),

@@ -19,6 +19,7 @@
 namespace zoetra {
 namespace {
 
+using namespace std::chrono_literals;
 using std::filesystem::perms;
 
 TEST(AgentSignInScript, runsTheAgentThroughTheLoginShellWithItsPathAsOneWord)
@@ -145,21 +146,23 @@ QCoro::Task<void> keepCheckOutcome(QCoro::Task<AgentConnectionCheck::Outcome> ch
 TEST(AgentSetup, theConnectionCheckRunsOnTheSetUpsClock)
 {
     ProgramFolder programs;
-    test::writeFile(programs.folder.path() / "silent-agent", "#!/bin/sh\nexec sleep 600\n");
-    std::filesystem::permissions(programs.folder.path() / "silent-agent", perms::owner_all);
+    const auto started = programs.folder.path() / "started";
+    const auto agent = programs.folder.path() / "silent-agent";
+    test::writeFile(agent, "#!/bin/sh\ntouch \"" + started.string() + "\"\nexec sleep 600\n");
+    std::filesystem::permissions(agent, perms::owner_all);
     AgentSetupRig rig;
     const auto harness = std::make_shared<CustomHarness>(
-        CustomAgentConfig{"Silent", (programs.folder.path() / "silent-agent").string(), "",
-                          CustomAgentConfig::OutputFormat::text, true},
-        rig.shell);
+        CustomAgentConfig{"Silent", agent.string(), "", CustomAgentConfig::OutputFormat::text, true}, rig.shell);
     auto outcome = std::make_shared<std::optional<AgentConnectionCheck::Outcome>>();
     detach(keepCheckOutcome(rig.setup.checkConnection(harness, "reelcraft-setup-test-"), outcome));
-    ASSERT_TRUE(test::waitUntil([&] {
-        rig.timers->advance(AgentConnectionCheck::timeLimit);
-        return outcome->has_value();
-    }));
-    EXPECT_EQ(**outcome, AgentConnectionCheck::Outcome(AgentConnectionCheck::TimedOut{}))
-        << "the agent that never answers is ended at the time limit of virtual time";
+    ASSERT_TRUE(test::waitUntil([&] { return std::filesystem::exists(started); }));
+
+    rig.timers->advance(AgentConnectionCheck::timeLimit - 1ms);
+    test::VirtualTimerSource::settle();
+    EXPECT_FALSE(outcome->has_value()) << "still within the limit";
+    rig.timers->advance(1ms);
+    ASSERT_TRUE(test::waitUntil([&] { return outcome->has_value(); }));
+    EXPECT_EQ(**outcome, AgentConnectionCheck::Outcome(AgentConnectionCheck::TimedOut{}));
 }
 
 } // namespace
