@@ -51,7 +51,7 @@ struct FortyLayerRows {
         rig.model().setSelectedSceneID("scene");
         if (!shown)
             return;
-        panel = std::make_unique<TimelinePanel>(rig.model());
+        panel = std::make_unique<TimelinePanel>(rig.model(), settings);
         panel->resize(1280, panel->height());
         panel->show();
         QApplication::processEvents();

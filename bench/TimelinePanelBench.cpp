@@ -66,7 +66,7 @@ void playheadTickBesideFullRepaint(benchmark::State& state)
     widgetApplication();
     FortyLayers scene;
     AppModel& model = scene.rig.model();
-    TimelinePanel panel(model);
+    TimelinePanel panel(model, scene.settings);
     panel.resize(1280, panel.height());
     panel.show();
     QApplication::processEvents();

@@ -21,12 +21,13 @@
 namespace zoetra {
 namespace {
 
-AppModel::Services modelServices(const ProgramServices& program, std::shared_ptr<FileChooser> files,
-                                 std::shared_ptr<DesktopServices> desktop, std::shared_ptr<const Notifier> notifier)
+AppModel::Services modelServices(const ProgramServices& program, std::shared_ptr<TimerSource> timers,
+                                 std::shared_ptr<FileChooser> files, std::shared_ptr<DesktopServices> desktop,
+                                 std::shared_ptr<const Notifier> notifier)
 {
     return AppModel::Services{
         program.settings,
-        std::make_shared<BootClockTimerSource>(),
+        std::move(timers),
         [] { return std::make_unique<QtAudioOutput>(QMediaDevices::defaultAudioOutput()); },
         program.shell,
         [] { return std::make_unique<SceneBuilder>(SceneBuilder::defaultExecutable()); },
@@ -55,15 +56,17 @@ ReelcraftApp::Parts composeApplication(const ProgramServices& program)
     const auto fileDialogs = std::make_shared<FileDialogs>();
     const auto desktop = std::make_shared<DesktopIntegration>();
     const auto notifier = std::make_shared<Notifier>(program.notifications());
+    const auto timers = std::make_shared<BootClockTimerSource>();
 
     VideoExporter::Options exportOptions;
     exportOptions.notifier = notifier;
-    ContentServices content{fileDialogs, desktop, exportOptions};
+    ContentServices content{program.settings, fileDialogs, desktop, exportOptions};
     content.previewPage = makePreviewPage;
     content.updates = std::make_shared<PackageKitUpdates>();
     return ReelcraftApp::Parts{
         program.settings,
-        std::make_unique<AppModel>(modelServices(program, fileDialogs, desktop, notifier)),
+        timers,
+        std::make_unique<AppModel>(modelServices(program, timers, fileDialogs, desktop, notifier)),
         fileDialogs,
         std::move(content),
     };

@@ -58,6 +58,11 @@ AppModel::AppModel(Services services, QObject* parent)
       artDirection_(services_.timers, editHistory_,
                     [this] { return timing_.root(); }),
       folderChanges_(services_.makeWatcher, services_.timers, timing_, builds_),
+      onboarding_({services_.settings, services_.timers, services_.shell, services_.fileChooser, services_.desktop,
+                   services_.notifier},
+                  windowState_),
+      agentSetup_({services_.timers, services_.shell, services_.fileChooser, services_.desktop}, *agents_),
+      outsideEditor_(services_.shell, services_.desktop, notices_, selection_, [this] { return timing_.root(); }),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
     connect(&timing_, &ProjectTiming::reloaded, this, [this](bool musicChanged) { followTiming(musicChanged); });

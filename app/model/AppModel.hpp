@@ -11,7 +11,10 @@
 #include "app/model/ProjectOperations.hpp"
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/AgentAvailability.hpp"
+#include "app/model/AgentSetup.hpp"
 #include "app/model/Notices.hpp"
+#include "app/model/Onboarding.hpp"
+#include "app/model/OutsideEditor.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/ViewSelection.hpp"
 #include "app/model/WebsiteImport.hpp"
@@ -247,9 +250,6 @@ public:
     /// The main window shows: launches and, the first time only, opens the
     /// last project (or the sample) once the tool server has started or failed.
     void editorAppeared();
-    /// The folder new videos and the sample are made in: "projects.directory",
-    /// else "Reelcraft" in the user's documents folder.
-    std::filesystem::path projectsDirectory() const;
     /// Opens a project folder; `remember` stores it as the last project. A
     /// folder whose project does not load, or that takes no guides, becomes
     /// `loadError` and leaves the open project as it was: on screen, watched,
@@ -316,12 +316,8 @@ public:
     std::optional<std::string> beatLabel(double t) const;
 
     // ---- Project path and outside editor ----
-    /// Puts the project folder's path on the clipboard.
-    void copyPath();
-    /// Opens the project and the selected scene's folder in Cursor, VS Code or
-    /// Zed (the first installed), else shows the folder in the file manager;
-    /// when neither works, says so in the notices' `desktopError`.
-    void openInEditor();
+    /// The project folder's path on the clipboard, and the project in a code editor.
+    OutsideEditor& outsideEditor() { return outsideEditor_; }
 
     // ---- Playback, video time and preview events ----
     /// Shows the scene in the scene preview from its start; the scene already
@@ -427,20 +423,8 @@ public:
     void fixErrors(const std::string& sceneId);
 
     // ---- Agent set-up ----
-    /// The model's clock and delays, for the agent checks that views start.
-    std::shared_ptr<TimerSource> timers() const { return services_.timers; }
-    /// Puts `text` on the clipboard as plain text, replacing what was there.
-    void copyToClipboard(std::string text);
-    /// The folder the custom agent's open panel starts in: the user's ~/.local/bin.
-    static std::filesystem::path programsFolder();
-    /// Asks for the custom agent's program in an open panel starting in
-    /// `programsFolder()`; the chosen file's path becomes the custom
-    /// executable. A cancelled panel changes nothing.
-    QCoro::Task<void> chooseCustomExecutable();
-    /// Opens a terminal on a fresh sign-in script for the agent at
-    /// `executable`. Nothing happens when the script cannot be written or no
-    /// terminal is found.
-    void openAgentSignIn(std::filesystem::path executable);
+    /// The clipboard, the custom agent's open panel, the sign-in terminal and the connection check.
+    AgentSetup& agentSetup() { return agentSetup_; }
 
     // ---- Video generation ----
     /// Generates the whole video from its storyboard in one task: the shared
@@ -477,39 +461,10 @@ public:
     /// Shows the scene alone in the editor.
     void openSceneForEditing(const std::string& sceneId);
 
-    // ---- Settings the views keep ----
-    /// The user's settings, for what the views remember themselves (the
-    /// timeline panel's height); write through `storeSetting`.
-    SettingsStore& settings() const { return services_.settings; }
-
-    // ---- Files the inspector fields choose ----
-    /// The open panels, for the fields that ask for a file to import (the
-    /// image and font fields, the logo).
-    const std::shared_ptr<FileChooser>& fileChooser() const { return services_.fileChooser; }
-
     // ---- Onboarding ----
-    /// Set by the first-run flow once it is finished; absent reads as false.
-    static constexpr std::string_view onboardingKey = "onboarding.completed";
-    /// How long after the main window opens the new-video sheet follows a finished onboarding.
-    static constexpr std::chrono::milliseconds newVideoAfterOnboarding{700};
-    bool onboardingCompleted() const;
-    /// Stores "onboarding.completed" as true.
-    void completeOnboarding();
-    /// Shows the new-video sheet `newVideoAfterOnboarding` from now; nothing once the model is gone.
-    void showNewVideoSoon();
-    /// Makes `folder` (with missing parents) and lists it; when both work,
-    /// stores it as "projects.directory" and returns true. Stores nothing otherwise.
-    bool grantProjectsDirectory(const std::filesystem::path& folder);
-    /// Whether the desktop lets the application's notifications through.
-    QCoro::Task<NotificationStatus> notificationStatus() const;
-    /// Asks the desktop to let the notifications through; the status that follows.
-    QCoro::Task<NotificationStatus> requestNotifications() const;
-    /// Opens the desktop's notification settings (GNOME's, KDE's, …: the
-    /// settings program on the login shell's PATH, the current desktop's
-    /// first); false when no such program is installed or it did not start.
-    QCoro::Task<bool> openNotificationSettings();
-    /// Asks for another projects folder in a folder panel ("Use This Folder"); none when cancelled.
-    QCoro::Task<std::optional<std::filesystem::path>> chooseProjectsFolder() const;
+    /// The first-run flow's settings, projects folder, notifications and the new-video sheet after it.
+    Onboarding& onboarding() { return onboarding_; }
+    const Onboarding& onboarding() const { return onboarding_; }
 
     // ---- What the views tell the model ----
     /// Ends the layer selection on the stage: no selected layer, no selection
@@ -589,6 +544,9 @@ private:
     EditHistory editHistory_;
     ProjectArtDirection artDirection_;
     FolderChanges folderChanges_;
+    Onboarding onboarding_;
+    AgentSetup agentSetup_;
+    OutsideEditor outsideEditor_;
     bool snapToBeats_ = true;
 
     // ---- Start-up and opening ----
@@ -610,9 +568,6 @@ private:
     void reloadQuietly(const std::filesystem::path& root);
     GuardedTask<> chooseImage(TaskGuard model);
     void addImageFile(const std::filesystem::path& image);
-
-    // ---- Project path and outside editor ----
-    GuardedTask<> openInInstalledEditor(std::filesystem::path root, std::filesystem::path target, TaskGuard model);
 
     // ---- Agent sessions ----
     /// The session of a turn in `scope`: the scope's session while the
@@ -667,10 +622,6 @@ private:
 
     // ---- Website import ----
     GuardedTask<> runWebsiteImport(QUrl address, std::filesystem::path root, TaskGuard model, TaskGuard project);
-
-    // ---- Agent set-up ----
-    GuardedTask<> startSignInTerminal(std::filesystem::path script, TaskGuard model);
-    GuardedTask<> chooseExecutable(TaskGuard model);
 
     // ---- Video generation ----
     GuardedTask<> runGeneration(std::filesystem::path root, TaskGuard model, TaskGuard stop);

@@ -1,5 +1,7 @@
 #include "app/model/AppModel.hpp"
 
+#include "kit/support/TaskSleep.hpp"
+
 namespace zoetra {
 
 void AppModel::openArtDirection()

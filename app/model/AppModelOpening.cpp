@@ -4,15 +4,12 @@
 #include "app/model/ProjectPaths.hpp"
 #include "kit/support/TaskSleep.hpp"
 
-#include <QStandardPaths>
-
 namespace zoetra {
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr const char* lastProjectKey = "lastProject";
-constexpr const char* projectsDirectoryKey = "projects.directory";
 
 /// A project opens on the storyboard while its storyboard is being drafted.
 WorkspaceTab openingTab(const std::optional<Storyboard>& storyboard)
@@ -76,18 +73,6 @@ void AppModel::openInitialProject()
     openSample();
 }
 
-std::filesystem::path AppModel::projectsDirectory() const
-{
-    if (const auto chosen = services_.settings.string(projectsDirectoryKey))
-        return *chosen;
-    std::filesystem::path documents =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    if (documents.empty())
-        documents = std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::HomeLocation).toStdString()) /
-                    "Documents";
-    return documents / "Reelcraft";
-}
-
 void AppModel::open(std::filesystem::path root, bool remember)
 {
     // The project on screen stays open, watched and talking to its agents
@@ -140,11 +125,11 @@ void AppModel::leaveProject()
 
 void AppModel::openSample()
 {
-    const std::filesystem::path sample = projectsDirectory() / "Sample";
+    const std::filesystem::path sample = onboarding_.projectsDirectory() / "Sample";
     std::error_code ignored;
     if (!std::filesystem::exists(sample, ignored)) {
         try {
-            std::filesystem::create_directories(projectsDirectory());
+            std::filesystem::create_directories(onboarding_.projectsDirectory());
             services_.projects.createSample(sample);
         } catch (const std::exception& error) {
             timing_.reportLoadFailure(error.what());
@@ -157,7 +142,7 @@ void AppModel::openSample()
 void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> logo,
                            std::optional<std::filesystem::path> music)
 {
-    const std::filesystem::path base = projectsDirectory();
+    const std::filesystem::path base = onboarding_.projectsDirectory();
     const std::filesystem::path folder = projectPaths::newVideoFolder(base, brief.name);
     try {
         std::filesystem::create_directories(base);

@@ -15,7 +15,7 @@
 namespace zoetra {
 
 ReelcraftApp::ReelcraftApp(QApplication& application, Parts parts)
-    : settings_(parts.settings), fileDialogs_(std::move(parts.fileDialogs)), model_(std::move(parts.model))
+    : settings_(parts.settings), timers_(std::move(parts.timers)), fileDialogs_(std::move(parts.fileDialogs)), model_(std::move(parts.model))
 {
     useLightAppearance(application);
     nameSymbolButtonsByToolTip();
@@ -26,15 +26,15 @@ ReelcraftApp::ReelcraftApp(QApplication& application, Parts parts)
     makeWelcome_ = [this] { return makeWelcomeFlow(); };
 }
 
-static_assert(ReelcraftApp::onboardingKey == AppModel::onboardingKey);
+static_assert(ReelcraftApp::onboardingKey == Onboarding::onboardingKey);
 
 QWidget* ReelcraftApp::makeWelcomeFlow()
 {
     // The desktop's own frame stays around the flow, so that the window can be moved and closed.
-    auto* flow = new OnboardingFlow(*model_, {[this] { showMainWindow(); }, [this] {
-                                                  if (welcome_)
-                                                      welcome_->close();
-                                              }});
+    auto* flow = new OnboardingFlow(*model_, timers_, {[this] { showMainWindow(); }, [this] {
+                                                           if (welcome_)
+                                                               welcome_->close();
+                                                       }});
     flow->setWindowTitle(QStringLiteral("Welcome to Reelcraft"));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         flow->move(screen->availableGeometry().center() - flow->rect().center());
@@ -81,7 +81,7 @@ void ReelcraftApp::showMainWindow()
 void ReelcraftApp::showSettings()
 {
     if (!settingsWindow_) {
-        settingsWindow_ = new SettingsView(*model_);
+        settingsWindow_ = new SettingsView(*model_, settings_);
         settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
     }
     settingsWindow_->show();

@@ -15,6 +15,7 @@ namespace zoetra {
 class AppModel;
 class FileDialogs;
 class SettingsStore;
+class TimerSource;
 
 /// The application with its windows, once per process, made after the
 /// command-line modes had their chance: the one `AppModel` that the
@@ -31,6 +32,8 @@ public:
     /// What the application is made of, built by the composition root.
     struct Parts {
         SettingsStore& settings;
+        /// The clock the model runs on, which paces the welcome flow too.
+        std::shared_ptr<TimerSource> timers;
         std::unique_ptr<AppModel> model;
         std::shared_ptr<FileDialogs> fileDialogs;
         ContentServices content;
@@ -74,6 +77,7 @@ private:
     void showMainWindow();
 
     SettingsStore& settings_;
+    std::shared_ptr<TimerSource> timers_;
     std::shared_ptr<FileDialogs> fileDialogs_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<MainWindow> mainWindow_;

@@ -131,7 +131,7 @@ protected:
 
     static ContentServices services(test::ModelRig& rig)
     {
-        ContentServices services{rig.fileChooser, rig.desktop, {}};
+        ContentServices services{rig.settings(), rig.fileChooser, rig.desktop, {}};
         services.previewPage = [] {
             return std::pair<std::unique_ptr<WebPage>, QWidget*>(std::make_unique<test::FakeWebPage>(), new QWidget);
         };
@@ -183,7 +183,7 @@ TEST_F(ScaledViews, theNewVideoSheetCutsNoText)
 
 TEST_F(ScaledViews, theSettingsWindowCutsNoText)
 {
-    SettingsView settings(model());
+    SettingsView settings(model(), rig.settings());
     settings.show();
     for (int tab = 0; tab < settings.count(); ++tab) {
         settings.setCurrentIndex(tab);
@@ -199,7 +199,7 @@ TEST_F(ScaledViews, theWelcomeFlowCutsNoText)
     rig.agents.installed = {"claude-code"};
     // The steps settle at once: what is checked is the layout they come to.
     motion::setReduced(true);
-    OnboardingFlow flow(model(), {[] {}, [] {}});
+    OnboardingFlow flow(model(), rig.timers, {[] {}, [] {}});
     flow.show();
     const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
                                                   {"agent", Step::agent},

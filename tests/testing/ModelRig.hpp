@@ -44,6 +44,8 @@ public:
     }
 
     AppModel& model() { return *model_; }
+    /// The settings the model and the views share.
+    SettingsStore& settings() { return *settings_; }
     /// Drops the model, as the application does when it quits.
     void dropModel() { model_.reset(); }
 

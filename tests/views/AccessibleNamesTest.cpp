@@ -132,7 +132,7 @@ protected:
     /// The stage runs its preview on a scripted page shown by a plain widget.
     static ContentServices services(test::ModelRig& rig)
     {
-        ContentServices services{rig.fileChooser, rig.desktop, {}};
+        ContentServices services{rig.settings(), rig.fileChooser, rig.desktop, {}};
         services.previewPage = [] {
             return std::pair<std::unique_ptr<WebPage>, QWidget*>(std::make_unique<test::FakeWebPage>(), new QWidget);
         };
@@ -194,7 +194,7 @@ TEST_F(AccessibleNames, everyControlOfTheSheetsHasOne)
 
 TEST_F(AccessibleNames, everyControlOfTheSettingsWindowHasOne)
 {
-    SettingsView settings(model());
+    SettingsView settings(model(), rig.settings());
     settings.show();
     for (int tab = 0; tab < settings.count(); ++tab) {
         settings.setCurrentIndex(tab);
@@ -210,7 +210,7 @@ TEST_F(AccessibleNames, everyControlOfTheWelcomeFlowHasOne)
     rig.agents.kinds = {"claude-code", "codex", "custom"};
     rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}};
     rig.agents.installed = {"claude-code"};
-    OnboardingFlow flow(model(), {[] {}, [] {}});
+    OnboardingFlow flow(model(), rig.timers, {[] {}, [] {}});
     flow.show();
     const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
                                                   {"agent", Step::agent},

@@ -140,7 +140,7 @@ protected:
         {{"intro", 2000, R"([{"type":"Text","id":"headline","name":"Headline","props":{"text":"Hi"}}])", "Opening"},
          {"outro", 3000, "[]", ""}}};
     test::ModelRig rig;
-    Sidebar sidebar{rig.model()};
+    Sidebar sidebar{rig.model(), {rig.settings(), rig.fileChooser}};
 };
 
 TEST_F(ChatSidebarTest, typingAndCtrlReturnSendTheMessageAndEmptyTheEditor)
@@ -441,7 +441,7 @@ TEST_F(ChatSidebarTest, eachCardControlAnswersItsRequest)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         test::ModelRig caseRig;
-        Sidebar caseSidebar(caseRig.model());
+        Sidebar caseSidebar(caseRig.model(), {caseRig.settings(), caseRig.fileChooser});
         Request request(caseRig.model(), "Bash", command("git status"), "project");
         ASSERT_EQ(caseRig.model().approvals().pendingApprovals().size(), 1u);
         const std::string id = caseRig.model().approvals().pendingApprovals().front().id;

@@ -13,7 +13,7 @@ TEST(MainWindow, opensAndQuitsCleanlyWithoutADisplay)
 {
     test::ModelRig rig;
     rig.toolHost->startGate = Completion<Done>(); // no project opens: the title stays the application's
-    MainWindow window(rig.model(), ContentServices{rig.fileChooser, rig.desktop, {}});
+    MainWindow window(rig.model(), ContentServices{rig.settings(), rig.fileChooser, rig.desktop, {}});
     window.show();
     bool shownWhileRunning = false;
     QTimer::singleShot(0, qApp, [&] {

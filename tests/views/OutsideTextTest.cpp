@@ -223,7 +223,7 @@ public:
 private:
     ContentServices services()
     {
-        ContentServices services{rig.fileChooser, rig.desktop};
+        ContentServices services{rig.settings(), rig.fileChooser, rig.desktop};
         services.previewPage = [] {
             return std::pair<std::unique_ptr<WebPage>, QWidget*>(std::make_unique<test::FakeWebPage>(), new QWidget);
         };
@@ -392,7 +392,7 @@ TEST(OutsideText, theUpdateNoteShowsThePackageServicesWordsAsWritten)
     rig.toolHost->startGate = Completion<Done>();
     auto updates = std::make_shared<test::FakeSoftwareUpdates>();
     updates->answer = {.outcome = UpdateCheck::Outcome::failed, .details = "<b>PackageKit</b> & <i>friends</i>"};
-    ContentServices services{rig.fileChooser, rig.desktop};
+    ContentServices services{rig.settings(), rig.fileChooser, rig.desktop};
     services.updates = updates;
     MainWindow window(rig.model(), services);
     window.commands().checkForUpdates->trigger();

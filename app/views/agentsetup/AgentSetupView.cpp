@@ -23,10 +23,10 @@ namespace {
 constexpr int setupPickerHeight = 200;
 
 /// Runs one Test and hands its outcome on, whatever became of the pane.
-QCoro::Task<void> runAgentTest(std::shared_ptr<const AgentHarness> harness, AgentConnectionCheck::Settings settings,
+QCoro::Task<void> runAgentTest(QCoro::Task<AgentConnectionCheck::Outcome> check,
                                std::function<void(AgentConnectionCheck::Outcome)> finish)
 {
-    AgentConnectionCheck::Outcome outcome = co_await AgentConnectionCheck::run(std::move(harness), std::move(settings));
+    AgentConnectionCheck::Outcome outcome = co_await std::move(check);
     finish(std::move(outcome));
 }
 
@@ -127,13 +127,13 @@ void AgentSetupView::test()
     if (!harness)
         return;
     setTestResult(agentSetupRules::test::Running{});
-    AgentConnectionCheck::Settings settings{agentSetupRules::testFolderPrefix, model_.timers()};
     std::function<void(AgentConnectionCheck::Outcome)> finish = [pane = QPointer<AgentSetupView>(this)](
                                                                     AgentConnectionCheck::Outcome outcome) {
         if (pane)
             pane->setTestResult(agentSetupRules::testResult(outcome, pane->model_.agents().custom().executable));
     };
-    detach(runAgentTest(std::move(harness), std::move(settings), std::move(finish)));
+    detach(runAgentTest(model_.agentSetup().checkConnection(std::move(harness), agentSetupRules::testFolderPrefix),
+                        std::move(finish)));
 }
 
 void AgentSetupView::setTestResult(std::optional<agentSetupRules::TestResult> result)

@@ -129,7 +129,7 @@ CustomAgentForm::CustomAgentForm(AppModel& model, QWidget* parent)
     connect(output_, &QComboBox::activated, this, [this](int index) {
         editCustom([&](CustomAgentConfig& c) { c.output = CustomAgentConfig::allOutputFormats.at(index); });
     });
-    connect(choose_, &QPushButton::clicked, this, [this] { detach(model_.chooseCustomExecutable()); });
+    connect(choose_, &QPushButton::clicked, this, [this] { detach(model_.agentSetup().chooseCustomExecutable()); });
     connect(test_, &QPushButton::clicked, this, &CustomAgentForm::testRequested);
     connect(&model_.agents(), &AgentChoice::customChanged, this, &CustomAgentForm::showCustom);
     showCustom();

@@ -41,8 +41,8 @@ QWidget* divider()
 
 } // namespace
 
-Sidebar::Sidebar(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), approvals_(model.approvals()),
+Sidebar::Sidebar(AppModel& model, InspectorServices inspectors, QWidget* parent)
+    : QWidget(parent), model_(model), inspectors_(std::move(inspectors)), approvals_(model.approvals()),
       tabPicker_(new SegmentedControl(sidebarTabTitles())), tabPlace_(new QVBoxLayout), banner_(new TurnBanner(model)),
       approvalCards_(new KeyedList([this](const QString& id) { return makeApprovalCard(id); },
                                    [this](QWidget* card, const QString& id) { updateApprovalCard(card, id); })),
@@ -86,9 +86,9 @@ void Sidebar::showTab(SidebarTab tab)
     if (tab == SidebarTab::chat)
         tabContent_ = new ChatTab(model_);
     else if (tab == SidebarTab::design)
-        tabContent_ = new DesignTab(model_, designInspectors(model_));
+        tabContent_ = new DesignTab(model_, designInspectors(model_, inspectors_));
     else
-        tabContent_ = new AnimationTab(model_);
+        tabContent_ = new AnimationTab(model_, inspectors_);
     tabPlace_->addWidget(tabContent_);
     tabContent_->show();
 }

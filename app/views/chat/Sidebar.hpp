@@ -2,6 +2,7 @@
 
 #include "app/conversation/PendingApproval.hpp"
 #include "app/model/ViewSelection.hpp"
+#include "app/views/inspector/InspectorServices.hpp"
 
 #include <QWidget>
 
@@ -28,7 +29,8 @@ class TurnBanner;
 class Sidebar : public QWidget {
     Q_OBJECT
 public:
-    explicit Sidebar(AppModel& model, QWidget* parent = nullptr);
+    /// `inspectors` go to the Design and Animation tabs.
+    Sidebar(AppModel& model, InspectorServices inspectors, QWidget* parent = nullptr);
 
     SegmentedControl* tabPicker() const { return tabPicker_; }
     /// The selected tab's content: a ChatTab for the Chat tab.
@@ -47,6 +49,7 @@ private:
     void refreshApprovalCards();
 
     AppModel& model_;
+    InspectorServices inspectors_;
     ToolApprovals& approvals_;
     SegmentedControl* tabPicker_;
     QVBoxLayout* tabPlace_;

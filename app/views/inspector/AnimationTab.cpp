@@ -8,7 +8,8 @@
 
 namespace zoetra {
 
-AnimationTab::AnimationTab(AppModel& model, QWidget* parent) : QScrollArea(parent), model_(model)
+AnimationTab::AnimationTab(AppModel& model, InspectorServices services, QWidget* parent)
+    : QScrollArea(parent), model_(model), services_(std::move(services))
 {
     setObjectName(QStringLiteral("Animation"));
     setAccessibleName(objectName());
@@ -45,12 +46,12 @@ void AnimationTab::refresh()
         if (auto* motion = layerMotion(); motion && shownKey_ == key)
             motion->refresh();
         else
-            replace(new LayerMotion(model_, LayerRef::of(*layer)), key);
+            replace(new LayerMotion(model_, services_, LayerRef::of(*layer)), key);
     } else if (scene) {
         if (auto* motion = sceneMotion(); motion && shownKey_ == "scene:" + scene->sceneId)
             motion->refresh();
         else
-            replace(new SceneMotion(model_, scene->sceneId), "scene:" + scene->sceneId);
+            replace(new SceneMotion(model_, services_.settings, scene->sceneId), "scene:" + scene->sceneId);
     } else {
         replace(nullptr, {});
     }

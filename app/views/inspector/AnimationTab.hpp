@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/inspector/InspectorServices.hpp"
+
 #include <QScrollArea>
 
 #include <string>
@@ -17,7 +19,7 @@ class SceneMotion;
 class AnimationTab : public QScrollArea {
     Q_OBJECT
 public:
-    explicit AnimationTab(AppModel& model, QWidget* parent = nullptr);
+    AnimationTab(AppModel& model, InspectorServices services, QWidget* parent = nullptr);
 
     /// The view on screen; null when it shows something else or nothing.
     LayerMotion* layerMotion() const;
@@ -28,6 +30,7 @@ private:
     void replace(QWidget* view, std::string key);
 
     AppModel& model_;
+    InspectorServices services_;
     QWidget* shown_ = nullptr;
     /// "layer:" or "scene:" and the id of what `shown_` shows.
     std::string shownKey_;

@@ -82,8 +82,9 @@ void AssetThumbnail::paintEvent(QPaintEvent*)
     painter.drawImage(QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), picture);
 }
 
-AssetField::AssetField(AppModel& model, const QString& value, Set set, QWidget* parent)
-    : QWidget(parent), model_(model), set_(std::move(set)), thumbnail_(new AssetThumbnail),
+AssetField::AssetField(AppModel& model, std::shared_ptr<FileChooser> files, const QString& value, Set set,
+                       QWidget* parent)
+    : QWidget(parent), model_(model), files_(std::move(files)), set_(std::move(set)), thumbnail_(new AssetThumbnail),
       name_(plainLabel(brand::systemFont(11.5), semantic::primaryText())),
       replace_(new Button(Button::Kind::borderless, QStringLiteral("Replace\u2026")))
 {
@@ -121,7 +122,7 @@ QString AssetField::shownName() const
 void AssetField::choose()
 {
     if (model_.timing().project())
-        detach(pickAsset(QPointer(this), model_.fileChooser()));
+        detach(pickAsset(QPointer(this), files_));
 }
 
 void AssetField::adopt(const std::filesystem::path& chosen)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -11,6 +12,7 @@ class QPushButton;
 
 namespace zoetra {
 class AppModel;
+class FileChooser;
 
 /// The picture an image field shows: the file fitted into a 34-point rounded
 /// square, read from disk at every paint, or the "photo" symbol when there
@@ -40,13 +42,14 @@ private:
 /// message in the model's history error. Without an open project "Replace…" does nothing.
 /// The stored path is read only when each of its components is a safe name.
 ///
-///   auto* image = new AssetField(model, src, [&](const QString& path) { model.setParam(spec, id, path); });
+///   auto* image = new AssetField(model, files, src, [&](const QString& path) { model.setParam(spec, id, path); });
 class AssetField : public QWidget {
     Q_OBJECT
 public:
     using Set = std::function<void(const QString&)>;
 
-    AssetField(AppModel& model, const QString& value, Set set, QWidget* parent = nullptr);
+    AssetField(AppModel& model, std::shared_ptr<FileChooser> files, const QString& value, Set set,
+               QWidget* parent = nullptr);
 
     /// The stored path, relative to the project folder; empty for none.
     void setValue(const QString& value);
@@ -63,6 +66,7 @@ private:
     void choose();
 
     AppModel& model_;
+    std::shared_ptr<FileChooser> files_;
     QString value_;
     Set set_;
     AssetThumbnail* thumbnail_;

@@ -5,11 +5,11 @@
 
 namespace zoetra {
 
-DesignTab::Inspectors designInspectors(AppModel& model)
+DesignTab::Inspectors designInspectors(AppModel& model, InspectorServices services)
 {
     return {
-        [&model](const LayerRef& layer) { return new LayerInspector(model, layer); },
-        [&model](const std::string& sceneId) { return new SceneInspector(model, sceneId); },
+        [&model, services](const LayerRef& layer) { return new LayerInspector(model, services, layer); },
+        [&model, services](const std::string& sceneId) { return new SceneInspector(model, services.settings, sceneId); },
     };
 }
 

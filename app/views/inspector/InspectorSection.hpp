@@ -36,7 +36,7 @@ private:
 /// layer and scene and across launches, and two sections of one title open
 /// and close together.
 ///
-///   auto* transform = new InspectorSection("Transform", model.settings(),
+///   auto* transform = new InspectorSection("Transform", services.settings,
 ///                                          [&] { return new TransformFields(model, layerId); });
 ///   if (auto* fields = transform->contentAs<TransformFields>())   // null while closed
 ///       fields->refresh();

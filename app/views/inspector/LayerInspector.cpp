@@ -39,13 +39,13 @@ ResolvedScene::Layer layerOrBlank(const AppModel& model)
 
 } // namespace
 
-LayerInspector::LayerInspector(AppModel& model, LayerRef layer, QWidget* parent)
+LayerInspector::LayerInspector(AppModel& model, InspectorServices services, LayerRef layer, QWidget* parent)
     : InspectorPanel(parent), model_(model), layerRef_(std::move(layer)), header_(new LayerHeader(model, layerOrBlank(model))),
-      sections_(new KeyedList([this](const QString& group) { return new ParamSection(model_, group); },
+      sections_(new KeyedList([this, services](const QString& group) { return new ParamSection(model_, services, group); },
                               [](QWidget*, const QString&) {})),
-      transform_(new InspectorSection(QStringLiteral("Transform"), model.settings(),
+      transform_(new InspectorSection(QStringLiteral("Transform"), services.settings,
                                       [this] { return new TransformGrid(model_, layerRef_, transformFields::transform()); })),
-      layer_(new InspectorSection(QStringLiteral("Layer"), model.settings(),
+      layer_(new InspectorSection(QStringLiteral("Layer"), services.settings,
                                   [this] { return new LayerInspectorLayerFields(model_, layerOrBlank(model_)); }))
 {
     sections_->setSpacing(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/inspector/InspectorPanel.hpp"
+#include "app/views/inspector/InspectorServices.hpp"
 #include "kit/core/timing/LayerRef.hpp"
 
 #include <string>
@@ -21,7 +22,7 @@ class TransformGrid;
 class LayerInspector : public InspectorPanel {
     Q_OBJECT
 public:
-    LayerInspector(AppModel& model, LayerRef layer, QWidget* parent = nullptr);
+    LayerInspector(AppModel& model, InspectorServices services, LayerRef layer, QWidget* parent = nullptr);
 
     void refresh() override;
 

@@ -26,9 +26,9 @@ ResolvedScene::Layer selectedOrBlank(const AppModel& model)
 
 } // namespace
 
-LayerMotion::LayerMotion(AppModel& model, LayerRef layer, QWidget* parent)
-    : QWidget(parent), model_(model), layerRef_(std::move(layer)), header_(new LayerHeader(model, selectedOrBlank(model))),
-      onScreen_(new InspectorSection(QStringLiteral("On screen"), model.settings(),
+LayerMotion::LayerMotion(AppModel& model, InspectorServices services, LayerRef layer, QWidget* parent)
+    : QWidget(parent), model_(model), services_(std::move(services)), layerRef_(std::move(layer)), header_(new LayerHeader(model, selectedOrBlank(model))),
+      onScreen_(new InspectorSection(QStringLiteral("On screen"), services_.settings,
                                      [this] {
                                          auto* fields = new OnScreenFields;
                                          if (model_.selectedLayer() && model_.selectedScene())
@@ -36,7 +36,7 @@ LayerMotion::LayerMotion(AppModel& model, LayerRef layer, QWidget* parent)
                                          return fields;
                                      })),
       motionPlace_(new QVBoxLayout),
-      prompts_(new InspectorSection(QStringLiteral("Ask for motion"), model.settings(),
+      prompts_(new InspectorSection(QStringLiteral("Ask for motion"), services_.settings,
                                     [this] { return new QuickPrompts(model_, QuickPrompts::layerPrompts()); }))
 {
     motionPlace_->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +67,7 @@ QuickPrompts* LayerMotion::prompts() const { return prompts_->contentAs<QuickPro
 QWidget* LayerMotion::motionContent()
 {
     if (!motionSpecs_.empty())
-        return new ParamGroup(model_, layerRef_, motionSpecs_);
+        return new ParamGroup(model_, services_.files, layerRef_, motionSpecs_);
     const ResolvedScene::Layer* layer = model_.selectedLayer();
     const std::string_view text = motionFacts::withoutMotionText(layer ? std::string_view(layer->type) : "");
     QLabel* label = plainLabel(brand::systemFont(11.5), semantic::secondaryText(),
@@ -90,7 +90,7 @@ void LayerMotion::refresh()
         return;
     motionSpecs_ = std::move(specs);
     delete motion_;
-    motion_ = new InspectorSection(QStringLiteral("Motion"), model_.settings(), [this] { return motionContent(); });
+    motion_ = new InspectorSection(QStringLiteral("Motion"), services_.settings, [this] { return motionContent(); });
     motionPlace_->addWidget(motion_);
 }
 

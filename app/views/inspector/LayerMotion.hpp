@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/inspector/InspectorServices.hpp"
 #include "kit/core/documents/ParamSpec.hpp"
 #include "kit/core/timing/LayerRef.hpp"
 
@@ -26,7 +27,7 @@ class QuickPrompts;
 class LayerMotion : public QWidget {
     Q_OBJECT
 public:
-    LayerMotion(AppModel& model, LayerRef layer, QWidget* parent = nullptr);
+    LayerMotion(AppModel& model, InspectorServices services, LayerRef layer, QWidget* parent = nullptr);
 
     /// Shows the layer and its scene as the model now resolves them.
     void refresh();
@@ -44,6 +45,7 @@ private:
     QWidget* motionContent();
 
     AppModel& model_;
+    InspectorServices services_;
     LayerRef layerRef_;
     LayerHeader* header_;
     InspectorSection* onScreen_;

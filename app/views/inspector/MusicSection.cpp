@@ -140,8 +140,8 @@ void MusicFields::refresh()
     start_->setValue(musicFacts::start(music));
 }
 
-MusicSection::MusicSection(AppModel& model, QWidget* parent)
-    : QWidget(parent), section_(new InspectorSection(QStringLiteral("Music"), model.settings(),
+MusicSection::MusicSection(AppModel& model, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), section_(new InspectorSection(QStringLiteral("Music"), settings,
                                                      [&model] { return new MusicFields(model); }))
 {
     auto* column = new QVBoxLayout(this);

@@ -7,6 +7,7 @@ class QLabel;
 
 namespace zoetra {
 class AppModel;
+class SettingsStore;
 class EllipsisMenu;
 class InspectorSection;
 class ScrubField;
@@ -51,7 +52,7 @@ private:
 class MusicSection : public QWidget {
     Q_OBJECT
 public:
-    explicit MusicSection(AppModel& model, QWidget* parent = nullptr);
+    MusicSection(AppModel& model, SettingsStore& settings, QWidget* parent = nullptr);
 
     void refresh();
     /// The section's content; null while it is closed.

@@ -36,8 +36,9 @@ FontLibrary::Root paramProjectRoot(const AppModel& model)
 
 } // namespace
 
-ParamGroup::ParamGroup(AppModel& model, LayerRef layer, std::vector<ParamSpec> specs, QWidget* parent)
-    : QWidget(parent), model_(model), layer_(std::move(layer))
+ParamGroup::ParamGroup(AppModel& model, std::shared_ptr<FileChooser> files, LayerRef layer, std::vector<ParamSpec> specs,
+                       QWidget* parent)
+    : QWidget(parent), model_(model), files_(std::move(files)), layer_(std::move(layer))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -99,10 +100,10 @@ ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
         widget = new OptionPicker(text, paramOptionList(spec), commitText);
         break;
     case Control::assetField:
-        widget = new AssetField(model_, text, commitText);
+        widget = new AssetField(model_, files_, text, commitText);
         break;
     case Control::fontPicker:
-        widget = new FontPicker(FontLibrary::shared(), model_.fileChooser(),
+        widget = new FontPicker(FontLibrary::shared(), files_,
                                 std::bind_front(&AppModel::importFont, &model_), commitText);
         break;
     }

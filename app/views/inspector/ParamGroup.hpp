@@ -5,12 +5,14 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zoetra {
 
 class AppModel;
+class FileChooser;
 
 /// The controls of one group of a layer's parameters: the full-width ones
 /// (text, easing, options, image, font) one per row, then the numbers,
@@ -18,11 +20,12 @@ class AppModel;
 /// `paramControls::controlFor` chooses; every change goes through
 /// `AppModel::setParam`, and every reload shows the stored values again.
 ///
-///   auto* typography = new ParamGroup(model, layer.id, specsOfGroup("Typography"));
+///   auto* typography = new ParamGroup(model, files, layer.id, specsOfGroup("Typography"));
 class ParamGroup : public QWidget {
     Q_OBJECT
 public:
-    ParamGroup(AppModel& model, LayerRef layer, std::vector<ParamSpec> specs, QWidget* parent = nullptr);
+    ParamGroup(AppModel& model, std::shared_ptr<FileChooser> files, LayerRef layer, std::vector<ParamSpec> specs,
+               QWidget* parent = nullptr);
 
     /// The control of the parameter with `key` (under its caption, if any), or null.
     QWidget* editor(const std::string& key) const;
@@ -42,6 +45,7 @@ private:
     void commit(const ParamSpec& spec, JSONValue value);
 
     AppModel& model_;
+    std::shared_ptr<FileChooser> files_;
     LayerRef layer_;
     std::vector<Editor> editors_;
 };

@@ -9,8 +9,8 @@
 
 namespace zoetra {
 
-ParamSection::ParamSection(AppModel& model, QString group, QWidget* parent)
-    : QWidget(parent), model_(model), group_(std::move(group)), column_(new QVBoxLayout(this))
+ParamSection::ParamSection(AppModel& model, InspectorServices services, QString group, QWidget* parent)
+    : QWidget(parent), model_(model), services_(std::move(services)), group_(std::move(group)), column_(new QVBoxLayout(this))
 {
     column_->setContentsMargins(0, 0, 0, 0);
 }
@@ -22,8 +22,8 @@ void ParamSection::show(const LayerRef& layer, const std::vector<ParamSpec>& spe
     layerRef_ = layer;
     specs_ = specs;
     delete section_;
-    section_ = new InspectorSection(group_, model_.settings(),
-                                    [this] { return new ParamGroup(model_, *layerRef_, specs_); });
+    section_ = new InspectorSection(group_, services_.settings,
+                                    [this] { return new ParamGroup(model_, services_.files, *layerRef_, specs_); });
     column_->addWidget(section_);
 }
 

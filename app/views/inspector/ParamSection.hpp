@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/inspector/InspectorServices.hpp"
 #include "kit/core/documents/ParamSpec.hpp"
 #include "kit/core/timing/LayerRef.hpp"
 
@@ -22,7 +23,7 @@ class ParamGroup;
 class ParamSection : public QWidget {
     Q_OBJECT
 public:
-    ParamSection(AppModel& model, QString group, QWidget* parent = nullptr);
+    ParamSection(AppModel& model, InspectorServices services, QString group, QWidget* parent = nullptr);
 
     void show(const LayerRef& layer, const std::vector<ParamSpec>& specs);
     InspectorSection* section() const { return section_; }
@@ -31,6 +32,7 @@ public:
 
 private:
     AppModel& model_;
+    InspectorServices services_;
     QString group_;
     QVBoxLayout* column_;
     InspectorSection* section_ = nullptr;

@@ -42,12 +42,12 @@ QWidget* sceneHint()
 
 } // namespace
 
-SceneInspector::SceneInspector(AppModel& model, std::string sceneId, QWidget* parent)
+SceneInspector::SceneInspector(AppModel& model, SettingsStore& settings, std::string sceneId, QWidget* parent)
     : InspectorPanel(parent), model_(model), sceneId_(std::move(sceneId)),
       name_(InspectorHeader::nameField(QStringLiteral("Scene name"))), layerCount_(InspectorHeader::subtitle()),
-      scene_(new InspectorSection(QStringLiteral("Scene"), model.settings(),
+      scene_(new InspectorSection(QStringLiteral("Scene"), settings,
                                   [this] { return new SceneFields(model_, sceneId_); })),
-      music_(new MusicSection(model))
+      music_(new MusicSection(model, settings))
 {
     name_->setText(QString::fromStdString(model_.timing().sceneName(sceneId_)));
     connect(name_, &QLineEdit::returnPressed, this,

@@ -9,6 +9,7 @@ class QLineEdit;
 
 namespace zoetra {
 class AppModel;
+class SettingsStore;
 class InspectorSection;
 class MusicSection;
 class SceneFields;
@@ -19,7 +20,7 @@ class SceneFields;
 class SceneInspector : public InspectorPanel {
     Q_OBJECT
 public:
-    SceneInspector(AppModel& model, std::string sceneId, QWidget* parent = nullptr);
+    SceneInspector(AppModel& model, SettingsStore& settings, std::string sceneId, QWidget* parent = nullptr);
 
     void refresh() override;
 

@@ -42,11 +42,11 @@ QStringList topmostFirst(const ResolvedScene& scene)
 
 } // namespace
 
-SceneMotion::SceneMotion(AppModel& model, std::string sceneId, QWidget* parent)
-    : QWidget(parent), model_(model), sceneId_(std::move(sceneId)), name_(InspectorHeader::title()),
+SceneMotion::SceneMotion(AppModel& model, SettingsStore& settings, std::string sceneId, QWidget* parent)
+    : QWidget(parent), model_(model), settings_(settings), sceneId_(std::move(sceneId)), name_(InspectorHeader::title()),
       motion_(InspectorHeader::subtitle()), cutPlace_(new QVBoxLayout),
-      layers_(new InspectorSection(QStringLiteral("Layers"), model.settings(), [this] { return makeRows(); })),
-      prompts_(new InspectorSection(QStringLiteral("Ask for motion"), model.settings(),
+      layers_(new InspectorSection(QStringLiteral("Layers"), settings, [this] { return makeRows(); })),
+      prompts_(new InspectorSection(QStringLiteral("Ask for motion"), settings,
                                     [this] { return new QuickPrompts(model_, QuickPrompts::scenePrompts()); }))
 {
     auto* header = new InspectorHeader;
@@ -115,7 +115,7 @@ void SceneMotion::showCut()
     cutTitle_ = title;
     if (!title)
         return;
-    cut_ = new InspectorSection(QString::fromStdString(*title), model_.settings(),
+    cut_ = new InspectorSection(QString::fromStdString(*title), settings_,
                                 [this] { return new TransitionPicker(model_, sceneId_, true); });
     cutPlace_->addWidget(cut_);
 }

@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace zoetra {
 class AppModel;
+class SettingsStore;
 class InspectorSection;
 class KeyedList;
 class QuickPrompts;
@@ -22,7 +23,7 @@ class QuickPrompts;
 class SceneMotion : public QWidget {
     Q_OBJECT
 public:
-    SceneMotion(AppModel& model, std::string sceneId, QWidget* parent = nullptr);
+    SceneMotion(AppModel& model, SettingsStore& settings, std::string sceneId, QWidget* parent = nullptr);
 
     /// Shows the scene as the model now resolves it.
     void refresh();
@@ -41,6 +42,7 @@ private:
     void showCut();
 
     AppModel& model_;
+    SettingsStore& settings_;
     std::string sceneId_;
     QLabel* name_;
     QLabel* motion_;

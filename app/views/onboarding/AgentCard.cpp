@@ -69,7 +69,7 @@ void AgentCard::copyInstallCommand()
     if (!option_)
         return;
     if (const auto command = agentCardRules::installCommand(option_->id())) {
-        model_.copyToClipboard(*command);
+        model_.agentSetup().copyToClipboard(*command);
         copied_ = true;
         copy_->setText(QStringLiteral("Copied"));
         placeCopyButton();

@@ -71,7 +71,7 @@ CustomAgentFields::CustomAgentFields(AppModel& model, QWidget* parent)
         custom.arguments = text.toStdString();
         model_.agents().setCustom(std::move(custom));
     });
-    connect(choose_, &QAbstractButton::clicked, this, [this] { detach(model_.chooseCustomExecutable()); });
+    connect(choose_, &QAbstractButton::clicked, this, [this] { detach(model_.agentSetup().chooseCustomExecutable()); });
     connect(&model_.agents(), &AgentChoice::customChanged, this, &CustomAgentFields::showCustom);
     showCustom();
 }

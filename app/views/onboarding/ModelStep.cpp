@@ -33,10 +33,10 @@ constexpr int failureTextWidth = 360;
 using Phase = connectionStatus::State::Phase;
 
 /// Runs one check and hands its outcome to the step, when the step still exists.
-QCoro::Task<void> runConnectionCheck(std::shared_ptr<const AgentHarness> harness, AgentConnectionCheck::Settings settings,
+QCoro::Task<void> runConnectionCheck(QCoro::Task<AgentConnectionCheck::Outcome> check,
                                      std::function<void(AgentConnectionCheck::Outcome)> finish)
 {
-    AgentConnectionCheck::Outcome outcome = co_await AgentConnectionCheck::run(std::move(harness), std::move(settings));
+    AgentConnectionCheck::Outcome outcome = co_await std::move(check);
     finish(std::move(outcome));
 }
 
@@ -91,7 +91,7 @@ ModelStep::ModelStep(AppModel& model, std::string agentID, QWidget* parent)
     connect(signIn_, &QPushButton::clicked, this, [this] {
         for (const auto& option : model_.agents().options())
             if (option.id() == agentID_ && option.installation) {
-                model_.openAgentSignIn(option.installation->executable);
+                model_.agentSetup().openAgentSignIn(option.installation->executable);
                 return;
             }
     });
@@ -113,13 +113,13 @@ void ModelStep::runCheck()
     if (!harness)
         return;
     setCheck({Phase::running, 0, {}});
-    AgentConnectionCheck::Settings settings{"reelcraft-check-", model_.timers()};
     std::function<void(AgentConnectionCheck::Outcome)> finish = [step = QPointer<ModelStep>(this)](
                                                                     AgentConnectionCheck::Outcome outcome) {
         if (step)
             step->setCheck(connectionStatus::finished(outcome, step->agentName()));
     };
-    detach(runConnectionCheck(std::move(harness), std::move(settings), std::move(finish)));
+    detach(runConnectionCheck(model_.agentSetup().checkConnection(std::move(harness), "reelcraft-check-"),
+                              std::move(finish)));
 }
 
 void ModelStep::setCheck(connectionStatus::State state)

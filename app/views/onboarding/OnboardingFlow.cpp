@@ -86,8 +86,8 @@ private:
     const OnboardingSteps& steps_;
 };
 
-OnboardingFlow::OnboardingFlow(AppModel& model, Windows windows, QWidget* parent)
-    : QWidget(parent), model_(model), windows_(std::move(windows)),
+OnboardingFlow::OnboardingFlow(AppModel& model, std::shared_ptr<TimerSource> timers, Windows windows, QWidget* parent)
+    : QWidget(parent), model_(model), timers_(std::move(timers)), windows_(std::move(windows)),
       backdrop_(new BrandBackdrop(onboardingBackdropSquares(), secondsSinceReferenceDate, this)),
       brand_(makeBrandRow()), stepArea_(new QWidget), back_(makeBackButton()),
       continue_(new Button(Button::Kind::brand, QStringLiteral("Continue"), Button::Size::large)),
@@ -172,7 +172,7 @@ QCoro::Task<void> OnboardingFlow::preselectAfterDetection(TaskGuard guard)
 {
     model_.launch();
     while (!model_.agentAvailability().detectionFinished()) {
-        co_await sleep(model_.timers(), detectionLook, guard);
+        co_await sleep(timers_, detectionLook, guard);
         guard.check();
     }
     steps_.preselect(model_.agents().selected());
@@ -193,11 +193,11 @@ void OnboardingFlow::finish(bool newVideo)
     AppModel& model = model_;
     if (const auto& agent = steps_.agentID())
         model.useAgent(*agent);
-    model.completeOnboarding();
+    model.onboarding().completeOnboarding();
     windows_.openMain();
     windows_.closeWelcome();
     if (newVideo)
-        model.showNewVideoSoon();
+        model.onboarding().showNewVideoSoon();
 }
 
 QWidget* OnboardingFlow::makeStepView()

@@ -2,6 +2,7 @@
 
 #include "app/views/onboarding/OnboardingSteps.hpp"
 #include "kit/support/TaskSlot.hpp"
+#include "kit/support/TimerSource.hpp"
 
 #include <QCoro/QCoroTask>
 
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QPushButton;
 class QShortcut;
@@ -45,7 +47,8 @@ public:
         std::function<void()> closeWelcome;
     };
 
-    OnboardingFlow(AppModel& model, Windows windows, QWidget* parent = nullptr);
+    /// `timers` pace the looks at the detection.
+    OnboardingFlow(AppModel& model, std::shared_ptr<TimerSource> timers, Windows windows, QWidget* parent = nullptr);
 
     const OnboardingSteps& steps() const { return steps_; }
     /// The step view on screen.
@@ -75,6 +78,7 @@ private:
     void takeAgentFromStep();
 
     AppModel& model_;
+    std::shared_ptr<TimerSource> timers_;
     Windows windows_;
     OnboardingSteps steps_;
     BrandBackdrop* backdrop_;

@@ -55,7 +55,7 @@ bool writableFolder(const std::filesystem::path& folder)
 } // namespace
 
 PermissionsStep::PermissionsStep(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), folder_(model.projectsDirectory()), change_(makeChangeButton())
+    : QWidget(parent), model_(model), folder_(model.onboarding().projectsDirectory()), change_(makeChangeButton())
 {
     folderRow_ = new PermissionRow(QStringLiteral("folder.fill"), QStringLiteral("Projects folder"), change_);
     notificationsRow_ = new PermissionRow(QStringLiteral("bell.badge.fill"), QStringLiteral("Notifications"));
@@ -134,21 +134,21 @@ QCoro::Task<void> PermissionsStep::readGrants(TaskGuard guard)
 
 QCoro::Task<void> PermissionsStep::readNotifications(TaskGuard guard)
 {
-    const NotificationStatus status = co_await model_.notificationStatus();
+    const NotificationStatus status = co_await model_.onboarding().notificationStatus();
     guard.check();
     showNotifications(permissionsRules::notificationGrant(status));
 }
 
 QCoro::Task<void> PermissionsStep::requestNotifications(TaskGuard guard)
 {
-    const NotificationStatus status = co_await model_.requestNotifications();
+    const NotificationStatus status = co_await model_.onboarding().requestNotifications();
     guard.check();
     showNotifications(permissionsRules::notificationGrant(status));
 }
 
 QCoro::Task<void> PermissionsStep::openNotificationSettings(TaskGuard guard)
 {
-    const bool opened = co_await model_.openNotificationSettings();
+    const bool opened = co_await model_.onboarding().openNotificationSettings();
     guard.check();
     if (!opened)
         notificationsRow_->setDetail(QString::fromUtf8(permissionsRules::notificationsSettingsHint));
@@ -162,7 +162,7 @@ void PermissionsStep::showNotifications(Grant grant)
 
 QCoro::Task<void> PermissionsStep::chooseFolder(TaskGuard guard)
 {
-    const std::optional<std::filesystem::path> chosen = co_await model_.chooseProjectsFolder();
+    const std::optional<std::filesystem::path> chosen = co_await model_.onboarding().chooseProjectsFolder();
     guard.check();
     if (!chosen)
         co_return;
@@ -172,7 +172,7 @@ QCoro::Task<void> PermissionsStep::chooseFolder(TaskGuard guard)
 void PermissionsStep::grantFolder(std::filesystem::path folder)
 {
     folder_ = std::move(folder);
-    folderRow_->setGrant(model_.grantProjectsDirectory(folder_) ? Grant::granted : Grant::denied);
+    folderRow_->setGrant(model_.onboarding().grantProjectsDirectory(folder_) ? Grant::granted : Grant::denied);
     showFolder();
 }
 

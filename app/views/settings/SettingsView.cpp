@@ -25,7 +25,7 @@ QScrollArea* scrolling(QWidget* pane)
 
 } // namespace
 
-SettingsView::SettingsView(AppModel& model, QWidget* parent)
+SettingsView::SettingsView(AppModel& model, SettingsStore& settings, QWidget* parent)
     : QTabWidget(parent), agent_(new AgentSetupView(model)), permissions_(new PermissionsSettings(model.permissions()))
 {
     setWindowTitle(QStringLiteral("Settings"));
@@ -34,7 +34,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent)
            QStringLiteral("Agent"));
     addTab(scrolling(permissions_), symbols::icon(QStringLiteral("hand.raised"), semantic::primaryText()),
            QStringLiteral("Permissions"));
-    addTab(scrolling(new MotionSettings(model.settings())), symbols::icon(QStringLiteral("wind"), semantic::primaryText()),
+    addTab(scrolling(new MotionSettings(settings)), symbols::icon(QStringLiteral("wind"), semantic::primaryText()),
            QStringLiteral("Motion"));
     for (int tab = 0; tab < count(); ++tab)
         widget(tab)->setAccessibleName(tabText(tab));

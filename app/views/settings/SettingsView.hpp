@@ -7,6 +7,7 @@ namespace zoetra {
 class AgentSetupView;
 class AppModel;
 class PermissionsSettings;
+class SettingsStore;
 
 /// The settings window's content, in the light look: the "Agent" tab (the
 /// agents, the custom agent and the model) and the "Permissions" tab (what the
@@ -14,7 +15,8 @@ class PermissionsSettings;
 class SettingsView : public QTabWidget {
     Q_OBJECT
 public:
-    explicit SettingsView(AppModel& model, QWidget* parent = nullptr);
+    /// The "Motion" tab keeps its choice in `settings`.
+    SettingsView(AppModel& model, SettingsStore& settings, QWidget* parent = nullptr);
 
     AgentSetupView& agentPane() const { return *agent_; }
     PermissionsSettings& permissionsPane() const { return *permissions_; }

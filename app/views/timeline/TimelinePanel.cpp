@@ -24,8 +24,9 @@
 
 namespace zoetra {
 
-TimelinePanel::TimelinePanel(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), playback_(model.playback()), height_(panelHeight::stored(model.settings())),
+TimelinePanel::TimelinePanel(AppModel& model, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), model_(model), settings_(settings), playback_(model.playback()),
+      height_(panelHeight::stored(settings)),
       handle_(new ResizeHandle([this] { return height_; })), transport_(new TransportBar(model)),
       body_(new QStackedWidget), layerTimeline_(new LayerTimeline(model)), videoTimelinePlace_(new QWidget)
 {
@@ -75,7 +76,7 @@ void TimelinePanel::setSnapGuide(std::optional<SnapGuide> guide)
 void TimelinePanel::setPanelHeight(double height)
 {
     height_ = height;
-    panelHeight::store(model_.settings(), height);
+    panelHeight::store(settings_, height);
     setFixedHeight(static_cast<int>(std::lround(height)));
 }
 

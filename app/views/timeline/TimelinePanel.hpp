@@ -11,6 +11,7 @@ class QStackedWidget;
 namespace zoetra {
 
 class AppModel;
+class SettingsStore;
 class Playback;
 class LayerTimeline;
 class ResizeHandle;
@@ -28,7 +29,8 @@ class TransportBar;
 class TimelinePanel : public QWidget {
     Q_OBJECT
 public:
-    explicit TimelinePanel(AppModel& model, QWidget* parent = nullptr);
+    /// Keeps its height in `settings`.
+    TimelinePanel(AppModel& model, SettingsStore& settings, QWidget* parent = nullptr);
 
     double panelHeight() const { return height_; }
     const std::optional<SnapGuide>& snapGuide() const { return snapGuide_; }
@@ -52,6 +54,7 @@ private:
     void fillLayerRows();
 
     AppModel& model_;
+    SettingsStore& settings_;
     Playback& playback_;
     double height_;
     std::optional<SnapGuide> snapGuide_;

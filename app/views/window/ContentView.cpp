@@ -103,7 +103,7 @@ QWidget* ContentView::makeSplit()
 
 void ContentView::fillPlaces()
 {
-    sidebarPlace_->layout()->addWidget(new Sidebar(model_));
+    sidebarPlace_->layout()->addWidget(new Sidebar(model_, {services_.settings, services_.files}));
     storyboardPlace_->layout()->addWidget(new StoryboardView(model_));
     stripPlace_->layout()->addWidget(new SceneStrip(model_));
     if (!services_.previewPage)
@@ -112,7 +112,7 @@ void ContentView::fillPlaces()
     // Music dropped on the preview belongs to the window, not to the page.
     pageView->setAcceptDrops(false);
     auto* stage = new PreviewStage(model_, std::move(page), pageView);
-    stage->timelineSlot()->layout()->addWidget(new TimelinePanel(model_));
+    stage->timelineSlot()->layout()->addWidget(new TimelinePanel(model_, services_.settings));
     stagePlace_->layout()->addWidget(stage);
 }
 

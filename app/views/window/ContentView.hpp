@@ -20,13 +20,17 @@ class ErrorLine;
 class FileChooser;
 class MusicNotice;
 class Sheet;
+class SettingsStore;
 class SoftwareUpdates;
 class WebPage;
 class WindowToolbar;
 
 /// What the main window's content works with besides the model.
 struct ContentServices {
-    /// The export sheet's save dialog and the new-video sheet's open panels.
+    /// The user's settings, where the views keep what they remember (the
+    /// inspector's open sections, the timeline panel's height).
+    SettingsStore& settings;
+    /// The export sheet's save dialog, the new-video sheet's and the inspector fields' open panels.
     std::shared_ptr<FileChooser> files;
     /// The export sheet's "Show in Folder".
     std::shared_ptr<DesktopServices> desktop;

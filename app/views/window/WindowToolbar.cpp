@@ -87,8 +87,8 @@ WindowToolbar::WindowToolbar(AppModel& model, WallClock clock, QWidget* parent)
         model_.windowState().showWorkspace(allWorkspaceTabs.at(static_cast<std::size_t>(index)));
     });
     connect(artDirection_->defaultAction(), &QAction::triggered, this, [this] { model_.openArtDirection(); });
-    connect(copyPath_->defaultAction(), &QAction::triggered, this, [this] { model_.copyPath(); });
-    connect(openInEditor_->defaultAction(), &QAction::triggered, this, [this] { model_.openInEditor(); });
+    connect(copyPath_->defaultAction(), &QAction::triggered, this, [this] { model_.outsideEditor().copyPath(); });
+    connect(openInEditor_->defaultAction(), &QAction::triggered, this, [this] { model_.outsideEditor().openInEditor(); });
     connect(export_, &Button::clicked, exportCommand_, &QAction::trigger);
     connect(exportCommand_, &QAction::triggered, this, &WindowToolbar::exportRequested);
     connect(&model_.windowState(), &WindowState::workspaceTabChanged, this, &WindowToolbar::refresh);

@@ -1,6 +1,5 @@
 #include "app/conversation/PersistedChats.hpp"
 #include "app/conversation/ToolApprovals.hpp"
-#include "app/model/DesktopFailures.hpp"
 #include "app/model/ProjectPaths.hpp"
 #include "tests/testing/GuardedFifo.hpp"
 #include "tests/testing/ModelRig.hpp"
@@ -307,96 +306,22 @@ TEST_F(Opening, theOpenPanelOpensWhatIsChosenAndCancellingChangesNothing)
 
 TEST_F(Opening, theProjectsFolderIsTheChosenOneOrReelcraftInTheDocuments)
 {
-    EXPECT_EQ(model().projectsDirectory().filename(), "Reelcraft");
+    EXPECT_EQ(model().onboarding().projectsDirectory().filename(), "Reelcraft");
     settings.set("projects.directory", std::string("/srv/videos"));
-    EXPECT_EQ(model().projectsDirectory(), "/srv/videos");
+    EXPECT_EQ(model().onboarding().projectsDirectory(), "/srv/videos");
 }
 
 TEST_F(Opening, thePathAndTheOutsideEditorNeedAProject)
 {
-    model().copyPath();
-    model().openInEditor();
+    model().outsideEditor().copyPath();
+    model().outsideEditor().openInEditor();
     rig.advance(0ms);
     EXPECT_FALSE(rig.desktop->clipboard);
     EXPECT_TRUE(rig.desktop->started.empty());
     EXPECT_TRUE(rig.desktop->revealed.empty());
     model().open(project.root(), true);
-    model().copyPath();
+    model().outsideEditor().copyPath();
     EXPECT_EQ(rig.desktop->clipboard, project.root().string());
-}
-
-TEST(OutsideEditor, theFirstInstalledEditorOpensTheProjectAndTheScene)
-{
-    struct Case {
-        const char* name;
-        std::vector<std::string> installed;
-        std::optional<std::string> scene;
-        std::optional<std::string> started; ///< none: the file manager shows the target
-    };
-    const Case cases[] = {
-        {"code and zed", {"code", "zed"}, "b", "code"},
-        {"zed under its other name", {"zeditor"}, "b", "zeditor"},
-        {"all three", {"zed", "code", "cursor"}, std::nullopt, "cursor"},
-        {"none", {}, "b", std::nullopt},
-        {"none, no scene selected", {}, std::nullopt, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TemporaryFolder bin;
-        for (const std::string& name : c.installed) {
-            test::writeFile(bin.path() / name, "#!/bin/sh\n");
-            std::filesystem::permissions(bin.path() / name, std::filesystem::perms::owner_all);
-        }
-        test::ProjectFixture project{{{"a", 1000}, {"b", 1000}}};
-        test::ModelRig rig(nullptr, {{"SHELL", "/nonexistent/shell"}, {"PATH", bin.path().string()}, {"HOME", "/nonexistent"}});
-        rig.model().open(project.root(), true);
-        rig.model().setSelectedSceneID(c.scene);
-        rig.model().openInEditor();
-        ASSERT_TRUE(test::waitUntil([&rig] { return !rig.desktop->started.empty() || !rig.desktop->revealed.empty(); }));
-        const auto target = c.scene ? project.root() / "scenes" / *c.scene : project.root();
-        if (c.started) {
-            ASSERT_EQ(rig.desktop->started.size(), 1u);
-            EXPECT_EQ(rig.desktop->started[0].program, bin.path() / *c.started);
-            EXPECT_EQ(rig.desktop->started[0].arguments, (std::vector{project.root().string(), target.string()}));
-        } else {
-            EXPECT_EQ(rig.desktop->revealed, std::vector{target});
-        }
-    }
-}
-
-TEST(OutsideEditor, whatTheDesktopCouldNotDoShowsWithWhatToInstall)
-{
-    struct Case {
-        const char* name;
-        bool editorInstalled;
-        bool editorStarts;
-        bool fileManagerInstalled;
-        std::optional<std::string> error; ///< "editor": the editor-did-not-start text
-    };
-    const Case cases[] = {
-        {"the editor starts", true, true, false, std::nullopt},
-        {"the editor does not start", true, false, true, "editor"},
-        {"no editor, the file manager shows the folder", false, true, true, std::nullopt},
-        {"neither", false, true, false, std::string(desktopFailures::noEditor)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TemporaryFolder bin;
-        if (c.editorInstalled) {
-            test::writeFile(bin.path() / "code", "#!/bin/sh\n");
-            std::filesystem::permissions(bin.path() / "code", std::filesystem::perms::owner_all);
-        }
-        test::ProjectFixture project{{{"a", 1000}}};
-        test::ModelRig rig(nullptr, {{"SHELL", "/nonexistent/shell"}, {"PATH", bin.path().string()}, {"HOME", "/nonexistent"}});
-        rig.desktop->programsStart = c.editorStarts;
-        rig.desktop->fileManagerInstalled = c.fileManagerInstalled;
-        rig.model().open(project.root(), true);
-        rig.model().openInEditor();
-        ASSERT_TRUE(test::waitUntil([&rig] { return !rig.desktop->started.empty() || !rig.desktop->revealed.empty(); }));
-        const std::optional<std::string> expected =
-            c.error == "editor" ? std::optional(desktopFailures::editorDidNotStart(bin.path() / "code")) : c.error;
-        EXPECT_EQ(rig.model().notices().desktopError(), expected);
-    }
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST_F(AgentSetupPane, theCustomRowOpensItsFormBeforeItCanBeUsed)
 
     typeExecutable("my-agent");
     EXPECT_EQ(rig.model().agents().custom().executable, "my-agent") << "every keystroke is stored";
-    EXPECT_NE(rig.model().settings().data("agent.custom").value_or("").find("\"my-agent\""), std::string::npos)
+    EXPECT_NE(rig.settings().data("agent.custom").value_or("").find("\"my-agent\""), std::string::npos)
         << "and stored";
     EXPECT_EQ(pane.row("custom")->detail(), "my-agent");
     EXPECT_TRUE(pane.customForm().testButton().isEnabled());

@@ -252,7 +252,7 @@ TEST_F(ChatListTest, anErrorIsWrittenInRed)
 
 TEST_F(ChatListTest, anApprovalCardBesideALongChatAnswersItsRequest)
 {
-    Sidebar sidebar(model());
+    Sidebar sidebar(model(), {rig.settings(), rig.fileChooser});
     sidebar.resize(360, 820);
     sidebar.show();
     auto request = model().approvals().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), scope);

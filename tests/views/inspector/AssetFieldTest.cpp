@@ -27,7 +27,7 @@ protected:
 
     void make(const QString& value)
     {
-        field_ = std::make_unique<AssetField>(rig_.model(), value, [this](const QString& path) { sets_ << path; });
+        field_ = std::make_unique<AssetField>(rig_.model(), rig_.fileChooser, value, [this](const QString& path) { sets_ << path; });
         field_->resize(240, 40);
         field_->show();
     }
@@ -140,7 +140,7 @@ TEST(AssetField, withoutAProjectReplaceAsksNothing)
 {
     test::ModelRig rig;
     QStringList sets;
-    AssetField field(rig.model(), "assets/logo.png", [&](const QString& path) { sets << path; });
+    AssetField field(rig.model(), rig.fileChooser, "assets/logo.png", [&](const QString& path) { sets << path; });
     field.show();
     QTest::mouseClick(field.replaceButton(), Qt::LeftButton);
     EXPECT_TRUE(rig.fileChooser->questions.empty());

@@ -25,10 +25,11 @@ using namespace std::chrono_literals;
 /// a text area that edits the layer's "text" through the model.
 class TextLayerPanel : public InspectorPanel {
 public:
-    TextLayerPanel(AppModel& model, std::string layerId) : model_(model), layerId_(std::move(layerId))
+    TextLayerPanel(AppModel& model, SettingsStore& settings, std::string layerId)
+        : model_(model), layerId_(std::move(layerId))
     {
         auto* column = new QVBoxLayout(this);
-        transform_ = new InspectorSection("Transform", model_.settings(), [] { return new QLabel("X Y"); });
+        transform_ = new InspectorSection("Transform", settings, [] { return new QLabel("X Y"); });
         text_ = new TextArea(currentText(), [this](const QString& typed) {
             model_.setParam(*spec(), layerId_, JSONValue(typed.toStdString()));
         });
@@ -65,9 +66,9 @@ public:
     std::string sceneId;
 };
 
-DesignTab::Inspectors testInspectors(AppModel& model)
+DesignTab::Inspectors testInspectors(AppModel& model, SettingsStore& settings)
 {
-    return {[&model](const LayerRef& layer) { return new TextLayerPanel(model, layer.id); },
+    return {[&model, &settings](const LayerRef& layer) { return new TextLayerPanel(model, settings, layer.id); },
             [](const std::string& sceneId) { return new ScenePanel(sceneId); }};
 }
 
@@ -83,7 +84,7 @@ protected:
 
     std::unique_ptr<DesignTab> makeTab()
     {
-        auto tab = std::make_unique<DesignTab>(rig_.model(), testInspectors(rig_.model()));
+        auto tab = std::make_unique<DesignTab>(rig_.model(), testInspectors(rig_.model(), rig_.settings()));
         tab->resize(320, 500);
         tab->show();
         tab->activateWindow();
@@ -161,7 +162,7 @@ TEST_F(DesignTabWindow, aCollapsedSectionStaysCollapsedForEveryLayerAndInANewTab
     rig_.model().select(std::optional<std::string>("title"));
     QTest::mouseClick(layerPanel()->transform_->toggle(), Qt::LeftButton);
     EXPECT_FALSE(layerPanel()->transform_->isOpen());
-    EXPECT_EQ(rig_.model().settings().boolean("inspector.section.Transform"), false);
+    EXPECT_EQ(rig_.settings().boolean("inspector.section.Transform"), false);
 
     rig_.model().select(std::optional<std::string>("caption"));
     EXPECT_FALSE(layerPanel()->transform_->isOpen());
@@ -174,7 +175,7 @@ TEST_F(DesignTabWindow, aCollapsedSectionStaysCollapsedForEveryLayerAndInANewTab
 
 TEST_F(DesignTabWindow, theSidebarsDesignTabIsTheDesignTab)
 {
-    Sidebar sidebar(rig_.model());
+    Sidebar sidebar(rig_.model(), {rig_.settings(), rig_.fileChooser});
     rig_.model().windowState().showSidebarTab(SidebarTab::design);
     EXPECT_NE(sidebar.findChild<DesignTab*>(), nullptr);
 }
@@ -182,7 +183,7 @@ TEST_F(DesignTabWindow, theSidebarsDesignTabIsTheDesignTab)
 TEST(DesignTab, showsNothingWithoutAProject)
 {
     test::ModelRig rig;
-    DesignTab tab(rig.model(), testInspectors(rig.model()));
+    DesignTab tab(rig.model(), testInspectors(rig.model(), rig.settings()));
     EXPECT_EQ(tab.panel(), nullptr);
 }
 

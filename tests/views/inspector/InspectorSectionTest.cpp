@@ -86,7 +86,7 @@ TEST_F(Sections, sectionsOverOtherSettingsKeepTheirOwnState)
 TEST(InspectorGallery, aSectionWithEveryKindOfField)
 {
     test::ModelRig rig;
-    InspectorSection section("Fields", rig.model().settings(), [&rig] {
+    InspectorSection section("Fields", rig.settings(), [&rig] {
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
@@ -97,7 +97,7 @@ TEST(InspectorGallery, aSectionWithEveryKindOfField)
         column->addWidget(new Captioned("Fit", new OptionPicker("spaceBetween", {"start", "spaceBetween"},
                                                                 [](const QString&) {})));
         column->addWidget(new Captioned("Easing", new EasingPicker("easeOutBack", [](const std::string&) {})));
-        column->addWidget(new Captioned("Image", new AssetField(rig.model(), "", [](const QString&) {})));
+        column->addWidget(new Captioned("Image", new AssetField(rig.model(), rig.fileChooser, "", [](const QString&) {})));
         QGridLayout* grid = twoColumns::grid(8);
         twoColumns::place(*grid, 0, new Captioned("Size", new ScrubField({.symbol = "textformat.size"}, 64, [](double) {})));
         twoColumns::place(*grid, 1, new Captioned("Color", new ColorField("#ff8800", [](const QString&) {})));

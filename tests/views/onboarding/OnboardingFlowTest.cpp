@@ -74,8 +74,9 @@ protected:
     void open()
     {
         flow = std::make_unique<OnboardingFlow>(
-            rig.model(), OnboardingFlow::Windows{[this] { windowActions.push_back("open main"); },
-                                                 [this] { windowActions.push_back("close welcome"); }});
+            rig.model(), rig.timers,
+            OnboardingFlow::Windows{[this] { windowActions.push_back("open main"); },
+                                    [this] { windowActions.push_back("close welcome"); }});
         flow->show();
         flow->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(flow.get()));
@@ -273,7 +274,7 @@ TEST_F(OnboardingFlowView, walksToTheEndAndHandsOverWithTheSheetLater)
 
     QTest::keyClick(flow.get(), Qt::Key_Return);
     EXPECT_EQ(windowActions, (std::vector<std::string>{"open main", "close welcome"}));
-    EXPECT_TRUE(rig.model().onboardingCompleted());
+    EXPECT_TRUE(rig.model().onboarding().onboardingCompleted());
     EXPECT_EQ(rig.model().agents().selectedID(), "claude-code");
     EXPECT_FALSE(rig.model().windowState().showingNewVideo());
     rig.advance(699ms);
@@ -382,7 +383,7 @@ TEST_F(PermissionsStepView, aMissingProjectsFolderIsMadeAndStoredOnAllow)
 
     step->folderRow().allowButton().click();
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(rig.model().settings().string("projects.directory"), folder.string());
+    EXPECT_EQ(rig.settings().string("projects.directory"), folder.string());
     EXPECT_EQ(step->folderRow().grant(), Grant::granted);
     AllowedMark& allowed = step->folderRow().allowedLabel();
     EXPECT_TRUE(allowed.isVisible());
@@ -397,7 +398,7 @@ TEST_F(PermissionsStepView, aMissingProjectsFolderIsMadeAndStoredOnAllow)
     rig.fileChooser->answers = {home.folder.path() / "plain-file/videos"};
     step->changeButton().click();
     ASSERT_TRUE(test::waitUntil([&] { return step->folderRow().grant() == Grant::denied; }));
-    EXPECT_EQ(rig.model().settings().string("projects.directory"), folder.string());
+    EXPECT_EQ(rig.settings().string("projects.directory"), folder.string());
     EXPECT_TRUE(step->folderRow().openSettingsButton().isVisible());
     EXPECT_EQ(rig.fileChooser->questions.back().prompt, "Use This Folder");
 }
@@ -409,7 +410,7 @@ TEST_F(PermissionsStepView, anExistingFolderIsAllowedAtOnceAndNothingIsStored)
     openPermissions();
     ASSERT_TRUE(test::waitUntil([&] { return step->notificationsRow().grant() == Grant::denied; }));
     EXPECT_EQ(step->folderRow().grant(), Grant::granted);
-    EXPECT_EQ(rig.model().settings().string("projects.directory"), std::nullopt);
+    EXPECT_EQ(rig.settings().string("projects.directory"), std::nullopt);
     EXPECT_TRUE(step->notificationsRow().openSettingsButton().isVisible());
 }
 

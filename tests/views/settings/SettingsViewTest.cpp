@@ -20,7 +20,7 @@ namespace {
 TEST(SettingsWindow, opensOnTheAgentTabBesideThePermissionsAndMotion)
 {
     test::ModelRig rig;
-    SettingsView settings(rig.model());
+    SettingsView settings(rig.model(), rig.settings());
     EXPECT_EQ(settings.count(), 3);
     EXPECT_EQ(settings.tabText(0), "Agent");
     EXPECT_EQ(settings.tabText(1), "Permissions");
@@ -45,7 +45,7 @@ TEST(SettingsWindow, theAlwaysAllowedRulesShowDescribedAndGoOneByOne)
     ASSERT_NE(pane.removeButton(0), nullptr);
     pane.removeButton(0)->click();
     EXPECT_EQ(permissions.remembered(), std::vector<std::string>{"WebFetch"});
-    EXPECT_EQ(rig.model().settings().value("permissions.remembered"),
+    EXPECT_EQ(rig.settings().value("permissions.remembered"),
               std::optional<SettingsValue>(std::vector<std::string>{"WebFetch"}))
         << "and saved";
     EXPECT_EQ(permissions.revision(), before + 1);

@@ -93,7 +93,7 @@ protected:
         model().setSelectedSceneID("a");
         rig.advance(1s);
         history().checkpoints.clear();
-        panel = new TimelinePanel(model());
+        panel = new TimelinePanel(model(), rig.settings());
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(panel);

@@ -82,7 +82,7 @@ protected:
         rig.advance(0ms);
         stage = std::make_unique<PreviewStage>(model(), std::make_unique<test::FakeWebPage>(), darkPage());
         window = stage.get();
-        panel = new TimelinePanel(model());
+        panel = new TimelinePanel(model(), rig.settings());
         stage->timelineSlot()->layout()->addWidget(panel);
         window->resize(900, 640);
         window->show();
@@ -213,7 +213,7 @@ TEST_F(TimelinePanelTest, theHandleResizesThePanelWithinItsBoundsAndANewPanelKee
     EXPECT_EQ(panel->height(), 120);
     EXPECT_EQ(settings.number("timeline.height"), 120);
 
-    TimelinePanel again(model());
+    TimelinePanel again(model(), rig.settings());
     EXPECT_EQ(again.height(), 120);
 }
 
@@ -373,7 +373,7 @@ TEST(TimelinePanelWithoutLength, scrubsNothingAndDrawsNoPlayhead)
     test::ModelRig rig;
     rig.model().open(project.root(), false);
     rig.advance(0ms);
-    TimelinePanel panel(rig.model());
+    TimelinePanel panel(rig.model(), rig.settings());
     panel.resize(700, panel.height());
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));

@@ -117,7 +117,7 @@ TEST(VideoTimelineWithoutVideo, readsOneSecondAndScrubsNothing)
 
 TEST_F(VideoTimelineTest, thePanelPlacesItAndTheScenesOwnMusicLane)
 {
-    TimelinePanel panel(model());
+    TimelinePanel panel(model(), rig.settings());
     EXPECT_NE(panel.videoTimelinePlace().findChild<VideoTimeline*>(), nullptr);
     const MusicLane* sceneLane = panel.layerTimeline().musicLanePlace().findChild<MusicLane*>();
     ASSERT_NE(sceneLane, nullptr);

@@ -128,7 +128,7 @@ protected:
     std::optional<Completion<Done>> buildGate;
     static constexpr auto fixedNow = std::chrono::sys_days(std::chrono::year(2026) / 12 / 15);
     std::shared_ptr<test::FakeSoftwareUpdates> updates = std::make_shared<test::FakeSoftwareUpdates>();
-    MainWindow window{rig.model(), ContentServices{rig.fileChooser, rig.desktop, exportOptions(),
+    MainWindow window{rig.model(), ContentServices{rig.settings(), rig.fileChooser, rig.desktop, exportOptions(),
                                                    [] { return std::chrono::system_clock::time_point(fixedNow); },
                                                    {}, updates}};
 };

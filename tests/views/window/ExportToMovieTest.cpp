@@ -31,7 +31,7 @@ TEST(ExportToMovie, theSheetWritesAnH264MovieAndReturnPressesDone)
         "background": "#2050ff", "layers": []})");
     test::ModelRig rig;
     rig.toolHost->startGate = Completion<Done>(); // the window's launch opens nothing of its own
-    MainWindow window(rig.model(), ContentServices{rig.fileChooser, rig.desktop, {}});
+    MainWindow window(rig.model(), ContentServices{rig.settings(), rig.fileChooser, rig.desktop, {}});
     window.show();
     rig.model().open(project.path(), false);
     rig.advance(1s);

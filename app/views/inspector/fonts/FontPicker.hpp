@@ -27,7 +27,7 @@ class FontListView;
 /// row's value or an imported file's value, and its owner stores it and gives
 /// the stored value back with `setValue`.
 ///
-///   auto* picker = new FontPicker(FontLibrary::shared(), model.fileChooser(),
+///   auto* picker = new FontPicker(FontLibrary::shared(), services.files,
 ///                                 std::bind_front(&AppModel::importFont, &model),
 ///                                 [&](const QString& font) { model.setParam(spec, id, font); });
 ///   picker->setRoot(project.root);

@@ -1,8 +1,14 @@
+#include "app/model/AgentSetup.hpp"
 #include "app/model/AgentSignIn.hpp"
 
-#include "tests/testing/ModelRig.hpp"
+#include "kit/agents/CustomHarness.hpp"
+#include "kit/support/TaskSleep.hpp"
+#include "tests/testing/FakeDesktopServices.hpp"
+#include "tests/testing/FakeFileChooser.hpp"
+#include "tests/testing/Files.hpp"
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/VirtualTimerSource.hpp"
 #include "tests/testing/WaitUntil.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +19,7 @@
 namespace zoetra {
 namespace {
 
+using namespace std::chrono_literals;
 using std::filesystem::perms;
 
 TEST(AgentSignInScript, runsTheAgentThroughTheLoginShellWithItsPathAsOneWord)
@@ -77,12 +84,31 @@ TEST(AgentSignInScript, opensInTheDesktopsTerminalFirst)
               (agentSignIn::TerminalCommand{programs.folder.path() / "x-terminal-emulator", {"-e", "/tmp/s.sh"}}));
 }
 
-TEST(AppModelAgentSetup, signInOpensATerminalOnAFreshScript)
+/// The agent set-up alone over one agent kind, settings in memory, virtual
+/// time and recording fakes; the login shell's environment is `shell` itself.
+struct AgentSetupRig {
+    explicit AgentSetupRig(ShellEnvironment::Environment environment = {{"SHELL", "/nonexistent/shell"},
+                                                                        {"PATH", "/usr/bin:/bin"}})
+        : shell(std::make_shared<ShellEnvironment>(std::move(environment))), agents(settings, shell),
+          setup({timers, shell, files, desktop}, agents)
+    {
+    }
+
+    InMemorySettingsStore settings;
+    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
+    std::shared_ptr<ShellEnvironment> shell;
+    std::shared_ptr<test::FakeFileChooser> files = std::make_shared<test::FakeFileChooser>();
+    std::shared_ptr<test::FakeDesktopServices> desktop = std::make_shared<test::FakeDesktopServices>();
+    AgentChoice agents;
+    AgentSetup setup;
+};
+
+TEST(AgentSetup, signInOpensATerminalOnAFreshScript)
 {
     ProgramFolder programs;
     programs.install("x-terminal-emulator");
-    test::ModelRig rig(nullptr, programs.environment());
-    rig.model().openAgentSignIn("/usr/local/bin/claude");
+    AgentSetupRig rig(programs.environment());
+    rig.setup.openAgentSignIn("/usr/local/bin/claude");
     ASSERT_TRUE(test::waitUntil([&] { return !rig.desktop->started.empty(); }));
     const auto& started = rig.desktop->started.front();
     EXPECT_EQ(started.program, programs.folder.path() / "x-terminal-emulator");
@@ -93,22 +119,50 @@ TEST(AppModelAgentSetup, signInOpensATerminalOnAFreshScript)
     std::filesystem::remove_all(script.parent_path());
 }
 
-TEST(AppModelAgentSetup, theCustomAgentsProgramIsChosenFromTheUsersProgramsFolder)
+TEST(AgentSetup, theCustomAgentsProgramIsChosenFromTheUsersProgramsFolder)
 {
-    test::ModelRig rig;
-    rig.fileChooser->answers = {std::filesystem::path("/opt/tools/my-agent"), std::nullopt};
-    test::runTask(rig.model().chooseCustomExecutable());
-    ASSERT_EQ(rig.fileChooser->questions.size(), 1u);
-    EXPECT_EQ(rig.fileChooser->questions[0].startFolder, AppModel::programsFolder());
-    EXPECT_EQ(AppModel::programsFolder().filename(), "bin");
-    EXPECT_EQ(AppModel::programsFolder().parent_path().filename(), ".local");
-    EXPECT_EQ(rig.model().agents().custom().executable, "/opt/tools/my-agent");
+    AgentSetupRig rig;
+    rig.files->answers = {std::filesystem::path("/opt/tools/my-agent"), std::nullopt};
+    test::runTask(rig.setup.chooseCustomExecutable());
+    ASSERT_EQ(rig.files->questions.size(), 1u);
+    EXPECT_EQ(rig.files->questions[0].startFolder, AgentSetup::programsFolder());
+    EXPECT_EQ(AgentSetup::programsFolder().filename(), "bin");
+    EXPECT_EQ(AgentSetup::programsFolder().parent_path().filename(), ".local");
+    EXPECT_EQ(rig.agents.custom().executable, "/opt/tools/my-agent");
 
-    test::runTask(rig.model().chooseCustomExecutable());
-    EXPECT_EQ(rig.model().agents().custom().executable, "/opt/tools/my-agent") << "a cancel changes nothing";
+    test::runTask(rig.setup.chooseCustomExecutable());
+    EXPECT_EQ(rig.agents.custom().executable, "/opt/tools/my-agent") << "a cancel changes nothing";
 
-    rig.model().copyToClipboard("npm install -g @openai/codex");
+    rig.setup.copyToClipboard("npm install -g @openai/codex");
     EXPECT_EQ(rig.desktop->clipboard, "npm install -g @openai/codex");
+}
+
+QCoro::Task<void> keepCheckOutcome(QCoro::Task<AgentConnectionCheck::Outcome> check,
+                                   std::shared_ptr<std::optional<AgentConnectionCheck::Outcome>> into)
+{
+    *into = co_await std::move(check);
+}
+
+TEST(AgentSetup, theConnectionCheckRunsOnTheSetUpsClock)
+{
+    ProgramFolder programs;
+    const auto started = programs.folder.path() / "started";
+    const auto agent = programs.folder.path() / "silent-agent";
+    test::writeFile(agent, "#!/bin/sh\ntouch \"" + started.string() + "\"\nexec sleep 600\n");
+    std::filesystem::permissions(agent, perms::owner_all);
+    AgentSetupRig rig;
+    const auto harness = std::make_shared<CustomHarness>(
+        CustomAgentConfig{"Silent", agent.string(), "", CustomAgentConfig::OutputFormat::text, true}, rig.shell);
+    auto outcome = std::make_shared<std::optional<AgentConnectionCheck::Outcome>>();
+    detach(keepCheckOutcome(rig.setup.checkConnection(harness, "reelcraft-setup-test-"), outcome));
+    ASSERT_TRUE(test::waitUntil([&] { return std::filesystem::exists(started); }));
+
+    rig.timers->advance(AgentConnectionCheck::timeLimit - 1ms);
+    test::VirtualTimerSource::settle();
+    EXPECT_FALSE(outcome->has_value()) << "still within the limit";
+    rig.timers->advance(1ms);
+    ASSERT_TRUE(test::waitUntil([&] { return outcome->has_value(); }));
+    EXPECT_EQ(**outcome, AgentConnectionCheck::Outcome(AgentConnectionCheck::TimedOut{}));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-#include "app/model/AppModel.hpp"
+#include "app/model/OutsideEditor.hpp"
 
 #include "app/model/DesktopFailures.hpp"
 #include "app/model/DesktopServices.hpp"
+#include "app/model/Notices.hpp"
+#include "app/model/Selection.hpp"
 #include "kit/agents/ExecutableLocator.hpp"
 #include "kit/support/TaskSleep.hpp"
 
@@ -24,32 +26,40 @@ std::optional<std::filesystem::path> installedEditor(const ShellEnvironment::Env
 
 } // namespace
 
-void AppModel::copyPath()
+OutsideEditor::OutsideEditor(std::shared_ptr<ShellEnvironment> shell, std::shared_ptr<DesktopServices> desktop,
+                             Notices& notices, const Selection& selection, ProjectRoot projectRoot, QObject* parent)
+    : QObject(parent), shell_(std::move(shell)), desktop_(std::move(desktop)), notices_(notices),
+      selection_(selection), projectRoot_(std::move(projectRoot))
 {
-    if (timing_.project())
-        services_.desktop->copyText(timing_.project()->root.string());
 }
 
-void AppModel::openInEditor()
+void OutsideEditor::copyPath()
 {
-    if (!timing_.project())
+    if (const auto root = projectRoot_())
+        desktop_->copyText(root->string());
+}
+
+void OutsideEditor::openInEditor()
+{
+    const auto root = projectRoot_();
+    if (!root)
         return;
-    const std::filesystem::path root = timing_.project()->root;
-    const std::filesystem::path target = selection_.sceneId() ? root / "scenes" / *selection_.sceneId() : root;
-    detach(openInInstalledEditor(root, target, modelAlive_).plain());
+    const std::optional<std::string>& scene = selection_.sceneId();
+    const std::filesystem::path target = scene ? *root / "scenes" / *scene : *root;
+    detach(openInInstalledEditor(*root, target, alive_).plain());
 }
 
-GuardedTask<> AppModel::openInInstalledEditor(std::filesystem::path root, std::filesystem::path target, TaskGuard)
+GuardedTask<> OutsideEditor::openInInstalledEditor(std::filesystem::path root, std::filesystem::path target, TaskGuard)
 {
     // The login shell's PATH: editors put their commands where the user's start-up files point.
-    const auto shell = services_.shell;
+    const auto shell = shell_;
     const ShellEnvironment::Environment environment = co_await shell->resolve();
     if (const auto editor = installedEditor(environment)) {
-        if (!services_.desktop->startProgram(*editor, {root.string(), target.string()}, environment))
+        if (!desktop_->startProgram(*editor, {root.string(), target.string()}, environment))
             notices_.reportDesktopFailure(desktopFailures::editorDidNotStart(*editor));
         co_return;
     }
-    const auto desktop = services_.desktop;
+    const auto desktop = desktop_;
     const bool shown = co_await desktop->revealInFileManager(target);
     if (!shown)
         notices_.reportDesktopFailure(std::string(desktopFailures::noEditor));
