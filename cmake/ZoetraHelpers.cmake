@@ -1,4 +1,4 @@
-# zoetra_library(<name> DIR <folder> [DEPS <targets>...] [PCH STANDARD|QT])
+# zoetra_library(<name> DIR <folder> [DEPS <targets>...] [PCH STANDARD|QT|WIDGETS])
 # One static library per kit folder. Sources are the .cpp files of the folder
 # (recursively); the link list is the layer rule: a library may only link what
 # lies below it. Libraries build as unity builds (eight files to a unit), so
@@ -20,23 +20,30 @@ endfunction()
 # The headers nearly every file of a target parses, compiled once for the whole
 # build and shared by every target of a kind: the standard library's common
 # parts (STANDARD), with Qt's core classes and QCoro's tasks (QT), with
-# GoogleTest (TEST).
+# GoogleTest (TEST), with the widgets the views build on (WIDGETS).
 set(ZOETRA_PCH_STANDARD <string> <string_view> <vector> <map> <optional> <memory> <functional>
   <filesystem> <algorithm> <chrono> <variant>)
 set(ZOETRA_PCH_QT ${ZOETRA_PCH_STANDARD} <QObject> <QString> <QByteArray> <QJsonObject> <QJsonArray>
   <QTimer> <QCoro/QCoroTask>)
 set(ZOETRA_PCH_TEST ${ZOETRA_PCH_QT} <fstream> <gtest/gtest.h>)
+# The tests that drive the views keep the TEST kind: with these widgets added
+# their units measured slower, the larger header costing more than it saved.
+set(ZOETRA_PCH_WIDGETS ${ZOETRA_PCH_QT} <QWidget> <QPainter> <QPainterPath> <QLabel> <QBoxLayout>
+  <QGridLayout> <QAbstractButton> <QPushButton> <QToolButton> <QLineEdit> <QPlainTextEdit> <QScrollArea>
+  <QMenu> <QApplication> <QMouseEvent> <QKeyEvent> <QPointer> <QVariantAnimation>)
+# The Qt modules a kind is built with, whose definitions its users share.
+set(ZOETRA_PCH_LIBRARIES_STANDARD)
+set(ZOETRA_PCH_LIBRARIES_QT Qt6::Core QCoro6::Core)
+set(ZOETRA_PCH_LIBRARIES_TEST ${ZOETRA_PCH_LIBRARIES_QT} GTest::gtest)
+set(ZOETRA_PCH_LIBRARIES_WIDGETS ${ZOETRA_PCH_LIBRARIES_QT} Qt6::Gui Qt6::Widgets)
 function(zoetra_precompile target kind)
   if(NOT TARGET ZoetraPrecompiled${kind})
     file(WRITE ${CMAKE_BINARY_DIR}/precompiled/${kind}.cpp "// The precompiled headers' own unit.\n")
     add_library(ZoetraPrecompiled${kind} OBJECT ${CMAKE_BINARY_DIR}/precompiled/${kind}.cpp)
     # Built with the definitions of its users: GCC uses a precompiled header
-    # only where every macro defined for it is defined the same way.
-    if(kind STREQUAL "TEST")
-      target_link_libraries(ZoetraPrecompiled${kind} PRIVATE Qt6::Core QCoro6::Core GTest::gtest)
-    elseif(kind STREQUAL "QT")
-      target_link_libraries(ZoetraPrecompiled${kind} PRIVATE Qt6::Core QCoro6::Core)
-    endif()
+    # only where every macro defined for it is defined the same way (and warns
+    # where it does not: -Winvalid-pch).
+    target_link_libraries(ZoetraPrecompiled${kind} PRIVATE ${ZOETRA_PCH_LIBRARIES_${kind}})
     target_precompile_headers(ZoetraPrecompiled${kind} PRIVATE ${ZOETRA_PCH_${kind}})
     if(kind STREQUAL "TEST")
       zoetra_optimise_lightly(ZoetraPrecompiled${kind})
@@ -53,15 +60,20 @@ function(zoetra_optimise_lightly target)
 endfunction()
 
 # zoetra_add_unit_test(<name> DIR <folder> DEPS <targets>... [ENV <vars>...]
-#                      [INTEGRATION <suites>...] [AGENTS <suites>...] [SHARDS <n>])
+#                      [INTEGRATION <suites>...] [AGENTS <suites>...] [SHARDS <n>]
+#                      [ALONE <suites>...])
 # One GoogleTest executable per tested library; every test file in the folder
 # joins it. CTest runs each binary once per label, in <n> shards (GoogleTest's
 # own sharding), so a binary starts a handful of processes rather than one
 # per case: `integration` for the suites that drive real Chromium, FFmpeg, git,
 # esbuild or D-Bus, `agents` for those that run the real agent programs, `unit`
-# for the rest (`ctest -L unit` runs the quick ones).
+# for the rest (`ctest -L unit` runs the quick ones). The entries of the slow
+# labels start first, so that in a parallel run the quick ones fill the gaps
+# rather than a long one running alone at the end; an ALONE suite (integration,
+# a case that alone takes minutes) gets an entry of its own, which starts
+# before all others.
 function(zoetra_add_unit_test name)
-  cmake_parse_arguments(ARG "" "DIR;SHARDS" "DEPS;ENV;INTEGRATION;AGENTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;SHARDS" "DEPS;ENV;INTEGRATION;AGENTS;ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -83,7 +95,15 @@ function(zoetra_add_unit_test name)
   # two cores busy.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
 
-  set(labelled)
+  list(TRANSFORM ARG_ALONE APPEND ".*" OUTPUT_VARIABLE labelled)
+  foreach(suite ${ARG_ALONE})
+    add_test(NAME ${name}.integration.${suite} COMMAND ${name} --gtest_filter=${suite}.*)
+    set_tests_properties(${name}.integration.${suite} PROPERTIES LABELS integration COST 3
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+  endforeach()
+  if(ARG_ALONE)
+    list(REMOVE_ITEM ARG_INTEGRATION ${ARG_ALONE})
+  endif()
   foreach(label integration agents)
     string(TOUPPER ${label} key)
     if(ARG_${key})
@@ -116,5 +136,8 @@ function(zoetra_add_test_shards name label filter environment shards)
     add_test(NAME ${test} COMMAND ${name} ${arguments})
     set_tests_properties(${test} PROPERTIES LABELS ${label}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};${environment}")
+    if(NOT label STREQUAL "unit")
+      set_tests_properties(${test} PROPERTIES COST 2)
+    endif()
   endforeach()
 endfunction()
