@@ -38,11 +38,12 @@ void Generation::finish()
     work_.cancel();
     running_ = false;
     setState(std::nullopt);
-    setScenes({});
 }
 
 void Generation::markWorking(const std::string& sceneId)
 {
+    if (turnsOn_[sceneId]++ > 0)
+        return;
     std::set<std::string> scenes = scenes_;
     scenes.insert(sceneId);
     setScenes(std::move(scenes));
@@ -50,6 +51,10 @@ void Generation::markWorking(const std::string& sceneId)
 
 void Generation::markDone(const std::string& sceneId)
 {
+    const auto turns = turnsOn_.find(sceneId);
+    if (turns == turnsOn_.end() || --turns->second > 0)
+        return;
+    turnsOn_.erase(turns);
     std::set<std::string> scenes = scenes_;
     scenes.erase(sceneId);
     setScenes(std::move(scenes));

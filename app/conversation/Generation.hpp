@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,13 +46,15 @@ public:
     void beginReview();
     /// Cancels the running generation's guard; it runs on until `finish`.
     void stop();
-    /// The generation's work has ended, stopped or not: its phase and every
-    /// scene mark go, and another generation may start.
+    /// The generation's work has ended, stopped or not: its phase goes, and
+    /// another generation may start. Its scene turns have released their
+    /// marks by then; the marks of other turns stay.
     void finish();
 
     /// A program's turn on the scene begins.
     void markWorking(const std::string& sceneId);
-    /// A program's turn on the scene has ended.
+    /// A program's turn on the scene has ended; the scene stays marked while
+    /// another turn still works on it.
     void markDone(const std::string& sceneId);
 
 signals:
@@ -66,6 +69,8 @@ private:
 
     std::optional<GenerationState> state_;
     std::set<std::string> scenes_;
+    /// How many running turns work on each marked scene.
+    std::map<std::string, int> turnsOn_;
     bool running_ = false;
     /// The running generation's work; `stop` cancels it.
     TaskSlot work_;

@@ -317,8 +317,14 @@ TEST_F(ExportCommand, whatAKilledExportLeftGoesAtTheNextStart)
     QProcess program;
     start(program, {"movie.mp4"});
     const qint64 pid = program.processId();
-    test::waitUntil([&] { return !temporariesOf(output.path(), pid).empty() || program.state() == QProcess::NotRunning; },
-                    std::chrono::minutes(2));
+    // The partial movie is opened before the browsers start, to fail early on
+    // a destination that cannot be written: wait for both.
+    test::waitUntil(
+        [&] {
+            return (!temporariesOf(output.path(), pid).empty() && !temporariesOf(temporary.path(), pid).empty()) ||
+                   program.state() == QProcess::NotRunning;
+        },
+        std::chrono::minutes(2));
     const std::vector<fs::path> partial = temporariesOf(output.path(), pid);
     const std::vector<fs::path> profiles = temporariesOf(temporary.path(), pid);
     ASSERT_EQ(partial.size(), 1u) << "the export ended before it rendered";

@@ -98,7 +98,7 @@ TEST(Generation, noSecondStartsUntilTheFirstHasFinishedEvenWhenStopped)
     EXPECT_EQ(generation.state(), GenerationState{GenerationState::System{}});
 }
 
-TEST(Generation, scenesAreMarkedWhileATurnWorksOnThemAndAllGoWhenItFinishes)
+TEST(Generation, aSceneStaysMarkedWhileAnyTurnWorksOnIt)
 {
     Generation generation;
     test::SignalLog log(generation);
@@ -109,14 +109,27 @@ TEST(Generation, scenesAreMarkedWhileATurnWorksOnThemAndAllGoWhenItFinishes)
     EXPECT_EQ(log.fired(), GenerationSignals{"scenesChanged"});
 
     log.clear();
-    generation.markWorking("b");
+    generation.markWorking("b"); // a second turn on the same scene
     generation.markDone("gone");
     EXPECT_TRUE(log.fired().empty()) << "a mark that changes nothing emits nothing";
-
-    ASSERT_TRUE(generation.start());
-    generation.markWorking("c");
-    generation.finish();
+    generation.markDone("b");
+    EXPECT_EQ(generation.scenes(), std::set<std::string>{"b"}) << "the second turn still works on it";
+    generation.markDone("b");
     EXPECT_TRUE(generation.scenes().empty());
+}
+
+// A storyboard request's turn may run beside a generation: the generation's
+// end leaves its scene marked.
+TEST(Generation, finishingTheGenerationKeepsTheMarksOfOtherTurns)
+{
+    Generation generation;
+    ASSERT_TRUE(generation.start());
+    generation.markWorking("generated");
+    generation.markWorking("requested");
+    generation.markDone("generated");
+    generation.finish();
+    EXPECT_EQ(generation.scenes(), std::set<std::string>{"requested"});
+    EXPECT_FALSE(generation.running());
 }
 
 } // namespace
