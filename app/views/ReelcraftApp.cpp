@@ -2,7 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/dialogs/FileDialogs.hpp"
-#include "app/views/kit/LightAppearance.hpp"
+#include "app/views/kit/ReelcraftStyle.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/settings/MotionSettings.hpp"
@@ -17,7 +17,7 @@ namespace zoetra {
 ReelcraftApp::ReelcraftApp(QApplication& application, Parts parts)
     : settings_(parts.settings), timers_(std::move(parts.timers)), fileDialogs_(std::move(parts.fileDialogs)), model_(std::move(parts.model))
 {
-    useLightAppearance(application);
+    ReelcraftStyle::install(application);
     nameSymbolButtonsByToolTip();
     mainWindow_ = std::make_unique<MainWindow>(*model_, std::move(parts.content));
     fileDialogs_->setWindow(mainWindow_.get());

@@ -12,7 +12,7 @@
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/chat/TurnBanner.hpp"
 #include "app/views/kit/BrandColors.hpp"
-#include "app/views/kit/LightAppearance.hpp"
+#include "app/views/kit/ReelcraftStyle.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -664,7 +664,7 @@ TEST_F(ChatSidebarTest, aNewItemKeepsTheListAtItsBottom)
 
 TEST_F(ChatSidebarTest, screenshotOfAChatWithAPendingApproval)
 {
-    useLightAppearance(*qApp);
+    ReelcraftStyle::install(*qApp);
     model().conversation().restore({{}, {{"scene:intro",
                        {
                            ChatItem::make(Kind::user, "Make the headline pop a bit more", "Headline"),
@@ -717,7 +717,7 @@ TEST_F(ChatSidebarTest, aLongStatusLineWrapsInsideThePane)
 
 TEST_F(ChatSidebarTest, screenshotOfAWorkingTurnAwayFromTheChat)
 {
-    useLightAppearance(*qApp);
+    ReelcraftStyle::install(*qApp);
     sendInIntro("Make the headline pop");
     channel().push(AgentEvent::toolUse("Read", "/p/scenes/intro/scene.json"));
     channel().push(AgentEvent::toolUse("Edit", "/p/scenes/intro/Headline.tsx"));

@@ -1,7 +1,6 @@
 #include "app/views/agents/ModelMenu.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
-#include "app/views/kit/ChoiceMenuStyle.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -38,7 +37,6 @@ ModelMenu::ModelMenu(AgentChoice& agents, QWidget* parent) : QToolButton(parent)
     setPopupMode(QToolButton::InstantPopup);
     setAutoRaise(true);
     setMenu(menu_);
-    ChoiceMenuStyle::apply(*menu_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     for (auto signal : {&AgentChoice::optionsChanged, &AgentChoice::modelsChanged, &AgentChoice::modelChoicesChanged})
@@ -87,7 +85,6 @@ void ModelMenu::rebuildMenu()
     addChoices(*menu_, plan_.models, false);
     for (const auto& provider : plan_.providers) {
         QMenu* submenu = menu_->addMenu(plainMenuText(QString::fromStdString(provider.title)));
-        ChoiceMenuStyle::apply(*submenu);
         addChoices(*submenu, provider.models, false);
     }
     if (!plan_.efforts.empty()) {
@@ -100,7 +97,7 @@ void ModelMenu::rebuildMenu()
 
 void ModelMenu::addChoices(QMenu& menu, const std::vector<modelMenuPlan::Choice>& choices, bool efforts)
 {
-    // Check marks (ChoiceMenuStyle), not radio bullets: the plan says which
+    // Check marks (the application style), not radio bullets: the plan says which
     // entry is current, and the menu is rebuilt whenever the choice changes.
     for (const auto& choice : choices) {
         QAction* action = menu.addAction(plainMenuText(QString::fromStdString(choice.title)));

@@ -51,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        BoardCard::paint(painter, QRectF(rect()));
+        Card::paint(painter, QRectF(rect()), BoardCard::look());
     }
 };
 

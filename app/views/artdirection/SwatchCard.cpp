@@ -169,7 +169,7 @@ QRectF SwatchCard::chipBox() const
 void SwatchCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    BoardCard::paint(painter, rect());
+    Card::paint(painter, rect(), BoardCard::look());
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF chip = chipBox();
     painter.setPen(Qt::NoPen);

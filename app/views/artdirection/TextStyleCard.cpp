@@ -183,7 +183,7 @@ void TextStyleCard::edit(ArtDirection::TextStyle style) { emit styleEdited(style
 void TextStyleCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    BoardCard::paint(painter, QRectF(rect()));
+    Card::paint(painter, QRectF(rect()), BoardCard::look());
 }
 
 void TextStyleCard::enterEvent(QEnterEvent* event)

@@ -81,10 +81,18 @@ QLabel* wrappedNote(const std::string& text)
     return note;
 }
 
+/// Lime while the import runs or has finished, orange once it failed.
+CardLook importCardLook(const WebsiteImport& state)
+{
+    const bool failed = websiteImportPlan::failure(state).has_value();
+    const QColor tint = failed ? semantic::orange() : brand::lime();
+    return {.fill = brand::withOpacity(tint, failed ? 0.08 : 0.14), .border = brand::withOpacity(tint, failed ? 0.3 : 0.6)};
+}
+
 } // namespace
 
 WebsiteImportCard::WebsiteImportCard(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), title_(plainLabel(brand::systemFont(13.5, QFont::DemiBold), semantic::primaryText())),
+    : Card(importCardLook({}), parent), model_(model), title_(plainLabel(brand::systemFont(13.5, QFont::DemiBold), semantic::primaryText())),
       body_(new QVBoxLayout)
 {
     auto* close = new IconButton(QStringLiteral("xmark"), QStringLiteral("Close"));
@@ -116,7 +124,7 @@ void WebsiteImportCard::setState(const WebsiteImport& state)
     title_->setText(title());
     close_->setVisible(websiteImportPlan::closable(state_));
     rebuildBody();
-    update();
+    setLook(importCardLook(state_));
 }
 
 QString WebsiteImportCard::title() const { return QString::fromStdString(websiteImportPlan::title(state_)); }
@@ -144,17 +152,6 @@ void WebsiteImportCard::rebuildBody()
     }
     for (QWidget* widget : bodyWidgets_)
         body_->addWidget(widget);
-}
-
-void WebsiteImportCard::paintEvent(QPaintEvent*)
-{
-    const bool failed = websiteImportPlan::failure(state_).has_value();
-    const QColor tint = failed ? semantic::orange() : brand::lime();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(brand::withOpacity(tint, failed ? 0.08 : 0.14));
-    painter.setPen(QPen(brand::withOpacity(tint, failed ? 0.3 : 0.6), 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 } // namespace zoetra

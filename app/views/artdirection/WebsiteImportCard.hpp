@@ -2,7 +2,7 @@
 
 #include "app/model/WebsiteImport.hpp"
 
-#include <QWidget>
+#include "app/views/kit/Card.hpp"
 
 class QAbstractButton;
 class QLabel;
@@ -16,7 +16,7 @@ class AppModel;
 /// either the two steps (reading the site, the agent writing) or the failure's
 /// message, on lime (orange once failed). Once the import is done or failed a
 /// close button sets the model's import to none, which removes the card.
-class WebsiteImportCard : public QWidget {
+class WebsiteImportCard : public Card {
     Q_OBJECT
 public:
     explicit WebsiteImportCard(AppModel& model, QWidget* parent = nullptr);
@@ -31,7 +31,6 @@ public:
     QWidget* stepRow(int index) const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuildBody();

@@ -4,6 +4,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/Card.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -172,14 +173,11 @@ void ApprovalCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).marginsRemoved(approvalOutside.toMarginsF());
-    painter.setPen(QPen(brand::withOpacity(semantic::orange(), 0.35), 1));
-    painter.setBrush(brand::withOpacity(semantic::orange(), 0.08));
-    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.setPen(Qt::NoPen);
+    Card::paint(painter, card,
+                {.fill = brand::withOpacity(semantic::orange(), 0.08), .border = brand::withOpacity(semantic::orange(), 0.35)});
     QColor summaryFill = semantic::quaternaryText();
     summaryFill.setAlphaF(summaryFill.alphaF() * 0.6f);
-    painter.setBrush(summaryFill);
-    painter.drawRoundedRect(QRectF(summary_->geometry()), 8, 8);
+    Card::paint(painter, QRectF(summary_->geometry()), {.fill = summaryFill, .radius = 8});
 }
 
 } // namespace zoetra

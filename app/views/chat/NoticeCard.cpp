@@ -7,11 +7,11 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 namespace zoetra {
 
-NoticeCard::NoticeCard(QWidget* parent) : QWidget(parent), text_(new QLabel)
+NoticeCard::NoticeCard(QWidget* parent)
+    : Card({.fill = brand::withOpacity(brand::stone(), 0.45), .radius = 10}, parent), text_(new QLabel)
 {
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
@@ -30,14 +30,5 @@ NoticeCard::NoticeCard(QWidget* parent) : QWidget(parent), text_(new QLabel)
 void NoticeCard::setText(const QString& text) { text_->setText(text); }
 
 QString NoticeCard::text() const { return text_->text(); }
-
-void NoticeCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brand::withOpacity(brand::stone(), 0.45));
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
-}
 
 } // namespace zoetra

@@ -3,7 +3,6 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/chat/ChatScopeNames.hpp"
 #include "app/views/kit/BrandFonts.hpp"
-#include "app/views/kit/ChoiceMenuStyle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -30,7 +29,6 @@ QFont scopeBadgeFont() { return brand::systemFont(11, QFont::Medium); }
 ScopeMenu::ScopeMenu(AppModel& model, QWidget* parent) : QToolButton(parent), model_(model)
 {
     auto* menu = new QMenu(this);
-    ChoiceMenuStyle::apply(*menu);
     setAccessibleName(QStringLiteral("Talk about"));
     menu->addSection(QStringLiteral("Talk about"));
     auto* choices = new QActionGroup(menu);

@@ -8,6 +8,7 @@
 #include "app/views/kit/BrandTile.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/Section.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -30,6 +31,8 @@ using SheetButton = exportSheetPlan::Button;
 
 constexpr int sheetWidth = 440;
 constexpr int progressSteps = 1000;
+/// The options' sections: titles in 12, 6 above their choices.
+constexpr Section::Look listSection{.titleSize = 12, .gap = 6};
 
 QVBoxLayout* sheetColumn(int spacing, QWidget* owner = nullptr)
 {
@@ -141,9 +144,8 @@ QWidget* ExportSheet::makeOptions()
 {
     auto* options = new QWidget;
     auto* layout = sheetColumn(14, options);
-    auto* formats = sheetColumn(6);
-    formats->addWidget(plainLabel(brand::systemFont(12, QFont::DemiBold), semantic::primaryText(),
-                                  QStringLiteral("Format")));
+    auto* formatList = new QWidget;
+    auto* formats = sheetColumn(6, formatList);
     for (const ExportFormat format : allExportFormats) {
         auto* row = new FormatRow(format);
         row->setChecked(format == settings_.format);
@@ -154,11 +156,8 @@ QWidget* ExportSheet::makeOptions()
         formatRows_[format] = row;
         formats->addWidget(row);
     }
-    layout->addLayout(formats);
+    layout->addWidget(new Section(QStringLiteral("Format"), formatList, listSection));
 
-    auto* resolution = sheetColumn(6);
-    resolution->addWidget(plainLabel(brand::systemFont(12, QFont::DemiBold), semantic::primaryText(),
-                                     QStringLiteral("Resolution")));
     QStringList titles;
     for (const auto& choice : exportSheetPlan::resolutions)
         titles << QString::fromUtf8(choice.title);
@@ -168,8 +167,7 @@ QWidget* ExportSheet::makeOptions()
         settings_.scale = exportSheetPlan::resolutions[index].scale;
         refresh();
     });
-    resolution->addWidget(resolution_);
-    layout->addLayout(resolution);
+    layout->addWidget(new Section(QStringLiteral("Resolution"), resolution_, listSection));
     return options;
 }
 

@@ -40,7 +40,7 @@ void ColorFieldSwatch::paintEvent(QPaintEvent*)
 }
 
 ColorField::ColorField(const QString& hex, Set set, QWidget* parent)
-    : FieldBox(lineHeight, parent), set_(std::move(set)), well_(new ColorFieldSwatch),
+    : Field(lineHeight, parent), set_(std::move(set)), well_(new ColorFieldSwatch),
       digits_(new CommitLine(brand::monospacedFont(11.5)))
 {
     row()->addWidget(well_);

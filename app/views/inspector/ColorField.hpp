@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/inspector/FieldBox.hpp"
+#include "app/views/kit/Field.hpp"
 
 #include <QAbstractButton>
 
@@ -41,7 +41,7 @@ private:
 ///   connect(background, &ColorField::pickStarted, &model.editHistory(), &EditHistory::hold);
 ///   connect(background, &ColorField::pickEnded, &model.editHistory(), &EditHistory::release);
 ///   background->setHex(reloaded);   // on every refresh
-class ColorField : public FieldBox {
+class ColorField : public Field {
     Q_OBJECT
 public:
     using Set = std::function<void(const QString&)>;

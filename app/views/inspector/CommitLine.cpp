@@ -1,18 +1,13 @@
 #include "app/views/inspector/CommitLine.hpp"
 
-#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/Field.hpp"
 
 namespace zoetra {
 
 CommitLine::CommitLine(const QFont& font, QWidget* parent) : QLineEdit(parent)
 {
     setFont(font);
-    setFrame(false);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, semantic::primaryText());
-    setPalette(palette);
+    Field::plain(this);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(this, &QLineEdit::textEdited, this, [this] { typing_ = true; });
     connect(this, &QLineEdit::returnPressed, this, &CommitLine::requestCommit);

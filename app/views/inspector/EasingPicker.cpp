@@ -75,7 +75,7 @@ void EasingTile::paintEvent(QPaintEvent*)
 }
 
 EasingPicker::EasingPicker(const std::string& value, Set set, QWidget* parent)
-    : FieldBox(lineHeight, parent), value_(value), set_(std::move(set)), glyph_(new CurveGlyph(value, 16)),
+    : Field(lineHeight, parent), value_(value), set_(std::move(set)), glyph_(new CurveGlyph(value, 16)),
       title_(plainLabel(brand::systemFont(11.5), semantic::primaryText()))
 {
     setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/inspector/FieldBox.hpp"
+#include "app/views/kit/Field.hpp"
 
 #include <QAbstractButton>
 
@@ -39,7 +39,7 @@ private:
 /// closes the popover; a click elsewhere closes it without a change.
 ///
 ///   auto* easing = new EasingPicker("easeOutCubic", [&](const std::string& name) { model.setParam(spec, id, name); });
-class EasingPicker : public FieldBox {
+class EasingPicker : public Field {
     Q_OBJECT
 public:
     using Set = std::function<void(const std::string&)>;

@@ -1,6 +1,7 @@
 #include "app/views/inspector/InspectorHeader.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Field.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
@@ -24,12 +25,10 @@ InspectorHeader::InspectorHeader(QWidget* parent) : QWidget(parent), row_(new QH
 
 QLineEdit* InspectorHeader::nameField(const QString& placeholder)
 {
-    auto* field = new QLineEdit;
-    field->setFrame(false);
+    auto* field = Field::plain(new QLineEdit);
     field->setPlaceholderText(placeholder);
     field->setAccessibleName(placeholder);
     field->setFont(headerTitleFont());
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     return field;
 }
 

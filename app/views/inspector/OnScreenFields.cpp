@@ -1,7 +1,7 @@
 #include "app/views/inspector/OnScreenFields.hpp"
 
 #include "app/views/inspector/Captioned.hpp"
-#include "app/views/inspector/FieldBox.hpp"
+#include "app/views/kit/Field.hpp"
 #include "app/views/inspector/MotionFacts.hpp"
 #include "app/views/inspector/TimeField.hpp"
 #include "app/views/inspector/TimingBar.hpp"
@@ -19,7 +19,7 @@ namespace {
 
 QWidget* boxedTime(TimeField* field)
 {
-    auto* box = new FieldBox(FieldBox::lineHeight);
+    auto* box = new Field(Field::lineHeight);
     box->row()->addWidget(field, 1);
     return box;
 }

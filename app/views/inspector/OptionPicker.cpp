@@ -41,9 +41,9 @@ protected:
 };
 
 /// The menu form: the current option's name and the chevrons in a one-line well.
-class OptionMenuButton : public FieldBox {
+class OptionMenuButton : public Field {
 public:
-    explicit OptionMenuButton(std::function<void()> open) : FieldBox(lineHeight), open_(std::move(open))
+    explicit OptionMenuButton(std::function<void()> open) : Field(lineHeight), open_(std::move(open))
     {
         title_ = plainLabel(brand::systemFont(11.5), semantic::primaryText());
         title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -167,7 +167,7 @@ void OptionPicker::openMenu()
     choices->popup(content_->mapToGlobal(QPoint(0, content_->height())));
 }
 
-QSize OptionPicker::sizeHint() const { return {120, FieldBox::lineHeight}; }
+QSize OptionPicker::sizeHint() const { return {120, Field::lineHeight}; }
 
 void OptionPicker::paintEvent(QPaintEvent*)
 {

@@ -31,7 +31,7 @@ SceneFields::SceneFields(AppModel& model, std::string sceneId, QWidget* parent)
       beatsCaption_(new Captioned(QStringLiteral("Beats"), beats_)),
       background_(new ColorField(QString(), [this](const QString& hex) { model_.setSceneBackground(hex.toStdString()); }))
 {
-    auto* lengthBox = new FieldBox(FieldBox::lineHeight);
+    auto* lengthBox = new Field(Field::lineHeight);
     lengthBox->row()->addWidget(length_);
     lengthBox->row()->addStretch(1);
     QGridLayout* grid = twoColumns::grid(8);

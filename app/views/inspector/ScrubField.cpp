@@ -81,7 +81,7 @@ void ScrubHandle::mouseReleaseEvent(QMouseEvent* event)
 }
 
 ScrubField::ScrubField(Setup setup, double value, Set set, QWidget* parent)
-    : FieldBox(lineHeight, parent), setup_(std::move(setup)), value_(value), set_(std::move(set)),
+    : Field(lineHeight, parent), setup_(std::move(setup)), value_(value), set_(std::move(set)),
       handle_(new ScrubHandle(setup_.label, setup_.symbol)), number_(new CommitLine(brand::systemFont(11.5)))
 {
     row()->setSpacing(5);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/inspector/FieldBox.hpp"
+#include "app/views/kit/Field.hpp"
 #include "app/views/inspector/ScrubNumbers.hpp"
 
 #include <functional>
@@ -48,7 +48,7 @@ private:
 ///                                    .style = ScrubField::Style::degrees},
 ///                                   layer.rotation, [&](double value) { model.setField(field, id, value); });
 ///   rotation->setValue(reloaded.rotation);   // on every refresh
-class ScrubField : public FieldBox {
+class ScrubField : public Field {
     Q_OBJECT
 public:
     using Style = scrubNumbers::Style;

@@ -1,7 +1,6 @@
 #include "app/views/inspector/TextArea.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
-#include "app/views/kit/SemanticColors.hpp"
 
 #include <QBoxLayout>
 #include <QTextBlock>
@@ -18,22 +17,17 @@ constexpr int textAreaVerticalInset = 6;
 } // namespace
 
 TextArea::TextArea(const QString& text, Set set, QWidget* parent)
-    : FieldBox(textHeight, parent), text_(text), set_(std::move(set)), editor_(new QPlainTextEdit)
+    : Field(textHeight, parent), text_(text), set_(std::move(set)), editor_(new QPlainTextEdit)
 {
     editor_->setFont(brand::systemFont(12.5));
     editor_->setAccessibleName(text_);
     editor_->setTabChangesFocus(true);
     editor_->setPlaceholderText(QStringLiteral("Text"));
-    editor_->setFrameShape(QFrame::NoFrame);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor_->setTabChangesFocus(true);
     editor_->document()->setDocumentMargin(0);
-    editor_->viewport()->setAutoFillBackground(false);
-    QPalette palette = editor_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, semantic::primaryText());
-    editor_->setPalette(palette);
+    Field::plain(editor_);
     editor_->setPlainText(text_);
     row()->setContentsMargins(7, textAreaVerticalInset, 7, textAreaVerticalInset);
     row()->addWidget(editor_, 0, Qt::AlignVCenter);

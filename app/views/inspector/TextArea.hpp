@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/inspector/FieldBox.hpp"
+#include "app/views/kit/Field.hpp"
 
 #include <QPlainTextEdit>
 
@@ -16,7 +16,7 @@ namespace zoetra {
 ///
 ///   auto* text = new TextArea(current, [&](const QString& typed) { model.setParam(spec, id, typed); });
 ///   text->setText(reloaded);   // on every refresh
-class TextArea : public FieldBox {
+class TextArea : public Field {
     Q_OBJECT
 public:
     using Set = std::function<void(const QString&)>;

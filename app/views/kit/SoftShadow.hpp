@@ -14,9 +14,10 @@ namespace zoetra {
 ///
 ///   paintSoftShadow(painter, capsule, capsule.height() / 2, 0.12, 10, QPointF(0, 3));
 ///
-/// Each look is blurred once by Qt's blur effect into a nine-patch kept
+/// Each look is blurred once by Qt's drop shadow into a nine-patch kept
 /// in the pixmap cache, which any size of the shape then stretches; so the
-/// shadow is drawn straight to the screen and costs a few pixmap copies.
+/// shadow is drawn straight to the screen and costs a few pixmap copies (a
+/// shape smaller than the nine-patch gets a shadow made to its size).
 void paintSoftShadow(QPainter& painter, const QRectF& shape, double cornerRadius, double opacity, double blur,
                      QPointF offset);
 

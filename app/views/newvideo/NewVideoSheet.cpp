@@ -10,6 +10,7 @@
 #include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainTitle.hpp"
+#include "app/views/kit/Section.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SeparatorLine.hpp"
@@ -55,16 +56,6 @@ QHBoxLayout* newVideoRow(int spacing, QWidget* owner = nullptr)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
-}
-
-/// The sheet's titled block: the title in 12 semibold, 8 above the content.
-QWidget* sheetSection(const QString& title, QWidget* content)
-{
-    auto* section = new QWidget;
-    auto* column = newVideoColumn(8, section);
-    column->addWidget(plainLabel(brand::systemFont(12, QFont::DemiBold), semantic::primaryText(), title));
-    column->addWidget(content);
-    return section;
 }
 
 QPushButton* standardButton(const QString& title)
@@ -148,7 +139,7 @@ QWidget* NewVideoSheet::makePrompt()
         fields_.prompt = prompt_->editor().toPlainText().toStdString();
         followPrompt();
     });
-    return sheetSection(QStringLiteral("What's the video about?"), prompt_);
+    return new Section(QStringLiteral("What's the video about?"), prompt_);
 }
 
 QWidget* NewVideoSheet::makeLengthAndFormat()
@@ -163,7 +154,7 @@ QWidget* NewVideoSheet::makeLengthAndFormat()
             [this](int direction) { setLength(newVideo::lengthRange.stepped(fields_.seconds, direction)); });
     lengthRow_->addWidget(lengthStepper_, 0, Qt::AlignVCenter);
     showLength();
-    row->addWidget(sheetSection(QStringLiteral("Length"), length), 0, Qt::AlignTop);
+    row->addWidget(new Section(QStringLiteral("Length"), length), 0, Qt::AlignTop);
 
     auto* formats = new QWidget;
     auto* tiles = newVideoRow(8, formats);
@@ -174,7 +165,7 @@ QWidget* NewVideoSheet::makeLengthAndFormat()
         formatTiles_[format] = tile;
         tiles->addWidget(tile);
     }
-    row->addWidget(sheetSection(QStringLiteral("Format"), formats), 0, Qt::AlignTop);
+    row->addWidget(new Section(QStringLiteral("Format"), formats), 0, Qt::AlignTop);
     row->addStretch(1);
     return both;
 }
@@ -261,7 +252,7 @@ QWidget* NewVideoSheet::makeStyle()
             fitNotes);
     fitNotes();
     column->addWidget(styleNotes_);
-    return sheetSection(QStringLiteral("Style"), style);
+    return new Section(QStringLiteral("Style"), style);
 }
 
 QWidget* NewVideoSheet::makeBrand()
@@ -409,7 +400,7 @@ QWidget* NewVideoSheet::makeMusic()
     row->addWidget(musicGroup_, 1);
 
     showMusic();
-    return sheetSection(QStringLiteral("Music"), music);
+    return new Section(QStringLiteral("Music"), music);
 }
 
 void NewVideoSheet::showMusic()

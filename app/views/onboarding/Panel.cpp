@@ -3,12 +3,12 @@
 #include "app/views/kit/BrandColors.hpp"
 
 #include <QGraphicsDropShadowEffect>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zoetra {
 
-Panel::Panel(QWidget* content, QWidget* parent) : QWidget(parent)
+Panel::Panel(QWidget* content, QWidget* parent)
+    : Card({.fill = brand::inkRaised(), .radius = 14, .border = brand::withOpacity(Qt::white, 0.10)}, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -18,16 +18,6 @@ Panel::Panel(QWidget* content, QWidget* parent) : QWidget(parent)
     shadow->setBlurRadius(30);
     shadow->setOffset(0, 20);
     setGraphicsEffect(shadow);
-}
-
-void Panel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(brand::withOpacity(Qt::white, 0.10), 1));
-    painter.setBrush(brand::inkRaised());
-    painter.drawRoundedRect(card, 14, 14);
 }
 
 } // namespace zoetra

@@ -3,6 +3,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/Section.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "kit/agents/AgentPermissions.hpp"
 
@@ -21,11 +22,10 @@ constexpr int permissionsFormWidth = 520;
 /// A titled group of the form, with an optional footer under it.
 QVBoxLayout* addSettingsSection(QVBoxLayout& form, const QString& header, const QString& footer = {})
 {
-    form.addWidget(plainLabel(brand::systemFont(13, QFont::DemiBold), semantic::primaryText(), header));
     auto* box = new QGroupBox;
     auto* rows = new QVBoxLayout(box);
     rows->setSpacing(10);
-    form.addWidget(box);
+    form.addWidget(new Section(header, box, Section::window()));
     if (!footer.isEmpty())
         form.addWidget(plainLabel(brand::systemFont(11.5), semantic::secondaryText(), footer));
     return rows;

@@ -2,12 +2,11 @@
 
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/Field.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/SymbolLabel.hpp"
 
 #include <QBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -20,18 +19,16 @@ constexpr int messageMaxHeight = 180;
 } // namespace
 
 ErrorCard::ErrorCard(QWidget* parent)
-    : QWidget(parent), message_(new QTextEdit), fix_(new Button(Button::Kind::accent, QStringLiteral("Fix it")))
+    : Card({.fill = semantic::regularMaterial(), .radius = cardRadius}, parent), message_(new QTextEdit), fix_(new Button(Button::Kind::accent, QStringLiteral("Fix it")))
 {
     setMaximumWidth(maxWidth);
     message_->setReadOnly(true);
     message_->setAcceptRichText(false);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    message_->setFrameShape(QFrame::NoFrame);
+    Field::plain(message_);
     message_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     message_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     message_->setFont(brand::monospacedFont(12));
-    message_->viewport()->setAutoFillBackground(false);
-    message_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     message_->document()->setDocumentMargin(0);
 
     fix_->setSymbol(QStringLiteral("wand.and.stars"));
@@ -73,15 +70,6 @@ void ErrorCard::fitMessage()
     message_->document()->setTextWidth(message_->viewport()->width());
     const int textHeight = static_cast<int>(std::ceil(message_->document()->size().height()));
     message_->setFixedHeight(std::min(textHeight + 2, messageMaxHeight));
-}
-
-void ErrorCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), cardRadius, cardRadius);
-    painter.fillPath(card, semantic::regularMaterial());
 }
 
 } // namespace zoetra

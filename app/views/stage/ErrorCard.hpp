@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "app/views/kit/Card.hpp"
 
 class QTextEdit;
 
@@ -15,7 +15,7 @@ class Button;
 ///   auto* card = new ErrorCard;
 ///   card->show(message, /*canFix*/ true);
 ///   connect(card, &ErrorCard::fixRequested, [&] { model.fixErrors(sceneId); });
-class ErrorCard : public QWidget {
+class ErrorCard : public Card {
     Q_OBJECT
 public:
     static constexpr const char* title = "This scene doesn't render";
@@ -31,7 +31,6 @@ signals:
     void fixRequested();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

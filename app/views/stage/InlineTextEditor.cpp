@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Field.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SoftShadow.hpp"
 #include "app/views/stage/TextEditorPlacement.hpp"
@@ -29,14 +30,12 @@ InlineTextEditor::InlineTextEditor(AppModel& model, LayerRef layer, QWidget* sta
     : QWidget(stage), model_(model), layer_(std::move(layer)), field_(new QTextEdit(this))
 {
     field_->setAcceptRichText(false);
-    field_->setFrameShape(QFrame::NoFrame);
+    Field::plain(field_);
     field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field_->setLineWrapMode(QTextEdit::WidgetWidth);
     field_->setFont(brand::systemFont(17, QFont::Medium));
     field_->setPlaceholderText(QStringLiteral("Text"));
-    field_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
-    field_->viewport()->setAutoFillBackground(false);
     field_->document()->setDocumentMargin(0);
     QTextOption centred = field_->document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);

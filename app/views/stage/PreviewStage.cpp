@@ -5,6 +5,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SeparatorLine.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 #include "app/views/stage/ErrorCard.hpp"
 #include "app/views/stage/InlineTextEditor.hpp"
@@ -56,9 +57,8 @@ PreviewStage::PreviewStage(AppModel& model, std::unique_ptr<WebPage> page, QWidg
       issues_(new SymbolLabel(QStringLiteral("exclamationmark.triangle"), brand::systemFont(10), semantic::orange(), 2)),
       timelineSlot_(new QWidget)
 {
-    auto* divider = new QFrame;
+    QFrame* divider = separatorLine(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(semantic::separator().name(QColor::HexArgb)));
     auto* timeline = new QVBoxLayout(timelineSlot_);
     timeline->setContentsMargins(0, 0, 0, 0);
 

@@ -2,6 +2,7 @@
 
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/storyboard/CardGridLayout.hpp"
+#include "app/views/storyboard/CardShadows.hpp"
 #include "app/views/storyboard/LazyCard.hpp"
 #include "app/views/storyboard/NewSceneCard.hpp"
 #include "app/views/storyboard/StoryboardCard.hpp"
@@ -88,7 +89,7 @@ void CardGridView::insertPlaces(int first, int last)
             auto* card = new StoryboardCard(model_, sceneId);
             card->installEventFilter(this);
             connect(card, &StoryboardCard::hoverProgressChanged, grid_, [this, card] {
-                grid_->update(CardShadows::reach(cardRect(*card), 1).toAlignedRect());
+                grid_->update(cardShadows::reach(cardRect(*card), 1).toAlignedRect());
             });
             return card;
         });
@@ -241,8 +242,8 @@ void CardGridView::paintShadows(const QRect& dirty)
         if (!card || !card->isVisible())
             continue;
         const QRectF shape = cardRect(*card);
-        if (CardShadows::reach(shape, card->hoverProgress()).intersects(dirty))
-            shadows_.paint(painter, shape, card->hoverProgress());
+        if (cardShadows::reach(shape, card->hoverProgress()).intersects(dirty))
+            cardShadows::paint(painter, shape, card->hoverProgress());
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/views/storyboard/CardShadows.hpp"
-
 #include <QScrollArea>
 
 #include <string>
@@ -69,7 +67,6 @@ private:
     QWidget* grid_;
     std::vector<LazyCard*> places_;
     NewSceneCard* newScene_;
-    CardShadows shadows_;
 };
 
 } // namespace zoetra

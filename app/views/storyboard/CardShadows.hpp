@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QPixmap>
 #include <QRectF>
-
-#include <map>
 
 class QPainter;
 
@@ -11,35 +8,28 @@ namespace zoetra {
 
 /// The soft shadows under the board's cards, 2 points down: black at 4 %
 /// over 4 points at rest, 10 % over 10 points while hovered, and in between
-/// as the hover eases. The grid paints them behind its cards, so a card is
-/// drawn straight to the screen rather than through an offscreen effect.
-/// Each look is blurred once, as a nine-patch that any card size stretches.
+/// as the hover eases. The grid paints them behind its cards with the kit's
+/// one shadow, so a card is drawn straight to the screen rather than through
+/// an offscreen effect.
 ///
-///   CardShadows shadows;
-///   shadows.paint(painter, cardRect, card->hoverProgress());   // in the grid's paint event
-class CardShadows {
-public:
-    static constexpr double corner = 14;
-    static constexpr double drop = 2;
+///   cardShadows::paint(painter, cardRect, card->hoverProgress());   // in the grid's paint event
+namespace cardShadows {
 
-    /// The blur radius (as a drop-shadow effect counts it, twice the points
-    /// above) and the opacity at `hover` from 0 (at rest) to 1 (hovered).
-    struct Look {
-        double blurRadius = 8;
-        double opacity = 0.04;
-        friend bool operator==(const Look&, const Look&) = default;
-    };
-    static Look look(double hover);
-    /// Where a card's shadow may draw: the card grown by the blur and moved down by the drop.
-    static QRectF reach(const QRectF& card, double hover);
+inline constexpr double corner = 14;
+inline constexpr double drop = 2;
 
-    void paint(QPainter& painter, const QRectF& card, double hover);
-
-private:
-    /// The nine-patch of a look, blurred on first use; the hover is kept in a few steps.
-    const QPixmap& ninePatch(int step);
-
-    std::map<int, QPixmap> patches_;
+/// The design's shadow radius and the opacity at `hover` from 0 (at rest) to 1 (hovered).
+struct Look {
+    double blur = 4;
+    double opacity = 0.04;
+    friend bool operator==(const Look&, const Look&) = default;
 };
+Look look(double hover);
+/// Where a card's shadow may draw: the card grown by the blur and moved down by the drop.
+QRectF reach(const QRectF& card, double hover);
 
+/// Paints the shadow of `card` at `hover`, kept in a few steps so that each is blurred once.
+void paint(QPainter& painter, const QRectF& card, double hover);
+
+} // namespace cardShadows
 } // namespace zoetra

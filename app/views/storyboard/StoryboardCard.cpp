@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace zoetra {
 namespace {
@@ -71,7 +70,8 @@ QFont captionFont()
 } // namespace
 
 StoryboardCard::StoryboardCard(AppModel& model, std::string sceneId, QWidget* parent)
-    : QWidget(parent), model_(model), sceneId_(std::move(sceneId)), picture_(new CardPicture)
+    : Card({.fill = semantic::windowBackground(), .radius = cardCorner}, parent), model_(model), sceneId_(std::move(sceneId)),
+      picture_(new CardPicture)
 {
     setAttribute(Qt::WA_Hover);
     auto* stop = new KeyboardStop(*this, QAccessible::ListItem, [this] { model_.openSceneForEditing(sceneId_); });
@@ -204,24 +204,15 @@ void StoryboardCard::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
-void StoryboardCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cardCorner, cardCorner);
-    painter.fillPath(shape, semantic::windowBackground());
-}
-
 void StoryboardCard::enterEvent(QEnterEvent* event)
 {
-    QWidget::enterEvent(event);
+    Card::enterEvent(event);
     setHovering(true);
 }
 
 void StoryboardCard::leaveEvent(QEvent* event)
 {
-    QWidget::leaveEvent(event);
+    Card::leaveEvent(event);
     setHovering(false);
 }
 

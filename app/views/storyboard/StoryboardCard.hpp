@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/views/kit/Card.hpp"
 #include "app/views/storyboard/BoardContent.hpp"
 
 #include <QVariantAnimation>
-#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ class CardPicture;
 /// purpose and the three card texts it describes it by. The title and the
 /// texts are edited in place and stored through the model's card editor; the
 /// picture and the context menu open, duplicate or delete the scene.
-class StoryboardCard : public QWidget {
+class StoryboardCard : public Card {
     Q_OBJECT
 public:
     StoryboardCard(AppModel& model, std::string sceneId, QWidget* parent = nullptr);
@@ -46,7 +46,6 @@ signals:
     void hoverProgressChanged();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -1,7 +1,7 @@
 #include "app/views/storyboard/StoryboardView.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SeparatorLine.hpp"
 #include "app/views/storyboard/BoardPlaceholders.hpp"
 #include "app/views/storyboard/CardGridView.hpp"
 #include "app/views/storyboard/NewSceneCard.hpp"
@@ -28,10 +28,8 @@ StoryboardView::StoryboardView(AppModel& model, QWidget* parent)
       drafting_(new DraftingPlaceholder), grid_(new CardGridView(model, *cardsModel_)),
       cardsWithoutScenes_(new CardsWithoutScenes(model))
 {
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
+    QFrame* divider = separatorLine(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("QFrame { background: rgba(0, 0, 0, 26); border: none; }"));
 
     contentArea_->addWidget(noStoryboard_);
     contentArea_->addWidget(drafting_);

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Field.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -59,10 +60,9 @@ LayerRow::LayerRow(AppModel& model, LayerBar::PublishGuide publishGuide, QWidget
     setFixedHeight(static_cast<int>(timelineGeometry::layerRowHeight));
     setAcceptDrops(true);
     new KeyboardStop(*this, QAccessible::ListItem, [this] { selectByClick(); });
-    nameField_->setFrame(false);
+    Field::plain(nameField_);
     nameField_->setPlaceholderText(QStringLiteral("Name"));
     nameField_->setFont(brand::systemFont(12, QFont::Medium));
-    nameField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     nameField_->hide();
     nameField_->installEventFilter(this);
     connect(nameField_, &QLineEdit::returnPressed, this, &LayerRow::commitRename);

@@ -445,7 +445,7 @@ TEST_F(TextAreaWindow, growsFromOneToEightLines)
     const int eightLines = field_->editor()->height();
     field_->setText("1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
     EXPECT_EQ(field_->editor()->height(), eightLines);
-    EXPECT_GE(field_->height(), FieldBox::textHeight);
+    EXPECT_GE(field_->height(), Field::textHeight);
 }
 
 // ---- Option picker ----

@@ -9,6 +9,7 @@
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SeparatorLine.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "kit/support/TaskSleep.hpp"
 
@@ -29,19 +30,15 @@ constexpr int fontPickerListHeight = 380;
 /// The search row: a magnifying glass and a borderless field on a light well.
 QWidget* fontSearchRow(QLineEdit* field)
 {
-    auto* well = new QFrame;
-    well->setObjectName(QStringLiteral("fontSearchWell"));
-    well->setStyleSheet(QStringLiteral("#fontSearchWell { background: rgba(0, 0, 0, 13); border-radius: 7px; }"));
-    auto* row = new QHBoxLayout(well);
+    auto* well = new Field(Field::lineHeight);
+    QHBoxLayout* row = well->row();
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(6);
     auto* glass = new QLabel;
     glass->setPixmap(symbols::icon(QStringLiteral("magnifyingglass"), semantic::tertiaryText()).pixmap(13, 13));
     row->addWidget(glass);
-    field->setFrame(false);
     field->setPlaceholderText(QStringLiteral("Search fonts"));
-    field->setStyleSheet(QStringLiteral("background: transparent;"));
-    row->addWidget(field, 1);
+    row->addWidget(Field::plain(field), 1);
     return well;
 }
 
@@ -82,7 +79,7 @@ public:
 
 FontPicker::FontPicker(FontLibrary& library, std::shared_ptr<FileChooser> files, Import import, Set set,
                        QWidget* parent)
-    : FieldBox(lineHeight, parent), library_(library), files_(std::move(files)), import_(std::move(import)),
+    : Field(lineHeight, parent), library_(library), files_(std::move(files)), import_(std::move(import)),
       set_(std::move(set)),
       name_(plainLabel(brand::systemFont(12.5), semantic::primaryText()))
 {
@@ -144,7 +141,7 @@ bool FontPicker::eventFilter(QObject* watched, QEvent* event)
         listView_->focusFirstRow();
         return true;
     }
-    return FieldBox::eventFilter(watched, event);
+    return Field::eventFilter(watched, event);
 }
 
 void FontPicker::mousePressEvent(QMouseEvent* event)
@@ -187,9 +184,8 @@ void FontPicker::openList()
     // Down from the search field goes on to the first font.
     search_->installEventFilter(this);
 
-    auto* divider = new QFrame;
+    QFrame* divider = separatorLine(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 26);"));
 
     auto* import = fontImportButton();
     import->setFont(brand::systemFont(13));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/inspector/FieldBox.hpp"
+#include "app/views/kit/Field.hpp"
 #include "app/views/inspector/fonts/FontLibrary.hpp"
 
 #include <QPointer>
@@ -32,7 +32,7 @@ class FontListView;
 ///                                 [&](const QString& font) { model.setParam(spec, id, font); });
 ///   picker->setRoot(project.root);
 ///   picker->setValue(stored);   // on every refresh
-class FontPicker : public FieldBox {
+class FontPicker : public Field {
     Q_OBJECT
 public:
     using Set = std::function<void(const QString&)>;

@@ -15,7 +15,7 @@
 namespace zoetra {
 
 WeightPicker::WeightPicker(Set set, QWidget* parent)
-    : FieldBox(lineHeight, parent), set_(std::move(set)), name_(plainLabel(brand::systemFont(11.5), semantic::primaryText()))
+    : Field(lineHeight, parent), set_(std::move(set)), name_(plainLabel(brand::systemFont(11.5), semantic::primaryText()))
 {
     setCursor(Qt::PointingHandCursor);
     new KeyboardStop(*this, QAccessible::ButtonMenu, [this] { showMenu(); });

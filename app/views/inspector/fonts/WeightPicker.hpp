@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/inspector/FieldBox.hpp"
+#include "app/views/kit/Field.hpp"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ namespace zoetra {
 ///
 ///   auto* weight = new WeightPicker([&](double css) { model.setParam(spec, id, css); });
 ///   weight->setValue(stored);   // on every refresh
-class WeightPicker : public FieldBox {
+class WeightPicker : public Field {
     Q_OBJECT
 public:
     using Set = std::function<void(double)>;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProxyStyle>
+
+class QApplication;
+
+namespace zoetra {
+
+/// The application's one style: Qt's Fusion in the brand's light palette,
+/// whatever the desktop's theme, so that the brand colours and the semantic
+/// colours always sit on the surfaces they were chosen for. Menus mark a
+/// checked entry with a check mark alone and leave the others blank (Fusion
+/// would draw an empty box beside every checkable entry). A line edit without
+/// a frame is a plain editor and adds no room around its text.
+///
+///   ReelcraftStyle::install(application);   // once, before any window is made
+class ReelcraftStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    ReelcraftStyle();
+
+    /// Makes this the style of `application`, with its palette.
+    static void install(QApplication& application);
+
+    QPalette standardPalette() const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                           const QWidget* widget = nullptr) const override;
+
+private:
+    void drawMenuCheck(const QStyleOption& option, QPainter& painter) const;
+};
+
+} // namespace zoetra

@@ -1,0 +1,79 @@
+#include "app/views/kit/Field.hpp"
+
+#include "testing/WidgetShots.hpp"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace zoetra {
+namespace {
+
+/// `colour` seen over `under` at its alpha.
+QColor wellOver(const QColor& colour, const QColor& under)
+{
+    const double a = colour.alphaF();
+    const auto mix = [a](double top, double bottom) { return static_cast<float>(top * a + bottom * (1 - a)); };
+    return QColor::fromRgbF(mix(colour.redF(), under.redF()), mix(colour.greenF(), under.greenF()),
+                            mix(colour.blueF(), under.blueF()));
+}
+
+/// A window whose splitter carries a style sheet of its own, as the edit
+/// workspace's does, around a well holding one plain editor of each kind.
+class WellUnderAStyledView : public ::testing::Test {
+protected:
+    WellUnderAStyledView()
+    {
+        window_.setStyleSheet(QStringLiteral("QSplitter::handle { background: rgb(200, 0, 0); }"));
+        auto* splitter = new QSplitter(Qt::Vertical);
+        line_->row()->addWidget(Field::plain(new QLineEdit(QStringLiteral("Title"))));
+        text_->row()->addWidget(Field::plain(new QPlainTextEdit(QStringLiteral("Notes"))));
+        splitter->addWidget(line_);
+        splitter->addWidget(text_);
+        (new QVBoxLayout(&window_))->addWidget(splitter);
+        window_.resize(260, 140);
+        window_.show();
+    }
+    /// The colour three quarters across a well's editor, clear of its text.
+    QColor wellColour(const QImage& shot, Field& field)
+    {
+        const QWidget* editor = field.findChild<QWidget*>();
+        const QPoint at = editor->mapTo(&window_, QPoint(editor->width() * 3 / 4, editor->height() / 2));
+        return shot.pixelColor(at);
+    }
+
+    QWidget window_;
+    Field* line_ = new Field(Field::lineHeight);
+    Field* text_ = new Field(Field::textHeight);
+};
+
+TEST_F(WellUnderAStyledView, showsTheGreyWellThroughEveryPlainEditor)
+{
+    const QColor window = window_.palette().color(QPalette::Window);
+    const QColor well = wellOver(QColor::fromRgbF(0, 0, 0, static_cast<float>(Field::opacity)), window);
+    const QImage shot = test::screenshot(window_, "kit-field-wells");
+    EXPECT_TRUE(test::near(wellColour(shot, *line_), well)) << wellColour(shot, *line_).name().toStdString();
+    EXPECT_TRUE(test::near(wellColour(shot, *text_), well)) << wellColour(shot, *text_).name().toStdString();
+}
+
+TEST_F(WellUnderAStyledView, darkensTheWellWhileThePointerIsOverIt)
+{
+    const QColor window = window_.palette().color(QPalette::Window);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), line_->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(line_, &enter);
+    EXPECT_TRUE(line_->hovering());
+    const QImage shot = test::screenshot(window_, "kit-field-hovered");
+    EXPECT_TRUE(test::near(wellColour(shot, *line_), wellOver(QColor::fromRgbF(0, 0, 0, Field::hoverOpacity), window)));
+    EXPECT_TRUE(test::near(wellColour(shot, *text_), wellOver(QColor::fromRgbF(0, 0, 0, Field::opacity), window)))
+        << "only the well under the pointer";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(line_, &leave);
+    EXPECT_FALSE(line_->hovering());
+}
+
+} // namespace
+} // namespace zoetra
