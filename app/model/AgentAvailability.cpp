@@ -82,6 +82,8 @@ void AgentAvailability::setDetectionFinished(bool value)
     if (value == detectionFinished_)
         return;
     detectionFinished_ = value;
+    if (value)
+        detection_.resolve({});
     emit detectionFinishedChanged();
 }
 

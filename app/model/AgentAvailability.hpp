@@ -2,6 +2,7 @@
 
 #include "kit/agents/AgentChoice.hpp"
 #include "kit/agents/AgentHarness.hpp"
+#include "kit/support/Completion.hpp"
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/TaskSlot.hpp"
 
@@ -30,6 +31,8 @@ public:
     /// The selected agent's installation; none while it is not found.
     const std::optional<AgentInstallation>& installation() const { return installation_; }
     bool detectionFinished() const { return detectionFinished_; }
+    /// Done once the detection has finished, for work that waits for it.
+    const Completion<Done>& detection() const { return detection_; }
 
     /// The launch's search for every agent. However it ends (a failed search
     /// keeps the agents it found), the selected agent's installation is taken
@@ -62,6 +65,7 @@ private:
     AgentChoice& agents_;
     std::optional<AgentInstallation> installation_;
     bool detectionFinished_ = false;
+    Completion<Done> detection_;
     bool launchSearchBegun_ = false;
     /// The latest search for agents, of all of them or of the selected one.
     TaskSlot redetection_;

@@ -2,12 +2,9 @@
 
 #include "app/model/FileChooser.hpp"
 #include "app/model/ProjectPaths.hpp"
-#include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr const char* lastProjectKey = "lastProject";
 
@@ -159,7 +156,7 @@ void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> log
 }
 
 GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
-                                        TaskGuard guard)
+                                        TaskGuard)
 {
     if (music) {
         setAnalyzingMusic(true);
@@ -181,8 +178,7 @@ GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optio
             // The drafting turn goes on with the timing held before.
         }
     }
-    while (!agentAvailability_.detectionFinished())
-        co_await sleep(services_.timers, 100ms, guard);
+    co_await agentAvailability_.detection();
     send(std::string(draftingMessage));
 }
 

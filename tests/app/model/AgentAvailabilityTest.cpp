@@ -54,8 +54,10 @@ TEST(AgentAvailability, finishingTheLaunchDetectionTakesTheSelectedAgentsInstall
         test::SignalLog log(rig.availability);
         EXPECT_FALSE(rig.availability.detectionFinished());
 
+        EXPECT_FALSE(rig.availability.detection().isDone());
         test::runTask(rig.availability.detect());
         EXPECT_TRUE(rig.availability.detectionFinished());
+        EXPECT_TRUE(rig.availability.detection().isDone()) << "work waiting for the detection goes on";
         EXPECT_EQ(rig.availability.installation(), c.installation);
         EXPECT_EQ(log.fired(), c.fired);
     }
