@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::canvasOverlayMathsTest {
 namespace {
 
 namespace drags = selectionDrags;
@@ -121,4 +121,4 @@ TEST(TextEditorPlacement, sitsUnderTheBoxButAboveTheBottomEdge)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::canvasOverlayMathsTest

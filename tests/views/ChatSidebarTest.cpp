@@ -40,7 +40,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::chatSidebarTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -739,4 +739,4 @@ TEST_F(ChatSidebarTest, screenshotOfAWorkingTurnAwayFromTheChat)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::chatSidebarTest

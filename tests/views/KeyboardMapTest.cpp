@@ -19,7 +19,7 @@
 
 #include <map>
 
-namespace zoetra {
+namespace zoetra::keyboardMapTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -449,4 +449,4 @@ TEST_F(KeysInTheWindow, keysOfOtherWindowsPass)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::keyboardMapTest

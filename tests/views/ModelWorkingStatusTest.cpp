@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::modelWorkingStatusTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -108,4 +108,4 @@ TEST_F(ModelWorkingStatusTest, changingTheScopeKeyShowsThatScope)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::modelWorkingStatusTest

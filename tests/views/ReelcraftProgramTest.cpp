@@ -13,7 +13,7 @@
 
 #include <sys/prctl.h>
 
-namespace zoetra {
+namespace zoetra::reelcraftProgramTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -122,4 +122,4 @@ TEST(ReelcraftProgram, opensTheSampleAndEndsWithAllItStartedOnSigterm)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::reelcraftProgramTest

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::workingIndicatorsTest {
 namespace {
 
 using workingStatusText::Facts;
@@ -213,4 +213,4 @@ TEST_F(ShimmerOverACard, followsTheSizeOfItsView)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::workingIndicatorsTest

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::modelPickerRulesTest {
 namespace {
 
 namespace rules = modelPickerRules;
@@ -83,4 +83,4 @@ TEST(ModelPickerRules, effortSegmentsOfferDefaultAndEachEffortCapitalised)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::modelPickerRulesTest

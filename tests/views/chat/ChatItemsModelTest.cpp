@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace zoetra {
+namespace zoetra::chatItemsModelTest {
 namespace {
 
 using Kind = ChatItem::Kind;
@@ -203,4 +203,4 @@ TEST_F(ChatItemsModelTest, aLongChatGrowsByOneRowPerMessage)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::chatItemsModelTest

@@ -17,7 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::chatListTest {
 namespace {
 
 using Kind = ChatItem::Kind;
@@ -267,4 +267,4 @@ TEST_F(ChatListTest, anApprovalCardBesideALongChatAnswersItsRequest)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::chatListTest

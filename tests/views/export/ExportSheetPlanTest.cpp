@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::exportSheetPlanTest {
 namespace {
 
 using exportSheetPlan::Button;
@@ -77,4 +77,4 @@ TEST(ExportSheetPlan, describesEveryFormat)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::exportSheetPlanTest

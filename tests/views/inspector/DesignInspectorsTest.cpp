@@ -36,7 +36,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::designInspectorsTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -322,4 +322,4 @@ TEST_F(DesignInspectorsTest, theSamplesTextLayerInTheDesignTab)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::designInspectorsTest

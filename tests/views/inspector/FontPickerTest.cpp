@@ -21,7 +21,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::fontPickerTest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -347,4 +347,4 @@ TEST(WeightPicker, heavierWeightsDrawWithMoreInkAndTheMenuSetsTheChosenWeight)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::fontPickerTest

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::paramControlsTest {
 namespace {
 
 using paramControls::Control;
@@ -170,4 +170,4 @@ TEST(ParamControls, groupsPutFullWidthRowsFirstAndPairTheRest)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::paramControlsTest

@@ -20,7 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::paramGroupTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -139,4 +139,4 @@ TEST_F(ParamGroupOnALayer, theFontPickerWorksInTheOpenProject)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::paramGroupTest

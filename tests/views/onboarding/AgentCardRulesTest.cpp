@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::agentCardRulesTest {
 namespace {
 
 namespace rules = agentCardRules;
@@ -95,4 +95,4 @@ TEST(AgentCardRules, theStatusLineSaysWhatTheCardCanDo)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::agentCardRulesTest

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::onboardingRulesTest {
 namespace {
 
 using Step = OnboardingSteps::Step;
@@ -227,4 +227,4 @@ TEST(PermissionsRules, textsFromPathsAndNames)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::onboardingRulesTest

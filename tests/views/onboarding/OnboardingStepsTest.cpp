@@ -29,7 +29,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::onboardingStepsTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -372,4 +372,4 @@ TEST_F(ModelStepView, theCustomAgentIsCheckedWithoutAModelList)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::onboardingStepsTest

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::storyboardRulesTest {
 namespace {
 
 using headerAction::Action;
@@ -51,14 +51,19 @@ struct HeaderCase {
 
 void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
 
-}
-namespace headerAction {
+} // namespace
+} // namespace zoetra::storyboardRulesTest
+
+// GoogleTest finds the printer next to the type it prints.
+namespace zoetra::headerAction {
 void PrintTo(const Action& action, std::ostream* out)
 {
     *out << "kind " << static_cast<int>(action.kind) << " \"" << action.text << "\" enabled " << action.enabled
          << " fraction " << action.fraction << " reason \"" << action.reason << "\"";
 }
-}
+} // namespace zoetra::headerAction
+
+namespace zoetra::storyboardRulesTest {
 namespace {
 
 const GenerationState animating{GenerationState::Scenes{3, 6}};
@@ -318,4 +323,4 @@ TEST(CardGridLayout, columnsOf250To340Points)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::storyboardRulesTest

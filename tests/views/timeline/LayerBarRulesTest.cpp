@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zoetra {
+namespace zoetra::layerBarRulesTest {
 namespace {
 
 using layerBar::Mode;
@@ -172,4 +172,4 @@ TEST(LayerBarDrag, neverAsksForATimeThatIsNotANumber)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::layerBarRulesTest

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zoetra {
+namespace zoetra::timelineLayoutTest {
 namespace {
 
 using Row = LayerSections::Row;
@@ -238,4 +238,4 @@ TEST(PlayheadLayout, drawsTheGuideOnlyWhileOneIsSet)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::timelineLayoutTest

@@ -36,7 +36,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::timelinePanelTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -390,4 +390,4 @@ TEST(TimelinePanelWithoutLength, scrubsNothingAndDrawsNoPlayhead)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::timelinePanelTest

@@ -34,7 +34,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::contentViewTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -609,4 +609,4 @@ TEST_F(MainWindowRig, theHistoryControlsListTheNewestVersionsAndRestoreTheChosen
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::contentViewTest

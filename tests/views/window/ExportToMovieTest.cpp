@@ -13,7 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::exportToMovieTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -67,4 +67,4 @@ TEST(ExportToMovie, theSheetWritesAnH264MovieAndReturnPressesDone)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::exportToMovieTest
