@@ -16,7 +16,7 @@
 #include <functional>
 #include <sstream>
 
-namespace zoetra {
+namespace zoetra::harnessesTest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -459,4 +459,4 @@ TEST_F(HarnessesTest, CustomAgentUsesTheParserOfItsOutputFormat)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::harnessesTest

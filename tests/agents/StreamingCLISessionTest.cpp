@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace zoetra {
+namespace zoetra::streamingCLISessionTest {
 namespace {
 
 using test::runTask;
@@ -266,4 +266,4 @@ TEST_F(StreamingCLISessionTest, LargePromptIsWrittenWithoutBlocking)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::streamingCLISessionTest

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-namespace zoetra {
+namespace zoetra::dspBeatDetectorTest {
 namespace {
 
 constexpr double rate = 22050;
@@ -288,4 +288,4 @@ TEST(DSPBeatDetector, silenceFallsBackToTheFastestTempoGrid)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::dspBeatDetectorTest

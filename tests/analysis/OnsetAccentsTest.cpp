@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::onsetAccentsTest {
 namespace {
 
 constexpr std::size_t frames = 2000;
@@ -51,4 +51,4 @@ TEST(OnsetAccents, silenceHasNoAccents)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::onsetAccentsTest

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace zoetra {
+namespace zoetra::processRunnerTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -228,4 +228,4 @@ TEST(ProcessRunner, LongestAcceptedArgumentArrivesWhole)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::processRunnerTest

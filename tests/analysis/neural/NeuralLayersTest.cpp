@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-namespace zoetra::neural {
+namespace zoetra::neural::neuralLayersTest {
 namespace {
 
 constexpr float tolerance = 1e-5f;
@@ -180,4 +180,4 @@ TEST_P(NeuralLayers, feedForwardNormsExpandsGeluAndContracts)
 INSTANTIATE_TEST_SUITE_P(KernelPaths, NeuralLayers, test::supportedKernelPaths(), test::kernelPathTestName);
 
 } // namespace
-} // namespace zoetra::neural
+} // namespace zoetra::neural::neuralLayersTest
