@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::lookColorsTest {
 namespace {
 
 using hexColor::RGB;
@@ -89,4 +89,4 @@ TEST(LookColors, measuresLuminanceAndSaturationOnTheComponentsAsTheyAre)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::lookColorsTest

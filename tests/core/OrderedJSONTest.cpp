@@ -9,7 +9,7 @@
 #include <sstream>
 #include <unordered_set>
 
-namespace zoetra {
+namespace zoetra::orderedJSONTest {
 namespace {
 
 const std::string replacement = "\xEF\xBF\xBD";
@@ -279,4 +279,4 @@ TEST(OrderedJSONRoundTrip, aFileInTheWritersLayoutIsReproducedByteForByte)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::orderedJSONTest

@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace zoetra {
+namespace zoetra::sceneEditorTest {
 namespace {
 
 using Change = SceneEditor::Change<TimeRef>;
@@ -184,4 +184,4 @@ TEST(SceneEditor, movingALayerToTheWholeVideoNeverLosesIt)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::sceneEditorTest

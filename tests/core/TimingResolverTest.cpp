@@ -5,7 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::timingResolverTest {
 namespace {
 
 /// Beats every 0.5 s from 0, downbeats every 2 s, over 40 s.
@@ -280,4 +280,4 @@ TEST(TimingResolver, resolvedJSONOfASmallProjectMatchesTheGolden)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::timingResolverTest

@@ -11,7 +11,7 @@
 
 #include <fstream>
 
-namespace zoetra {
+namespace zoetra::chromiumPageWorldsTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -70,4 +70,4 @@ TEST(ChromiumPageWorldsTest, aFailedNavigationNamesTheBrowsersReason)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::chromiumPageWorldsTest

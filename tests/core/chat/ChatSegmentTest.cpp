@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-namespace zoetra {
+namespace zoetra::chatSegmentTest {
 namespace {
 
 using Kind = ChatItem::Kind;
@@ -103,4 +103,4 @@ TEST(ChatSegment, anActivityKeepsItsIdWhileStepsJoinIt)
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::chatSegmentTest
