@@ -43,7 +43,7 @@ void AppModel::generateVideo()
     if (timing_.project()->timeline.scenes.empty())
         addScenesForCards();
     setStoryboardStatusQuietly(Storyboard::Status::generating, root);
-    reloadQuietly(root);
+    documents_.reloadQuietly();
     setChatScope(ChatScope::project);
     detach(runGeneration(root, modelAlive_, *stop).plain());
 }
@@ -117,7 +117,7 @@ GuardedTask<> AppModel::generate(std::filesystem::path root, TaskGuard model, Ta
     // A project opened meanwhile stays open; the video's name is then not at hand.
     const bool stillOpen = timing_.project() && timing_.project()->root == root;
     if (stillOpen)
-        reloadQuietly(root);
+        documents_.reloadQuietly();
     services_.notifier->notify(std::string(generationPrompts::readyTitle),
                                generationPrompts::readyBody(stillOpen ? std::optional(timing_.project()->timeline.name)
                                                                       : std::nullopt));

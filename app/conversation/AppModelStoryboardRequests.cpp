@@ -56,7 +56,8 @@ void AppModel::editCard(const std::string& sceneId, const std::string& key, cons
         return;
     }
     if (key == "title")
-        editScene(sceneId, "Renamed scene", [&](SceneEditor& scene) { scene.setSceneField("name", JSONValue(text)); });
+        documents_.editScene(sceneId, "Renamed scene",
+                             [&](SceneEditor& scene) { scene.setSceneField("name", JSONValue(text)); });
     try {
         timing_.reload(root);
     } catch (const std::exception& error) {
@@ -88,7 +89,7 @@ GuardedTask<> AppModel::updateScenesToCards(std::vector<Storyboard::Card> cards,
         co_await request;
     // The folder of another project, opened meanwhile, must not replace it on screen.
     if (!project.cancelled())
-        reloadQuietly(root);
+        documents_.reloadQuietly();
 }
 
 GuardedTask<> AppModel::updateSceneToCard(Storyboard::Card card, std::filesystem::path root, TaskGuard)
@@ -160,7 +161,7 @@ void AppModel::createStoryboardFromScenes()
     } catch (const std::exception&) {
         // The agent writes the cards all the same.
     }
-    reloadQuietly(root);
+    documents_.reloadQuietly();
     setChatScope(ChatScope::project);
     windowState_.showSidebarTab(SidebarTab::chat);
     std::string message(storyboardPrompts::fromScenesMessage);

@@ -55,6 +55,7 @@ AppModel::AppModel(Services services, QObject* parent)
           *permissions_, services_.desktop,
           [this] { return timing_.root(); })),
       editHistory_(services_.timers, services_.makeHistory, editHistorySources(*this)),
+      documents_(timing_, editHistory_),
       artDirection_(services_.timers, editHistory_,
                     [this] { return timing_.root(); }),
       folderChanges_(services_.makeWatcher, services_.timers, timing_, builds_),

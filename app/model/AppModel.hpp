@@ -3,6 +3,7 @@
 #include "app/conversation/Conversation.hpp"
 #include "app/conversation/Generation.hpp"
 #include "app/model/Builds.hpp"
+#include "app/model/DocumentWrites.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/FolderChanges.hpp"
 #include "app/model/Playback.hpp"
@@ -92,7 +93,7 @@ public:
     using Waveform = MusicImporter::Waveform;
     using HistoryFactory = std::function<std::shared_ptr<VersionHistory>(std::filesystem::path root)>;
     /// An edit of a scene or timeline document.
-    using SceneEdit = std::function<void(SceneEditor&)>;
+    using SceneEdit = DocumentWrites::SceneEdit;
 
     /// Everything the model works with, made by the program (or by a test).
     struct Services {
@@ -266,10 +267,13 @@ public:
     // ---- Manual-edit checkpoints and history moves ----
     /// Edits scenes/<id>/scene.json; a change becomes a version of the scene's
     /// scope 1.2 s after the last edit. A failure becomes the history's error.
-    void editScene(const std::string& sceneId, std::string label, SceneEdit edit);
+    void editScene(const std::string& sceneId, std::string label, const SceneEdit& edit)
+    {
+        documents_.editScene(sceneId, std::move(label), edit);
+    }
     /// Edits timeline.json (its whole-video layers); a change becomes a
     /// version of the project 1.2 s after the last edit.
-    void editVideoLayers(std::string label, SceneEdit edit);
+    void editVideoLayers(std::string label, const SceneEdit& edit) { documents_.editVideoLayers(std::move(label), edit); }
     /// Moves the scope on screen one version back or forward, or to `target`,
     /// pausing playback; nothing while its agent turn runs.
     void undo();
@@ -542,6 +546,7 @@ private:
     std::unique_ptr<AgentPermissions> permissions_;
     std::unique_ptr<ToolApprovals> approvals_;
     EditHistory editHistory_;
+    DocumentWrites documents_;
     ProjectArtDirection artDirection_;
     FolderChanges folderChanges_;
     Onboarding onboarding_;
@@ -558,14 +563,9 @@ private:
                                   TaskGuard project);
     GuardedTask<> askForProject(TaskGuard model);
 
-    // ---- Manual edits ----
-    void editFile(const std::filesystem::path& file, const std::string& scopeKey, std::string label,
-                  const SceneEdit& edit);
-
     // ---- Layer edits ----
     /// Edits the file that holds `layer` (none: a new layer, in the scene's file).
     void editLayers(std::string label, const std::optional<LayerRef>& layer, const SceneEdit& edit);
-    void reloadQuietly(const std::filesystem::path& root);
     GuardedTask<> chooseImage(TaskGuard model);
     void addImageFile(const std::filesystem::path& image);
 
@@ -611,7 +611,6 @@ private:
     bool editProject(std::string label, const ProjectChange& change);
     void editSelectedScene(std::string label, const SceneEdit& edit);
     GuardedTask<> deleteAfterRecordingEdits(std::string sceneId, TaskGuard project);
-    void changeMusic(std::string label, const std::function<void(const std::filesystem::path& root)>& change);
     GuardedTask<> chooseMusic(TaskGuard model);
     /// Runs while the model lives; shows its outcome only while `project` is the open one.
     GuardedTask<> runMusicImport(std::filesystem::path file, std::filesystem::path root, TaskGuard model,

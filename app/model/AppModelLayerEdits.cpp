@@ -86,23 +86,13 @@ void AppModel::editLayers(std::string label, const std::optional<LayerRef>& ref,
 {
     if (!selection_.sceneId() || !timing_.project())
         return;
-    const std::filesystem::path root = timing_.project()->root;
     const std::string sceneId = *selection_.sceneId();
     const ResolvedScene::Layer* layer = ref ? selection_.layerInScene(*ref) : nullptr;
     if (layer && layer->global)
-        editVideoLayers(std::move(label), edit);
+        documents_.editVideoLayers(std::move(label), edit);
     else
-        editScene(sceneId, std::move(label), edit);
-    reloadQuietly(root);
-}
-
-void AppModel::reloadQuietly(const std::filesystem::path& root)
-{
-    try {
-        timing_.reload(root);
-    } catch (const std::exception&) {
-        // The file loop reports a project that no longer loads.
-    }
+        documents_.editScene(sceneId, std::move(label), edit);
+    documents_.reloadQuietly();
 }
 
 // ---- Parameters and fields ----
@@ -283,7 +273,7 @@ void AppModel::toggleWholeVideo(const LayerRef& ref)
         return;
     }
     editHistory_.recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
-    reloadQuietly(timing_.project()->root);
+    documents_.reloadQuietly();
     if (wasSelected)
         selection_.selectLayer(LayerRef(layerId, !global));
     for (const ResolvedScene& each : std::vector<ResolvedScene>(timing_.scenes()))

@@ -58,34 +58,20 @@ void AppModel::removeMusic()
     if (!timing_.project())
         return;
     playback_.pause();
-    changeMusic("Removed music", [](const std::filesystem::path& root) { MusicEdits::removeMusic(root); });
+    documents_.applyAsVersion("Removed music",
+                              [](const std::filesystem::path& root) { MusicEdits::removeMusic(root); });
 }
 
 void AppModel::setMusicOffset(double seconds)
 {
-    changeMusic("Moved music start",
-                [seconds](const std::filesystem::path& root) { MusicEdits::setOffset(seconds, root); });
+    documents_.applyAsVersion("Moved music start",
+                              [seconds](const std::filesystem::path& root) { MusicEdits::setOffset(seconds, root); });
 }
 
 void AppModel::shiftDownbeats(int beats)
 {
-    changeMusic("Shifted the bar",
-                [beats](const std::filesystem::path& root) { MusicEdits::shiftDownbeats(beats, root); });
-}
-
-void AppModel::changeMusic(std::string label, const std::function<void(const std::filesystem::path& root)>& change)
-{
-    if (!timing_.project())
-        return;
-    const std::filesystem::path root = timing_.project()->root;
-    try {
-        change(root);
-        timing_.reload(root);
-    } catch (const std::exception& error) {
-        editHistory_.fail(error.what());
-        return;
-    }
-    editHistory_.recordProjectVersion(std::move(label));
+    documents_.applyAsVersion("Shifted the bar",
+                              [beats](const std::filesystem::path& root) { MusicEdits::shiftDownbeats(beats, root); });
 }
 
 } // namespace zoetra

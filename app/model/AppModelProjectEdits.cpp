@@ -38,15 +38,9 @@ bool AppModel::editProject(std::string label, const ProjectChange& change)
 {
     if (!timing_.project())
         return false;
-    const std::filesystem::path root = timing_.project()->root;
     std::optional<std::string> selected;
-    try {
-        selected = change(*timing_.project());
-        timing_.reload(root);
-    } catch (const std::exception& error) {
-        editHistory_.fail(error.what());
+    if (!documents_.apply([&](const std::filesystem::path&) { selected = change(*timing_.project()); }))
         return false;
-    }
     if (selected)
         selectScene(*selected);
     editHistory_.recordProjectVersion(std::move(label));
@@ -133,9 +127,8 @@ void AppModel::editSelectedScene(std::string label, const SceneEdit& edit)
 {
     if (!selection_.sceneId() || !timing_.project())
         return;
-    const std::filesystem::path root = timing_.project()->root;
-    editScene(*selection_.sceneId(), std::move(label), edit);
-    reloadQuietly(root);
+    documents_.editScene(*selection_.sceneId(), std::move(label), edit);
+    documents_.reloadQuietly();
 }
 
 void AppModel::renameScene(const std::string&, const std::string& name)

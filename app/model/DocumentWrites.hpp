@@ -1,0 +1,53 @@
+#pragma once
+
+#include "kit/core/editing/SceneEditor.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace zoetra {
+
+class EditHistory;
+class ProjectTiming;
+
+/// The one road of the user's own changes to the open project's documents:
+/// the file is written, the timing reloaded, and the change queued for (or
+/// recorded as) a version. A failure becomes the history's error and changes
+/// nothing else. Without a project every write does nothing.
+///
+/// It keeps no state of its own. Confined to the main thread.
+class DocumentWrites {
+public:
+    /// An edit of a scene or timeline document.
+    using SceneEdit = std::function<void(SceneEditor&)>;
+    /// A change of the project's files, given its folder; throws its failure.
+    using FolderChange = std::function<void(const std::filesystem::path& root)>;
+
+    DocumentWrites(ProjectTiming& timing, EditHistory& history);
+
+    /// Edits scenes/<id>/scene.json; a change becomes a version of the
+    /// scene's scope once the manual edits are quiet.
+    void editScene(const std::string& sceneId, std::string label, const SceneEdit& edit);
+    /// Edits timeline.json (its whole-video layers); a change becomes a
+    /// version of the project once the manual edits are quiet.
+    void editVideoLayers(std::string label, const SceneEdit& edit);
+    /// Shows the project's files as they are now; a project that no longer
+    /// loads is left to the file loop, which reports it.
+    void reloadQuietly();
+    /// Runs `change` on the project's folder and reloads the timing. Returns
+    /// whether both succeeded. Records nothing, so that the caller can follow
+    /// the change (select, build) before it records the version.
+    bool apply(const FolderChange& change);
+    /// Runs `change` and records it as a version of the project at once.
+    void applyAsVersion(std::string label, const FolderChange& change);
+
+private:
+    void editFile(const std::filesystem::path& file, const std::string& scopeKey, std::string label,
+                  const SceneEdit& edit);
+
+    ProjectTiming& timing_;
+    EditHistory& history_;
+};
+
+} // namespace zoetra
