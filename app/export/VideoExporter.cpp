@@ -213,6 +213,7 @@ QCoro::Task<void> encodeMovie(std::shared_ptr<FrameRenderers> renderers, MoviePl
     writing.height = plan.height;
     writing.fps = plan.frames.fps;
     writing.bitRate = averageBitRate(format, plan.frames.fps, plan.width, plan.height);
+    writing.threads = VideoExporter::encoderThreads(availableCores(), static_cast<int>(renderers->size()));
     auto encoder = std::make_shared<FrameEncoder>(file, writing, encoderQueue, std::move(recycler));
     std::exception_ptr failure;
     try {
@@ -271,6 +272,11 @@ VideoExporter::VideoExporter(Options options, QObject* parent) : QObject(parent)
 int VideoExporter::defaultPageCount(int cores)
 {
     return std::clamp(cores / 2, 1, 4);
+}
+
+int VideoExporter::encoderThreads(int cores, int pages)
+{
+    return std::clamp(cores - pages, 2, 8);
 }
 
 void VideoExporter::setState(State state)

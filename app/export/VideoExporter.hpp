@@ -71,6 +71,10 @@ public:
     /// The pages an export renders on when the options leave it open: half the
     /// cores (a capturing browser keeps more than one core busy), at most 4.
     static int defaultPageCount(int cores);
+    /// The encoder's threads beside `pages` capturing pages: the cores the
+    /// pages leave, at least 2 (so that the encoder keeps up with them), at
+    /// most 8. More threads than cores only take CPU time from the browsers.
+    static int encoderThreads(int cores, int pages);
 
     const State& state() const { return state_; }
     /// Sets the state (the export sheet's "Done" sets idle); equal values notify nobody.

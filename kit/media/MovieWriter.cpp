@@ -284,7 +284,7 @@ MovieWriter::MovieWriter(const std::filesystem::path& file, const Settings& sett
     if (settings.bitRate)
         c.bit_rate = *settings.bitRate;
     // FFmpeg's own encoders (ProRes) run on one thread unless told otherwise.
-    c.thread_count = 0;
+    c.thread_count = settings.threads;
     if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
         c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;

@@ -40,6 +40,8 @@ public:
         double fps = 30;
         /// Average bits per second (H.264 and HEVC only).
         std::optional<long long> bitRate;
+        /// The encoder's threads; 0 lets the encoder take one or more per core.
+        int threads = 0;
     };
 
     /// Opens `file` for writing; throws `MovieError`.
