@@ -11,7 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 namespace zoetra {
@@ -30,7 +29,10 @@ QCoro::Task<void> askForRepair(QPointer<AppModel> model)
 } // namespace
 
 ErrorBanner::ErrorBanner(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), message_(plainLabel(brand::systemFont(13, QFont::Medium), semantic::primaryText())),
+    : Card({.fill = brand::withOpacity(semantic::orange(), 0.08), .radius = 12,
+            .border = brand::withOpacity(semantic::orange(), 0.3)},
+           parent),
+      model_(model), message_(plainLabel(brand::systemFont(13, QFont::Medium), semantic::primaryText())),
       fix_(new QPushButton(QStringLiteral("Ask the Agent to Fix It")))
 {
     auto* icon = new QLabel;
@@ -51,14 +53,5 @@ void ErrorBanner::setMessage(const QString& message) { message_->setText(message
 QString ErrorBanner::message() const { return message_->text(); }
 
 void ErrorBanner::followAgent() { fix_->setEnabled(model_.agentAvailability().installation().has_value()); }
-
-void ErrorBanner::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(brand::withOpacity(semantic::orange(), 0.08));
-    painter.setPen(QPen(brand::withOpacity(semantic::orange(), 0.3), 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-}
 
 } // namespace zoetra

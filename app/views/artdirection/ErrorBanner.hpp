@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "app/views/kit/Card.hpp"
 
 class QAbstractButton;
 class QLabel;
@@ -12,7 +12,7 @@ class AppModel;
 /// The art direction file's read error, on orange, with "Ask the Agent to
 /// Fix It" (disabled without an agent), which runs the repair turn in the
 /// project chat and leaves the sheet open.
-class ErrorBanner : public QWidget {
+class ErrorBanner : public Card {
     Q_OBJECT
 public:
     explicit ErrorBanner(AppModel& model, QWidget* parent = nullptr);
@@ -22,9 +22,6 @@ public:
     QAbstractButton& fixButton() const { return *fix_; }
     /// Follows whether an agent is there.
     void followAgent();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     AppModel& model_;

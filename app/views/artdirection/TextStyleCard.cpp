@@ -66,27 +66,16 @@ private:
     QFont sentence_;
 };
 
-/// A field in a rounded well, 26 high, as the pickers' faces are.
-class TextStyleFieldWell : public QWidget {
-public:
-    explicit TextStyleFieldWell(QWidget* field)
-    {
-        setFixedHeight(26);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(7, 0, 7, 0);
-        row->addWidget(field);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(brand::withOpacity(semantic::primaryText(), 0.05));
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
-};
+/// A field in a rounded well at primary 5 %, 26 high, as the pickers' faces are.
+Card* fieldWell(QWidget* field)
+{
+    auto* well = new Card({.fill = brand::withOpacity(semantic::primaryText(), 0.05), .radius = 6});
+    well->setFixedHeight(26);
+    auto* row = new QHBoxLayout(well);
+    row->setContentsMargins(7, 0, 7, 0);
+    row->addWidget(field);
+    return well;
+}
 
 TextStyleSamplePanel& samplePanel(QWidget* sample) { return *static_cast<TextStyleSamplePanel*>(sample); }
 
@@ -94,7 +83,7 @@ TextStyleSamplePanel& samplePanel(QWidget* sample) { return *static_cast<TextSty
 
 TextStyleCard::TextStyleCard(FontLibrary& fonts, std::shared_ptr<FileChooser> files,
                              FontPicker::Import importFont, QWidget* parent)
-    : QWidget(parent), fonts_(fonts), sample_(new TextStyleSamplePanel),
+    : BoardCard(parent), fonts_(fonts), sample_(new TextStyleSamplePanel),
       role_(boardFields::lineField(QStringLiteral("Role, e.g. Headlines"), brand::systemFont(14, QFont::DemiBold))),
       font_(new FontPicker(fonts, std::move(files), std::move(importFont),
                            [this](const QString& font) {
@@ -126,8 +115,8 @@ TextStyleCard::TextStyleCard(FontLibrary& fonts, std::shared_ptr<FileChooser> fi
     grid->setVerticalSpacing(8);
     grid->addWidget(boardFields::captioned(QStringLiteral("Font"), font_), 0, 0);
     grid->addWidget(boardFields::captioned(QStringLiteral("Weight"), weight_), 0, 1);
-    grid->addWidget(boardFields::captioned(QStringLiteral("Size"), new TextStyleFieldWell(size_)), 1, 0);
-    grid->addWidget(boardFields::captioned(QStringLiteral("Tracking"), new TextStyleFieldWell(tracking_)), 1, 1);
+    grid->addWidget(boardFields::captioned(QStringLiteral("Size"), fieldWell(size_)), 1, 0);
+    grid->addWidget(boardFields::captioned(QStringLiteral("Tracking"), fieldWell(tracking_)), 1, 1);
 
     auto* fields = new QVBoxLayout;
     fields->setContentsMargins(0, 0, 0, 0);
@@ -180,28 +169,16 @@ QRect TextStyleCard::sampleBox() const { return sample_->geometry(); }
 
 void TextStyleCard::edit(ArtDirection::TextStyle style) { emit styleEdited(style); }
 
-void TextStyleCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    Card::paint(painter, QRectF(rect()), BoardCard::look());
-}
-
 void TextStyleCard::enterEvent(QEnterEvent* event)
 {
-    QWidget::enterEvent(event);
-    setHovering(true);
+    BoardCard::enterEvent(event);
+    remove_->setOpacity(1);
 }
 
 void TextStyleCard::leaveEvent(QEvent* event)
 {
-    QWidget::leaveEvent(event);
-    setHovering(false);
-}
-
-void TextStyleCard::setHovering(bool hovering)
-{
-    hovering_ = hovering;
-    remove_->setOpacity(hovering ? 1 : 0);
+    BoardCard::leaveEvent(event);
+    remove_->setOpacity(0);
 }
 
 } // namespace zoetra

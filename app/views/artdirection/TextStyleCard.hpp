@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/views/artdirection/BoardCard.hpp"
 #include "app/views/inspector/fonts/FontPicker.hpp"
 #include "app/views/kit/IconButton.hpp"
 #include "kit/core/documents/ArtDirection.hpp"
-
-#include <QWidget>
 
 #include <filesystem>
 #include <memory>
@@ -24,7 +23,7 @@ class WeightPicker;
 /// the pointer is over the card), font and weight pickers, size, tracking
 /// and notes. Every keystroke and choice is reported as the whole new style;
 /// nothing is trimmed or checked.
-class TextStyleCard : public QWidget {
+class TextStyleCard : public BoardCard {
     Q_OBJECT
 public:
     TextStyleCard(FontLibrary& fonts, std::shared_ptr<FileChooser> files, FontPicker::Import importFont,
@@ -33,7 +32,6 @@ public:
     /// Shows the style; `root` resolves project font files.
     void setStyle(const ArtDirection::TextStyle& style, const std::optional<std::filesystem::path>& root);
     const ArtDirection::TextStyle& style() const { return style_; }
-    bool hovering() const { return hovering_; }
 
     /// The sample's two fonts as drawn now.
     QFont specimenFont() const;
@@ -54,18 +52,15 @@ signals:
     void removeRequested();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     void edit(ArtDirection::TextStyle style);
-    void setHovering(bool hovering);
 
     FontLibrary& fonts_;
     ArtDirection::TextStyle style_;
     QString family_;
-    bool hovering_ = false;
     QWidget* sample_;
     DraftField* role_;
     FontPicker* font_;

@@ -2,8 +2,10 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/artdirection/WebsiteImportPlan.hpp"
+#include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/Card.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -11,37 +13,26 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zoetra {
 namespace {
 
 /// The rounded well around the globe and the address, primary at 5 %.
-class WebsiteAddressBox : public QWidget {
-public:
-    explicit WebsiteAddressBox(QLineEdit* field, int height)
-    {
-        setFixedHeight(height);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10 + 14 + 6, 0, 10, 0);
-        row->addWidget(field);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = semantic::primaryText();
-        fill.setAlphaF(0.05f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-        symbols::paint(painter, QRectF(10, (height() - 14) / 2.0, 14, 14), QStringLiteral("globe"),
-                       semantic::tertiaryText());
-    }
-};
+Card* websiteAddressBox(QLineEdit* field, int height)
+{
+    auto* box = new Card({.fill = brand::withOpacity(semantic::primaryText(), 0.05), .radius = 8});
+    box->setFixedHeight(height);
+    auto* globe = new QLabel;
+    globe->setPixmap(symbols::icon(QStringLiteral("globe"), semantic::tertiaryText()).pixmap(14, 14));
+    globe->setFixedSize(14, 14);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(6);
+    row->addWidget(globe);
+    row->addWidget(field);
+    return box;
+}
 
 } // namespace
 
@@ -76,7 +67,7 @@ WebsiteField::WebsiteField(AppModel& model, bool prominent, std::function<void()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new WebsiteAddressBox(address_, prominent ? 40 : 30), 1);
+    row->addWidget(websiteAddressBox(address_, prominent ? 40 : 30), 1);
     row->addWidget(import_, 0, Qt::AlignVCenter);
     column->addLayout(row);
 

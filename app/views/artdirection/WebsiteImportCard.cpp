@@ -13,46 +13,34 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zoetra {
 namespace {
 
-/// A symbol drawn 14 × 14 in a frame 16 wide.
-class ImportStepSymbol : public QWidget {
-public:
-    ImportStepSymbol(QString symbol, QColor color) : symbol_(std::move(symbol)), color_(std::move(color))
-    {
-        setFixedSize(16, 16);
-        setObjectName(symbol_);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        symbols::paint(painter, QRectF(1, 1, 14, 14), symbol_, color_);
-    }
-
-private:
-    QString symbol_;
-    QColor color_;
-};
+/// A symbol 14 × 14 centred in a label 16 × 16, named after the symbol.
+QLabel* importStepSymbol(const QString& symbol, const QColor& color)
+{
+    auto* label = new QLabel;
+    label->setObjectName(symbol);
+    label->setPixmap(symbols::icon(symbol, color).pixmap(14, 14));
+    label->setFixedSize(16, 16);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
 
 QWidget* importStepIcon(websiteImportPlan::StepIcon icon)
 {
     switch (icon) {
     case websiteImportPlan::StepIcon::checkmark:
-        return new ImportStepSymbol(QStringLiteral("checkmark.circle.fill"), brand::ink());
+        return importStepSymbol(QStringLiteral("checkmark.circle.fill"), brand::ink());
     case websiteImportPlan::StepIcon::spinner: {
         auto* spinner = new Spinner;
         spinner->setFixedSize(16, 16);
         return spinner;
     }
     case websiteImportPlan::StepIcon::circle:
-        return new ImportStepSymbol(QStringLiteral("circle"), semantic::tertiaryText());
+        return importStepSymbol(QStringLiteral("circle"), semantic::tertiaryText());
     }
     return new QWidget;
 }

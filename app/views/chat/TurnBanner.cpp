@@ -5,6 +5,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/Card.hpp"
 #include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/Motion.hpp"
@@ -15,7 +16,6 @@
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -26,26 +26,6 @@ namespace {
 
 constexpr double bannerRadius = 12;
 constexpr int replyLines = 3;
-
-/// A banner's rounded surface: a fill and, when given, a 1-point line inside its edge.
-class BannerSurface : public QWidget {
-public:
-    BannerSurface(QColor fill, std::optional<QColor> line) : fill_(fill), line_(line) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(line_ ? QPen(*line_, 1) : QPen(Qt::NoPen));
-        painter.setBrush(fill_);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), bannerRadius, bannerRadius);
-    }
-
-private:
-    QColor fill_;
-    std::optional<QColor> line_;
-};
 
 /// As wide as its title: the style's minimum push-button width would leave
 /// the status too little of a 360-point pane.
@@ -98,7 +78,8 @@ TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
 
 QWidget* TurnBanner::buildWorkingBanner()
 {
-    auto* banner = new BannerSurface(brand::withOpacity(brand::lime(), 0.16), brand::withOpacity(brand::lime(), 0.7));
+    auto* banner = new Card({.fill = brand::withOpacity(brand::lime(), 0.16), .radius = bannerRadius,
+                             .border = brand::withOpacity(brand::lime(), 0.7)});
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
@@ -114,7 +95,7 @@ QWidget* TurnBanner::buildWorkingBanner()
 
 QWidget* TurnBanner::buildDoneBanner()
 {
-    auto* banner = new BannerSurface(brand::withOpacity(brand::stone(), 0.6), std::nullopt);
+    auto* banner = new Card({.fill = brand::withOpacity(brand::stone(), 0.6), .radius = bannerRadius});
     auto* mark = new QLabel;
     mark->setPixmap(symbols::icon(QStringLiteral("checkmark.circle.fill"), brand::ink()).pixmap(15, 15));
 

@@ -2,12 +2,12 @@
 
 #include "app/views/inspector/CurveGlyph.hpp"
 #include "app/views/inspector/EasingCurve.hpp"
+#include "app/views/inspector/fonts/FieldChevron.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/kit/SymbolIcons.hpp"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -22,20 +22,6 @@ namespace {
 constexpr int easingColumns = 3;
 constexpr int easingTileSpacing = 6;
 constexpr double easingTileRadius = 7;
-
-/// The chevrons that end the picker's well.
-class EasingChevron : public QWidget {
-public:
-    EasingChevron() { setFixedSize(8, 10); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        symbols::paint(painter, QRectF(0, 1, 8, 8), QStringLiteral("chevron.up.chevron.down"), semantic::tertiaryText());
-    }
-};
 
 QString easingTitle(const std::string& name) { return QString::fromStdString(easingCurve::title(name)); }
 
@@ -86,7 +72,7 @@ EasingPicker::EasingPicker(const std::string& value, Set set, QWidget* parent)
     row()->addWidget(glyph_);
     row()->addWidget(title_, 1);
     row()->addSpacing(2);
-    row()->addWidget(new EasingChevron);
+    row()->addWidget(fieldChevron());
     setValue(value);
 }
 

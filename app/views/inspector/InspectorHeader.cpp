@@ -4,11 +4,11 @@
 #include "app/views/kit/Field.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SeparatorLine.hpp"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 
 namespace zoetra {
 namespace {
@@ -17,10 +17,18 @@ QFont headerTitleFont() { return brand::systemFont(13.5, QFont::DemiBold); }
 
 } // namespace
 
-InspectorHeader::InspectorHeader(QWidget* parent) : QWidget(parent), row_(new QHBoxLayout(this))
+InspectorHeader::InspectorHeader(QWidget* parent) : QWidget(parent), row_(new QHBoxLayout)
 {
-    row_->setContentsMargins(14, 12, 14, 12);
+    // The divider takes the last of the 12 points below the row.
+    row_->setContentsMargins(14, 12, 14, 11);
     row_->setSpacing(10);
+    QFrame* divider = separatorLine(QFrame::HLine);
+    divider->setFixedHeight(1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(row_);
+    column->addWidget(divider);
 }
 
 QLineEdit* InspectorHeader::nameField(const QString& placeholder)
@@ -35,11 +43,5 @@ QLineEdit* InspectorHeader::nameField(const QString& placeholder)
 QLabel* InspectorHeader::title() { return plainLabel(headerTitleFont(), semantic::primaryText()); }
 
 QLabel* InspectorHeader::subtitle() { return plainLabel(brand::systemFont(11), semantic::secondaryText()); }
-
-void InspectorHeader::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(QRectF(0, height() - 1, width(), 1), semantic::separator());
-}
 
 } // namespace zoetra

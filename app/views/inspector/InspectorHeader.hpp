@@ -26,9 +26,6 @@ public:
     /// The line below the title: 11 points, secondary.
     static QLabel* subtitle();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     QHBoxLayout* row_;
 };

@@ -4,6 +4,7 @@
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SeparatorLine.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/kit/TurningChevron.hpp"
 #include "kit/support/SettingsStore.hpp"
@@ -60,10 +61,18 @@ void SectionToggle::paintEvent(QPaintEvent*)
 InspectorSection::InspectorSection(const QString& title, SettingsStore& settings, MakeContent makeContent,
                                    QWidget* trailing, QWidget* parent)
     : QWidget(parent), title_(title), settings_(settings), makeContent_(std::move(makeContent)),
-      toggle_(new SectionToggle(title)), column_(new QVBoxLayout(this))
+      toggle_(new SectionToggle(title)), column_(new QVBoxLayout)
 {
-    column_->setContentsMargins(14, 12, 14, 12);
+    // The divider takes the last of the 12 points below the column.
+    column_->setContentsMargins(14, 12, 14, 11);
     column_->setSpacing(9);
+    QFrame* divider = separatorLine(QFrame::HLine);
+    divider->setFixedHeight(1);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addLayout(column_);
+    stack->addWidget(divider);
     auto* header = new QHBoxLayout;
     header->setSpacing(sectionHeaderSpacing);
     header->addWidget(toggle_);
@@ -107,12 +116,6 @@ void InspectorSection::present(bool open)
         content_ = nullptr;
     }
     emit openChanged(open);
-}
-
-void InspectorSection::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(QRectF(0, height() - 1, width(), 1), semantic::separator());
 }
 
 } // namespace zoetra

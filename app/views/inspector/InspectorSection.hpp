@@ -65,9 +65,6 @@ signals:
     /// The section opened or closed; an open section has new content.
     void openChanged(bool open);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void present(bool open);
 

@@ -11,6 +11,7 @@
 #include "app/views/inspector/SymbolTile.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Card.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -20,8 +21,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 
 namespace zoetra {
@@ -30,34 +29,23 @@ namespace {
 const QString barShiftTip = QStringLiteral("If the bar counts from the wrong beat, move it one beat either way");
 
 /// The two chevrons that move the bar's first beat, on one light well.
-class BarShiftButtons : public QWidget {
-public:
-    BarShiftButtons(QToolButton* earlier, QToolButton* later)
-    {
-        setToolTip(barShiftTip);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
-        for (QToolButton* button : {earlier, later}) {
-            button->setAutoRaise(true);
-            button->setMinimumHeight(24);
-            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            KeyboardStop::onButton(*button);
-            button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-            row->addWidget(button);
-        }
+Card* barShiftButtons(QToolButton* earlier, QToolButton* later)
+{
+    auto* well = new Card({.fill = brand::withOpacity(Qt::black, 0.05), .radius = 6});
+    well->setToolTip(barShiftTip);
+    auto* row = new QHBoxLayout(well);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    for (QToolButton* button : {earlier, later}) {
+        button->setAutoRaise(true);
+        button->setMinimumHeight(24);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        KeyboardStop::onButton(*button);
+        button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        row->addWidget(button);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath well;
-        well.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(well, brand::withOpacity(Qt::black, 0.05));
-    }
-};
+    return well;
+}
 
 QToolButton* chevron(const char* symbol)
 {
@@ -113,8 +101,8 @@ QWidget* MusicFields::withMusic()
     QGridLayout* grid = twoColumns::grid(8);
     twoColumns::place(*grid, 0, new Captioned(QStringLiteral("Video starts at"), start_));
     twoColumns::place(*grid, 1, new Captioned(QStringLiteral("First beat of the bar"),
-                                              new BarShiftButtons(static_cast<QToolButton*>(earlier_),
-                                                                  static_cast<QToolButton*>(later_))));
+                                              barShiftButtons(static_cast<QToolButton*>(earlier_),
+                                                              static_cast<QToolButton*>(later_))));
 
     auto* face = new QWidget;
     auto* column = new QVBoxLayout(face);

@@ -1,8 +1,10 @@
 #include "app/views/inspector/OptionPicker.hpp"
 
 #include "app/views/inspector/OptionPickerRule.hpp"
+#include "app/views/inspector/fonts/FieldChevron.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Card.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainTitle.hpp"
@@ -26,20 +28,6 @@ constexpr double optionSymbolSide = 12;
 
 QString humanized(const QString& word) { return QString::fromStdString(ParamSpec::humanize(word.toStdString())); }
 
-/// The symbol that ends the menu button: two small chevrons.
-class OptionMenuChevron : public QWidget {
-public:
-    OptionMenuChevron() { setFixedSize(8, 10); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        symbols::paint(painter, QRectF(0, 1, 8, 8), QStringLiteral("chevron.up.chevron.down"), semantic::tertiaryText());
-    }
-};
-
 /// The menu form: the current option's name and the chevrons in a one-line well.
 class OptionMenuButton : public Field {
 public:
@@ -49,7 +37,7 @@ public:
         title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row()->addWidget(title_, 1);
         row()->addSpacing(2);
-        row()->addWidget(new OptionMenuChevron);
+        row()->addWidget(fieldChevron());
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -121,7 +109,7 @@ void OptionPicker::build()
     }
     showsRow_ = optionPickerRule::showsRow(options_);
     if (showsRow_) {
-        content_ = new QWidget;
+        content_ = new Card({.fill = brand::withOpacity(Qt::black, 0.05), .radius = 7});
         auto* row = new QHBoxLayout(content_);
         row->setContentsMargins(optionRowInset, optionRowInset, optionRowInset, optionRowInset);
         row->setSpacing(2);
@@ -135,7 +123,6 @@ void OptionPicker::build()
     }
     layout()->addWidget(content_);
     showValue();
-    update();
 }
 
 void OptionPicker::showValue()
@@ -168,16 +155,5 @@ void OptionPicker::openMenu()
 }
 
 QSize OptionPicker::sizeHint() const { return {120, Field::lineHeight}; }
-
-void OptionPicker::paintEvent(QPaintEvent*)
-{
-    if (!showsRow_)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath track;
-    track.addRoundedRect(QRectF(rect()), 7, 7);
-    painter.fillPath(track, brand::withOpacity(Qt::black, 0.05));
-}
 
 } // namespace zoetra

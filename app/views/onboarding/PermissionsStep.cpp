@@ -5,6 +5,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/SeparatorLine.hpp"
 #include "app/views/onboarding/AutonomyCard.hpp"
 #include "app/views/onboarding/Panel.hpp"
 #include "app/views/onboarding/PermissionRow.hpp"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,17 +27,12 @@ constexpr int permissionsWidth = 600;
 using permissionsRules::Grant;
 
 /// The faint line between the two rows, with 12 of room above and below.
-class PermissionsDivider : public QWidget {
-public:
-    PermissionsDivider() { setFixedHeight(25); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(0, 12, width(), 1), brand::withOpacity(Qt::white, 0.06));
-    }
-};
+QFrame* permissionsDivider()
+{
+    QFrame* line = separatorLine(QFrame::HLine, brand::withOpacity(Qt::white, 0.06));
+    line->setFixedHeight(25);
+    return line;
+}
 
 Button* makeChangeButton()
 {
@@ -71,7 +66,7 @@ PermissionsStep::PermissionsStep(AppModel& model, QWidget* parent)
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(0);
     rowsLayout->addWidget(folderRow_);
-    rowsLayout->addWidget(new PermissionsDivider);
+    rowsLayout->addWidget(permissionsDivider());
     rowsLayout->addWidget(notificationsRow_);
     auto* panel = new Panel(rows);
     panel->setFixedWidth(permissionsWidth);

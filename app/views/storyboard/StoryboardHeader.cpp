@@ -11,7 +11,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -27,6 +26,8 @@ QString headerText(std::string_view view) { return QString::fromUtf8(view.data()
 StoryboardHeader::StoryboardHeader(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), pacing_(new PacingBar(model))
 {
+    // The window's background, so the board does not show through between the controls.
+    setAutoFillBackground(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(22, 14, 22, 14);
     row->setSpacing(18);
@@ -157,11 +158,6 @@ void StoryboardHeader::showPrompt()
     const QString oneLine = QString(fullPrompt_).replace(QLatin1Char('\n'), QLatin1Char(' '));
     prompt_->setText(prompt_->fontMetrics().elidedText(oneLine, Qt::ElideRight, room));
     prompt_->setToolTip(plainToolTip(fullPrompt_));
-}
-
-void StoryboardHeader::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), semantic::windowBackground());
 }
 
 } // namespace zoetra

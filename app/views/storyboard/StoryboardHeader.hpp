@@ -37,9 +37,6 @@ public:
     QPushButton* stopButton() const { return stop_; }
     QProgressBar* progressBar() const { return progress_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     QWidget* makeTitleBlock();
     QWidget* makeActions();

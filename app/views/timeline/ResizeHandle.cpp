@@ -1,10 +1,10 @@
 #include "app/views/timeline/ResizeHandle.hpp"
 
-#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SeparatorLine.hpp"
 #include "app/views/timeline/PanelHeight.hpp"
 
 #include <QMouseEvent>
-#include <QPainter>
+#include <QVBoxLayout>
 
 namespace zoetra {
 
@@ -13,12 +13,14 @@ ResizeHandle::ResizeHandle(std::function<double()> height, QWidget* parent)
 {
     setFixedHeight(5);
     setCursor(Qt::SizeVerCursor);
-}
-
-void ResizeHandle::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(QRect(0, 0, width(), 1), semantic::separator());
+    // The separator along the top; the handle's whole height takes the drag.
+    QFrame* line = separatorLine(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(line);
+    column->addStretch();
 }
 
 void ResizeHandle::mousePressEvent(QMouseEvent* event)

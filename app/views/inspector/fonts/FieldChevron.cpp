@@ -3,21 +3,20 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
-#include <QPainter>
+#include <QLabel>
 
 namespace zoetra {
 
-FieldChevron::FieldChevron(QWidget* parent) : QWidget(parent)
+QLabel* fieldChevron()
 {
-    setFixedSize(8, 10);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void FieldChevron::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    symbols::paint(painter, QRectF(0, 1, 8, 8), QStringLiteral("chevron.up.chevron.down"), semantic::tertiaryText());
+    auto* chevron = new QLabel;
+    chevron->setPixmap(
+        symbols::icon(QStringLiteral("chevron.up.chevron.down"), semantic::tertiaryText()).pixmap(8, 8));
+    chevron->setFixedSize(8, 10);
+    chevron->setContentsMargins(0, 1, 0, 1);
+    chevron->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return chevron;
 }
 
 } // namespace zoetra

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <QWidget>
+class QLabel;
 
 namespace zoetra {
 
-/// The up-and-down chevrons that end a picker's well, 8 wide, in tertiary text.
-class FieldChevron : public QWidget {
-    Q_OBJECT
-public:
-    explicit FieldChevron(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
+/// The up-and-down chevrons that end a picker's well: a label 8 × 10 with
+/// the 8-point symbol 1 down, in tertiary text, letting clicks through to
+/// the picker.
+QLabel* fieldChevron();
 
 } // namespace zoetra

@@ -93,7 +93,7 @@ FontPicker::FontPicker(FontLibrary& library, std::shared_ptr<FileChooser> files,
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row()->addWidget(name_, 1);
-    row()->addWidget(new FieldChevron);
+    row()->addWidget(fieldChevron());
 }
 
 FontPicker::~FontPicker() = default;

@@ -24,7 +24,7 @@ WeightPicker::WeightPicker(Set set, QWidget* parent)
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row()->addWidget(name_, 1);
-    row()->addWidget(new FieldChevron);
+    row()->addWidget(fieldChevron());
     setValue(value_);
 }
 
