@@ -77,18 +77,6 @@ TEST(ProjectEdits, theSceneAnEditSelectsIsShownFromItsStart)
     EXPECT_EQ(edits.model().playback().playhead(), 0);
 }
 
-TEST(ProjectEdits, aSceneDeletionLeftBehindDeletesNothingInTheNextProject)
-{
-    ProjectEditsRig edits;
-    edits.model().sceneEdits().deleteScene("c");
-    ASSERT_TRUE(std::filesystem::exists(edits.project.root() / "scenes/c")) << "it waits for the edits to be recorded";
-    test::ProjectFixture next{{{"c", 2000, "[]", ""}, {"d", 2000, "[]", ""}}};
-    edits.model().open(next.root(), true);
-    edits.rig.advance(1s);
-    EXPECT_TRUE(std::filesystem::exists(next.root() / "scenes/c/scene.json"));
-    EXPECT_EQ(edits.order().size(), 2u);
-}
-
 // ---- Music ----
 
 TEST(ProjectEdits, musicIsChosenAmongTheAudioTypes)

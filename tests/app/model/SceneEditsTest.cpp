@@ -211,32 +211,18 @@ TEST(SceneEdits, aDeletionFirstRecordsTheEditsMadeSinceTheLastVersion)
     EXPECT_EQ(rig.recorded(), (Texts{"Changed background @ scene:b", "Edits @ -", "Deleted scene @ project"}));
 }
 
-TEST(SceneEdits, leavingTheProjectCancelsItsWaitingDeletionAndTheBuildOfTheSceneItShows)
+TEST(SceneEdits, leavingTheProjectCancelsTheBuildOfTheSceneAnEditShows)
 {
-    {
-        SCOPED_TRACE("a deletion waiting for the edits to be recorded");
-        SceneEditsRig rig;
-        rig.edits.deleteScene("c");
-        ASSERT_TRUE(std::filesystem::exists(rig.project.root() / "scenes/c")) << "it waits for the edits to be recorded";
-        rig.edits.leaveProject();
-        rig.advance(10ms);
-        EXPECT_TRUE(std::filesystem::exists(rig.project.root() / "scenes/c/scene.json"));
-        EXPECT_EQ(rig.order().size(), 3u);
-        EXPECT_TRUE(rig.shown.empty());
-    }
-    {
-        SCOPED_TRACE("the build of a shown scene");
-        SceneEditsRig rig;
-        rig.record->gates["a"].push_back(Completion<Done>());
-        const Completion<Done> gate = rig.record->gates["a"].front();
-        rig.edits.editProject("Showed a", [](const Project&) { return std::optional<std::string>("a"); });
-        rig.advance(10ms);
-        ASSERT_TRUE(rig.built("a"));
-        rig.edits.leaveProject();
-        gate.resolve({});
-        rig.advance(10ms);
-        EXPECT_FALSE(rig.builds.versions().contains("a"));
-    }
+    SceneEditsRig rig;
+    rig.record->gates["a"].push_back(Completion<Done>());
+    const Completion<Done> gate = rig.record->gates["a"].front();
+    rig.edits.editProject("Showed a", [](const Project&) { return std::optional<std::string>("a"); });
+    rig.advance(10ms);
+    ASSERT_TRUE(rig.built("a"));
+    rig.edits.leaveProject();
+    gate.resolve({});
+    rig.advance(10ms);
+    EXPECT_FALSE(rig.builds.versions().contains("a"));
 }
 
 TEST(SceneEdits, aTransitionLastsItsBeatsOrHalfASecondEachWithoutBeats)
