@@ -54,13 +54,15 @@ void AppModel::addScenesForCards()
         return;
     const std::vector<Storyboard::Card> cards = timing_.storyboard()->cards;
     const TimeSpan duration = timing_.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
-    editProject("Added scenes from the storyboard", [&](const Project& project) -> std::optional<std::string> {
-        std::set<std::string> added;
-        for (const Storyboard::Card& card : cards)
-            if (added.insert(card.id).second)
-                ProjectEditor::addScene(project, card.title, duration, std::nullopt, std::nullopt, card.id);
-        return cards.front().id;
-    });
+    sceneEdits_.editProject("Added scenes from the storyboard",
+                            [&](const Project& project) -> std::optional<std::string> {
+                                std::set<std::string> added;
+                                for (const Storyboard::Card& card : cards)
+                                    if (added.insert(card.id).second)
+                                        ProjectEditor::addScene(project, card.title, duration, std::nullopt,
+                                                                std::nullopt, card.id);
+                                return cards.front().id;
+                            });
 }
 
 void AppModel::stopGeneration()

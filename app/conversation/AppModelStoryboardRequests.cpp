@@ -124,7 +124,7 @@ void AppModel::addSceneFromPrompt(const std::string& sentence, std::optional<std
         timing_.scenes().empty() ? std::nullopt : std::optional(timing_.scenes().back().background);
     const bool withCard = timing_.storyboard().has_value();
     std::string sceneId;
-    const bool added = editProject("Added scene", [&](const Project& project) {
+    const bool added = sceneEdits_.editProject("Added scene", [&](const Project& project) {
         sceneId = ProjectEditor::addScene(project, "New scene", duration, background, position);
         if (withCard)
             StoryboardEditor::addCard(Storyboard::Card{sceneId, "New scene", {}, {}, trimmed, {}, {}, {}}, project.root);

@@ -56,6 +56,8 @@ AppModel::AppModel(Services services, QObject* parent)
           [this] { return timing_.root(); })),
       editHistory_(services_.timers, services_.makeHistory, editHistorySources(*this)),
       documents_(timing_, editHistory_),
+      sceneEdits_(timing_, selection_, documents_, editHistory_, builds_,
+                  [this](std::string sceneId) { selectScene(std::move(sceneId)); }),
       artDirection_(services_.timers, editHistory_,
                     [this] { return timing_.root(); }),
       folderChanges_(services_.makeWatcher, services_.timers, timing_, builds_),

@@ -11,6 +11,7 @@
 #include "app/model/ProjectFileImport.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/model/ProjectTiming.hpp"
+#include "app/model/SceneEdits.hpp"
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/AgentSetup.hpp"
 #include "app/model/Notices.hpp"
@@ -197,6 +198,10 @@ public:
     EditHistory& editHistory() { return editHistory_; }
     const EditHistory& editHistory() const { return editHistory_; }
 
+    // ---- Scene edits ----
+    /// The scene list, the transitions and the selected scene's name, background and length.
+    SceneEdits& sceneEdits() { return sceneEdits_; }
+
     // ---- Settings and imports ----
     bool snapToBeats() const { return snapToBeats_; }
     /// Stores the value under "timeline.snap" on every write, changed or not;
@@ -371,25 +376,6 @@ public:
     // ---- Scene, music and project edits ----
     /// The extensions taken as music (lower case) when files are dropped or chosen.
     static std::vector<std::string> audioTypes();
-    /// Adds a scene after the selected one (at the end without one), named
-    /// after the count, 8 beats long with music beats (else 4 s), with the
-    /// selected scene's background; selects and builds it.
-    void addScene();
-    void duplicateScene(const std::string& sceneId);
-    /// Records the edits made since the last version, then deletes the scene
-    /// and selects the one after it (the one before when it was the last).
-    void deleteScene(const std::string& sceneId);
-    void moveScene(const std::string& sceneId, long long index);
-    /// Sets the transition out of a scene, `beats` long (500 ms a beat without
-    /// music beats); no type removes it.
-    void setTransition(const std::string& sceneId, std::optional<std::string> type, double beats);
-    /// Renames the selected scene; a name of white space only changes nothing.
-    void renameScene(const std::string& sceneId, const std::string& name);
-    void setSceneBackground(const std::string& colour);
-    /// Makes the selected scene `change` beats longer (or shorter), at least 1 beat.
-    void changeSceneLength(long long change);
-    /// The selected scene's length in whole beats; 0 without one.
-    long long sceneLengthInBeats() const;
     /// Asks for a music file ("Add Music") and imports it.
     void presentMusicPanel();
     /// Imports and analyses a music file in a task; refused while one runs.
@@ -547,6 +533,7 @@ private:
     std::unique_ptr<ToolApprovals> approvals_;
     EditHistory editHistory_;
     DocumentWrites documents_;
+    SceneEdits sceneEdits_;
     ProjectArtDirection artDirection_;
     FolderChanges folderChanges_;
     Onboarding onboarding_;
@@ -604,13 +591,7 @@ private:
     /// refreshed history position. A failure becomes the history's error.
     GuardedTask<> recordAgentTurn(std::string message, SessionScope scope, TaskGuard project);
 
-    // ---- Scene, music and project edits ----
-    /// A change of the scene list or the transitions; may name the scene to select.
-    using ProjectChange = std::function<std::optional<std::string>(const Project& project)>;
-    /// Returns whether the change and the reload after it succeeded.
-    bool editProject(std::string label, const ProjectChange& change);
-    void editSelectedScene(std::string label, const SceneEdit& edit);
-    GuardedTask<> deleteAfterRecordingEdits(std::string sceneId, TaskGuard project);
+    // ---- Music and project edits ----
     GuardedTask<> chooseMusic(TaskGuard model);
     /// Runs while the model lives; shows its outcome only while `project` is the open one.
     GuardedTask<> runMusicImport(std::filesystem::path file, std::filesystem::path root, TaskGuard model,

@@ -117,6 +117,7 @@ void AppModel::leaveProject()
     editHistory_.leave();
     setAnalyzingMusic(false);
     projectAlive_ = projectWork_.start();
+    sceneEdits_.leaveProject();
     builds_.clear();
 }
 

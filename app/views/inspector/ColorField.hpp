@@ -37,9 +37,9 @@ private:
 /// `pickEnded` frame the pick, so that the owner records it as one change.
 /// Unreadable stored text shows a black swatch.
 ///
-///   auto* background = new ColorField(scene.background, [&](const QString& hex) { model.setSceneBackground(hex); });
-///   connect(background, &ColorField::pickStarted, &model.editHistory(), &EditHistory::hold);
-///   connect(background, &ColorField::pickEnded, &model.editHistory(), &EditHistory::release);
+///   auto* background = new ColorField(scene.background, [&](const QString& hex) { edits.setSceneBackground(hex); });
+///   connect(background, &ColorField::pickStarted, &history, &EditHistory::hold);
+///   connect(background, &ColorField::pickEnded, &history, &EditHistory::release);
 ///   background->setHex(reloaded);   // on every refresh
 class ColorField : public Field {
     Q_OBJECT

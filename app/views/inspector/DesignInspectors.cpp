@@ -1,5 +1,6 @@
 #include "app/views/inspector/DesignInspectors.hpp"
 
+#include "app/model/AppModel.hpp"
 #include "app/views/inspector/LayerInspector.hpp"
 #include "app/views/inspector/SceneInspector.hpp"
 
@@ -9,7 +10,9 @@ DesignTab::Inspectors designInspectors(AppModel& model, InspectorServices servic
 {
     return {
         [&model, services](const LayerRef& layer) { return new LayerInspector(model, services, layer); },
-        [&model, services](const std::string& sceneId) { return new SceneInspector(model, services.settings, sceneId); },
+        [&model, services](const std::string& sceneId) {
+            return new SceneInspector(model, model.sceneEdits(), services.settings, sceneId);
+        },
     };
 }
 

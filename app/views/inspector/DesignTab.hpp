@@ -22,7 +22,7 @@ class InspectorPanel;
 ///
 ///   new DesignTab(model, DesignTab::Inspectors{
 ///       [&](const LayerRef& layer) { return new LayerInspector(model, layer); },
-///       [&](const std::string& sceneId) { return new SceneInspector(model, sceneId); }});
+///       [&](const std::string& sceneId) { return new SceneInspector(model, edits, settings, sceneId); }});
 class DesignTab : public QScrollArea {
     Q_OBJECT
 public:

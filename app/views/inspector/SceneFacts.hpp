@@ -10,7 +10,7 @@
 //
 //   sceneFacts::layerCount(1)            // "Scene · 1 layer"
 //   sceneFacts::lengthText(3.5)          // "3.50s"
-//   model.changeSceneLength(*sceneFacts::lengthChange(12.7, current));   // to 12 beats
+//   edits.changeSceneLength(*sceneFacts::lengthChange(12.7, current));   // to 12 beats
 namespace zoetra::sceneFacts {
 
 /// The "Beats" field's range: a scene lasts 1 to 256 beats.

@@ -1,6 +1,8 @@
 #include "app/views/inspector/SceneFields.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/SceneEdits.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/inspector/Captioned.hpp"
 #include "app/views/inspector/ColorField.hpp"
 #include "app/views/inspector/SceneFacts.hpp"
@@ -16,20 +18,22 @@
 
 namespace zoetra {
 
-SceneFields::SceneFields(AppModel& model, std::string sceneId, QWidget* parent)
-    : QWidget(parent), model_(model), sceneId_(std::move(sceneId)),
+SceneFields::SceneFields(const Selection& selection, EditHistory& history, SceneEdits& edits, std::string sceneId,
+                         QWidget* parent)
+    : QWidget(parent), selection_(selection), edits_(edits), sceneId_(std::move(sceneId)),
       length_(plainLabel(brand::monospacedFont(11.5), semantic::primaryText())),
       beats_(new ScrubField({.symbol = QStringLiteral("metronome"),
                              .step = 1,
                              .range = scrubNumbers::Range{sceneFacts::fewestBeats, sceneFacts::mostBeats},
                              .style = ScrubField::Style::number},
-                            double(model.sceneLengthInBeats()),
+                            double(edits.sceneLengthInBeats()),
                             [this](double beats) {
-                                if (const auto change = sceneFacts::lengthChange(beats, model_.sceneLengthInBeats()))
-                                    model_.changeSceneLength(*change);
+                                if (const auto change = sceneFacts::lengthChange(beats, edits_.sceneLengthInBeats()))
+                                    edits_.changeSceneLength(*change);
                             })),
       beatsCaption_(new Captioned(QStringLiteral("Beats"), beats_)),
-      background_(new ColorField(QString(), [this](const QString& hex) { model_.setSceneBackground(hex.toStdString()); }))
+      background_(
+          new ColorField(QString(), [this](const QString& hex) { edits_.setSceneBackground(hex.toStdString()); }))
 {
     auto* lengthBox = new Field(Field::lineHeight);
     lengthBox->row()->addWidget(length_);
@@ -42,19 +46,19 @@ SceneFields::SceneFields(AppModel& model, std::string sceneId, QWidget* parent)
     column->setSpacing(9);
     column->addLayout(grid);
     column->addWidget(new Captioned(QStringLiteral("Background"), background_));
-    connect(background_, &ColorField::pickStarted, &model_.editHistory(), &EditHistory::hold);
-    connect(background_, &ColorField::pickEnded, &model_.editHistory(), &EditHistory::release);
+    connect(background_, &ColorField::pickStarted, &history, &EditHistory::hold);
+    connect(background_, &ColorField::pickEnded, &history, &EditHistory::release);
     refresh();
 }
 
 void SceneFields::refresh()
 {
-    const ResolvedScene* scene = model_.selectedScene();
+    const ResolvedScene* scene = selection_.scene();
     if (!scene || scene->sceneId != sceneId_)
         return;
     length_->setText(QString::fromStdString(sceneFacts::lengthText(scene->duration)));
     beatsCaption_->setVisible(!scene->beats.empty());
-    beats_->setValue(double(model_.sceneLengthInBeats()));
+    beats_->setValue(double(edits_.sceneLengthInBeats()));
     background_->setHex(QString::fromStdString(scene->background));
 }
 

@@ -7,10 +7,12 @@
 class QLabel;
 
 namespace zoetra {
-class AppModel;
 class Captioned;
 class ColorField;
+class EditHistory;
+class SceneEdits;
 class ScrubField;
+class Selection;
 
 /// The scene inspector's "Scene" section: the length in seconds (read
 /// only), the length in beats (only where the scene has beats; a value cut
@@ -18,9 +20,10 @@ class ScrubField;
 class SceneFields : public QWidget {
     Q_OBJECT
 public:
-    SceneFields(AppModel& model, std::string sceneId, QWidget* parent = nullptr);
+    SceneFields(const Selection& selection, EditHistory& history, SceneEdits& edits, std::string sceneId,
+                QWidget* parent = nullptr);
 
-    /// Shows the scene's values as the model now resolves them.
+    /// Shows the selected scene's values as the timing now resolves them.
     void refresh();
 
     QLabel* lengthText() const { return length_; }
@@ -29,7 +32,8 @@ public:
     ColorField* backgroundField() const { return background_; }
 
 private:
-    AppModel& model_;
+    const Selection& selection_;
+    SceneEdits& edits_;
     std::string sceneId_;
     QLabel* length_;
     ScrubField* beats_;

@@ -42,16 +42,18 @@ QWidget* sceneHint()
 
 } // namespace
 
-SceneInspector::SceneInspector(AppModel& model, SettingsStore& settings, std::string sceneId, QWidget* parent)
-    : InspectorPanel(parent), model_(model), sceneId_(std::move(sceneId)),
+SceneInspector::SceneInspector(AppModel& model, SceneEdits& edits, SettingsStore& settings, std::string sceneId,
+                               QWidget* parent)
+    : InspectorPanel(parent), model_(model), edits_(edits), sceneId_(std::move(sceneId)),
       name_(InspectorHeader::nameField(QStringLiteral("Scene name"))), layerCount_(InspectorHeader::subtitle()),
-      scene_(new InspectorSection(QStringLiteral("Scene"), settings,
-                                  [this] { return new SceneFields(model_, sceneId_); })),
+      scene_(new InspectorSection(QStringLiteral("Scene"), settings, [this] {
+          return new SceneFields(model_.selection(), model_.editHistory(), edits_, sceneId_);
+      })),
       music_(new MusicSection(model, settings))
 {
     name_->setText(QString::fromStdString(model_.timing().sceneName(sceneId_)));
     connect(name_, &QLineEdit::returnPressed, this,
-            [this] { model_.renameScene(sceneId_, name_->text().toStdString()); });
+            [this] { edits_.renameScene(sceneId_, name_->text().toStdString()); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

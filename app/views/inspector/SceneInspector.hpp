@@ -12,6 +12,7 @@ class AppModel;
 class SettingsStore;
 class InspectorSection;
 class MusicSection;
+class SceneEdits;
 class SceneFields;
 
 /// The Design tab for a scene without a selected layer: the scene's name
@@ -20,7 +21,8 @@ class SceneFields;
 class SceneInspector : public InspectorPanel {
     Q_OBJECT
 public:
-    SceneInspector(AppModel& model, SettingsStore& settings, std::string sceneId, QWidget* parent = nullptr);
+    SceneInspector(AppModel& model, SceneEdits& edits, SettingsStore& settings, std::string sceneId,
+                   QWidget* parent = nullptr);
 
     void refresh() override;
 
@@ -34,6 +36,7 @@ private:
     QWidget* header();
 
     AppModel& model_;
+    SceneEdits& edits_;
     std::string sceneId_;
     QLineEdit* name_;
     QLabel* layerCount_;

@@ -115,8 +115,9 @@ void SceneMotion::showCut()
     cutTitle_ = title;
     if (!title)
         return;
-    cut_ = new InspectorSection(QString::fromStdString(*title), settings_,
-                                [this] { return new TransitionPicker(model_, sceneId_, true); });
+    cut_ = new InspectorSection(QString::fromStdString(*title), settings_, [this] {
+        return new TransitionPicker(model_.timing(), model_.sceneEdits(), sceneId_, true);
+    });
     cutPlace_->addWidget(cut_);
 }
 

@@ -86,7 +86,7 @@ void CardGridView::insertPlaces(int first, int last)
 {
     for (int row = first; row <= last; ++row) {
         auto* place = new LazyCard([this, sceneId = cards_.entry(row).sceneId] {
-            auto* card = new StoryboardCard(model_, sceneId);
+            auto* card = new StoryboardCard(model_, model_.sceneEdits(), sceneId);
             card->installEventFilter(this);
             connect(card, &StoryboardCard::hoverProgressChanged, grid_, [this, card] {
                 grid_->update(cardShadows::reach(cardRect(*card), 1).toAlignedRect());

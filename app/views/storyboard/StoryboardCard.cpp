@@ -69,9 +69,9 @@ QFont captionFont()
 
 } // namespace
 
-StoryboardCard::StoryboardCard(AppModel& model, std::string sceneId, QWidget* parent)
-    : Card({.fill = semantic::windowBackground(), .radius = cardCorner}, parent), model_(model), sceneId_(std::move(sceneId)),
-      picture_(new CardPicture)
+StoryboardCard::StoryboardCard(AppModel& model, SceneEdits& edits, std::string sceneId, QWidget* parent)
+    : Card({.fill = semantic::windowBackground(), .radius = cardCorner}, parent), model_(model), edits_(edits),
+      sceneId_(std::move(sceneId)), picture_(new CardPicture)
 {
     setAttribute(Qt::WA_Hover);
     auto* stop = new KeyboardStop(*this, QAccessible::ListItem, [this] { model_.openSceneForEditing(sceneId_); });
@@ -190,9 +190,9 @@ QMenu* StoryboardCard::makeMenu()
 {
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("Edit Scene"), this, [this] { model_.openSceneForEditing(sceneId_); });
-    menu->addAction(QStringLiteral("Duplicate"), this, [this] { model_.duplicateScene(sceneId_); });
+    menu->addAction(QStringLiteral("Duplicate"), this, [this] { edits_.duplicateScene(sceneId_); });
     menu->addSeparator();
-    QAction* remove = menu->addAction(QStringLiteral("Delete"), this, [this] { model_.deleteScene(sceneId_); });
+    QAction* remove = menu->addAction(QStringLiteral("Delete"), this, [this] { edits_.deleteScene(sceneId_); });
     remove->setEnabled(model_.timing().scenes().size() >= 2);
     return menu;
 }

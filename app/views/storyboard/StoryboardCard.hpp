@@ -14,6 +14,7 @@ class QMenu;
 namespace zoetra {
 
 class AppModel;
+class SceneEdits;
 class CardField;
 class CardPicture;
 
@@ -24,7 +25,7 @@ class CardPicture;
 class StoryboardCard : public Card {
     Q_OBJECT
 public:
-    StoryboardCard(AppModel& model, std::string sceneId, QWidget* parent = nullptr);
+    StoryboardCard(AppModel& model, SceneEdits& edits, std::string sceneId, QWidget* parent = nullptr);
 
     /// Shows the entry from the model's current state.
     void present(const boardContent::Entry& entry);
@@ -57,6 +58,7 @@ private:
     void followHover(double progress);
 
     AppModel& model_;
+    SceneEdits& edits_;
     std::string sceneId_;
     CardPicture* picture_;
     /// The border, over the picture.

@@ -53,8 +53,8 @@ QRectF sceneCardCover(const QSizeF& image, const QRectF& box)
 
 } // namespace
 
-SceneCard::SceneCard(AppModel& model, std::string sceneId, QWidget* parent)
-    : QWidget(parent), model_(model), sceneId_(std::move(sceneId)), pictureArea_(new QWidget(this)),
+SceneCard::SceneCard(AppModel& model, SceneEdits& edits, std::string sceneId, QWidget* parent)
+    : QWidget(parent), model_(model), edits_(edits), sceneId_(std::move(sceneId)), pictureArea_(new QWidget(this)),
       spinner_(new Spinner(pictureArea_)), shimmer_(nullptr)
 {
     setAcceptDrops(true);
@@ -243,15 +243,15 @@ QMenu* SceneCard::makeMenu(QWidget* parent)
     auto* menu = new QMenu(parent);
     const std::string id = sceneId_;
     const long long index = look_.index;
-    AppModel* model = &model_;
-    menu->addAction(QStringLiteral("Duplicate"), menu, [model, id] { model->duplicateScene(id); });
+    SceneEdits* edits = &edits_;
+    menu->addAction(QStringLiteral("Duplicate"), menu, [edits, id] { edits->duplicateScene(id); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Move Left"), menu, [model, id, index] { model->moveScene(id, index - 1); })
+    menu->addAction(QStringLiteral("Move Left"), menu, [edits, id, index] { edits->moveScene(id, index - 1); })
         ->setEnabled(enabled.moveLeft);
-    menu->addAction(QStringLiteral("Move Right"), menu, [model, id, index] { model->moveScene(id, index + 1); })
+    menu->addAction(QStringLiteral("Move Right"), menu, [edits, id, index] { edits->moveScene(id, index + 1); })
         ->setEnabled(enabled.moveRight);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Delete"), menu, [model, id] { model->deleteScene(id); })
+    menu->addAction(QStringLiteral("Delete"), menu, [edits, id] { edits->deleteScene(id); })
         ->setEnabled(enabled.remove);
     return menu;
 }
@@ -292,7 +292,7 @@ void SceneCard::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    model_.moveScene(move->sceneId, move->index);
+    edits_.moveScene(move->sceneId, move->index);
 }
 
 } // namespace zoetra

@@ -13,6 +13,7 @@ class QMenu;
 namespace zoetra {
 
 class AppModel;
+class SceneEdits;
 class Spinner;
 class WorkingShimmer;
 
@@ -46,7 +47,7 @@ public:
     static constexpr int ringPadding = 3;
     static constexpr int cardWidth = pictureWidth + 2 * ringPadding;
 
-    SceneCard(AppModel& model, std::string sceneId, QWidget* parent = nullptr);
+    SceneCard(AppModel& model, SceneEdits& edits, std::string sceneId, QWidget* parent = nullptr);
 
     void present(Look look);
     const Look& look() const { return look_; }
@@ -88,6 +89,7 @@ private:
     void paintNameLine(QPainter& painter) const;
 
     AppModel& model_;
+    SceneEdits& edits_;
     std::string sceneId_;
     Look look_;
     bool hovering_ = false;

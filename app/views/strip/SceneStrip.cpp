@@ -88,7 +88,7 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(scroll_);
 
-    connect(addCard_, &AddSceneCard::clicked, &model_, &AppModel::addScene);
+    connect(addCard_, &AddSceneCard::clicked, this, [this] { model_.sceneEdits().addScene(); });
     connect(keyboard_, &RowKeyboard::moved, this, [this](int row) {
         if (SceneCard* moved = card(scenes_.at(row).sceneId))
             moved->click();
@@ -132,7 +132,7 @@ QWidget* SceneStrip::makeItem(const QString& key)
 {
     if (key.startsWith(sceneCutKeyPrefix))
         return liftedTransitionButton(new TransitionButton(model_, sceneStripKeyedId(key, sceneCutKeyPrefix)));
-    auto* card = new SceneCard(model_, sceneStripKeyedId(key, sceneCardKeyPrefix));
+    auto* card = new SceneCard(model_, model_.sceneEdits(), sceneStripKeyedId(key, sceneCardKeyPrefix));
     connect(card, &SceneCard::dropTargetChanged, this,
             [this, card](bool targeted) { followDropTarget(card, targeted); });
     return card;

@@ -69,7 +69,7 @@ void TransitionButton::toggle()
         popover_->setContentsMargins(0, 0, 0, 0);
         auto* content = new QVBoxLayout(popover_);
         content->setContentsMargins(0, 0, 0, 0);
-        picker_ = new TransitionPicker(model_, after_, false);
+        picker_ = new TransitionPicker(model_.timing(), model_.sceneEdits(), after_, false);
         content->addWidget(picker_);
         popover_->installEventFilter(this);
     }

@@ -1,6 +1,7 @@
 #include "app/views/strip/TransitionPicker.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/SceneEdits.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -23,8 +24,9 @@ constexpr int pickerTileSpacing = 8;
 
 } // namespace
 
-TransitionPicker::TransitionPicker(AppModel& model, std::string after, bool embedded, QWidget* parent)
-    : QWidget(parent), model_(model), after_(std::move(after))
+TransitionPicker::TransitionPicker(const ProjectTiming& timing, SceneEdits& edits, std::string after, bool embedded,
+                                   QWidget* parent)
+    : QWidget(parent), timing_(timing), edits_(edits), after_(std::move(after))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setSpacing(12);
@@ -39,7 +41,7 @@ TransitionPicker::TransitionPicker(AppModel& model, std::string after, bool embe
     stack->addWidget(makeTileGrid());
     stack->addWidget(makeLengthRow());
 
-    connect(&model_.timing(), &ProjectTiming::projectChanged, this, &TransitionPicker::refresh);
+    connect(&timing_, &ProjectTiming::projectChanged, this, &TransitionPicker::refresh);
     refresh();
 }
 
@@ -91,7 +93,7 @@ void TransitionPicker::setAfter(std::string after)
 
 void TransitionPicker::refresh()
 {
-    const std::optional<Timeline::Transition> stored = model_.timing().transition(after_);
+    const std::optional<Timeline::Transition> stored = timing_.transition(after_);
     const std::optional<std::string> currentType = stored ? std::optional(stored->type) : std::nullopt;
     for (TransitionTile* tile : tiles_)
         tile->setCurrent(tile->type() == currentType);
@@ -102,15 +104,15 @@ void TransitionPicker::refresh()
 
 void TransitionPicker::chooseType(const std::optional<std::string>& type)
 {
-    model_.setTransition(after_, type, transitionLength::beatsOf(model_.timing().transition(after_)));
+    edits_.setTransition(after_, type, transitionLength::beatsOf(timing_.transition(after_)));
 }
 
 void TransitionPicker::chooseLength(int index)
 {
-    const std::optional<Timeline::Transition> stored = model_.timing().transition(after_);
+    const std::optional<Timeline::Transition> stored = timing_.transition(after_);
     if (!stored || index < 0 || index >= static_cast<int>(transitionLength::choices.size()))
         return;
-    model_.setTransition(after_, stored->type, transitionLength::choices[static_cast<std::size_t>(index)].beats);
+    edits_.setTransition(after_, stored->type, transitionLength::choices[static_cast<std::size_t>(index)].beats);
 }
 
 } // namespace zoetra

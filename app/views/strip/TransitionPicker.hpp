@@ -11,26 +11,28 @@ class QLabel;
 
 namespace zoetra {
 
-class AppModel;
+class ProjectTiming;
+class SceneEdits;
 class TransitionTile;
 
 /// Sets the transition on the cut after one scene: a grid of tiles ("Cut",
 /// then the five types) and, while a transition exists, its length (½ beat,
 /// 1 beat, 2 beats, 1 bar). It keeps no copy of the transition: every change
-/// goes to the model and the picker shows what the model then stores. A new
+/// goes to the scene edits and the picker shows what the timing then holds. A new
 /// type keeps the current length; a plain cut turned into a transition gets 1 beat.
 ///
 /// In the strip's popover it has its "Transition" title, 14 of padding and a
 /// width of 240; embedded in another view it has neither and takes that view's width:
 ///
-///   auto* picker = new TransitionPicker(model, sceneId, /*embedded*/ true);
+///   auto* picker = new TransitionPicker(timing, sceneEdits, sceneId, /*embedded*/ true);
 ///   picker->setAfter(otherSceneId);   // when the view shows another scene
 class TransitionPicker : public QWidget {
     Q_OBJECT
 public:
     static constexpr int popoverWidth = 240;
 
-    TransitionPicker(AppModel& model, std::string after, bool embedded, QWidget* parent = nullptr);
+    TransitionPicker(const ProjectTiming& timing, SceneEdits& edits, std::string after, bool embedded,
+                     QWidget* parent = nullptr);
 
     const std::string& after() const { return after_; }
     /// Shows the cut after another scene.
@@ -51,7 +53,8 @@ private:
     void chooseType(const std::optional<std::string>& type);
     void chooseLength(int index);
 
-    AppModel& model_;
+    const ProjectTiming& timing_;
+    SceneEdits& edits_;
     std::string after_;
     QLabel* title_ = nullptr;
     std::vector<TransitionTile*> tiles_;

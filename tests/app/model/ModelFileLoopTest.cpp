@@ -131,7 +131,7 @@ TEST_F(ModelFileLoop, aDeletedScenesPendingEditIsRecordedBeforeItsFolderGoes)
 {
     model->editScene("b", "Changed background",
                      [](SceneEditor& scene) { scene.setSceneField("background", JSONValue("#abcdef")); });
-    model->deleteScene("b");
+    model->sceneEdits().deleteScene("b");
     ASSERT_TRUE(test::waitUntil([this] { return git({"log", "-1", "--format=%s"}) == "Deleted scene\n"; }))
         << git({"log", "--format=%s"});
     EXPECT_FALSE(std::filesystem::exists(project.root() / "scenes/b"));

@@ -104,15 +104,15 @@ TEST_F(Cards, followEveryEditByTheRowsItTouches)
         {"a scene without a card renamed",
          [](AppModel& model) {
              model.setSelectedSceneID("s4");
-             model.renameScene("s4", "Finale");
+             model.sceneEdits().renameScene("s4", "Finale");
          },
          {}, {"s4"},
          {"s1 Cold open", "s2 The problem", "s3 The turn", "s4 Finale"}},
-        {"a scene deleted", [](AppModel& model) { model.deleteScene("s2"); }, {"remove 1-1"}, {"s3", "s4"},
+        {"a scene deleted", [](AppModel& model) { model.sceneEdits().deleteScene("s2"); }, {"remove 1-1"}, {"s3", "s4"},
          {"s1 Cold open", "s3 The turn", "s4 s4"}},
-        {"the last scene moved first", [](AppModel& model) { model.moveScene("s4", 0); }, {"move 3 before 0"},
-         {"s4", "s1", "s2", "s3"}, {"s4 s4", "s1 Cold open", "s2 The problem", "s3 The turn"}},
-        {"a scene duplicated", [](AppModel& model) { model.duplicateScene("s1"); }, {"insert 1-1"},
+        {"the last scene moved first", [](AppModel& model) { model.sceneEdits().moveScene("s4", 0); },
+         {"move 3 before 0"}, {"s4", "s1", "s2", "s3"}, {"s4 s4", "s1 Cold open", "s2 The problem", "s3 The turn"}},
+        {"a scene duplicated", [](AppModel& model) { model.sceneEdits().duplicateScene("s1"); }, {"insert 1-1"},
          {"s2", "s3", "s4"}, {}},
     };
     for (const Case& c : cases) {

@@ -360,8 +360,8 @@ TEST_F(Board, aCardKeepsItsDraftWhileScenesAroundItAreDeletedAndMoved)
     visual.setFocus();
     visual.selectAll();
     QTest::keyClicks(&visual, "Half typed");
-    rig_.model().deleteScene("s1");
-    rig_.model().moveScene("s4", 0);
+    rig_.model().sceneEdits().deleteScene("s1");
+    rig_.model().sceneEdits().moveScene("s4", 0);
     settle();
     EXPECT_EQ(view_->card("s3"), turn) << "the same card, not a new one";
     EXPECT_EQ(visual.toPlainText(), "Half typed");

@@ -135,12 +135,14 @@ TEST_F(SceneStripTest, theScenesModelFollowsEachEditByTheRowsItTouchesAndKeepsEv
         {"a scene renamed",
          [](AppModel& m) {
              m.selectScene("B");
-             m.renameScene("B", "Middle");
+             m.sceneEdits().renameScene("B", "Middle");
          },
          {"change 1-1"}, {"A", "B", "C"}},
-        {"the last moved first", [](AppModel& m) { m.moveScene("C", 0); }, {"move 2 before 0"}, {"C", "A", "B"}},
-        {"a scene deleted", [](AppModel& m) { m.deleteScene("A"); }, {"remove 0-0"}, {"B", "C"}},
-        {"a scene duplicated", [](AppModel& m) { m.duplicateScene("A"); }, {"insert 1-1"}, {"A", "", "B", "C"}},
+        {"the last moved first", [](AppModel& m) { m.sceneEdits().moveScene("C", 0); }, {"move 2 before 0"},
+         {"C", "A", "B"}},
+        {"a scene deleted", [](AppModel& m) { m.sceneEdits().deleteScene("A"); }, {"remove 0-0"}, {"B", "C"}},
+        {"a scene duplicated", [](AppModel& m) { m.sceneEdits().duplicateScene("A"); }, {"insert 1-1"},
+         {"A", "", "B", "C"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

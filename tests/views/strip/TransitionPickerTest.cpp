@@ -75,7 +75,7 @@ protected:
 
 TEST_F(TransitionPickerTest, setsATypeKeepsItsLengthAcrossTypesAndCutRemovesIt)
 {
-    TransitionPicker picker(model(), "02-beat", false);
+    TransitionPicker picker(model().timing(), model().sceneEdits(), "02-beat", false);
     picker.show();
     QStringList titles;
     for (const TransitionTile* tile : picker.tiles())
@@ -115,8 +115,8 @@ TEST_F(TransitionPickerTest, setsATypeKeepsItsLengthAcrossTypesAndCutRemovesIt)
 
 TEST_F(TransitionPickerTest, showsItsTitleAndWidthOnlyInThePopover)
 {
-    TransitionPicker popover(model(), "01-hello", false);
-    TransitionPicker embedded(model(), "01-hello", true);
+    TransitionPicker popover(model().timing(), model().sceneEdits(), "01-hello", false);
+    TransitionPicker embedded(model().timing(), model().sceneEdits(), "01-hello", true);
     ASSERT_NE(popover.title(), nullptr);
     EXPECT_EQ(popover.title()->text(), "Transition");
     EXPECT_EQ(popover.width(), 240);
@@ -154,7 +154,7 @@ TEST(TransitionPickerWithoutTempo, countsABeatAsHalfASecondBothWays)
     test::ModelRig rig;
     rig.model().open(project.root(), false);
     rig.advance(0ms);
-    TransitionPicker picker(rig.model(), "intro", true);
+    TransitionPicker picker(rig.model().timing(), rig.model().sceneEdits(), "intro", true);
     picker.show();
 
     QTest::mouseClick(picker.tiles()[1], Qt::LeftButton);
@@ -165,7 +165,7 @@ TEST(TransitionPickerWithoutTempo, countsABeatAsHalfASecondBothWays)
     EXPECT_EQ(picker.lengthMenu().currentText(), "1 bar") << "2000 ms reads back as 4 beats";
 
     // A length none of the choices names: no choice is current, and a new type keeps it.
-    rig.model().setTransition("intro", std::string("push"), 0.8);
+    rig.model().sceneEdits().setTransition("intro", std::string("push"), 0.8);
     EXPECT_EQ(picker.lengthMenu().currentIndex(), -1);
     QTest::mouseClick(picker.tiles()[5], Qt::LeftButton);
     EXPECT_NE(transitionsText(project.root()).find(R"("intro": { "type": "wipe", "dur": { "ms": 400 } })"),

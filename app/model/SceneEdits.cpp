@@ -1,5 +1,9 @@
-#include "app/model/AppModel.hpp"
+#include "app/model/SceneEdits.hpp"
 
+#include "app/model/Builds.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
 #include "kit/core/editing/ProjectEditor.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -32,9 +36,18 @@ std::optional<std::string> neighbourAfterDeleting(const Project& project, const 
 
 } // namespace
 
+SceneEdits::SceneEdits(const ProjectTiming& timing, const Selection& selection, DocumentWrites& documents,
+                       EditHistory& history, Builds& builds, SelectScene selectScene)
+    : timing_(timing), selection_(selection), documents_(documents), history_(history), builds_(builds),
+      selectScene_(std::move(selectScene))
+{
+}
+
+void SceneEdits::leaveProject() { projectAlive_ = projectWork_.start(); }
+
 // ---- The scene list and the transitions ----
 
-bool AppModel::editProject(std::string label, const ProjectChange& change)
+bool SceneEdits::editProject(std::string label, const ProjectChange& change)
 {
     if (!timing_.project())
         return false;
@@ -42,14 +55,14 @@ bool AppModel::editProject(std::string label, const ProjectChange& change)
     if (!documents_.apply([&](const std::filesystem::path&) { selected = change(*timing_.project()); }))
         return false;
     if (selected)
-        selectScene(*selected);
-    editHistory_.recordProjectVersion(std::move(label));
+        selectScene_(*selected);
+    history_.recordProjectVersion(std::move(label));
     if (selected)
-        detach(build(*selected));
+        detach(builds_.build(*selected, projectAlive_));
     return true;
 }
 
-void AppModel::addScene()
+void SceneEdits::addScene()
 {
     if (!timing_.project())
         return;
@@ -57,20 +70,20 @@ void AppModel::addScene()
         selection_.sceneId() ? orderIndex(*timing_.project(), *selection_.sceneId()) : std::nullopt;
     const std::string name = "Scene " + std::to_string(timing_.project()->timeline.scenes.size() + 1);
     const TimeSpan duration = timing_.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
-    const ResolvedScene* selected = selectedScene();
+    const ResolvedScene* selected = selection_.scene();
     const std::optional<std::string> background = selected ? std::optional(selected->background) : std::nullopt;
     editProject("Added scene", [&](const Project& project) {
         return ProjectEditor::addScene(project, name, duration, background, after);
     });
 }
 
-void AppModel::duplicateScene(const std::string& sceneId)
+void SceneEdits::duplicateScene(const std::string& sceneId)
 {
     editProject("Duplicated scene",
                 [&](const Project& project) { return ProjectEditor::duplicateScene(sceneId, project); });
 }
 
-void AppModel::deleteScene(const std::string& sceneId)
+void SceneEdits::deleteScene(const std::string& sceneId)
 {
     if (timing_.project())
         detach(deleteAfterRecordingEdits(sceneId, projectAlive_).plain());
@@ -78,18 +91,18 @@ void AppModel::deleteScene(const std::string& sceneId)
 
 /// The scene's folder goes for good, so every change made since the last
 /// version (queued edits and any other) is recorded first.
-GuardedTask<> AppModel::deleteAfterRecordingEdits(std::string sceneId, TaskGuard)
+GuardedTask<> SceneEdits::deleteAfterRecordingEdits(std::string sceneId, TaskGuard)
 {
     std::optional<std::string> failure;
     try {
-        co_await editHistory_.recordAllChanges({});
+        co_await history_.recordAllChanges({});
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception& error) {
         failure = error.what();
     }
     if (failure) {
-        editHistory_.fail(std::move(*failure));
+        history_.fail(std::move(*failure));
         co_return;
     }
     editProject("Deleted scene", [&](const Project& project) {
@@ -99,7 +112,7 @@ GuardedTask<> AppModel::deleteAfterRecordingEdits(std::string sceneId, TaskGuard
     });
 }
 
-void AppModel::moveScene(const std::string& sceneId, long long index)
+void SceneEdits::moveScene(const std::string& sceneId, long long index)
 {
     editProject("Reordered scenes", [&](const Project& project) {
         ProjectEditor::moveScene(sceneId, index, project);
@@ -107,7 +120,7 @@ void AppModel::moveScene(const std::string& sceneId, long long index)
     });
 }
 
-void AppModel::setTransition(const std::string& sceneId, std::optional<std::string> type, double beats)
+void SceneEdits::setTransition(const std::string& sceneId, std::optional<std::string> type, double beats)
 {
     if (!timing_.project())
         return;
@@ -123,7 +136,7 @@ void AppModel::setTransition(const std::string& sceneId, std::optional<std::stri
 
 // ---- The selected scene's own properties ----
 
-void AppModel::editSelectedScene(std::string label, const SceneEdit& edit)
+void SceneEdits::editSelectedScene(std::string label, const DocumentWrites::SceneEdit& edit)
 {
     if (!selection_.sceneId() || !timing_.project())
         return;
@@ -131,7 +144,7 @@ void AppModel::editSelectedScene(std::string label, const SceneEdit& edit)
     documents_.reloadQuietly();
 }
 
-void AppModel::renameScene(const std::string&, const std::string& name)
+void SceneEdits::renameScene(const std::string&, const std::string& name)
 {
     const std::string trimmed = trimmingWhitespace(name);
     if (trimmed.empty())
@@ -139,22 +152,22 @@ void AppModel::renameScene(const std::string&, const std::string& name)
     editSelectedScene("Renamed scene", [&](SceneEditor& scene) { scene.setSceneField("name", JSONValue(trimmed)); });
 }
 
-void AppModel::setSceneBackground(const std::string& colour)
+void SceneEdits::setSceneBackground(const std::string& colour)
 {
     editSelectedScene("Changed background",
                       [&](SceneEditor& scene) { scene.setSceneField("background", JSONValue(colour)); });
 }
 
-void AppModel::changeSceneLength(long long change)
+void SceneEdits::changeSceneLength(long long change)
 {
     const long long beats = std::max(sceneLengthInBeats() + change, 1LL);
     editSelectedScene("Changed scene length",
                       [&](SceneEditor& scene) { scene.setDuration(TimeSpan::beats(static_cast<double>(beats))); });
 }
 
-long long AppModel::sceneLengthInBeats() const
+long long SceneEdits::sceneLengthInBeats() const
 {
-    const ResolvedScene* scene = selectedScene();
+    const ResolvedScene* scene = selection_.scene();
     if (!scene || !timing_.project())
         return 0;
     for (const SceneDocument& document : timing_.project()->scenes)
