@@ -7,6 +7,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
+#include "app/views/kit/Section.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -49,7 +50,8 @@ QWidget* makeLookingLine()
 
 AgentSetupView::AgentSetupView(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), looking_(makeLookingLine()), rows_(new QVBoxLayout),
-      form_(new CustomAgentForm(model)), modelSection_(new QWidget),
+      form_(new CustomAgentForm(model)),
+      modelSection_(new Section(QStringLiteral("Model"), new QWidget, Section::window())),
       searchAgain_(new QPushButton(QStringLiteral("Search Again")))
 {
     setFixedWidth(paneWidth);
@@ -65,10 +67,7 @@ AgentSetupView::AgentSetupView(AppModel& model, QWidget* parent)
     column->addLayout(agents);
 
     column->addWidget(form_);
-    auto* section = new QVBoxLayout(modelSection_);
-    section->setContentsMargins(0, 0, 0, 0);
-    section->setSpacing(8);
-    section->addWidget(plainLabel(brand::systemFont(13, QFont::DemiBold), semantic::primaryText(), QStringLiteral("Model")));
+    (new QVBoxLayout(modelSection_->content()))->setContentsMargins(0, 0, 0, 0);
     column->addWidget(modelSection_);
 
     auto* searchLine = new QHBoxLayout;
@@ -163,7 +162,7 @@ void AgentSetupView::refresh()
     if (modelShown) {
         if (!picker_) {
             picker_ = new ModelPicker(model_.agents(), *currentID, setupPickerHeight);
-            modelSection_->layout()->addWidget(picker_);
+            modelSection_->content()->layout()->addWidget(picker_);
         } else if (picker_->agentID() != *currentID) {
             picker_->setAgentID(*currentID);
         }

@@ -18,6 +18,7 @@ class AgentSetupRow;
 class AppModel;
 class CustomAgentForm;
 class ModelPicker;
+class Section;
 
 /// The Agent tab of the settings: every agent detection found as a row
 /// (clicking one that can run makes it the application's agent), the custom
@@ -62,7 +63,7 @@ private:
     QVBoxLayout* rows_;
     std::map<std::string, AgentSetupRow*> rowsByID_;
     CustomAgentForm* form_;
-    QWidget* modelSection_;
+    Section* modelSection_;
     ModelPicker* picker_ = nullptr;
     QPushButton* searchAgain_;
 };

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -66,8 +65,8 @@ QStringList CustomAgentForm::outputTitles()
 }
 
 CustomAgentForm::CustomAgentForm(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), name_(new QLineEdit), executable_(new QLineEdit),
-      choose_(new QPushButton(QStringLiteral("Choose\u2026"))), arguments_(new QLineEdit),
+    : Card({.fill = brand::withOpacity(Qt::black, 0.035), .radius = 10}, parent), model_(model), name_(new QLineEdit),
+      executable_(new QLineEdit), choose_(new QPushButton(QStringLiteral("Choose\u2026"))), arguments_(new QLineEdit),
       promptOnStdin_(new QCheckBox),
       output_(new QComboBox), test_(new QPushButton(QStringLiteral("Test"))), spinner_(new Spinner),
       resultIcon_(new QLabel), result_(plainLabel(brand::systemFont(11), semantic::tertiaryText()))
@@ -191,14 +190,5 @@ void CustomAgentForm::showTestResult(const std::optional<agentSetupRules::TestRe
 QString CustomAgentForm::resultText() const { return result_->text(); }
 
 bool CustomAgentForm::resultRunning() const { return spinner_->isVisibleTo(this); }
-
-void CustomAgentForm::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brand::withOpacity(Qt::black, 0.035));
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
-}
 
 } // namespace zoetra

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/views/agentsetup/AgentSetupRules.hpp"
-
-#include <QWidget>
+#include "app/views/kit/Card.hpp"
 
 #include <functional>
 #include <optional>
@@ -23,8 +22,8 @@ class Spinner;
 /// standard input, and the format of its output. Every keystroke and click
 /// goes straight into the agent choice's custom set-up, which stores it; the
 /// fields follow changes made elsewhere. Below them "Test" and what the last
-/// Test run came to, which the pane owns.
-class CustomAgentForm : public QWidget {
+/// Test run came to, which the pane owns. The form sits on a faint card.
+class CustomAgentForm : public Card {
     Q_OBJECT
 public:
     /// The title of the prompt-on-standard-input check box.
@@ -50,9 +49,6 @@ public:
 
 signals:
     void testRequested();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showCustom();

@@ -3,30 +3,72 @@
 #include <QPainter>
 
 namespace zoetra {
+namespace {
+
+/// A line drawn along the inside of the card's rim.
+struct CardEdge {
+    QColor color;
+    double width = 1;
+    bool dashed = false;
+};
+
+QColor cardSurface(const CardLook& look, CardState state)
+{
+    if (state.selected && look.selectedFill.isValid())
+        return look.selectedFill;
+    if (state.hovered && look.hoverFill.isValid())
+        return look.hoverFill;
+    return look.fill;
+}
+
+CardEdge cardEdge(const CardLook& look, CardState state)
+{
+    if (state.selected && look.ring.isValid())
+        return {look.ring, look.ringWidth};
+    const QColor border = state.hovered && look.hoverBorder.isValid() ? look.hoverBorder : look.border;
+    return {border, look.borderWidth, look.dashedBorder};
+}
+
+} // namespace
 
 Card::Card(const CardLook& look, QWidget* parent) : QWidget(parent), look_(look)
 {
-    setAttribute(Qt::WA_Hover, look_.hoverFill.isValid());
+    setAttribute(Qt::WA_Hover, followsHover(look_));
 }
 
 void Card::setLook(const CardLook& look)
 {
     look_ = look;
-    setAttribute(Qt::WA_Hover, look_.hoverFill.isValid());
+    setAttribute(Qt::WA_Hover, followsHover(look_));
     update();
 }
 
-void Card::paint(QPainter& painter, const QRectF& box, const CardLook& look, bool hovered)
+void Card::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    update();
+}
+
+bool Card::followsHover(const CardLook& look) { return look.hoverFill.isValid() || look.hoverBorder.isValid(); }
+
+void Card::paint(QPainter& painter, const QRectF& box, const CardLook& look, CardState state)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(hovered && look.hoverFill.isValid() ? look.hoverFill : look.fill);
+    painter.setBrush(cardSurface(look, state));
     painter.drawRoundedRect(box, look.radius, look.radius);
-    if (look.border.alpha() > 0) {
+    const CardEdge edge = cardEdge(look, state);
+    if (edge.color.isValid() && edge.color.alpha() > 0) {
+        QPen pen(edge.color, edge.width);
+        if (edge.dashed)
+            pen.setDashPattern({6 / edge.width, 4 / edge.width});
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(look.border, 1));
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), look.radius - 0.5, look.radius - 0.5);
+        painter.setPen(pen);
+        const double inset = edge.width / 2;
+        painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), look.radius - inset, look.radius - inset);
     }
     painter.restore();
 }
@@ -34,13 +76,13 @@ void Card::paint(QPainter& painter, const QRectF& box, const CardLook& look, boo
 void Card::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), look_, hovering_);
+    paint(painter, QRectF(rect()), look_, {.hovered = hovering_, .selected = selected_});
 }
 
 void Card::enterEvent(QEnterEvent* event)
 {
     hovering_ = true;
-    if (look_.hoverFill.isValid())
+    if (followsHover(look_))
         update();
     QWidget::enterEvent(event);
 }
@@ -48,7 +90,7 @@ void Card::enterEvent(QEnterEvent* event)
 void Card::leaveEvent(QEvent* event)
 {
     hovering_ = false;
-    if (look_.hoverFill.isValid())
+    if (followsHover(look_))
         update();
     QWidget::leaveEvent(event);
 }

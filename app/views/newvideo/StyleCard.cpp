@@ -2,6 +2,7 @@
 
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Card.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
 #include <QPainter>
@@ -15,6 +16,14 @@ constexpr int styleSummaryLines = 2;
 
 QFont styleNameFont() { return brand::systemFont(12.5, QFont::DemiBold); }
 QFont styleSummaryFont() { return brand::systemFont(11); }
+
+CardLook styleCardLook()
+{
+    return {.fill = brand::withOpacity(semantic::primaryText(), 0.04),
+            .radius = 10,
+            .selectedFill = brand::withOpacity(semantic::accent(), 0.10),
+            .ring = semantic::accent()};
+}
 
 } // namespace
 
@@ -42,17 +51,8 @@ void StyleCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool chosen = isChecked();
     const QRectF card = rect();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(chosen ? brand::withOpacity(semantic::accent(), 0.10)
-                            : brand::withOpacity(semantic::primaryText(), 0.04));
-    painter.drawRoundedRect(card, 10, 10);
-    if (chosen) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(semantic::accent(), 1.5));
-        painter.drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), 9.25, 9.25);
-    }
+    Card::paint(painter, card, styleCardLook(), {.selected = isChecked()});
 
     const QRectF inside = card.adjusted(styleCardInset, styleCardInset, -styleCardInset, -styleCardInset);
     const QFontMetricsF nameMetrics(styleNameFont());

@@ -5,6 +5,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/Card.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/onboarding/AgentCardRules.hpp"
@@ -27,6 +28,17 @@ QFont cardNameFont() { return brand::systemFont(15, QFont::DemiBold); }
 QFont commandFont() { return brand::monospacedFont(10); }
 QFont detectedFont() { return brand::monospacedFont(11, QFont::Medium); }
 QFont customCommandFont() { return brand::systemFont(11); }
+
+CardLook agentCardLook()
+{
+    return {.fill = brand::withOpacity(brand::inkRaised(), 0.8),
+            .radius = 12,
+            .border = brand::withOpacity(Qt::white, 0.10),
+            .hoverFill = brand::inkRaised(),
+            .hoverBorder = brand::withOpacity(Qt::white, 0.22),
+            .selectedFill = brand::inkRaised(),
+            .ring = brand::lime()};
+}
 
 } // namespace
 
@@ -131,16 +143,7 @@ void AgentCard::paintEvent(QPaintEvent*)
     painter.translate(0, -lift());
     const QRectF card = cardRect();
 
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brand::withOpacity(brand::inkRaised(), hovering_ || selected_ ? 1.0 : 0.8));
-    painter.drawRoundedRect(card, 12, 12);
-    if (selected_)
-        painter.setPen(QPen(brand::lime(), 1.5));
-    else
-        painter.setPen(QPen(brand::withOpacity(Qt::white, hovering_ ? 0.22 : 0.10), 1));
-    painter.setBrush(Qt::NoBrush);
-    const double inset = selected_ ? 0.75 : 0.5;
-    painter.drawRoundedRect(card.adjusted(inset, inset, -inset, -inset), 12 - inset, 12 - inset);
+    Card::paint(painter, card, agentCardLook(), {.hovered = hovering_, .selected = selected_});
 
     const QRectF content = card.adjusted(cardPadding, cardPadding, -cardPadding, -cardPadding);
     AgentGlyph::paint(painter, QRectF(content.topLeft(), QSizeF(cardGlyphSize, cardGlyphSize)),

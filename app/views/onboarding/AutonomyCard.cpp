@@ -10,13 +10,23 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zoetra {
+namespace {
+
+CardLook autonomyCardLook()
+{
+    return {.fill = brand::inkRaised(),
+            .radius = 11,
+            .border = brand::withOpacity(Qt::white, 0.10),
+            .ring = brand::lime()};
+}
+
+} // namespace
 
 AutonomyCard::AutonomyCard(permissionsRules::Autonomy autonomy, QWidget* parent)
-    : QWidget(parent), autonomy_(autonomy), mark_(new QLabel)
+    : Card(autonomyCardLook(), parent), autonomy_(autonomy), mark_(new QLabel)
 {
     const auto card = permissionsRules::card(autonomy);
     setCursor(Qt::PointingHandCursor);
@@ -41,23 +51,11 @@ AutonomyCard::AutonomyCard(permissionsRules::Autonomy autonomy, QWidget* parent)
 
 void AutonomyCard::setHighlighted(bool highlighted)
 {
-    highlighted_ = highlighted;
+    setSelected(highlighted);
     accessibleRole::setChecked(*this, highlighted);
     const QIcon icon = highlighted ? symbols::icon(QStringLiteral("checkmark.circle.fill"), brand::lime())
                                    : symbols::icon(QStringLiteral("circle"), brand::withOpacity(Qt::white, 0.25));
     mark_->setPixmap(icon.pixmap(QSize(14, 14)));
-    update();
-}
-
-void AutonomyCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double edge = highlighted_ ? 1.5 : 1;
-    const QRectF shape = QRectF(rect()).adjusted(edge / 2, edge / 2, -edge / 2, -edge / 2);
-    painter.setBrush(brand::inkRaised());
-    painter.setPen(QPen(highlighted_ ? brand::lime() : brand::withOpacity(Qt::white, 0.10), edge));
-    painter.drawRoundedRect(shape, 11, 11);
 }
 
 void AutonomyCard::mouseReleaseEvent(QMouseEvent* event)

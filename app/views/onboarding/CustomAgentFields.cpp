@@ -4,6 +4,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/Field.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <QHBoxLayout>
@@ -21,17 +22,16 @@ void setIfDifferent(QLineEdit& field, const std::string& text)
         field.setText(value);
 }
 
-} // namespace
-
-void styleDarkField(QLineEdit& field)
+/// `editor` in 13-point type, plain in a dark well that the caller places.
+Field* darkField(QLineEdit* editor)
 {
-    field.setFont(brand::systemFont(13));
-    field.setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255, 255, 255, 15); color: white;"
-                                       " border: 1px solid rgba(255, 255, 255, 40); border-radius: 6px;"
-                                       " padding: 4px 8px; selection-background-color: %1; selection-color: %2; }"
-                                       " QLineEdit:focus { border-color: %1; }")
-                            .arg(brand::lime().name(), brand::ink().name()));
+    editor->setFont(brand::systemFont(13));
+    auto* well = new Field(0, Field::dark());
+    well->row()->addWidget(Field::plain(editor, Field::dark()));
+    return well;
 }
+
+} // namespace
 
 CustomAgentFields::CustomAgentFields(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), executable_(new QLineEdit), arguments_(new QLineEdit),
@@ -45,14 +45,12 @@ CustomAgentFields::CustomAgentFields(AppModel& model, QWidget* parent)
     auto* executableRow = new QHBoxLayout;
     executableRow->setSpacing(8);
     executable_->setPlaceholderText(QStringLiteral("Executable, e.g. ~/.local/bin/my-agent"));
-    styleDarkField(*executable_);
-    executableRow->addWidget(executable_, 1);
+    executableRow->addWidget(darkField(executable_), 1);
     executableRow->addWidget(choose_);
     column->addLayout(executableRow);
 
     arguments_->setPlaceholderText(QStringLiteral("Arguments \u2014 use {prompt} and {project}"));
-    styleDarkField(*arguments_);
-    column->addWidget(arguments_);
+    column->addWidget(darkField(arguments_));
 
     auto* note = new QLabel(QStringLiteral("More options, like the output format, are in Settings \u203A Agent."));
     note->setFont(brand::systemFont(11));

@@ -34,7 +34,4 @@ private:
     Button* choose_;
 };
 
-/// The look of a text field on the welcome window's dark surface.
-void styleDarkField(QLineEdit& field);
-
 } // namespace zoetra

@@ -10,14 +10,21 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace zoetra {
 namespace {
 
-constexpr double newCardCorner = 14;
+CardLook newSceneCardLook()
+{
+    return {.fill = brand::withOpacity(semantic::windowBackground(), 0.6),
+            .radius = 14,
+            .border = semantic::quaternaryText(),
+            .hoverBorder = semantic::accent(),
+            .borderWidth = 1.5,
+            .dashedBorder = true};
+}
 
 QLabel* newCardLabel(const QString& text, const QFont& font, const QColor& color)
 {
@@ -29,9 +36,9 @@ QLabel* newCardLabel(const QString& text, const QFont& font, const QColor& color
 } // namespace
 
 NewSceneCard::NewSceneCard(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), prompt_(new QPlainTextEdit), add_(new QPushButton(QStringLiteral("Add Scene")))
+    : Card(newSceneCardLook(), parent), model_(model), prompt_(new QPlainTextEdit),
+      add_(new QPushButton(QStringLiteral("Add Scene")))
 {
-    setAttribute(Qt::WA_Hover);
     setMinimumHeight(200);
 
     auto* icon = new QLabel;
@@ -82,33 +89,6 @@ void NewSceneCard::addScene()
     const std::string prompt = prompt_->toPlainText().toStdString();
     model_.addSceneFromPrompt(prompt, last);
     prompt_->clear();
-}
-
-void NewSceneCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double stroke = 1.5;
-    const QRectF shape = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-    painter.setBrush(brand::withOpacity(semantic::windowBackground(), 0.6));
-    QPen dashes(hovering_ ? semantic::accent() : semantic::quaternaryText(), stroke);
-    dashes.setDashPattern({6 / stroke, 4 / stroke});
-    painter.setPen(dashes);
-    painter.drawRoundedRect(shape, newCardCorner, newCardCorner);
-}
-
-void NewSceneCard::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    hovering_ = true;
-    update();
-}
-
-void NewSceneCard::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    hovering_ = false;
-    update();
 }
 
 } // namespace zoetra

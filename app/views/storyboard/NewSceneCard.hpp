@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "app/views/kit/Card.hpp"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -10,8 +10,9 @@ namespace zoetra {
 class AppModel;
 
 /// The last item of the board's grid: the user describes a new scene and
-/// "Add Scene" asks the agent to add it after the last scene.
-class NewSceneCard : public QWidget {
+/// "Add Scene" asks the agent to add it after the last scene. Its dashed
+/// border turns to the accent colour under the pointer.
+class NewSceneCard : public Card {
     Q_OBJECT
 public:
     explicit NewSceneCard(AppModel& model, QWidget* parent = nullptr);
@@ -21,18 +22,12 @@ public:
     QPlainTextEdit* prompt() const { return prompt_; }
     QPushButton* addButton() const { return add_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
 private:
     void addScene();
 
     AppModel& model_;
     QPlainTextEdit* prompt_;
     QPushButton* add_;
-    bool hovering_ = false;
 };
 
 } // namespace zoetra

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Card.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -27,8 +28,6 @@ namespace zoetra {
 namespace {
 
 constexpr double sceneCardPictureRadius = 8;
-constexpr double sceneCardRingRadius = 11;
-constexpr double sceneCardRingWidth = 2.5;
 constexpr double sceneCardBadgeInset = 8;
 constexpr double sceneCardBadgeSide = 16;
 constexpr int sceneCardNameGap = 6;
@@ -36,6 +35,18 @@ constexpr int sceneCardNameGap = 6;
 QFont sceneCardNameFont(bool selected) { return brand::systemFont(11, selected ? QFont::DemiBold : QFont::Medium); }
 QFont sceneCardLengthFont() { return brand::systemFont(10); }
 QFont sceneCardBadgeFont() { return brand::systemFont(9, QFont::Bold); }
+
+/// The ring around the picture while the scene is selected; the card has no surface of its own.
+CardLook sceneCardRingLook()
+{
+    return {.fill = Qt::transparent, .radius = 11, .ring = semantic::accent(), .ringWidth = 2.5};
+}
+
+/// The hairline just inside the picture's edge.
+CardLook sceneCardPictureFrame()
+{
+    return {.fill = Qt::transparent, .radius = sceneCardPictureRadius, .border = brand::withOpacity(Qt::black, 0.08)};
+}
 
 QPainterPath sceneCardRounded(const QRectF& box, double radius)
 {
@@ -123,12 +134,7 @@ void SceneCard::paintEvent(QPaintEvent*)
     paintSoftShadow(painter, QRectF(pictureBox()), sceneCardPictureRadius, 0.05 + 0.07 * lift_, 2 + 4 * lift_,
                     QPointF(0, 1));
     paintPicture(painter);
-    if (look_.selected) {
-        painter.setPen(QPen(semantic::accent(), sceneCardRingWidth));
-        painter.setBrush(Qt::NoBrush);
-        const double inset = sceneCardRingWidth / 2;
-        painter.drawPath(sceneCardRounded(block.adjusted(inset, inset, -inset, -inset), sceneCardRingRadius - inset));
-    }
+    Card::paint(painter, block, sceneCardRingLook(), {.selected = look_.selected});
     paintBadge(painter);
     painter.restore();
     paintNameLine(painter);
@@ -143,9 +149,7 @@ void SceneCard::paintPicture(QPainter& painter) const
     if (!look_.thumbnail.isNull())
         painter.drawImage(sceneCardCover(look_.thumbnail.size(), box), look_.thumbnail);
     painter.restore();
-    painter.setPen(QPen(brand::withOpacity(Qt::black, 0.08), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(sceneCardRounded(box.adjusted(0.5, 0.5, -0.5, -0.5), sceneCardPictureRadius - 0.5));
+    Card::paint(painter, box, sceneCardPictureFrame());
 }
 
 void SceneCard::paintBadge(QPainter& painter) const

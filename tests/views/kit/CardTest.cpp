@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace zoetra {
 namespace {
 
@@ -22,7 +24,7 @@ QColor cardOver(const QColor& colour, const QColor& under)
 struct CardCase {
     const char* name;
     CardLook look;
-    bool hovered;
+    CardState state;
     QColor surface;  ///< expected in the middle, over white
 };
 
@@ -34,7 +36,7 @@ TEST_P(CardLooks, fillTheRoundedSurfaceAndDrawTheBorderInsideTheEdge)
     QImage image(100, 60, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    Card::paint(painter, QRectF(0, 0, 100, 60), given.look, given.hovered);
+    Card::paint(painter, QRectF(0, 0, 100, 60), given.look, given.state);
     painter.end();
 
     EXPECT_TRUE(test::near(image.pixelColor(50, 30), given.surface)) << image.pixelColor(50, 30).name().toStdString();
@@ -50,18 +52,95 @@ const QColor cardStone = QColor(231, 231, 234);
 INSTANTIATE_TEST_SUITE_P(
     Kit, CardLooks,
     ::testing::Values(
-        CardCase{"plain", {.fill = cardStone, .radius = 10}, false, cardStone},
-        CardCase{"bordered", {.fill = cardStone, .radius = 12, .border = QColor(0, 0, 0, 40)}, false, cardStone},
-        CardCase{"translucent", {.fill = QColor(0, 0, 0, 51), .radius = 12}, false, cardOver(QColor(0, 0, 0, 51), Qt::white)},
-        CardCase{"hoveredWithAHoverSurface", {.fill = cardStone, .radius = 12, .hoverFill = Qt::black}, true, Qt::black},
-        CardCase{"hoveredWithoutOne", {.fill = cardStone, .radius = 12}, true, cardStone}),
+        CardCase{"plain", {.fill = cardStone, .radius = 10}, {}, cardStone},
+        CardCase{"bordered", {.fill = cardStone, .radius = 12, .border = QColor(0, 0, 0, 40)}, {}, cardStone},
+        CardCase{"translucent", {.fill = QColor(0, 0, 0, 51), .radius = 12}, {}, cardOver(QColor(0, 0, 0, 51), Qt::white)},
+        CardCase{"hoveredWithAHoverSurface", {.fill = cardStone, .radius = 12, .hoverFill = Qt::black}, {.hovered = true},
+                 Qt::black},
+        CardCase{"hoveredWithoutOne", {.fill = cardStone, .radius = 12}, {.hovered = true}, cardStone},
+        CardCase{"selectedWithASelectedSurface", {.fill = cardStone, .selectedFill = Qt::black}, {.selected = true},
+                 Qt::black},
+        CardCase{"selectedOverridesHovered", {.fill = cardStone, .hoverFill = Qt::red, .selectedFill = Qt::black},
+                 {.hovered = true, .selected = true}, Qt::black},
+        CardCase{"selectedWithoutOne", {.fill = cardStone, .hoverFill = Qt::red}, {.hovered = true, .selected = true},
+                 Qt::red}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct CardEdgeCase {
+    const char* name;
+    CardLook look;
+    CardState state;
+    QColor rim;  ///< expected 1 in from the top edge, within a 3 wide edge
+};
+
+class CardEdges : public ::testing::TestWithParam<CardEdgeCase> {};
+
+TEST_P(CardEdges, drawTheRingInPlaceOfTheBorderWhileSelected)
+{
+    const CardEdgeCase& given = GetParam();
+    QImage image(100, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Card::paint(painter, QRectF(0, 0, 100, 60), given.look, given.state);
+    painter.end();
+
+    EXPECT_TRUE(test::near(image.pixelColor(50, 1), given.rim)) << image.pixelColor(50, 1).name().toStdString();
+    EXPECT_EQ(image.pixelColor(50, 4), QColor(Qt::white)) << "the edge stays within its width";
+}
+
+const CardLook ringedCard{
+    .fill = Qt::white, .radius = 4, .border = Qt::black, .hoverBorder = Qt::red, .ring = Qt::blue, .ringWidth = 3,
+    .borderWidth = 3};
+INSTANTIATE_TEST_SUITE_P(
+    Kit, CardEdges,
+    ::testing::Values(CardEdgeCase{"border", ringedCard, {}, Qt::black},
+                      CardEdgeCase{"hoverBorder", ringedCard, {.hovered = true}, Qt::red},
+                      CardEdgeCase{"ringWhileSelected", ringedCard, {.selected = true}, Qt::blue},
+                      CardEdgeCase{"ringWhileSelectedAndHovered", ringedCard, {.hovered = true, .selected = true},
+                                   Qt::blue},
+                      CardEdgeCase{"noRingKeepsTheBorder", {.fill = Qt::white, .radius = 4, .border = Qt::black,
+                                                            .borderWidth = 3},
+                                   {.selected = true}, Qt::black}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Card, dashesTheBorderOnlyWhenAsked)
+{
+    const auto topEdge = [](bool dashed) {
+        QImage image(100, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        Card::paint(painter, QRectF(0, 0, 100, 60),
+                    {.fill = Qt::white, .radius = 4, .border = Qt::black, .borderWidth = 2, .dashedBorder = dashed});
+        painter.end();
+        std::set<QRgb> colours;
+        for (int x = 20; x < 80; ++x)
+            colours.insert(image.pixel(x, 1));
+        return colours;
+    };
+    EXPECT_EQ(topEdge(false), std::set<QRgb>{QColor(Qt::black).rgb()});
+    const std::set<QRgb> dashes = topEdge(true);
+    EXPECT_TRUE(dashes.count(QColor(Qt::black).rgb()) && dashes.count(QColor(Qt::white).rgb()))
+        << "dashes and the gaps between them";
+}
+
+TEST(Card, showsItsRingWhileSelected)
+{
+    Card card(ringedCard);
+    card.resize(80, 40);
+    EXPECT_FALSE(card.selected());
+    EXPECT_EQ(card.grab().toImage().pixelColor(40, 1), QColor(Qt::black));
+    card.setSelected(true);
+    EXPECT_TRUE(card.selected());
+    EXPECT_EQ(card.grab().toImage().pixelColor(40, 1), QColor(Qt::blue));
+}
 
 TEST(Card, repaintsInItsNewLookAndFollowsThePointerOnlyWithAHoverSurface)
 {
     Card card({.fill = cardStone, .radius = 6});
     card.resize(80, 40);
     EXPECT_FALSE(card.testAttribute(Qt::WA_Hover));
+    card.setLook({.fill = cardStone, .radius = 6, .hoverBorder = Qt::black});
+    EXPECT_TRUE(card.testAttribute(Qt::WA_Hover)) << "a hover border alone";
     card.setLook({.fill = cardStone, .radius = 6, .hoverFill = Qt::black});
     EXPECT_TRUE(card.testAttribute(Qt::WA_Hover));
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));

@@ -6,7 +6,9 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,65 @@ TEST_F(WellUnderAStyledView, darkensTheWellWhileThePointerIsOverIt)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(line_, &leave);
     EXPECT_FALSE(line_->hovering());
+}
+
+/// The welcome window's dark surface with a dark well holding a plain line edit, and a button to take focus.
+class DarkWell : public ::testing::Test {
+protected:
+    DarkWell()
+    {
+        QPalette palette = window_.palette();
+        palette.setColor(QPalette::Window, darkSurface);
+        window_.setPalette(palette);
+        window_.setAutoFillBackground(true);
+        field_->row()->addWidget(Field::plain(editor_, Field::dark()));
+        auto* column = new QVBoxLayout(&window_);
+        column->addWidget(field_);
+        column->addWidget(elsewhere_);
+        window_.resize(260, 100);
+        window_.show();
+        window_.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    }
+    /// The colour of the well's top hairline, halfway across.
+    QColor rim(const QImage& shot) const
+    {
+        return shot.pixelColor(field_->mapTo(&window_, QPoint(field_->width() / 2, 0)));
+    }
+
+    const QColor darkSurface = QColor(15, 15, 16);
+    QWidget window_;
+    Field* field_ = new Field(0, Field::dark());
+    QLineEdit* editor_ = new QLineEdit;
+    QPushButton* elsewhere_ = new QPushButton(QStringLiteral("Elsewhere"));
+};
+
+TEST_F(DarkWell, showsAFaintWellWithAHairlineThatTurnsLimeWhileItsEditorHasFocus)
+{
+    elsewhere_->setFocus();
+    const QImage resting = test::screenshot(window_, "kit-field-dark");
+    const QPoint inside = editor_->mapTo(&window_, QPoint(editor_->width() * 3 / 4, editor_->height() / 2));
+    EXPECT_TRUE(test::near(resting.pixelColor(inside), wellOver(QColor(255, 255, 255, 15), darkSurface)))
+        << resting.pixelColor(inside).name().toStdString();
+    const QColor hairline = wellOver(QColor(255, 255, 255, 40), wellOver(QColor(255, 255, 255, 15), darkSurface));
+    EXPECT_TRUE(test::near(rim(resting), hairline)) << rim(resting).name().toStdString();
+
+    editor_->setFocus();
+    EXPECT_TRUE(field_->holdsFocus());
+    const QImage focused = test::screenshot(window_, "kit-field-dark-focused");
+    EXPECT_TRUE(test::near(rim(focused), QColor(199, 255, 61))) << rim(focused).name().toStdString();
+
+    elsewhere_->setFocus();
+    EXPECT_TRUE(test::near(rim(test::screenshot(window_, "kit-field-dark")), hairline)) << "back when focus leaves";
+}
+
+TEST_F(DarkWell, writesInWhiteAndSelectsInLime)
+{
+    const QPalette palette = editor_->palette();
+    EXPECT_EQ(palette.color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(palette.color(QPalette::Highlight), QColor(199, 255, 61));
+    EXPECT_EQ(palette.color(QPalette::HighlightedText), QColor(15, 15, 16));
+    EXPECT_EQ(palette.color(QPalette::Base), QColor(Qt::transparent));
 }
 
 } // namespace
