@@ -8,6 +8,7 @@
 #include "kit/core/text/TextCase.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/core/timing/BeatGrid.hpp"
+#include "kit/support/TaskSleep.hpp"
 
 #include <QImageReader>
 
