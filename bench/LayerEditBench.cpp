@@ -45,7 +45,7 @@ void moveStep(benchmark::State& state)
     DragProject drag;
     double x = 0;
     for (auto _ : state)
-        drag.rig.model().move("layer-3", QPointF(x += 1, 200));
+        drag.rig.model().layerEdits().move("layer-3", QPointF(x += 1, 200));
     reportAgainstFrame(state);
 }
 BENCHMARK(moveStep)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -56,7 +56,7 @@ void setTimingStep(benchmark::State& state)
     DragProject drag;
     double t = 0.1;
     for (auto _ : state) {
-        drag.rig.model().setTiming("layer-3", t, std::nullopt, true);
+        drag.rig.model().layerEdits().setTiming("layer-3", t, std::nullopt, true);
         t = t > 3 ? 0.1 : t + 0.013;
     }
     reportAgainstFrame(state);

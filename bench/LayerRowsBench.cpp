@@ -100,7 +100,7 @@ void barDragStepBesideRetiming(benchmark::State& state)
         sendBarMouse(bar, QEvent::MouseMove, QPointF((2 + offset) * second, 15));
         QApplication::processEvents();
         const Clock::time_point stepped = Clock::now();
-        model.setTiming("layer-20", 1 + offset, 3 + offset, true);
+        model.layerEdits().setTiming("layer-20", 1 + offset, 3 + offset, true);
         steps += stepped - start;
         retimings += Clock::now() - stepped;
     }

@@ -58,6 +58,10 @@ AppModel::AppModel(Services services, QObject* parent)
       documents_(timing_, editHistory_),
       sceneEdits_(timing_, selection_, documents_, editHistory_, builds_,
                   [this](std::string sceneId) { selectScene(std::move(sceneId)); }),
+      layerEdits_(
+          timing_, selection_, documents_, editHistory_, builds_, services_.fileChooser,
+          [this] { return playback_.playhead(); }, [this] { return projectAlive_; }),
+      projectFiles_(timing_, editHistory_),
       artDirection_(services_.timers, editHistory_,
                     [this] { return timing_.root(); }),
       folderChanges_(services_.makeWatcher, services_.timers, timing_, builds_),
@@ -71,6 +75,8 @@ AppModel::AppModel(Services services, QObject* parent)
     connect(&timing_, &ProjectTiming::reloaded, this, [this](bool musicChanged) { followTiming(musicChanged); });
     connect(&folderChanges_, &FolderChanges::changesSeen, this,
             [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
+    connect(&layerEdits_, &LayerEdits::layerAdded, this, [this](const LayerRef& layer) { select(layer); });
+    connect(&layerEdits_, &LayerEdits::selectedLayerReleased, this, [this] { clearLayerSelection(); });
 }
 
 // Every task of the model lives in one of its slots, which die with it: a
@@ -130,53 +136,6 @@ std::string AppModel::currentScopeKey() const
     return "scene:" + selection_.sceneId().value_or("");
 }
 
-namespace {
-
-/// The inspector's kind for an undeclared property; none for arrays, objects and null.
-std::optional<ParamSpec::Kind> plainPropertyKind(const JSONValue& value)
-{
-    if (value.isBool())
-        return ParamSpec::Kind::boolean;
-    if (value.isNumber())
-        return ParamSpec::Kind::number;
-    if (!value.isString())
-        return std::nullopt;
-    const std::string& text = value.asString();
-    const bool colour = text.starts_with('#') && (text.size() == 7 || text.size() == 4);
-    return colour ? ParamSpec::Kind::color : ParamSpec::Kind::string;
-}
-
-} // namespace
-
-std::vector<ParamSpec> AppModel::params(const LayerRef& ref) const
-{
-    const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
-    if (!layer)
-        return {};
-    const std::map<std::string, LayerTypeInfo>& types = timing_.layerTypes();
-    const auto type = types.find(layer->type);
-    std::vector<ParamSpec> specs = type == types.end() ? std::vector<ParamSpec>{} : type->second.params;
-    std::set<std::string> declared;
-    for (const ParamSpec& spec : specs)
-        declared.insert(spec.key);
-    // The props map keeps its keys in ascending order.
-    for (const auto& [key, value] : layer->props) {
-        if (declared.contains(key))
-            continue;
-        if (const auto kind = plainPropertyKind(value))
-            specs.push_back(ParamSpec::make(key, *kind, ParamSpec::humanize(key), value));
-    }
-    return specs;
-}
-
-std::optional<ParamSpec> AppModel::textParam(const LayerRef& layer) const
-{
-    for (ParamSpec& spec : params(layer))
-        if (spec.key == "text" && spec.kind == ParamSpec::Kind::string)
-            return std::move(spec);
-    return std::nullopt;
-}
-
 // ---- Selection and playback ----
 
 void AppModel::select(std::optional<LayerRef> layer)
@@ -218,7 +177,7 @@ void AppModel::clearLayerSelection()
 void AppModel::beginTextEdit(const LayerRef& layer)
 {
     select(layer);
-    if (!textParam(layer))
+    if (!layerEdits_.textParam(layer))
         return;
     playback_.pause();
     windowState_.beginTextEdit(layer.id);

@@ -6,9 +6,10 @@
 #include "app/model/DocumentWrites.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/FolderChanges.hpp"
+#include "app/model/LayerEdits.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectArtDirection.hpp"
-#include "app/model/ProjectFileImport.hpp"
+#include "app/model/ProjectFiles.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/SceneEdits.hpp"
@@ -112,15 +113,6 @@ public:
         ProjectOperations projects = ProjectOperations::real();
         /// The agents the user can choose from; empty for the standard ones.
         AgentChoice::Catalogue agentCatalogue = {};
-    };
-
-    /// The transform fields of a layer; each one's member in the layer object.
-    enum class LayerField { x, y, scale, rotation, opacity };
-    /// A position in the beat grid, both counted from 1.
-    struct BarBeat {
-        int bar = 0;
-        int beat = 0;
-        friend bool operator==(const BarBeat&, const BarBeat&) = default;
     };
 
     /// The settings key of `snapToBeats`.
@@ -228,11 +220,6 @@ public:
     const ResolvedScene* selectedScene() const { return selection_.scene(); }
     /// The selected layer of the selected scene; null when there is none.
     const ResolvedScene::Layer* selectedLayer() const { return selection_.layer(); }
-    /// The parameters the inspector shows for a layer of the selected scene:
-    /// those its type declares, then its other plain properties, by key.
-    std::vector<ParamSpec> params(const LayerRef& layer) const;
-    /// The layer's "text" parameter of kind string, if it has one.
-    std::optional<ParamSpec> textParam(const LayerRef& layer) const;
 
     // ---- Operations ----
     /// Selects a layer of the selected scene, or none. A different layer ends
@@ -286,43 +273,11 @@ public:
     void restore(Checkpoint target);
 
     // ---- Layer edits ----
-    // Each writes the file that holds the layer (the selected scene's, or
-    // timeline.json for a whole-video layer), reloads the timing and queues its
-    // label for the next version; a failure becomes the history's error. A layer is
-    // named with its list (`LayerRef`): a scene may show a layer of its own and
-    // a whole-video layer under the same id.
-    /// The layer's value of a parameter, or the parameter's default.
-    JSONValue value(const ParamSpec& spec, const LayerRef& layer) const;
-    void setParam(const ParamSpec& spec, const LayerRef& layer, JSONValue value);
-    void setField(LayerField field, const LayerRef& layer, double value);
-    /// Moves a layer to a point of the frame, rounded to whole pixels (halves away from zero).
-    void move(const LayerRef& layer, QPointF point);
-    void toggleHidden(const LayerRef& layer);
-    /// Locking the selected layer deselects it.
-    void toggleLocked(const LayerRef& layer);
-    /// Renames a layer; a name of white space only changes nothing.
-    void rename(const LayerRef& layer, const std::string& name);
-    void moveLayer(const LayerRef& layer, long long stackIndex);
-    void duplicateSelectedLayer();
-    void deleteSelectedLayer();
-    /// Adds a layer of `type` at the centre of the selected scene's frame and selects it.
-    void addLayer(const std::string& type, std::map<std::string, JSONValue> props);
-    void addShape(const std::string& kind);
-    /// Asks for an image, copies it into assets/ and adds it as a layer.
-    void addImage();
-    /// The extensions the image chooser offers.
-    static std::vector<std::string> imageTypes();
-    /// Moves a layer between the selected scene and the whole video, recorded as a version at once.
-    void toggleWholeVideo(const LayerRef& layer);
-    /// Sets the layer's window from times on the selected scene's clock,
-    /// written as the start, the end, a beat (when snapping lands near one) or milliseconds.
-    void setTiming(const LayerRef& layer, std::optional<double> in, std::optional<double> out, bool snap);
-    /// The beat of the selected scene within 0.06 s of `t`, else `t`.
-    double snapped(double t) const;
-    /// The bar and beat of the playhead in the selected scene; none before the first beat.
-    std::optional<BarBeat> currentBeat() const;
-    /// "Bar n" on a bar's first beat, "Beat n" on another beat, none between beats.
-    std::optional<std::string> beatLabel(double t) const;
+    /// The edits of the selected scene's layers and the beat queries of their windows.
+    LayerEdits& layerEdits() { return layerEdits_; }
+    const LayerEdits& layerEdits() const { return layerEdits_; }
+    /// The pictures, fonts and logo the user copies into the project.
+    ProjectFiles& projectFiles() { return projectFiles_; }
 
     // ---- Project path and outside editor ----
     /// The project folder's path on the clipboard, and the project in a code editor.
@@ -464,25 +419,9 @@ public:
     /// opens the inline text editor on it.
     void beginTextEdit(const LayerRef& layer);
 
-    // ---- Files the user brings into the project ----
-    // Each copies a chosen file into the open project under its own name,
-    // written beside its place and renamed into it, and returns its project
-    // path. Without a project none; a failed copy leaves the file already in
-    // its place as it was, puts its text into the history's error and returns none.
-    /// A picture for an image field, into assets/; a file of that name
-    /// already there is kept, whatever it holds, and named instead.
-    std::optional<std::string> importAsset(const std::filesystem::path& file);
-    /// A font file, into assets/fonts/; a file of that name already there is kept.
-    std::optional<std::string> importFont(const std::filesystem::path& file);
-    /// The art direction's logo, into assets/, replacing a file of its name.
-    std::optional<std::string> importLogo(const std::filesystem::path& file);
-
 private:
     // Written by the model's own operations only.
     void setPlayhead(double value);
-    /// Copies `file` into `folder` of the open project, as the imports above do.
-    std::optional<std::string> importIntoProject(const std::filesystem::path& file, const std::string& folder,
-                                                 projectFileImport::OnClash onClash);
 
 signals:
     void waveformChanged();
@@ -534,6 +473,8 @@ private:
     EditHistory editHistory_;
     DocumentWrites documents_;
     SceneEdits sceneEdits_;
+    LayerEdits layerEdits_;
+    ProjectFiles projectFiles_;
     ProjectArtDirection artDirection_;
     FolderChanges folderChanges_;
     Onboarding onboarding_;
@@ -549,12 +490,6 @@ private:
     GuardedTask<> prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
                                   TaskGuard project);
     GuardedTask<> askForProject(TaskGuard model);
-
-    // ---- Layer edits ----
-    /// Edits the file that holds `layer` (none: a new layer, in the scene's file).
-    void editLayers(std::string label, const std::optional<LayerRef>& layer, const SceneEdit& edit);
-    GuardedTask<> chooseImage(TaskGuard model);
-    void addImageFile(const std::filesystem::path& image);
 
     // ---- Agent sessions ----
     /// The session of a turn in `scope`: the scope's session while the

@@ -14,7 +14,7 @@ namespace zoetra::test {
 /// checks alongside that every signal matches the rows the model then has.
 ///
 ///   ModelEditLog log(rows);
-///   model.rename(...);
+///   model.layerEdits().rename(...);
 ///   EXPECT_EQ(log.take(), (std::vector<std::string>{"change 1-1"}));
 class ModelEditLog {
 public:

@@ -238,7 +238,10 @@ TEST_F(KeyboardAlone, selectsALayerChangesItsTextUndoesAndOpensTheExport)
         QTest::keyClick(focused ? focused : QApplication::activeWindow(), key, modifiers);
         QCoreApplication::processEvents();
     };
-    const auto titleText = [&] { return model().value(*model().textParam(std::string("title")), std::string("title")); };
+    const auto titleText = [&] {
+        const LayerEdits& edits = model().layerEdits();
+        return edits.value(*edits.textParam(std::string("title")), std::string("title"));
+    };
     model().windowState().showSidebarTab(SidebarTab::design);
     std::string visited;
     for (int tab = 0; tab < 200; ++tab) {

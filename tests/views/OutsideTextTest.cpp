@@ -279,7 +279,7 @@ TEST(OutsideText, menuItemsAndButtonsKeepEveryAmpersand)
         rig.advance(1s);
         rig.model().setSelectedSceneID("a");
 
-        AddLayerMenu add(rig.model());
+        AddLayerMenu add(rig.model().timing(), rig.model().selection(), rig.model().layerEdits());
         rig.model().timing().noteLayerTypes({{"Text", {}}, {text.toStdString(), {}}});
         EXPECT_EQ(shownTitle(add.entries().actions().back()->text()).toStdString(),
                   ParamSpec::humanize(text.toStdString()))

@@ -255,7 +255,8 @@ void ArtDirectionBoard::refreshTypography(const ArtDirection& art, const std::op
 {
     matchCardCount(textStyles_, art.typography.size(), typographyColumn_, [this](std::size_t index) {
         auto* card =
-            new TextStyleCard(FontLibrary::shared(), files_, std::bind_front(&AppModel::importFont, &model_));
+            new TextStyleCard(FontLibrary::shared(), files_,
+                              std::bind_front(&ProjectFiles::importFont, &model_.projectFiles()));
         const auto binding = artDirectionBinding::bindElement(model_, &ArtDirection::typography, index);
         connect(card, &TextStyleCard::styleEdited, this,
                 [binding](const ArtDirection::TextStyle& style) { binding.set(style); });

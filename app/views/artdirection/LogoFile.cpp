@@ -18,7 +18,7 @@ QCoro::Task<void> choose(QPointer<AppModel> model, std::shared_ptr<FileChooser> 
     const std::optional<std::filesystem::path> chosen = co_await asking;
     if (!model || !chosen || !model->timing().project())
         co_return;
-    if (std::optional<std::string> file = model->importLogo(*chosen))
+    if (std::optional<std::string> file = model->projectFiles().importLogo(*chosen))
         model->artDirection().update(artDirectionEdits::setLogoFile(std::move(*file)));
 }
 

@@ -1,7 +1,9 @@
 #include "app/views/inspector/AssetField.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/model/FileChooser.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/ProjectFiles.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "app/views/inspector/ProjectAssets.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -41,7 +43,7 @@ QImage assetPicture(const std::optional<std::filesystem::path>& file)
 /// Asks for a picture, then hands it to the field if the field is still there.
 QCoro::Task<void> pickAsset(QPointer<AssetField> field, std::shared_ptr<FileChooser> files)
 {
-    QCoro::Task<std::optional<std::filesystem::path>> asking = files->chooseFile("Open", AppModel::imageTypes());
+    QCoro::Task<std::optional<std::filesystem::path>> asking = files->chooseFile("Open", LayerEdits::imageTypes());
     const std::optional<std::filesystem::path> chosen = co_await std::move(asking);
     if (field && chosen)
         field->adopt(*chosen);
@@ -82,9 +84,10 @@ void AssetThumbnail::paintEvent(QPaintEvent*)
     painter.drawImage(QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), picture);
 }
 
-AssetField::AssetField(AppModel& model, std::shared_ptr<FileChooser> files, const QString& value, Set set,
-                       QWidget* parent)
-    : QWidget(parent), model_(model), files_(std::move(files)), set_(std::move(set)), thumbnail_(new AssetThumbnail),
+AssetField::AssetField(const ProjectTiming& timing, ProjectFiles& projectFiles, std::shared_ptr<FileChooser> files,
+                       const QString& value, Set set, QWidget* parent)
+    : QWidget(parent), timing_(timing), projectFiles_(projectFiles), files_(std::move(files)), set_(std::move(set)),
+      thumbnail_(new AssetThumbnail),
       name_(plainLabel(brand::systemFont(11.5), semantic::primaryText())),
       replace_(new Button(Button::Kind::borderless, QStringLiteral("Replace\u2026")))
 {
@@ -108,7 +111,7 @@ void AssetField::setValue(const QString& value)
 {
     value_ = value;
     name_->setText(shownName());
-    const auto& project = model_.timing().project();
+    const auto& project = timing_.project();
     thumbnail_->setFile(project ? projectAssets::file(project->root, value.toStdString()) : std::nullopt);
 }
 
@@ -121,13 +124,13 @@ QString AssetField::shownName() const
 
 void AssetField::choose()
 {
-    if (model_.timing().project())
+    if (timing_.project())
         detach(pickAsset(QPointer(this), files_));
 }
 
 void AssetField::adopt(const std::filesystem::path& chosen)
 {
-    if (const std::optional<std::string> path = model_.importAsset(chosen))
+    if (const std::optional<std::string> path = projectFiles_.importAsset(chosen))
         set_(QString::fromStdString(*path));
 }
 

@@ -11,8 +11,9 @@ class QLabel;
 class QPushButton;
 
 namespace zoetra {
-class AppModel;
 class FileChooser;
+class ProjectFiles;
+class ProjectTiming;
 
 /// The picture an image field shows: the file fitted into a 34-point rounded
 /// square, read from disk at every paint, or the "photo" symbol when there
@@ -35,21 +36,22 @@ private:
 };
 
 /// A picture of the project: the thumbnail, the file name ("No image" when
-/// none) and "Replace…", which asks for a picture through the model's open
-/// panels, has the model import it into the project's assets folder under
-/// its own name (an existing file of that name is kept, not replaced) and
-/// sets "assets/<name>". An import that fails sets nothing and leaves its
-/// message in the model's history error. Without an open project "Replace…" does nothing.
+/// none) and "Replace…", which asks for a picture through the open panels,
+/// imports it into the project's assets folder under its own name (an
+/// existing file of that name is kept, not replaced) and sets
+/// "assets/<name>". An import that fails sets nothing and leaves its
+/// message in the history's error. Without an open project "Replace…" does nothing.
 /// The stored path is read only when each of its components is a safe name.
 ///
-///   auto* image = new AssetField(model, files, src, [&](const QString& path) { model.setParam(spec, id, path); });
+///   auto* image = new AssetField(timing, projectFiles, files, src,
+///                                [&](const QString& path) { edits.setParam(spec, id, path); });
 class AssetField : public QWidget {
     Q_OBJECT
 public:
     using Set = std::function<void(const QString&)>;
 
-    AssetField(AppModel& model, std::shared_ptr<FileChooser> files, const QString& value, Set set,
-               QWidget* parent = nullptr);
+    AssetField(const ProjectTiming& timing, ProjectFiles& projectFiles, std::shared_ptr<FileChooser> files,
+               const QString& value, Set set, QWidget* parent = nullptr);
 
     /// The stored path, relative to the project folder; empty for none.
     void setValue(const QString& value);
@@ -65,7 +67,8 @@ public:
 private:
     void choose();
 
-    AppModel& model_;
+    const ProjectTiming& timing_;
+    ProjectFiles& projectFiles_;
     std::shared_ptr<FileChooser> files_;
     QString value_;
     Set set_;

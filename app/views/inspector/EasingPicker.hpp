@@ -38,7 +38,7 @@ private:
 /// offered curves, three to a row. A click on a tile sets its curve and
 /// closes the popover; a click elsewhere closes it without a change.
 ///
-///   auto* easing = new EasingPicker("easeOutCubic", [&](const std::string& name) { model.setParam(spec, id, name); });
+///   auto* easing = new EasingPicker("easeOutCubic", [&](const std::string& name) { edits.setParam(spec, id, name); });
 class EasingPicker : public Field {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "app/views/inspector/LayerCommands.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/LayerEdits.hpp"
 
 namespace zoetra::layerCommands {
 namespace {
@@ -31,23 +31,23 @@ std::vector<MenuItem> menu(const ResolvedScene::Layer& layer)
     };
 }
 
-void run(AppModel& model, Command command, const LayerRef& layer)
+void run(LayerEdits& edits, Command command, const LayerRef& layer)
 {
     switch (command) {
     case Command::duplicate:
-        model.duplicateSelectedLayer();
+        edits.duplicateSelectedLayer();
         break;
     case Command::toggleHidden:
-        model.toggleHidden(layer);
+        edits.toggleHidden(layer);
         break;
     case Command::toggleLocked:
-        model.toggleLocked(layer);
+        edits.toggleLocked(layer);
         break;
     case Command::toggleWholeVideo:
-        model.toggleWholeVideo(layer);
+        edits.toggleWholeVideo(layer);
         break;
     case Command::remove:
-        model.deleteSelectedLayer();
+        edits.deleteSelectedLayer();
         break;
     }
 }

@@ -9,15 +9,15 @@
 #include <vector>
 
 namespace zoetra {
-class AppModel;
+class LayerEdits;
 }
 
 // The commands of one layer that the inspector offers: the three flags of the
 // "Layer" section (each a toggle showing its state) and the items of the
-// header's menu. Each names a model operation; `run` performs it.
+// header's menu. Each names a layer edit; `run` performs it.
 //
 //   for (const layerCommands::Flag& flag : layerCommands::flags(layer))
-//       addFlagButton(flag.title, flag.icon, flag.on, [&] { layerCommands::run(model, flag.command, layer.id); });
+//       addFlagButton(flag.title, flag.icon, flag.on, [&] { layerCommands::run(edits, flag.command, layer.id); });
 namespace zoetra::layerCommands {
 
 enum class Command { duplicate, toggleHidden, toggleLocked, toggleWholeVideo, remove };
@@ -45,6 +45,6 @@ std::vector<Flag> flags(const ResolvedScene::Layer& layer);
 /// "Duplicate", "Show in All Scenes" or "Only in This Scene", then "Delete" after a divider.
 std::vector<MenuItem> menu(const ResolvedScene::Layer& layer);
 /// Runs the command on `layer` of the selected scene.
-void run(AppModel& model, Command command, const LayerRef& layer);
+void run(LayerEdits& edits, Command command, const LayerRef& layer);
 
 } // namespace zoetra::layerCommands

@@ -6,7 +6,7 @@
 
 namespace zoetra {
 
-LayerFlagsRow::LayerFlagsRow(AppModel& model, const ResolvedScene::Layer& layer, QWidget* parent) : QWidget(parent)
+LayerFlagsRow::LayerFlagsRow(LayerEdits& edits, const ResolvedScene::Layer& layer, QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -15,7 +15,7 @@ LayerFlagsRow::LayerFlagsRow(AppModel& model, const ResolvedScene::Layer& layer,
         auto* button = new LayerFlagButton(flag);
         // Run once the click is over: locking the layer replaces the inspector that holds this row.
         connect(button, &QAbstractButton::clicked, this,
-                [&model, button, layerId = layer.id] { layerCommands::run(model, button->flag().command, layerId); },
+                [&edits, button, layerId = layer.id] { layerCommands::run(edits, button->flag().command, layerId); },
                 Qt::QueuedConnection);
         row->addWidget(button);
         flags_.push_back(button);

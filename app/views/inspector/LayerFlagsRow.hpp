@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace zoetra {
-class AppModel;
+class LayerEdits;
 class LayerFlagButton;
 
 /// The "Layer" section's three flags side by side, splitting the width:
@@ -15,7 +15,7 @@ class LayerFlagButton;
 class LayerFlagsRow : public QWidget {
     Q_OBJECT
 public:
-    LayerFlagsRow(AppModel& model, const ResolvedScene::Layer& layer, QWidget* parent = nullptr);
+    LayerFlagsRow(LayerEdits& edits, const ResolvedScene::Layer& layer, QWidget* parent = nullptr);
 
     void refresh(const ResolvedScene::Layer& layer);
     const std::vector<LayerFlagButton*>& flags() const { return flags_; }

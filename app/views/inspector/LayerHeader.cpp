@@ -1,6 +1,6 @@
 #include "app/views/inspector/LayerHeader.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/LayerEdits.hpp"
 #include "app/views/inspector/EllipsisMenu.hpp"
 #include "app/views/inspector/LayerCommands.hpp"
 #include "app/views/timeline/LayerStyle.hpp"
@@ -13,13 +13,13 @@
 
 namespace zoetra {
 
-LayerHeader::LayerHeader(AppModel& model, const ResolvedScene::Layer& layer, QWidget* parent)
-    : InspectorHeader(parent), model_(model), layer_(layer), tile_(new TypeTile(layer.type, 28)),
+LayerHeader::LayerHeader(LayerEdits& edits, const ResolvedScene::Layer& layer, QWidget* parent)
+    : InspectorHeader(parent), edits_(edits), layer_(layer), tile_(new TypeTile(layer.type, 28)),
       name_(InspectorHeader::nameField(QStringLiteral("Name"))), kind_(InspectorHeader::subtitle()), menu_(new EllipsisMenu)
 {
     name_->setText(QString::fromStdString(layer.name));
     connect(name_, &QLineEdit::returnPressed, this,
-            [this] { model_.rename(LayerRef::of(layer_), name_->text().toStdString()); });
+            [this] { edits_.rename(LayerRef::of(layer_), name_->text().toStdString()); });
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -54,7 +54,7 @@ void LayerHeader::fillMenu()
             action->setProperty("destructive", true);
         // Run once the menu has closed: the command may replace this header.
         connect(action, &QAction::triggered, this,
-                [this, command = item.command] { layerCommands::run(model_, command, LayerRef::of(layer_)); },
+                [this, command = item.command] { layerCommands::run(edits_, command, LayerRef::of(layer_)); },
                 Qt::QueuedConnection);
     }
 }

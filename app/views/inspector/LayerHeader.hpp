@@ -8,8 +8,8 @@ class QLabel;
 class QLineEdit;
 
 namespace zoetra {
-class AppModel;
 class EllipsisMenu;
+class LayerEdits;
 class TypeTile;
 
 /// The top of a layer's inspector: its type tile, its name (committed on
@@ -19,7 +19,7 @@ class TypeTile;
 class LayerHeader : public InspectorHeader {
     Q_OBJECT
 public:
-    LayerHeader(AppModel& model, const ResolvedScene::Layer& layer, QWidget* parent = nullptr);
+    LayerHeader(LayerEdits& edits, const ResolvedScene::Layer& layer, QWidget* parent = nullptr);
 
     /// The layer as last resolved; the name field takes its name only when the name changed.
     void setLayer(const ResolvedScene::Layer& layer);
@@ -31,7 +31,7 @@ public:
 private:
     void fillMenu();
 
-    AppModel& model_;
+    LayerEdits& edits_;
     ResolvedScene::Layer layer_;
     TypeTile* tile_;
     QLineEdit* name_;

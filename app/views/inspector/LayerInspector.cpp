@@ -18,7 +18,9 @@ namespace {
 class LayerInspectorLayerFields : public QWidget {
 public:
     LayerInspectorLayerFields(AppModel& model, const ResolvedScene::Layer& layer)
-        : opacity(new TransformGrid(model, LayerRef::of(layer), transformFields::opacity())), flags(new LayerFlagsRow(model, layer))
+        : opacity(new TransformGrid(model.layerEdits(), model.selection(), LayerRef::of(layer),
+                                    transformFields::opacity())),
+          flags(new LayerFlagsRow(model.layerEdits(), layer))
     {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -40,11 +42,15 @@ ResolvedScene::Layer layerOrBlank(const AppModel& model)
 } // namespace
 
 LayerInspector::LayerInspector(AppModel& model, InspectorServices services, LayerRef layer, QWidget* parent)
-    : InspectorPanel(parent), model_(model), layerRef_(std::move(layer)), header_(new LayerHeader(model, layerOrBlank(model))),
+    : InspectorPanel(parent), model_(model), layerRef_(std::move(layer)),
+      header_(new LayerHeader(model.layerEdits(), layerOrBlank(model))),
       sections_(new KeyedList([this, services](const QString& group) { return new ParamSection(model_, services, group); },
                               [](QWidget*, const QString&) {})),
       transform_(new InspectorSection(QStringLiteral("Transform"), services.settings,
-                                      [this] { return new TransformGrid(model_, layerRef_, transformFields::transform()); })),
+                                      [this] {
+                                          return new TransformGrid(model_.layerEdits(), model_.selection(), layerRef_,
+                                                                   transformFields::transform());
+                                      })),
       layer_(new InspectorSection(QStringLiteral("Layer"), services.settings,
                                   [this] { return new LayerInspectorLayerFields(model_, layerOrBlank(model_)); }))
 {
@@ -81,7 +87,7 @@ void LayerInspector::refresh()
     if (!layer || !layerRef_.names(*layer))
         return;
     header_->setLayer(*layer);
-    const std::vector<paramGroups::Group> groups = paramGroups::designGroups(model_.params(layerRef_));
+    const std::vector<paramGroups::Group> groups = paramGroups::designGroups(model_.layerEdits().params(layerRef_));
     QStringList names;
     for (const paramGroups::Group& group : groups)
         names << QString::fromStdString(group.name);

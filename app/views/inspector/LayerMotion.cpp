@@ -27,7 +27,8 @@ ResolvedScene::Layer selectedOrBlank(const AppModel& model)
 } // namespace
 
 LayerMotion::LayerMotion(AppModel& model, InspectorServices services, LayerRef layer, QWidget* parent)
-    : QWidget(parent), model_(model), services_(std::move(services)), layerRef_(std::move(layer)), header_(new LayerHeader(model, selectedOrBlank(model))),
+    : QWidget(parent), model_(model), services_(std::move(services)), layerRef_(std::move(layer)),
+      header_(new LayerHeader(model.layerEdits(), selectedOrBlank(model))),
       onScreen_(new InspectorSection(QStringLiteral("On screen"), services_.settings,
                                      [this] {
                                          auto* fields = new OnScreenFields;
@@ -85,7 +86,7 @@ void LayerMotion::refresh()
     header_->setLayer(*layer);
     if (OnScreenFields* fields = onScreen())
         fields->show(*layer, *scene);
-    std::vector<ParamSpec> specs = paramGroups::motionSpecs(model_.params(layerRef_));
+    std::vector<ParamSpec> specs = paramGroups::motionSpecs(model_.layerEdits().params(layerRef_));
     if (motion_ && paramGroups::sameControls(specs, motionSpecs_))
         return;
     motionSpecs_ = std::move(specs);

@@ -37,7 +37,7 @@ private:
 /// that is no option selects nothing in the row.
 ///
 ///   auto* align = new OptionPicker("left", {"left", "center", "right"},
-///                                  [&](const QString& option) { model.setParam(spec, id, option); });
+///                                  [&](const QString& option) { model.layerEdits().setParam(spec, id, option); });
 class OptionPicker : public QWidget {
     Q_OBJECT
 public:

@@ -12,7 +12,7 @@
 // JSON case shows a fixed fallback; a number's step, range, display style
 // and caption symbol come from the parameter's declaration.
 //
-//   const auto control = paramControls::controlFor(spec, model.value(spec, layerId));
+//   const auto control = paramControls::controlFor(spec, model.layerEdits().value(spec, layerId));
 //   if (control.control == paramControls::Control::numberField) ... control.numberField.step ...
 namespace zoetra::paramControls {
 

@@ -62,7 +62,7 @@ ParamGroup::ParamGroup(AppModel& model, std::shared_ptr<FileChooser> files, Laye
 ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
 {
     using paramControls::Control;
-    const paramControls::ParamControl shown = paramControls::controlFor(spec, model_.value(spec, layer_));
+    const paramControls::ParamControl shown = paramControls::controlFor(spec, model_.layerEdits().value(spec, layer_));
     const auto commitText = [this, spec](const QString& text) { commit(spec, text.toStdString()); };
     const auto commitNumber = [this, spec](double number) { commit(spec, number); };
     const QString text = QString::fromStdString(shown.text);
@@ -100,11 +100,11 @@ ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
         widget = new OptionPicker(text, paramOptionList(spec), commitText);
         break;
     case Control::assetField:
-        widget = new AssetField(model_, files_, text, commitText);
+        widget = new AssetField(model_.timing(), model_.projectFiles(), files_, text, commitText);
         break;
     case Control::fontPicker:
         widget = new FontPicker(FontLibrary::shared(), files_,
-                                std::bind_front(&AppModel::importFont, &model_), commitText);
+                                std::bind_front(&ProjectFiles::importFont, &model_.projectFiles()), commitText);
         break;
     }
     QWidget* cell = shown.captioned ? new Captioned(QString::fromStdString(spec.label), widget) : widget;
@@ -116,7 +116,7 @@ void ParamGroup::refresh()
 {
     using paramControls::Control;
     for (const Editor& editor : editors_) {
-        const auto shown = paramControls::controlFor(editor.spec, model_.value(editor.spec, layer_));
+        const auto shown = paramControls::controlFor(editor.spec, model_.layerEdits().value(editor.spec, layer_));
         const QString text = QString::fromStdString(shown.text);
         switch (editor.control) {
         case Control::textArea:
@@ -153,7 +153,10 @@ void ParamGroup::refresh()
     }
 }
 
-void ParamGroup::commit(const ParamSpec& spec, JSONValue value) { model_.setParam(spec, layer_, std::move(value)); }
+void ParamGroup::commit(const ParamSpec& spec, JSONValue value)
+{
+    model_.layerEdits().setParam(spec, layer_, std::move(value));
+}
 
 QWidget* ParamGroup::editor(const std::string& key) const
 {

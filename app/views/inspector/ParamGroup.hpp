@@ -18,7 +18,7 @@ class FileChooser;
 /// (text, easing, options, image, font) one per row, then the numbers,
 /// switches and colours two to a row. Each control is the one
 /// `paramControls::controlFor` chooses; every change goes through
-/// `AppModel::setParam`, and every reload shows the stored values again.
+/// `LayerEdits::setParam`, and every reload shows the stored values again.
 ///
 ///   auto* typography = new ParamGroup(model, files, layer.id, specsOfGroup("Typography"));
 class ParamGroup : public QWidget {

@@ -12,7 +12,7 @@
 // "alpha"). The Design tab shows every group but "Animation"; the Animation
 // tab shows that one alone.
 //
-//   for (const paramGroups::Group& group : paramGroups::designGroups(model.params(layerId)))
+//   for (const paramGroups::Group& group : paramGroups::designGroups(model.layerEdits().params(layerId)))
 //       addSection(group.name, group.specs);
 namespace zoetra::paramGroups {
 

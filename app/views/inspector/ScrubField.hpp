@@ -46,7 +46,7 @@ private:
 ///
 ///   auto* rotation = new ScrubField({.symbol = "rotate.right", .step = 1, .range = {{-360, 360}},
 ///                                    .style = ScrubField::Style::degrees},
-///                                   layer.rotation, [&](double value) { model.setField(field, id, value); });
+///                                   layer.rotation, [&](double value) { edits.setField(field, id, value); });
 ///   rotation->setValue(reloaded.rotation);   // on every refresh
 class ScrubField : public Field {
     Q_OBJECT

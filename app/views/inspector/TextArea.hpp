@@ -14,7 +14,7 @@ namespace zoetra {
 /// value from elsewhere shows only while it does not have the focus, so a
 /// reload between two keystrokes never touches what is being typed.
 ///
-///   auto* text = new TextArea(current, [&](const QString& typed) { model.setParam(spec, id, typed); });
+///   auto* text = new TextArea(current, [&](const QString& typed) { model.layerEdits().setParam(spec, id, typed); });
 ///   text->setText(reloaded);   // on every refresh
 class TextArea : public Field {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 namespace zoetra::transformFields {
 
-using Member = AppModel::LayerField;
+using Member = LayerEdits::LayerField;
 using Style = ScrubField::Style;
 
 const std::vector<Field>& transform()
@@ -24,7 +24,7 @@ const std::vector<Field>& opacity()
     return fields;
 }
 
-double value(const ResolvedScene::Layer& layer, AppModel::LayerField member)
+double value(const ResolvedScene::Layer& layer, LayerEdits::LayerField member)
 {
     switch (member) {
     case Member::x:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/AppModel.hpp"
+#include "app/model/LayerEdits.hpp"
 #include "app/views/inspector/ScrubField.hpp"
 
 #include <QString>
@@ -16,7 +16,7 @@
 namespace zoetra::transformFields {
 
 struct Field {
-    AppModel::LayerField member;
+    LayerEdits::LayerField member;
     QString label; ///< a letter, or empty when `icon` captions the field
     QString icon;
     double step = 1;
@@ -29,6 +29,6 @@ const std::vector<Field>& transform();
 /// Opacity (percent, 0…1), alone.
 const std::vector<Field>& opacity();
 /// The layer's current value of the member.
-double value(const ResolvedScene::Layer& layer, AppModel::LayerField member);
+double value(const ResolvedScene::Layer& layer, LayerEdits::LayerField member);
 
 } // namespace zoetra::transformFields

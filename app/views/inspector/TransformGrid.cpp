@@ -1,5 +1,7 @@
 #include "app/views/inspector/TransformGrid.hpp"
 
+#include "app/model/LayerEdits.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/inspector/ScrubField.hpp"
 #include "app/views/inspector/TwoColumns.hpp"
 
@@ -7,19 +9,19 @@
 
 namespace zoetra {
 
-TransformGrid::TransformGrid(AppModel& model, LayerRef layer, const std::vector<transformFields::Field>& fields,
-                             QWidget* parent)
+TransformGrid::TransformGrid(LayerEdits& edits, const Selection& selection, LayerRef layer,
+                             const std::vector<transformFields::Field>& fields, QWidget* parent)
     : QWidget(parent)
 {
     QGridLayout* grid = twoColumns::grid(8);
     grid->setContentsMargins(0, 0, 0, 0);
     setLayout(grid);
-    const ResolvedScene::Layer* shown = model.selectedLayer();
+    const ResolvedScene::Layer* shown = selection.layer();
     for (const transformFields::Field& setup : fields) {
         const double value = shown ? transformFields::value(*shown, setup.member) : 0;
         auto* field = new ScrubField(
             {.label = setup.label, .symbol = setup.icon, .step = setup.step, .range = setup.range, .style = setup.style},
-            value, [&model, layer, member = setup.member](double v) { model.setField(member, layer, v); });
+            value, [&edits, layer, member = setup.member](double v) { edits.setField(member, layer, v); });
         twoColumns::place(*grid, int(fields_.size()), field);
         fields_.emplace_back(setup.member, field);
     }
@@ -33,7 +35,7 @@ void TransformGrid::refresh(const ResolvedScene::Layer& layer)
         field->setValue(transformFields::value(layer, member));
 }
 
-ScrubField* TransformGrid::field(AppModel::LayerField member) const
+ScrubField* TransformGrid::field(LayerEdits::LayerField member) const
 {
     for (const auto& [shown, field] : fields_)
         if (shown == member)

@@ -1,6 +1,8 @@
 #include "app/views/stage/InlineTextEditor.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/Selection.hpp"
+#include "app/model/WindowState.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Field.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -26,8 +28,9 @@ constexpr double boxRadius = 10;
 
 } // namespace
 
-InlineTextEditor::InlineTextEditor(AppModel& model, LayerRef layer, QWidget* stage)
-    : QWidget(stage), model_(model), layer_(std::move(layer)), field_(new QTextEdit(this))
+InlineTextEditor::InlineTextEditor(LayerEdits& edits, const Selection& selection, WindowState& windowState,
+                                   LayerRef layer, QWidget* stage)
+    : QWidget(stage), edits_(edits), windowState_(windowState), layer_(std::move(layer)), field_(new QTextEdit(this))
 {
     field_->setAcceptRichText(false);
     Field::plain(field_);
@@ -43,13 +46,13 @@ InlineTextEditor::InlineTextEditor(AppModel& model, LayerRef layer, QWidget* sta
     field_->installEventFilter(this);
     stage->installEventFilter(this);
 
-    if (const auto spec = model_.textParam(layer_))
-        if (const JSONValue value = model_.value(*spec, layer_); value.isString())
+    if (const auto spec = edits_.textParam(layer_))
+        if (const JSONValue value = edits_.value(*spec, layer_); value.isString())
             field_->setPlainText(QString::fromStdString(value.asString()));
     // Typing goes on from the end of the loaded text.
     field_->moveCursor(QTextCursor::End);
     connect(field_, &QTextEdit::textChanged, this, &InlineTextEditor::textEdited);
-    place(model_.selection().rect());
+    place(selection.rect());
     show();
     field_->setFocus(Qt::OtherFocusReason);
 }
@@ -76,10 +79,10 @@ void InlineTextEditor::relayout()
 
 void InlineTextEditor::textEdited()
 {
-    const auto spec = model_.textParam(layer_);
+    const auto spec = edits_.textParam(layer_);
     const std::string text = field_->toPlainText().toStdString();
-    if (spec && model_.value(*spec, layer_) != JSONValue(text))
-        model_.setParam(*spec, layer_, JSONValue(text));
+    if (spec && edits_.value(*spec, layer_) != JSONValue(text))
+        edits_.setParam(*spec, layer_, JSONValue(text));
     relayout();
 }
 
@@ -91,7 +94,7 @@ bool InlineTextEditor::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
             // Closing keeps what was typed: every keystroke is written already.
-            model_.windowState().endTextEdit();
+            windowState_.endTextEdit();
             return true;
         }
     }

@@ -10,20 +10,24 @@
 class QTextEdit;
 
 namespace zoetra {
-class AppModel;
+class LayerEdits;
+class Selection;
+class WindowState;
 
 /// A text field laid just under the selected text layer on the stage, which
-/// edits the layer's "text" live: every keystroke is one edit of the model,
-/// and the preview follows it. Return and Escape close it (through the
-/// model); what was typed stays. It loads the text once, when it is made, and
+/// edits the layer's "text" live: every keystroke is one layer edit, and
+/// the preview follows it. Return and Escape end the window's text edit,
+/// which closes it; what was typed stays. It loads the text once, when it is made, and
 /// takes the keyboard focus.
 ///
-///   auto* editor = new InlineTextEditor(model, "title", stageFrame);   // while the text edit is on "title"
-///   editor->place(model.selection().rect());
+///   // while the text edit is on "title"
+///   auto* editor = new InlineTextEditor(edits, selection, windowState, "title", stageFrame);
+///   editor->place(selection.rect());
 class InlineTextEditor : public QWidget {
     Q_OBJECT
 public:
-    InlineTextEditor(AppModel& model, LayerRef layer, QWidget* stage);
+    InlineTextEditor(LayerEdits& edits, const Selection& selection, WindowState& windowState, LayerRef layer,
+                     QWidget* stage);
 
     const std::string& layerId() const { return layer_.id; }
     /// Places the editor under the layer's box (fractions of the stage), or where a missing box would be.
@@ -38,7 +42,8 @@ private:
     void textEdited();
     void relayout();
 
-    AppModel& model_;
+    LayerEdits& edits_;
+    WindowState& windowState_;
     LayerRef layer_;
     std::optional<QRectF> rect_;
     QTextEdit* field_;

@@ -119,7 +119,8 @@ keyboardMap::Context KeyboardShortcuts::context() const
     context.focus = focusOf(QApplication::focusWidget());
     context.isPlaying = model_.playback().isPlaying();
     if (const auto& selected = model_.selection().layerRef()) {
-        keyboardMap::SelectedLayer layer{selected->id, std::nullopt, false, model_.textParam(*selected).has_value()};
+        keyboardMap::SelectedLayer layer{selected->id, std::nullopt, false,
+                                         model_.layerEdits().textParam(*selected).has_value()};
         if (const ResolvedScene::Layer* found = model_.selectedLayer()) {
             layer.position = QPointF(found->x, found->y);
             layer.locked = found->locked;
@@ -162,11 +163,11 @@ void KeyboardShortcuts::perform(const keyboardMap::Action& action)
     case Kind::undo: model_.undo(); break;
     case Kind::redo: model_.redo(); break;
     case Kind::clearSelection: model_.clearLayerSelection(); break;
-    case Kind::move: model_.move(named(action.layer), action.to); break;
+    case Kind::move: model_.layerEdits().move(named(action.layer), action.to); break;
     case Kind::reselect: model_.select(named(action.layer)); break;
     case Kind::editText: model_.beginTextEdit(named(action.layer)); break;
-    case Kind::duplicate: model_.duplicateSelectedLayer(); break;
-    case Kind::remove: model_.deleteSelectedLayer(); break;
+    case Kind::duplicate: model_.layerEdits().duplicateSelectedLayer(); break;
+    case Kind::remove: model_.layerEdits().deleteSelectedLayer(); break;
     case Kind::play: model_.playback().play(); break;
     case Kind::pause: model_.playback().pause(); break;
     }

@@ -117,15 +117,15 @@ void PreviewStage::connectOverlay()
     // Each change of a drag is one edit of the selected layer.
     connect(overlay_, &SelectionOverlay::moved, this, [this](QPointF to) {
         if (const auto& layer = model_.selection().layerRef())
-            model_.move(*layer, to);
+            model_.layerEdits().move(*layer, to);
     });
     connect(overlay_, &SelectionOverlay::scaled, this, [this](double scale) {
         if (const auto& layer = model_.selection().layerRef())
-            model_.setField(AppModel::LayerField::scale, *layer, scale);
+            model_.layerEdits().setField(LayerEdits::LayerField::scale, *layer, scale);
     });
     connect(overlay_, &SelectionOverlay::rotated, this, [this](double degrees) {
         if (const auto& layer = model_.selection().layerRef())
-            model_.setField(AppModel::LayerField::rotation, *layer, degrees);
+            model_.layerEdits().setField(LayerEdits::LayerField::rotation, *layer, degrees);
     });
     connect(overlay_, &SelectionOverlay::doubleClicked, this, &PreviewStage::openTextEditing);
 }
@@ -229,8 +229,8 @@ void PreviewStage::showTextEditor()
     if (editing && !editor_) {
         // The text edited is the selected layer's, in the list it was selected from.
         const std::optional<LayerRef>& selected = model_.selection().layerRef();
-        editor_ = new InlineTextEditor(model_, selected && selected->id == *editing ? *selected : LayerRef(*editing),
-                                       frame_);
+        editor_ = new InlineTextEditor(model_.layerEdits(), model_.selection(), model_.windowState(),
+                                       selected && selected->id == *editing ? *selected : LayerRef(*editing), frame_);
     }
     if (editor_) {
         editor_->place(model_.selection().rect());

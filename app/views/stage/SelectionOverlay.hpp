@@ -16,7 +16,7 @@ namespace zoetra {
 /// of a drag is reported at once; the overlay changes nothing itself.
 ///
 ///   overlay->present(model.selection().rect(), {1920, 1080}, layer);
-///   connect(overlay, &SelectionOverlay::moved, [&](QPointF to) { model.move(id, to); });
+///   connect(overlay, &SelectionOverlay::moved, [&](QPointF to) { model.layerEdits().move(id, to); });
 ///
 /// Modifiers come from the mouse events: Ctrl (the Mac's Command) turns
 /// snapping off, Shift turns in steps of 15°.

@@ -1,6 +1,8 @@
 #include "app/views/timeline/AddLayerMenu.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainTitle.hpp"
@@ -23,8 +25,8 @@ constexpr const char* addLayerMenuLook =
 
 } // namespace
 
-AddLayerMenu::AddLayerMenu(AppModel& model, QWidget* parent)
-    : QToolButton(parent), model_(model), menu_(new QMenu(this))
+AddLayerMenu::AddLayerMenu(const ProjectTiming& timing, const Selection& selection, LayerEdits& edits, QWidget* parent)
+    : QToolButton(parent), timing_(timing), selection_(selection), edits_(edits), menu_(new QMenu(this))
 {
     setText(QStringLiteral("Add"));
     setIcon(symbols::icon(QStringLiteral("plus"), semantic::primaryText()));
@@ -38,39 +40,39 @@ AddLayerMenu::AddLayerMenu(AppModel& model, QWidget* parent)
     KeyboardStop::onButton(*this);
     setMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &AddLayerMenu::rebuildMenu);
-    connect(&model.timing(), &ProjectTiming::scenesChanged, this, &AddLayerMenu::refresh);
-    connect(&model.selection(), &Selection::sceneIdChanged, this, &AddLayerMenu::refresh);
-    connect(&model.timing(), &ProjectTiming::layerTypesChanged, this, &AddLayerMenu::rebuildMenu);
+    connect(&timing, &ProjectTiming::scenesChanged, this, &AddLayerMenu::refresh);
+    connect(&selection, &Selection::sceneIdChanged, this, &AddLayerMenu::refresh);
+    connect(&timing, &ProjectTiming::layerTypesChanged, this, &AddLayerMenu::rebuildMenu);
     refresh();
     rebuildMenu();
 }
 
-void AddLayerMenu::refresh() { setEnabled(model_.selectedScene() != nullptr); }
+void AddLayerMenu::refresh() { setEnabled(selection_.scene() != nullptr); }
 
 void AddLayerMenu::rebuildMenu()
 {
     using addLayerMenu::Action;
     menu_->clear();
-    const addLayerMenu::Plan plan = addLayerMenu::plan(model_.timing().addableLayerTypes().project);
+    const addLayerMenu::Plan plan = addLayerMenu::plan(timing_.addableLayerTypes().project);
     const auto add = [this](const addLayerMenu::Entry& entry) {
         QAction* action = menu_->addAction(symbols::icon(QString::fromStdString(entry.symbol), semantic::primaryText()),
                                            plainMenuText(QString::fromStdString(entry.title)));
         connect(action, &QAction::triggered, this, [this, entry] {
             switch (entry.action) {
             case Action::text:
-                model_.addLayer("Text", {{"text", JSONValue(addLayerMenu::newText)}});
+                edits_.addLayer("Text", {{"text", JSONValue(addLayerMenu::newText)}});
                 break;
             case Action::image:
-                model_.addImage();
+                edits_.addImage();
                 break;
             case Action::rectangle:
-                model_.addShape("rectangle");
+                edits_.addShape("rectangle");
                 break;
             case Action::ellipse:
-                model_.addShape("ellipse");
+                edits_.addShape("ellipse");
                 break;
             case Action::projectType:
-                model_.addLayer(entry.type, {});
+                edits_.addLayer(entry.type, {});
                 break;
             }
         });

@@ -6,25 +6,29 @@ class QMenu;
 
 namespace zoetra {
 
-class AppModel;
+class LayerEdits;
+class ProjectTiming;
+class Selection;
 
 /// The "Add" button at the end of the layer timeline's header: a pull-down
 /// menu of the built-in kinds and the project's own layer types, each adding a
-/// layer to the selected scene through the model (which selects it).
+/// layer to the selected scene through the layer edits (which select it).
 /// Disabled while no scene is selected.
 class AddLayerMenu : public QToolButton {
     Q_OBJECT
 public:
-    explicit AddLayerMenu(AppModel& model, QWidget* parent = nullptr);
+    AddLayerMenu(const ProjectTiming& timing, const Selection& selection, LayerEdits& edits, QWidget* parent = nullptr);
 
-    /// The entries as the model stands now.
+    /// The entries as the project stands now.
     QMenu& entries() { return *menu_; }
 
 private:
     void refresh();
     void rebuildMenu();
 
-    AppModel& model_;
+    const ProjectTiming& timing_;
+    const Selection& selection_;
+    LayerEdits& edits_;
     QMenu* menu_;
 };
 

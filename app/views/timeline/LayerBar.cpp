@@ -146,11 +146,11 @@ void LayerBar::dragTo(QPointF point, Qt::KeyboardModifiers modifiers)
     const LayerRef id = LayerRef::of(layer_);
     const bool snapping = layerBar::snappingInEffect(model_.snapToBeats(), modifiers.testFlag(Qt::AltModifier));
     const auto step = layerBar::dragStep(*drag_, point.x() - press_->x(), laneWidth(), duration_, snapping,
-                                         [this](double t) { return model_.snapped(t); });
+                                         [this](double t) { return model_.layerEdits().snapped(t); });
     if (!step)
         return;
-    model_.setTiming(id, step->in, step->out, snapping);
-    const std::optional<std::string> label = snapping ? model_.beatLabel(step->guideTime) : std::nullopt;
+    model_.layerEdits().setTiming(id, step->in, step->out, snapping);
+    const std::optional<std::string> label = snapping ? model_.layerEdits().beatLabel(step->guideTime) : std::nullopt;
     publishGuide_(label ? std::optional<SnapGuide>(SnapGuide{step->guideTime, *label}) : std::nullopt);
 }
 

@@ -12,7 +12,7 @@
 //
 //   const auto drag = layerBar::beginDrag(Mode::move, layer.in, layer.out, scene.duration);
 //   const auto step = layerBar::dragStep(*drag, dx, laneWidth, scene.duration, snapping, snapToBeat);
-//   model.setTiming(layer.id, step->in, step->out, snapping);
+//   model.layerEdits().setTiming(layer.id, step->in, step->out, snapping);
 namespace zoetra::layerBar {
 
 /// A drag in progress: its mode and the window as it was when the drag began.

@@ -66,8 +66,8 @@ LayerRow::LayerRow(AppModel& model, LayerBar::PublishGuide publishGuide, QWidget
     nameField_->hide();
     nameField_->installEventFilter(this);
     connect(nameField_, &QLineEdit::returnPressed, this, &LayerRow::commitRename);
-    connect(lock_, &QAbstractButton::clicked, this, [this] { model_.toggleLocked(LayerRef::of(layer_)); });
-    connect(eye_, &QAbstractButton::clicked, this, [this] { model_.toggleHidden(LayerRef::of(layer_)); });
+    connect(lock_, &QAbstractButton::clicked, this, [this] { model_.layerEdits().toggleLocked(LayerRef::of(layer_)); });
+    connect(eye_, &QAbstractButton::clicked, this, [this] { model_.layerEdits().toggleHidden(LayerRef::of(layer_)); });
     connect(bar_, &LayerBar::clicked, this, &LayerRow::selectByClick);
     connect(&model.selection(), &Selection::layerChanged, this, &LayerRow::refresh);
     connect(&model.conversation(), &Conversation::workingLayersChanged, this, &LayerRow::refresh);
@@ -250,7 +250,7 @@ void LayerRow::commitRename()
     nameField_->hide();
     update();
     if (const std::optional<std::string> name = layerRow::renameCall(draft, layer_.name))
-        model_.rename(LayerRef::of(layer_), *name);
+        model_.layerEdits().rename(LayerRef::of(layer_), *name);
 }
 
 void LayerRow::cancelRename()
@@ -295,26 +295,26 @@ void LayerRow::run(layerRow::Command command)
         break;
     case layerRow::Command::duplicate:
         model_.select(id);
-        model_.duplicateSelectedLayer();
+        model_.layerEdits().duplicateSelectedLayer();
         break;
     case layerRow::Command::bringToFront:
-        model_.moveLayer(id, LLONG_MAX);
+        model_.layerEdits().moveLayer(id, LLONG_MAX);
         break;
     case layerRow::Command::sendToBack:
-        model_.moveLayer(id, 0);
+        model_.layerEdits().moveLayer(id, 0);
         break;
     case layerRow::Command::toggleHidden:
-        model_.toggleHidden(id);
+        model_.layerEdits().toggleHidden(id);
         break;
     case layerRow::Command::toggleLocked:
-        model_.toggleLocked(id);
+        model_.layerEdits().toggleLocked(id);
         break;
     case layerRow::Command::toggleWholeVideo:
-        model_.toggleWholeVideo(id);
+        model_.layerEdits().toggleWholeVideo(id);
         break;
     case layerRow::Command::remove:
         model_.select(id);
-        model_.deleteSelectedLayer();
+        model_.layerEdits().deleteSelectedLayer();
         break;
     }
 }
@@ -396,7 +396,7 @@ void LayerRow::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    model_.moveLayer(*moved, stackIndex_);
+    model_.layerEdits().moveLayer(*moved, stackIndex_);
 }
 
 } // namespace zoetra

@@ -48,7 +48,7 @@ TimelinePanel::TimelinePanel(AppModel& model, SettingsStore& settings, QWidget* 
     column->addWidget(new Divider);
     column->addWidget(body_, 1);
     setFixedHeight(static_cast<int>(std::lround(height_)));
-    fillPlace(layerTimeline_->addMenuPlace(), new AddLayerMenu(model));
+    fillPlace(layerTimeline_->addMenuPlace(), new AddLayerMenu(model.timing(), model.selection(), model.layerEdits()));
     fillPlace(layerTimeline_->stack().emptyStatePlace(), new EmptyLayers);
 
     connect(handle_, &ResizeHandle::heightDragged, this, &TimelinePanel::setPanelHeight);

@@ -23,7 +23,7 @@ std::string padded(long long value, int width)
 /// The position of the playhead in scene mode: "Bar 2 · Beat 1".
 std::optional<TransportState::Position> barAndBeat(const AppModel& model)
 {
-    const std::optional<AppModel::BarBeat> beat = model.currentBeat();
+    const std::optional<LayerEdits::BarBeat> beat = model.layerEdits().currentBeat();
     if (!beat)
         return std::nullopt;
     return TransportState::Position{"metronome", "Bar " + std::to_string(beat->bar) + " \u00B7 Beat " +

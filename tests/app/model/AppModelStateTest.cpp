@@ -168,23 +168,23 @@ TEST_F(ParamsFixture, declaredParametersComeFirstThenPlainPropertiesByKey)
         {"size", Kind::number},  {"text", Kind::string},   {"alpha", Kind::color},  {"five", Kind::string},
         {"flag", Kind::boolean}, {"plain", Kind::string},  {"seven", Kind::color},  {"zeta", Kind::number},
     };
-    const auto specs = model().params("title");
+    const auto specs = model().layerEdits().params("title");
     EXPECT_EQ(keysAndKinds(specs), expected);
     // A plain property carries its value as default and a label made from its key.
     EXPECT_EQ(specs[2].label, "Alpha");
     EXPECT_EQ(specs[2].defaultValue, JSONValue("#abc"));
     EXPECT_FALSE(specs[2].animatable);
-    EXPECT_EQ(model().textParam("title")->label, "Text");
+    EXPECT_EQ(model().layerEdits().textParam("title")->label, "Text");
 }
 
 TEST_F(ParamsFixture, aLayerOfAnUnannouncedTypeListsOnlyItsPlainProperties)
 {
     using Kind = ParamSpec::Kind;
     const std::vector<std::pair<std::string, Kind>> expected{{"b", Kind::color}, {"text", Kind::string}};
-    EXPECT_EQ(keysAndKinds(model().params("bare")), expected);
-    EXPECT_EQ(model().textParam("bare")->defaultValue, JSONValue("Plain"));
-    EXPECT_TRUE(model().params("missing").empty());
-    EXPECT_FALSE(model().textParam("missing"));
+    EXPECT_EQ(keysAndKinds(model().layerEdits().params("bare")), expected);
+    EXPECT_EQ(model().layerEdits().textParam("bare")->defaultValue, JSONValue("Plain"));
+    EXPECT_TRUE(model().layerEdits().params("missing").empty());
+    EXPECT_FALSE(model().layerEdits().textParam("missing"));
 }
 
 TEST_F(ParamsFixture, aSelectedSceneThatNamesNoResolvedSceneHasNoLayerAndNoParameters)
@@ -195,7 +195,7 @@ TEST_F(ParamsFixture, aSelectedSceneThatNamesNoResolvedSceneHasNoLayerAndNoParam
     model().setSelectedSceneID("gone");
     model().selection().selectLayer("title");
     EXPECT_EQ(model().selectedLayer(), nullptr);
-    EXPECT_TRUE(model().params("title").empty());
+    EXPECT_TRUE(model().layerEdits().params("title").empty());
 }
 
 TEST(AppModelState, sceneNamesComeFromTheDocumentsOrFallBackToTheId)

@@ -121,7 +121,7 @@ TEST_F(ModelFileLoop, editsBecomeOneScopedVersionAndUndoRestoresTheFile)
 TEST_F(ModelFileLoop, aBurstOfMovesBecomesOneMovedVersion)
 {
     for (int step = 0; step < 12; ++step)
-        model->move("title", QPointF(10 + step, 20));
+        model->layerEdits().move("title", QPointF(10 + step, 20));
     ASSERT_TRUE(test::waitUntil([this] { return git({"log", "-1", "--format=%s"}) == "Moved\n"; }));
     EXPECT_EQ(git({"log", "--format=%s"}), "Moved\nProject created\n");
     EXPECT_EQ(model->timing().scenes().front().layers.front().x, 21);

@@ -27,7 +27,8 @@ protected:
 
     void make(const QString& value)
     {
-        field_ = std::make_unique<AssetField>(rig_.model(), rig_.fileChooser, value, [this](const QString& path) { sets_ << path; });
+        field_ = std::make_unique<AssetField>(rig_.model().timing(), rig_.model().projectFiles(), rig_.fileChooser,
+                                              value, [this](const QString& path) { sets_ << path; });
         field_->resize(240, 40);
         field_->show();
     }
@@ -65,7 +66,7 @@ TEST_F(AssetFieldOverProject, aPickedPictureIsCopiedIntoTheAssetsFolderAndSet)
 
     pick(picture("logo.png", Qt::red));
     ASSERT_EQ(rig_.fileChooser->questions.size(), 1u);
-    EXPECT_EQ(rig_.fileChooser->questions[0].extensions, AppModel::imageTypes());
+    EXPECT_EQ(rig_.fileChooser->questions[0].extensions, LayerEdits::imageTypes());
     ASSERT_TRUE(test::waitUntil([&] { return !sets_.isEmpty(); }));
     EXPECT_EQ(sets_, QStringList{"assets/logo.png"});
     EXPECT_TRUE(std::filesystem::exists(project_.root() / "assets/logo.png"));
@@ -140,7 +141,8 @@ TEST(AssetField, withoutAProjectReplaceAsksNothing)
 {
     test::ModelRig rig;
     QStringList sets;
-    AssetField field(rig.model(), rig.fileChooser, "assets/logo.png", [&](const QString& path) { sets << path; });
+    AssetField field(rig.model().timing(), rig.model().projectFiles(), rig.fileChooser, "assets/logo.png",
+                     [&](const QString& path) { sets << path; });
     field.show();
     QTest::mouseClick(field.replaceButton(), Qt::LeftButton);
     EXPECT_TRUE(rig.fileChooser->questions.empty());

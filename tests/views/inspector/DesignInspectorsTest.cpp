@@ -111,13 +111,13 @@ TEST_F(DesignInspectorsTest, transformFieldsStoreTheirNumbersWithinRange)
     open(project.root(), "intro");
     select("title");
     TransformGrid* transform = layerInspector()->transform();
-    retype(*transform->field(AppModel::LayerField::rotation)->number(), "400");
+    retype(*transform->field(LayerEdits::LayerField::rotation)->number(), "400");
     EXPECT_TRUE(introHas(R"("rotation": 360)")) << introFile();
-    retype(*transform->field(AppModel::LayerField::scale)->number(), "0");
+    retype(*transform->field(LayerEdits::LayerField::scale)->number(), "0");
     EXPECT_TRUE(introHas(R"("scale": 0.01)")) << introFile();
-    retype(*layerInspector()->opacity()->field(AppModel::LayerField::opacity)->number(), "50");
+    retype(*layerInspector()->opacity()->field(LayerEdits::LayerField::opacity)->number(), "50");
     EXPECT_TRUE(introHas(R"("opacity": 0.5)")) << introFile();
-    retype(*transform->field(AppModel::LayerField::x)->number(), "100");
+    retype(*transform->field(LayerEdits::LayerField::x)->number(), "100");
     EXPECT_TRUE(introHas(R"("x": 100)")) << introFile();
 }
 
@@ -197,7 +197,7 @@ TEST_F(DesignInspectorsTest, aWholeVideoLayerWithTheIdOfASceneLayerIsShownAndEdi
             << "a new inspector for the other layer of the same id";
         const std::string scene = introFile();
         const std::string video = timelineFile();
-        retype(*layerInspector()->transform()->field(AppModel::LayerField::x)->number(), "77");
+        retype(*layerInspector()->transform()->field(LayerEdits::LayerField::x)->number(), "77");
         EXPECT_EQ(introFile() != scene, !wholeVideo);
         EXPECT_EQ(timelineFile() != video, wholeVideo);
     }

@@ -31,7 +31,7 @@ public:
         auto* column = new QVBoxLayout(this);
         transform_ = new InspectorSection("Transform", settings, [] { return new QLabel("X Y"); });
         text_ = new TextArea(currentText(), [this](const QString& typed) {
-            model_.setParam(*spec(), layerId_, JSONValue(typed.toStdString()));
+            model_.layerEdits().setParam(*spec(), layerId_, JSONValue(typed.toStdString()));
         });
         column->addWidget(transform_);
         column->addWidget(text_);
@@ -43,10 +43,10 @@ public:
         text_->setText(currentText());
     }
 
-    std::optional<ParamSpec> spec() const { return model_.textParam(layerId_); }
+    std::optional<ParamSpec> spec() const { return model_.layerEdits().textParam(layerId_); }
     QString currentText() const
     {
-        const auto text = spec() ? model_.value(*spec(), layerId_) : JSONValue();
+        const auto text = spec() ? model_.layerEdits().value(*spec(), layerId_) : JSONValue();
         return text.isString() ? QString::fromStdString(text.asString()) : QString();
     }
 

@@ -35,7 +35,7 @@ protected:
         rig_.advance(1s);
     }
 
-    JSONValue stored(const ParamSpec& spec) { return rig_.model().value(spec, "title"); }
+    JSONValue stored(const ParamSpec& spec) { return rig_.model().layerEdits().value(spec, "title"); }
 
     const ParamSpec text_ = ParamSpec::make("text", Kind::string, "Text", "");
     const ParamSpec subtitle_ = ParamSpec::make("subtitle", Kind::string, "Subtitle", "");

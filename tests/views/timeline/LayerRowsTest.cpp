@@ -380,20 +380,20 @@ TEST_F(LayerRowsTest, theRowsModelFollowsEachEditByTheRowsItTouchesAndTheRowsKee
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"a layer renamed", [](AppModel& m) { m.rename(LayerRef("title", false), "Headline"); }, {"change 1-1"},
+        {"a layer renamed", [](AppModel& m) { m.layerEdits().rename(LayerRef("title", false), "Headline"); },
+         {"change 1-1"}, {"badge", "title", "logo", "bg"}},
+        {"a layer shown", [](AppModel& m) { m.layerEdits().toggleHidden(LayerRef("logo", false)); }, {"change 2-2"},
          {"badge", "title", "logo", "bg"}},
-        {"a layer shown", [](AppModel& m) { m.toggleHidden(LayerRef("logo", false)); }, {"change 2-2"},
-         {"badge", "title", "logo", "bg"}},
-        {"the back layer brought to the front", [](AppModel& m) { m.moveLayer(LayerRef("bg", false), 2); },
+        {"the back layer brought to the front", [](AppModel& m) { m.layerEdits().moveLayer(LayerRef("bg", false), 2); },
          // Every row of the scene's list changes its place in the stack.
          {"move 3 before 1", "change 1-1", "change 2-2", "change 3-3"}, {"badge", "bg", "title", "logo"}},
         {"a layer deleted",
          [](AppModel& m) {
              m.select(LayerRef("logo", false));
-             m.deleteSelectedLayer();
+             m.layerEdits().deleteSelectedLayer();
          },
          {"remove 2-2", "change 1-1"}, {"badge", "title", "bg"}},
-        {"a layer added", [](AppModel& m) { m.addLayer("Text", {}); }, {"insert 1-1"},
+        {"a layer added", [](AppModel& m) { m.layerEdits().addLayer("Text", {}); }, {"insert 1-1"},
          {"badge", "", "title", "logo", "bg"}},
         {"no scene selected", [](AppModel& m) { m.setSelectedSceneID(std::nullopt); }, {"remove 0-3"}, {}},
     };

@@ -28,8 +28,8 @@ class FontListView;
 /// the stored value back with `setValue`.
 ///
 ///   auto* picker = new FontPicker(FontLibrary::shared(), services.files,
-///                                 std::bind_front(&AppModel::importFont, &model),
-///                                 [&](const QString& font) { model.setParam(spec, id, font); });
+///                                 std::bind_front(&ProjectFiles::importFont, &model.projectFiles()),
+///                                 [&](const QString& font) { model.layerEdits().setParam(spec, id, font); });
 ///   picker->setRoot(project.root);
 ///   picker->setValue(stored);   // on every refresh
 class FontPicker : public Field {

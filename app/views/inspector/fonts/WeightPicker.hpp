@@ -13,7 +13,7 @@ namespace zoetra {
 /// name drawn in that weight; its menu lists the nine weights, each drawn in
 /// its own weight, without a check mark. Calls `set` with the chosen CSS weight.
 ///
-///   auto* weight = new WeightPicker([&](double css) { model.setParam(spec, id, css); });
+///   auto* weight = new WeightPicker([&](double css) { model.layerEdits().setParam(spec, id, css); });
 ///   weight->setValue(stored);   // on every refresh
 class WeightPicker : public Field {
     Q_OBJECT

@@ -1,6 +1,10 @@
-#include "app/model/AppModel.hpp"
+#include "app/model/LayerEdits.hpp"
 
+#include "app/model/Builds.hpp"
+#include "app/model/EditHistory.hpp"
 #include "app/model/FileChooser.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
 #include "kit/core/text/TextCase.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/core/timing/BeatGrid.hpp"
@@ -10,34 +14,49 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace zoetra {
 namespace {
 
 using Window = SceneEditor::Change<TimeRef>;
 
-std::string_view memberName(AppModel::LayerField field)
+std::string_view memberName(LayerEdits::LayerField field)
 {
     switch (field) {
-    case AppModel::LayerField::x: return "x";
-    case AppModel::LayerField::y: return "y";
-    case AppModel::LayerField::scale: return "scale";
-    case AppModel::LayerField::rotation: return "rotation";
-    case AppModel::LayerField::opacity: return "opacity";
+    case LayerEdits::LayerField::x: return "x";
+    case LayerEdits::LayerField::y: return "y";
+    case LayerEdits::LayerField::scale: return "scale";
+    case LayerEdits::LayerField::rotation: return "rotation";
+    case LayerEdits::LayerField::opacity: return "opacity";
     }
     return {};
 }
 
-std::string fieldLabel(AppModel::LayerField field)
+std::string fieldLabel(LayerEdits::LayerField field)
 {
     switch (field) {
-    case AppModel::LayerField::x:
-    case AppModel::LayerField::y: return "Moved";
-    case AppModel::LayerField::scale: return "Resized";
-    case AppModel::LayerField::rotation: return "Rotated";
-    case AppModel::LayerField::opacity: return "Changed opacity";
+    case LayerEdits::LayerField::x:
+    case LayerEdits::LayerField::y: return "Moved";
+    case LayerEdits::LayerField::scale: return "Resized";
+    case LayerEdits::LayerField::rotation: return "Rotated";
+    case LayerEdits::LayerField::opacity: return "Changed opacity";
     }
     return {};
+}
+
+/// The inspector's kind for an undeclared property; none for arrays, objects and null.
+std::optional<ParamSpec::Kind> plainPropertyKind(const JSONValue& value)
+{
+    if (value.isBool())
+        return ParamSpec::Kind::boolean;
+    if (value.isNumber())
+        return ParamSpec::Kind::number;
+    if (!value.isString())
+        return std::nullopt;
+    const std::string& text = value.asString();
+    const bool colour = text.starts_with('#') && (text.size() == 7 || text.size() == 4);
+    return colour ? ParamSpec::Kind::color : ParamSpec::Kind::string;
 }
 
 /// The written form of one side of a layer's window, on a clock from 0 to `limit`.
@@ -80,9 +99,18 @@ std::optional<double> imageWidth(const std::filesystem::path& file)
 
 } // namespace
 
+LayerEdits::LayerEdits(ProjectTiming& timing, Selection& selection, DocumentWrites& documents, EditHistory& history,
+                       Builds& builds, std::shared_ptr<FileChooser> fileChooser, Playhead playhead,
+                       ProjectWork projectWork, QObject* parent)
+    : QObject(parent), timing_(timing), selection_(selection), documents_(documents), history_(history),
+      builds_(builds), fileChooser_(std::move(fileChooser)), playhead_(std::move(playhead)),
+      projectWork_(std::move(projectWork))
+{
+}
+
 // ---- The one road of layer edits ----
 
-void AppModel::editLayers(std::string label, const std::optional<LayerRef>& ref, const SceneEdit& edit)
+void LayerEdits::editLayers(std::string label, const std::optional<LayerRef>& ref, const SceneEdit& edit)
 {
     if (!selection_.sceneId() || !timing_.project())
         return;
@@ -95,9 +123,40 @@ void AppModel::editLayers(std::string label, const std::optional<LayerRef>& ref,
     documents_.reloadQuietly();
 }
 
+// ---- What the inspector shows ----
+
+std::vector<ParamSpec> LayerEdits::params(const LayerRef& ref) const
+{
+    const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
+    if (!layer)
+        return {};
+    const std::map<std::string, LayerTypeInfo>& types = timing_.layerTypes();
+    const auto type = types.find(layer->type);
+    std::vector<ParamSpec> specs = type == types.end() ? std::vector<ParamSpec>{} : type->second.params;
+    std::set<std::string> declared;
+    for (const ParamSpec& spec : specs)
+        declared.insert(spec.key);
+    // The props map keeps its keys in ascending order.
+    for (const auto& [key, value] : layer->props) {
+        if (declared.contains(key))
+            continue;
+        if (const auto kind = plainPropertyKind(value))
+            specs.push_back(ParamSpec::make(key, *kind, ParamSpec::humanize(key), value));
+    }
+    return specs;
+}
+
+std::optional<ParamSpec> LayerEdits::textParam(const LayerRef& layer) const
+{
+    for (ParamSpec& spec : params(layer))
+        if (spec.key == "text" && spec.kind == ParamSpec::Kind::string)
+            return std::move(spec);
+    return std::nullopt;
+}
+
 // ---- Parameters and fields ----
 
-JSONValue AppModel::value(const ParamSpec& spec, const LayerRef& ref) const
+JSONValue LayerEdits::value(const ParamSpec& spec, const LayerRef& ref) const
 {
     if (const ResolvedScene::Layer* layer = selection_.layerInScene(ref))
         if (const auto found = layer->props.find(spec.key); found != layer->props.end())
@@ -105,19 +164,19 @@ JSONValue AppModel::value(const ParamSpec& spec, const LayerRef& ref) const
     return spec.defaultValue;
 }
 
-void AppModel::setParam(const ParamSpec& spec, const LayerRef& layer, JSONValue value)
+void LayerEdits::setParam(const ParamSpec& spec, const LayerRef& layer, JSONValue value)
 {
     const std::string label = spec.key == "text" ? "Edited text" : "Changed " + textcase::lowercased(spec.label);
     editLayers(label, layer, [&](SceneEditor& editor) { editor.setLayerProp(layer.id, spec.key, value); });
 }
 
-void AppModel::setField(LayerField field, const LayerRef& layer, double value)
+void LayerEdits::setField(LayerField field, const LayerRef& layer, double value)
 {
     editLayers(fieldLabel(field), layer,
                [&](SceneEditor& editor) { editor.setLayerField(layer.id, memberName(field), JSONValue(value)); });
 }
 
-void AppModel::move(const LayerRef& layer, QPointF point)
+void LayerEdits::move(const LayerRef& layer, QPointF point)
 {
     editLayers("Moved", layer, [&](SceneEditor& editor) {
         editor.setLayerField(layer.id, "x", JSONValue(std::round(point.x())));
@@ -127,7 +186,7 @@ void AppModel::move(const LayerRef& layer, QPointF point)
 
 // ---- Visibility, locking, names and order ----
 
-void AppModel::toggleHidden(const LayerRef& ref)
+void LayerEdits::toggleHidden(const LayerRef& ref)
 {
     const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
     if (!layer)
@@ -139,23 +198,23 @@ void AppModel::toggleHidden(const LayerRef& ref)
     });
 }
 
-void AppModel::toggleLocked(const LayerRef& ref)
+void LayerEdits::toggleLocked(const LayerRef& ref)
 {
     const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
     if (!layer)
         return;
     const bool locked = layer->locked;
     const std::string layerId = layer->id;
-    if (!locked && selectedLayer() == layer) {
+    if (!locked && selection_.layer() == layer) {
         // A locked layer never stays selected.
-        clearLayerSelection();
+        emit selectedLayerReleased();
     }
     editLayers(locked ? "Unlocked layer" : "Locked layer", LayerRef::of(*layer), [&](SceneEditor& editor) {
         editor.setLayerField(layerId, "locked", locked ? std::nullopt : std::optional(JSONValue(true)));
     });
 }
 
-void AppModel::rename(const LayerRef& layer, const std::string& name)
+void LayerEdits::rename(const LayerRef& layer, const std::string& name)
 {
     const std::string trimmed = trimmingWhitespace(name);
     if (trimmed.empty())
@@ -164,12 +223,12 @@ void AppModel::rename(const LayerRef& layer, const std::string& name)
                [&](SceneEditor& editor) { editor.setLayerField(layer.id, "name", JSONValue(trimmed)); });
 }
 
-void AppModel::moveLayer(const LayerRef& layer, long long stackIndex)
+void LayerEdits::moveLayer(const LayerRef& layer, long long stackIndex)
 {
     editLayers("Reordered layers", layer, [&](SceneEditor& editor) { editor.moveLayer(layer.id, stackIndex); });
 }
 
-void AppModel::duplicateSelectedLayer()
+void LayerEdits::duplicateSelectedLayer()
 {
     if (!selection_.layerRef())
         return;
@@ -177,23 +236,23 @@ void AppModel::duplicateSelectedLayer()
     std::optional<std::string> copy;
     editLayers("Duplicated layer", original, [&](SceneEditor& editor) { copy = editor.duplicateLayer(original.id); });
     if (copy)
-        select(LayerRef(*copy, original.wholeVideo));
+        emit layerAdded(LayerRef(*copy, original.wholeVideo));
 }
 
-void AppModel::deleteSelectedLayer()
+void LayerEdits::deleteSelectedLayer()
 {
     if (!selection_.layerRef())
         return;
     const LayerRef deleted = *selection_.layerRef();
-    clearLayerSelection();
+    emit selectedLayerReleased();
     editLayers("Deleted layer", deleted, [&](SceneEditor& editor) { editor.removeLayer(deleted.id); });
 }
 
 // ---- New layers ----
 
-void AppModel::addLayer(const std::string& type, std::map<std::string, JSONValue> props)
+void LayerEdits::addLayer(const std::string& type, std::map<std::string, JSONValue> props)
 {
-    const ResolvedScene* scene = selectedScene();
+    const ResolvedScene* scene = selection_.scene();
     if (!scene)
         return;
     const double x = static_cast<double>(scene->width) * 0.5;
@@ -214,30 +273,30 @@ void AppModel::addLayer(const std::string& type, std::map<std::string, JSONValue
         added = layer.id;
     });
     if (added)
-        select(LayerRef(*added, false));
+        emit layerAdded(LayerRef(*added, false));
 }
 
-void AppModel::addShape(const std::string& kind)
+void LayerEdits::addShape(const std::string& kind)
 {
     addLayer("Shape", {{"shape", JSONValue(kind)}, {"width", JSONValue(360)}, {"height", JSONValue(360)}});
 }
 
-void AppModel::addImage()
+void LayerEdits::addImage()
 {
     if (timing_.project())
-        detach(chooseImage(modelAlive_).plain());
+        detach(chooseImage(alive_).plain());
 }
 
-GuardedTask<> AppModel::chooseImage(TaskGuard)
+GuardedTask<> LayerEdits::chooseImage(TaskGuard)
 {
-    const auto chosen = co_await services_.fileChooser->chooseFile("Add Image", imageTypes());
+    const auto chosen = co_await fileChooser_->chooseFile("Add Image", imageTypes());
     if (chosen && timing_.project())
         addImageFile(*chosen);
 }
 
-std::vector<std::string> AppModel::imageTypes() { return {"png", "jpg", "jpeg", "gif", "webp", "svg"}; }
+std::vector<std::string> LayerEdits::imageTypes() { return {"png", "jpg", "jpeg", "gif", "webp", "svg"}; }
 
-void AppModel::addImageFile(const std::filesystem::path& image)
+void LayerEdits::addImageFile(const std::filesystem::path& image)
 {
     const std::filesystem::path assets = timing_.project()->root / "assets";
     std::filesystem::path destination;
@@ -246,7 +305,7 @@ void AppModel::addImageFile(const std::filesystem::path& image)
         destination = freeAssetName(assets, image.filename());
         std::filesystem::copy_file(image, destination);
     } catch (const std::exception& error) {
-        editHistory_.fail(error.what());
+        history_.fail(error.what());
         return;
     }
     const double width = std::round(std::min(imageWidth(destination).value_or(600), 800.0));
@@ -255,36 +314,36 @@ void AppModel::addImageFile(const std::filesystem::path& image)
 
 // ---- The whole video ----
 
-void AppModel::toggleWholeVideo(const LayerRef& ref)
+void LayerEdits::toggleWholeVideo(const LayerRef& ref)
 {
     const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
     if (!selection_.sceneId() || !timing_.project() || !layer)
         return;
     const bool global = layer->global;
     const std::string layerId = layer->id;
-    const bool wasSelected = selectedLayer() == layer;
+    const bool wasSelected = selection_.layer() == layer;
     const std::filesystem::path sceneFile = timing_.project()->sceneDirectory(*selection_.sceneId()) / "scene.json";
     const std::filesystem::path videoFile = timing_.project()->root / "timeline.json";
     try {
         SceneEditor::transferLayer(global ? videoFile : sceneFile, global ? sceneFile : videoFile, layerId,
                                    std::nullopt, {"in", "out"});
     } catch (const std::exception& error) {
-        editHistory_.fail(error.what());
+        history_.fail(error.what());
         return;
     }
-    editHistory_.recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
+    history_.recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
     documents_.reloadQuietly();
     if (wasSelected)
         selection_.selectLayer(LayerRef(layerId, !global));
     for (const ResolvedScene& each : std::vector<ResolvedScene>(timing_.scenes()))
-        builds_.refreshThumbnail(each.sceneId, projectAlive_);
+        builds_.refreshThumbnail(each.sceneId, projectWork_());
 }
 
 // ---- Timing ----
 
-void AppModel::setTiming(const LayerRef& ref, std::optional<double> in, std::optional<double> out, bool snap)
+void LayerEdits::setTiming(const LayerRef& ref, std::optional<double> in, std::optional<double> out, bool snap)
 {
-    const ResolvedScene* scene = selectedScene();
+    const ResolvedScene* scene = selection_.scene();
     if (!scene || !timing_.project())
         return;
     const ResolvedScene::Layer* layer = ref.in(*scene);
@@ -303,29 +362,30 @@ void AppModel::setTiming(const LayerRef& ref, std::optional<double> in, std::opt
     });
 }
 
-double AppModel::snapped(double t) const
+double LayerEdits::snapped(double t) const
 {
-    const ResolvedScene* scene = selectedScene();
+    const ResolvedScene* scene = selection_.scene();
     if (!scene)
         return t;
     const auto beat = beatNear(scene->beats, t);
     return beat ? scene->beats[*beat] : t;
 }
 
-std::optional<AppModel::BarBeat> AppModel::currentBeat() const
+std::optional<LayerEdits::BarBeat> LayerEdits::currentBeat() const
 {
-    const ResolvedScene* scene = selectedScene();
-    if (!scene || scene->beats.empty() || playback_.playhead() + 0.0005 < scene->beats.front())
+    const ResolvedScene* scene = selection_.scene();
+    const double playhead = playhead_();
+    if (!scene || scene->beats.empty() || playhead + 0.0005 < scene->beats.front())
         return std::nullopt;
-    const auto after = std::upper_bound(scene->beats.begin(), scene->beats.end(), playback_.playhead() + 0.0005);
+    const auto after = std::upper_bound(scene->beats.begin(), scene->beats.end(), playhead + 0.0005);
     const long long index = (after - scene->beats.begin()) - 1;
     const long long perBar = timing_.beatsPerBar();
     return BarBeat{static_cast<int>(index / perBar + 1), static_cast<int>(index % perBar + 1)};
 }
 
-std::optional<std::string> AppModel::beatLabel(double t) const
+std::optional<std::string> LayerEdits::beatLabel(double t) const
 {
-    const ResolvedScene* scene = selectedScene();
+    const ResolvedScene* scene = selection_.scene();
     if (!scene)
         return std::nullopt;
     for (std::size_t j = 0; j < scene->beats.size(); ++j) {

@@ -1,10 +1,16 @@
-#include "app/model/AppModel.hpp"
+// The files the user brings into the project: the copy's rule alone, then
+// the three imports over the real timing and history on a project on disk.
+#include "app/model/ProjectFiles.hpp"
+
+#include "app/model/EditHistory.hpp"
 #include "app/model/ProjectFileImport.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "kit/core/Error.hpp"
+#include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
-#include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/VirtualTimerSource.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +19,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <set>
 
-namespace zoetra {
-namespace {
+namespace zoetra::projectFilesTest {
 
 namespace fs = std::filesystem;
 using projectFileImport::OnClash;
@@ -136,12 +142,25 @@ TEST_F(FileImport, aFolderThatCannotBeMadeIsNamed)
     EXPECT_EQ(test::readFile(assets()), "a file where the folder goes");
 }
 
-/// The model's three imports, on an open project.
-class ModelImports : public ::testing::Test {
-protected:
-    ModelImports() { rig.model().timing().reload(project.root()); }
+/// The timing and the history of a project, and the three imports into it.
+struct ProjectFilesRig {
+    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
+    ProjectTiming timing;
+    EditHistory history{timers,
+                        [](std::filesystem::path root) {
+                            return std::make_shared<test::FakeVersionHistory>(std::move(root));
+                        },
+                        EditHistory::Sources{[] { return std::string("project"); },
+                                             [] { return std::set<std::string>{}; }}};
+    ProjectFiles files{timing, history};
+};
 
-    using Import = std::function<std::optional<std::string>(AppModel&, const fs::path&)>;
+/// The three imports, on an open project.
+class ProjectFilesTest : public ::testing::Test {
+protected:
+    ProjectFilesTest() { rig.timing.reload(project.root()); }
+
+    using Import = std::function<std::optional<std::string>(ProjectFiles&, const fs::path&)>;
     struct Kind {
         const char* name;
         Import import;
@@ -151,18 +170,18 @@ protected:
     static std::vector<Kind> kinds()
     {
         return {
-            {"a picture", &AppModel::importAsset, "assets", false},
-            {"a font", &AppModel::importFont, "assets/fonts", false},
-            {"a logo", &AppModel::importLogo, "assets", true},
+            {"a picture", &ProjectFiles::importAsset, "assets", false},
+            {"a font", &ProjectFiles::importFont, "assets/fonts", false},
+            {"a logo", &ProjectFiles::importLogo, "assets", true},
         };
     }
 
     test::ProjectFixture project;
     test::TemporaryFolder outside;
-    test::ModelRig rig;
+    ProjectFilesRig rig;
 };
 
-TEST_F(ModelImports, copyIntoTheirFolderAndKeepOrReplaceAFileOfTheSameName)
+TEST_F(ProjectFilesTest, copyIntoTheirFolderAndKeepOrReplaceAFileOfTheSameName)
 {
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
@@ -170,39 +189,38 @@ TEST_F(ModelImports, copyIntoTheirFolderAndKeepOrReplaceAFileOfTheSameName)
         fs::remove(place);
         const std::string named = std::string(kind.folder) + "/Brand.file";
         test::writeFile(outside.path() / "Brand.file", "first");
-        EXPECT_EQ(kind.import(rig.model(), outside.path() / "Brand.file"), named);
+        EXPECT_EQ(kind.import(rig.files, outside.path() / "Brand.file"), named);
         EXPECT_EQ(test::readFile(place), "first");
 
         test::writeFile(outside.path() / "Brand.file", "second, of the same name");
-        EXPECT_EQ(kind.import(rig.model(), outside.path() / "Brand.file"), named);
+        EXPECT_EQ(kind.import(rig.files, outside.path() / "Brand.file"), named);
         EXPECT_EQ(test::readFile(place), kind.replacesOnAClash ? "second, of the same name" : "first");
-        EXPECT_FALSE(rig.model().editHistory().error());
+        EXPECT_FALSE(rig.history.error());
     }
 }
 
-TEST_F(ModelImports, aFailureBecomesTheHistoryErrorAndImportsNothing)
+TEST_F(ProjectFilesTest, aFailureBecomesTheHistoryErrorAndImportsNothing)
 {
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
-        rig.model().editHistory().dismissError();
+        rig.history.dismissError();
         const fs::path missing = outside.path() / "missing.png";
-        EXPECT_EQ(kind.import(rig.model(), missing), std::nullopt);
-        ASSERT_TRUE(rig.model().editHistory().error());
-        EXPECT_EQ(*rig.model().editHistory().error(), "Couldn't read " + missing.string() + ": " + test::systemReason(ENOENT));
+        EXPECT_EQ(kind.import(rig.files, missing), std::nullopt);
+        ASSERT_TRUE(rig.history.error());
+        EXPECT_EQ(*rig.history.error(), "Couldn't read " + missing.string() + ": " + test::systemReason(ENOENT));
         EXPECT_FALSE(fs::exists(project.root() / kind.folder / "missing.png"));
     }
 }
 
-TEST(ModelImportsWithoutAProject, importNothingAndSayNothing)
+TEST(ProjectFilesWithoutAProject, importNothingAndSayNothing)
 {
     test::TemporaryFolder outside;
     test::writeFile(outside.path() / "logo.png", "logo");
-    test::ModelRig rig;
-    EXPECT_EQ(rig.model().importAsset(outside.path() / "logo.png"), std::nullopt);
-    EXPECT_EQ(rig.model().importFont(outside.path() / "logo.png"), std::nullopt);
-    EXPECT_EQ(rig.model().importLogo(outside.path() / "logo.png"), std::nullopt);
-    EXPECT_FALSE(rig.model().editHistory().error());
+    ProjectFilesRig rig;
+    EXPECT_EQ(rig.files.importAsset(outside.path() / "logo.png"), std::nullopt);
+    EXPECT_EQ(rig.files.importFont(outside.path() / "logo.png"), std::nullopt);
+    EXPECT_EQ(rig.files.importLogo(outside.path() / "logo.png"), std::nullopt);
+    EXPECT_FALSE(rig.history.error());
 }
 
-} // namespace
-} // namespace zoetra
+} // namespace zoetra::projectFilesTest

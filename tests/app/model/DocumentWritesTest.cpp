@@ -1,0 +1,166 @@
+// The one road of the user's own document changes, alone: the real timing
+// and history over a fake version history, on a project of two scenes on disk.
+#include "app/model/DocumentWrites.hpp"
+
+#include "app/model/EditHistory.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "tests/testing/FakeVersionHistory.hpp"
+#include "tests/testing/Files.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/VirtualTimerSource.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace zoetra::documentWritesTest {
+
+using namespace std::chrono_literals;
+using Texts = std::vector<std::string>;
+
+/// A layer "title" in scene "intro" and a whole-video layer "badge", with the
+/// project's history open.
+struct DocumentWritesTest : ::testing::Test {
+    DocumentWritesTest()
+    {
+        open();
+        history.open(project.root());
+        timers->advance(0ms);
+    }
+    /// Writes the documents afresh and loads them.
+    void open()
+    {
+        project.write("timeline.json",
+                      R"({"version":1,"name":"Writes","fps":30,"width":1920,"height":1080,"scenes":["intro","outro"],)"
+                      R"("audio":[],"layers":[{"id":"badge","type":"Text","props":{}}]})");
+        project.write("scenes/intro/scene.json",
+                      R"({"id":"intro","duration":{"ms":2000},"layers":[{"id":"title","type":"Text","props":{}}]})");
+        timing.reload(project.root());
+    }
+    /// The versions recorded so far, as "message @ scope".
+    Texts recorded() const
+    {
+        Texts texts;
+        for (const test::FakeVersionHistory::Recorded& version : made.back()->checkpoints)
+            texts.push_back(version.message + " @ " + version.scope.value_or("-"));
+        return texts;
+    }
+    /// The files as they are now, to tell that nothing was written.
+    Texts files() const
+    {
+        return {test::readFile(project.root() / "timeline.json"),
+                test::readFile(project.root() / "scenes/intro/scene.json")};
+    }
+    static DocumentWrites::SceneEdit moveTo(std::string layerId, double x)
+    {
+        return [layerId, x](SceneEditor& editor) { editor.setLayerField(layerId, "x", JSONValue(x)); };
+    }
+
+    test::ProjectFixture project;
+    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
+    std::vector<std::shared_ptr<test::FakeVersionHistory>> made;
+    ProjectTiming timing;
+    EditHistory history{timers,
+                        [this](std::filesystem::path root) {
+                            made.push_back(std::make_shared<test::FakeVersionHistory>(std::move(root)));
+                            return made.back();
+                        },
+                        EditHistory::Sources{[] { return std::string("project"); },
+                                             [] { return std::set<std::string>{}; }}};
+    DocumentWrites writes{timing, history};
+};
+
+TEST_F(DocumentWritesTest, eachWriteIsQueuedOrRecordedUnderItsScopeAndShownAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DocumentWrites&)> write;
+        Texts atOnce;     ///< the versions recorded right after the write
+        Texts whenQuiet;  ///< the versions once the manual edits were quiet
+    };
+    const Case cases[] = {
+        {"a scene edit, under the scene's scope",
+         [](DocumentWrites& w) { w.editScene("intro", "Moved", moveTo("title", 10)); }, {}, {"Moved @ scene:intro"}},
+        {"a whole-video layer's edit, under the project",
+         [](DocumentWrites& w) { w.editVideoLayers("Moved", moveTo("badge", 10)); }, {}, {"Moved @ project"}},
+        {"an edit that changes nothing", [](DocumentWrites& w) { w.editScene("intro", "Moved", [](SceneEditor&) {}); },
+         {}, {}},
+        {"a change recorded as a version at once",
+         [](DocumentWrites& w) {
+             w.applyAsVersion("Renamed the video", [](const std::filesystem::path& root) {
+                 test::writeFile(root / "brief.json", R"({"title":"Renamed"})");
+             });
+         },
+         {"Renamed the video @ project"}, {"Renamed the video @ project"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        made.back()->checkpoints.clear();
+        c.write(writes);
+        timers->advance(0ms);
+        EXPECT_EQ(recorded(), c.atOnce);
+        timers->advance(EditHistory::quietTime + 100ms);
+        EXPECT_EQ(recorded(), c.whenQuiet);
+        EXPECT_FALSE(history.error());
+    }
+    writes.editScene("intro", "Moved", moveTo("title", 42));
+    writes.reloadQuietly();
+    EXPECT_EQ(timing.scenes().front().layer("title")->x, 42) << "a reload shows the write";
+}
+
+TEST_F(DocumentWritesTest, aFailedWriteBecomesTheHistorysErrorAndRecordsNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DocumentWrites&)> write;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a scene edit of a missing layer",
+         [](DocumentWrites& w) { w.editScene("intro", "Moved", moveTo("ghost", 1)); },
+         "No layer \"ghost\" in this scene"},
+        {"a whole-video edit of a missing layer",
+         [](DocumentWrites& w) { w.editVideoLayers("Moved", moveTo("ghost", 1)); }, "No layer \"ghost\" in this scene"},
+        {"a change that throws",
+         [](DocumentWrites& w) {
+             w.applyAsVersion("Broke", [](const std::filesystem::path&) { throw std::runtime_error("Disk full"); });
+         },
+         "Disk full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        history.dismissError();
+        made.back()->checkpoints.clear();
+        const Texts before = files();
+        c.write(writes);
+        EXPECT_EQ(history.error(), c.error);
+        EXPECT_EQ(files(), before);
+        timers->advance(EditHistory::quietTime + 100ms);
+        EXPECT_EQ(recorded(), Texts{});
+    }
+    EXPECT_FALSE(writes.apply([](const std::filesystem::path&) { throw std::runtime_error("Disk full"); }));
+}
+
+TEST_F(DocumentWritesTest, withoutAProjectNothingIsWritten)
+{
+    open();
+    const Texts before = files();
+    ProjectTiming closed;
+    DocumentWrites nowhere{closed, history};
+    bool changeRan = false;
+    const auto change = [&changeRan](const std::filesystem::path&) { changeRan = true; };
+    nowhere.editScene("intro", "Moved", moveTo("title", 10));
+    nowhere.editVideoLayers("Moved", moveTo("badge", 10));
+    nowhere.reloadQuietly();
+    EXPECT_FALSE(nowhere.apply(change));
+    nowhere.applyAsVersion("Changed", change);
+    timers->advance(EditHistory::quietTime + 100ms);
+    EXPECT_FALSE(changeRan);
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(recorded(), Texts{});
+    EXPECT_FALSE(history.error());
+}
+
+} // namespace zoetra::documentWritesTest
