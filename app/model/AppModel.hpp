@@ -9,6 +9,7 @@
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectArtDirection.hpp"
 #include "app/model/ProjectFileImport.hpp"
+#include "app/model/ProjectMusic.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/AgentAvailability.hpp"
@@ -36,7 +37,6 @@
 #include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/core/timing/TimingIssue.hpp"
 #include "kit/media/AudioOutput.hpp"
-#include "kit/media/MusicImporter.hpp"
 #include "kit/core/editing/SceneEditor.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/support/FileWatcher.hpp"
@@ -90,7 +90,6 @@ class AppModel : public QObject {
 
 public:
     using WebsiteImport = zoetra::WebsiteImport;
-    using Waveform = MusicImporter::Waveform;
     using HistoryFactory = std::function<std::shared_ptr<VersionHistory>(std::filesystem::path root)>;
     /// An edit of a scene or timeline document.
     using SceneEdit = DocumentWrites::SceneEdit;
@@ -166,10 +165,9 @@ public:
     const Generation& generation() const { return generation_; }
 
     // ---- Music ----
-    const std::optional<Waveform>& waveform() const { return waveform_; }
-    void setWaveform(std::optional<Waveform> value);
-    bool analyzingMusic() const { return analyzingMusic_; }
-    void setAnalyzingMusic(bool value);
+    /// The open project's waveform, the music import and the edits of the music analysis.
+    ProjectMusic& music() { return music_; }
+    const ProjectMusic& music() const { return music_; }
 
     // ---- Selection ----
     /// The selected scene, layer and the layer's bounds.
@@ -368,9 +366,7 @@ public:
     /// A storyboard card on one line: its quoted title, then each field it has, joined by " · ".
     static std::string describe(const Storyboard::Card& card);
 
-    // ---- Scene, music and project edits ----
-    /// The extensions taken as music (lower case) when files are dropped or chosen.
-    static std::vector<std::string> audioTypes();
+    // ---- Scene and project edits ----
     /// Adds a scene after the selected one (at the end without one), named
     /// after the count, 8 beats long with music beats (else 4 s), with the
     /// selected scene's background; selects and builds it.
@@ -390,13 +386,6 @@ public:
     void changeSceneLength(long long change);
     /// The selected scene's length in whole beats; 0 without one.
     long long sceneLengthInBeats() const;
-    /// Asks for a music file ("Add Music") and imports it.
-    void presentMusicPanel();
-    /// Imports and analyses a music file in a task; refused while one runs.
-    void importMusic(std::filesystem::path file);
-    void removeMusic();
-    void setMusicOffset(double seconds);
-    void shiftDownbeats(int beats);
 
     // ---- Art-direction writes ----
     /// The agent turn that brings the scenes in line with the art direction, and its chat label.
@@ -499,8 +488,6 @@ private:
                                                  projectFileImport::OnClash onClash);
 
 signals:
-    void waveformChanged();
-    void analyzingMusicChanged();
     void snapToBeatsChanged();
 
 private:
@@ -517,10 +504,10 @@ private:
         (this->*changed)();
     }
 
-    /// After every shown project: the music follows it and the selection,
-    /// playhead and video time stay inside its timing.
-    void followTiming(bool musicChanged);
-    void followProjectMusic(bool musicChanged);
+    /// After every shown project: the music player follows it and the
+    /// selection, playhead and video time stay inside its timing.
+    void followTiming();
+    void followProjectMusic();
     /// The art direction reads its file again and the running turns note the scenes changed under them.
     void noteFolderChanges(const std::set<std::string>& paths);
 
@@ -528,8 +515,6 @@ private:
 
     ProjectTiming timing_;
     Generation generation_;
-    std::optional<Waveform> waveform_;
-    bool analyzingMusic_ = false;
     Playback playback_;
     Selection selection_;
     WindowState windowState_;
@@ -547,6 +532,7 @@ private:
     std::unique_ptr<ToolApprovals> approvals_;
     EditHistory editHistory_;
     DocumentWrites documents_;
+    ProjectMusic music_;
     ProjectArtDirection artDirection_;
     FolderChanges folderChanges_;
     Onboarding onboarding_;
@@ -604,17 +590,13 @@ private:
     /// refreshed history position. A failure becomes the history's error.
     GuardedTask<> recordAgentTurn(std::string message, SessionScope scope, TaskGuard project);
 
-    // ---- Scene, music and project edits ----
+    // ---- Scene and project edits ----
     /// A change of the scene list or the transitions; may name the scene to select.
     using ProjectChange = std::function<std::optional<std::string>(const Project& project)>;
     /// Returns whether the change and the reload after it succeeded.
     bool editProject(std::string label, const ProjectChange& change);
     void editSelectedScene(std::string label, const SceneEdit& edit);
     GuardedTask<> deleteAfterRecordingEdits(std::string sceneId, TaskGuard project);
-    GuardedTask<> chooseMusic(TaskGuard model);
-    /// Runs while the model lives; shows its outcome only while `project` is the open one.
-    GuardedTask<> runMusicImport(std::filesystem::path file, std::filesystem::path root, TaskGuard model,
-                                 TaskGuard project);
 
     // ---- Art-direction writes ----
     GuardedTask<> restyleAfterSave(Completion<Done> saved, TaskGuard model);

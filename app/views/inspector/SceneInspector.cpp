@@ -47,7 +47,7 @@ SceneInspector::SceneInspector(AppModel& model, SettingsStore& settings, std::st
       name_(InspectorHeader::nameField(QStringLiteral("Scene name"))), layerCount_(InspectorHeader::subtitle()),
       scene_(new InspectorSection(QStringLiteral("Scene"), settings,
                                   [this] { return new SceneFields(model_, sceneId_); })),
-      music_(new MusicSection(model, settings))
+      music_(new MusicSection(model.music(), model.timing(), settings))
 {
     name_->setText(QString::fromStdString(model_.timing().sceneName(sceneId_)));
     connect(name_, &QLineEdit::returnPressed, this,
