@@ -71,7 +71,8 @@ QToolButton* chevron(const char* symbol)
 } // namespace
 
 MusicFields::MusicFields(ProjectMusic& music, const ProjectTiming& timing, QWidget* parent)
-    : QWidget(parent), music_(music), timing_(timing), track_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText())),
+    : QWidget(parent), music_(music), timing_(timing),
+      track_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText())),
       summary_(plainLabel(brand::systemFont(10.5), semantic::secondaryText())), menu_(new EllipsisMenu),
       start_(new ScrubField({.symbol = QStringLiteral("forward.end"), .step = 0.01, .range = scrubNumbers::Range{0, 0},
                              .style = ScrubField::Style::seconds},
