@@ -62,6 +62,8 @@ AppModel::AppModel(Services services, QObject* parent)
           timing_, selection_, documents_, editHistory_, builds_, services_.fileChooser,
           [this] { return playback_.playhead(); }, [this] { return projectAlive_; }),
       projectFiles_(timing_, editHistory_),
+      music_(timing_, documents_, editHistory_, playback_, builds_, services_.fileChooser,
+             services_.projects.importMusic),
       artDirection_(services_.timers, editHistory_,
                     [this] { return timing_.root(); }),
       folderChanges_(services_.makeWatcher, services_.timers, timing_, builds_),
@@ -72,7 +74,7 @@ AppModel::AppModel(Services services, QObject* parent)
       outsideEditor_(services_.shell, services_.desktop, notices_, selection_, [this] { return timing_.root(); }),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
-    connect(&timing_, &ProjectTiming::reloaded, this, [this](bool musicChanged) { followTiming(musicChanged); });
+    connect(&timing_, &ProjectTiming::reloaded, this, [this] { followTiming(); });
     connect(&folderChanges_, &FolderChanges::changesSeen, this,
             [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
     connect(&layerEdits_, &LayerEdits::layerAdded, this, [this](const LayerRef& layer) { select(layer); });
@@ -104,12 +106,6 @@ void AppModel::setChatScope(ChatScope value)
     if (windowState_.showChat(value))
         editHistory_.refresh();
 }
-
-void AppModel::setWaveform(std::optional<Waveform> value)
-{
-    assign(waveform_, std::move(value), &AppModel::waveformChanged);
-}
-void AppModel::setAnalyzingMusic(bool value) { assign(analyzingMusic_, value, &AppModel::analyzingMusicChanged); }
 
 void AppModel::setSelectedSceneID(std::optional<std::string> value)
 {

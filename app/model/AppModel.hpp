@@ -10,6 +10,7 @@
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectArtDirection.hpp"
 #include "app/model/ProjectFiles.hpp"
+#include "app/model/ProjectMusic.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/SceneEdits.hpp"
@@ -38,7 +39,6 @@
 #include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/core/timing/TimingIssue.hpp"
 #include "kit/media/AudioOutput.hpp"
-#include "kit/media/MusicImporter.hpp"
 #include "kit/core/editing/SceneEditor.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/support/FileWatcher.hpp"
@@ -92,7 +92,6 @@ class AppModel : public QObject {
 
 public:
     using WebsiteImport = zoetra::WebsiteImport;
-    using Waveform = MusicImporter::Waveform;
     using HistoryFactory = std::function<std::shared_ptr<VersionHistory>(std::filesystem::path root)>;
     /// An edit of a scene or timeline document.
     using SceneEdit = DocumentWrites::SceneEdit;
@@ -159,10 +158,9 @@ public:
     const Generation& generation() const { return generation_; }
 
     // ---- Music ----
-    const std::optional<Waveform>& waveform() const { return waveform_; }
-    void setWaveform(std::optional<Waveform> value);
-    bool analyzingMusic() const { return analyzingMusic_; }
-    void setAnalyzingMusic(bool value);
+    /// The open project's waveform, the music import and the edits of the music analysis.
+    ProjectMusic& music() { return music_; }
+    const ProjectMusic& music() const { return music_; }
 
     // ---- Selection ----
     /// The selected scene, layer and the layer's bounds.
@@ -328,16 +326,6 @@ public:
     /// A storyboard card on one line: its quoted title, then each field it has, joined by " · ".
     static std::string describe(const Storyboard::Card& card);
 
-    // ---- Scene, music and project edits ----
-    /// The extensions taken as music (lower case) when files are dropped or chosen.
-    static std::vector<std::string> audioTypes();
-    /// Asks for a music file ("Add Music") and imports it.
-    void presentMusicPanel();
-    /// Imports and analyses a music file in a task; refused while one runs.
-    void importMusic(std::filesystem::path file);
-    void removeMusic();
-    void setMusicOffset(double seconds);
-    void shiftDownbeats(int beats);
 
     // ---- Art-direction writes ----
     /// The agent turn that brings the scenes in line with the art direction, and its chat label.
@@ -424,8 +412,6 @@ private:
     void setPlayhead(double value);
 
 signals:
-    void waveformChanged();
-    void analyzingMusicChanged();
     void snapToBeatsChanged();
 
 private:
@@ -442,10 +428,10 @@ private:
         (this->*changed)();
     }
 
-    /// After every shown project: the music follows it and the selection,
-    /// playhead and video time stay inside its timing.
-    void followTiming(bool musicChanged);
-    void followProjectMusic(bool musicChanged);
+    /// After every shown project: the music player follows it and the
+    /// selection, playhead and video time stay inside its timing.
+    void followTiming();
+    void followProjectMusic();
     /// The art direction reads its file again and the running turns note the scenes changed under them.
     void noteFolderChanges(const std::set<std::string>& paths);
 
@@ -453,8 +439,6 @@ private:
 
     ProjectTiming timing_;
     Generation generation_;
-    std::optional<Waveform> waveform_;
-    bool analyzingMusic_ = false;
     Playback playback_;
     Selection selection_;
     WindowState windowState_;
@@ -475,6 +459,7 @@ private:
     SceneEdits sceneEdits_;
     LayerEdits layerEdits_;
     ProjectFiles projectFiles_;
+    ProjectMusic music_;
     ProjectArtDirection artDirection_;
     FolderChanges folderChanges_;
     Onboarding onboarding_;
@@ -526,11 +511,6 @@ private:
     /// refreshed history position. A failure becomes the history's error.
     GuardedTask<> recordAgentTurn(std::string message, SessionScope scope, TaskGuard project);
 
-    // ---- Music and project edits ----
-    GuardedTask<> chooseMusic(TaskGuard model);
-    /// Runs while the model lives; shows its outcome only while `project` is the open one.
-    GuardedTask<> runMusicImport(std::filesystem::path file, std::filesystem::path root, TaskGuard model,
-                                 TaskGuard project);
 
     // ---- Art-direction writes ----
     GuardedTask<> restyleAfterSave(Completion<Done> saved, TaskGuard model);

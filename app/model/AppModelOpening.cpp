@@ -84,7 +84,6 @@ void AppModel::open(std::filesystem::path root, bool remember)
     }
     leaveProject();
     playback_.pause();
-    setWaveform(std::nullopt);
     try {
         toolHost_->install(root);
     } catch (const std::exception& error) {
@@ -107,15 +106,15 @@ void AppModel::open(std::filesystem::path root, bool remember)
 /// Before another project opens: a running generation stops (no scene of the
 /// project being left is animated in the next one), a pending art-direction
 /// write goes into the project being left at once, the manual edits of that
-/// project are recorded in its own history, its pending work is cancelled and
-/// its builds and thumbnails are dropped.
+/// project are recorded in its own history, its waveform goes, its pending
+/// work is cancelled and its builds and thumbnails are dropped.
 void AppModel::leaveProject()
 {
     if (generation_.running())
         stopGeneration();
     artDirection_.leave();
     editHistory_.leave();
-    setAnalyzingMusic(false);
+    music_.leave();
     projectAlive_ = projectWork_.start();
     sceneEdits_.leaveProject();
     builds_.clear();
@@ -159,26 +158,8 @@ void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> log
 GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
                                         TaskGuard)
 {
-    if (music) {
-        setAnalyzingMusic(true);
-        std::optional<std::string> failure;
-        try {
-            co_await services_.projects.importMusic(*music, folder);
-        } catch (const TaskCancelled&) {
-            throw;
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-        setAnalyzingMusic(false);
-        if (failure)
-            editHistory_.fail(std::move(*failure));
-        setWaveform(MusicImporter::waveform(folder));
-        try {
-            timing_.reload(folder);
-        } catch (const std::exception&) {
-            // The drafting turn goes on with the timing held before.
-        }
-    }
+    if (music)
+        co_await music_.importIntoNewVideo(*music, folder);
     co_await agentAvailability_.detection();
     send(std::string(draftingMessage));
 }

@@ -17,9 +17,9 @@ std::optional<std::filesystem::path> musicFileOf(const std::filesystem::path& ro
 
 } // namespace
 
-void AppModel::followTiming(bool musicChanged)
+void AppModel::followTiming()
 {
-    followProjectMusic(musicChanged);
+    followProjectMusic();
     if (!selectedScene()) {
         const std::vector<ResolvedScene>& scenes = timing_.scenes();
         setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
@@ -27,20 +27,12 @@ void AppModel::followTiming(bool musicChanged)
     playback_.keepInsideTiming();
 }
 
-/// The player follows the project's music file; the waveform is read again
-/// only when none is loaded or the analysis changed.
-void AppModel::followProjectMusic(bool musicChanged)
+/// The player follows the project's music file.
+void AppModel::followProjectMusic()
 {
     const Project& project = *timing_.project();
     const std::optional<AudioAnalysis>& music = project.music;
-    if (!music || !music->file) {
-        playback_.loadMusic(std::nullopt);
-        setWaveform(std::nullopt);
-        return;
-    }
-    playback_.loadMusic(musicFileOf(project.root, *music->file));
-    if (!waveform_ || musicChanged)
-        setWaveform(MusicImporter::waveform(project.root));
+    playback_.loadMusic(music && music->file ? musicFileOf(project.root, *music->file) : std::nullopt);
 }
 
 } // namespace zoetra

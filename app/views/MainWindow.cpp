@@ -46,7 +46,7 @@ void MainWindow::makeMenus()
     commands_.openSample = file->addAction(QStringLiteral("Open Sample Project"), this, [this] { model_.openSample(); });
     file->addSeparator();
     commands_.addMusic = file->addAction(QStringLiteral("Add Music\u2026"), QKeySequence(QStringLiteral("Ctrl+Shift+M")),
-                                         this, [this] { model_.presentMusicPanel(); });
+                                         this, [this] { model_.music().presentMusicPanel(); });
     file->addSeparator();
     commands_.settings = file->addAction(QStringLiteral("Settings\u2026"), QKeySequence(QStringLiteral("Ctrl+,")), this,
                                          &MainWindow::settingsRequested);

@@ -1,6 +1,7 @@
 #include "app/views/inspector/MusicSection.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectMusic.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "app/views/inspector/AddMusicButton.hpp"
 #include "app/views/inspector/EllipsisMenu.hpp"
 #include "app/views/inspector/Captioned.hpp"
@@ -57,16 +58,17 @@ QToolButton* chevron(const char* symbol)
 
 } // namespace
 
-MusicFields::MusicFields(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), track_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText())),
+MusicFields::MusicFields(ProjectMusic& music, const ProjectTiming& timing, QWidget* parent)
+    : QWidget(parent), music_(music), timing_(timing),
+      track_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText())),
       summary_(plainLabel(brand::systemFont(10.5), semantic::secondaryText())), menu_(new EllipsisMenu),
       start_(new ScrubField({.symbol = QStringLiteral("forward.end"), .step = 0.01, .range = scrubNumbers::Range{0, 0},
                              .style = ScrubField::Style::seconds},
-                            0, [this](double seconds) { model_.setMusicOffset(seconds); })),
+                            0, [this](double seconds) { music_.setMusicOffset(seconds); })),
       earlier_(chevron("chevron.left")), later_(chevron("chevron.right")),
       add_(new AddMusicButton), musicFace_(withMusic())
 {
-    connect(add_, &QAbstractButton::clicked, this, [this] { model_.presentMusicPanel(); }, Qt::QueuedConnection);
+    connect(add_, &QAbstractButton::clicked, this, [this] { music_.presentMusicPanel(); }, Qt::QueuedConnection);
     auto* faces = new QVBoxLayout(this);
     faces->setContentsMargins(0, 0, 0, 0);
     faces->addWidget(musicFace_);
@@ -80,13 +82,13 @@ QWidget* MusicFields::withMusic()
 {
     QMenu* items = menu_->items();
     connect(items->addAction(QStringLiteral("Replace Music\u2026")), &QAction::triggered, this,
-            [this] { model_.presentMusicPanel(); }, Qt::QueuedConnection);
+            [this] { music_.presentMusicPanel(); }, Qt::QueuedConnection);
     QAction* remove = items->addAction(QStringLiteral("Remove Music"));
     remove->setProperty("destructive", true);
-    connect(remove, &QAction::triggered, this, [this] { model_.removeMusic(); }, Qt::QueuedConnection);
+    connect(remove, &QAction::triggered, this, [this] { music_.removeMusic(); }, Qt::QueuedConnection);
 
-    connect(earlier_, &QAbstractButton::clicked, this, [this] { model_.shiftDownbeats(-1); });
-    connect(later_, &QAbstractButton::clicked, this, [this] { model_.shiftDownbeats(+1); });
+    connect(earlier_, &QAbstractButton::clicked, this, [this] { music_.shiftDownbeats(-1); });
+    connect(later_, &QAbstractButton::clicked, this, [this] { music_.shiftDownbeats(+1); });
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -115,7 +117,7 @@ QWidget* MusicFields::withMusic()
 
 void MusicFields::refresh()
 {
-    const std::optional<Project>& project = model_.timing().project();
+    const std::optional<Project>& project = timing_.project();
     const bool hasMusic = project && project->music;
     musicFace_->setVisible(hasMusic);
     add_->setVisible(!hasMusic);
@@ -128,9 +130,10 @@ void MusicFields::refresh()
     start_->setValue(musicFacts::start(music));
 }
 
-MusicSection::MusicSection(AppModel& model, SettingsStore& settings, QWidget* parent)
+MusicSection::MusicSection(ProjectMusic& music, const ProjectTiming& timing, SettingsStore& settings,
+                           QWidget* parent)
     : QWidget(parent), section_(new InspectorSection(QStringLiteral("Music"), settings,
-                                                     [&model] { return new MusicFields(model); }))
+                                                     [&music, &timing] { return new MusicFields(music, timing); }))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -6,7 +6,8 @@ class QAbstractButton;
 class QLabel;
 
 namespace zoetra {
-class AppModel;
+class ProjectMusic;
+class ProjectTiming;
 class SettingsStore;
 class EllipsisMenu;
 class InspectorSection;
@@ -20,7 +21,7 @@ class ScrubField;
 class MusicFields : public QWidget {
     Q_OBJECT
 public:
-    explicit MusicFields(AppModel& model, QWidget* parent = nullptr);
+    MusicFields(ProjectMusic& music, const ProjectTiming& timing, QWidget* parent = nullptr);
 
     /// Shows the project's music analysis as now loaded.
     void refresh();
@@ -37,7 +38,8 @@ public:
 private:
     QWidget* withMusic();
 
-    AppModel& model_;
+    ProjectMusic& music_;
+    const ProjectTiming& timing_;
     QLabel* track_;
     QLabel* summary_;
     EllipsisMenu* menu_;
@@ -52,7 +54,8 @@ private:
 class MusicSection : public QWidget {
     Q_OBJECT
 public:
-    MusicSection(AppModel& model, SettingsStore& settings, QWidget* parent = nullptr);
+    MusicSection(ProjectMusic& music, const ProjectTiming& timing, SettingsStore& settings,
+                 QWidget* parent = nullptr);
 
     void refresh();
     /// The section's content; null while it is closed.

@@ -49,7 +49,7 @@ SceneInspector::SceneInspector(AppModel& model, SceneEdits& edits, SettingsStore
       scene_(new InspectorSection(QStringLiteral("Scene"), settings, [this] {
           return new SceneFields(model_.selection(), model_.editHistory(), edits_, sceneId_);
       })),
-      music_(new MusicSection(model, settings))
+      music_(new MusicSection(model.music(), model.timing(), settings))
 {
     name_->setText(QString::fromStdString(model_.timing().sceneName(sceneId_)));
     connect(name_, &QLineEdit::returnPressed, this,

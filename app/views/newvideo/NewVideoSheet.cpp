@@ -475,7 +475,7 @@ void NewVideoSheet::chooseLogo()
 
 void NewVideoSheet::chooseMusic()
 {
-    detach(askForSheetFile(this, files_, "Use Song", AppModel::audioTypes(),
+    detach(askForSheetFile(this, files_, "Use Song", ProjectMusic::audioTypes(),
                            [](NewVideoSheet& sheet, std::filesystem::path file) {
                                sheet.fields_.music = std::move(file);
                                sheet.showMusic();

@@ -54,7 +54,8 @@ LayerTimeline::LayerTimeline(AppModel& model, QWidget* parent)
     musicLanePlace_->setFixedHeight(musicLaneHeight);
     auto* musicPlace = new QVBoxLayout(musicLanePlace_);
     musicPlace->setContentsMargins(0, 0, 0, 0);
-    musicPlace->addWidget(new MusicLane(model, false, [model = &model] { return selectedSceneWindow(*model); }));
+    musicPlace->addWidget(new MusicLane(model.music(), model.timing(), model.selection(), false,
+                                        [model = &model] { return selectedSceneWindow(*model); }));
     top->addWidget(musicLanePlace_);
     top->addWidget(musicLaneDivider_);
 
@@ -106,7 +107,7 @@ QWidget* LayerTimeline::makeHeaderRow()
 void LayerTimeline::refresh()
 {
     const ResolvedScene* scene = model_.selectedScene();
-    const LayerSections sections = LayerSections::of(scene, model_.waveform().has_value());
+    const LayerSections sections = LayerSections::of(scene, model_.music().waveform().has_value());
     layerCount_->setText(QString::number(sections.layerCount));
     musicLanePlace_->setVisible(sections.musicLane);
     musicLaneDivider_->setVisible(sections.musicLane);

@@ -1,6 +1,8 @@
 #include "app/views/timeline/MusicLane.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectMusic.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
@@ -46,8 +48,8 @@ protected:
 /// The track area: the waveform, phrase lines and, with phrases on, their bands.
 class MusicLane::Track : public QWidget {
 public:
-    Track(const AppModel& model, bool showPhrases, Window window)
-        : model_(model), showPhrases_(showPhrases), window_(std::move(window))
+    Track(const ProjectMusic& music, const ProjectTiming& timing, bool showPhrases, Window window)
+        : music_(music), timing_(timing), showPhrases_(showPhrases), window_(std::move(window))
     {
     }
 
@@ -56,8 +58,8 @@ protected:
     {
         const auto [lo, hi] = window_();
         const std::optional<AudioAnalysis>& music =
-            model_.timing().project() ? model_.timing().project()->music : std::optional<AudioAnalysis>();
-        const MusicLaneLayout layout = MusicLaneLayout::of(model_.waveform(), music, lo, hi, size(), showPhrases_);
+            timing_.project() ? timing_.project()->music : std::optional<AudioAnalysis>();
+        const MusicLaneLayout layout = MusicLaneLayout::of(music_.waveform(), music, lo, hi, size(), showPhrases_);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor pink = semantic::pink();
@@ -79,16 +81,18 @@ protected:
     }
 
 private:
-    const AppModel& model_;
+    const ProjectMusic& music_;
+    const ProjectTiming& timing_;
     bool showPhrases_;
     Window window_;
 };
 
-MusicLane::MusicLane(const AppModel& model, bool showPhrases, Window window, QWidget* parent)
-    : QWidget(parent), model_(model),
+MusicLane::MusicLane(const ProjectMusic& music, const ProjectTiming& timing, const Selection& selection,
+                     bool showPhrases, Window window, QWidget* parent)
+    : QWidget(parent), timing_(timing),
       title_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText())),
       tempo_(plainLabel(brand::systemFont(10), semantic::secondaryText())),
-      track_(new Track(model, showPhrases, std::move(window)))
+      track_(new Track(music, timing, showPhrases, std::move(window)))
 {
     setFixedHeight(showPhrases ? heightWithPhrases : heightWithoutPhrases);
     setAutoFillBackground(true);
@@ -114,17 +118,17 @@ MusicLane::MusicLane(const AppModel& model, bool showPhrases, Window window, QWi
     row->addWidget(nameColumn);
     row->addWidget(track_, 1);
 
-    connect(&model_, &AppModel::waveformChanged, this, &MusicLane::refresh);
+    connect(&music, &ProjectMusic::waveformChanged, this, &MusicLane::refresh);
     for (auto changed : {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged, &ProjectTiming::videoChanged})
-        connect(&model_.timing(), changed, this, &MusicLane::refresh);
-    connect(&model_.selection(), &Selection::sceneIdChanged, this, &MusicLane::refresh);
+        connect(&timing_, changed, this, &MusicLane::refresh);
+    connect(&selection, &Selection::sceneIdChanged, this, &MusicLane::refresh);
     refresh();
 }
 
 void MusicLane::refresh()
 {
     const std::optional<AudioAnalysis>& music =
-        model_.timing().project() ? model_.timing().project()->music : std::optional<AudioAnalysis>();
+        timing_.project() ? timing_.project()->music : std::optional<AudioAnalysis>();
     title_->setText(MusicLaneLayout::title(music));
     tempo_->setText(MusicLaneLayout::tempo(music));
     track_->update();

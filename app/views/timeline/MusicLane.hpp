@@ -9,16 +9,18 @@ class QLabel;
 
 namespace zoetra {
 
-class AppModel;
+class ProjectMusic;
+class ProjectTiming;
+class Selection;
 
 /// The project's music under a window of video time: in its name column the
 /// track's name and tempo, in its track the waveform as thin pink bars and a
 /// line where each phrase starts; with phrase bands on (the whole-video
 /// timeline) each wide enough phrase as a tinted band with its name. It draws
 /// nothing in its track without both a waveform and a music analysis. It only
-/// reads the model.
+/// reads the music, the timing and the selection.
 ///
-///   new MusicLane(model, false, [&model] { return sceneWindow(model); });
+///   new MusicLane(music, timing, selection, false, [&model] { return sceneWindow(model); });
 class MusicLane : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +30,8 @@ public:
     static constexpr int heightWithPhrases = 46;
     static constexpr int heightWithoutPhrases = 34;
 
-    MusicLane(const AppModel& model, bool showPhrases, Window window, QWidget* parent = nullptr);
+    MusicLane(const ProjectMusic& music, const ProjectTiming& timing, const Selection& selection, bool showPhrases,
+              Window window, QWidget* parent = nullptr);
 
     /// Reads the title and tempo again and redraws the track.
     void refresh();
@@ -40,7 +43,7 @@ public:
 private:
     class Track;
 
-    const AppModel& model_;
+    const ProjectTiming& timing_;
     QLabel* title_;
     QLabel* tempo_;
     QWidget* track_;

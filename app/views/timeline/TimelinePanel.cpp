@@ -56,7 +56,7 @@ TimelinePanel::TimelinePanel(AppModel& model, SettingsStore& settings, QWidget* 
     connect(&playback_, &Playback::playheadChanged, this, &TimelinePanel::followPlayhead);
     connect(&model.windowState(), &WindowState::previewModeChanged, this, &TimelinePanel::showPreviewMode);
     connect(&model.timing(), &ProjectTiming::scenesChanged, this, &TimelinePanel::followScene);
-    connect(&model, &AppModel::waveformChanged, this, &TimelinePanel::followScene);
+    connect(&model.music(), &ProjectMusic::waveformChanged, this, &TimelinePanel::followScene);
     connect(&model.selection(), &Selection::sceneIdChanged, this, &TimelinePanel::followScene);
     for (auto changed : {&Playback::videoTimeChanged, &Playback::isPlayingChanged})
         connect(&playback_, changed, transport_, &TransportBar::refresh);

@@ -42,7 +42,8 @@ std::pair<double, double> wholeVideoWindow(const AppModel& model)
 
 VideoTimeline::VideoTimeline(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), ruler_(new VideoRuler(model)), strip_(new VideoScenesStrip(model)),
-      musicLane_(new MusicLane(model, true, [model = &model] { return wholeVideoWindow(*model); })),
+      musicLane_(new MusicLane(model.music(), model.timing(), model.selection(), true,
+                               [model = &model] { return wholeVideoWindow(*model); })),
       musicDivider_(new Divider(0.6)),
       caption_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText()))
 {
@@ -56,7 +57,7 @@ VideoTimeline::VideoTimeline(AppModel& model, QWidget* parent)
     stack->addWidget(makeStripRow());
     stack->addStretch(1);
 
-    connect(&model_, &AppModel::waveformChanged, this, &VideoTimeline::refresh);
+    connect(&model_.music(), &ProjectMusic::waveformChanged, this, &VideoTimeline::refresh);
     for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::videoChanged})
         connect(&model_.timing(), changed, this, &VideoTimeline::refresh);
     refresh();
@@ -89,7 +90,7 @@ QWidget* VideoTimeline::makeStripRow()
 
 void VideoTimeline::refresh()
 {
-    const bool music = model_.waveform().has_value();
+    const bool music = model_.music().waveform().has_value();
     musicLane_->setVisible(music);
     musicDivider_->setVisible(music);
     const double length = VideoTimelineLayout::length(model_.timing().video());

@@ -66,7 +66,7 @@ ContentView::ContentView(AppModel& model, ContentServices services, QWidget* par
 
     connect(toolbar_, &WindowToolbar::exportRequested, this, [this] { setExporting(true); });
     connect(&model_.windowState(), &WindowState::workspaceTabChanged, this, &ContentView::followWorkspaceTab);
-    connect(&model_, &AppModel::analyzingMusicChanged, this, &ContentView::followAnalysis);
+    connect(&model_.music(), &ProjectMusic::analyzingMusicChanged, this, &ContentView::followAnalysis);
     connect(&model_.timing(), &ProjectTiming::projectChanged, this, [this] { emit titleChanged(title()); });
     followWorkspaceTab();
     followAnalysis();
@@ -167,7 +167,7 @@ void ContentView::followWorkspaceTab()
 
 void ContentView::followAnalysis()
 {
-    musicNotice_->setVisible(model_.analyzingMusic());
+    musicNotice_->setVisible(model_.music().analyzingMusic());
     musicNotice_->raise();
     placeNotice();
 }
@@ -205,7 +205,7 @@ void ContentView::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    model_.importMusic(*music);
+    model_.music().importMusic(*music);
     event->acceptProposedAction();
 }
 

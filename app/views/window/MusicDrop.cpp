@@ -1,6 +1,6 @@
 #include "app/views/window/MusicDrop.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectMusic.hpp"
 
 #include <QFileInfo>
 
@@ -10,7 +10,7 @@ namespace zoetra::musicDrop {
 
 std::optional<std::filesystem::path> choose(const QList<QUrl>& urls)
 {
-    const std::vector<std::string> types = AppModel::audioTypes();
+    const std::vector<std::string> types = ProjectMusic::audioTypes();
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;

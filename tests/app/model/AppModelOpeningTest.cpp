@@ -264,11 +264,11 @@ TEST_F(NewVideo, musicIsImportedBeforeTheDraftAndAFailureIsShown)
     rig.failMusicImport = "The music couldn't be decoded";
     model().createVideo(brief("With music"), std::nullopt, "/music/song.mp3");
     rig.advance(1s);
-    EXPECT_TRUE(model().analyzingMusic());
+    EXPECT_TRUE(model().music().analyzingMusic());
     EXPECT_TRUE(sent().empty());
     rig.musicImported.resolve({});
     rig.advance(0ms);
-    EXPECT_FALSE(model().analyzingMusic());
+    EXPECT_FALSE(model().music().analyzingMusic());
     EXPECT_EQ(model().editHistory().error(), "The music couldn't be decoded");
     EXPECT_EQ(sent().size(), 1u);
 }
@@ -278,7 +278,7 @@ TEST_F(NewVideo, importedMusicIsOnScreenWhenTheDraftStarts)
     test::runTask(model().agentAvailability().detect());
     model().createVideo(brief("Beat"), std::nullopt, "/music/song.mp3");
     rig.advance(0ms);
-    ASSERT_TRUE(model().waveform());
+    ASSERT_TRUE(model().music().waveform());
     EXPECT_TRUE(model().timing().project()->music);
     EXPECT_EQ(sent().size(), 1u);
 }

@@ -49,9 +49,9 @@ TEST(ProjectEdits, eachMusicEditIsRecordedAtOnceAndKeepsTheSelection)
         std::string version;
     };
     const Case cases[] = {
-        {"remove music", [](AppModel& m) { m.removeMusic(); }, "Removed music @ project"},
-        {"music start", [](AppModel& m) { m.setMusicOffset(0.25); }, "Moved music start @ project"},
-        {"bar", [](AppModel& m) { m.shiftDownbeats(1); }, "Shifted the bar @ project"},
+        {"remove music", [](AppModel& m) { m.music().removeMusic(); }, "Removed music @ project"},
+        {"music start", [](AppModel& m) { m.music().setMusicOffset(0.25); }, "Moved music start @ project"},
+        {"bar", [](AppModel& m) { m.music().shiftDownbeats(1); }, "Shifted the bar @ project"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,78 +75,6 @@ TEST(ProjectEdits, theSceneAnEditSelectsIsShownFromItsStart)
     edits.rig.advance(10ms);
     EXPECT_EQ(edits.model().selection().sceneId(), "c");
     EXPECT_EQ(edits.model().playback().playhead(), 0);
-}
-
-// ---- Music ----
-
-TEST(ProjectEdits, musicIsChosenAmongTheAudioTypes)
-{
-    ProjectEditsRig edits;
-    edits.rig.fileChooser->answers.push_back(edits.project.root() / "song.wav");
-    edits.model().presentMusicPanel();
-    edits.rig.advance(10ms);
-    ASSERT_EQ(edits.rig.fileChooser->questions.size(), 1u);
-    EXPECT_EQ(edits.rig.fileChooser->questions[0].prompt, "Add Music");
-    EXPECT_EQ(edits.rig.fileChooser->questions[0].extensions,
-              (std::vector<std::string>{"mp3", "m4a", "aac", "wav", "aif", "aiff", "caf", "flac"}));
-    EXPECT_EQ(edits.rig.trace, (std::vector<std::string>{"import music"}));
-}
-
-TEST(ProjectEdits, aMusicImportCommitsPendingEditsAndRefusesASecondWhileItRuns)
-{
-    ProjectEditsRig edits;
-    edits.rig.musicImported = Completion<Done>();
-    edits.model().sceneEdits().setSceneBackground("#abcdef");
-    edits.model().importMusic(edits.project.root() / "song.wav");
-    EXPECT_TRUE(edits.model().analyzingMusic());
-    edits.model().importMusic(edits.project.root() / "other.wav");
-    edits.rig.advance(10ms);
-    EXPECT_EQ(edits.rig.trace, (std::vector<std::string>{"import music"}));
-    EXPECT_EQ(edits.recorded(), (std::vector<std::string>{"Changed background @ scene:b"}));
-
-    edits.rig.musicImported.resolve({});
-    edits.rig.advance(10ms);
-    EXPECT_FALSE(edits.model().analyzingMusic());
-    EXPECT_EQ(edits.recorded().back(), "Added music @ project");
-    EXPECT_TRUE(edits.model().waveform());
-    EXPECT_TRUE(edits.model().timing().project()->music);
-    EXPECT_EQ(edits.model().editHistory().error(), std::nullopt);
-}
-
-TEST(ProjectEdits, aFailedMusicImportIsReportedAndRecordsNothing)
-{
-    ProjectEditsRig edits;
-    edits.rig.failMusicImport = "The audio is too short to find a beat";
-    edits.model().importMusic(edits.project.root() / "song.wav");
-    edits.rig.advance(10ms);
-    EXPECT_FALSE(edits.model().analyzingMusic());
-    EXPECT_EQ(edits.model().editHistory().error(), "The audio is too short to find a beat");
-    EXPECT_TRUE(edits.recorded().empty());
-}
-
-TEST(ProjectEdits, aMusicImportForAProjectLeftBehindShowsNothingInTheNextOne)
-{
-    ProjectEditsRig edits;
-    edits.rig.musicImported = Completion<Done>();
-    edits.model().importMusic(edits.project.root() / "song.wav");
-    test::ProjectFixture next{{{"x", 2000, "[]", ""}}};
-    edits.model().open(next.root(), true);
-    edits.rig.advance(1s);
-    edits.rig.histories.back()->checkpoints.clear();
-    edits.rig.musicImported.resolve({});
-    edits.rig.advance(10ms);
-    EXPECT_FALSE(edits.model().analyzingMusic());
-    EXPECT_TRUE(edits.rig.histories.back()->checkpoints.empty());
-    EXPECT_FALSE(edits.model().timing().project()->music);
-}
-
-TEST(ProjectEdits, aFailedMusicEditIsReported)
-{
-    ProjectEditsRig edits; // no audio.json
-    edits.model().setMusicOffset(1);
-    EXPECT_TRUE(edits.model().editHistory().error());
-    edits.rig.advance(10ms);
-    EXPECT_TRUE(edits.recorded().empty());
 }
 
 } // namespace

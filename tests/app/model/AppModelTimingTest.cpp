@@ -31,7 +31,6 @@ TEST_F(TimingReload, aFirstReloadPublishesTheProjectAndSelectsTheFirstScene)
     EXPECT_EQ(model().selection().sceneId(), "intro");
     EXPECT_TRUE(model().timing().storyboard());
     EXPECT_FALSE(model().timing().brief());
-    EXPECT_FALSE(model().waveform());
     EXPECT_EQ(log.fired(), (Names{"projectChanged", "scenesChanged", "videoChanged", "storyboardChanged",
                                   "sceneIdChanged", "reloaded"}));
 
@@ -112,30 +111,19 @@ TEST_F(TimingReload, theBriefIsReadWhenItDecodes)
     EXPECT_FALSE(model().timing().brief());
 }
 
-TEST_F(TimingReload, theMusicPlayerAndWaveformFollowTheAnalysis)
+TEST_F(TimingReload, theMusicPlayerFollowsTheAnalysis)
 {
     project.write("assets/audio/song.m4a", "not really audio");
     project.writeMusic("assets/audio/song.m4a");
     project.writeWaveform("0.1,0.2");
     model().timing().reload(project.root());
     EXPECT_EQ(model().playback().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
-    ASSERT_TRUE(model().waveform());
-    EXPECT_EQ(model().waveform()->peaks.size(), 2u);
+    EXPECT_TRUE(model().music().waveform());
 
-    // An unchanged analysis keeps the loaded waveform, whatever the file holds now.
-    project.writeWaveform("0.5,0.5,0.5");
-    test::SignalLog log({&model(), &model().timing()});
-    model().timing().reload(project.root());
-    EXPECT_EQ(model().waveform()->peaks.size(), 2u);
-    EXPECT_EQ(log.fired(), (Names{"projectChanged", "reloaded"}));
-
-    // A new analysis of the same file reads the waveform again and keeps the player's file.
+    // A new analysis of the same file keeps the player's file.
     project.writeMusic("assets/audio/song.m4a", 96);
-    log.clear();
     model().timing().reload(project.root());
-    EXPECT_EQ(model().waveform()->peaks.size(), 3u);
     EXPECT_EQ(model().playback().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
-    EXPECT_TRUE(log.fired().contains("waveformChanged"));
 }
 
 TEST_F(TimingReload, musicWithoutAFileOrWithoutAnAnalysisIsUnloaded)
@@ -147,7 +135,7 @@ TEST_F(TimingReload, musicWithoutAFileOrWithoutAnAnalysisIsUnloaded)
         fixture.writeMusic("song.m4a");
         fixture.writeWaveform("0.3");
         rig.model().timing().reload(fixture.root());
-        ASSERT_TRUE(rig.model().waveform());
+        ASSERT_TRUE(rig.model().playback().musicPlayer().loadedURL());
 
         if (withAnalysis)
             fixture.writeMusic(std::nullopt);
@@ -156,7 +144,6 @@ TEST_F(TimingReload, musicWithoutAFileOrWithoutAnAnalysisIsUnloaded)
         rig.model().timing().reload(fixture.root());
         EXPECT_FALSE(rig.model().playback().musicPlayer().loadedURL());
         EXPECT_FALSE(rig.model().playback().musicPlayer().player());
-        EXPECT_FALSE(rig.model().waveform());
     }
 }
 

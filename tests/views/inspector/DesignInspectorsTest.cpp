@@ -299,7 +299,7 @@ TEST_F(DesignInspectorsTest, theMusicSectionSumsUpTheSongAndLimitsItsStart)
     ASSERT_FALSE(rig.histories.back()->checkpoints.empty());
     EXPECT_EQ(rig.histories.back()->checkpoints.back().message, "Moved music start");
 
-    model().removeMusic();
+    model().music().removeMusic();
     settle();
     music = sceneInspector()->music()->fields();
     EXPECT_FALSE(music->showsMusic());

@@ -299,7 +299,7 @@ TEST_F(NewVideoSheetRig, aChosenSongReplacesTheTempoUntilRemoved)
     rig.fileChooser->answers = {file("song.m4a")};
     click(view.chooseSongButton());
     EXPECT_EQ(rig.fileChooser->questions.back().prompt, "Use Song");
-    EXPECT_EQ(rig.fileChooser->questions.back().extensions, AppModel::audioTypes());
+    EXPECT_EQ(rig.fileChooser->questions.back().extensions, ProjectMusic::audioTypes());
     EXPECT_FALSE(view.tempoStepper().isVisibleTo(&view));
     EXPECT_EQ(view.musicName().text(), "song.m4a");
     EXPECT_TRUE(view.musicHint().isVisibleTo(&view));

@@ -280,7 +280,8 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
             const auto* notice = window.findChild<MusicNotice*>();
             return notice && notice->isVisible();
         }, 10s)) << "\"Listening to the music…\" while the song is analysed";
-        ASSERT_TRUE(test::waitUntil([&] { return !model.analyzingMusic() && model.waveform().has_value(); }, 120s))
+        const ProjectMusic& music = model.music();
+        ASSERT_TRUE(test::waitUntil([&] { return !music.analyzingMusic() && music.waveform().has_value(); }, 120s))
             << model.editHistory().error().value_or("");
         ASSERT_TRUE(test::waitUntil([&] { return countSubjects(historyOf(project), "Added music") == 1; }, 60s));
         EXPECT_FALSE(window.findChild<MusicNotice*>()->isVisible());

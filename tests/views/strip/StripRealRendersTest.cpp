@@ -64,9 +64,9 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
     rig.advance(0ms);
     rig.toolHost->pictures = test::runTask(renderThumbnails(*model.timing().project(), model.timing().scenes()));
     rig.advance(1s);
-    model.importMusic(folder.path() / "Drums.wav");
-    ASSERT_TRUE(test::waitUntil([&] { return !model.analyzingMusic(); }, 120s));
-    ASSERT_TRUE(model.waveform());
+    model.music().importMusic(folder.path() / "Drums.wav");
+    ASSERT_TRUE(test::waitUntil([&] { return !model.music().analyzingMusic(); }, 120s));
+    ASSERT_TRUE(model.music().waveform());
     ASSERT_TRUE(model.timing().project()->music);
 
     SceneStrip strip(model);
@@ -97,7 +97,7 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
 
     // The tallest bar of the waveform, in the lane's track.
     QWidget& track = timeline.musicLane().track();
-    const MusicLaneLayout lane = MusicLaneLayout::of(model.waveform(), model.timing().project()->music, 0,
+    const MusicLaneLayout lane = MusicLaneLayout::of(model.music().waveform(), model.timing().project()->music, 0,
                                                      model.timing().video()->duration, track.size(), true);
     ASSERT_FALSE(lane.waveformBars.empty());
     const QRectF tallest = *std::max_element(lane.waveformBars.begin(), lane.waveformBars.end(),

@@ -90,6 +90,15 @@ protected:
     }
 
     AppModel& model() { return rig.model(); }
+    /// Gives the open sample a song's analysis and its waveform, as an import does.
+    void addMusic()
+    {
+        const std::filesystem::path root = folder.path() / "Sample";
+        test::writeFile(root / "audio.json",
+                        R"({"file":"assets/audio/song.m4a","bpm":120,"beats":[0,0.5,1],"downbeats":[0]})");
+        test::writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5,1]})");
+        model().timing().reload(root);
+    }
     RulerView& ruler() { return panel->layerTimeline().ruler(); }
     LayerStackView& stack() { return panel->layerTimeline().stack(); }
     /// The ruler's x of scene time `t`.
@@ -125,7 +134,7 @@ TEST_F(TimelinePanelTest, showsTheSamplesFirstSceneWithItsWholeVideoSection)
     EXPECT_TRUE(panel->transport().sceneUnderVideoTime().isVisibleTo(window));
     model().setPreviewMode(PreviewMode::scene);
 
-    model().setWaveform(AppModel::Waveform{100, {0.5f, 1}});
+    addMusic();
     EXPECT_TRUE(panel->layerTimeline().musicLanePlace().isVisibleTo(window));
     model().setSelectedSceneID(std::nullopt);
     EXPECT_FALSE(panel->layerTimeline().musicLanePlace().isVisibleTo(window)) << "no lane without a scene";

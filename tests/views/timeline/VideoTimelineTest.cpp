@@ -49,6 +49,15 @@ protected:
     }
 
     AppModel& model() { return rig.model(); }
+    /// Gives the open sample a song's analysis and its waveform, as an import does.
+    void addMusic()
+    {
+        const std::filesystem::path root = folder.path() / "Sample";
+        test::writeFile(root / "audio.json",
+                        R"({"file":"assets/audio/song.m4a","bpm":120,"beats":[0,0.5,1],"downbeats":[0]})");
+        test::writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5,1]})");
+        model().timing().reload(root);
+    }
     VideoScenesStrip& strip() { return timeline->scenesStrip(); }
     double length() { return model().timing().video()->duration; }
 
@@ -97,11 +106,14 @@ TEST_F(VideoTimelineTest, aDoubleClickOnABlockOpensThatSceneAtItsStart)
 TEST_F(VideoTimelineTest, theMusicLaneAndItsDividerShowOnlyWithAWaveform)
 {
     EXPECT_FALSE(timeline->musicLane().isVisibleTo(timeline.get()));
-    model().setWaveform(AppModel::Waveform{100, {0.5f, 1}});
+    addMusic();
     EXPECT_TRUE(timeline->musicLane().isVisibleTo(timeline.get()));
     EXPECT_EQ(timeline->musicLane().height(), MusicLane::heightWithPhrases);
-    EXPECT_EQ(timeline->musicLane().trackTitle().text(), "Music") << "a waveform but no analysis";
-    EXPECT_EQ(timeline->musicLane().tempo().text(), "0 BPM");
+    EXPECT_EQ(timeline->musicLane().trackTitle().text(), "song");
+    EXPECT_EQ(timeline->musicLane().tempo().text(), "120 BPM");
+
+    model().music().removeMusic();
+    EXPECT_FALSE(timeline->musicLane().isVisibleTo(timeline.get()));
 }
 
 TEST(VideoTimelineWithoutVideo, readsOneSecondAndScrubsNothing)

@@ -402,14 +402,14 @@ TEST_F(MainWindowRig, droppedMusicStartsTheImportAndOtherDropsAreRefused)
 
     openProject();
     EXPECT_FALSE(drop(files({"/in/clip.mov"})));
-    EXPECT_FALSE(model().analyzingMusic());
+    EXPECT_FALSE(model().music().analyzingMusic());
 
     rig.musicImported = Completion<Done>(); // the analysis runs until the test ends it
     test::writeFile(project.root() / "in/B.MP3", "not really music");
     const std::string mp3 = (project.root() / "in/B.MP3").string();
     EXPECT_TRUE(drop(files({"/in/a.txt", mp3.c_str(), "/in/c.wav"})));
     ASSERT_TRUE(test::waitUntil([&] { return imports() == 1; }));
-    EXPECT_TRUE(model().analyzingMusic());
+    EXPECT_TRUE(model().music().analyzingMusic());
     EXPECT_TRUE(content().musicNotice()->isVisible());
     EXPECT_TRUE(drop(files({"/in/c.wav"}))) << "handled during an analysis";
     rig.advance(10ms);
@@ -425,7 +425,7 @@ TEST_F(MainWindowRig, droppedMusicStartsTheImportAndOtherDropsAreRefused)
     EXPECT_GT(material.lightness(), 230);
 
     rig.musicImported.resolve({});
-    ASSERT_TRUE(test::waitUntil([&] { return !model().analyzingMusic(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !model().music().analyzingMusic(); }));
     EXPECT_FALSE(content().musicNotice()->isVisible());
 }
 
