@@ -2,20 +2,22 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractButton;
 class QLabel;
 
 namespace zoetra {
 
-class AppModel;
+class AgentAvailability;
 
 /// The art direction file's read error, on orange, with "Ask the Agent to
-/// Fix It" (disabled without an agent), which runs the repair turn in the
-/// project chat and leaves the sheet open.
+/// Fix It" (disabled without an agent), which calls `askToFix` (the repair
+/// turn in the project chat) and leaves the sheet open.
 class ErrorBanner : public QWidget {
     Q_OBJECT
 public:
-    explicit ErrorBanner(AppModel& model, QWidget* parent = nullptr);
+    ErrorBanner(const AgentAvailability& agent, std::function<void()> askToFix, QWidget* parent = nullptr);
 
     void setMessage(const QString& message);
     QString message() const;
@@ -27,7 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& model_;
+    const AgentAvailability& agent_;
     QLabel* message_;
     QAbstractButton* fix_;
 };
