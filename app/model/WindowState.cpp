@@ -4,6 +4,13 @@ namespace zoetra {
 
 WindowState::WindowState(QObject* parent) : QObject(parent) {}
 
+std::string WindowState::chatScopeKey(const std::optional<std::string>& sceneId) const
+{
+    if (chatScope_ == ChatScope::project)
+        return "project";
+    return "scene:" + sceneId.value_or("");
+}
+
 void WindowState::showWorkspace(WorkspaceTab tab) { assign(workspaceTab_, tab, &WindowState::workspaceTabChanged); }
 
 bool WindowState::showPreview(PreviewMode mode)

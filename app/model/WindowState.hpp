@@ -30,6 +30,10 @@ public:
     bool showingArtDirection() const { return showingArtDirection_; }
     /// The id of the layer whose text the stage edits in place.
     const std::optional<std::string>& editingTextLayer() const { return editingTextLayer_; }
+    /// The key of the chat on screen while `sceneId` is selected: "project"
+    /// for the project chat; "scene:" and the scene's id ("scene:" alone
+    /// without one) for the scene chat.
+    std::string chatScopeKey(const std::optional<std::string>& sceneId) const;
 
     void showWorkspace(WorkspaceTab tab);
     /// Shows the preview in `mode`; a new mode ends the inline text edit.

@@ -1,6 +1,7 @@
 #include "app/views/ReelcraftApp.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/dialogs/FileDialogs.hpp"
 #include "app/views/kit/ReelcraftStyle.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
@@ -81,7 +82,7 @@ void ReelcraftApp::showMainWindow()
 void ReelcraftApp::showSettings()
 {
     if (!settingsWindow_) {
-        settingsWindow_ = new SettingsView(*model_, settings_);
+        settingsWindow_ = new SettingsView(new AgentSetupView(*model_), model_->permissions(), settings_);
         settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
     }
     settingsWindow_->show();

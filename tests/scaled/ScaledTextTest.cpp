@@ -4,6 +4,7 @@
 // fraction wider than its box shows first.
 #include "app/model/AppModel.hpp"
 #include "app/views/MainWindow.hpp"
+#include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/kit/ElidedLabel.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
@@ -183,7 +184,7 @@ TEST_F(ScaledViews, theNewVideoSheetCutsNoText)
 
 TEST_F(ScaledViews, theSettingsWindowCutsNoText)
 {
-    SettingsView settings(model(), rig.settings());
+    SettingsView settings(new AgentSetupView(model()), model().permissions(), rig.settings());
     settings.show();
     for (int tab = 0; tab < settings.count(); ++tab) {
         settings.setCurrentIndex(tab);

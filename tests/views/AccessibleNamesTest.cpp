@@ -3,6 +3,7 @@
 // widget by widget over the real model on a fixture project.
 #include "app/views/MainWindow.hpp"
 #include "app/model/AppModel.hpp"
+#include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
@@ -194,7 +195,7 @@ TEST_F(AccessibleNames, everyControlOfTheSheetsHasOne)
 
 TEST_F(AccessibleNames, everyControlOfTheSettingsWindowHasOne)
 {
-    SettingsView settings(model(), rig.settings());
+    SettingsView settings(new AgentSetupView(model()), model().permissions(), rig.settings());
     settings.show();
     for (int tab = 0; tab < settings.count(); ++tab) {
         settings.setCurrentIndex(tab);

@@ -26,8 +26,9 @@ TEST(GenerationWorkingStatus, theProjectLineFollowsARunningGenerationPhaseByPhas
     test::runTask(rig.model().agentAvailability().redetect());
     rig.model().open(project.root(), false);
     rig.advance(0ms);
-    ModelWorkingStatus status(rig.model(), "project");
-    ModelWorkingStatus scene(rig.model(), "scene:s1", true);
+    AppModel& model = rig.model();
+    ModelWorkingStatus status(model.conversation(), model.timing(), model.generation(), "project");
+    ModelWorkingStatus scene(model.conversation(), model.timing(), model.generation(), "scene:s1", true);
 
     rig.model().generateVideo();
     EXPECT_EQ(status.shown(), (Shown{"Building the look" + ellipsis, thinking, {}, {}}));

@@ -42,8 +42,8 @@ protected:
         {{"intro", 2000, R"([{"type":"Text","id":"headline","name":"Headline","props":{"text":"Hi"}}])"},
          {"outro", 3000}}};
     test::ModelRig rig;
-    ModelWorkingStatus projectStatus{model(), "project", true};
-    ModelWorkingStatus sceneStatus{model(), "scene:intro"};
+    ModelWorkingStatus projectStatus{model().conversation(), model().timing(), model().generation(), "project", true};
+    ModelWorkingStatus sceneStatus{model().conversation(), model().timing(), model().generation(), "scene:intro"};
 };
 
 TEST_F(ModelWorkingStatusTest, theTitleFollowsTheGenerationAndTheScope)

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectArtDirection.hpp"
 #include "app/views/artdirection/ArtDirectionEdits.hpp"
 
 #include <functional>
 
-// The board's two-way bindings to the model's art direction. A binding reads
-// the model afresh every time and writes through the art direction's `update`, so the
-// board keeps no copy of its own.
+// The board's two-way bindings to the project's art direction. A binding reads
+// it afresh every time and writes through its `update`, so the board keeps no
+// copy of its own.
 //
-//   auto mood = artDirectionBinding::bind(model, &ArtDirection::mood);
+//   auto mood = artDirectionBinding::bind(model.artDirection(), &ArtDirection::mood);
 //   field->setText(mood.get());  mood.set("Calm");
 namespace zoetra::artDirectionBinding {
 
@@ -19,22 +19,22 @@ struct Binding {
     std::function<void(Value)> set;
 };
 
-/// What the board shows: the model's art direction, or an empty one.
-inline ArtDirection shown(const AppModel& model) { return model.artDirection().current().value_or(ArtDirection{}); }
+/// What the board shows: the project's art direction, or an empty one.
+inline ArtDirection shown(const ProjectArtDirection& art) { return art.current().value_or(ArtDirection{}); }
 
-inline Binding<std::string> bind(AppModel& model, artDirectionEdits::TextField field)
+inline Binding<std::string> bind(ProjectArtDirection& art, artDirectionEdits::TextField field)
 {
-    return {[&model, field] { return shown(model).*field; },
-            [&model, field](std::string text) { model.artDirection().update(artDirectionEdits::setText(field, std::move(text))); }};
+    return {[&art, field] { return shown(art).*field; },
+            [&art, field](std::string text) { art.update(artDirectionEdits::setText(field, std::move(text))); }};
 }
 
 /// The entry at `index` (blank past the list's end); a write past the end changes nothing.
 template <class Element>
-Binding<Element> bindElement(AppModel& model, artDirectionEdits::ListField<Element> list, std::size_t index)
+Binding<Element> bindElement(ProjectArtDirection& art, artDirectionEdits::ListField<Element> list, std::size_t index)
 {
-    return {[&model, list, index] { return artDirectionEdits::elementAt(shown(model).*list, index); },
-            [&model, list, index](Element element) {
-                model.artDirection().update(artDirectionEdits::replaceAt(list, index, std::move(element)));
+    return {[&art, list, index] { return artDirectionEdits::elementAt(shown(art).*list, index); },
+            [&art, list, index](Element element) {
+                art.update(artDirectionEdits::replaceAt(list, index, std::move(element)));
             }};
 }
 

@@ -1,13 +1,13 @@
 #include "app/views/artdirection/ArtDirectionBoard.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "app/views/artdirection/AdaptiveGrid.hpp"
 #include "app/views/artdirection/AddCard.hpp"
 #include "app/views/artdirection/ArtDirectionBinding.hpp"
 #include "app/views/artdirection/BoardCard.hpp"
 #include "app/views/artdirection/BoardSection.hpp"
 #include "app/views/artdirection/GrowingTextField.hpp"
-#include "app/views/artdirection/LogoFile.hpp"
 #include "app/views/artdirection/LogoTile.hpp"
 #include "app/views/artdirection/LookPreview.hpp"
 #include "app/views/artdirection/NoteCard.hpp"
@@ -20,7 +20,6 @@
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
-#include "kit/support/TaskSleep.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,22 +59,19 @@ QVBoxLayout* boardColumn(QWidget* owner, int spacing)
     return column;
 }
 
-std::optional<std::filesystem::path> projectRoot(const AppModel& model)
-{
-    return model.timing().root();
-}
-
 } // namespace
 
-ArtDirectionBoard::ArtDirectionBoard(AppModel& model, std::shared_ptr<FileChooser> files, QWidget* parent)
-    : QWidget(parent), model_(model), files_(std::move(files))
+ArtDirectionBoard::ArtDirectionBoard(ProjectArtDirection& art, const ProjectTiming& timing,
+                                     std::shared_ptr<FileChooser> files, FontPicker::Import importFont,
+                                     std::function<void()> chooseLogo, QWidget* parent)
+    : QWidget(parent), art_(art), timing_(timing), files_(std::move(files)), importFont_(std::move(importFont))
 {
     QVBoxLayout* column = boardColumn(this, 34);
     column->addWidget(section(Section::mood, makeMood()));
     column->addWidget(section(Section::palette, makePalette()));
     column->addWidget(section(Section::typography, makeTypography()));
     column->addWidget(section(Section::rules, makeRules()));
-    column->addWidget(section(Section::logo, makeLogo()));
+    column->addWidget(section(Section::logo, makeLogo(std::move(chooseLogo))));
     column->addWidget(section(Section::notes, makeNotes()));
     refresh();
 }
@@ -100,7 +96,7 @@ QWidget* ArtDirectionBoard::makeMood()
     moodColumn->addWidget(mood_);
     moodColumn->addStretch(1);
     connect(mood_, &GrowingTextField::edited, this, [this](const QString& text) {
-        artDirectionBinding::bind(model_, &ArtDirection::mood).set(text.toStdString());
+        artDirectionBinding::bind(art_, &ArtDirection::mood).set(text.toStdString());
     });
 
     moodPreview_ = new LookPreview({}, {}, std::nullopt);
@@ -124,7 +120,7 @@ QWidget* ArtDirectionBoard::makePalette()
     addColour_ = new AddCard(QStringLiteral("Add colour"), SwatchCard::cardHeight());
     paletteGrid_->addWidget(addColour_);
     connect(addColour_, &QAbstractButton::clicked, this,
-            [this] { model_.artDirection().update(edits::append(&ArtDirection::palette, edits::newSwatch())); });
+            [this] { art_.update(edits::append(&ArtDirection::palette, edits::newSwatch())); });
     return palette;
 }
 
@@ -135,7 +131,7 @@ QWidget* ArtDirectionBoard::makeTypography()
     addTextStyle_ = new AddCard(QStringLiteral("Add text style"), 56);
     typographyColumn_->addWidget(addTextStyle_);
     connect(addTextStyle_, &QAbstractButton::clicked, this,
-            [this] { model_.artDirection().update(edits::append(&ArtDirection::typography, edits::newTextStyle())); });
+            [this] { art_.update(edits::append(&ArtDirection::typography, edits::newTextStyle())); });
     return typography;
 }
 
@@ -160,7 +156,7 @@ QWidget* ArtDirectionBoard::makeRules()
         auto* card = new RuleCard(QString::fromUtf8(rule.title), QString::fromUtf8(rule.symbol),
                                   QString::fromUtf8(rule.placeholder));
         connect(card, &RuleCard::textEdited, this, [this, field = rule.field](const QString& text) {
-            artDirectionBinding::bind(model_, field).set(text.toStdString());
+            artDirectionBinding::bind(art_, field).set(text.toStdString());
         });
         line->addWidget(card, 1, Qt::AlignTop);
         rules_.push_back(card);
@@ -168,7 +164,7 @@ QWidget* ArtDirectionBoard::makeRules()
     return row;
 }
 
-QWidget* ArtDirectionBoard::makeLogo()
+QWidget* ArtDirectionBoard::makeLogo(std::function<void()> chooseLogo)
 {
     logoTile_ = new LogoTile;
     logoName_ = plainLabel(brand::systemFont(13, QFont::DemiBold), semantic::primaryText());
@@ -198,10 +194,10 @@ QWidget* ArtDirectionBoard::makeLogo()
     row->addWidget(logoTile_, 0, Qt::AlignTop);
     row->addLayout(details, 1);
 
-    connect(chooseLogo_, &QAbstractButton::clicked, this, [this] { detach(logoFile::choose(&model_, files_)); });
-    connect(removeLogo_, &QAbstractButton::clicked, this, [this] { model_.artDirection().update(edits::clearLogoFile()); });
+    connect(chooseLogo_, &QAbstractButton::clicked, this, std::move(chooseLogo));
+    connect(removeLogo_, &QAbstractButton::clicked, this, [this] { art_.update(edits::clearLogoFile()); });
     connect(logoNotes_, &GrowingTextField::edited, this,
-            [this](const QString& notes) { model_.artDirection().update(edits::setLogoNotes(notes.toStdString())); });
+            [this](const QString& notes) { art_.update(edits::setLogoNotes(notes.toStdString())); });
     return card;
 }
 
@@ -212,19 +208,19 @@ QWidget* ArtDirectionBoard::makeNotes()
     addNote_ = new AddCard(QStringLiteral("Add note"), 56);
     notesColumn_->addWidget(addNote_);
     connect(addNote_, &QAbstractButton::clicked, this,
-            [this] { model_.artDirection().update(edits::append(&ArtDirection::notes, edits::newNote())); });
+            [this] { art_.update(edits::append(&ArtDirection::notes, edits::newNote())); });
     return notes;
 }
 
 void ArtDirectionBoard::refresh()
 {
-    const ArtDirection art = artDirectionBinding::shown(model_);
-    const std::optional<std::filesystem::path> root = projectRoot(model_);
+    const ArtDirection art = artDirectionBinding::shown(art_);
+    const std::optional<std::filesystem::path> root = timing_.root();
     mood_->setValue(QString::fromStdString(art.mood));
     moodPreview_->setArt(art);
     moodPreview_->setRoot(root);
     moodPreview_->setTitle(QString::fromStdString(artDirectionPlan::moodTitle(
-        model_.timing().project() ? std::optional<std::string>(model_.timing().project()->timeline.name) : std::nullopt)));
+        timing_.project() ? std::optional<std::string>(timing_.project()->timeline.name) : std::nullopt)));
     refreshPalette(art);
     refreshTypography(art, root);
     rules_[0]->setText(QString::fromStdString(art.layout));
@@ -233,17 +229,17 @@ void ArtDirectionBoard::refresh()
     refreshLogo(art, root);
     refreshNotes(art);
     for (Section section : artDirectionPlan::sections)
-        shimmers_.at(section)->setActive(artDirectionPlan::shimmers(section, model_.artDirection().websiteImport()));
+        shimmers_.at(section)->setActive(artDirectionPlan::shimmers(section, art_.websiteImport()));
 }
 
 void ArtDirectionBoard::refreshPalette(const ArtDirection& art)
 {
     matchCardCount(swatches_, art.palette.size(), paletteGrid_, [this, &art](std::size_t index) {
         auto* card = new SwatchCard(art.palette[index]);
-        const auto binding = artDirectionBinding::bindElement(model_, &ArtDirection::palette, index);
+        const auto binding = artDirectionBinding::bindElement(art_, &ArtDirection::palette, index);
         connect(card, &SwatchCard::swatchEdited, this, [binding](const ArtDirection::Swatch& swatch) { binding.set(swatch); });
         connect(card, &SwatchCard::removeRequested, this,
-                [this, index] { model_.artDirection().update(edits::removeAt(&ArtDirection::palette, index)); });
+                [this, index] { art_.update(edits::removeAt(&ArtDirection::palette, index)); });
         paletteGrid_->insertWidget(static_cast<int>(index), card);
         return card;
     });
@@ -255,13 +251,12 @@ void ArtDirectionBoard::refreshTypography(const ArtDirection& art, const std::op
 {
     matchCardCount(textStyles_, art.typography.size(), typographyColumn_, [this](std::size_t index) {
         auto* card =
-            new TextStyleCard(FontLibrary::shared(), files_,
-                              std::bind_front(&ProjectFiles::importFont, &model_.projectFiles()));
-        const auto binding = artDirectionBinding::bindElement(model_, &ArtDirection::typography, index);
+            new TextStyleCard(FontLibrary::shared(), files_, importFont_);
+        const auto binding = artDirectionBinding::bindElement(art_, &ArtDirection::typography, index);
         connect(card, &TextStyleCard::styleEdited, this,
                 [binding](const ArtDirection::TextStyle& style) { binding.set(style); });
         connect(card, &TextStyleCard::removeRequested, this,
-                [this, index] { model_.artDirection().update(edits::removeAt(&ArtDirection::typography, index)); });
+                [this, index] { art_.update(edits::removeAt(&ArtDirection::typography, index)); });
         typographyColumn_->insertWidget(static_cast<int>(index), card);
         return card;
     });
@@ -273,10 +268,10 @@ void ArtDirectionBoard::refreshNotes(const ArtDirection& art)
 {
     matchCardCount(notes_, art.notes.size(), notesColumn_, [this](std::size_t index) {
         auto* card = new NoteCard;
-        const auto binding = artDirectionBinding::bindElement(model_, &ArtDirection::notes, index);
+        const auto binding = artDirectionBinding::bindElement(art_, &ArtDirection::notes, index);
         connect(card, &NoteCard::noteEdited, this, [binding](const ArtDirection::Note& note) { binding.set(note); });
         connect(card, &NoteCard::removeRequested, this,
-                [this, index] { model_.artDirection().update(edits::removeAt(&ArtDirection::notes, index)); });
+                [this, index] { art_.update(edits::removeAt(&ArtDirection::notes, index)); });
         notesColumn_->insertWidget(static_cast<int>(index), card);
         return card;
     });

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/views/artdirection/ArtDirectionPlan.hpp"
+#include "app/views/inspector/fonts/FontPicker.hpp"
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,28 +18,32 @@ namespace zoetra {
 
 class AdaptiveGrid;
 class AddCard;
-class AppModel;
 class FileChooser;
 class GrowingTextField;
 class LogoTile;
 class LookPreview;
 class NoteCard;
+class ProjectArtDirection;
+class ProjectTiming;
 class RuleCard;
 class SwatchCard;
 class TextStyleCard;
 class WorkingShimmer;
 
 /// The six sections that edit the art direction: Mood (with the look's
-/// preview), Palette, Typography, Rules, Logo and Notes. It shows the model's
+/// preview), Palette, Typography, Rules, Logo and Notes. It shows the project's
 /// art direction (an empty one while none is held) on every `refresh` and
-/// hands every keystroke, choice, addition and removal to the model as one
-/// edit; it keeps no copy. Sections shimmer while a website import fills them.
+/// hands every keystroke, choice, addition and removal to it as one edit; it
+/// keeps no copy. Sections shimmer while a website import fills them.
 class ArtDirectionBoard : public QWidget {
     Q_OBJECT
 public:
-    ArtDirectionBoard(AppModel& model, std::shared_ptr<FileChooser> files, QWidget* parent = nullptr);
+    /// A text style's font file goes into the project through `importFont`;
+    /// "Choose Logo…" calls `chooseLogo`.
+    ArtDirectionBoard(ProjectArtDirection& art, const ProjectTiming& timing, std::shared_ptr<FileChooser> files,
+                      FontPicker::Import importFont, std::function<void()> chooseLogo, QWidget* parent = nullptr);
 
-    /// Shows the model's art direction and import as they now stand.
+    /// Shows the art direction and import as they now stand.
     void refresh();
 
     GrowingTextField& moodField() const { return *mood_; }
@@ -62,15 +68,17 @@ private:
     QWidget* makePalette();
     QWidget* makeTypography();
     QWidget* makeRules();
-    QWidget* makeLogo();
+    QWidget* makeLogo(std::function<void()> chooseLogo);
     QWidget* makeNotes();
     void refreshPalette(const ArtDirection& art);
     void refreshTypography(const ArtDirection& art, const std::optional<std::filesystem::path>& root);
     void refreshNotes(const ArtDirection& art);
     void refreshLogo(const ArtDirection& art, const std::optional<std::filesystem::path>& root);
 
-    AppModel& model_;
+    ProjectArtDirection& art_;
+    const ProjectTiming& timing_;
     std::shared_ptr<FileChooser> files_;
+    FontPicker::Import importFont_;
     GrowingTextField* mood_ = nullptr;
     LookPreview* moodPreview_ = nullptr;
     AdaptiveGrid* paletteGrid_ = nullptr;

@@ -1,6 +1,8 @@
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/AgentAvailability.hpp"
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "app/views/artdirection/ArtDirectionPlan.hpp"
 #include "app/views/artdirection/WebsiteField.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
@@ -31,8 +33,11 @@ QPushButton* largeHeaderButton(const QString& title)
 
 } // namespace
 
-ArtDirectionHeader::ArtDirectionHeader(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), fromWebsite_(largeHeaderButton(QStringLiteral("From Website\u2026"))),
+ArtDirectionHeader::ArtDirectionHeader(const ProjectArtDirection& art, const ProjectTiming& timing,
+                                       const AgentAvailability& agent, std::function<void()> applyToScenes,
+                                       WebsiteField::Import importFrom, QWidget* parent)
+    : QWidget(parent), art_(art), timing_(timing), agent_(agent), importFrom_(std::move(importFrom)),
+      fromWebsite_(largeHeaderButton(QStringLiteral("From Website\u2026"))),
       update_(new Button(Button::Kind::brand, QStringLiteral("Update scenes to match"), Button::Size::large)),
       done_(largeHeaderButton(QStringLiteral("Done")))
 {
@@ -65,8 +70,8 @@ ArtDirectionHeader::ArtDirectionHeader(AppModel& model, QWidget* parent)
     row->addWidget(done_);
 
     connect(fromWebsite_, &QAbstractButton::clicked, this, &ArtDirectionHeader::openWebsitePopover);
-    connect(update_, &QAbstractButton::clicked, this, [this] {
-        model_.applyArtDirectionToScenes();
+    connect(update_, &QAbstractButton::clicked, this, [this, applyToScenes = std::move(applyToScenes)] {
+        applyToScenes();
         emit closeRequested();
     });
     connect(done_, &QAbstractButton::clicked, this, &ArtDirectionHeader::closeRequested);
@@ -93,7 +98,7 @@ void ArtDirectionHeader::openWebsitePopover()
         popover_ = new AnchoredPopover(fromWebsite_);
         auto* column = new QVBoxLayout(popover_);
         column->setContentsMargins(16, 16, 16, 16);
-        column->addWidget(new WebsiteField(model_, false, [this] { popover_->close(); }));
+        column->addWidget(new WebsiteField(art_, importFrom_, false, [this] { popover_->close(); }));
         popover_->setFixedWidth(380);
     }
     popover_->open();
@@ -101,14 +106,14 @@ void ArtDirectionHeader::openWebsitePopover()
 
 void ArtDirectionHeader::refresh()
 {
-    const bool offers = artDirectionPlan::offersSceneUpdate(model_.artDirection().edited(), model_.timing().scenes().size());
+    const bool offers = artDirectionPlan::offersSceneUpdate(art_.edited(), timing_.scenes().size());
     if (offers != offersUpdate_) {
         offersUpdate_ = offers;
         if (offers)
             update_->show();
         motion::run(updatePresence_, update_->presence(), offers ? 1.0 : 0.0, update_);
     }
-    update_->setEnabled(model_.agentAvailability().installation().has_value());
+    update_->setEnabled(agent_.installation().has_value());
 }
 
 } // namespace zoetra

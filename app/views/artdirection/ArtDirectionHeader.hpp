@@ -1,25 +1,33 @@
 #pragma once
 
+#include "app/views/artdirection/WebsiteField.hpp"
+
 #include <QVariantAnimation>
 #include <QWidget>
+
+#include <functional>
 
 class QAbstractButton;
 class QPushButton;
 
 namespace zoetra {
 
+class AgentAvailability;
 class AnchoredPopover;
-class AppModel;
 class Button;
+class ProjectArtDirection;
+class ProjectTiming;
 
 /// The sheet's fixed header: the palette tile and title, "From Website…"
 /// with its import popover, "Update scenes to match" (after an edit, in a
-/// project with scenes; disabled without an agent) and "Done" (Escape).
+/// project with scenes; disabled without an agent), which calls
+/// `applyToScenes`, and "Done" (Escape).
 /// The sheet closes itself on `closeRequested`.
 class ArtDirectionHeader : public QWidget {
     Q_OBJECT
 public:
-    explicit ArtDirectionHeader(AppModel& model, QWidget* parent = nullptr);
+    ArtDirectionHeader(const ProjectArtDirection& art, const ProjectTiming& timing, const AgentAvailability& agent,
+                       std::function<void()> applyToScenes, WebsiteField::Import importFrom, QWidget* parent = nullptr);
 
     QPushButton& fromWebsiteButton() const { return *fromWebsite_; }
     Button& updateButton() const { return *update_; }
@@ -29,7 +37,7 @@ public:
     /// Opens the website popover ("From Website…").
     void openWebsitePopover();
 
-    /// Follows the model's edited flag, scenes and agent; "Update scenes to
+    /// Follows the art direction's edited flag, the scenes and the agent; "Update scenes to
     /// match" comes and goes on the header's spring.
     void refresh();
 
@@ -37,7 +45,10 @@ signals:
     void closeRequested();
 
 private:
-    AppModel& model_;
+    const ProjectArtDirection& art_;
+    const ProjectTiming& timing_;
+    const AgentAvailability& agent_;
+    WebsiteField::Import importFrom_;
     QPushButton* fromWebsite_;
     Button* update_;
     QPushButton* done_;

@@ -5,11 +5,13 @@
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
 #include "app/views/artdirection/ArtDirectionPlan.hpp"
 #include "app/views/artdirection/ErrorBanner.hpp"
+#include "app/views/artdirection/LogoFile.hpp"
 #include "app/views/artdirection/NoInitialTextFocus.hpp"
 #include "app/views/artdirection/StartingPoint.hpp"
 #include "app/views/artdirection/WebsiteImportCard.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SeparatorLine.hpp"
+#include "kit/support/TaskSleep.hpp"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,17 +19,41 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace zoetra {
 namespace {
 
 constexpr int artDirectionColumnWidth = 940;
 
+/// Runs the repair turn; its result is not used.
+QCoro::Task<void> askForRepair(QPointer<AppModel> model)
+{
+    if (!model)
+        co_return;
+    auto turn = model->runTurn(SessionScope::project(), std::string(artDirectionPlan::fixTurnText), false,
+                               std::string(artDirectionPlan::fixTurnLabel));
+    co_await turn;
+}
+
+WebsiteField::Import websiteImport(AppModel& model)
+{
+    return [&model](std::string address) { model.importArtDirection(std::move(address)); };
+}
+
 } // namespace
 
 ArtDirectionView::ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser> files, QWidget* parent)
-    : QWidget(parent), model_(model), header_(new ArtDirectionHeader(model)), banner_(new ErrorBanner(model)),
-      importCard_(new WebsiteImportCard(model)), startingPoint_(new StartingPoint(model)),
-      board_(new ArtDirectionBoard(model, std::move(files))), scroll_(new QScrollArea)
+    : QWidget(parent), model_(model),
+      header_(new ArtDirectionHeader(model.artDirection(), model.timing(), model.agentAvailability(),
+                                     [&model] { model.applyArtDirectionToScenes(); }, websiteImport(model))),
+      banner_(new ErrorBanner(model.agentAvailability(), [&model] { detach(askForRepair(&model)); })),
+      importCard_(new WebsiteImportCard(model.artDirection(), model.agents())),
+      startingPoint_(new StartingPoint(model.artDirection(), model.timing(), websiteImport(model))),
+      board_(new ArtDirectionBoard(model.artDirection(), model.timing(), files,
+                                   std::bind_front(&ProjectFiles::importFont, &model.projectFiles()),
+                                   [&model, files] { detach(logoFile::choose(&model, files)); })),
+      scroll_(new QScrollArea)
 {
     setFixedSize(sheetWidth, sheetHeight);
     setAutoFillBackground(true);

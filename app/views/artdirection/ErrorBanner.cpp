@@ -1,38 +1,23 @@
 #include "app/views/artdirection/ErrorBanner.hpp"
 
-#include "app/model/AppModel.hpp"
-#include "app/views/artdirection/ArtDirectionPlan.hpp"
+#include "app/model/AgentAvailability.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "kit/support/TaskSleep.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
 namespace zoetra {
-namespace {
 
-/// Runs the repair turn; its result is not used.
-QCoro::Task<void> askForRepair(QPointer<AppModel> model)
-{
-    if (!model)
-        co_return;
-    auto turn = model->runTurn(SessionScope::project(), std::string(artDirectionPlan::fixTurnText), false,
-                               std::string(artDirectionPlan::fixTurnLabel));
-    co_await turn;
-}
-
-} // namespace
-
-ErrorBanner::ErrorBanner(AppModel& model, QWidget* parent)
+ErrorBanner::ErrorBanner(const AgentAvailability& agent, std::function<void()> askToFix, QWidget* parent)
     : Card({.fill = brand::withOpacity(semantic::orange(), 0.08), .radius = 12,
             .border = brand::withOpacity(semantic::orange(), 0.3)},
            parent),
-      model_(model), message_(plainLabel(brand::systemFont(13, QFont::Medium), semantic::primaryText())),
+      agent_(agent), message_(plainLabel(brand::systemFont(13, QFont::Medium), semantic::primaryText())),
       fix_(new QPushButton(QStringLiteral("Ask the Agent to Fix It")))
 {
     auto* icon = new QLabel;
@@ -44,7 +29,7 @@ ErrorBanner::ErrorBanner(AppModel& model, QWidget* parent)
     row->addWidget(icon);
     row->addWidget(message_, 1);
     row->addWidget(fix_);
-    connect(fix_, &QAbstractButton::clicked, this, [this] { detach(askForRepair(&model_)); });
+    connect(fix_, &QAbstractButton::clicked, this, std::move(askToFix));
     followAgent();
 }
 
@@ -52,6 +37,6 @@ void ErrorBanner::setMessage(const QString& message) { message_->setText(message
 
 QString ErrorBanner::message() const { return message_->text(); }
 
-void ErrorBanner::followAgent() { fix_->setEnabled(model_.agentAvailability().installation().has_value()); }
+void ErrorBanner::followAgent() { fix_->setEnabled(agent_.installation().has_value()); }
 
 } // namespace zoetra

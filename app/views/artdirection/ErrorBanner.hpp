@@ -2,20 +2,22 @@
 
 #include "app/views/kit/Card.hpp"
 
+#include <functional>
+
 class QAbstractButton;
 class QLabel;
 
 namespace zoetra {
 
-class AppModel;
+class AgentAvailability;
 
 /// The art direction file's read error, on orange, with "Ask the Agent to
-/// Fix It" (disabled without an agent), which runs the repair turn in the
-/// project chat and leaves the sheet open.
+/// Fix It" (disabled without an agent), which calls `askToFix` (the repair
+/// turn in the project chat) and leaves the sheet open.
 class ErrorBanner : public Card {
     Q_OBJECT
 public:
-    explicit ErrorBanner(AppModel& model, QWidget* parent = nullptr);
+    ErrorBanner(const AgentAvailability& agent, std::function<void()> askToFix, QWidget* parent = nullptr);
 
     void setMessage(const QString& message);
     QString message() const;
@@ -24,7 +26,7 @@ public:
     void followAgent();
 
 private:
-    AppModel& model_;
+    const AgentAvailability& agent_;
     QLabel* message_;
     QAbstractButton* fix_;
 };

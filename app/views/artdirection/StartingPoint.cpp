@@ -1,6 +1,7 @@
 #include "app/views/artdirection/StartingPoint.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "app/views/artdirection/AdaptiveGrid.hpp"
 #include "app/views/artdirection/ArtDirectionEdits.hpp"
 #include "app/views/artdirection/BoardCard.hpp"
@@ -57,26 +58,27 @@ protected:
 
 } // namespace
 
-StartingPoint::StartingPoint(AppModel& model, QWidget* parent) : QWidget(parent)
+StartingPoint::StartingPoint(ProjectArtDirection& art, const ProjectTiming& timing, WebsiteField::Import importFrom,
+                             QWidget* parent)
+    : QWidget(parent)
 {
     auto* websiteCard = new BoardCard;
     auto* websiteColumn = new QVBoxLayout(websiteCard);
     websiteColumn->setContentsMargins(18, 18, 18, 18);
-    websiteColumn->addWidget(new WebsiteField(model, true));
+    websiteColumn->addWidget(new WebsiteField(art, std::move(importFrom), true));
     websiteSection_ = new BoardSection(QStringLiteral("From your website"),
                                        QStringLiteral("Colours, type, logo and voice, read straight from the site."),
                                        websiteCard);
 
-    const std::optional<std::filesystem::path> root =
-        model.timing().root();
+    const std::optional<std::filesystem::path> root = timing.root();
     auto* grid = new QWidget;
     auto* tiles = new AdaptiveGrid(270, 14, grid);
     for (const StylePreset& preset : StylePreset::all()) {
         auto* tile = new StyleTile(preset, root);
         tiles->addWidget(tile);
         tiles_.push_back(tile);
-        connect(tile, &QAbstractButton::clicked, this, [&model, art = preset.artDirection] {
-            model.artDirection().update(artDirectionEdits::replaceWhole(art));
+        connect(tile, &QAbstractButton::clicked, this, [&art, look = preset.artDirection] {
+            art.update(artDirectionEdits::replaceWhole(look));
         });
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/artdirection/WebsiteField.hpp"
+
 #include <QWidget>
 
 #include <vector>
@@ -8,8 +10,9 @@ class QAbstractButton;
 
 namespace zoetra {
 
-class AppModel;
 class LookPreview;
+class ProjectArtDirection;
+class ProjectTiming;
 
 /// What the sheet offers while the project has no art direction: reading it
 /// from a website (hidden while an import is present), or one tile per
@@ -18,7 +21,8 @@ class LookPreview;
 class StartingPoint : public QWidget {
     Q_OBJECT
 public:
-    explicit StartingPoint(AppModel& model, QWidget* parent = nullptr);
+    StartingPoint(ProjectArtDirection& art, const ProjectTiming& timing, WebsiteField::Import importFrom,
+                  QWidget* parent = nullptr);
 
     void setWebsiteSectionShown(bool shown);
     QWidget& websiteSection() const { return *websiteSection_; }

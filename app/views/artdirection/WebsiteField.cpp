@@ -1,6 +1,6 @@
 #include "app/views/artdirection/WebsiteField.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectArtDirection.hpp"
 #include "app/views/artdirection/WebsiteImportPlan.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -36,8 +36,9 @@ Card* websiteAddressBox(QLineEdit* field, int height)
 
 } // namespace
 
-WebsiteField::WebsiteField(AppModel& model, bool prominent, std::function<void()> done, QWidget* parent)
-    : QWidget(parent), model_(model), done_(std::move(done)), address_(new QLineEdit),
+WebsiteField::WebsiteField(const ProjectArtDirection& art, Import importFrom, bool prominent,
+                           std::function<void()> done, QWidget* parent)
+    : QWidget(parent), art_(art), importFrom_(std::move(importFrom)), done_(std::move(done)), address_(new QLineEdit),
       import_(new Button(Button::Kind::brand, QStringLiteral("Import"),
                          prominent ? Button::Size::large : Button::Size::regular))
 {
@@ -74,23 +75,23 @@ WebsiteField::WebsiteField(AppModel& model, bool prominent, std::function<void()
     connect(address_, &QLineEdit::returnPressed, this, &WebsiteField::start);
     connect(import_, &QAbstractButton::clicked, this, &WebsiteField::start);
     connect(address_, &QLineEdit::textChanged, this, &WebsiteField::followRules);
-    connect(&model_.artDirection(), &ProjectArtDirection::websiteImportChanged, this, &WebsiteField::followRules);
+    connect(&art_, &ProjectArtDirection::websiteImportChanged, this, &WebsiteField::followRules);
     followRules();
 }
 
 void WebsiteField::start()
 {
     const std::string address = address_->text().toStdString();
-    if (!websiteImportPlan::canStart(address, model_.artDirection().websiteImport()))
+    if (!websiteImportPlan::canStart(address, art_.websiteImport()))
         return;
-    model_.importArtDirection(address);
+    importFrom_(address);
     if (done_)
         done_();
 }
 
 void WebsiteField::followRules()
 {
-    import_->setEnabled(websiteImportPlan::canStart(address_->text().toStdString(), model_.artDirection().websiteImport()));
+    import_->setEnabled(websiteImportPlan::canStart(address_->text().toStdString(), art_.websiteImport()));
 }
 
 } // namespace zoetra

@@ -1,6 +1,6 @@
 #include "app/views/artdirection/WebsiteImportCard.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectArtDirection.hpp"
 #include "app/views/artdirection/WebsiteImportPlan.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -10,6 +10,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "kit/agents/AgentChoice.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,14 +80,15 @@ CardLook importCardLook(const WebsiteImport& state)
 
 } // namespace
 
-WebsiteImportCard::WebsiteImportCard(AppModel& model, QWidget* parent)
-    : Card(importCardLook({}), parent), model_(model), title_(plainLabel(brand::systemFont(13.5, QFont::DemiBold), semantic::primaryText())),
+WebsiteImportCard::WebsiteImportCard(ProjectArtDirection& art, const AgentChoice& agents, QWidget* parent)
+    : Card(importCardLook({}), parent), art_(art), agents_(agents),
+      title_(plainLabel(brand::systemFont(13.5, QFont::DemiBold), semantic::primaryText())),
       body_(new QVBoxLayout)
 {
     auto* close = new IconButton(QStringLiteral("xmark"), QStringLiteral("Close"));
     close->setSymbolSize(10);
     close_ = close;
-    connect(close_, &QAbstractButton::clicked, this, [this] { model_.artDirection().dismissImport(); });
+    connect(close_, &QAbstractButton::clicked, this, [this] { art_.dismissImport(); });
 
     body_->setContentsMargins(0, 0, 0, 0);
     body_->setSpacing(8);
@@ -130,7 +132,7 @@ void WebsiteImportCard::rebuildBody()
     if (const std::optional<std::string> failure = websiteImportPlan::failure(state_)) {
         bodyWidgets_.push_back(wrappedNote(*failure));
     } else {
-        const std::optional<AgentChoice::Option> agent = model_.agents().selected();
+        const std::optional<AgentChoice::Option> agent = agents_.selected();
         const std::optional<std::string> agentName =
             agent ? std::optional<std::string>(agent->harness->name()) : std::nullopt;
         for (const websiteImportPlan::Step& step : websiteImportPlan::steps(state_, agentName))

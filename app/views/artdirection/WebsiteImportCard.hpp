@@ -10,16 +10,17 @@ class QVBoxLayout;
 
 namespace zoetra {
 
-class AppModel;
+class AgentChoice;
+class ProjectArtDirection;
 
-/// The progress of the model's website import: a globe tile, the title, then
-/// either the two steps (reading the site, the agent writing) or the failure's
-/// message, on lime (orange once failed). Once the import is done or failed a
-/// close button sets the model's import to none, which removes the card.
+/// The progress of the art direction's website import: a globe tile, the
+/// title, then either the two steps (reading the site, the selected agent
+/// writing) or the failure's message, on lime (orange once failed). Once the
+/// import is done or failed a close button dismisses it, which removes the card.
 class WebsiteImportCard : public Card {
     Q_OBJECT
 public:
-    explicit WebsiteImportCard(AppModel& model, QWidget* parent = nullptr);
+    WebsiteImportCard(ProjectArtDirection& art, const AgentChoice& agents, QWidget* parent = nullptr);
 
     /// Shows the import as it now stands.
     void setState(const WebsiteImport& state);
@@ -35,7 +36,8 @@ protected:
 private:
     void rebuildBody();
 
-    AppModel& model_;
+    ProjectArtDirection& art_;
+    const AgentChoice& agents_;
     WebsiteImport state_;
     QLabel* title_;
     QVBoxLayout* body_;

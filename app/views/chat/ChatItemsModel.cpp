@@ -1,6 +1,5 @@
 #include "app/views/chat/ChatItemsModel.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/chat/ActivityText.hpp"
 
 #include <algorithm>
@@ -13,18 +12,18 @@ QString qString(const std::string& text) { return QString::fromUtf8(text.data(),
 
 } // namespace
 
-ChatItemsModel::ChatItemsModel(AppModel& model, QObject* parent)
-    : QAbstractListModel(parent), model_(model), scopeKey_(model.currentScopeKey()), notice_(plannedNotice()),
+ChatItemsModel::ChatItemsModel(const ChatConcerns& chat, QObject* parent)
+    : QAbstractListModel(parent), chat_(chat), scopeKey_(chat.scopeKey()), notice_(plannedNotice()),
       rows_(plannedRows(0))
 {
     settle();
     noteLength();
     for (auto changed : {&Conversation::chatsChanged, &Conversation::busyScopesChanged})
-        connect(&model_.conversation(), changed, this, &ChatItemsModel::followChanges);
+        connect(&chat_.conversation, changed, this, &ChatItemsModel::followChanges);
     for (auto changed : {&AgentAvailability::detectionFinishedChanged, &AgentAvailability::installationChanged})
-        connect(&model_.agentAvailability(), changed, this, &ChatItemsModel::followChanges);
-    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ChatItemsModel::followScope);
-    connect(&model_.selection(), &Selection::sceneIdChanged, this, &ChatItemsModel::followScope);
+        connect(&chat_.agentAvailability, changed, this, &ChatItemsModel::followChanges);
+    connect(&chat_.windowState, &WindowState::chatScopeChanged, this, &ChatItemsModel::followScope);
+    connect(&chat_.selection, &Selection::sceneIdChanged, this, &ChatItemsModel::followScope);
 }
 
 int ChatItemsModel::rowCount(const QModelIndex& parent) const
@@ -77,7 +76,7 @@ std::optional<int> ChatItemsModel::rowOfLastItem() const
 
 const std::vector<ChatItem>* ChatItemsModel::chat() const
 {
-    const Conversation::Chats& chats = model_.conversation().chats();
+    const Conversation::Chats& chats = chat_.conversation.chats();
     const auto found = chats.find(scopeKey_);
     return found == chats.end() ? nullptr : &found->second;
 }
@@ -85,7 +84,7 @@ const std::vector<ChatItem>* ChatItemsModel::chat() const
 std::optional<std::string> ChatItemsModel::plannedNotice() const
 {
     const std::vector<ChatItem>* items = chat();
-    const AgentAvailability& agent = model_.agentAvailability();
+    const AgentAvailability& agent = chat_.agentAvailability;
     const auto notice = chatListPlan::notice(agent.detectionFinished(), agent.installation().has_value(),
                                              !items || items->empty());
     return notice ? std::optional<std::string>(*notice) : std::nullopt;
@@ -96,15 +95,15 @@ std::vector<chatListPlan::Row> ChatItemsModel::plannedRows(std::size_t from) con
     const std::vector<ChatItem>* items = chat();
     const std::vector<ChatItem> tail = items ? std::vector<ChatItem>(items->begin() + std::ptrdiff_t(from), items->end())
                                              : std::vector<ChatItem>();
-    return chatListPlan::rows(tail, model_.conversation().busyScopes().contains(scopeKey_));
+    return chatListPlan::rows(tail, chat_.conversation.busyScopes().contains(scopeKey_));
 }
 
 void ChatItemsModel::followScope()
 {
-    if (model_.currentScopeKey() == scopeKey_)
+    if (chat_.scopeKey() == scopeKey_)
         return followChanges();
     beginResetModel();
-    scopeKey_ = model_.currentScopeKey();
+    scopeKey_ = chat_.scopeKey();
     notice_ = plannedNotice();
     rows_ = plannedRows(0);
     endResetModel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/chat/ChatConcerns.hpp"
 #include "app/views/chat/ChatListPlan.hpp"
 
 #include <QAbstractListModel>
@@ -9,13 +10,12 @@
 #include <vector>
 
 namespace zoetra {
-class AppModel;
 
 /// The chat of the scope on screen as a list model: the notice first while
 /// one shows, then one row per message or run of agent activity (and the
 /// running placeholder), as `chatListPlan` folds the scope's log.
 ///
-/// It follows the application model change by change: a new message inserts
+/// It follows the chats change by change: a new message inserts
 /// its row, a growing activity changes its row, the notice comes and goes as
 /// a row of its own; only a switch to another scope resets the model.
 class ChatItemsModel : public QAbstractListModel {
@@ -26,7 +26,7 @@ public:
         keyRole = Qt::UserRole + 1,
     };
 
-    explicit ChatItemsModel(AppModel& model, QObject* parent = nullptr);
+    explicit ChatItemsModel(const ChatConcerns& chat, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     /// The display and accessible text of a row is what it says: the
@@ -75,7 +75,7 @@ private:
     void settle();
     void noteLength();
 
-    AppModel& model_;
+    ChatConcerns chat_;
     std::string scopeKey_;
     std::optional<std::string> notice_;
     std::vector<chatListPlan::Row> rows_;

@@ -1,6 +1,5 @@
 #include "app/views/chat/ChatList.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/chat/ActivityRow.hpp"
 #include "app/views/chat/NoticeCard.hpp"
 
@@ -17,9 +16,9 @@ constexpr int rowSpacing = 10;
 
 } // namespace
 
-ChatList::ChatList(AppModel& model, QWidget* parent)
+ChatList::ChatList(const ChatConcerns& chat, QWidget* parent)
     : LazyRowList(widgets_, rowSpacing, QMargins(listSidePadding, 0, listSidePadding, listBottomPadding), parent),
-      model_(model), items_(model), widgets_(items_)
+      chat_(chat), items_(chat), widgets_(items_)
 {
     setAccessibleName(QStringLiteral("Chat"));
     // Tab reaches the list; a click on a message leaves the focus where it
@@ -27,9 +26,9 @@ ChatList::ChatList(AppModel& model, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setModel(&items_);
     connect(&items_, &ChatItemsModel::chatLengthChanged, this, &ChatList::followChatLength);
-    connect(&model_.conversation(), &Conversation::unseenRepliesChanged, this, &ChatList::clearUnseenReply);
-    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ChatList::clearUnseenReply);
-    connect(&model_.selection(), &Selection::sceneIdChanged, this, &ChatList::clearUnseenReply);
+    connect(&chat_.conversation, &Conversation::unseenRepliesChanged, this, &ChatList::clearUnseenReply);
+    connect(&chat_.windowState, &WindowState::chatScopeChanged, this, &ChatList::clearUnseenReply);
+    connect(&chat_.selection, &Selection::sceneIdChanged, this, &ChatList::clearUnseenReply);
 }
 
 std::vector<std::string> ChatList::rowKeys() const
@@ -82,7 +81,7 @@ void ChatList::clearUnseenReply()
 {
     if (!isVisible())
         return;
-    model_.conversation().markReplySeen(model_.currentScopeKey());
+    chat_.conversation.markReplySeen(chat_.scopeKey());
 }
 
 } // namespace zoetra

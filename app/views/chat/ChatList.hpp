@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/chat/ChatConcerns.hpp"
 #include "app/views/chat/ChatItemsModel.hpp"
 #include "app/views/chat/ChatRowWidgets.hpp"
 #include "app/views/kit/LazyRowList.hpp"
@@ -8,7 +9,6 @@
 #include <vector>
 
 namespace zoetra {
-class AppModel;
 class NoticeCard;
 
 /// The chat of the scope on screen as a scrolling list: the notice, then one
@@ -24,7 +24,7 @@ class NoticeCard;
 class ChatList : public LazyRowList {
     Q_OBJECT
 public:
-    explicit ChatList(AppModel& model, QWidget* parent = nullptr);
+    explicit ChatList(const ChatConcerns& chat, QWidget* parent = nullptr);
 
     const ChatItemsModel& items() const { return items_; }
     /// The chat rows' keys in list order (see chatListPlan::Row::key); the
@@ -43,7 +43,7 @@ private:
     void followChatLength();
     void clearUnseenReply();
 
-    AppModel& model_;
+    ChatConcerns chat_;
     ChatItemsModel items_;
     // Handed to the list before it is made: the list asks for widgets only once it has a model.
     ChatRowWidgets widgets_;

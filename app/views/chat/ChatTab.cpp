@@ -7,8 +7,10 @@
 
 namespace zoetra {
 
-ChatTab::ChatTab(AppModel& model, QWidget* parent)
-    : QWidget(parent), scopeMenu_(new ScopeMenu(model)), list_(new ChatList(model))
+ChatTab::ChatTab(const ChatConcerns& chat, std::function<void(ChatScope)> showScope, std::function<void()> clearChat,
+                 QWidget* parent)
+    : QWidget(parent), scopeMenu_(new ScopeMenu(chat, std::move(showScope), std::move(clearChat))),
+      list_(new ChatList(chat))
 {
     auto* header = new QWidget;
     header->setFixedHeight(40);

@@ -1,6 +1,5 @@
 #include "app/views/chat/Composer.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/chat/ComposerEditor.hpp"
 #include "app/views/chat/ComposerRules.hpp"
@@ -21,9 +20,11 @@ constexpr int composerInside = 12;
 
 } // namespace
 
-Composer::Composer(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), chip_(new LayerChip), editor_(new ComposerEditor),
-      modelMenu_(new ModelMenu(model.agents())), send_(new Button(Button::Kind::accent, QStringLiteral("Send")))
+Composer::Composer(const ChatConcerns& chat, AgentChoice& agents, std::function<void(std::string)> sendMessage,
+                   std::function<void()> clearLayerSelection, QWidget* parent)
+    : QWidget(parent), chat_(chat), sendMessage_(std::move(sendMessage)), chip_(new LayerChip),
+      editor_(new ComposerEditor),
+      modelMenu_(new ModelMenu(agents)), send_(new Button(Button::Kind::accent, QStringLiteral("Send")))
 {
     // As tall as its content; the tab above gives up room first.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -39,7 +40,7 @@ Composer::Composer(AppModel& model, QWidget* parent)
                 send();
         });
     }
-    connect(chip_, &LayerChip::removeRequested, this, &Composer::clearLayerSelection);
+    connect(chip_, &LayerChip::removeRequested, this, std::move(clearLayerSelection));
     connect(editor_, &QTextEdit::textChanged, this, &Composer::refresh);
 
     auto* buttons = new QHBoxLayout;
@@ -56,35 +57,33 @@ Composer::Composer(AppModel& model, QWidget* parent)
     column->addWidget(editor_);
     column->addLayout(buttons);
 
-    connect(&model_.timing(), &ProjectTiming::scenesChanged, this, &Composer::refresh);
-    connect(&model_.conversation(), &Conversation::busyScopesChanged, this, &Composer::refresh);
-    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &Composer::refresh);
-    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &Composer::refresh);
+    connect(&chat_.timing, &ProjectTiming::scenesChanged, this, &Composer::refresh);
+    connect(&chat_.conversation, &Conversation::busyScopesChanged, this, &Composer::refresh);
+    connect(&chat_.agentAvailability, &AgentAvailability::installationChanged, this, &Composer::refresh);
+    connect(&chat_.windowState, &WindowState::chatScopeChanged, this, &Composer::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
-        connect(&model_.selection(), changed, this, &Composer::refresh);
+        connect(&chat_.selection, changed, this, &Composer::refresh);
     refresh();
 }
 
 void Composer::refresh()
 {
-    const ResolvedScene::Layer* layer = model_.selectedLayer();
-    chip_->setHidden(!composerRules::showsChip(model_.windowState().chatScope(), layer != nullptr));
+    const ResolvedScene::Layer* layer = chat_.selection.layer();
+    chip_->setHidden(!composerRules::showsChip(chat_.windowState.chatScope(), layer != nullptr));
     if (layer)
         chip_->setLayer(layer->name, layer->type);
     editor_->setPlaceholderText(QString::fromStdString(
         composerRules::placeholder(layer ? std::optional(layer->name) : std::nullopt)));
-    send_->setEnabled(composerRules::canSend(model_.conversation().busyScopes().contains(model_.currentScopeKey()),
-                                             model_.agentAvailability().installation().has_value(),
+    send_->setEnabled(composerRules::canSend(chat_.conversation.busyScopes().contains(chat_.scopeKey()),
+                                             chat_.agentAvailability.installation().has_value(),
                                              editor_->toPlainText().toStdString()));
 }
 
 void Composer::send()
 {
-    model_.send(editor_->toPlainText().toStdString());
+    sendMessage_(editor_->toPlainText().toStdString());
     editor_->clear();
 }
-
-void Composer::clearLayerSelection() { model_.clearLayerSelection(); }
 
 void Composer::paintEvent(QPaintEvent*)
 {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "app/views/chat/ChatConcerns.hpp"
+
 #include <QWidget>
+
+#include <functional>
+#include <string>
 
 class QPushButton;
 
 namespace zoetra {
-class AppModel;
+class AgentChoice;
 class ComposerEditor;
 class LayerChip;
 class ModelMenu;
@@ -13,12 +18,14 @@ class ModelMenu;
 /// The message editor at the bottom of the sidebar: the chip of the layer the
 /// message is about (scene chat only), the text being written, the agent's
 /// model menu and "Send" (also Ctrl+Return). Sending hands the text exactly as
-/// typed to the model, which picks the scope and starts the turn, and empties
-/// the editor. The draft survives changes of tab, scope, scene and layer.
+/// typed to `sendMessage` (the model picks the scope and starts the turn)
+/// and empties the editor. The draft survives changes of tab, scope, scene and layer.
 class Composer : public QWidget {
     Q_OBJECT
 public:
-    explicit Composer(AppModel& model, QWidget* parent = nullptr);
+    /// The chip's remove button calls `clearLayerSelection`.
+    Composer(const ChatConcerns& chat, AgentChoice& agents, std::function<void(std::string)> sendMessage,
+             std::function<void()> clearLayerSelection, QWidget* parent = nullptr);
 
     ComposerEditor* editor() const { return editor_; }
     LayerChip* chip() const { return chip_; }
@@ -31,9 +38,9 @@ protected:
 private:
     void refresh();
     void send();
-    void clearLayerSelection();
 
-    AppModel& model_;
+    ChatConcerns chat_;
+    std::function<void(std::string)> sendMessage_;
     LayerChip* chip_;
     ComposerEditor* editor_;
     ModelMenu* modelMenu_;

@@ -1,6 +1,5 @@
 #include "app/views/chat/ScopeMenu.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/chat/ChatScopeNames.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -26,40 +25,42 @@ QFont scopeBadgeFont() { return brand::systemFont(11, QFont::Medium); }
 
 } // namespace
 
-ScopeMenu::ScopeMenu(AppModel& model, QWidget* parent) : QToolButton(parent), model_(model)
+ScopeMenu::ScopeMenu(const ChatConcerns& chat, std::function<void(ChatScope)> showScope,
+                     std::function<void()> clearChat, QWidget* parent)
+    : QToolButton(parent), chat_(chat)
 {
     auto* menu = new QMenu(this);
     setAccessibleName(QStringLiteral("Talk about"));
     menu->addSection(QStringLiteral("Talk about"));
     auto* choices = new QActionGroup(menu);
-    thisScene_ = menu->addAction(QStringLiteral("This scene"), [this] { model_.setChatScope(ChatScope::scene); });
+    thisScene_ = menu->addAction(QStringLiteral("This scene"), [showScope] { showScope(ChatScope::scene); });
     wholeProject_ =
-        menu->addAction(QStringLiteral("Whole project"), [this] { model_.setChatScope(ChatScope::project); });
+        menu->addAction(QStringLiteral("Whole project"), [showScope] { showScope(ChatScope::project); });
     for (QAction* choice : {thisScene_, wholeProject_}) {
         choice->setCheckable(true);
         choices->addAction(choice);
     }
     menu->addSeparator();
-    clearChat_ = menu->addAction(QStringLiteral("Clear Chat"), [this] { model_.clearChat(); });
+    clearChat_ = menu->addAction(QStringLiteral("Clear Chat"), std::move(clearChat));
     setMenu(menu);
     setPopupMode(QToolButton::InstantPopup);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 
-    connect(&model_.timing(), &ProjectTiming::projectChanged, this, &ScopeMenu::refresh);
-    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &ScopeMenu::refresh);
-    connect(&model_.selection(), &Selection::sceneIdChanged, this, &ScopeMenu::refresh);
+    connect(&chat_.timing, &ProjectTiming::projectChanged, this, &ScopeMenu::refresh);
+    connect(&chat_.windowState, &WindowState::chatScopeChanged, this, &ScopeMenu::refresh);
+    connect(&chat_.selection, &Selection::sceneIdChanged, this, &ScopeMenu::refresh);
     refresh();
 }
 
 void ScopeMenu::refresh()
 {
-    const ChatScope scope = model_.windowState().chatScope();
-    const auto& project = model_.timing().project();
-    const auto& scene = model_.selection().sceneId();
+    const ChatScope scope = chat_.windowState.chatScope();
+    const auto& project = chat_.timing.project();
+    const auto& scene = chat_.selection.sceneId();
     title_ = QString::fromStdString(
         chatScopeNames::title(scope, project ? std::optional(project->timeline.name) : std::nullopt,
-                              scene ? std::optional(model_.timing().sceneName(*scene)) : std::nullopt));
+                              scene ? std::optional(chat_.timing.sceneName(*scene)) : std::nullopt));
     badge_ = QString::fromStdString(chatScopeNames::badge(scope));
     thisScene_->setChecked(scope == ChatScope::scene);
     wholeProject_->setChecked(scope == ChatScope::project);

@@ -1,20 +1,25 @@
 #pragma once
 
+#include "app/views/chat/ChatConcerns.hpp"
+
 #include <QToolButton>
+
+#include <functional>
 
 class QAction;
 
 namespace zoetra {
-class AppModel;
 
 /// The chat header's pull-down menu: its label names the conversation on
 /// screen (the video's or the scene's name) with a "Scene" or "Project"
 /// badge; its items choose what to talk about ("This scene", "Whole
-/// project") and clear the chat on screen.
+/// project") and clear the chat on screen, through the model's
+/// `showScope` and `clearChat`.
 class ScopeMenu : public QToolButton {
     Q_OBJECT
 public:
-    explicit ScopeMenu(AppModel& model, QWidget* parent = nullptr);
+    ScopeMenu(const ChatConcerns& chat, std::function<void(ChatScope)> showScope, std::function<void()> clearChat,
+              QWidget* parent = nullptr);
 
     const QString& title() const { return title_; }
     const QString& badge() const { return badge_; }
@@ -32,7 +37,7 @@ private:
     void refresh();
     QRectF badgeBox() const;
 
-    AppModel& model_;
+    ChatConcerns chat_;
     QString title_;
     QString badge_;
     QAction* thisScene_;

@@ -3,6 +3,7 @@
 #include "app/conversation/ToolApprovals.hpp"
 #include "app/model/AppModel.hpp"
 #include "app/views/chat/ApprovalCard.hpp"
+#include "app/views/chat/ChatConcerns.hpp"
 #include "app/views/chat/ChatScopeNames.hpp"
 #include "app/views/chat/ChatTab.hpp"
 #include "app/views/chat/Composer.hpp"
@@ -28,6 +29,12 @@ QStringList sidebarTabTitles()
     return titles;
 }
 
+ChatConcerns chatConcerns(AppModel& model)
+{
+    return {model.conversation(), model.windowState(), model.selection(),
+            model.timing(), model.generation(), model.agentAvailability()};
+}
+
 QWidget* divider()
 {
     auto* line = new QWidget;
@@ -43,10 +50,13 @@ QWidget* divider()
 
 Sidebar::Sidebar(AppModel& model, InspectorServices inspectors, QWidget* parent)
     : QWidget(parent), model_(model), inspectors_(std::move(inspectors)), approvals_(model.approvals()),
-      tabPicker_(new SegmentedControl(sidebarTabTitles())), tabPlace_(new QVBoxLayout), banner_(new TurnBanner(model)),
+      tabPicker_(new SegmentedControl(sidebarTabTitles())), tabPlace_(new QVBoxLayout),
+      banner_(new TurnBanner(chatConcerns(model), [&model] { model.stopAgent(); })),
       approvalCards_(new KeyedList([this](const QString& id) { return makeApprovalCard(id); },
                                    [this](QWidget* card, const QString& id) { updateApprovalCard(card, id); })),
-      composer_(new Composer(model))
+      composer_(new Composer(chatConcerns(model), model.agents(),
+                             [&model](std::string message) { model.send(std::move(message)); },
+                             [&model] { model.clearLayerSelection(); }))
 {
     tabPicker_->setFixedWidth(280);
     connect(tabPicker_, &SegmentedControl::currentIndexChanged, this,
@@ -84,7 +94,8 @@ void Sidebar::showTab(SidebarTab tab)
     tabPicker_->setCurrentIndex(int(std::find(allSidebarTabs.begin(), allSidebarTabs.end(), tab) - allSidebarTabs.begin()));
     delete tabContent_;
     if (tab == SidebarTab::chat)
-        tabContent_ = new ChatTab(model_);
+        tabContent_ = new ChatTab(chatConcerns(model_), [this](ChatScope scope) { model_.setChatScope(scope); },
+                                  [this] { model_.clearChat(); });
     else if (tab == SidebarTab::design)
         tabContent_ = new DesignTab(model_, designInspectors(model_, inspectors_));
     else

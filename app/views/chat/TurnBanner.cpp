@@ -1,6 +1,5 @@
 #include "app/views/chat/TurnBanner.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/chat/InlineMarkdown.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -37,8 +36,9 @@ QPushButton* fitToTitle(QPushButton* button)
 
 } // namespace
 
-TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), status_(new ModelWorkingStatus(model, model.currentScopeKey(), false)),
+TurnBanner::TurnBanner(const ChatConcerns& chat, std::function<void()> stopAgent, QWidget* parent)
+    : QWidget(parent), chat_(chat),
+      status_(new ModelWorkingStatus(chat.conversation, chat.timing, chat.generation, chat.scopeKey(), false)),
       showChat_(new Button(Button::Kind::borderless, QStringLiteral("Show Chat"))),
       stop_(fitToTitle(new QPushButton(QStringLiteral("Stop")))),
       reply_(new QLabel), openChat_(new Button(Button::Kind::borderless, QStringLiteral("Open Chat"))),
@@ -62,15 +62,15 @@ TurnBanner::TurnBanner(AppModel& model, QWidget* parent)
             showKind(turnBannerPlan::Plan::Kind::none);
     });
 
-    connect(showChat_, &QPushButton::clicked, this, [this] { model_.windowState().showSidebarTab(SidebarTab::chat); });
-    connect(openChat_, &QPushButton::clicked, this, [this] { model_.windowState().showSidebarTab(SidebarTab::chat); });
-    connect(stop_, &QPushButton::clicked, this, [this] { model_.stopAgent(); });
+    connect(showChat_, &QPushButton::clicked, this, [this] { chat_.windowState.showSidebarTab(SidebarTab::chat); });
+    connect(openChat_, &QPushButton::clicked, this, [this] { chat_.windowState.showSidebarTab(SidebarTab::chat); });
+    connect(stop_, &QPushButton::clicked, this, std::move(stopAgent));
     connect(dismiss_, &IconButton::clicked, this, &TurnBanner::dismiss);
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::unseenRepliesChanged})
-        connect(&model_.conversation(), changed, this, &TurnBanner::refresh);
+        connect(&chat_.conversation, changed, this, &TurnBanner::refresh);
     for (auto changed : {&WindowState::chatScopeChanged, &WindowState::sidebarTabChanged})
-        connect(&model_.windowState(), changed, this, &TurnBanner::refresh);
-    connect(&model_.selection(), &Selection::sceneIdChanged, this, &TurnBanner::refresh);
+        connect(&chat_.windowState, changed, this, &TurnBanner::refresh);
+    connect(&chat_.selection, &Selection::sceneIdChanged, this, &TurnBanner::refresh);
     // Without a banner neither body shows: the working one's spinner would turn out of sight.
     showKind(shown_);
     refresh();
@@ -130,11 +130,11 @@ QWidget* TurnBanner::buildDoneBanner()
 
 void TurnBanner::refresh()
 {
-    const std::string scope = model_.currentScopeKey();
-    const Conversation& conversation = model_.conversation();
+    const std::string scope = chat_.scopeKey();
+    const Conversation& conversation = chat_.conversation;
     const auto unseen = conversation.unseenReplies().find(scope);
     plan_ = turnBannerPlan::plan(conversation.busyScopes().contains(scope),
-                                 model_.windowState().sidebarTab() == SidebarTab::chat,
+                                 chat_.windowState.sidebarTab() == SidebarTab::chat,
                                  unseen == conversation.unseenReplies().end() ? std::nullopt
                                                                               : std::optional(unseen->second));
     using Kind = turnBannerPlan::Plan::Kind;
@@ -216,7 +216,7 @@ void TurnBanner::resizeEvent(QResizeEvent*)
 void TurnBanner::dismiss()
 {
     dismissing_ = true;
-    model_.conversation().markReplySeen(model_.currentScopeKey());
+    chat_.conversation.markReplySeen(chat_.scopeKey());
     dismissing_ = false;
 }
 

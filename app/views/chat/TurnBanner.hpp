@@ -1,17 +1,19 @@
 #pragma once
 
+#include "app/views/chat/ChatConcerns.hpp"
 #include "app/views/chat/TurnBannerPlan.hpp"
 #include "app/views/kit/IconButton.hpp"
 
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
 namespace zoetra {
-class AppModel;
 class ModelWorkingStatus;
 class WorkingShimmer;
 
@@ -25,7 +27,8 @@ class WorkingShimmer;
 class TurnBanner : public QWidget {
     Q_OBJECT
 public:
-    explicit TurnBanner(AppModel& model, QWidget* parent = nullptr);
+    /// "Stop" calls `stopAgent`.
+    TurnBanner(const ChatConcerns& chat, std::function<void()> stopAgent, QWidget* parent = nullptr);
 
     const turnBannerPlan::Plan& plan() const { return plan_; }
     ModelWorkingStatus* status() const { return status_; }
@@ -55,7 +58,7 @@ private:
     void followPresence(double presence);
     int contentHeight() const;
 
-    AppModel& model_;
+    ChatConcerns chat_;
     turnBannerPlan::Plan plan_;
     ModelWorkingStatus* status_;
     QPushButton* showChat_;

@@ -1,9 +1,9 @@
 #include "app/views/export/ExportSheet.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/model/DesktopFailures.hpp"
 #include "app/model/DesktopServices.hpp"
 #include "app/model/FileChooser.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandTile.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
@@ -102,9 +102,9 @@ void FormatRow::paintEvent(QPaintEvent*)
                      QString::fromStdString(exportSheetPlan::description(format_)));
 }
 
-ExportSheet::ExportSheet(AppModel& model, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
+ExportSheet::ExportSheet(const ProjectTiming& timing, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
                          std::shared_ptr<DesktopServices> desktop, QWidget* parent)
-    : QWidget(parent), model_(model), exporter_(exporter), files_(std::move(files)), desktop_(std::move(desktop))
+    : QWidget(parent), timing_(timing), exporter_(exporter), files_(std::move(files)), desktop_(std::move(desktop))
 {
     setFixedWidth(sheetWidth);
     auto* layout = sheetColumn(18, this);
@@ -136,7 +136,7 @@ ExportSheet::ExportSheet(AppModel& model, VideoExporter& exporter, std::shared_p
 
     connect(&exporter_, &VideoExporter::stateChanged, this, &ExportSheet::refresh);
     for (auto changed : {&ProjectTiming::projectChanged, &ProjectTiming::videoChanged, &ProjectTiming::scenesChanged})
-        connect(&model_.timing(), changed, this, &ExportSheet::refresh);
+        connect(&timing_, changed, this, &ExportSheet::refresh);
     refresh();
 }
 
@@ -254,9 +254,9 @@ void ExportSheet::keyPressEvent(QKeyEvent* event)
 
 void ExportSheet::chooseDestination()
 {
-    if (!model_.timing().project() || !model_.timing().video())
+    if (!timing_.project() || !timing_.video())
         return;
-    detach(saveAndExport(QPointer(this), &exporter_, files_, *model_.timing().project(), *model_.timing().video(), settings_));
+    detach(saveAndExport(QPointer(this), &exporter_, files_, *timing_.project(), *timing_.video(), settings_));
 }
 
 void ExportSheet::refresh()
@@ -264,11 +264,11 @@ void ExportSheet::refresh()
     using Kind = VideoExporter::State::Kind;
     const VideoExporter::State& state = exporter_.state();
     std::optional<exportSheetPlan::Frame> frame;
-    if (const auto& project = model_.timing().project())
+    if (const auto& project = timing_.project())
         frame = exportSheetPlan::Frame{project->timeline.width, project->timeline.height, project->timeline.fps};
-    const auto& video = model_.timing().video();
+    const auto& video = timing_.video();
     summary_->setText(QString::fromStdString(exportSheetPlan::summary(
-        model_.timing().scenes().size(), video ? std::optional(video->duration) : std::nullopt, frame, settings_.scale)));
+        timing_.scenes().size(), video ? std::optional(video->duration) : std::nullopt, frame, settings_.scale)));
 
     const Body body = exportSheetPlan::body(state.kind);
     options_->setVisible(body == Body::options);

@@ -17,9 +17,9 @@ class QPushButton;
 
 namespace zoetra {
 
-class AppModel;
 class DesktopServices;
 class FileChooser;
+class ProjectTiming;
 class SegmentedControl;
 
 /// One row of the format choice: a radio mark, the format's title and its description.
@@ -46,7 +46,7 @@ private:
 class ExportSheet : public QWidget {
     Q_OBJECT
 public:
-    ExportSheet(AppModel& model, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
+    ExportSheet(const ProjectTiming& timing, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
                 std::shared_ptr<DesktopServices> desktop, QWidget* parent = nullptr);
 
     const ExportSettings& settings() const { return settings_; }
@@ -77,7 +77,7 @@ private:
     void chooseDestination();
     void refresh();
 
-    AppModel& model_;
+    const ProjectTiming& timing_;
     VideoExporter& exporter_;
     std::shared_ptr<FileChooser> files_;
     std::shared_ptr<DesktopServices> desktop_;

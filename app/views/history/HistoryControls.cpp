@@ -1,7 +1,10 @@
 #include "app/views/history/HistoryControls.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/Selection.hpp"
 #include "app/model/TurnsAtWork.hpp"
+#include "app/model/WindowState.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainTitle.hpp"
@@ -89,8 +92,11 @@ void VersionEntry::paintEvent(QPaintEvent*)
                      QString::fromStdString(entry_.when));
 }
 
-HistoryControls::HistoryControls(AppModel& model, WallClock clock, QWidget* parent)
-    : QWidget(parent), model_(model), clock_(std::move(clock)),
+HistoryControls::HistoryControls(const EditHistory& history, const Conversation& conversation,
+                                 const WindowState& window, const Selection& selection, HistoryMoves moves,
+                                 WallClock clock, QWidget* parent)
+    : QWidget(parent), history_(history), conversation_(conversation), window_(window), selection_(selection),
+      moves_(std::move(moves)), clock_(std::move(clock)),
       undo_(historyButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo the last change (⌘Z)"), this)),
       redo_(historyButton(QStringLiteral("arrow.uturn.forward"), QStringLiteral("Redo (⇧⌘Z)"), this)),
       versions_(historyButton(QStringLiteral("clock.arrow.circlepath"), QStringLiteral("Go back to any version"), this))
@@ -106,22 +112,21 @@ HistoryControls::HistoryControls(AppModel& model, WallClock clock, QWidget* pare
     row->addWidget(redo_);
     row->addWidget(versions_);
 
-    connect(undo_, &QToolButton::clicked, this, [this] { model_.undo(); });
-    connect(redo_, &QToolButton::clicked, this, [this] { model_.redo(); });
+    connect(undo_, &QToolButton::clicked, this, [this] { moves_.undo(); });
+    connect(redo_, &QToolButton::clicked, this, [this] { moves_.redo(); });
     connect(versions_, &QToolButton::clicked, this, &HistoryControls::openVersions);
-    connect(&model_.conversation(), &Conversation::busyScopesChanged, this, &HistoryControls::refresh);
-    connect(&model_.windowState(), &WindowState::chatScopeChanged, this, &HistoryControls::refresh);
-    connect(&model_.editHistory(), &EditHistory::positionChanged, this, &HistoryControls::refresh);
-    connect(&model_.selection(), &Selection::sceneIdChanged, this, &HistoryControls::refresh);
+    connect(&conversation_, &Conversation::busyScopesChanged, this, &HistoryControls::refresh);
+    connect(&window_, &WindowState::chatScopeChanged, this, &HistoryControls::refresh);
+    connect(&history_, &EditHistory::positionChanged, this, &HistoryControls::refresh);
+    connect(&selection_, &Selection::sceneIdChanged, this, &HistoryControls::refresh);
     refresh();
 }
 
 void HistoryControls::refresh()
 {
-    const EditHistory& history = model_.editHistory();
-    plan_ = historyControlsPlan::plan({history.position(), history.canUndo(), history.canRedo(),
-                                       historyWaitsForTurns(model_.conversation().busyScopes(), model_.currentScopeKey()),
-                                       clock_()});
+    const std::string scopeKey = window_.chatScopeKey(selection_.sceneId());
+    plan_ = historyControlsPlan::plan({history_.position(), history_.canUndo(), history_.canRedo(),
+                                       historyWaitsForTurns(conversation_.busyScopes(), scopeKey), clock_()});
     undo_->setEnabled(plan_.undoEnabled);
     redo_->setEnabled(plan_.redoEnabled);
     versions_->setEnabled(plan_.menuEnabled);
@@ -157,7 +162,7 @@ void HistoryControls::openVersions()
         connect(row, &VersionEntry::clicked, this, [this, checkpoint = entry.checkpoint] {
             if (list_)
                 list_->close();
-            model_.restore(checkpoint);
+            moves_.restore(checkpoint);
         });
         column->addWidget(row);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/history/HistoryControlsPlan.hpp"
+#include "kit/support/Checkpoint.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 
 #include <QAbstractButton>
@@ -14,7 +15,10 @@ class QToolButton;
 
 namespace zoetra {
 
-class AppModel;
+class Conversation;
+class EditHistory;
+class Selection;
+class WindowState;
 
 /// The wall clock the relative dates are counted from; tests stop it.
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
@@ -40,14 +44,22 @@ private:
     bool hovered_ = false;
 };
 
-/// The toolbar's Undo, Redo and "Versions" controls for the scope on screen.
-/// They follow the model's history position and busy scopes, and only start
-/// the model's undo, redo and restore.
+/// The model's moves of the scope on screen through its versions.
+struct HistoryMoves {
+    std::function<void()> undo;
+    std::function<void()> redo;
+    std::function<void(Checkpoint)> restore;
+};
+
+/// The toolbar's Undo, Redo and "Versions" controls for the scope on screen
+/// (the chat scope with the selected scene). They follow the history's
+/// position and the busy scopes, and only start the model's `moves`.
 class HistoryControls : public QWidget {
     Q_OBJECT
 public:
-    explicit HistoryControls(AppModel& model, WallClock clock = std::chrono::system_clock::now,
-                             QWidget* parent = nullptr);
+    HistoryControls(const EditHistory& history, const Conversation& conversation, const WindowState& window,
+                    const Selection& selection, HistoryMoves moves, WallClock clock = std::chrono::system_clock::now,
+                    QWidget* parent = nullptr);
 
     const historyControlsPlan::Plan& plan() const { return plan_; }
     QToolButton* undoButton() const { return undo_; }
@@ -60,7 +72,11 @@ private:
     void refresh();
     void openVersions();
 
-    AppModel& model_;
+    const EditHistory& history_;
+    const Conversation& conversation_;
+    const WindowState& window_;
+    const Selection& selection_;
+    HistoryMoves moves_;
     WallClock clock_;
     historyControlsPlan::Plan plan_;
     QToolButton* undo_;

@@ -1,34 +1,39 @@
 #include "app/views/kit/ModelWorkingStatus.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/conversation/Generation.hpp"
+#include "app/model/ProjectTiming.hpp"
 
 namespace zoetra {
 
-workingStatusText::Facts workingStatusFacts(const AppModel& model, const std::string& scopeKey)
+workingStatusText::Facts workingStatusFacts(const Conversation& conversation, const ProjectTiming& timing,
+                                            const Generation& generation, const std::string& scopeKey)
 {
     workingStatusText::Facts facts;
     facts.scopeKey = scopeKey;
-    const Conversation& conversation = model.conversation();
     if (auto layer = conversation.workingLayers().find(scopeKey); layer != conversation.workingLayers().end())
         facts.workingLayerID = layer->second;
-    for (const ResolvedScene& scene : model.timing().scenes())
+    for (const ResolvedScene& scene : timing.scenes())
         for (const ResolvedScene::Layer& layer : scene.layers)
             facts.layers.emplace_back(layer.id, layer.name);
-    if (const auto& generation = model.generation().state())
-        facts.generationPhaseTitle = generation->phaseTitle();
+    if (const auto& state = generation.state())
+        facts.generationPhaseTitle = state->phaseTitle();
     const Conversation::TurnProgress progress = conversation.progress(scopeKey);
     facts.stepCount = progress.steps;
     facts.latestStep = progress.latest;
     return facts;
 }
 
-ModelWorkingStatus::ModelWorkingStatus(AppModel& model, std::string scopeKey, bool compact, QWidget* parent)
-    : WorkingStatus(compact, parent), model_(model), scopeKey_(std::move(scopeKey))
+ModelWorkingStatus::ModelWorkingStatus(const Conversation& conversation, const ProjectTiming& timing,
+                                       const Generation& generation, std::string scopeKey, bool compact,
+                                       QWidget* parent)
+    : WorkingStatus(compact, parent), conversation_(conversation), timing_(timing), generation_(generation),
+      scopeKey_(std::move(scopeKey))
 {
-    connect(&model_.timing(), &ProjectTiming::scenesChanged, this, &ModelWorkingStatus::refresh);
-    connect(&model_.generation(), &Generation::stateChanged, this, &ModelWorkingStatus::refresh);
+    connect(&timing_, &ProjectTiming::scenesChanged, this, &ModelWorkingStatus::refresh);
+    connect(&generation_, &Generation::stateChanged, this, &ModelWorkingStatus::refresh);
     for (auto changed : {&Conversation::workingLayersChanged, &Conversation::chatsChanged})
-        connect(&model_.conversation(), changed, this, &ModelWorkingStatus::refresh);
+        connect(&conversation_, changed, this, &ModelWorkingStatus::refresh);
     refresh();
 }
 
@@ -40,7 +45,7 @@ void ModelWorkingStatus::setScopeKey(std::string scopeKey)
 
 void ModelWorkingStatus::refresh()
 {
-    present(workingStatusText::shown(workingStatusFacts(model_, scopeKey_)));
+    present(workingStatusText::shown(workingStatusFacts(conversation_, timing_, generation_, scopeKey_)));
 }
 
 } // namespace zoetra

@@ -5,18 +5,22 @@
 #include <string>
 
 namespace zoetra {
-class AppModel;
+class Conversation;
+class Generation;
+class ProjectTiming;
 
-/// What the model knows about one scope's running turn, for its status line.
-workingStatusText::Facts workingStatusFacts(const AppModel& model, const std::string& scopeKey);
+/// What the chats, the scenes and the generation tell about one scope's running turn, for its status line.
+workingStatusText::Facts workingStatusFacts(const Conversation& conversation, const ProjectTiming& timing,
+                                            const Generation& generation, const std::string& scopeKey);
 
 /// The status line of one conversation scope ("project" or "scene:<id>"),
-/// kept up to date from the model: the title follows the working layer, the
-/// generation and the scope; the detail and badge follow the chat's tool steps.
+/// kept up to date from the model's concerns: the title follows the working
+/// layer, the generation and the scope; the detail and badge follow the chat's tool steps.
 class ModelWorkingStatus : public WorkingStatus {
     Q_OBJECT
 public:
-    ModelWorkingStatus(AppModel& model, std::string scopeKey, bool compact = false, QWidget* parent = nullptr);
+    ModelWorkingStatus(const Conversation& conversation, const ProjectTiming& timing, const Generation& generation,
+                       std::string scopeKey, bool compact = false, QWidget* parent = nullptr);
 
     void setScopeKey(std::string scopeKey);
     const std::string& scopeKey() const { return scopeKey_; }
@@ -24,7 +28,9 @@ public:
 private:
     void refresh();
 
-    AppModel& model_;
+    const Conversation& conversation_;
+    const ProjectTiming& timing_;
+    const Generation& generation_;
     std::string scopeKey_;
 };
 

@@ -1,7 +1,6 @@
 #include "app/views/settings/SettingsView.hpp"
 
 #include "app/views/agentsetup/AgentSetupView.hpp"
-#include "app/model/AppModel.hpp"
 #include "app/views/settings/MotionSettings.hpp"
 #include "app/views/settings/PermissionsSettings.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -25,8 +24,9 @@ QScrollArea* scrolling(QWidget* pane)
 
 } // namespace
 
-SettingsView::SettingsView(AppModel& model, SettingsStore& settings, QWidget* parent)
-    : QTabWidget(parent), agent_(new AgentSetupView(model)), permissions_(new PermissionsSettings(model.permissions()))
+SettingsView::SettingsView(AgentSetupView* agentPane, AgentPermissions& permissions, SettingsStore& settings,
+                           QWidget* parent)
+    : QTabWidget(parent), agent_(agentPane), permissions_(new PermissionsSettings(permissions))
 {
     setWindowTitle(QStringLiteral("Settings"));
     setDocumentMode(true);

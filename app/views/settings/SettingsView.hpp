@@ -4,8 +4,8 @@
 
 namespace zoetra {
 
+class AgentPermissions;
 class AgentSetupView;
-class AppModel;
 class PermissionsSettings;
 class SettingsStore;
 
@@ -15,8 +15,10 @@ class SettingsStore;
 class SettingsView : public QTabWidget {
     Q_OBJECT
 public:
-    /// The "Motion" tab keeps its choice in `settings`.
-    SettingsView(AppModel& model, SettingsStore& settings, QWidget* parent = nullptr);
+    /// The "Agent" tab is `agentPane`, which the view takes over; the
+    /// "Permissions" tab edits `permissions`; the "Motion" tab keeps its choice in `settings`.
+    SettingsView(AgentSetupView* agentPane, AgentPermissions& permissions, SettingsStore& settings,
+                 QWidget* parent = nullptr);
 
     AgentSetupView& agentPane() const { return *agent_; }
     PermissionsSettings& permissionsPane() const { return *permissions_; }

@@ -1,5 +1,6 @@
 #include "app/views/stage/StatusCapsule.hpp"
 
+#include "app/model/AppModel.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -20,7 +21,8 @@ constexpr int inset = 14;
 } // namespace
 
 StatusCapsule::StatusCapsule(AppModel& model, QWidget* parent)
-    : QWidget(parent), status_(new ModelWorkingStatus(model, "project", true))
+    : QWidget(parent),
+      status_(new ModelWorkingStatus(model.conversation(), model.timing(), model.generation(), "project", true))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     auto* layout = new QHBoxLayout(this);

@@ -50,7 +50,11 @@ QStringList workspaceTitles()
 } // namespace
 
 WindowToolbar::WindowToolbar(AppModel& model, WallClock clock, QWidget* parent)
-    : QWidget(parent), model_(model), history_(new HistoryControls(model, std::move(clock), this)),
+    : QWidget(parent), model_(model),
+      history_(new HistoryControls(model.editHistory(), model.conversation(), model.windowState(), model.selection(),
+                                   {[&model] { model.undo(); }, [&model] { model.redo(); },
+                                    [&model](Checkpoint target) { model.restore(target); }},
+                                   std::move(clock), this)),
       picker_(new SegmentedControl(workspaceTitles(), this)),
       artDirection_(toolbarButton(QStringLiteral("Art Direction"), QStringLiteral("paintpalette"),
                                   QStringLiteral("⇧⌘L"),

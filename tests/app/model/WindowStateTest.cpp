@@ -93,6 +93,28 @@ TEST(WindowState, theTextEditEndsWithItsPreviewModeOnly)
     }
 }
 
+TEST(WindowState, theChatScopeKeyNamesTheProjectOrTheSelectedScene)
+{
+    struct Case {
+        const char* name;
+        ChatScope scope;
+        std::optional<std::string> sceneId;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"a scene chat with a scene", ChatScope::scene, "intro", "scene:intro"},
+        {"a scene chat without a scene", ChatScope::scene, std::nullopt, "scene:"},
+        {"the project chat with a scene", ChatScope::project, "intro", "project"},
+        {"the project chat without a scene", ChatScope::project, std::nullopt, "project"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowState window;
+        window.showChat(c.scope);
+        EXPECT_EQ(window.chatScopeKey(c.sceneId), c.key);
+    }
+}
+
 TEST(WindowState, aTextEditMovesToAnotherLayerAndEndsOnce)
 {
     WindowState window;

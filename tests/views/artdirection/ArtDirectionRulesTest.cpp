@@ -164,18 +164,18 @@ TEST(ArtDirectionBindings, readAndWriteTheModelsArtDirection)
     rig.advance(0ms);
     AppModel& model = rig.model();
 
-    auto mood = artDirectionBinding::bind(model, &ArtDirection::mood);
+    auto mood = artDirectionBinding::bind(model.artDirection(), &ArtDirection::mood);
     EXPECT_EQ(mood.get(), "Calm");
     mood.set("Bold");
     EXPECT_EQ(model.artDirection().current()->mood, "Bold");
 
-    auto pastEnd = artDirectionBinding::bindElement(model, &ArtDirection::notes, 1);
+    auto pastEnd = artDirectionBinding::bindElement(model.artDirection(), &ArtDirection::notes, 1);
     EXPECT_EQ(pastEnd.get(), (Note{"", ""}));
     const ArtDirection before = *model.artDirection().current();
     pastEnd.set(Note{"Never", "stored"});
     EXPECT_EQ(*model.artDirection().current(), before);
 
-    auto first = artDirectionBinding::bindElement(model, &ArtDirection::notes, 0);
+    auto first = artDirectionBinding::bindElement(model.artDirection(), &ArtDirection::notes, 0);
     first.set(Note{"A", "Changed"});
     EXPECT_EQ(model.artDirection().current()->notes, (std::vector<Note>{{"A", "Changed"}}));
 }

@@ -5,6 +5,7 @@
 #include "app/views/chat/ChatRow.hpp"
 #include "app/views/chat/Sidebar.hpp"
 
+#include "tests/testing/ModelChatConcerns.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/RunningTurns.hpp"
@@ -77,7 +78,7 @@ protected:
     }
 
     test::ModelRig rig;
-    ChatList list{rig.model()};
+    ChatList list{test::chatConcerns(rig.model())};
 };
 
 TEST_F(ChatListTest, aLongChatHasWidgetsOnlyForTheRowsInView)

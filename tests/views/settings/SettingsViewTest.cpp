@@ -20,7 +20,7 @@ namespace {
 TEST(SettingsWindow, opensOnTheAgentTabBesideThePermissionsAndMotion)
 {
     test::ModelRig rig;
-    SettingsView settings(rig.model(), rig.settings());
+    SettingsView settings(new AgentSetupView(rig.model()), rig.model().permissions(), rig.settings());
     EXPECT_EQ(settings.count(), 3);
     EXPECT_EQ(settings.tabText(0), "Agent");
     EXPECT_EQ(settings.tabText(1), "Permissions");
