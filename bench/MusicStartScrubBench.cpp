@@ -85,7 +85,7 @@ void musicStartScrub(benchmark::State& state)
         QObject::connect(&frame, &QTimer::timeout, [&] {
             QElapsedTimer clock;
             clock.start();
-            scrub.model->setMusicOffset(0.01 * ++step);
+            scrub.model->music().setMusicOffset(0.01 * ++step);
             stepSeconds += clock.nsecsElapsed() / 1e9;
             if (step == scrubSteps)
                 dragging.quit();
