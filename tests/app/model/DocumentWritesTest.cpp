@@ -6,6 +6,7 @@
 #include "app/model/ProjectTiming.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
+#include "tests/testing/HistoryOverFakes.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
 
@@ -20,7 +21,7 @@ using Texts = std::vector<std::string>;
 
 /// A layer "title" in scene "intro" and a whole-video layer "badge", with the
 /// project's history open.
-struct DocumentWritesTest : ::testing::Test {
+struct DocumentWritesTest : ::testing::Test, test::HistoryOverFakes {
     DocumentWritesTest()
     {
         open();
@@ -57,16 +58,7 @@ struct DocumentWritesTest : ::testing::Test {
     }
 
     test::ProjectFixture project;
-    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
-    std::vector<std::shared_ptr<test::FakeVersionHistory>> made;
     ProjectTiming timing;
-    EditHistory history{timers,
-                        [this](std::filesystem::path root) {
-                            made.push_back(std::make_shared<test::FakeVersionHistory>(std::move(root)));
-                            return made.back();
-                        },
-                        EditHistory::Sources{[] { return std::string("project"); },
-                                             [] { return std::set<std::string>{}; }}};
     DocumentWrites writes{timing, history};
 };
 

@@ -14,6 +14,7 @@
 #include "tests/testing/FakeSceneBuilder.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
+#include "tests/testing/HistoryOverFakes.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
@@ -37,13 +38,13 @@ std::string written(std::string_view compact) { return OrderedJSON::parse(compac
 /// holds hand-written layers with members in an unusual order and members the
 /// program does not know, and whose timeline holds one whole-video layer.
 /// Scene "a" is selected.
-struct LayerEditsTest : ::testing::Test {
+struct LayerEditsTest : ::testing::Test, test::HistoryOverFakes {
     static constexpr const char* sceneLayers =
         R"([{"type":"Text","id":"title","note":"keep me","props":{"text":"Hi","size":40},"x":100,"y":50},)"
         R"({"id":"logo","type":"Image","hidden":true,"locked":true,"props":{"src":"assets/logo.png"}}])";
     static constexpr const char* timelineLayers = R"([{"id":"badge","type":"Text","props":{"text":"Live"}}])";
 
-    LayerEditsTest()
+    LayerEditsTest() : HistoryOverFakes("scene:a")
     {
         project.write("timeline.json", timeline(timelineLayers));
         project.write("scenes/a/scene.json", scene(sceneLayers));
@@ -86,8 +87,6 @@ struct LayerEditsTest : ::testing::Test {
     }
 
     test::ProjectFixture project;
-    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
-    std::vector<std::shared_ptr<test::FakeVersionHistory>> made;
     std::vector<std::string> captures;
     std::shared_ptr<test::FakeFileChooser> fileChooser = std::make_shared<test::FakeFileChooser>();
     double playhead = 0;
@@ -95,13 +94,6 @@ struct LayerEditsTest : ::testing::Test {
     TaskGuard projectAlive = projectWork.start();
     ProjectTiming timing;
     Selection selection{[this]() -> const std::vector<ResolvedScene>& { return timing.scenes(); }};
-    EditHistory history{timers,
-                        [this](std::filesystem::path root) {
-                            made.push_back(std::make_shared<test::FakeVersionHistory>(std::move(root)));
-                            return made.back();
-                        },
-                        EditHistory::Sources{[] { return std::string("scene:a"); },
-                                             [] { return std::set<std::string>{}; }}};
     DocumentWrites documents{timing, history};
     Builds builds{std::make_unique<test::FakeSceneBuilder>(std::make_shared<test::FakeSceneBuilder::Record>()), timers,
                   [this](Project, std::string sceneId, double, int width) -> QCoro::Task<std::optional<QImage>> {

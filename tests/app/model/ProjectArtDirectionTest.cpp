@@ -3,6 +3,7 @@
 #include "app/model/EditHistory.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
+#include "tests/testing/HistoryOverFakes.hpp"
 #include "tests/testing/SignalLog.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
@@ -34,7 +35,7 @@ ProjectArtDirection::Edit moodEdit(std::string mood)
 
 /// The art direction of one window over two project folders, with an edit
 /// history whose project histories are fakes.
-struct ArtDirectionRig {
+struct ArtDirectionRig : test::HistoryOverFakes {
     ArtDirectionRig()
     {
         test::writeFile(first.path() / "art-direction.json", moodArt("Calm").encoded());
@@ -65,15 +66,6 @@ struct ArtDirectionRig {
     test::TemporaryFolder first;
     test::TemporaryFolder second;
     std::optional<std::filesystem::path> root;
-    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
-    std::vector<std::shared_ptr<test::FakeVersionHistory>> made;
-    EditHistory history{timers,
-                        [this](std::filesystem::path root) {
-                            made.push_back(std::make_shared<test::FakeVersionHistory>(std::move(root)));
-                            return made.back();
-                        },
-                        EditHistory::Sources{[] { return std::string("project"); },
-                                             [] { return std::set<std::string>{}; }}};
     ProjectArtDirection art{timers, history, [this] { return root; }};
 };
 

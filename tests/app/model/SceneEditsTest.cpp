@@ -10,6 +10,7 @@
 #include "app/model/Selection.hpp"
 #include "tests/testing/FakeSceneBuilder.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
+#include "tests/testing/HistoryOverFakes.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
 
@@ -36,7 +37,7 @@ constexpr const char* musicWithBeats =
 /// The scene edits of a project of three 2 s scenes a, b and c with "b"
 /// selected ("b" with the background #123456); with `music`, the project has
 /// beats. The scenes the edits ask to show are noted and selected.
-struct SceneEditsRig {
+struct SceneEditsRig : test::HistoryOverFakes {
     explicit SceneEditsRig(bool music = false)
     {
         if (music)
@@ -65,17 +66,8 @@ struct SceneEditsRig {
         return std::find(record->builds.begin(), record->builds.end(), sceneId) != record->builds.end();
     }
 
-    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
     test::ProjectFixture project{{{"a", 2000, "[]", ""}, {"b", 2000, "[]", ""}, {"c", 2000, "[]", ""}}};
     ProjectTiming timing;
-    std::vector<std::shared_ptr<test::FakeVersionHistory>> made;
-    EditHistory history{timers,
-                        [this](std::filesystem::path root) {
-                            made.push_back(std::make_shared<test::FakeVersionHistory>(std::move(root)));
-                            return made.back();
-                        },
-                        EditHistory::Sources{[] { return std::string("project"); },
-                                             [] { return std::set<std::string>{}; }}};
     DocumentWrites documents{timing, history};
     Selection selection{[this]() -> const std::vector<ResolvedScene>& { return timing.scenes(); }};
     std::shared_ptr<test::FakeSceneBuilder::Record> record = std::make_shared<test::FakeSceneBuilder::Record>();
