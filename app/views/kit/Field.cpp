@@ -46,6 +46,7 @@ Field::Look Field::dark()
             .border = QColor(255, 255, 255, 40),
             .focusBorder = brand::lime(),
             .text = Qt::white,
+            .placeholder = brand::withOpacity(Qt::white, 0.5),
             .selection = brand::lime(),
             .selectedText = brand::ink(),
             .insets = QMargins(9, 5, 9, 5)};

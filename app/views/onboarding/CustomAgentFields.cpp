@@ -27,6 +27,7 @@ Field* darkField(QLineEdit* editor)
 {
     editor->setFont(brand::systemFont(13));
     auto* well = new Field(0, Field::dark());
+    well->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     well->row()->addWidget(Field::plain(editor, Field::dark()));
     return well;
 }

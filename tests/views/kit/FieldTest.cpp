@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zoetra {
 namespace {
 
@@ -125,6 +127,19 @@ TEST_F(DarkWell, showsAFaintWellWithAHairlineThatTurnsLimeWhileItsEditorHasFocus
 
     elsewhere_->setFocus();
     EXPECT_TRUE(test::near(rim(test::screenshot(window_, "kit-field-dark")), hairline)) << "back when focus leaves";
+}
+
+TEST_F(DarkWell, showsItsPlaceholderLightOnTheWell)
+{
+    elsewhere_->setFocus();
+    editor_->setPlaceholderText(QStringLiteral("Arguments"));
+    const QImage shot = test::screenshot(window_, "kit-field-dark-placeholder");
+    const QRect box(editor_->mapTo(&window_, QPoint(0, 0)), editor_->size());
+    int brightest = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+    EXPECT_GT(brightest, 100) << "the placeholder must stand out from the well";
 }
 
 TEST_F(DarkWell, writesInWhiteAndSelectsInLime)
