@@ -4,8 +4,9 @@
 // - `jpegThroughRgb`: Qt's JPEG reader to RGB32, then swscale to BT.709 4:2:0;
 // - `jpegSamples`: libjpeg-turbo to the file's own Y′CbCr samples, then the one
 //   colour conversion to BT.709 4:2:0;
-// - `pngQt` and `pngSpng`: a PNG with alpha, written as the browser writes its
-//   captures, through Qt's reader and through libspng.
+// - `pngQt`, `pngSpng` and `pngExport`: a PNG with alpha, written as the browser
+//   writes its captures, through Qt's reader, through libspng alone, and the
+//   way the export decodes it (its image data inflated with libdeflate).
 // Reports CPU time per frame; compare the pairs within one run.
 #include "kit/media/VideoColourConversion.hpp"
 #include "kit/web/JpegDecoding.hpp"
@@ -181,6 +182,19 @@ void pngQt(benchmark::State& state)
 void pngSpng(benchmark::State& state)
 {
     application();
+    QImage image(width, height, QImage::Format_RGBA8888);
+    for (auto _ : state) {
+        spng_ctx* context = spng_ctx_new(0);
+        spng_set_png_buffer(context, pngFile().constData(), static_cast<size_t>(pngFile().size()));
+        spng_decode_image(context, image.bits(), static_cast<size_t>(image.sizeInBytes()), SPNG_FMT_RGBA8, 0);
+        spng_ctx_free(context);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void pngExport(benchmark::State& state)
+{
+    application();
     QImage storage;
     for (auto _ : state) {
         const QImage image = pngDecoding::image(pngFile(), storage);
@@ -193,5 +207,6 @@ BENCHMARK(jpegThroughRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK(jpegSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(pngQt)->Unit(benchmark::kMillisecond);
 BENCHMARK(pngSpng)->Unit(benchmark::kMillisecond);
+BENCHMARK(pngExport)->Unit(benchmark::kMillisecond);
 
 } // namespace

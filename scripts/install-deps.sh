@@ -13,7 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-multimedia-dev qcoro-qt6-dev libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
-  libturbojpeg0-dev libspng-dev
+  libturbojpeg0-dev libspng-dev libdeflate-dev
   libicu-dev libeigen3-dev libfftw3-dev nlohmann-json3-dev
   chromium-headless-shell xvfb locales dbus-daemon
   qt6-pdf-dev

@@ -34,10 +34,14 @@ struct CodecChoice {
     const char* profile; ///< ProRes profile, or null
 };
 
-/// libx264's preset: at the export's fixed bit rate "veryfast" loses about
-/// 1 dB of PSNR against "medium" (59.4 against 60.7 dB at 1080p) for less than
-/// half the encoder's time.
-constexpr const char* h264Preset = "veryfast";
+/// libx264's preset and the options put back on top of it. An export's pages
+/// keep every core busy, so each share of the CPU the encoder takes is a share of
+/// frames the browsers do not render. At the export's fixed bit rate "ultrafast"
+/// with CABAC and the deblocking filter back on keeps "superfast"'s quality
+/// (54.9 dB PSNR on moving shapes and text, 57.7 dB on the sample, 1.7 and 1.1 dB
+/// under "veryfast", never under 51 dB) for 35 % of "veryfast"'s encoder time.
+constexpr const char* h264Preset = "ultrafast";
+constexpr const char* h264Options = "cabac=1:deblock=1";
 
 /// FFmpeg's ProRes encoder without rate control (prores_aw): a 1080p 4444
 /// frame takes it about a quarter of the CPU time prores_ks spends searching
@@ -290,8 +294,10 @@ MovieWriter::MovieWriter(const std::filesystem::path& file, const Settings& sett
     AVDictionary* options = nullptr;
     if (codec.profile)
         av_dict_set(&options, "profile", codec.profile, 0);
-    if (settings.codec == Codec::h264)
+    if (settings.codec == Codec::h264) {
         av_dict_set(&options, "preset", h264Preset, 0);
+        av_dict_set(&options, "x264-params", h264Options, 0);
+    }
     if (settings.codec == Codec::hevc)
         av_dict_set(&options, "x265-params", "log-level=error", 0);
     const int opened = avcodec_open2(&c, encoder, &options);

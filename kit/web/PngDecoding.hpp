@@ -6,9 +6,10 @@
 namespace zoetra::pngDecoding {
 
 /// The picture in `file` as an RGBA8888 image (straight alpha, as PNG stores
-/// it), decoded with libspng, about a third faster than Qt's reader on the
-/// browser's captures. Written into `storage` when it has the size and format
-/// (`storage` is then taken); a null image when the file is no PNG.
+/// it). The browser's 8-bit RGBA captures are inflated with libdeflate; any
+/// other PNG goes through libspng, which reads every kind. Written into
+/// `storage` when it has the size and format (`storage` is then taken); a null
+/// image when the file is no PNG.
 QImage image(const QByteArray& file, QImage& storage);
 
 } // namespace zoetra::pngDecoding

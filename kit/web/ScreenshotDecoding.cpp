@@ -1,5 +1,6 @@
 #include "kit/web/ScreenshotDecoding.hpp"
 
+#include "kit/web/Base64Decoding.hpp"
 #include "kit/web/JpegDecoding.hpp"
 #include "kit/web/PngDecoding.hpp"
 
@@ -56,8 +57,7 @@ QByteArray screenshotFile(QByteArray reply, QLatin1StringView key)
         // begin) and decoded where it lies: a frame's megabytes are not copied.
         reply.truncate(span->second);
         reply.remove(0, span->first);
-        const auto file = QByteArray::fromBase64Encoding(std::move(reply), QByteArray::AbortOnBase64DecodingErrors);
-        return file ? file.decoded : QByteArray();
+        return base64::decodeInPlace(reply) ? reply : QByteArray();
     }
     const QJsonObject result = QJsonDocument::fromJson(reply).object().value(QLatin1StringView("result")).toObject();
     return QByteArray::fromBase64(result.value(key).toString().toLatin1());

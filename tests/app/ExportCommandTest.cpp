@@ -145,13 +145,13 @@ TEST_F(ExportCommand, eachFormatThroughTheRealPlayerPage)
         int height;
     };
     const Case cases[] = {
-        {{"movie.mp4", "h264"}, "h264", "High", "yuv420p", "avc1", 160, 90},
+        {{"movie.mp4", "h264"}, "h264", "Main", "yuv420p", "avc1", 160, 90},
         {{"movie.mp4", "hevc"}, "hevc", "Main", "yuv420p", "hvc1", 160, 90},
         {{"movie.mov", "prores422"}, "prores", "Standard", "yuv422p10le", "apcn", 160, 90},
         {{"movie.mov", "prores4444"}, "prores", "4444", "yuva444p12le", "ap4h", 160, 90},
         // 161 × 91 pixels: 4:2:0 needs even sizes, so the movie is 162 × 92 with
         // the frames scaled to it. The colon must not read as a protocol.
-        {{"odd:size.mp4", "h264", "1.00625"}, "h264", "High", "yuv420p", "avc1", 162, 92},
+        {{"odd:size.mp4", "h264", "1.00625"}, "h264", "Main", "yuv420p", "avc1", 162, 92},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

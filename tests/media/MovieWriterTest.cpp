@@ -45,7 +45,7 @@ TEST(MovieWriterTest, profilesFrameTimesColourAndAlpha)
         const char* name;
         const char* profile;
     };
-    const Case cases[] = {{Codec::h264, "a.mp4", "High"},
+    const Case cases[] = {{Codec::h264, "a.mp4", "Main"},
                           {Codec::hevc, "b.mp4", "Main"},
                           {Codec::prores422, "c.mov", "Standard"},
                           {Codec::prores4444, "d.mov", "4444"}};
