@@ -70,7 +70,9 @@ void Tile::paintSymbolBeforeTitle(QPainter& painter, const QFont& font, const QC
     symbols::paint(painter, symbolBox, symbol_, ink);
     painter.setFont(font);
     painter.setPen(ink);
-    const QRectF titleBox(left + symbolAndGap, face.top(), titleWidth, face.height());
+    // The title's box reaches the right padding, so that no glyph's overhang is clipped at the title's advance.
+    const double titleLeft = left + symbolAndGap;
+    const QRectF titleBox(titleLeft, face.top(), face.width() - look_.padding - titleLeft, face.height());
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
                      metrics.elidedText(text(), Qt::ElideRight, titleBox.width()));
 }
