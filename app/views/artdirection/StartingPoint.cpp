@@ -11,20 +11,20 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/Tile.hpp"
 #include "kit/core/documents/StylePreset.hpp"
 
-#include <QAbstractButton>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zoetra {
 namespace {
 
 /// One built-in style: its look's preview, name and summary on a board card.
-class StyleTile : public QAbstractButton {
+class StyleTile : public Tile {
 public:
     StyleTile(const StylePreset& preset, const std::optional<std::filesystem::path>& root)
+        : Tile({.face = BoardCard::look()})
     {
         setObjectName(QString::fromStdString(preset.id));
         setAccessibleName(QString::fromStdString(preset.name));
@@ -47,13 +47,6 @@ public:
     }
 
     QSize sizeHint() const override { return layout()->sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        Card::paint(painter, QRectF(rect()), BoardCard::look());
-    }
 };
 
 } // namespace

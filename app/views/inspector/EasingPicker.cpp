@@ -13,51 +13,44 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace zoetra {
 namespace {
 
 constexpr int easingColumns = 3;
 constexpr int easingTileSpacing = 6;
-constexpr double easingTileRadius = 7;
 
 QString easingTitle(const std::string& name) { return QString::fromStdString(easingCurve::title(name)); }
+
+/// A light well; the current curve's is tinted and outlined in the accent.
+TileLook easingTileLook()
+{
+    const QColor accent = semantic::accent();
+    return {.face = {.fill = brand::withOpacity(Qt::black, 0.04),
+                     .radius = 7,
+                     .selectedFill = brand::withOpacity(accent, 0.12),
+                     .ring = accent}};
+}
 
 } // namespace
 
 EasingTile::EasingTile(const std::string& name, bool selected, QWidget* parent)
-    : QAbstractButton(parent), name_(name), selected_(selected)
+    : Tile(easingTileLook(), parent), name_(name)
 {
+    setSelected(selected);
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
-    setText(easingTitle(name));
+    // The drawing and the title are the tile's own widgets, so the title names it rather than being painted.
+    setAccessibleName(easingTitle(name));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addStretch(1);
     column->addWidget(new CurveGlyph(name, 34), 0, Qt::AlignHCenter);
-    QLabel* title = plainLabel(brand::systemFont(9.5), semantic::primaryText(), text());
+    QLabel* title = plainLabel(brand::systemFont(9.5), semantic::primaryText(), accessibleName());
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addStretch(1);
-}
-
-void EasingTile::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(rect()), easingTileRadius, easingTileRadius);
-    painter.fillPath(tile, selected_ ? brand::withOpacity(semantic::accent(), 0.12) : brand::withOpacity(Qt::black, 0.04));
-    if (selected_) {
-        // A border of 1.5 drawn inside the tile's outline.
-        QPainterPath inner;
-        inner.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), easingTileRadius - 0.75,
-                             easingTileRadius - 0.75);
-        painter.strokePath(inner, QPen(semantic::accent(), 1.5));
-    }
 }
 
 EasingPicker::EasingPicker(const std::string& value, Set set, QWidget* parent)

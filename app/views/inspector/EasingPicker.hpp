@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/views/kit/Field.hpp"
-
-#include <QAbstractButton>
+#include "app/views/kit/Tile.hpp"
 
 #include <functional>
 #include <string>
@@ -15,22 +14,17 @@ class CurveGlyph;
 
 /// One curve of the easing popover, 78 × 62: its drawing and title on a
 /// rounded tile, tinted and outlined in the accent colour when it is the
-/// current curve.
-class EasingTile : public QAbstractButton {
+/// current curve (selected).
+class EasingTile : public Tile {
     Q_OBJECT
 public:
     EasingTile(const std::string& name, bool selected, QWidget* parent = nullptr);
 
     const std::string& name() const { return name_; }
-    bool isSelected() const { return selected_; }
     QSize sizeHint() const override { return {78, 62}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::string name_;
-    bool selected_;
 };
 
 /// The easing control: a one-line well with the current curve's drawing, its

@@ -4,10 +4,6 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/kit/SymbolIcons.hpp"
-
-#include <QPainter>
-#include <QPainterPath>
 
 namespace zoetra {
 namespace {
@@ -18,9 +14,23 @@ constexpr double flagIconGap = 4;
 
 QFont flagFont() { return brand::systemFont(10.5, QFont::Medium); }
 
+/// A grey well with the secondary ink; the accent tints both while the flag is on.
+TileLook flagLook()
+{
+    return {.face = {.fill = brand::withOpacity(Qt::black, 0.05),
+                     .radius = 6,
+                     .selectedFill = brand::withOpacity(semantic::accent(), 0.14)},
+            .font = flagFont(),
+            .ink = semantic::secondaryText(),
+            .selectedInk = semantic::accent(),
+            .symbolSide = flagIconSize,
+            .gap = flagIconGap,
+            .padding = 4};
+}
+
 } // namespace
 
-LayerFlagButton::LayerFlagButton(layerCommands::Flag flag, QWidget* parent) : QAbstractButton(parent)
+LayerFlagButton::LayerFlagButton(layerCommands::Flag flag, QWidget* parent) : Tile(flagLook(), parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -32,7 +42,8 @@ void LayerFlagButton::setFlag(layerCommands::Flag flag)
 {
     flag_ = std::move(flag);
     setText(flag_.title);
-    update();
+    setSymbol(flag_.icon);
+    setSelected(flag_.on);
 }
 
 QSize LayerFlagButton::sizeHint() const
@@ -42,24 +53,5 @@ QSize LayerFlagButton::sizeHint() const
 }
 
 QSize LayerFlagButton::minimumSizeHint() const { return {24, flagHeight}; }
-
-void LayerFlagButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath well;
-    well.addRoundedRect(QRectF(rect()), 6, 6);
-    const QColor ink = flag_.on ? semantic::accent() : semantic::secondaryText();
-    painter.fillPath(well, flag_.on ? brand::withOpacity(semantic::accent(), 0.14) : brand::withOpacity(Qt::black, 0.05));
-    const QFontMetricsF metrics(flagFont());
-    const double textWidth = std::min(metrics.horizontalAdvance(flag_.title), width() - flagIconSize - flagIconGap - 8);
-    const double left = std::max(4.0, (width() - flagIconSize - flagIconGap - textWidth) / 2);
-    symbols::paint(painter, QRectF(left, (height() - flagIconSize) / 2, flagIconSize, flagIconSize), flag_.icon, ink);
-    painter.setFont(flagFont());
-    painter.setPen(ink);
-    const QRectF textBox(left + flagIconSize + flagIconGap, 0, textWidth, height());
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(flag_.title, Qt::ElideRight, textBox.width()));
-}
 
 } // namespace zoetra

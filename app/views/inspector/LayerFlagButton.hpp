@@ -1,15 +1,14 @@
 #pragma once
 
 #include "app/views/inspector/LayerCommands.hpp"
-
-#include <QAbstractButton>
+#include "app/views/kit/Tile.hpp"
 
 namespace zoetra {
 
 /// One flag of the "Layer" section: its symbol and title on a rounded well,
 /// tinted with the accent while on, grey while off. Takes the width it is
 /// given, so a row of flags splits it equally.
-class LayerFlagButton : public QAbstractButton {
+class LayerFlagButton : public Tile {
     Q_OBJECT
 public:
     explicit LayerFlagButton(layerCommands::Flag flag, QWidget* parent = nullptr);
@@ -19,9 +18,6 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     layerCommands::Flag flag_;

@@ -5,12 +5,10 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/kit/Tile.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace zoetra {
 namespace {
@@ -23,12 +21,26 @@ constexpr double dimmedOpacity = 0.5;
 
 QFont promptFont() { return brand::systemFont(11.5, QFont::Medium); }
 
+/// A light rounded well, darker while held down, with the symbol and words from its left.
+TileLook promptTileLook()
+{
+    return {.face = {.fill = brand::withOpacity(Qt::black, 0.05), .radius = 7},
+            .pressedFill = brand::withOpacity(Qt::black, 0.1),
+            .font = promptFont(),
+            .ink = semantic::primaryText(),
+            .symbolSide = promptIconSize,
+            .gap = promptIconGap,
+            .padding = promptTilePadding,
+            .centred = false};
+}
+
 /// One tile: the prompt's symbol and words on a light rounded well; the whole tile takes clicks.
-class PromptTile : public QAbstractButton {
+class PromptTile : public Tile {
 public:
-    explicit PromptTile(const QuickPrompts::Prompt& prompt) : icon_(prompt.icon)
+    explicit PromptTile(const QuickPrompts::Prompt& prompt) : Tile(promptTileLook())
     {
         setText(prompt.text);
+        setSymbol(prompt.icon);
         setFixedHeight(promptTileHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
@@ -41,28 +53,6 @@ public:
         return {int(2 * promptTilePadding + promptIconSize + promptIconGap + textWidth) + 1, promptTileHeight};
     }
     QSize minimumSizeHint() const override { return {10, promptTileHeight}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath well;
-        well.addRoundedRect(QRectF(rect()), 7, 7);
-        painter.fillPath(well, brand::withOpacity(Qt::black, isDown() ? 0.1 : 0.05));
-        const QColor ink = semantic::primaryText();
-        const double iconTop = (height() - promptIconSize) / 2;
-        symbols::paint(painter, QRectF(promptTilePadding, iconTop, promptIconSize, promptIconSize), icon_, ink);
-        painter.setFont(promptFont());
-        painter.setPen(ink);
-        const double textLeft = promptTilePadding + promptIconSize + promptIconGap;
-        const QRectF textBox(textLeft, 0, width() - textLeft - promptTilePadding, height());
-        const QString shown = QFontMetricsF(promptFont()).elidedText(text(), Qt::ElideRight, textBox.width());
-        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shown);
-    }
-
-private:
-    QString icon_;
 };
 
 } // namespace

@@ -96,7 +96,7 @@ void TransitionPicker::refresh()
     const std::optional<Timeline::Transition> stored = timing_.transition(after_);
     const std::optional<std::string> currentType = stored ? std::optional(stored->type) : std::nullopt;
     for (TransitionTile* tile : tiles_)
-        tile->setCurrent(tile->type() == currentType);
+        tile->setSelected(tile->type() == currentType);
     lengthRow_->setVisible(stored.has_value());
     const std::optional<std::size_t> choice = transitionLength::choiceOf(transitionLength::beatsOf(stored));
     lengthMenu_->setCurrentIndex(choice ? static_cast<int>(*choice) : -1);

@@ -64,7 +64,7 @@ protected:
     {
         QStringList current;
         for (const TransitionTile* tile : picker.tiles())
-            if (tile->current())
+            if (tile->isSelected())
                 current << tile->text();
         return current;
     }
