@@ -83,7 +83,7 @@ void BM_SendThenReply(benchmark::State& state)
     for (auto _ : state) {
         const std::size_t before = conversation.replies();
         const double sent = nowMilliseconds();
-        conversation.model().send("Make it blue");
+        conversation.model().turns().send("Make it blue");
         test::waitUntil([&] { return conversation.replies() >= before + 2 && conversation.idle(); }, 20s);
         const double shown = nowMilliseconds();
         toExec += stampMilliseconds(conversation.tools.path() / "exec") - sent;
@@ -97,7 +97,7 @@ BENCHMARK(BM_SendThenReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 void BM_UndoThenRedo(benchmark::State& state)
 {
     Conversation conversation;
-    conversation.model().send("Make it blue");
+    conversation.model().turns().send("Make it blue");
     test::waitUntil([&] { return conversation.idle(); }, 20s);
     double undo = 0, redo = 0;
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "app/model/AppModel.hpp"
 
 #include "app/conversation/GenerationPrompts.hpp"
+#include "app/conversation/TurnContext.hpp"
 #include "app/notify/Notifier.hpp"
 #include "kit/core/editing/ProjectEditor.hpp"
 #include "kit/core/editing/StoryboardEditor.hpp"
@@ -68,7 +69,7 @@ void AppModel::addScenesForCards()
 void AppModel::stopGeneration()
 {
     generation_.stop();
-    interruptAllAgents();
+    turns_.interruptAllAgents();
 }
 
 GuardedTask<> AppModel::runGeneration(std::filesystem::path root, TaskGuard model, TaskGuard stop)
@@ -84,7 +85,8 @@ GuardedTask<> AppModel::generate(std::filesystem::path root, TaskGuard model, Ta
     SessionScope lookScope = SessionScope::project();
     std::string lookMessage(generationPrompts::lookMessage);
     std::optional<std::string> lookLabel(generationPrompts::lookLabel);
-    const bool looked = co_await runTurn(std::move(lookScope), std::move(lookMessage), false, std::move(lookLabel));
+    const bool looked =
+        co_await turns_.runTurn(std::move(lookScope), std::move(lookMessage), false, std::move(lookLabel));
     stop.check();
     if (!looked)
         co_return;
@@ -114,7 +116,7 @@ GuardedTask<> AppModel::generate(std::filesystem::path root, TaskGuard model, Ta
     std::optional<std::string> reviewLabel(generationPrompts::reviewLabel);
     // Every scene is animated by now: a stop during the review only cuts the
     // review short, and the video is ready all the same.
-    co_await runTurn(std::move(reviewScope), std::move(reviewMessage), false, std::move(reviewLabel));
+    co_await turns_.runTurn(std::move(reviewScope), std::move(reviewMessage), false, std::move(reviewLabel));
     setStoryboardStatusQuietly(Storyboard::Status::generated, root);
     // A project opened meanwhile stays open; the video's name is then not at hand.
     const bool stillOpen = timing_.project() && timing_.project()->root == root;
@@ -130,14 +132,14 @@ GuardedTask<> AppModel::animate(std::string sceneId, TaskGuard)
     SessionScope scope = SessionScope::scene(sceneId);
     std::string message = scenePrompt(sceneId);
     std::optional<std::string> label(generationPrompts::sceneLabel);
-    co_await runTurn(std::move(scope), std::move(message), false, std::move(label));
+    co_await turns_.runTurn(std::move(scope), std::move(message), false, std::move(label));
     generation_.markDone(sceneId);
 }
 
 std::string AppModel::scenePrompt(const std::string& sceneId) const
 {
     const Storyboard::Card* card = timing_.storyboard() ? timing_.storyboard()->card(sceneId) : nullptr;
-    const std::string cardText = card ? describe(*card) : std::string(generationPrompts::noCard);
+    const std::string cardText = card ? TurnContext::describe(*card) : std::string(generationPrompts::noCard);
     const std::vector<std::string> sceneIds = timing_.resolvedSceneIds();
     return generationPrompts::scene(sceneId, cardText, sceneIds);
 }

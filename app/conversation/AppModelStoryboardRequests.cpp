@@ -1,6 +1,7 @@
 #include "app/model/AppModel.hpp"
 
 #include "app/conversation/StoryboardPrompts.hpp"
+#include "app/conversation/TurnContext.hpp"
 #include "app/model/ProjectPaths.hpp"
 #include "kit/core/editing/ProjectEditor.hpp"
 #include "kit/core/editing/StoryboardEditor.hpp"
@@ -95,9 +96,9 @@ GuardedTask<> AppModel::updateScenesToCards(std::vector<Storyboard::Card> cards,
 GuardedTask<> AppModel::updateSceneToCard(Storyboard::Card card, std::filesystem::path root, TaskGuard)
 {
     SessionScope scope = SessionScope::scene(card.id);
-    std::string message = storyboardPrompts::update(describe(card));
+    std::string message = storyboardPrompts::update(TurnContext::describe(card));
     std::optional<std::string> label(storyboardPrompts::updateLabel);
-    const bool updated = co_await runTurn(std::move(scope), std::move(message), false, std::move(label));
+    const bool updated = co_await turns_.runTurn(std::move(scope), std::move(message), false, std::move(label));
     if (updated) {
         try {
             StoryboardEditor::clearChanged(card.id, root);
@@ -145,7 +146,7 @@ GuardedTask<> AppModel::buildAddedScene(std::string sceneId, std::string message
 {
     SessionScope scope = SessionScope::scene(sceneId);
     std::optional<std::string> label = std::move(sentence);
-    co_await runTurn(std::move(scope), std::move(message), false, std::move(label));
+    co_await turns_.runTurn(std::move(scope), std::move(message), false, std::move(label));
     generation_.markDone(sceneId);
 }
 
@@ -165,13 +166,8 @@ void AppModel::createStoryboardFromScenes()
     setChatScope(ChatScope::project);
     windowState_.showSidebarTab(SidebarTab::chat);
     std::string message(storyboardPrompts::fromScenesMessage);
-    detach(runUnwatchedTurn(SessionScope::project(), std::move(message), std::string(storyboardPrompts::fromScenesLabel)));
-}
-
-QCoro::Task<void> AppModel::runUnwatchedTurn(SessionScope scope, std::string message, std::string label)
-{
-    std::optional<std::string> shownLabel = std::move(label);
-    co_await runTurn(std::move(scope), std::move(message), false, std::move(shownLabel));
+    detach(turns_.runUnwatchedTurn(SessionScope::project(), std::move(message),
+                                   std::string(storyboardPrompts::fromScenesLabel)));
 }
 
 void AppModel::openSceneForEditing(const std::string& sceneId)

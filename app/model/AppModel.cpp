@@ -72,6 +72,10 @@ AppModel::AppModel(Services services, QObject* parent)
                   windowState_),
       agentSetup_({services_.timers, services_.shell, services_.fileChooser, services_.desktop}, *agents_),
       outsideEditor_(services_.shell, services_.desktop, notices_, selection_, [this] { return timing_.root(); }),
+      turns_({timing_, selection_, playback_, windowState_, builds_, generation_, conversation_, editHistory_, *agents_,
+              agentAvailability_, *permissions_, *approvals_,
+              [this](const SessionScope& scope) { return toolHost_->tooling(scope); }, services_.shell},
+             [this](std::string sceneId) { showSceneChat(std::move(sceneId)); }, [this] { return projectAlive_; }),
       snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
 {
     connect(&timing_, &ProjectTiming::reloaded, this, [this] { followTiming(); });
@@ -105,6 +109,12 @@ void AppModel::setChatScope(ChatScope value)
 {
     if (windowState_.showChat(value))
         editHistory_.refresh();
+}
+
+void AppModel::showSceneChat(std::string sceneId)
+{
+    setChatScope(ChatScope::scene);
+    setSelectedSceneID(std::move(sceneId));
 }
 
 void AppModel::setSelectedSceneID(std::optional<std::string> value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/conversation/AgentTurns.hpp"
 #include "app/conversation/Conversation.hpp"
 #include "app/conversation/Generation.hpp"
 #include "app/model/Builds.hpp"
@@ -82,8 +83,8 @@ class ToolApprovals;
 /// view that does not read the playhead is never woken by playback.
 ///
 /// Its operations are spread over one source file per concern (opening, the
-/// file loop, builds, playback, edits, history, art direction, the agent's
-/// turns). Every task it starts is a `GuardedTask` holding the guard of a
+/// file loop, builds, playback, edits, history, art direction, the
+/// generation). Every task it starts is a `GuardedTask` holding the guard of a
 /// `TaskSlot`: the model's own, the open project's, or a slot of the concern
 /// whose newer work replaces older work. Leaving the project cancels its work;
 /// dropping the model cancels all of it.
@@ -182,6 +183,9 @@ public:
     /// The chat logs, running turns, unseen replies and agent sessions of the open project.
     Conversation& conversation() { return conversation_; }
     const Conversation& conversation() const { return conversation_; }
+    /// The agent's turns and sessions: send, stop, clear, switch the agent, repair a failing scene.
+    AgentTurns& turns() { return turns_; }
+    const AgentTurns& turns() const { return turns_; }
 
     // ---- History and errors ----
     /// The open project's versions, the manual edits waiting to become one, and the error line's failure.
@@ -224,12 +228,6 @@ public:
     /// the inline text edit and moves the sidebar from the chat to the design
     /// tab; any selection ends text editing in the active window.
     void select(std::optional<LayerRef> layer);
-
-    /// A message the user wrote, for the chat on screen.
-    void send(std::string message);
-    /// Runs one agent turn in `scope`; returns whether it ran to its end.
-    QCoro::Task<bool> runTurn(SessionScope scope, std::string text, bool fromUser,
-                              std::optional<std::string> label = std::nullopt);
 
     // ---- Builds and thumbnails ----
     /// Builds one scene of the open project, as `Builds::build` does.
@@ -292,41 +290,6 @@ public:
     /// Applies one event of the live preview.
     void handlePreview(const PreviewEvent& event);
 
-    // ---- Chat log ----
-    /// Clears the chat on screen: denies its pending approvals, interrupts its
-    /// agent and forgets its session and conversation id (its next turn starts
-    /// a fresh conversation), empties its log and writes the file. A turn that
-    /// still runs there goes on until its stream ends.
-    void clearChat();
-
-    // ---- Agent sessions ----
-    /// Makes the agent with harness id `harnessId` the selected one. A switch
-    /// (also confirming the default agent while no choice is stored) stops
-    /// every running turn and drops every session and conversation id, so that
-    /// each scope starts a fresh conversation; the chat logs stay. A custom
-    /// agent, or one the last search did not find, is then looked for again
-    /// with its current set-up, and `agentAvailability` follows what is found.
-    void useAgent(std::string harnessId);
-    /// Stops every running turn: denies each busy scope's pending approvals
-    /// and interrupts its agent. The turns end when their streams end.
-    void interruptAllAgents();
-
-    // ---- Agent turn ----
-    /// The status item of a scene turn whose version also changed files outside the scene's folder.
-    static constexpr std::string_view sharedFilesHeadsUp =
-        "Heads-up: this also changed things other scenes use. Undo it from Project if that wasn't intended.";
-    /// Stops the turn of the chat on screen: denies its pending approvals and
-    /// interrupts its agent; the turn ends when its stream ends.
-    void stopAgent();
-    /// Whether the agent works on the scene: its chat's turn runs, it is being
-    /// generated, or a running turn changed its files.
-    bool isWorking(const std::string& sceneId) const;
-    /// The music line of the turn context; none without a music analysis.
-    std::optional<std::string> musicSummary() const;
-    /// A storyboard card on one line: its quoted title, then each field it has, joined by " · ".
-    static std::string describe(const Storyboard::Card& card);
-
-
     // ---- Art-direction writes ----
     /// The agent turn that brings the scenes in line with the art direction, and its chat label.
     static constexpr std::string_view restylingMessage =
@@ -346,14 +309,6 @@ public:
     /// direction, then asks the selected agent for its prose; the art
     /// direction's `websiteImport` follows the phases. Returns at once.
     void importArtDirection(std::string text);
-
-    // ---- Error repair ----
-    /// The prompt before a failing scene's errors.
-    static constexpr std::string_view fixErrorsPrompt =
-        "The scene fails with this error. Fix it without changing the design:\n\n";
-    /// Sends the scene's build and runtime errors to its chat with the repair
-    /// prompt; does nothing when the scene has no error.
-    void fixErrors(const std::string& sceneId);
 
     // ---- Agent set-up ----
     /// The clipboard, the custom agent's open panel, the sign-in terminal and the connection check.
@@ -432,6 +387,8 @@ private:
     /// selection, playhead and video time stay inside its timing.
     void followTiming();
     void followProjectMusic();
+    /// The scene's chat, with the scene selected.
+    void showSceneChat(std::string sceneId);
     /// The art direction reads its file again and the running turns note the scenes changed under them.
     void noteFolderChanges(const std::set<std::string>& paths);
 
@@ -465,6 +422,7 @@ private:
     Onboarding onboarding_;
     AgentSetup agentSetup_;
     OutsideEditor outsideEditor_;
+    AgentTurns turns_;
     bool snapToBeats_ = true;
 
     // ---- Start-up and opening ----
@@ -475,42 +433,6 @@ private:
     GuardedTask<> prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
                                   TaskGuard project);
     GuardedTask<> askForProject(TaskGuard model);
-
-    // ---- Agent sessions ----
-    /// The session of a turn in `scope`: the scope's session while the
-    /// settings it was started with stay the same, else a new one that resumes
-    /// the scope's conversation. Fails with the harness's error, changing nothing.
-    GuardedTask<std::shared_ptr<AgentSession>> session(SessionScope scope, AgentInstallation installation,
-                                                       std::filesystem::path root, TaskGuard model, TaskGuard project);
-    /// The permissions' revision and the selected agent's model choice.
-    SessionConfig wantedSessionConfig() const;
-    /// The selected agent's harness; Claude Code with its defaults without one.
-    std::shared_ptr<AgentHarness> sessionHarness() const;
-
-    // ---- Agent turn ----
-    /// The editor context of a turn in `scope`; the playhead and the selected
-    /// layer are described only when `aboutSelection`.
-    std::string turnContext(const SessionScope& scope, bool aboutSelection) const;
-    /// " Nearest beat: …" for the playhead in `scene`; empty without beats.
-    std::string beatDescription(const ResolvedScene& scene) const;
-    QCoro::Task<void> sendTurn(SessionScope scope, std::string text);
-    /// Sends the message to the scope's session and applies its events; returns
-    /// whether the turn failed. Works only while the project `opening` is open.
-    GuardedTask<bool> turn(SessionScope scope, std::string text, bool fromUser, std::optional<std::string> label,
-                           TaskGuard model, TaskGuard project);
-    GuardedTask<bool> converse(SessionScope scope, AgentMessage message, AgentInstallation installation,
-                               std::filesystem::path root, TaskGuard model, TaskGuard project);
-    /// Ends the turn of `scopeKey`: its busy marks go; while its project is
-    /// still open, a reply off screen is noted unseen and the chat log is written.
-    void releaseTurn(const std::string& scopeKey, bool projectStillOpen);
-    /// Before a turn: the pending manual edits, then everything else uncommitted
-    /// as "Edits"; failures are ignored.
-    GuardedTask<> checkpointBeforeTurn(std::string scopeKey, TaskGuard project);
-    /// After a turn: its work as one agent version of its scope, a heads-up in a
-    /// scene chat when it also changed files outside the scene's folder, and the
-    /// refreshed history position. A failure becomes the history's error.
-    GuardedTask<> recordAgentTurn(std::string message, SessionScope scope, TaskGuard project);
-
 
     // ---- Art-direction writes ----
     GuardedTask<> restyleAfterSave(Completion<Done> saved, TaskGuard model);
@@ -532,8 +454,6 @@ private:
                                       TaskGuard model, TaskGuard project);
     GuardedTask<> updateSceneToCard(Storyboard::Card card, std::filesystem::path root, TaskGuard model);
     GuardedTask<> buildAddedScene(std::string sceneId, std::string message, std::string sentence, TaskGuard model);
-    /// A program's turn whose outcome nobody looks at.
-    QCoro::Task<void> runUnwatchedTurn(SessionScope scope, std::string message, std::string label);
 
     /// Ends only with the model: the guard of work that no newer request replaces.
     TaskSlot lifetime_;

@@ -25,7 +25,7 @@ void AppModel::applyArtDirectionToScenes()
 GuardedTask<> AppModel::restyleAfterSave(Completion<Done> saved, TaskGuard)
 {
     co_await saved;
-    co_await runTurn(SessionScope::project(), std::string(restylingMessage), false, std::string(restylingLabel));
+    co_await turns_.runTurn(SessionScope::project(), std::string(restylingMessage), false, std::string(restylingLabel));
 }
 
 } // namespace zoetra

@@ -2,6 +2,7 @@
 
 #include "app/model/FileChooser.hpp"
 #include "app/model/ProjectPaths.hpp"
+#include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
 namespace {
@@ -161,7 +162,7 @@ GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optio
     if (music)
         co_await music_.importIntoNewVideo(*music, folder);
     co_await agentAvailability_.detection();
-    send(std::string(draftingMessage));
+    turns_.send(std::string(draftingMessage));
 }
 
 void AppModel::presentOpenPanel() { detach(askForProject(modelAlive_).plain()); }

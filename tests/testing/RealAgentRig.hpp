@@ -110,7 +110,7 @@ public:
         const std::string key = model_->currentScopeKey();
         const Conversation& conversation = model_->conversation();
         const std::size_t before = conversation.chats().contains(key) ? conversation.chats().at(key).size() : 0;
-        model_->send(text);
+        model_->turns().send(text);
         return waitUntil(
             [&] {
                 const auto chat = conversation.chats().find(key);

@@ -108,7 +108,7 @@ protected:
 
     void sendInIntro(const std::string& text)
     {
-        model().send(text);
+        model().turns().send(text);
         rig.advance(0ms);
     }
     void endTurn(const std::vector<AgentEvent>& events = {})

@@ -34,7 +34,7 @@ protected:
     {
         model().setChatScope(ChatScope::scene);
         model().setSelectedSceneID("intro");
-        model().send(text);
+        model().turns().send(text);
         rig.advance(0ms);
     }
 

@@ -190,7 +190,7 @@ TEST_F(Stage, theErrorCardShowsTheBuildErrorFirstAndFixItOnlyWithAnAgent)
     QTest::mouseClick(fix, Qt::LeftButton);
     const auto& chat = model().conversation().chats();
     ASSERT_TRUE(chat.contains("scene:intro"));
-    EXPECT_EQ(chat.at("scene:intro").front().text.rfind(std::string(AppModel::fixErrorsPrompt), 0), 0u);
+    EXPECT_EQ(chat.at("scene:intro").front().text.rfind(std::string(AgentTurns::fixErrorsPrompt), 0), 0u);
 
     rig.build("intro");
     EXPECT_FALSE(card.isVisible());

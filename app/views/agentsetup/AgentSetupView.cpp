@@ -113,7 +113,7 @@ void AgentSetupView::chooseRow(const std::string& harnessID)
     choice_ = harnessID;
     setTestResult(std::nullopt);
     if (agentSetupRules::usable(harnessID, model_.agents().options(), model_.agents().custom()))
-        model_.useAgent(harnessID);
+        model_.turns().useAgent(harnessID);
     refresh();
 }
 

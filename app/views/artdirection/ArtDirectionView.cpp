@@ -31,8 +31,8 @@ QCoro::Task<void> askForRepair(QPointer<AppModel> model)
 {
     if (!model)
         co_return;
-    auto turn = model->runTurn(SessionScope::project(), std::string(artDirectionPlan::fixTurnText), false,
-                               std::string(artDirectionPlan::fixTurnLabel));
+    auto turn = model->turns().runTurn(SessionScope::project(), std::string(artDirectionPlan::fixTurnText), false,
+                                       std::string(artDirectionPlan::fixTurnLabel));
     co_await turn;
 }
 

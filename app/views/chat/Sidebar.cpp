@@ -51,11 +51,11 @@ QWidget* divider()
 Sidebar::Sidebar(AppModel& model, InspectorServices inspectors, QWidget* parent)
     : QWidget(parent), model_(model), inspectors_(std::move(inspectors)), approvals_(model.approvals()),
       tabPicker_(new SegmentedControl(sidebarTabTitles())), tabPlace_(new QVBoxLayout),
-      banner_(new TurnBanner(chatConcerns(model), [&model] { model.stopAgent(); })),
+      banner_(new TurnBanner(chatConcerns(model), [&turns = model.turns()] { turns.stopAgent(); })),
       approvalCards_(new KeyedList([this](const QString& id) { return makeApprovalCard(id); },
                                    [this](QWidget* card, const QString& id) { updateApprovalCard(card, id); })),
       composer_(new Composer(chatConcerns(model), model.agents(),
-                             [&model](std::string message) { model.send(std::move(message)); },
+                             [&turns = model.turns()](std::string message) { turns.send(std::move(message)); },
                              [&model] { model.clearLayerSelection(); }))
 {
     tabPicker_->setFixedWidth(280);
@@ -95,7 +95,7 @@ void Sidebar::showTab(SidebarTab tab)
     delete tabContent_;
     if (tab == SidebarTab::chat)
         tabContent_ = new ChatTab(chatConcerns(model_), [this](ChatScope scope) { model_.setChatScope(scope); },
-                                  [this] { model_.clearChat(); });
+                                  [&turns = model_.turns()] { turns.clearChat(); });
     else if (tab == SidebarTab::design)
         tabContent_ = new DesignTab(model_, designInspectors(model_, inspectors_));
     else

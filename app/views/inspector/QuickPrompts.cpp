@@ -127,7 +127,7 @@ void QuickPrompts::refresh()
 void QuickPrompts::send(const QString& text)
 {
     model_.setChatScope(ChatScope::scene);
-    model_.send(text.toStdString());
+    model_.turns().send(text.toStdString());
 }
 
 } // namespace zoetra

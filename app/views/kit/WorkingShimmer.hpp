@@ -13,7 +13,7 @@ namespace zoetra {
 /// parent), follows its size, and lets every click through to the target.
 ///
 ///   auto* shimmer = new WorkingShimmer(sceneCard, /*cornerRadius*/ 10, /*strength*/ 1);
-///   shimmer->setActive(model.isWorking(scene));
+///   shimmer->setActive(model.turns().isWorking(scene));
 ///
 /// It fades in and out over 0.35 s; its frame timer runs only while it is
 /// active or fading out, so an idle window does no animation work.

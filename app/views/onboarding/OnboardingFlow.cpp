@@ -184,7 +184,7 @@ QCoro::Task<void> OnboardingFlow::preselectAfterDetection(TaskGuard guard)
 void OnboardingFlow::go(Step target)
 {
     if (const auto agent = steps_.go(target))
-        model_.useAgent(*agent);
+        model_.turns().useAgent(*agent);
     showStep();
 }
 
@@ -192,7 +192,7 @@ void OnboardingFlow::finish(bool newVideo)
 {
     AppModel& model = model_;
     if (const auto& agent = steps_.agentID())
-        model.useAgent(*agent);
+        model.turns().useAgent(*agent);
     model.onboarding().completeOnboarding();
     windows_.openMain();
     windows_.closeWelcome();

@@ -16,7 +16,7 @@ namespace zoetra {
 ///     OnboardingSteps steps;
 ///     steps.preselect(model.agents().selected());         // once detection has ended
 ///     if (const auto agent = steps.go(steps.next()))      // Continue
-///         model.useAgent(*agent);
+///         model.turns().useAgent(*agent);
 class OnboardingSteps {
 public:
     enum class Step { welcome, agent, model, permissions, ready };

@@ -14,7 +14,7 @@ class Button;
 ///
 ///   auto* card = new ErrorCard;
 ///   card->show(message, /*canFix*/ true);
-///   connect(card, &ErrorCard::fixRequested, [&] { model.fixErrors(sceneId); });
+///   connect(card, &ErrorCard::fixRequested, [&] { model.turns().fixErrors(sceneId); });
 class ErrorCard : public Card {
     Q_OBJECT
 public:

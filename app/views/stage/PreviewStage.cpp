@@ -106,7 +106,7 @@ void PreviewStage::connectControls()
             [this] { model_.windowState().showWorkspace(WorkspaceTab::storyboard); });
     connect(area_->errorCard(), &ErrorCard::fixRequested, this, [this] {
         if (const auto& id = model_.selection().sceneId())
-            model_.fixErrors(*id);
+            model_.turns().fixErrors(*id);
     });
     connect(picker_, &SegmentedControl::currentIndexChanged, this,
             [this](int index) { model_.setPreviewMode(allPreviewModes[static_cast<std::size_t>(index)]); });
@@ -168,7 +168,7 @@ void PreviewStage::refresh()
                                           model_.timing().project().has_value(),
                                           model_.timing().project() && !model_.timing().scenes().empty()));
     // The shimmer and the status show only over a single scene's preview.
-    const bool working = scene && sceneMode && model_.isWorking(scene->sceneId);
+    const bool working = scene && sceneMode && model_.turns().isWorking(scene->sceneId);
     shimmer_->setActive(working);
     const std::set<std::string>& busy = model_.conversation().busyScopes();
     status_->present(working, scene ? stageRules::statusScopeKey(scene->sceneId, busy) : "project");

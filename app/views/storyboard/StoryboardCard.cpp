@@ -159,7 +159,7 @@ void StoryboardCard::present(const boardContent::Entry& entry)
     picture_->present({scene->width, scene->height, colorText::color(QString::fromStdString(scene->background)),
                        thumbnail == thumbnails.end() ? QImage() : thumbnail->second,
                        cardLook::badge(model_.generation().scenes().contains(sceneId_), entry.card),
-                       model_.isWorking(sceneId_)});
+                       model_.turns().isWorking(sceneId_)});
 
     number_->setText(QString::number(entry.index + 1));
     const QString title = QString::fromStdString(cardLook::title(entry.card, model_.timing().sceneName(sceneId_)));

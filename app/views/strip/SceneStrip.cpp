@@ -162,7 +162,7 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     look.thumbnail = thumbnail == builds.thumbnails().end() ? QImage() : thumbnail->second;
     look.selected = selected == scene.sceneId;
     look.failing = builds.buildErrors().contains(scene.sceneId) || builds.runtimeErrors().contains(scene.sceneId);
-    look.working = model_.isWorking(scene.sceneId);
+    look.working = model_.turns().isWorking(scene.sceneId);
     card->present(std::move(look));
 }
 

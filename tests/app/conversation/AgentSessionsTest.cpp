@@ -1,6 +1,5 @@
 #include "app/conversation/PersistedChats.hpp"
 #include "app/conversation/ToolApprovals.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -14,8 +13,6 @@
 
 namespace zoetra {
 namespace {
-
-using Access = AppModelTestAccess;
 
 /// A model with a project open and the fake Claude Code and Codex installed,
 /// Claude Code selected by default; its sessions come from recording fakes.
@@ -34,13 +31,12 @@ protected:
 
     std::shared_ptr<AgentSession> session(SessionScope scope)
     {
-        return test::runTask(Access::session(model(), std::move(scope), *model().agentAvailability().installation(),
-                                             project.root(), turns.start()));
+        return test::runTask(
+            model().turns().session(std::move(scope), *model().agentAvailability().installation(), project.root()));
     }
 
     test::ProjectFixture project;
     test::ModelRig rig;
-    TaskSlot turns;
 };
 
 TEST_F(AgentSessionsTest, detectionTakesTheSelectedAgentsInstallation)
@@ -153,9 +149,8 @@ TEST_F(AgentSessionsTest, withoutASelectedAgentClaudeCodeStartsWithItsDefaults)
 {
     rig.agents.installed = {};
     test::runTask(model().agentAvailability().redetect());
-    const auto started = test::runTask(Access::session(model(), SessionScope::project(),
-                                                       test::FakeAgents::installation("claude-code"), project.root(),
-                                                       turns.start()));
+    const auto started = test::runTask(model().turns().session(
+        SessionScope::project(), test::FakeAgents::installation("claude-code"), project.root()));
     ASSERT_TRUE(started);
     EXPECT_TRUE(starts().empty()) << "not one of the offered agents";
     // Claude Code names a fresh conversation itself, in lower case.
@@ -188,12 +183,12 @@ TEST_F(AgentSessionsTest, aCustomAgentSetUpAfterTheSearchIsInstalledOnceChosenAn
 
     // Onboarding: the custom card is chosen before its program is named, and
     // "You're all set" confirms it.
-    model().useAgent("custom");
+    model().turns().useAgent("custom");
     EXPECT_TRUE(test::waitUntil([&] { return !model().agentAvailability().installation(); }));
     const std::filesystem::path mine = program("my-agent");
     setUp(mine);
     ASSERT_TRUE(test::waitUntil([&] { return installed() == mine; })) << "no restart, no Search Again";
-    model().useAgent("custom");
+    model().turns().useAgent("custom");
     EXPECT_EQ(installed(), mine);
 
     // Settings › Agent: another program, then one that is not there.
@@ -210,7 +205,7 @@ TEST_F(AgentSessionsTest, anAgentInstalledAfterTheSearchIsFoundWhenChosen)
     rig.agents.kinds = {"claude-code", "codex", "opencode"};
     test::runTask(model().agentAvailability().redetect());
     rig.agents.installed.push_back("opencode");
-    model().useAgent("opencode");
+    model().turns().useAgent("opencode");
     EXPECT_TRUE(test::waitUntil(
         [&] { return model().agentAvailability().installation() == test::FakeAgents::installation("opencode"); }));
 }
@@ -238,7 +233,7 @@ protected:
 TEST_F(UseAgentTest, confirmingTheStoredAgentChangesNothing)
 {
     model().agents().setSelectedID("claude-code");
-    model().useAgent("claude-code");
+    model().turns().useAgent("claude-code");
     EXPECT_EQ(sceneSession->interrupts, 0);
     EXPECT_EQ(model().conversation().sessions().size(), 2u);
     EXPECT_EQ(model().conversation().sessionIDs().size(), 2u);
@@ -249,7 +244,7 @@ TEST_F(UseAgentTest, confirmingTheStoredAgentChangesNothing)
 TEST_F(UseAgentTest, confirmingTheDefaultAgentWithoutAStoredChoiceIsASwitch)
 {
     ASSERT_EQ(model().agents().selectedID(), std::nullopt);
-    model().useAgent("claude-code");
+    model().turns().useAgent("claude-code");
     EXPECT_EQ(model().agents().selectedID(), "claude-code");
     EXPECT_EQ(rig.model().agentAvailability().installation(), test::FakeAgents::installation("claude-code"));
     EXPECT_EQ(sceneSession->interrupts, 1) << "the busy scope's agent is stopped";
@@ -265,7 +260,7 @@ TEST_F(UseAgentTest, confirmingTheDefaultAgentWithoutAStoredChoiceIsASwitch)
 TEST_F(UseAgentTest, switchingToAnotherAgentTakesItsInstallationAndFreshConversations)
 {
     model().agents().setSelectedID("claude-code");
-    model().useAgent("codex");
+    model().turns().useAgent("codex");
     EXPECT_EQ(model().agentAvailability().installation(), test::FakeAgents::installation("codex"));
     EXPECT_EQ(sceneSession->interrupts, 1);
     EXPECT_TRUE(model().conversation().sessions().empty());

@@ -2,7 +2,6 @@
 #include "kit/core/agents/AgentError.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/support/TaskSleep.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -14,7 +13,6 @@ namespace zoetra {
 namespace {
 
 using namespace std::chrono_literals;
-using Access = AppModelTestAccess;
 using Kind = ChatItem::Kind;
 
 /// What a chat item shows, without its id.
@@ -40,7 +38,7 @@ std::vector<Shown> shown(const std::vector<ChatItem>& items)
 QCoro::Task<void> runAndKeep(AppModel* model, SessionScope scope, std::string text, bool fromUser,
                              std::optional<std::string> label, std::shared_ptr<std::optional<bool>> result)
 {
-    *result = co_await model->runTurn(std::move(scope), std::move(text), fromUser, std::move(label));
+    *result = co_await model->turns().runTurn(std::move(scope), std::move(text), fromUser, std::move(label));
 }
 
 /// A model with a two-scene project open (the intro has a text layer), the
@@ -100,7 +98,7 @@ TEST_F(AgentTurnTest, aScriptedSceneTurn)
     ASSERT_EQ(agent().messages.size(), 1u);
     EXPECT_EQ(agent().messages[0].text, "Make it blue");
     EXPECT_EQ(agent().messages[0].context,
-              Access::turnContext(model(), SessionScope::scene("intro"), true));
+              model().turns().context().text(SessionScope::scene("intro"), true));
     EXPECT_NE(agent().messages[0].context->find("The user has the layer \"Title\""), std::string::npos);
 
     agent().setSessionID("abc");
@@ -198,20 +196,20 @@ TEST_F(AgentTurnTest, refusedTurnsChangeNothing)
     start(SessionScope::scene("intro"), "First");
     const std::size_t starts = rig.agents.starts.size();
     const auto before = model().conversation().chats();
-    EXPECT_EQ(test::runTask(model().runTurn(SessionScope::scene("intro"), "Again", true)), false) << "busy";
-    model().send("Again");
-    model().send(" \n\t ");
+    EXPECT_EQ(test::runTask(model().turns().runTurn(SessionScope::scene("intro"), "Again", true)), false) << "busy";
+    model().turns().send("Again");
+    model().turns().send(" \n\t ");
     rig.advance(0ms);
     EXPECT_EQ(model().conversation().chats(), before);
     EXPECT_EQ(rig.agents.starts.size(), starts);
 
     rig.agents.installed = {};
     test::runTask(model().agentAvailability().redetect());
-    EXPECT_EQ(test::runTask(model().runTurn(SessionScope::project(), "x", true)), false) << "no agent";
+    EXPECT_EQ(test::runTask(model().turns().runTurn(SessionScope::project(), "x", true)), false) << "no agent";
     test::ModelRig empty;
     empty.agents.installed = {"claude-code"};
     test::runTask(empty.model().agentAvailability().redetect());
-    EXPECT_EQ(test::runTask(empty.model().runTurn(SessionScope::project(), "x", true)), false) << "no project";
+    EXPECT_EQ(test::runTask(empty.model().turns().runTurn(SessionScope::project(), "x", true)), false) << "no project";
     EXPECT_EQ(model().conversation().chats(), before);
     EXPECT_TRUE(empty.model().conversation().chats().empty());
     EXPECT_EQ(model().conversation().busyScopes(), std::set<std::string>{"scene:intro"});
@@ -221,12 +219,12 @@ TEST_F(AgentTurnTest, sendGoesToTheChatOnScreenAndAnotherScopeRunsAtOnce)
 {
     model().selection().selectLayer("title");
     model().setChatScope(ChatScope::project);
-    model().send("  Make the whole video faster\n");
+    model().turns().send("  Make the whole video faster\n");
     EXPECT_EQ(log("project"), (std::vector<Shown>{{Kind::user, "Make the whole video faster", {}}}))
         << "no layer in the project chat";
     EXPECT_TRUE(model().conversation().workingLayers().empty());
     model().setChatScope(ChatScope::scene);
-    model().send("Bigger");
+    model().turns().send("Bigger");
     EXPECT_EQ(log("scene:intro"), (std::vector<Shown>{{Kind::user, "Bigger", "Title"}}));
     EXPECT_EQ(model().conversation().busyScopes(), (std::set<std::string>{"project", "scene:intro"}));
     ASSERT_EQ(rig.agents.starts.size(), 2u);
@@ -290,7 +288,7 @@ TEST_F(AgentTurnTest, liveEditsAreForgottenWhenTheLastTurnEnds)
     auto& first = agent();
     start(SessionScope::project(), "Two");
     model().conversation().noteLiveEdits({"scenes/outro/scene.tsx"});
-    EXPECT_TRUE(model().isWorking("outro"));
+    EXPECT_TRUE(model().turns().isWorking("outro"));
     agent().turns.back()->finish();
     rig.advance(0ms);
     EXPECT_EQ(model().conversation().liveEditedScenes(), std::set<std::string>{"outro"});
@@ -308,14 +306,14 @@ TEST_F(AgentTurnTest, liveEditsAreForgottenWhenTheLastTurnEnds)
 
 TEST_F(AgentTurnTest, whetherASceneIsWorkedOn)
 {
-    EXPECT_FALSE(model().isWorking("intro"));
+    EXPECT_FALSE(model().turns().isWorking("intro"));
     start(SessionScope::project(), "Whole video");
-    EXPECT_FALSE(model().isWorking("intro")) << "a project turn alone";
+    EXPECT_FALSE(model().turns().isWorking("intro")) << "a project turn alone";
     start(SessionScope::scene("intro"), "Scene");
-    EXPECT_TRUE(model().isWorking("intro"));
-    EXPECT_FALSE(model().isWorking("outro"));
+    EXPECT_TRUE(model().turns().isWorking("intro"));
+    EXPECT_FALSE(model().turns().isWorking("outro"));
     model().generation().markWorking("outro");
-    EXPECT_TRUE(model().isWorking("outro"));
+    EXPECT_TRUE(model().turns().isWorking("outro"));
 }
 
 TEST_F(AgentTurnTest, stopInterruptsTheTurnOnScreen)
@@ -324,7 +322,7 @@ TEST_F(AgentTurnTest, stopInterruptsTheTurnOnScreen)
     start(SessionScope::project(), "Go");
     auto& project = agent();
     auto& intro = *rig.agents.starts.front().session;
-    model().stopAgent();
+    model().turns().stopAgent();
     EXPECT_EQ(intro.interrupts, 1);
     EXPECT_EQ(project.interrupts, 0);
     EXPECT_EQ(model().conversation().busyScopes().size(), 2u) << "the turn ends when its stream ends";
@@ -357,7 +355,7 @@ TEST_F(AgentTurnTest, theAgentCheckpointWarnsAboutSharedFiles)
         const std::size_t requests = t.history().positionRequests.size();
         t.reply({AgentEvent::text("Done.")});
         const std::vector<Shown> log = t.log(c.scope.key());
-        const Shown headsUp{Kind::status, std::string(AppModel::sharedFilesHeadsUp), {}};
+        const Shown headsUp{Kind::status, std::string(AgentTurns::sharedFilesHeadsUp), {}};
         EXPECT_EQ(log.back() == headsUp, c.headsUp);
         EXPECT_EQ(std::count(log.begin(), log.end(), headsUp), c.headsUp ? 1 : 0);
         EXPECT_EQ(t.history().positionRequests.size(), requests + 1) << "the position is refreshed";
@@ -442,7 +440,7 @@ TEST_F(AgentTurnTest, aTurnLeftBehindByAnOpenedProjectOnlyReleasesItsScope)
 
 TEST_F(AgentTurnTest, aTurnOutlivedByItsModelStopsQuietly)
 {
-    model().send("Go");
+    model().turns().send("Go");
     test::FakeAgentSession& left = agent();
     rig.dropModel();
     left.turns.back()->push(AgentEvent::text("Too late"));

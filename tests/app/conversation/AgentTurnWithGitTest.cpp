@@ -40,7 +40,7 @@ protected:
     void act(const std::string& commands) { test::writeFile(tools.path() / "action.sh", commands + "\n"); }
     bool turn(SessionScope scope, std::string text)
     {
-        return test::runTask(model->runTurn(std::move(scope), std::move(text), true));
+        return test::runTask(model->turns().runTurn(std::move(scope), std::move(text), true));
     }
     std::vector<Checkpoint> versions()
     {
@@ -73,7 +73,7 @@ TEST_F(AgentTurnWithGit, aSceneTurnThatTouchesASharedComponentIsOneAgentVersionW
     EXPECT_EQ(after.front().source, Checkpoint::Source::agent);
     EXPECT_EQ(after.front().scope, "scene:intro");
     EXPECT_EQ(texts("scene:intro"), (std::vector<std::string>{"user: Make it blue", "assistant: Done.",
-                                                              "status: " + std::string(AppModel::sharedFilesHeadsUp)}));
+                                                              "status: " + std::string(AgentTurns::sharedFilesHeadsUp)}));
     EXPECT_EQ(readPersistedChats(project.root()).chats, model->conversation().chats());
 
     act("echo 'export const Title = 2;' > components/Title.tsx");
@@ -144,7 +144,7 @@ TEST_F(AgentTurnWithGit, undoGoesBackToJustBeforeTheLastChangeNotItselfUndone)
                 test::runTask(app.editHistory().versions()->position("project"));
             } else {
                 act("printf " + step + " > notes.txt");
-                EXPECT_TRUE(test::runTask(app.runTurn(SessionScope::project(), "Write " + step, true)));
+                EXPECT_TRUE(test::runTask(app.turns().runTurn(SessionScope::project(), "Write " + step, true)));
             }
             files += (files.empty() ? "" : " ") + file();
         }

@@ -186,7 +186,7 @@ protected:
 
 TEST_F(ClearChatTest, clearingASceneChatLeavesAnEmptyLogAndNoIdWhileOtherScopesStay)
 {
-    model().clearChat();
+    model().turns().clearChat();
 
     EXPECT_EQ(readPersistedChats(project.root()),
               (PersistedChats{{{"project", "p-1"}}, {{"project", {projectItem}}, {"scene:intro", {}}}}));
@@ -208,7 +208,7 @@ TEST_F(ClearChatTest, clearingDuringARunningTurnLetsTheTurnFinishIntoTheEmptiedL
     const std::shared_ptr<AgentSession> turnSession = sceneSession;
     auto turn = turnSession->send(AgentMessage{"Go", std::nullopt});
 
-    model().clearChat();
+    model().turns().clearChat();
     EXPECT_EQ(model().conversation().busyScopes(), std::set<std::string>{"scene:intro"}) << "the turn releases its scope itself";
     EXPECT_EQ(sceneSession->interrupts, 1);
 

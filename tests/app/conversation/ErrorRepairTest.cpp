@@ -35,7 +35,7 @@ protected:
 
 TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
 {
-    const std::string prompt(AppModel::fixErrorsPrompt);
+    const std::string prompt(AgentTurns::fixErrorsPrompt);
     struct Case {
         const char* name;
         std::map<std::string, std::string> buildErrors;
@@ -61,7 +61,7 @@ TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
         for (const auto& [sceneId, error] : c.runtimeErrors)
             fresh.throwInPreview(sceneId, error);
 
-        fresh.model().fixErrors("intro");
+        fresh.model().turns().fixErrors("intro");
         fresh.advance(0ms);
 
         EXPECT_EQ(fresh.model().windowState().chatScope(), ChatScope::scene);
@@ -75,7 +75,7 @@ TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
 TEST_F(ErrorRepairTest, aSceneWithoutErrorsChangesNothing)
 {
     rig.build("intro", "Expected ;");
-    model().fixErrors("outro");
+    model().turns().fixErrors("outro");
     rig.advance(0ms);
     EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
     EXPECT_TRUE(sentTexts().empty());
@@ -86,11 +86,11 @@ TEST_F(ErrorRepairTest, whileTheScenesTurnRunsTheRepairIsDropped)
 {
     model().setChatScope(ChatScope::scene);
     model().setSelectedSceneID("intro");
-    model().send("Make it blue");
+    model().turns().send("Make it blue");
     rig.advance(0ms);
     rig.throwInPreview("intro", "x is undefined");
 
-    model().fixErrors("intro");
+    model().turns().fixErrors("intro");
     rig.advance(0ms);
 
     EXPECT_EQ(sentTexts(), std::vector<std::string>{"Make it blue"});

@@ -4,7 +4,6 @@
 // real tool server, which renders with headless Chromium. The model's replies
 // are scripted; everything between them (the program, its tools, our harness,
 // the tool host, the turn) is the real thing.
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/RealAgentRig.hpp"
 #include "tests/testing/RunTask.hpp"
 
@@ -284,7 +283,7 @@ TEST_F(RealAgentApproval, aDeniedWriteLeavesTheFileAsItWasAndTheAgentSaysSo)
          ScriptedStep::call("Write", JSONValue::object({{"file_path", outside.string()}, {"content", "{}"}}))},
         {ScriptedStep::say("You declined, so I left the palette alone.")},
     });
-    rig.model().send(request);
+    rig.model().turns().send(request);
     ASSERT_TRUE(test::waitUntil([this] { return !rig.model().approvals().pendingApprovals().empty() || rig.model().conversation().busyScopes().empty(); },
                                 test::realTurnLimit));
     ASSERT_FALSE(rig.model().approvals().pendingApprovals().empty()) << ::testing::PrintToString(chatLines(rig.model(), "scene:intro"));

@@ -309,7 +309,7 @@ TEST_F(ModelApprovalsTest, stoppingTheAgentOnScreenDeniesOnlyItsScope)
     Call project(model().approvals(), "Edit", JSONValue::object({}), "project");
     Call scene(model().approvals(), "Edit", JSONValue::object({}), "scene:a");
 
-    model().stopAgent();
+    model().turns().stopAgent();
     EXPECT_EQ(project.settled(), std::vector<bool>{false});
     EXPECT_TRUE(scene.settled().empty());
     ASSERT_EQ(model().approvals().pendingApprovals().size(), 1u);
@@ -326,7 +326,7 @@ TEST_F(ModelApprovalsTest, interruptingAllAgentsDeniesTheBusyScopesAndStopsTheir
     Call sceneA(model().approvals(), "Edit", JSONValue::object({}), "scene:a");
     Call sceneB(model().approvals(), "Edit", JSONValue::object({}), "scene:b");
 
-    model().interruptAllAgents();
+    model().turns().interruptAllAgents();
     EXPECT_EQ(sceneA.settled(), std::vector<bool>{false});
     EXPECT_TRUE(sceneB.settled().empty());
     EXPECT_EQ(busy->interrupts, 1);

@@ -1,6 +1,16 @@
-#include "tests/testing/AppModelTestAccess.hpp"
-#include "tests/testing/ModelRig.hpp"
+// The turn's context alone, on a project on disk: the real timing and
+// selection, a playback on virtual time, and builds over a recording builder.
+#include "app/conversation/TurnContext.hpp"
+
+#include "app/model/Builds.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
+#include "tests/testing/FakeSceneBuilder.hpp"
 #include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+#include "tests/testing/SilentAudio.hpp"
+#include "tests/testing/VirtualTimerSource.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +19,7 @@
 #include <limits>
 #include <regex>
 
-namespace zoetra {
-namespace {
-
-using Access = AppModelTestAccess;
+namespace zoetra::turnContextTest {
 
 const std::string closingLines =
     "When the user says \"here\" or \"now\" they mean the playhead.\n"
@@ -47,8 +54,11 @@ bool hasLineStarting(const std::string& text, const std::string& prefix)
     return false;
 }
 
+/// The thumbnails are none of the context's business.
+QCoro::Task<std::optional<QImage>> noThumbnail(Project, std::string, double, int) { co_return std::nullopt; }
+
 /// A fixture project of two scenes (a named "Intro" of 2 s, "outro" of 3 s)
-/// with a brief and a storyboard, loaded into the model.
+/// with a brief and a storyboard, loaded into the timing.
 class TurnContextTest : public ::testing::Test {
 protected:
     TurnContextTest()
@@ -60,18 +70,19 @@ protected:
         project.write("audio.json", R"({"file":"assets/audio/song.m4a","bpm":120,"offset":1,"beats":[1,1.5],)"
                                     R"("downbeats":[1],"phrases":[{"start":0.5,"end":4,"label":"intro","energy":0.25},)"
                                     R"({"start":4,"end":8,"label":"drop","energy":0.9}]})");
-        model().timing().reload(project.root());
+        timing.reload(project.root());
     }
 
-    AppModel& model() { return rig.model(); }
     std::string context(SessionScope scope, bool aboutSelection = true)
     {
-        return Access::turnContext(rig.model(), scope, aboutSelection);
+        return turnContext.text(scope, aboutSelection);
     }
-    ProjectTiming::Documents shownDocuments()
+    ProjectTiming::Documents shownDocuments() { return {*timing.project(), timing.storyboard(), timing.brief()}; }
+    /// Builds a scene of the project, failing with `error`.
+    void build(const std::string& sceneId, std::string error)
     {
-        const ProjectTiming& timing = rig.model().timing();
-        return {*timing.project(), timing.storyboard(), timing.brief()};
+        record->errors[sceneId] = {std::move(error)};
+        test::runTask(builds.build(sceneId, projectAlive));
     }
     std::string firstLine() const
     {
@@ -89,25 +100,40 @@ protected:
                       R"({"id":"intro","name":"Intro","duration":{"ms":2000},)"
                       R"("cues":{"accent":{"at":1250,"dur":250},"boom":{"at":500,"dur":250}},)"
                       R"("layers":[{"id":"title","name":"Title","type":"Text"}]})");
-        model().timing().reload(project.root());
-        ASSERT_EQ(model().timing().scenes().front().beats, (std::vector<double>{0.0, 0.5, 1.0}));
-        model().setSelectedSceneID("intro");
-        model().selection().selectLayer("title");
-        model().playback().seekScene(0.512);
+        timing.reload(project.root());
+        ASSERT_EQ(timing.scenes().front().beats, (std::vector<double>{0.0, 0.5, 1.0}));
+        selection.selectScene("intro");
+        selection.selectLayer("title");
+        playback.seekScene(0.512);
     }
 
     test::ProjectFixture project{{{"intro", 2000, "[]", "Intro"}, {"outro", 3000}}};
-    test::ModelRig rig;
+    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
+    ProjectTiming timing;
+    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return timing.scenes(); }};
+    Playback playback{timers, test::silentAudioOn(timers),
+                      Playback::Sources{
+                          .selectedScene = [this] { return selection.scene(); },
+                          .video = [this] { return timing.video() ? &*timing.video() : nullptr; },
+                          .previewMode = [] { return PreviewMode::scene; },
+                          .musicOffset = [] { return 0.0; },
+                      }};
+    std::shared_ptr<test::FakeSceneBuilder::Record> record = std::make_shared<test::FakeSceneBuilder::Record>();
+    TaskSlot projectWork;
+    TaskGuard projectAlive = projectWork.start();
+    Builds builds{std::make_unique<test::FakeSceneBuilder>(record), timers, noThumbnail,
+                  [this]() -> const std::optional<Project>& { return timing.project(); }};
+    TurnContext turnContext{{timing, selection, playback, builds}};
 };
 
 TEST_F(TurnContextTest, aSceneTurnAboutTheSelection)
 {
     selectDetailedIntro();
-    rig.build("intro", "x.tsx:3: Unexpected token");
-    rig.throwInPreview("intro", "ReferenceError: y is not defined");
+    build("intro", "x.tsx:3: Unexpected token");
+    builds.noteRuntimeError("intro", "ReferenceError: y is not defined");
     project.write("scenes/outro/scene.json",
                   R"({"id":"outro","duration":{"ms":3000},"cues":{"hit":{"at":3500}},"layers":[]})");
-    model().timing().reload(project.root());
+    timing.reload(project.root());
 
     EXPECT_EQ(context(SessionScope::scene("intro")),
               firstLine() + "\n"
@@ -144,12 +170,14 @@ TEST_F(TurnContextTest, aProjectTurnOnTheFixtureProject)
 TEST_F(TurnContextTest, whatIsLeftOut)
 {
     selectDetailedIntro();
-    rig.throwInPreview("intro", "ReferenceError: y is not defined");
+    builds.noteRuntimeError("intro", "ReferenceError: y is not defined");
     const std::string tail =
         "Music: song.m4a, 120.0 BPM. Phrases in video time: intro 0.00\xE2\x80\x93" "3.00s (energy 0.25); "
         "drop 3.00\xE2\x80\x93" "7.00s (energy 0.90).\n" + closingLines;
 
-    EXPECT_EQ(Access::turnContext(test::ModelRig().model(), SessionScope::project(), true), "") << "no project";
+    const ProjectTiming closed;
+    EXPECT_EQ(TurnContext({closed, selection, playback, builds}).text(SessionScope::project(), true), "")
+        << "no project";
     EXPECT_EQ(context(SessionScope::scene("gone")), firstLine() + "\n" + tail) << "an unresolved scene";
 
     const std::string programTurn = context(SessionScope::scene("intro"), false);
@@ -158,8 +186,8 @@ TEST_F(TurnContextTest, whatIsLeftOut)
     EXPECT_TRUE(hasLineStarting(programTurn, "Resolved cues: ")) << programTurn;
     EXPECT_TRUE(hasLineStarting(programTurn, "The scene currently fails with: ReferenceError")) << programTurn;
 
-    model().setSelectedSceneID("outro");
-    model().playback().seekScene(1.25);
+    selection.selectScene("outro");
+    playback.seekScene(1.25);
     const std::string otherScene = context(SessionScope::scene("intro"));
     EXPECT_FALSE(hasLineStarting(otherScene, "The playhead")) << otherScene;
     const std::string outro = context(SessionScope::scene("outro"));
@@ -171,7 +199,7 @@ TEST_F(TurnContextTest, whatIsLeftOut)
     project.remove("brief.json");
     project.remove("storyboard.json");
     project.writeScenes({});
-    model().timing().reload(project.root());
+    timing.reload(project.root());
     EXPECT_EQ(context(SessionScope::project()),
               firstLine() + "\nThis is a Project session: you may edit any scene and the shared components/ folder.\n"
                             "Scenes in order:\n" + closingLines);
@@ -188,17 +216,13 @@ TEST_F(TurnContextTest, theNearestBeat)
         {0.2, " Nearest beat: beat 1 at 0.000s (+200ms)."},
         {1.8, " Nearest beat: beat 3 at 1.000s (+800ms)."},
     };
-    for (const auto& [playhead, expected] : cases) {
-        model().setSelectedSceneID("outro");
-        model().playback().seekScene(playhead);
-        EXPECT_EQ(Access::beatDescription(model(), scene), expected) << playhead;
-    }
+    for (const auto& [playhead, expected] : cases)
+        EXPECT_EQ(TurnContext::beatDescription(scene, playhead), expected) << playhead;
     // Equally near: the earlier beat is named.
     scene.beats = {0.25, 0.75};
-    model().playback().seekScene(0.5);
-    EXPECT_EQ(Access::beatDescription(model(), scene), " Nearest beat: beat 1 at 0.250s (+250ms).");
+    EXPECT_EQ(TurnContext::beatDescription(scene, 0.5), " Nearest beat: beat 1 at 0.250s (+250ms).");
     scene.beats = {};
-    EXPECT_EQ(Access::beatDescription(model(), scene), "");
+    EXPECT_EQ(TurnContext::beatDescription(scene, 0.5), "");
 }
 
 TEST_F(TurnContextTest, theMusicSummaryListsSixteenPhrases)
@@ -208,8 +232,8 @@ TEST_F(TurnContextTest, theMusicSummaryListsSixteenPhrases)
         phrases += std::string(i ? "," : "") + R"({"start":)" + std::to_string(i) + R"(,"end":)" + std::to_string(i + 1) +
                    R"(,"label":"p)" + std::to_string(i) + R"(","energy":0.5})";
     project.write("audio.json", R"({"bpm":97.25,"beats":[0],"downbeats":[0],"phrases":[)" + phrases + "]}");
-    model().timing().reload(project.root());
-    const std::string summary = *model().musicSummary();
+    timing.reload(project.root());
+    const std::string summary = *turnContext.musicSummary();
     EXPECT_TRUE(summary.starts_with("Music: , 97.2 BPM. Phrases in video time: p0 0.00\xE2\x80\x93" "1.00s (energy 0.50); "))
         << summary;
     EXPECT_NE(summary.find("p15 15.00"), std::string::npos) << summary;
@@ -217,11 +241,11 @@ TEST_F(TurnContextTest, theMusicSummaryListsSixteenPhrases)
     EXPECT_TRUE(summary.ends_with("(energy 0.50).")) << summary;
 
     project.write("audio.json", R"({"file":"music.wav","beats":[0],"downbeats":[0]})");
-    model().timing().reload(project.root());
-    EXPECT_EQ(model().musicSummary(), "Music: music.wav, 0.0 BPM. Phrases in video time: .");
+    timing.reload(project.root());
+    EXPECT_EQ(turnContext.musicSummary(), "Music: music.wav, 0.0 BPM. Phrases in video time: .");
     project.remove("audio.json");
-    model().timing().reload(project.root());
-    EXPECT_EQ(model().musicSummary(), std::nullopt);
+    timing.reload(project.root());
+    EXPECT_EQ(turnContext.musicSummary(), std::nullopt);
 }
 
 TEST_F(TurnContextTest, wholeNumbersOfAnySizeAreWritten)
@@ -229,7 +253,7 @@ TEST_F(TurnContextTest, wholeNumbersOfAnySizeAreWritten)
     const auto briefLine = [&](double seconds) {
         ProjectTiming::Documents documents = shownDocuments();
         documents.brief = Brief{"V", "p", seconds, 10, 20, 30, "s", "", seconds, {}};
-        model().timing().show(std::move(documents));
+        timing.show(std::move(documents));
         for (const std::string& line : linesOf(context(SessionScope::project())))
             if (line.starts_with("Brief: "))
                 return line;
@@ -248,7 +272,7 @@ TEST_F(TurnContextTest, wholeNumbersOfAnySizeAreWritten)
 
     ProjectTiming::Documents documents = shownDocuments();
     documents.storyboard = Storyboard{Storyboard::Status::generating, 1e300, {}};
-    model().timing().show(std::move(documents));
+    timing.show(std::move(documents));
     EXPECT_TRUE(hasLineStarting(context(SessionScope::project()),
                                 "Storyboard status: generating; 0 cards; planned length 5.000s of 1"));
 }
@@ -265,8 +289,7 @@ TEST(CardDescription, eachFieldItHas)
         {{"a", "T", "", {}, {}, {}, "", {}}, "\"T\"" + dot + "purpose: " + dot + "transition out: "},
     };
     for (const auto& [card, expected] : cases)
-        EXPECT_EQ(AppModel::describe(card), expected);
+        EXPECT_EQ(TurnContext::describe(card), expected);
 }
 
-} // namespace
-} // namespace zoetra
+} // namespace zoetra::turnContextTest

@@ -165,7 +165,7 @@ TEST(VideoGeneration, aLookTurnThatFailsEndsTheGenerationBeforeAnyScene)
         GenerationRig g(numberedScenes(2));
         if (c.projectChatBusy) {
             g.model().setChatScope(ChatScope::project);
-            g.model().send("Hold on");
+            g.model().turns().send("Hold on");
             g.rig.advance(0ms);
         }
         g.model().generateVideo();
@@ -190,7 +190,7 @@ TEST(VideoGeneration, aSceneWhoseChatIsBusyGetsNoTurnAndCountsAsDone)
 {
     GenerationRig g(numberedScenes(2));
     g.model().setSelectedSceneID("s1");
-    g.model().send("Keep this one");
+    g.model().turns().send("Keep this one");
     g.rig.advance(0ms);
     g.model().generateVideo();
     g.turns.finish("project");

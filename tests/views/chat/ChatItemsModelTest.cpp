@@ -96,9 +96,9 @@ TEST_F(ChatItemsModelTest, eachChangeOfTheChatOnScreenReachesTheViewAsTheSmalles
          [](AppModel& model) { test::runTurnsIn(model.conversation(), {}); }, {"change 1-1"},
          {"item:U1", "activity:T1"}},
         {"clearing the chat brings the notice back", {askU1, answerA2}, false,
-         [](AppModel& model) { model.clearChat(); }, {"insert 0-0", "remove 1-2", "length"}, {"notice"}},
+         [](AppModel& model) { model.turns().clearChat(); }, {"insert 0-0", "remove 1-2", "length"}, {"notice"}},
         {"a lost agent shows the notice above the chat", {askU1}, false,
-         [](AppModel& model) { model.useAgent("codex"); }, {"insert 0-0"}, {"notice", "item:U1"}},
+         [](AppModel& model) { model.turns().useAgent("codex"); }, {"insert 0-0"}, {"notice", "item:U1"}},
         {"another scope is another chat", {askU1}, false,
          [](AppModel& model) { model.setChatScope(ChatScope::project); }, {"reset", "length"}, {"notice"}},
         {"another scene is another chat", {askU1}, false,
@@ -180,7 +180,7 @@ TEST_F(ChatItemsModelTest, theRowsOfAChatFollowedStepByStepAreThoseOfTheWholeCha
              model().conversation().restore({{}, chats});
          }},
         {"the chat replaced", [&] { model().conversation().restore({{}, {{key, {askU1, readT1, answerA2}}}}); }},
-        {"the chat cleared", [&] { model().clearChat(); }},
+        {"the chat cleared", [&] { model().turns().clearChat(); }},
     };
     for (const auto& [name, step] : steps) {
         SCOPED_TRACE(name);

@@ -455,7 +455,7 @@ TEST_F(Board, stopEndsTheGenerationAndInterruptsAnUnrelatedSceneChat)
     test::ScriptedTurns turns(rig_);
     rig_.model().setChatScope(ChatScope::scene);
     rig_.model().selectScene("s4");
-    rig_.model().send("Make the logo bigger");
+    rig_.model().turns().send("Make the logo bigger");
     rig_.advance(0ms);
     QTest::mouseClick(view_->header()->generateButton(), Qt::LeftButton);
     rig_.advance(0ms);

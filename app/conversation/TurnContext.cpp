@@ -1,16 +1,15 @@
-#include "app/model/AppModel.hpp"
+#include "app/conversation/TurnContext.hpp"
 
 #include "app/conversation/PathComponent.hpp"
+#include "app/model/Builds.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
 #include "kit/core/text/Numbers.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
-// The editor context that goes with every message to the agent: where it
-// works, what it may edit, what the user looks at, the plan, the timing and
-// the music, and how to behave. Composed afresh for each turn from what the
-// model holds at that moment; it reads only.
 
 namespace zoetra {
 namespace {
@@ -76,26 +75,26 @@ std::string contextPhraseText(const AudioAnalysis::Phrase& phrase)
 /// The lines of a scene turn whose scene is resolved. `beat` is the nearest-beat
 /// sentence when the turn is about what the user sees in that scene (the
 /// playhead and the selected layer are described), else none.
-void addSceneContext(const AppModel& model, const ResolvedScene& scene, const std::optional<std::string>& beat,
-                     std::vector<std::string>& lines)
+void addSceneContext(const TurnContext::Sources& sources, const ResolvedScene& scene,
+                     const std::optional<std::string>& beat, std::vector<std::string>& lines)
 {
     const std::string& id = scene.sceneId;
-    lines.push_back("This is a Scene session for scenes/" + id + "/ (\"" + model.timing().sceneName(id) + "\", " +
+    lines.push_back("This is a Scene session for scenes/" + id + "/ (\"" + sources.timing.sceneName(id) + "\", " +
                     contextSeconds(scene.duration) + " long).");
     lines.push_back("Only edit files inside scenes/" + id + "/. To change a shared component, copy it into scenes/" +
                     id + "/ and edit the copy.");
     if (beat)
-        lines.push_back("The playhead is at " + contextSeconds(model.playback().playhead()) + " (scene-local)." +
+        lines.push_back("The playhead is at " + contextSeconds(sources.playback.playhead()) + " (scene-local)." +
                         *beat);
-    if (const Storyboard::Card* card = model.timing().storyboard() ? model.timing().storyboard()->card(id) : nullptr)
-        lines.push_back("Its storyboard card: " + AppModel::describe(*card));
+    if (const Storyboard::Card* card = sources.timing.storyboard() ? sources.timing.storyboard()->card(id) : nullptr)
+        lines.push_back("Its storyboard card: " + TurnContext::describe(*card));
     if (auto cues = contextCuesLine(scene))
         lines.push_back(std::move(*cues));
-    if (const ResolvedScene::Layer* layer = beat ? model.selectedLayer() : nullptr)
+    if (const ResolvedScene::Layer* layer = beat ? sources.selection.layer() : nullptr)
         lines.push_back("The user has the layer \"" + layer->name + "\" (id " + layer->id + ", type " + layer->type +
                         ") selected; \"this\" or \"it\" means that layer.");
-    const auto& buildErrors = model.builds().buildErrors();
-    const auto& runtimeErrors = model.builds().runtimeErrors();
+    const auto& buildErrors = sources.builds.buildErrors();
+    const auto& runtimeErrors = sources.builds.runtimeErrors();
     const auto buildError = buildErrors.find(id);
     const auto runtimeError = runtimeErrors.find(id);
     if (buildError != buildErrors.end())
@@ -105,49 +104,54 @@ void addSceneContext(const AppModel& model, const ResolvedScene& scene, const st
 }
 
 /// The lines of a project turn: the brief, the storyboard and the scenes in order.
-void addProjectContext(const AppModel& model, std::vector<std::string>& lines)
+void addProjectContext(const ProjectTiming& timing, std::vector<std::string>& lines)
 {
     lines.push_back("This is a Project session: you may edit any scene and the shared components/ folder.");
-    if (const auto& brief = model.timing().brief())
+    if (const auto& brief = timing.brief())
         lines.push_back("Brief: \"" + brief->prompt + "\" " + std::string(contextEmDash) + " target " +
                         contextWholeNumber(brief->seconds) + "s, " + numbers::integer(brief->width) +
                         std::string(contextTimesSign) + numbers::integer(brief->height) + ", style " + brief->style +
                         ", " + contextWholeNumber(brief->bpm) + " BPM.");
-    if (const auto& storyboard = model.timing().storyboard())
+    if (const auto& storyboard = timing.storyboard())
         lines.push_back("Storyboard status: " + std::string(Storyboard::rawValue(storyboard->status)) + "; " +
                         numbers::integer(static_cast<long long>(storyboard->cards.size())) +
-                        " cards; planned length " + contextSeconds(model.timing().video() ? model.timing().video()->duration : 0) +
+                        " cards; planned length " + contextSeconds(timing.video() ? timing.video()->duration : 0) +
                         " of " + contextWholeNumber(storyboard->targetSeconds) + "s target.");
     lines.push_back("Scenes in order:");
-    for (const ResolvedScene& scene : model.timing().scenes())
-        lines.push_back("- " + scene.sceneId + " \"" + model.timing().sceneName(scene.sceneId) + "\": " +
+    for (const ResolvedScene& scene : timing.scenes())
+        lines.push_back("- " + scene.sceneId + " \"" + timing.sceneName(scene.sceneId) + "\": " +
                         contextSeconds(scene.duration) + " starting at " + contextSeconds(scene.start) +
                         " in the video");
 }
 
 } // namespace
 
-std::string AppModel::turnContext(const SessionScope& scope, bool aboutSelection) const
+TurnContext::TurnContext(Sources sources) : sources_(sources) {}
+
+std::string TurnContext::text(const SessionScope& scope, bool aboutSelection) const
 {
-    if (!timing_.project())
+    const ProjectTiming& timing = sources_.timing;
+    if (!timing.project())
         return {};
     std::vector<std::string> lines{"You are working inside the Reelcraft editor on the project at " +
-                                   timing_.project()->root.string() + "."};
+                                   timing.project()->root.string() + "."};
     if (const auto& sceneId = scope.sceneID()) {
-        const auto scene = std::find_if(timing_.scenes().begin(), timing_.scenes().end(),
+        const auto scene = std::find_if(timing.scenes().begin(), timing.scenes().end(),
                                         [&](const ResolvedScene& resolved) { return resolved.sceneId == *sceneId; });
-        if (scene != timing_.scenes().end()) {
-            const bool onScreen = aboutSelection && selection_.sceneId() == *sceneId;
-            addSceneContext(*this, *scene, onScreen ? std::optional(beatDescription(*scene)) : std::nullopt, lines);
+        if (scene != timing.scenes().end()) {
+            const bool onScreen = aboutSelection && sources_.selection.sceneId() == *sceneId;
+            const std::optional<std::string> beat =
+                onScreen ? std::optional(beatDescription(*scene, sources_.playback.playhead())) : std::nullopt;
+            addSceneContext(sources_, *scene, beat, lines);
         }
     } else {
-        addProjectContext(*this, lines);
+        addProjectContext(timing, lines);
     }
     if (auto music = musicSummary())
         lines.push_back(std::move(*music));
-    if (!timing_.timingIssues().empty()) {
+    if (!timing.timingIssues().empty()) {
         std::vector<std::string> issues;
-        for (const TimingIssue& issue : timing_.timingIssues())
+        for (const TimingIssue& issue : timing.timingIssues())
             issues.push_back(issue.description());
         lines.push_back("Timing issues: " + joinedContext(issues, "; "));
     }
@@ -156,11 +160,10 @@ std::string AppModel::turnContext(const SessionScope& scope, bool aboutSelection
     return joinedContext(lines, "\n");
 }
 
-std::string AppModel::beatDescription(const ResolvedScene& scene) const
+std::string TurnContext::beatDescription(const ResolvedScene& scene, double playhead)
 {
     if (scene.beats.empty())
         return {};
-    const double playhead = playback_.playhead();
     std::size_t nearest = 0;
     for (std::size_t index = 1; index < scene.beats.size(); ++index)
         if (std::abs(playhead - scene.beats[index]) < std::abs(playhead - scene.beats[nearest]))
@@ -171,11 +174,12 @@ std::string AppModel::beatDescription(const ResolvedScene& scene) const
            numbers::integer(offsetMs < 0 ? -offsetMs : offsetMs) + "ms).";
 }
 
-std::optional<std::string> AppModel::musicSummary() const
+std::optional<std::string> TurnContext::musicSummary() const
 {
-    if (!timing_.project() || !timing_.project()->music)
+    const ProjectTiming& timing = sources_.timing;
+    if (!timing.project() || !timing.project()->music)
         return std::nullopt;
-    const AudioAnalysis& music = *timing_.project()->music;
+    const AudioAnalysis& music = *timing.project()->music;
     const std::vector<AudioAnalysis::Phrase> phrases = music.inVideoTime().phrases;
     std::vector<std::string> parts;
     for (std::size_t index = 0; index < phrases.size() && index < contextPhraseLimit; ++index)
@@ -185,7 +189,7 @@ std::optional<std::string> AppModel::musicSummary() const
            ".";
 }
 
-std::string AppModel::describe(const Storyboard::Card& card)
+std::string TurnContext::describe(const Storyboard::Card& card)
 {
     std::vector<std::string> parts{"\"" + card.title + "\""};
     const std::pair<const char*, const std::optional<std::string>*> fields[] = {
