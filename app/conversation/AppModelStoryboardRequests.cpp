@@ -174,11 +174,4 @@ QCoro::Task<void> AppModel::runUnwatchedTurn(SessionScope scope, std::string mes
     co_await runTurn(std::move(scope), std::move(message), false, std::move(shownLabel));
 }
 
-void AppModel::openSceneForEditing(const std::string& sceneId)
-{
-    windowState_.showWorkspace(WorkspaceTab::edit);
-    setPreviewMode(PreviewMode::scene);
-    selectScene(sceneId);
-}
-
 } // namespace zoetra

@@ -56,7 +56,7 @@ Sidebar::Sidebar(AppModel& model, InspectorServices inspectors, QWidget* parent)
                                    [this](QWidget* card, const QString& id) { updateApprovalCard(card, id); })),
       composer_(new Composer(chatConcerns(model), model.agents(),
                              [&model](std::string message) { model.send(std::move(message)); },
-                             [&model] { model.clearLayerSelection(); }))
+                             [&model] { model.navigation().clearLayerSelection(); }))
 {
     tabPicker_->setFixedWidth(280);
     connect(tabPicker_, &SegmentedControl::currentIndexChanged, this,

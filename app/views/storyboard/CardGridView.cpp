@@ -1,5 +1,6 @@
 #include "app/views/storyboard/CardGridView.hpp"
 
+#include "app/model/AppModel.hpp"
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/storyboard/CardGridLayout.hpp"
 #include "app/views/storyboard/CardShadows.hpp"
