@@ -103,11 +103,11 @@ void BM_UndoThenRedo(benchmark::State& state)
     for (auto _ : state) {
         const std::string edited = conversation.note();
         double started = nowMilliseconds();
-        conversation.model().undo();
+        conversation.model().navigation().undo();
         test::waitUntil([&] { return conversation.note() != edited && conversation.model().editHistory().canRedo(); }, 20s);
         undo += nowMilliseconds() - started;
         started = nowMilliseconds();
-        conversation.model().redo();
+        conversation.model().navigation().redo();
         test::waitUntil([&] { return conversation.note() == edited && conversation.model().editHistory().canUndo(); }, 20s);
         redo += nowMilliseconds() - started;
     }

@@ -170,11 +170,4 @@ void AppModel::createStoryboardFromScenes()
                                    std::string(storyboardPrompts::fromScenesLabel)));
 }
 
-void AppModel::openSceneForEditing(const std::string& sceneId)
-{
-    windowState_.showWorkspace(WorkspaceTab::edit);
-    setPreviewMode(PreviewMode::scene);
-    selectScene(sceneId);
-}
-
 } // namespace zoetra

@@ -4,9 +4,6 @@
 #include "app/model/DesktopServices.hpp"
 #include "app/tools/ToolHost.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 namespace zoetra {
 namespace {
 
@@ -57,10 +54,12 @@ AppModel::AppModel(Services services, QObject* parent)
       editHistory_(services_.timers, services_.makeHistory, editHistorySources(*this)),
       documents_(timing_, editHistory_),
       sceneEdits_(timing_, selection_, documents_, editHistory_, builds_,
-                  [this](std::string sceneId) { selectScene(std::move(sceneId)); }),
+                  [this](std::string sceneId) { navigation_.selectScene(std::move(sceneId)); }),
       layerEdits_(
           timing_, selection_, documents_, editHistory_, builds_, services_.fileChooser,
           [this] { return playback_.playhead(); }, [this] { return projectAlive_; }),
+      navigation_({timing_, selection_, windowState_, playback_, editHistory_, builds_, layerEdits_},
+                  services_.desktop),
       projectFiles_(timing_, editHistory_),
       music_(timing_, documents_, editHistory_, playback_, builds_, services_.fileChooser,
              services_.projects.importMusic),
@@ -76,13 +75,13 @@ AppModel::AppModel(Services services, QObject* parent)
               agentAvailability_, *permissions_, *approvals_,
               [this](const SessionScope& scope) { return toolHost_->tooling(scope); }, services_.shell},
              [this](std::string sceneId) { showSceneChat(std::move(sceneId)); }, [this] { return projectAlive_; }),
-      snapToBeats_(services_.settings.boolean(std::string(snapKey)).value_or(true))
+      beatSnap_(services_.settings)
 {
     connect(&timing_, &ProjectTiming::reloaded, this, [this] { followTiming(); });
     connect(&folderChanges_, &FolderChanges::changesSeen, this,
             [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
-    connect(&layerEdits_, &LayerEdits::layerAdded, this, [this](const LayerRef& layer) { select(layer); });
-    connect(&layerEdits_, &LayerEdits::selectedLayerReleased, this, [this] { clearLayerSelection(); });
+    connect(&layerEdits_, &LayerEdits::layerAdded, this, [this](const LayerRef& layer) { navigation_.select(layer); });
+    connect(&layerEdits_, &LayerEdits::selectedLayerReleased, this, [this] { navigation_.clearLayerSelection(); });
 }
 
 // Every task of the model lives in one of its slots, which die with it: a
@@ -90,47 +89,10 @@ AppModel::AppModel(Services services, QObject* parent)
 // A tool call still waiting for the user's approval is denied as the approvals go.
 AppModel::~AppModel() = default;
 
-// ---- Setters ----
-
-void AppModel::setPreviewMode(PreviewMode value)
-{
-    if (value == windowState_.previewMode())
-        return;
-    playback_.pause();
-    selection_.clearLayerSelection();
-    if (value == PreviewMode::video) {
-        const ResolvedScene* scene = selectedScene();
-        playback_.seekVideo(scene ? scene->start : 0);
-    }
-    windowState_.showPreview(value);
-}
-
-void AppModel::setChatScope(ChatScope value)
-{
-    if (windowState_.showChat(value))
-        editHistory_.refresh();
-}
-
 void AppModel::showSceneChat(std::string sceneId)
 {
-    setChatScope(ChatScope::scene);
-    setSelectedSceneID(std::move(sceneId));
-}
-
-void AppModel::setSelectedSceneID(std::optional<std::string> value)
-{
-    if (value == selection_.sceneId())
-        return;
-    windowState_.endTextEdit();
-    selection_.selectScene(std::move(value));
-    editHistory_.refresh();
-}
-
-void AppModel::setSnapToBeats(bool value)
-{
-    // Stored on every write, so that a value the settings lost is written again.
-    storeSetting(services_.settings, std::string(snapKey), value);
-    assign(snapToBeats_, value, &AppModel::snapToBeatsChanged);
+    navigation_.setChatScope(ChatScope::scene);
+    navigation_.setSelectedSceneID(std::move(sceneId));
 }
 
 // ---- Queries ----
@@ -140,20 +102,6 @@ std::string AppModel::currentScopeKey() const
     if (windowState_.chatScope() == ChatScope::project)
         return "project";
     return "scene:" + selection_.sceneId().value_or("");
-}
-
-// ---- Selection and playback ----
-
-void AppModel::select(std::optional<LayerRef> layer)
-{
-    const bool changes = selection_.selectLayer(std::move(layer));
-    if (changes)
-        windowState_.endTextEdit();
-    if (!selection_.layerRef())
-        return;
-    if (changes && windowState_.sidebarTab() == SidebarTab::chat)
-        windowState_.showSidebarTab(SidebarTab::design);
-    services_.desktop->endTextEditing();
 }
 
 // ---- The tool host's view of the model ----
@@ -170,23 +118,6 @@ ToolContext AppModel::toolContext()
                 return approvals_->requestApproval(std::move(tool), std::move(input), std::move(scope));
             },
     };
-}
-
-// ---- What the views tell the model ----
-
-void AppModel::clearLayerSelection()
-{
-    selection_.clearLayerSelection();
-    windowState_.endTextEdit();
-}
-
-void AppModel::beginTextEdit(const LayerRef& layer)
-{
-    select(layer);
-    if (!layerEdits_.textParam(layer))
-        return;
-    playback_.pause();
-    windowState_.beginTextEdit(layer.id);
 }
 
 } // namespace zoetra

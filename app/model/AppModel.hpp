@@ -4,8 +4,10 @@
 #include "app/conversation/Conversation.hpp"
 #include "app/conversation/Generation.hpp"
 #include "app/model/Builds.hpp"
+#include "app/model/BeatSnap.hpp"
 #include "app/model/DocumentWrites.hpp"
 #include "app/model/EditHistory.hpp"
+#include "app/model/EditorNavigation.hpp"
 #include "app/model/FolderChanges.hpp"
 #include "app/model/LayerEdits.hpp"
 #include "app/model/Playback.hpp"
@@ -59,7 +61,6 @@
 #include <QUrl>
 #include <QCoro/QCoroTask>
 
-#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -115,8 +116,6 @@ public:
         AgentChoice::Catalogue agentCatalogue = {};
     };
 
-    /// The settings key of `snapToBeats`.
-    static constexpr std::string_view snapKey = "timeline.snap";
     /// The first message of every new video's conversation.
     static constexpr std::string_view draftingMessage =
         "Draft the storyboard for this video from brief.json, with a rough scene for every card.";
@@ -139,11 +138,9 @@ public:
     /// the sheets and the inline text edit.
     WindowState& windowState() { return windowState_; }
     const WindowState& windowState() const { return windowState_; }
-    /// Stops playback and clears the layer selection when the mode changes; the
-    /// whole video starts at the selected scene.
-    void setPreviewMode(PreviewMode value);
-    /// Refreshes the history position of the newly shown scope.
-    void setChatScope(ChatScope value);
+    /// As `EditorNavigation::setPreviewMode` and `setChatScope` do.
+    void setPreviewMode(PreviewMode value) { navigation_.setPreviewMode(value); }
+    void setChatScope(ChatScope value) { navigation_.setChatScope(value); }
     /// The tool server's and the desktop's failures on the error line.
     Notices& notices() { return notices_; }
     const Notices& notices() const { return notices_; }
@@ -167,9 +164,8 @@ public:
     /// The selected scene, layer and the layer's bounds.
     Selection& selection() { return selection_; }
     const Selection& selection() const { return selection_; }
-    /// Selects a scene; a different one also ends the inline text edit and
-    /// refreshes the history position.
-    void setSelectedSceneID(std::optional<std::string> value);
+    /// As `EditorNavigation::setSelectedSceneID` does.
+    void setSelectedSceneID(std::optional<std::string> value) { navigation_.setSelectedSceneID(std::move(value)); }
 
     // ---- Builds, thumbnails and playback ----
     /// The scenes' build versions, build and runtime errors, and thumbnails.
@@ -196,11 +192,10 @@ public:
     /// The scene list, the transitions and the selected scene's name, background and length.
     SceneEdits& sceneEdits() { return sceneEdits_; }
 
-    // ---- Settings and imports ----
-    bool snapToBeats() const { return snapToBeats_; }
-    /// Stores the value under "timeline.snap" on every write, changed or not;
-    /// a settings file that cannot be written keeps the value in memory only.
-    void setSnapToBeats(bool value);
+    // ---- Settings ----
+    /// Whether the timeline snaps layer edges to the beat.
+    BeatSnap& beatSnap() { return beatSnap_; }
+    const BeatSnap& beatSnap() const { return beatSnap_; }
 
     // ---- Owned services ----
     AgentChoice& agents() { return *agents_; }
@@ -223,11 +218,14 @@ public:
     /// The selected layer of the selected scene; null when there is none.
     const ResolvedScene::Layer* selectedLayer() const { return selection_.layer(); }
 
+    // ---- Navigation ----
+    /// The scene and layer on screen, the preview's mode, the chat's scope, the
+    /// live preview's reports and the moves through the history.
+    EditorNavigation& navigation() { return navigation_; }
+    /// As `EditorNavigation::select` does.
+    void select(std::optional<LayerRef> layer) { navigation_.select(std::move(layer)); }
+
     // ---- Operations ----
-    /// Selects a layer of the selected scene, or none. A different layer ends
-    /// the inline text edit and moves the sidebar from the chat to the design
-    /// tab; any selection ends text editing in the active window.
-    void select(std::optional<LayerRef> layer);
 
     // ---- Builds and thumbnails ----
     /// Builds one scene of the open project, as `Builds::build` does.
@@ -252,7 +250,7 @@ public:
     /// Asks for a project folder and opens it.
     void presentOpenPanel();
 
-    // ---- Manual-edit checkpoints and history moves ----
+    // ---- Manual-edit checkpoints ----
     /// Edits scenes/<id>/scene.json; a change becomes a version of the scene's
     /// scope 1.2 s after the last edit. A failure becomes the history's error.
     void editScene(const std::string& sceneId, std::string label, const SceneEdit& edit)
@@ -262,11 +260,6 @@ public:
     /// Edits timeline.json (its whole-video layers); a change becomes a
     /// version of the project 1.2 s after the last edit.
     void editVideoLayers(std::string label, const SceneEdit& edit) { documents_.editVideoLayers(std::move(label), edit); }
-    /// Moves the scope on screen one version back or forward, or to `target`,
-    /// pausing playback; nothing while its agent turn runs.
-    void undo();
-    void redo();
-    void restore(Checkpoint target);
 
     // ---- Layer edits ----
     /// The edits of the selected scene's layers and the beat queries of their windows.
@@ -279,16 +272,6 @@ public:
     /// The project folder's path on the clipboard, and the project in a code editor.
     OutsideEditor& outsideEditor() { return outsideEditor_; }
 
-    // ---- Playback, video time and preview events ----
-    /// Shows the scene in the scene preview from its start; the scene already
-    /// selected keeps its playhead. A running scene loop follows the new scene.
-    void selectScene(std::string sceneId);
-    /// Leaves the whole video for one scene: the named one from its start, or,
-    /// without a name or with an unknown one, the scene under the video time at
-    /// the matching scene time.
-    void editSceneAtVideoTime(std::optional<std::string> sceneId);
-    /// Applies one event of the live preview.
-    void handlePreview(const PreviewEvent& event);
 
     // ---- Art-direction writes ----
     /// The agent turn that brings the scenes in line with the art direction, and its chat label.
@@ -346,43 +329,17 @@ public:
     /// Writes an empty generated storyboard for the video's length (keeping an
     /// unreadable one beside it) and asks the agent to fill in its cards.
     void createStoryboardFromScenes();
-    /// Shows the scene alone in the editor.
-    void openSceneForEditing(const std::string& sceneId);
 
     // ---- Onboarding ----
     /// The first-run flow's settings, projects folder, notifications and the new-video sheet after it.
     Onboarding& onboarding() { return onboarding_; }
     const Onboarding& onboarding() const { return onboarding_; }
 
-    // ---- What the views tell the model ----
-    /// Ends the layer selection on the stage: no selected layer, no selection
-    /// box, no inline text edit. Unlike `select`, leaves the keyboard focus alone.
-    void clearLayerSelection();
-    /// Selects `layer` and, when it has a text parameter, pauses playback and
-    /// opens the inline text editor on it.
-    void beginTextEdit(const LayerRef& layer);
-
 private:
     // Written by the model's own operations only.
     void setPlayhead(double value);
 
-signals:
-    void snapToBeatsChanged();
-
 private:
-    /// Stores `value` and emits `changed`, unless the type compares and the
-    /// value equals the stored one.
-    template <typename T>
-    void assign(T& field, T value, void (AppModel::*changed)())
-    {
-        if constexpr (std::equality_comparable<T>) {
-            if (field == value)
-                return;
-        }
-        field = std::move(value);
-        (this->*changed)();
-    }
-
     /// After every shown project: the music player follows it and the
     /// selection, playhead and video time stay inside its timing.
     void followTiming();
@@ -415,6 +372,7 @@ private:
     DocumentWrites documents_;
     SceneEdits sceneEdits_;
     LayerEdits layerEdits_;
+    EditorNavigation navigation_;
     ProjectFiles projectFiles_;
     ProjectMusic music_;
     ProjectArtDirection artDirection_;
@@ -423,7 +381,7 @@ private:
     AgentSetup agentSetup_;
     OutsideEditor outsideEditor_;
     AgentTurns turns_;
-    bool snapToBeats_ = true;
+    BeatSnap beatSnap_;
 
     // ---- Start-up and opening ----
     GuardedTask<> startToolHost(Completion<Done> started, TaskGuard model);

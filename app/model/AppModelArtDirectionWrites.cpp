@@ -16,7 +16,7 @@ void AppModel::openArtDirection()
 void AppModel::applyArtDirectionToScenes()
 {
     artDirection_.clearEdited();
-    setChatScope(ChatScope::project);
+    navigation_.setChatScope(ChatScope::project);
     windowState_.showSidebarTab(SidebarTab::chat);
     detach(restyleAfterSave(artDirection_.saved(), modelAlive_).plain());
 }

@@ -93,7 +93,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
     timing_.show(std::move(*loaded));
     artDirection_.open();
     const std::vector<ResolvedScene>& scenes = timing_.scenes();
-    setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
+    navigation_.setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
     playback_.seekScene(0);
     conversation_.open(root);
     windowState_.showWorkspace(openingTab(timing_.storyboard()));
@@ -151,7 +151,7 @@ void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> log
     }
     open(folder, true);
     windowState_.showWorkspace(WorkspaceTab::storyboard);
-    setChatScope(ChatScope::project);
+    navigation_.setChatScope(ChatScope::project);
     windowState_.showSidebarTab(SidebarTab::chat);
     detach(prepareNewVideo(folder, std::move(music), projectAlive_).plain());
 }

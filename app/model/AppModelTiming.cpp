@@ -22,7 +22,7 @@ void AppModel::followTiming()
     followProjectMusic();
     if (!selectedScene()) {
         const std::vector<ResolvedScene>& scenes = timing_.scenes();
-        setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
+        navigation_.setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
     }
     playback_.keepInsideTiming();
 }

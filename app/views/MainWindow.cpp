@@ -3,6 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/model/DesktopServices.hpp"
 #include "app/model/SoftwareUpdates.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/UpdateCheckText.hpp"
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/kit/PlainTitle.hpp"
@@ -32,7 +33,7 @@ MainWindow::MainWindow(AppModel& model, ContentServices services, QWidget* paren
     if (auto* modelMenu = content_->findChild<ModelMenu*>())
         connect(modelMenu, &ModelMenu::settingsRequested, this, &MainWindow::settingsRequested);
     // The editing keys (undo, arrows, Delete, Space…) act on this window only.
-    new KeyboardShortcuts(model_, *this);
+    new KeyboardShortcuts(EditorConcerns::of(model_), *this);
 }
 
 void MainWindow::makeMenus()

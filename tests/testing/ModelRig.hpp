@@ -61,7 +61,7 @@ public:
     /// The preview's report that a scene's module threw.
     void throwInPreview(const std::string& sceneId, std::string message)
     {
-        model_->handlePreview({PreviewEvent::RuntimeError{sceneId, std::move(message)}});
+        model_->navigation().handlePreview({PreviewEvent::RuntimeError{sceneId, std::move(message)}});
     }
 
     /// What the fakes were asked to do, in order: "guides", "tool files",

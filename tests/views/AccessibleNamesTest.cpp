@@ -286,7 +286,7 @@ TEST_F(KeyboardAlone, everyEditingCommandTakesItsKeyAmongTheWindowsOtherShortcut
     ASSERT_NE(keys, nullptr);
     const auto& commands = keyboardMap::commands();
     for (std::size_t index = 0; index < commands.size(); ++index) {
-        model().clearLayerSelection();
+        model().navigation().clearLayerSelection();
         model().selection().selectLayer("title");
         window.setFocus();
         int triggered = 0;

@@ -1,4 +1,5 @@
 #include "app/views/stage/KeyboardMap.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 
@@ -182,7 +183,7 @@ struct KeysInTheWindow : ::testing::Test {
     QWidget window;
     QLineEdit* field = new QLineEdit;
     QWidget other;
-    KeyboardShortcuts keys{model(), window};
+    KeyboardShortcuts keys{EditorConcerns::of(model()), window};
 };
 
 TEST_F(KeysInTheWindow, shiftLeftMovesTheLayerTenUnitsStoredWhole)

@@ -1,6 +1,7 @@
 #include "app/views/stage/PreviewStage.hpp"
 
 #include "app/preview/PreviewCoordinator.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -69,7 +70,7 @@ struct Stage : ::testing::Test {
         rig.advance(1s);
         auto page = std::make_unique<test::FakeWebPage>();
         fakePage = page.get();
-        stage = std::make_unique<PreviewStage>(model(), std::move(page), pageView);
+        stage = std::make_unique<PreviewStage>(EditorConcerns::of(model()), std::move(page), pageView);
         stage->resize(900, 640);
         stage->show();
         QApplication::setActiveWindow(stage.get());
@@ -87,7 +88,7 @@ struct Stage : ::testing::Test {
     void selectWithBounds(const std::string& layer, QRectF bounds)
     {
         model().select(layer);
-        model().handlePreview({PreviewEvent::SelectionBounds{layer, bounds}});
+        model().navigation().handlePreview({PreviewEvent::SelectionBounds{layer, bounds}});
     }
     /// One mouse event on the overlay, with the buttons held and the modifiers given.
     void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = {})

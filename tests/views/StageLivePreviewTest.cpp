@@ -2,6 +2,7 @@
 // drawing the sample project's first scene, with the selection box laid over
 // the bounds the page reports for the selected layer.
 #include "app/platform/WebEnginePage.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/PreviewFrame.hpp"
@@ -45,7 +46,7 @@ TEST(StageLivePreview, showsTheSampleSceneWithTheBoxAroundTheSelectedLayer)
 
     auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());
     QWebEngineView* view = page->view();
-    PreviewStage stage(model, std::move(page), view);
+    PreviewStage stage(EditorConcerns::of(model), std::move(page), view);
     stage.resize(1000, 680);
     stage.show();
 

@@ -1,5 +1,6 @@
 #include "app/views/stage/StageRules.hpp"
 
+#include "app/views/EditorConcerns.hpp"
 #include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -100,7 +101,7 @@ struct PreviewInput : ::testing::Test {
         rig.advance(1s);
     }
     AppModel& model() { return rig.model(); }
-    PreviewState state() { return stageRules::previewState(model(), *model().selectedScene()); }
+    PreviewState state() { return stageRules::previewState(EditorConcerns::of(model()), *model().selectedScene()); }
 
     test::ProjectFixture project;
     test::ModelRig rig;
@@ -135,7 +136,7 @@ TEST_F(PreviewInput, aBuildSucceedsOnlyWithAVersionAndNoError)
         fresh.model().setSelectedSceneID("intro");
         for (const Build& build : c.builds)
             fresh.build(build.sceneId, build.error);
-        const PreviewState shown = stageRules::previewState(fresh.model(), *fresh.model().selectedScene());
+        const PreviewState shown = stageRules::previewState(EditorConcerns::of(fresh.model()), *fresh.model().selectedScene());
         EXPECT_EQ(shown.buildVersion, c.version);
         EXPECT_EQ(shown.buildSucceeded, c.succeeded);
         openingBuild.resolve({});

@@ -56,7 +56,7 @@ Sidebar::Sidebar(AppModel& model, InspectorServices inspectors, QWidget* parent)
                                    [this](QWidget* card, const QString& id) { updateApprovalCard(card, id); })),
       composer_(new Composer(chatConcerns(model), model.agents(),
                              [&turns = model.turns()](std::string message) { turns.send(std::move(message)); },
-                             [&model] { model.clearLayerSelection(); }))
+                             [&model] { model.navigation().clearLayerSelection(); }))
 {
     tabPicker_->setFixedWidth(280);
     connect(tabPicker_, &SegmentedControl::currentIndexChanged, this,

@@ -1,6 +1,6 @@
 #include "app/views/stage/KeyboardShortcuts.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 
 #include <QAccessible>
 #include <QAction>
@@ -77,8 +77,8 @@ QList<QKeySequence> sequences(const keyboardMap::Command& command)
 
 } // namespace
 
-KeyboardShortcuts::KeyboardShortcuts(AppModel& model, QWidget& window)
-    : QObject(&window), model_(model), window_(&window)
+KeyboardShortcuts::KeyboardShortcuts(const EditorConcerns& concerns, QWidget& window)
+    : QObject(&window), concerns_(concerns), window_(&window)
 {
     for (const keyboardMap::Command& command : keyboardMap::commands())
         addCommand(command);
@@ -109,7 +109,7 @@ void KeyboardShortcuts::followFocus(QWidget*, QWidget* now)
 
 LayerRef KeyboardShortcuts::named(const std::string& layerId) const
 {
-    const std::optional<LayerRef>& selected = model_.selection().layerRef();
+    const std::optional<LayerRef>& selected = concerns_.selection.layerRef();
     return selected && selected->id == layerId ? *selected : LayerRef(layerId);
 }
 
@@ -117,11 +117,11 @@ keyboardMap::Context KeyboardShortcuts::context() const
 {
     keyboardMap::Context context;
     context.focus = focusOf(QApplication::focusWidget());
-    context.isPlaying = model_.playback().isPlaying();
-    if (const auto& selected = model_.selection().layerRef()) {
+    context.isPlaying = concerns_.playback.isPlaying();
+    if (const auto& selected = concerns_.selection.layerRef()) {
         keyboardMap::SelectedLayer layer{selected->id, std::nullopt, false,
-                                         model_.layerEdits().textParam(*selected).has_value()};
-        if (const ResolvedScene::Layer* found = model_.selectedLayer()) {
+                                         concerns_.layerEdits.textParam(*selected).has_value()};
+        if (const ResolvedScene::Layer* found = concerns_.selection.layer()) {
             layer.position = QPointF(found->x, found->y);
             layer.locked = found->locked;
         }
@@ -160,16 +160,16 @@ void KeyboardShortcuts::perform(const keyboardMap::Action& action)
     switch (action.kind) {
     case Kind::pass:
     case Kind::swallow: break;
-    case Kind::undo: model_.undo(); break;
-    case Kind::redo: model_.redo(); break;
-    case Kind::clearSelection: model_.clearLayerSelection(); break;
-    case Kind::move: model_.layerEdits().move(named(action.layer), action.to); break;
-    case Kind::reselect: model_.select(named(action.layer)); break;
-    case Kind::editText: model_.beginTextEdit(named(action.layer)); break;
-    case Kind::duplicate: model_.layerEdits().duplicateSelectedLayer(); break;
-    case Kind::remove: model_.layerEdits().deleteSelectedLayer(); break;
-    case Kind::play: model_.playback().play(); break;
-    case Kind::pause: model_.playback().pause(); break;
+    case Kind::undo: concerns_.navigation.undo(); break;
+    case Kind::redo: concerns_.navigation.redo(); break;
+    case Kind::clearSelection: concerns_.navigation.clearLayerSelection(); break;
+    case Kind::move: concerns_.layerEdits.move(named(action.layer), action.to); break;
+    case Kind::reselect: concerns_.navigation.select(named(action.layer)); break;
+    case Kind::editText: concerns_.navigation.beginTextEdit(named(action.layer)); break;
+    case Kind::duplicate: concerns_.layerEdits.duplicateSelectedLayer(); break;
+    case Kind::remove: concerns_.layerEdits.deleteSelectedLayer(); break;
+    case Kind::play: concerns_.playback.play(); break;
+    case Kind::pause: concerns_.playback.pause(); break;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/stage/KeyboardMap.hpp"
 #include "kit/core/timing/LayerRef.hpp"
 
@@ -12,7 +13,6 @@ class QAction;
 class QWidget;
 
 namespace zoetra {
-class AppModel;
 
 /// The main window's keyboard map at work: one `QAction` per editing command
 /// of `keyboardMap::commands()`, a shortcut of the window, acting on the model
@@ -28,12 +28,12 @@ class AppModel;
 /// in an empty field still plays. Keys of other windows never reach these
 /// shortcuts.
 ///
-///   new KeyboardShortcuts(model, mainWindow);   // lives as long as the window
+///   new KeyboardShortcuts(concerns, mainWindow);   // lives as long as the window
 class KeyboardShortcuts : public QObject {
     Q_OBJECT
 public:
     /// Adds the commands to `window`, and ends with it.
-    KeyboardShortcuts(AppModel& model, QWidget& window);
+    KeyboardShortcuts(const EditorConcerns& concerns, QWidget& window);
 
     /// What the keys see now: the focused field and the selected layer.
     keyboardMap::Context context() const;
@@ -53,7 +53,7 @@ private:
     /// The selected layer when it has this id, else the layer the id names.
     LayerRef named(const std::string& layerId) const;
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     QPointer<QWidget> window_;
     QPointer<QWidget> watched_;
     std::vector<QAction*> commands_;

@@ -1,6 +1,6 @@
 #include "app/views/stage/PreviewStage.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/preview/PreviewCoordinator.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -47,13 +47,14 @@ QStringList previewModeTitles()
 
 } // namespace
 
-PreviewStage::PreviewStage(AppModel& model, std::unique_ptr<WebPage> page, QWidget* pageView, QWidget* parent)
-    : QWidget(parent), model_(model), preview_(std::make_unique<PreviewCoordinator>(std::move(page))),
+PreviewStage::PreviewStage(const EditorConcerns& concerns, std::unique_ptr<WebPage> page, QWidget* pageView,
+                           QWidget* parent)
+    : QWidget(parent), concerns_(concerns), preview_(std::make_unique<PreviewCoordinator>(std::move(page))),
       picker_(new SegmentedControl(previewModeTitles())), position_(headerLabel(QFont::DemiBold, semantic::primaryText())),
       name_(headerLabel(QFont::Normal, semantic::secondaryText())), frame_(new PreviewFrame(pageView)),
       area_(new PreviewArea(frame_)), overlay_(new SelectionOverlay(frame_)),
       shimmer_(new WorkingShimmer(frame_, PreviewFrame::cornerRadius, shimmerStrength)),
-      status_(new StatusCapsule(model, frame_)),
+      status_(new StatusCapsule(concerns.conversation, concerns.timing, concerns.generation, frame_)),
       issues_(new SymbolLabel(QStringLiteral("exclamationmark.triangle"), brand::systemFont(10), semantic::orange(), 2)),
       timelineSlot_(new QWidget)
 {
@@ -74,7 +75,8 @@ PreviewStage::PreviewStage(AppModel& model, std::unique_ptr<WebPage> page, QWidg
     stack->addWidget(divider);
     stack->addWidget(timelineSlot_);
 
-    connect(preview_.get(), &PreviewCoordinator::eventReported, &model_, &AppModel::handlePreview);
+    connect(preview_.get(), &PreviewCoordinator::eventReported, this,
+            [this](const PreviewEvent& event) { concerns_.navigation.handlePreview(event); });
     connectControls();
     connectOverlay();
     connectModel();
@@ -103,29 +105,31 @@ void PreviewStage::connectControls()
 {
     connect(area_, &PreviewArea::tapped, this, &PreviewStage::clearSelection);
     connect(area_, &PreviewArea::openStoryboardRequested, this,
-            [this] { model_.windowState().showWorkspace(WorkspaceTab::storyboard); });
+            [this] { concerns_.windowState.showWorkspace(WorkspaceTab::storyboard); });
     connect(area_->errorCard(), &ErrorCard::fixRequested, this, [this] {
-        if (const auto& id = model_.selection().sceneId())
-            model_.turns().fixErrors(*id);
+        if (const auto& id = concerns_.selection.sceneId())
+            concerns_.turns.fixErrors(*id);
     });
     connect(picker_, &SegmentedControl::currentIndexChanged, this,
-            [this](int index) { model_.setPreviewMode(allPreviewModes[static_cast<std::size_t>(index)]); });
+            [this](int index) {
+                concerns_.navigation.setPreviewMode(allPreviewModes[static_cast<std::size_t>(index)]);
+            });
 }
 
 void PreviewStage::connectOverlay()
 {
     // Each change of a drag is one edit of the selected layer.
     connect(overlay_, &SelectionOverlay::moved, this, [this](QPointF to) {
-        if (const auto& layer = model_.selection().layerRef())
-            model_.layerEdits().move(*layer, to);
+        if (const auto& layer = concerns_.selection.layerRef())
+            concerns_.layerEdits.move(*layer, to);
     });
     connect(overlay_, &SelectionOverlay::scaled, this, [this](double scale) {
-        if (const auto& layer = model_.selection().layerRef())
-            model_.layerEdits().setField(LayerEdits::LayerField::scale, *layer, scale);
+        if (const auto& layer = concerns_.selection.layerRef())
+            concerns_.layerEdits.setField(LayerEdits::LayerField::scale, *layer, scale);
     });
     connect(overlay_, &SelectionOverlay::rotated, this, [this](double degrees) {
-        if (const auto& layer = model_.selection().layerRef())
-            model_.layerEdits().setField(LayerEdits::LayerField::rotation, *layer, degrees);
+        if (const auto& layer = concerns_.selection.layerRef())
+            concerns_.layerEdits.setField(LayerEdits::LayerField::rotation, *layer, degrees);
     });
     connect(overlay_, &SelectionOverlay::doubleClicked, this, &PreviewStage::openTextEditing);
 }
@@ -135,51 +139,51 @@ void PreviewStage::connectModel()
     for (auto changed :
          {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged, &ProjectTiming::loadErrorChanged,
           &ProjectTiming::timingIssuesChanged, &ProjectTiming::videoChanged})
-        connect(&model_.timing(), changed, this, &PreviewStage::refresh);
+        connect(&concerns_.timing, changed, this, &PreviewStage::refresh);
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
-        connect(&model_.conversation(), changed, this, &PreviewStage::refresh);
-    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &PreviewStage::refresh);
+        connect(&concerns_.conversation, changed, this, &PreviewStage::refresh);
+    connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &PreviewStage::refresh);
     for (auto changed : {&WindowState::previewModeChanged, &WindowState::editingTextLayerChanged})
-        connect(&model_.windowState(), changed, this, &PreviewStage::refresh);
+        connect(&concerns_.windowState, changed, this, &PreviewStage::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged, &Selection::rectChanged})
-        connect(&model_.selection(), changed, this, &PreviewStage::refresh);
+        connect(&concerns_.selection, changed, this, &PreviewStage::refresh);
     for (auto changed : {&Builds::versionsChanged, &Builds::buildErrorsChanged, &Builds::runtimeErrorsChanged})
-        connect(&model_.builds(), changed, this, &PreviewStage::refresh);
-    connect(&model_.generation(), &Generation::scenesChanged, this, &PreviewStage::refresh);
+        connect(&concerns_.builds, changed, this, &PreviewStage::refresh);
+    connect(&concerns_.generation, &Generation::scenesChanged, this, &PreviewStage::refresh);
     // Playback moves only the time the page shows.
-    connect(&model_.playback(), &Playback::playheadChanged, this, &PreviewStage::pushPreview);
-    connect(&model_.playback(), &Playback::videoTimeChanged, this, &PreviewStage::pushPreview);
+    connect(&concerns_.playback, &Playback::playheadChanged, this, &PreviewStage::pushPreview);
+    connect(&concerns_.playback, &Playback::videoTimeChanged, this, &PreviewStage::pushPreview);
 }
 
 void PreviewStage::refresh()
 {
-    const bool sceneMode = model_.windowState().previewMode() == PreviewMode::scene;
-    const ResolvedScene* scene = model_.selectedScene();
+    const bool sceneMode = concerns_.windowState.previewMode() == PreviewMode::scene;
+    const ResolvedScene* scene = concerns_.selection.scene();
     picker_->setCurrentIndex(sceneMode ? 0 : 1);
-    const auto position = stageRules::scenePosition(model_.timing().scenes(), model_.selection().sceneId());
+    const auto position = stageRules::scenePosition(concerns_.timing.scenes(), concerns_.selection.sceneId());
     position_->setVisible(sceneMode && position);
     name_->setVisible(sceneMode && position);
     if (position) {
         position_->setText(QString::fromStdString(*position));
-        name_->setText(QString::fromStdString(stageRules::sceneNameText(model_.timing().sceneName(scene->sceneId))));
+        name_->setText(QString::fromStdString(stageRules::sceneNameText(concerns_.timing.sceneName(scene->sceneId))));
     }
 
-    area_->setContent(stageRules::content(scene != nullptr, model_.timing().loadError().has_value(),
-                                          model_.timing().project().has_value(),
-                                          model_.timing().project() && !model_.timing().scenes().empty()));
+    area_->setContent(stageRules::content(scene != nullptr, concerns_.timing.loadError().has_value(),
+                                          concerns_.timing.project().has_value(),
+                                          concerns_.timing.project() && !concerns_.timing.scenes().empty()));
     // The shimmer and the status show only over a single scene's preview.
-    const bool working = scene && sceneMode && model_.turns().isWorking(scene->sceneId);
+    const bool working = scene && sceneMode && concerns_.turns.isWorking(scene->sceneId);
     shimmer_->setActive(working);
-    const std::set<std::string>& busy = model_.conversation().busyScopes();
+    const std::set<std::string>& busy = concerns_.conversation.busyScopes();
     status_->present(working, scene ? stageRules::statusScopeKey(scene->sceneId, busy) : "project");
     if (scene)
         showScene(*scene);
-    else if (model_.timing().loadError())
-        area_->errorCard()->present(QString::fromStdString(*model_.timing().loadError()), false);
+    else if (concerns_.timing.loadError())
+        area_->errorCard()->present(QString::fromStdString(*concerns_.timing.loadError()), false);
     showOverlay(sceneMode && scene);
     showTextEditor();
 
-    const std::string issues = stageRules::issuesLine(model_.timing().timingIssues());
+    const std::string issues = stageRules::issuesLine(concerns_.timing.timingIssues());
     issues_->setText(QString::fromStdString(issues));
     issues_->setVisible(!issues.empty());
 }
@@ -188,38 +192,38 @@ void PreviewStage::showScene(const ResolvedScene& scene)
 {
     area_->setSceneSize(scene.width, scene.height);
     pushPreview();
-    const auto& buildErrors = model_.builds().buildErrors();
-    const auto& runtimeErrors = model_.builds().runtimeErrors();
+    const auto& buildErrors = concerns_.builds.buildErrors();
+    const auto& runtimeErrors = concerns_.builds.runtimeErrors();
     const auto buildError = buildErrors.find(scene.sceneId);
     const auto runtimeError = runtimeErrors.find(scene.sceneId);
     const bool failing = buildError != buildErrors.end() || runtimeError != runtimeErrors.end();
     if (failing)
         area_->errorCard()->present(
             QString::fromStdString(buildError != buildErrors.end() ? buildError->second : runtimeError->second),
-            model_.agentAvailability().installation().has_value());
+            concerns_.agentAvailability.installation().has_value());
     area_->setErrorCardShown(failing);
 }
 
 void PreviewStage::pushPreview()
 {
-    if (const ResolvedScene* scene = model_.selectedScene())
-        preview_->update(stageRules::previewState(model_, *scene));
+    if (const ResolvedScene* scene = concerns_.selection.scene())
+        preview_->update(stageRules::previewState(concerns_, *scene));
 }
 
 void PreviewStage::showOverlay(bool sceneMode)
 {
     std::optional<SelectionOverlay::Layer> layer;
-    if (const ResolvedScene::Layer* selected = model_.selectedLayer())
+    if (const ResolvedScene::Layer* selected = concerns_.selection.layer())
         layer = SelectionOverlay::Layer{QPointF(selected->x, selected->y), selected->scale, selected->rotation};
-    const ResolvedScene* scene = model_.selectedScene();
-    const bool editing = model_.windowState().editingTextLayer().has_value();
-    overlay_->present(sceneMode && !editing ? model_.selection().rect() : std::nullopt,
+    const ResolvedScene* scene = concerns_.selection.scene();
+    const bool editing = concerns_.windowState.editingTextLayer().has_value();
+    overlay_->present(sceneMode && !editing ? concerns_.selection.rect() : std::nullopt,
                       scene ? QSizeF(scene->width, scene->height) : QSizeF(), sceneMode ? layer : std::nullopt);
 }
 
 void PreviewStage::showTextEditor()
 {
-    const auto& editing = model_.windowState().editingTextLayer();
+    const auto& editing = concerns_.windowState.editingTextLayer();
     if (editor_ && (!editing || editor_->layerId() != *editing)) {
         // The editor may be the one asking to close (from its own key handler).
         editor_->hide();
@@ -228,12 +232,12 @@ void PreviewStage::showTextEditor()
     }
     if (editing && !editor_) {
         // The text edited is the selected layer's, in the list it was selected from.
-        const std::optional<LayerRef>& selected = model_.selection().layerRef();
-        editor_ = new InlineTextEditor(model_.layerEdits(), model_.selection(), model_.windowState(),
+        const std::optional<LayerRef>& selected = concerns_.selection.layerRef();
+        editor_ = new InlineTextEditor(concerns_.layerEdits, concerns_.selection, concerns_.windowState,
                                        selected && selected->id == *editing ? *selected : LayerRef(*editing), frame_);
     }
     if (editor_) {
-        editor_->place(model_.selection().rect());
+        editor_->place(concerns_.selection.rect());
         editor_->raise();
     }
 }
@@ -242,13 +246,13 @@ void PreviewStage::clearSelection()
 {
     if (QWidget* focused = QApplication::focusWidget())
         focused->clearFocus();
-    model_.clearLayerSelection();
+    concerns_.navigation.clearLayerSelection();
 }
 
 void PreviewStage::openTextEditing()
 {
-    if (const std::optional<LayerRef> layer = model_.selection().layerRef())
-        model_.beginTextEdit(*layer);
+    if (const std::optional<LayerRef> layer = concerns_.selection.layerRef())
+        concerns_.navigation.beginTextEdit(*layer);
 }
 
 void PreviewStage::paintEvent(QPaintEvent*)

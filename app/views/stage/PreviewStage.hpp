@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
+
 #include <QWidget>
 
 #include <memory>
@@ -7,7 +9,6 @@
 class QLabel;
 
 namespace zoetra {
-class AppModel;
 class InlineTextEditor;
 class PreviewArea;
 class PreviewCoordinator;
@@ -31,7 +32,7 @@ struct ResolvedScene;
 ///
 ///   auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());
 ///   QWidget* view = page->view();
-///   auto* stage = new PreviewStage(model, std::move(page), view);
+///   auto* stage = new PreviewStage(concerns, std::move(page), view);
 ///   stage->timelineSlot()->layout()->addWidget(timelinePanel);
 class PreviewStage : public QWidget {
     Q_OBJECT
@@ -40,7 +41,8 @@ public:
     /// page's own view, or any widget for a page without one). The stage
     /// places the view; a view the page owns is deleted with the page, which
     /// the stage drops before its own widgets.
-    PreviewStage(AppModel& model, std::unique_ptr<WebPage> page, QWidget* pageView, QWidget* parent = nullptr);
+    PreviewStage(const EditorConcerns& concerns, std::unique_ptr<WebPage> page, QWidget* pageView,
+                 QWidget* parent = nullptr);
     ~PreviewStage() override;
 
     /// The empty place at the bottom where the timeline panel goes.
@@ -71,7 +73,7 @@ private:
     void clearSelection();
     void openTextEditing();
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     std::unique_ptr<PreviewCoordinator> preview_;
     SegmentedControl* picker_;
     QLabel* position_;

@@ -1,6 +1,6 @@
 #include "app/views/stage/StageRules.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 
 #include <algorithm>
 
@@ -58,20 +58,20 @@ QRectF fitted(const QRectF& available, long long sceneWidth, long long sceneHeig
     return rect;
 }
 
-PreviewState previewState(const AppModel& model, const ResolvedScene& scene)
+PreviewState previewState(const EditorConcerns& concerns, const ResolvedScene& scene)
 {
     PreviewState state;
     state.scene = scene;
-    const Builds& builds = model.builds();
+    const Builds& builds = concerns.builds;
     const auto version = builds.versions().find(scene.sceneId);
     state.buildVersion = version == builds.versions().end() ? 0 : version->second;
     state.buildSucceeded = version != builds.versions().end() && !builds.buildErrors().contains(scene.sceneId);
-    state.playhead = model.playback().playhead();
-    if (model.timing().project())
-        state.projectRoot = model.timing().project()->root;
-    state.selectedLayer = model.selection().layerId();
-    if (model.windowState().previewMode() == PreviewMode::video && model.timing().video())
-        state.video = PreviewState::Video{*model.timing().video(), builds.versions(), model.playback().videoTime()};
+    state.playhead = concerns.playback.playhead();
+    if (concerns.timing.project())
+        state.projectRoot = concerns.timing.project()->root;
+    state.selectedLayer = concerns.selection.layerId();
+    if (concerns.windowState.previewMode() == PreviewMode::video && concerns.timing.video())
+        state.video = PreviewState::Video{*concerns.timing.video(), builds.versions(), concerns.playback.videoTime()};
     return state;
 }
 

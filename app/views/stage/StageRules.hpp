@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace zoetra {
-class AppModel;
+struct EditorConcerns;
 }
 
 // What the preview stage shows, decided from plain facts of the model; the
@@ -54,6 +54,6 @@ QRectF fitted(const QRectF& available, long long sceneWidth, long long sceneHeig
 /// has a version and no build error; version 0 before its first build), the
 /// playhead, the project folder, the selected layer, and in "Whole video"
 /// mode the whole video with every build version and the video time.
-PreviewState previewState(const AppModel& model, const ResolvedScene& scene);
+PreviewState previewState(const EditorConcerns& concerns, const ResolvedScene& scene);
 
 } // namespace zoetra::stageRules

@@ -1,6 +1,5 @@
 #include "app/views/stage/StatusCapsule.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -20,9 +19,10 @@ constexpr int inset = 14;
 
 } // namespace
 
-StatusCapsule::StatusCapsule(AppModel& model, QWidget* parent)
+StatusCapsule::StatusCapsule(const Conversation& conversation, const ProjectTiming& timing,
+                             const Generation& generation, QWidget* parent)
     : QWidget(parent),
-      status_(new ModelWorkingStatus(model.conversation(), model.timing(), model.generation(), "project", true))
+      status_(new ModelWorkingStatus(conversation, timing, generation, "project", true))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     auto* layout = new QHBoxLayout(this);

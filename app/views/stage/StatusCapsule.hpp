@@ -6,7 +6,9 @@
 #include <string>
 
 namespace zoetra {
-class AppModel;
+class Conversation;
+class Generation;
+class ProjectTiming;
 class ModelWorkingStatus;
 
 /// The compact working status of a running turn on a translucent capsule with
@@ -15,7 +17,8 @@ class ModelWorkingStatus;
 class StatusCapsule : public QWidget {
     Q_OBJECT
 public:
-    StatusCapsule(AppModel& model, QWidget* parent);
+    StatusCapsule(const Conversation& conversation, const ProjectTiming& timing, const Generation& generation,
+                  QWidget* parent);
 
     /// Shows the status of `scopeKey`, or fades out with the status it showed.
     void present(bool shown, const std::string& scopeKey);

@@ -74,13 +74,14 @@ StoryboardCard::StoryboardCard(AppModel& model, SceneEdits& edits, std::string s
       sceneId_(std::move(sceneId)), picture_(new CardPicture)
 {
     setAttribute(Qt::WA_Hover);
-    auto* stop = new KeyboardStop(*this, QAccessible::ListItem, [this] { model_.openSceneForEditing(sceneId_); });
+    auto* stop = new KeyboardStop(*this, QAccessible::ListItem,
+                                  [this] { model_.navigation().openSceneForEditing(sceneId_); });
     stop->setCornerRadius(cardCorner);
     hover_.setDuration(150);
     hover_.setEasingCurve(QEasingCurve::OutQuad);
     connect(&hover_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { followHover(value.toDouble()); });
-    connect(picture_, &CardPicture::openRequested, this, [this] { model_.openSceneForEditing(sceneId_); });
+    connect(picture_, &CardPicture::openRequested, this, [this] { model_.navigation().openSceneForEditing(sceneId_); });
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -189,7 +190,7 @@ QString StoryboardCard::lengthText() const { return length_->text(); }
 QMenu* StoryboardCard::makeMenu()
 {
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Edit Scene"), this, [this] { model_.openSceneForEditing(sceneId_); });
+    menu->addAction(QStringLiteral("Edit Scene"), this, [this] { model_.navigation().openSceneForEditing(sceneId_); });
     menu->addAction(QStringLiteral("Duplicate"), this, [this] { edits_.duplicateScene(sceneId_); });
     menu->addSeparator();
     QAction* remove = menu->addAction(QStringLiteral("Delete"), this, [this] { edits_.deleteScene(sceneId_); });

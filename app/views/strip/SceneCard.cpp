@@ -1,6 +1,6 @@
 #include "app/views/strip/SceneCard.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Card.hpp"
@@ -64,9 +64,9 @@ QRectF sceneCardCover(const QSizeF& image, const QRectF& box)
 
 } // namespace
 
-SceneCard::SceneCard(AppModel& model, SceneEdits& edits, std::string sceneId, QWidget* parent)
-    : QWidget(parent), model_(model), edits_(edits), sceneId_(std::move(sceneId)), pictureArea_(new QWidget(this)),
-      spinner_(new Spinner(pictureArea_)), shimmer_(nullptr)
+SceneCard::SceneCard(const EditorConcerns& concerns, SceneEdits& edits, std::string sceneId, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), edits_(edits), sceneId_(std::move(sceneId)),
+      pictureArea_(new QWidget(this)), spinner_(new Spinner(pictureArea_)), shimmer_(nullptr)
 {
     setAcceptDrops(true);
     setFixedSize(sizeHint());
@@ -224,10 +224,10 @@ void SceneCard::mouseReleaseEvent(QMouseEvent* event)
 
 void SceneCard::click()
 {
-    if (model_.windowState().previewMode() == PreviewMode::video)
-        model_.playback().seekVideo(look_.start);
-    else if (model_.selection().sceneId() != sceneId_)
-        model_.selectScene(sceneId_);
+    if (concerns_.windowState.previewMode() == PreviewMode::video)
+        concerns_.playback.seekVideo(look_.start);
+    else if (concerns_.selection.sceneId() != sceneId_)
+        concerns_.navigation.selectScene(sceneId_);
 }
 
 void SceneCard::startDrag()
@@ -290,7 +290,7 @@ void SceneCard::dropEvent(QDropEvent* event)
     setDropTargeted(false);
     const QMimeData* payload = event->mimeData();
     const std::optional<QString> dropped = payload->hasText() ? std::optional(payload->text()) : std::nullopt;
-    const auto move = sceneStripRules::dropMove(dropped, sceneId_, look_.index, model_.timing().scenes());
+    const auto move = sceneStripRules::dropMove(dropped, sceneId_, look_.index, concerns_.timing.scenes());
     if (!move) {
         event->ignore();
         return;

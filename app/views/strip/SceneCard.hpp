@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
+
 #include <QImage>
 #include <QPoint>
 #include <QVariantAnimation>
@@ -12,7 +14,6 @@ class QMenu;
 
 namespace zoetra {
 
-class AppModel;
 class SceneEdits;
 class Spinner;
 class WorkingShimmer;
@@ -47,7 +48,7 @@ public:
     static constexpr int ringPadding = 3;
     static constexpr int cardWidth = pictureWidth + 2 * ringPadding;
 
-    SceneCard(AppModel& model, SceneEdits& edits, std::string sceneId, QWidget* parent = nullptr);
+    SceneCard(const EditorConcerns& concerns, SceneEdits& edits, std::string sceneId, QWidget* parent = nullptr);
 
     void present(Look look);
     const Look& look() const { return look_; }
@@ -88,7 +89,7 @@ private:
     void paintBadge(QPainter& painter) const;
     void paintNameLine(QPainter& painter) const;
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     SceneEdits& edits_;
     std::string sceneId_;
     Look look_;

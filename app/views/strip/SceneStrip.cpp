@@ -1,6 +1,6 @@
 #include "app/views/strip/SceneStrip.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/ColorText.hpp"
 #include "app/views/kit/KeyedList.hpp"
@@ -48,8 +48,9 @@ QWidget* liftedTransitionButton(TransitionButton* button)
 
 } // namespace
 
-SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), scenes_(model), scroll_(new QScrollArea),
+SceneStrip::SceneStrip(const EditorConcerns& concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns),
+      scenes_(concerns.timing, concerns.selection, concerns.windowState, concerns.playback), scroll_(new QScrollArea),
       items_(new KeyedList([this](const QString& key) { return makeItem(key); },
                            [this](QWidget* item, const QString& key) { updateItem(item, key); }, new QHBoxLayout)),
       addCard_(new AddSceneCard), marker_(new DropMarker(items_)),
@@ -88,23 +89,23 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(scroll_);
 
-    connect(addCard_, &AddSceneCard::clicked, this, [this] { model_.sceneEdits().addScene(); });
+    connect(addCard_, &AddSceneCard::clicked, this, [this] { concerns_.sceneEdits.addScene(); });
     connect(keyboard_, &RowKeyboard::moved, this, [this](int row) {
         if (SceneCard* moved = card(scenes_.at(row).sceneId))
             moved->click();
     });
     for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged})
-        connect(&model_.timing(), changed, this, &SceneStrip::refresh);
+        connect(&concerns_.timing, changed, this, &SceneStrip::refresh);
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
-        connect(&model_.conversation(), changed, this, &SceneStrip::refresh);
-    connect(&model_.windowState(), &WindowState::previewModeChanged, this, &SceneStrip::refresh);
-    connect(&model_.generation(), &Generation::scenesChanged, this, &SceneStrip::refresh);
+        connect(&concerns_.conversation, changed, this, &SceneStrip::refresh);
+    connect(&concerns_.windowState, &WindowState::previewModeChanged, this, &SceneStrip::refresh);
+    connect(&concerns_.generation, &Generation::scenesChanged, this, &SceneStrip::refresh);
     for (auto changed : {&Builds::thumbnailsChanged, &Builds::buildErrorsChanged, &Builds::runtimeErrorsChanged})
-        connect(&model_.builds(), changed, this, &SceneStrip::refresh);
-    connect(&model_.selection(), &Selection::sceneIdChanged, this, &SceneStrip::refresh);
+        connect(&concerns_.builds, changed, this, &SceneStrip::refresh);
+    connect(&concerns_.selection, &Selection::sceneIdChanged, this, &SceneStrip::refresh);
     // In whole-video mode the selection ring follows the scene under the video time.
-    connect(&model_.playback(), &Playback::videoTimeChanged, this, [this] {
-        if (model_.windowState().previewMode() == PreviewMode::video)
+    connect(&concerns_.playback, &Playback::videoTimeChanged, this, [this] {
+        if (concerns_.windowState.previewMode() == PreviewMode::video)
             refresh();
     });
     refresh();
@@ -112,7 +113,7 @@ SceneStrip::SceneStrip(AppModel& model, QWidget* parent)
 
 void SceneStrip::refresh()
 {
-    const std::vector<ResolvedScene>& scenes = model_.timing().scenes();
+    const std::vector<ResolvedScene>& scenes = concerns_.timing.scenes();
     indexOf_.clear();
     for (std::size_t index = 0; index < scenes.size(); ++index)
         indexOf_.emplace(scenes[index].sceneId, static_cast<long long>(index));
@@ -131,8 +132,9 @@ void SceneStrip::refresh()
 QWidget* SceneStrip::makeItem(const QString& key)
 {
     if (key.startsWith(sceneCutKeyPrefix))
-        return liftedTransitionButton(new TransitionButton(model_, sceneStripKeyedId(key, sceneCutKeyPrefix)));
-    auto* card = new SceneCard(model_, model_.sceneEdits(), sceneStripKeyedId(key, sceneCardKeyPrefix));
+        return liftedTransitionButton(new TransitionButton(concerns_.timing, concerns_.sceneEdits,
+                                                                sceneStripKeyedId(key, sceneCutKeyPrefix)));
+    auto* card = new SceneCard(concerns_, concerns_.sceneEdits, sceneStripKeyedId(key, sceneCardKeyPrefix));
     connect(card, &SceneCard::dropTargetChanged, this,
             [this, card](bool targeted) { followDropTarget(card, targeted); });
     return card;
@@ -146,23 +148,23 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     }
     auto* card = static_cast<SceneCard*>(item);
     const long long index = indexOf_.at(card->sceneId());
-    const ResolvedScene& scene = model_.timing().scenes()[static_cast<std::size_t>(index)];
+    const ResolvedScene& scene = concerns_.timing.scenes()[static_cast<std::size_t>(index)];
     const std::optional<std::string> selected =
-        sceneStripRules::selectedCard(model_.windowState().previewMode(), model_.selection().sceneId(),
-                                      model_.playback().sceneAtVideoTime());
-    const Builds& builds = model_.builds();
+        sceneStripRules::selectedCard(concerns_.windowState.previewMode(), concerns_.selection.sceneId(),
+                                      concerns_.playback.sceneAtVideoTime());
+    const Builds& builds = concerns_.builds;
     const auto thumbnail = builds.thumbnails().find(scene.sceneId);
     SceneCard::Look look;
     look.index = index;
-    look.sceneCount = model_.timing().scenes().size();
+    look.sceneCount = concerns_.timing.scenes().size();
     look.start = scene.start;
-    look.name = QString::fromStdString(model_.timing().sceneName(scene.sceneId));
+    look.name = QString::fromStdString(concerns_.timing.sceneName(scene.sceneId));
     look.length = sceneStripRules::lengthText(scene.duration);
     look.background = colorText::color(QString::fromStdString(scene.background));
     look.thumbnail = thumbnail == builds.thumbnails().end() ? QImage() : thumbnail->second;
     look.selected = selected == scene.sceneId;
     look.failing = builds.buildErrors().contains(scene.sceneId) || builds.runtimeErrors().contains(scene.sceneId);
-    look.working = model_.turns().isWorking(scene.sceneId);
+    look.working = concerns_.turns.isWorking(scene.sceneId);
     card->present(std::move(look));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/strip/SceneStripModel.hpp"
 
 #include <QWidget>
@@ -12,7 +13,6 @@ class QScrollArea;
 namespace zoetra {
 
 class AddSceneCard;
-class AppModel;
 class DropMarker;
 class KeyedList;
 class RowKeyboard;
@@ -31,7 +31,7 @@ class TransitionButton;
 class SceneStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit SceneStrip(AppModel& model, QWidget* parent = nullptr);
+    explicit SceneStrip(const EditorConcerns& concerns, QWidget* parent = nullptr);
 
     /// Shows the model's scenes again.
     void refresh();
@@ -57,7 +57,7 @@ private:
     /// The row of the card that holds `widget`, or -1.
     int rowOf(QWidget* widget) const;
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     SceneStripModel scenes_;
     QScrollArea* scroll_;
     KeyedList* items_;

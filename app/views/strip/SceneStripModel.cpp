@@ -1,17 +1,22 @@
 #include "app/views/strip/SceneStripModel.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
+#include "app/model/WindowState.hpp"
 #include "app/views/strip/SceneStripRules.hpp"
 
 namespace zoetra {
 
-SceneStripModel::SceneStripModel(const AppModel& model, QObject* parent)
-    : KeyedListModel<SceneStripEntry>(parent), model_(model)
+SceneStripModel::SceneStripModel(const ProjectTiming& timing, const Selection& selection,
+                                 const WindowState& windowState, const Playback& playback, QObject* parent)
+    : KeyedListModel<SceneStripEntry>(parent), timing_(timing), selection_(selection), windowState_(windowState),
+      playback_(playback)
 {
     follow(wantedRows());
     for (auto changed :
          {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged, &ProjectTiming::storyboardChanged})
-        connect(&model_.timing(), changed, this, [this] { follow(wantedRows()); });
+        connect(&timing_, changed, this, [this] { follow(wantedRows()); });
 }
 
 QVariant SceneStripModel::data(const QModelIndex& index, int role) const
@@ -37,15 +42,15 @@ QHash<int, QByteArray> SceneStripModel::roleNames() const
 int SceneStripModel::selectedRow() const
 {
     const std::optional<std::string> selected = sceneStripRules::selectedCard(
-        model_.windowState().previewMode(), model_.selection().sceneId(), model_.playback().sceneAtVideoTime());
+        windowState_.previewMode(), selection_.sceneId(), playback_.sceneAtVideoTime());
     return selected ? find(*selected) : -1;
 }
 
 std::vector<SceneStripEntry> SceneStripModel::wantedRows() const
 {
     std::vector<SceneStripEntry> wanted;
-    for (const ResolvedScene& scene : model_.timing().scenes())
-        wanted.push_back({scene.sceneId, model_.timing().sceneName(scene.sceneId)});
+    for (const ResolvedScene& scene : timing_.scenes())
+        wanted.push_back({scene.sceneId, timing_.sceneName(scene.sceneId)});
     return wanted;
 }
 

@@ -6,7 +6,10 @@
 
 namespace zoetra {
 
-class AppModel;
+class Playback;
+class ProjectTiming;
+class Selection;
+class WindowState;
 
 /// One card of the scene strip: a scene, by id, with the name its card shows.
 struct SceneStripEntry {
@@ -23,14 +26,15 @@ struct SceneStripEntry {
 /// strip keeps every card and the keyboard keeps its place. A row's display
 /// and accessible text is the scene's name.
 ///
-///   SceneStripModel scenes(model);
+///   SceneStripModel scenes(timing, selection, windowState, playback);
 ///   scenes.selectedRow();   // the card shown selected, or -1
 class SceneStripModel : public KeyedListModel<SceneStripEntry> {
     Q_OBJECT
 public:
     enum Role { sceneIdRole = Qt::UserRole + 1 };
 
-    explicit SceneStripModel(const AppModel& model, QObject* parent = nullptr);
+    SceneStripModel(const ProjectTiming& timing, const Selection& selection, const WindowState& windowState,
+                    const Playback& playback, QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -41,7 +45,10 @@ public:
 private:
     std::vector<SceneStripEntry> wantedRows() const;
 
-    const AppModel& model_;
+    const ProjectTiming& timing_;
+    const Selection& selection_;
+    const WindowState& windowState_;
+    const Playback& playback_;
 };
 
 } // namespace zoetra

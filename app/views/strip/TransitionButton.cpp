@@ -1,6 +1,7 @@
 #include "app/views/strip/TransitionButton.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/SceneEdits.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
@@ -19,22 +20,23 @@ namespace {
 
 constexpr double transitionSymbolSide = 10;
 
-std::optional<std::string> storedTransitionType(const AppModel& model, const std::string& after)
+std::optional<std::string> storedTransitionType(const ProjectTiming& timing, const std::string& after)
 {
-    const std::optional<Timeline::Transition> stored = model.timing().transition(after);
+    const std::optional<Timeline::Transition> stored = timing.transition(after);
     return stored ? std::optional(stored->type) : std::nullopt;
 }
 
 } // namespace
 
-TransitionButton::TransitionButton(AppModel& model, std::string after, QWidget* parent)
-    : QAbstractButton(parent), model_(model), after_(std::move(after))
+TransitionButton::TransitionButton(const ProjectTiming& timing, SceneEdits& sceneEdits, std::string after,
+                                   QWidget* parent)
+    : QAbstractButton(parent), timing_(timing), sceneEdits_(sceneEdits), after_(std::move(after))
 {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, &TransitionButton::toggle);
-    connect(&model_.timing(), &ProjectTiming::projectChanged, this, &TransitionButton::refresh);
+    connect(&timing_, &ProjectTiming::projectChanged, this, &TransitionButton::refresh);
     refresh();
 }
 
@@ -50,7 +52,7 @@ void TransitionButton::setAfter(std::string after)
 
 void TransitionButton::refresh()
 {
-    const std::optional<std::string> type = storedTransitionType(model_, after_);
+    const std::optional<std::string> type = storedTransitionType(timing_, after_);
     setToolTip(type ? plainToolTip(QString::fromStdString(transitionStyle::name(type)) + QStringLiteral(" transition"))
                     : QStringLiteral("Cut \u2014 click to add a transition"));
     update();
@@ -69,7 +71,7 @@ void TransitionButton::toggle()
         popover_->setContentsMargins(0, 0, 0, 0);
         auto* content = new QVBoxLayout(popover_);
         content->setContentsMargins(0, 0, 0, 0);
-        picker_ = new TransitionPicker(model_.timing(), model_.sceneEdits(), after_, false);
+        picker_ = new TransitionPicker(timing_, sceneEdits_, after_, false);
         content->addWidget(picker_);
         popover_->installEventFilter(this);
     }
@@ -104,7 +106,7 @@ void TransitionButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const std::optional<std::string> type = storedTransitionType(model_, after_);
+    const std::optional<std::string> type = storedTransitionType(timing_, after_);
     const QRectF circle(0, 0, diameter, diameter);
     QColor ink = semantic::secondaryText();
     if (type) {

@@ -7,7 +7,8 @@
 namespace zoetra {
 
 class AnchoredPopover;
-class AppModel;
+class ProjectTiming;
+class SceneEdits;
 class TransitionPicker;
 
 /// The round button on the cut between two scene cards: the symbol of the
@@ -22,7 +23,7 @@ public:
     /// How far the strip lifts the button above the row's centre, level with the card pictures.
     static constexpr int lift = 9;
 
-    TransitionButton(AppModel& model, std::string after, QWidget* parent = nullptr);
+    TransitionButton(const ProjectTiming& timing, SceneEdits& sceneEdits, std::string after, QWidget* parent = nullptr);
 
     const std::string& after() const { return after_; }
     void setAfter(std::string after);
@@ -45,7 +46,8 @@ protected:
 private:
     void toggle();
 
-    AppModel& model_;
+    const ProjectTiming& timing_;
+    SceneEdits& sceneEdits_;
     std::string after_;
     AnchoredPopover* popover_ = nullptr;
     TransitionPicker* picker_ = nullptr;

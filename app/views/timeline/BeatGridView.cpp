@@ -1,6 +1,6 @@
 #include "app/views/timeline/BeatGridView.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/timeline/BeatGridLayout.hpp"
 
@@ -9,14 +9,14 @@
 
 namespace zoetra {
 
-BeatGridView::BeatGridView(const AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+BeatGridView::BeatGridView(const Selection& selection, QWidget* parent) : QWidget(parent), selection_(selection)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void BeatGridView::paintEvent(QPaintEvent* event)
 {
-    const BeatGridLayout layout = BeatGridLayout::of(model_.selectedScene(), size());
+    const BeatGridLayout layout = BeatGridLayout::of(selection_.scene(), size());
     QPainter painter(this);
     const QRectF exposed = QRectF(event->rect()).adjusted(-1, 0, 1, 0);
     const QColor primary(0, 0, 0);

@@ -4,7 +4,7 @@
 
 namespace zoetra {
 
-class AppModel;
+class Selection;
 
 /// The beat and bar lines of the selected scene behind the layer rows, and the
 /// separator after the name column. Takes no pointer input. Paints only the
@@ -13,13 +13,13 @@ class AppModel;
 class BeatGridView : public QWidget {
     Q_OBJECT
 public:
-    explicit BeatGridView(const AppModel& model, QWidget* parent = nullptr);
+    explicit BeatGridView(const Selection& selection, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const AppModel& model_;
+    const Selection& selection_;
 };
 
 } // namespace zoetra

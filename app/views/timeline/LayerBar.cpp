@@ -1,6 +1,6 @@
 #include "app/views/timeline/LayerBar.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/timeline/LayerStyle.hpp"
 #include "app/views/timeline/TimelineGeometry.hpp"
@@ -44,8 +44,8 @@ Qt::CursorShape hoverCursor(Mode mode) { return mode == Mode::move ? Qt::OpenHan
 
 } // namespace
 
-LayerBar::LayerBar(AppModel& model, PublishGuide publishGuide, QWidget* parent)
-    : QWidget(parent), model_(model), publishGuide_(std::move(publishGuide))
+LayerBar::LayerBar(const EditorConcerns& concerns, PublishGuide publishGuide, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), publishGuide_(std::move(publishGuide))
 {
     setMouseTracking(true);
 }
@@ -138,19 +138,19 @@ void LayerBar::dragTo(QPointF point, Qt::KeyboardModifiers modifiers)
         drag_ = layerBar::beginDrag(mode, layer_.in, layer_.out, duration_);
         if (!drag_)
             return;
-        model_.select(LayerRef::of(layer_));
+        concerns_.navigation.select(LayerRef::of(layer_));
         if (mode == Mode::move)
             setCursor(Qt::ClosedHandCursor);
     }
     // The layer may be replaced by the reloads below: keep what this step needs.
     const LayerRef id = LayerRef::of(layer_);
-    const bool snapping = layerBar::snappingInEffect(model_.snapToBeats(), modifiers.testFlag(Qt::AltModifier));
+    const bool snapping = layerBar::snappingInEffect(concerns_.beatSnap.isOn(), modifiers.testFlag(Qt::AltModifier));
     const auto step = layerBar::dragStep(*drag_, point.x() - press_->x(), laneWidth(), duration_, snapping,
-                                         [this](double t) { return model_.layerEdits().snapped(t); });
+                                         [this](double t) { return concerns_.layerEdits.snapped(t); });
     if (!step)
         return;
-    model_.layerEdits().setTiming(id, step->in, step->out, snapping);
-    const std::optional<std::string> label = snapping ? model_.layerEdits().beatLabel(step->guideTime) : std::nullopt;
+    concerns_.layerEdits.setTiming(id, step->in, step->out, snapping);
+    const std::optional<std::string> label = snapping ? concerns_.layerEdits.beatLabel(step->guideTime) : std::nullopt;
     publishGuide_(label ? std::optional<SnapGuide>(SnapGuide{step->guideTime, *label}) : std::nullopt);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/LayerBarDrag.hpp"
 #include "app/views/timeline/SnapGuide.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
@@ -10,8 +11,6 @@
 #include <optional>
 
 namespace zoetra {
-
-class AppModel;
 
 /// The lane of a layer's row with the layer's bar in it. A press near either
 /// end of the bar trims that end, elsewhere it moves the whole window; every
@@ -28,7 +27,7 @@ class LayerBar : public QWidget {
 public:
     using PublishGuide = std::function<void(std::optional<SnapGuide>)>;
 
-    LayerBar(AppModel& model, PublishGuide publishGuide, QWidget* parent = nullptr);
+    LayerBar(const EditorConcerns& concerns, PublishGuide publishGuide, QWidget* parent = nullptr);
 
     /// Shows `layer` in a lane standing for `duration` seconds; a drag in progress goes on.
     void showLayer(const ResolvedScene::Layer& layer, double duration, bool selected);
@@ -57,7 +56,7 @@ private:
     void paintBar(QPainter& painter, const layerBar::Geometry& bar) const;
     void paintHandles(QPainter& painter, const QRectF& box) const;
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     PublishGuide publishGuide_;
     ResolvedScene::Layer layer_;
     double duration_ = 1;

@@ -1,6 +1,6 @@
 #include "app/views/timeline/LayerRow.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Field.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
@@ -52,9 +52,9 @@ QFont layerRowNameFont(bool selected) { return brand::systemFont(12, selected ? 
 
 } // namespace
 
-LayerRow::LayerRow(AppModel& model, LayerBar::PublishGuide publishGuide, QWidget* parent)
-    : QWidget(parent), model_(model), lock_(new RowToggle(this)), eye_(new RowToggle(this)),
-      nameField_(new QLineEdit(this)), bar_(new LayerBar(model, std::move(publishGuide), this)),
+LayerRow::LayerRow(const EditorConcerns& concerns, LayerBar::PublishGuide publishGuide, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), lock_(new RowToggle(this)), eye_(new RowToggle(this)),
+      nameField_(new QLineEdit(this)), bar_(new LayerBar(concerns, std::move(publishGuide), this)),
       shimmer_(new WorkingShimmer(this, 0, 0.7))
 {
     setFixedHeight(static_cast<int>(timelineGeometry::layerRowHeight));
@@ -66,11 +66,12 @@ LayerRow::LayerRow(AppModel& model, LayerBar::PublishGuide publishGuide, QWidget
     nameField_->hide();
     nameField_->installEventFilter(this);
     connect(nameField_, &QLineEdit::returnPressed, this, &LayerRow::commitRename);
-    connect(lock_, &QAbstractButton::clicked, this, [this] { model_.layerEdits().toggleLocked(LayerRef::of(layer_)); });
-    connect(eye_, &QAbstractButton::clicked, this, [this] { model_.layerEdits().toggleHidden(LayerRef::of(layer_)); });
+    connect(lock_, &QAbstractButton::clicked, this,
+            [this] { concerns_.layerEdits.toggleLocked(LayerRef::of(layer_)); });
+    connect(eye_, &QAbstractButton::clicked, this, [this] { concerns_.layerEdits.toggleHidden(LayerRef::of(layer_)); });
     connect(bar_, &LayerBar::clicked, this, &LayerRow::selectByClick);
-    connect(&model.selection(), &Selection::layerChanged, this, &LayerRow::refresh);
-    connect(&model.conversation(), &Conversation::workingLayersChanged, this, &LayerRow::refresh);
+    connect(&concerns.selection, &Selection::layerChanged, this, &LayerRow::refresh);
+    connect(&concerns.conversation, &Conversation::workingLayersChanged, this, &LayerRow::refresh);
     hoverFade_.setDuration(120);
     hoverFade_.setEasingCurve(QEasingCurve::OutCubic);
     hoverFade_.setStartValue(0.0);
@@ -91,7 +92,7 @@ void LayerRow::showLayer(const ResolvedScene::Layer& layer, int stackIndex, doub
 
 bool LayerRow::selected() const
 {
-    const ResolvedScene::Layer* selectedLayer = model_.selectedLayer();
+    const ResolvedScene::Layer* selectedLayer = concerns_.selection.layer();
     return selectedLayer && LayerRef::of(layer_).names(*selectedLayer);
 }
 
@@ -101,7 +102,7 @@ void LayerRow::refresh()
     eye_->showToggle(layerRow::eyeToggle(layer_.hidden, hovering_));
     bar_->showLayer(layer_, duration_, selected());
     bool working = false;
-    for (const auto& [scope, layerId] : model_.conversation().workingLayers())
+    for (const auto& [scope, layerId] : concerns_.conversation.workingLayers())
         working = working || layerId == layer_.id;
     shimmer_->setActive(working);
     setAccessibleName(QString::fromStdString(layer_.name));
@@ -229,7 +230,7 @@ void LayerRow::mouseDoubleClickEvent(QMouseEvent* event)
 void LayerRow::selectByClick()
 {
     if (!layer_.locked)
-        model_.select(LayerRef::of(layer_));
+        concerns_.navigation.select(LayerRef::of(layer_));
 }
 
 void LayerRow::startRenaming()
@@ -250,7 +251,7 @@ void LayerRow::commitRename()
     nameField_->hide();
     update();
     if (const std::optional<std::string> name = layerRow::renameCall(draft, layer_.name))
-        model_.layerEdits().rename(LayerRef::of(layer_), *name);
+        concerns_.layerEdits.rename(LayerRef::of(layer_), *name);
 }
 
 void LayerRow::cancelRename()
@@ -294,27 +295,27 @@ void LayerRow::run(layerRow::Command command)
         startRenaming();
         break;
     case layerRow::Command::duplicate:
-        model_.select(id);
-        model_.layerEdits().duplicateSelectedLayer();
+        concerns_.navigation.select(id);
+        concerns_.layerEdits.duplicateSelectedLayer();
         break;
     case layerRow::Command::bringToFront:
-        model_.layerEdits().moveLayer(id, LLONG_MAX);
+        concerns_.layerEdits.moveLayer(id, LLONG_MAX);
         break;
     case layerRow::Command::sendToBack:
-        model_.layerEdits().moveLayer(id, 0);
+        concerns_.layerEdits.moveLayer(id, 0);
         break;
     case layerRow::Command::toggleHidden:
-        model_.layerEdits().toggleHidden(id);
+        concerns_.layerEdits.toggleHidden(id);
         break;
     case layerRow::Command::toggleLocked:
-        model_.layerEdits().toggleLocked(id);
+        concerns_.layerEdits.toggleLocked(id);
         break;
     case layerRow::Command::toggleWholeVideo:
-        model_.layerEdits().toggleWholeVideo(id);
+        concerns_.layerEdits.toggleWholeVideo(id);
         break;
     case layerRow::Command::remove:
-        model_.select(id);
-        model_.layerEdits().deleteSelectedLayer();
+        concerns_.navigation.select(id);
+        concerns_.layerEdits.deleteSelectedLayer();
         break;
     }
 }
@@ -396,7 +397,7 @@ void LayerRow::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    model_.layerEdits().moveLayer(*moved, stackIndex_);
+    concerns_.layerEdits.moveLayer(*moved, stackIndex_);
 }
 
 } // namespace zoetra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/LayerBar.hpp"
 #include "app/views/timeline/LayerRowRules.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
@@ -15,7 +16,6 @@ class QMimeData;
 
 namespace zoetra {
 
-class AppModel;
 class RowToggle;
 class WorkingShimmer;
 
@@ -31,7 +31,7 @@ class LayerRow : public QWidget {
 public:
     static constexpr double nameColumnWidth = 232;
 
-    LayerRow(AppModel& model, LayerBar::PublishGuide publishGuide, QWidget* parent = nullptr);
+    LayerRow(const EditorConcerns& concerns, LayerBar::PublishGuide publishGuide, QWidget* parent = nullptr);
 
     /// Shows `layer` at `stackIndex` of its own list, its bar over `duration` seconds.
     void showLayer(const ResolvedScene::Layer& layer, int stackIndex, double duration);
@@ -84,7 +84,7 @@ private:
     void paintNameColumn(QPainter& painter) const;
     QRectF nameBox() const;
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     ResolvedScene::Layer layer_;
     int stackIndex_ = 0;
     double duration_ = 1;

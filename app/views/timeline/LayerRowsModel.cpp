@@ -1,17 +1,18 @@
 #include "app/views/timeline/LayerRowsModel.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/timeline/LayerSections.hpp"
 
 namespace zoetra {
 
-LayerRowsModel::LayerRowsModel(const AppModel& model, QObject* parent)
-    : KeyedListModel<LayerRowsEntry>(parent), model_(model)
+LayerRowsModel::LayerRowsModel(const ProjectTiming& timing, const Selection& selection, QObject* parent)
+    : KeyedListModel<LayerRowsEntry>(parent), timing_(timing), selection_(selection)
 {
     follow(wantedRows());
     for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged})
-        connect(&model_.timing(), changed, this, [this] { follow(wantedRows()); });
-    connect(&model_.selection(), &Selection::sceneIdChanged, this, [this] { follow(wantedRows()); });
+        connect(&timing_, changed, this, [this] { follow(wantedRows()); });
+    connect(&selection_, &Selection::sceneIdChanged, this, [this] { follow(wantedRows()); });
 }
 
 QVariant LayerRowsModel::data(const QModelIndex& index, int role) const
@@ -40,14 +41,14 @@ QHash<int, QByteArray> LayerRowsModel::roleNames() const
 
 int LayerRowsModel::selectedRow() const
 {
-    const ResolvedScene::Layer* selected = model_.selectedLayer();
+    const ResolvedScene::Layer* selected = selection_.layer();
     return selected ? find(LayerRef::of(*selected)) : -1;
 }
 
 std::vector<LayerRowsEntry> LayerRowsModel::wantedRows() const
 {
     std::vector<LayerRowsEntry> wanted;
-    const ResolvedScene* scene = model_.selectedScene();
+    const ResolvedScene* scene = selection_.scene();
     if (!scene)
         return wanted;
     const LayerSections sections = LayerSections::of(scene, false);

@@ -5,7 +5,8 @@
 
 namespace zoetra {
 
-class AppModel;
+class ProjectTiming;
+class Selection;
 
 /// One row of the layer timeline: a layer of the selected scene, named with
 /// its list, at its place in that list (0 the back-most).
@@ -25,14 +26,14 @@ struct LayerRowsEntry {
 /// rows keep their widgets and the keyboard keeps its place. A row's display
 /// and accessible text is the layer's name.
 ///
-///   LayerRowsModel rows(model);
-///   rows.find(*model.selection().layerRef());   // the selected layer's row
+///   LayerRowsModel rows(timing, selection);
+///   rows.find(*selection.layerRef());   // the selected layer's row
 class LayerRowsModel : public KeyedListModel<LayerRowsEntry> {
     Q_OBJECT
 public:
     enum Role { layerIdRole = Qt::UserRole + 1, wholeVideoRole, stackIndexRole };
 
-    explicit LayerRowsModel(const AppModel& model, QObject* parent = nullptr);
+    explicit LayerRowsModel(const ProjectTiming& timing, const Selection& selection, QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -42,7 +43,8 @@ public:
 private:
     std::vector<LayerRowsEntry> wantedRows() const;
 
-    const AppModel& model_;
+    const ProjectTiming& timing_;
+    const Selection& selection_;
 };
 
 } // namespace zoetra

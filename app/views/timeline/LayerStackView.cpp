@@ -1,6 +1,6 @@
 #include "app/views/timeline/LayerStackView.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/KeyedList.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
@@ -15,12 +15,12 @@
 
 namespace zoetra {
 
-LayerStackView::LayerStackView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), rows_(model), sections_(new QWidget(this))
+LayerStackView::LayerStackView(const EditorConcerns& concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), rows_(concerns.timing, concerns.selection), sections_(new QWidget(this))
 {
     accessibleRole::set(*sections_, QAccessible::List);
     sections_->setAccessibleName(QStringLiteral("Layers"));
-    beatGrid_ = new BeatGridView(model, sections_);
+    beatGrid_ = new BeatGridView(concerns.selection, sections_);
     wholeVideoHeader_ = new SectionHeaderView(LayerSections::wholeVideoHeader());
     wholeVideoRows_ = makeRowList(true);
     thisSceneHeader_ = new SectionHeaderView(LayerSections::thisSceneHeader());
@@ -34,7 +34,7 @@ LayerStackView::LayerStackView(AppModel& model, QWidget* parent)
                           static_cast<QWidget*>(thisSceneHeader_), static_cast<QWidget*>(sceneRows_),
                           emptyStatePlace_})
         stack->addWidget(part);
-    playheadLine_ = new PlayheadLine(model, sections_);
+    playheadLine_ = new PlayheadLine(concerns.selection, concerns.playback, sections_);
     playheadLine_->raise();
     sections_->installEventFilter(this);
 
@@ -48,7 +48,7 @@ LayerStackView::LayerStackView(AppModel& model, QWidget* parent)
         *sections_, rows_, Qt::Vertical, [this](int row) { return static_cast<QWidget*>(rowWidget(row)); },
         [this](QWidget* widget) { return rowOf(widget); });
     connect(keyboard_, &RowKeyboard::moved, this, &LayerStackView::selectRow);
-    connect(&model_.selection(), &Selection::layerChanged, this,
+    connect(&concerns_.selection, &Selection::layerChanged, this,
             [this] { keyboard_->setCurrentRow(rows_.selectedRow()); });
     for (auto edited : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(&rows_, edited, this, &LayerStackView::placeRows);
@@ -121,7 +121,7 @@ void LayerStackView::selectRow(int row)
 {
     const LayerRowsEntry& entry = rows_.at(row);
     if (!entry.layer.locked)
-        model_.select(entry.ref);
+        concerns_.navigation.select(entry.ref);
 }
 
 bool LayerStackView::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/LayerRowsModel.hpp"
 #include "app/views/timeline/LayerSections.hpp"
 
@@ -7,7 +8,6 @@
 
 namespace zoetra {
 
-class AppModel;
 class BeatGridView;
 class KeyedList;
 class LayerRow;
@@ -29,7 +29,7 @@ class SectionHeaderView;
 class LayerStackView : public QWidget {
     Q_OBJECT
 public:
-    explicit LayerStackView(AppModel& model, QWidget* parent = nullptr);
+    explicit LayerStackView(const EditorConcerns& concerns, QWidget* parent = nullptr);
 
     void showSections(const LayerSections& sections);
 
@@ -55,7 +55,7 @@ private:
     /// Selects the layer of `row` unless it is locked.
     void selectRow(int row);
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     LayerRowsModel rows_;
     QWidget* sections_;
     SectionHeaderView* wholeVideoHeader_;

@@ -1,6 +1,6 @@
 #include "app/views/timeline/LayerTimeline.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -32,19 +32,20 @@ constexpr const char* slimScrollBar =
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
 
 /// The selected scene's stretch of the video, which its music lane shows.
-std::pair<double, double> selectedSceneWindow(const AppModel& model)
+std::pair<double, double> selectedSceneWindow(const EditorConcerns& concerns)
 {
-    const ResolvedScene* scene = model.selectedScene();
+    const ResolvedScene* scene = concerns.selection.scene();
     return scene ? std::pair(scene->start, scene->start + scene->duration) : std::pair(0.0, 0.0);
 }
 
 } // namespace
 
-LayerTimeline::LayerTimeline(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model),
+LayerTimeline::LayerTimeline(const EditorConcerns& concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns),
       layerCount_(plainLabel(brand::systemFont(10, QFont::DemiBold), semantic::tertiaryText(), QStringLiteral("0"))),
-      addMenuPlace_(new QWidget), ruler_(new RulerView(model)), topLanes_(new QWidget), musicLanePlace_(new QWidget),
-      musicLaneDivider_(new Divider(0.6)), scrollArea_(new QScrollArea), stack_(new LayerStackView(model))
+      addMenuPlace_(new QWidget), ruler_(new RulerView(concerns.selection, concerns.playback)), topLanes_(new QWidget),
+      musicLanePlace_(new QWidget),
+      musicLaneDivider_(new Divider(0.6)), scrollArea_(new QScrollArea), stack_(new LayerStackView(concerns))
 {
     auto* top = new QVBoxLayout(topLanes_);
     top->setContentsMargins(0, 0, 0, 0);
@@ -54,8 +55,8 @@ LayerTimeline::LayerTimeline(AppModel& model, QWidget* parent)
     musicLanePlace_->setFixedHeight(musicLaneHeight);
     auto* musicPlace = new QVBoxLayout(musicLanePlace_);
     musicPlace->setContentsMargins(0, 0, 0, 0);
-    musicPlace->addWidget(new MusicLane(model.music(), model.timing(), model.selection(), false,
-                                        [model = &model] { return selectedSceneWindow(*model); }));
+    musicPlace->addWidget(new MusicLane(concerns.music, concerns.timing, concerns.selection, false,
+                                        [this] { return selectedSceneWindow(concerns_); }));
     top->addWidget(musicLanePlace_);
     top->addWidget(musicLaneDivider_);
 
@@ -106,8 +107,8 @@ QWidget* LayerTimeline::makeHeaderRow()
 
 void LayerTimeline::refresh()
 {
-    const ResolvedScene* scene = model_.selectedScene();
-    const LayerSections sections = LayerSections::of(scene, model_.music().waveform().has_value());
+    const ResolvedScene* scene = concerns_.selection.scene();
+    const LayerSections sections = LayerSections::of(scene, concerns_.music.waveform().has_value());
     layerCount_->setText(QString::number(sections.layerCount));
     musicLanePlace_->setVisible(sections.musicLane);
     musicLaneDivider_->setVisible(sections.musicLane);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
+
 #include <QWidget>
 
 class QLabel;
@@ -8,7 +10,6 @@ class QScrollBar;
 
 namespace zoetra {
 
-class AppModel;
 class LayerStackView;
 class RulerView;
 
@@ -21,7 +22,7 @@ class RulerView;
 class LayerTimeline : public QWidget {
     Q_OBJECT
 public:
-    explicit LayerTimeline(AppModel& model, QWidget* parent = nullptr);
+    explicit LayerTimeline(const EditorConcerns& concerns, QWidget* parent = nullptr);
 
     /// Shows the model's selected scene again: count, music lane, sections, ruler.
     void refresh();
@@ -38,7 +39,7 @@ private:
     QWidget* makeHeaderRow();
     QScrollBar* makeRowsScrollBar();
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     QLabel* layerCount_;
     QWidget* addMenuPlace_;
     RulerView* ruler_;

@@ -1,6 +1,7 @@
 #include "app/views/timeline/PlayheadLine.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/timeline/PlayheadLayout.hpp"
@@ -17,8 +18,8 @@ QRect repaintBox(const QRectF& box) { return box.toAlignedRect().adjusted(-1, 0,
 
 } // namespace
 
-PlayheadLine::PlayheadLine(const AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), playback_(model.playback())
+PlayheadLine::PlayheadLine(const Selection& selection, const Playback& playback, QWidget* parent)
+    : QWidget(parent), selection_(selection), playback_(playback)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -33,7 +34,7 @@ QSizeF PlayheadLine::guideLabelSize() const
 
 std::optional<QRectF> PlayheadLine::playheadBox() const
 {
-    return PlayheadLayout::of(model_.selectedScene(), playback_.playhead(), std::nullopt, size(), {}).playhead;
+    return PlayheadLayout::of(selection_.scene(), playback_.playhead(), std::nullopt, size(), {}).playhead;
 }
 
 void PlayheadLine::followPlayhead()
@@ -59,7 +60,7 @@ void PlayheadLine::setGuide(std::optional<SnapGuide> guide)
 void PlayheadLine::paintEvent(QPaintEvent*)
 {
     const PlayheadLayout layout =
-        PlayheadLayout::of(model_.selectedScene(), playback_.playhead(), guide_, size(), guideLabelSize());
+        PlayheadLayout::of(selection_.scene(), playback_.playhead(), guide_, size(), guideLabelSize());
     paintedPlayhead_ = layout.playhead;
     QPainter painter(this);
     if (layout.playhead)

@@ -8,7 +8,8 @@
 
 namespace zoetra {
 
-class AppModel;
+class Playback;
+class Selection;
 class Playback;
 
 /// The playhead over the layer rows, and the orange snap guide with its label
@@ -16,7 +17,7 @@ class Playback;
 class PlayheadLine : public QWidget {
     Q_OBJECT
 public:
-    explicit PlayheadLine(const AppModel& model, QWidget* parent = nullptr);
+    explicit PlayheadLine(const Selection& selection, const Playback& playback, QWidget* parent = nullptr);
 
     /// Repaints only the line's old and new places.
     void followPlayhead();
@@ -29,7 +30,7 @@ private:
     std::optional<QRectF> playheadBox() const;
     QSizeF guideLabelSize() const;
 
-    const AppModel& model_;
+    const Selection& selection_;
     const Playback& playback_;
     std::optional<SnapGuide> guide_;
     std::optional<QRectF> paintedPlayhead_;

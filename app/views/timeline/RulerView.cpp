@@ -1,6 +1,7 @@
 #include "app/views/timeline/RulerView.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -35,8 +36,8 @@ void paintRoundedBox(QPainter& painter, const QRectF& box, double radius, const 
 
 } // namespace
 
-RulerView::RulerView(const AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), playback_(model.playback())
+RulerView::RulerView(const Selection& selection, const Playback& playback, QWidget* parent)
+    : QWidget(parent), selection_(selection), playback_(playback)
 {
     setFixedHeight(30);
 }
@@ -45,7 +46,7 @@ double RulerView::trackWidth() const { return width() - leadingBleed - trailingB
 
 std::optional<QRectF> RulerView::headBox() const
 {
-    const auto head = RulerLayout::head(model_.selectedScene(), playback_.playhead(), QSizeF(trackWidth(), height()));
+    const auto head = RulerLayout::head(selection_.scene(), playback_.playhead(), QSizeF(trackWidth(), height()));
     if (!head)
         return std::nullopt;
     return head->translated(leadingBleed, 0);
@@ -67,7 +68,7 @@ void RulerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFontMetricsF cueMetrics(cueNameFont());
-    const RulerLayout layout = RulerLayout::of(model_.selectedScene(), playback_.playhead(),
+    const RulerLayout layout = RulerLayout::of(selection_.scene(), playback_.playhead(),
                                                QSizeF(trackWidth(), height()),
                                                [&](const QString& name) { return cueMetrics.horizontalAdvance(name); });
     painter.translate(leadingBleed, 0);
@@ -96,7 +97,7 @@ void RulerView::paintEvent(QPaintEvent*)
 
 void RulerView::scrubTo(double x)
 {
-    if (const std::optional<double> time = RulerLayout::scrubTime(model_.selectedScene(), x, trackWidth()))
+    if (const std::optional<double> time = RulerLayout::scrubTime(selection_.scene(), x, trackWidth()))
         emit scrubbed(*time);
 }
 

@@ -6,7 +6,8 @@
 
 namespace zoetra {
 
-class AppModel;
+class Playback;
+class Selection;
 class Playback;
 
 /// The time ruler of the selected scene, in the header row above the layer
@@ -25,7 +26,7 @@ public:
     static constexpr int leadingBleed = 6;
     static constexpr int trailingBleed = 18;
 
-    explicit RulerView(const AppModel& model, QWidget* parent = nullptr);
+    explicit RulerView(const Selection& selection, const Playback& playback, QWidget* parent = nullptr);
 
     /// Repaints only the head's old and new places.
     void followPlayhead();
@@ -45,7 +46,7 @@ private:
     std::optional<QRectF> headBox() const;
     void scrubTo(double x);
 
-    const AppModel& model_;
+    const Selection& selection_;
     const Playback& playback_;
     std::optional<QRectF> paintedHead_;
     bool scrubbing_ = false;

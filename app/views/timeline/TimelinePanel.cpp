@@ -1,6 +1,6 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/timeline/Divider.hpp"
 #include "app/views/timeline/LayerStackView.hpp"
@@ -24,11 +24,11 @@
 
 namespace zoetra {
 
-TimelinePanel::TimelinePanel(AppModel& model, SettingsStore& settings, QWidget* parent)
-    : QWidget(parent), model_(model), settings_(settings), playback_(model.playback()),
+TimelinePanel::TimelinePanel(const EditorConcerns& concerns, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), settings_(settings), playback_(concerns.playback),
       height_(panelHeight::stored(settings)),
-      handle_(new ResizeHandle([this] { return height_; })), transport_(new TransportBar(model)),
-      body_(new QStackedWidget), layerTimeline_(new LayerTimeline(model)), videoTimelinePlace_(new QWidget)
+      handle_(new ResizeHandle([this] { return height_; })), transport_(new TransportBar(concerns)),
+      body_(new QStackedWidget), layerTimeline_(new LayerTimeline(concerns)), videoTimelinePlace_(new QWidget)
 {
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -39,7 +39,7 @@ TimelinePanel::TimelinePanel(AppModel& model, SettingsStore& settings, QWidget* 
     body_->addWidget(videoTimelinePlace_);
     auto* videoPlace = new QVBoxLayout(videoTimelinePlace_);
     videoPlace->setContentsMargins(0, 0, 0, 0);
-    videoPlace->addWidget(new VideoTimeline(model));
+    videoPlace->addWidget(new VideoTimeline(concerns));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -48,21 +48,22 @@ TimelinePanel::TimelinePanel(AppModel& model, SettingsStore& settings, QWidget* 
     column->addWidget(new Divider);
     column->addWidget(body_, 1);
     setFixedHeight(static_cast<int>(std::lround(height_)));
-    fillPlace(layerTimeline_->addMenuPlace(), new AddLayerMenu(model.timing(), model.selection(), model.layerEdits()));
+    fillPlace(layerTimeline_->addMenuPlace(),
+              new AddLayerMenu(concerns.timing, concerns.selection, concerns.layerEdits));
     fillPlace(layerTimeline_->stack().emptyStatePlace(), new EmptyLayers);
 
     connect(handle_, &ResizeHandle::heightDragged, this, &TimelinePanel::setPanelHeight);
     connect(&layerTimeline_->ruler(), &RulerView::scrubbed, this, &TimelinePanel::scrub);
     connect(&playback_, &Playback::playheadChanged, this, &TimelinePanel::followPlayhead);
-    connect(&model.windowState(), &WindowState::previewModeChanged, this, &TimelinePanel::showPreviewMode);
-    connect(&model.timing(), &ProjectTiming::scenesChanged, this, &TimelinePanel::followScene);
-    connect(&model.music(), &ProjectMusic::waveformChanged, this, &TimelinePanel::followScene);
-    connect(&model.selection(), &Selection::sceneIdChanged, this, &TimelinePanel::followScene);
+    connect(&concerns.windowState, &WindowState::previewModeChanged, this, &TimelinePanel::showPreviewMode);
+    connect(&concerns.timing, &ProjectTiming::scenesChanged, this, &TimelinePanel::followScene);
+    connect(&concerns.music, &ProjectMusic::waveformChanged, this, &TimelinePanel::followScene);
+    connect(&concerns.selection, &Selection::sceneIdChanged, this, &TimelinePanel::followScene);
     for (auto changed : {&Playback::videoTimeChanged, &Playback::isPlayingChanged})
         connect(&playback_, changed, transport_, &TransportBar::refresh);
-    connect(&model, &AppModel::snapToBeatsChanged, transport_, &TransportBar::refresh);
+    connect(&concerns.beatSnap, &BeatSnap::isOnChanged, transport_, &TransportBar::refresh);
     for (auto changed : {&ProjectTiming::videoChanged, &ProjectTiming::projectChanged})
-        connect(&model.timing(), changed, transport_, &TransportBar::refresh);
+        connect(&concerns.timing, changed, transport_, &TransportBar::refresh);
     showPreviewMode();
     fillLayerRows();
 }
@@ -83,13 +84,13 @@ void TimelinePanel::setPanelHeight(double height)
 void TimelinePanel::scrub(double t)
 {
     playback_.pause();
-    if (model_.selectedScene())
+    if (concerns_.selection.scene())
         playback_.seekScene(t);
 }
 
 void TimelinePanel::showPreviewMode()
 {
-    body_->setCurrentWidget(model_.windowState().previewMode() == PreviewMode::video ? videoTimelinePlace_
+    body_->setCurrentWidget(concerns_.windowState.previewMode() == PreviewMode::video ? videoTimelinePlace_
                                                                          : static_cast<QWidget*>(layerTimeline_));
     transport_->refresh();
 }
@@ -117,7 +118,7 @@ void TimelinePanel::fillPlace(QWidget& place, QWidget* content)
 
 void TimelinePanel::fillLayerRows()
 {
-    const ResolvedScene* scene = model_.selectedScene();
+    const ResolvedScene* scene = concerns_.selection.scene();
     if (!scene)
         return;
     for (LayerRowPlace* place : layerTimeline_->stack().rowPlaces()) {
@@ -130,7 +131,7 @@ void TimelinePanel::fillLayerRows()
         // bar being dragged keeps the mouse while each step reloads the timing.
         auto* row = place->findChild<LayerRow*>(QString(), Qt::FindDirectChildrenOnly);
         if (!row) {
-            row = new LayerRow(model_, [this](std::optional<SnapGuide> guide) { setSnapGuide(std::move(guide)); });
+            row = new LayerRow(concerns_, [this](std::optional<SnapGuide> guide) { setSnapGuide(std::move(guide)); });
             fillPlace(*place, row);
         }
         row->showLayer(*layer, place->stackIndex(), scene->duration);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/SnapGuide.hpp"
 
 #include <QWidget>
@@ -10,7 +11,6 @@ class QStackedWidget;
 
 namespace zoetra {
 
-class AppModel;
 class SettingsStore;
 class Playback;
 class LayerTimeline;
@@ -30,7 +30,7 @@ class TimelinePanel : public QWidget {
     Q_OBJECT
 public:
     /// Keeps its height in `settings`.
-    TimelinePanel(AppModel& model, SettingsStore& settings, QWidget* parent = nullptr);
+    TimelinePanel(const EditorConcerns& concerns, SettingsStore& settings, QWidget* parent = nullptr);
 
     double panelHeight() const { return height_; }
     const std::optional<SnapGuide>& snapGuide() const { return snapGuide_; }
@@ -53,7 +53,7 @@ private:
     /// Gives every row place of the layer timeline its row, made once per layer id.
     void fillLayerRows();
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     SettingsStore& settings_;
     Playback& playback_;
     double height_;

@@ -1,6 +1,6 @@
 #include "app/views/timeline/TransportBar.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -41,8 +41,8 @@ QToolButton* makeSnapSwitch()
 
 } // namespace
 
-TransportBar::TransportBar(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), playback_(model.playback()), playButton_(new PlayPauseButton),
+TransportBar::TransportBar(const EditorConcerns& concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), playback_(concerns.playback), playButton_(new PlayPauseButton),
       readout_(new TimeReadout), barAndBeat_(makePositionLabel("metronome")),
       sceneUnderVideoTime_(makePositionLabel("film")), snapSwitch_(makeSnapSwitch())
 {
@@ -59,8 +59,8 @@ TransportBar::TransportBar(AppModel& model, QWidget* parent)
 
     connect(playButton_, &QAbstractButton::clicked, this, &TransportBar::togglePlayback);
     connect(snapSwitch_, &QToolButton::toggled, this, [this](bool on) {
-        if (on != model_.snapToBeats())
-            model_.setSnapToBeats(on);
+        if (on != concerns_.beatSnap.isOn())
+            concerns_.beatSnap.setOn(on);
     });
     refresh();
 }
@@ -75,7 +75,7 @@ void TransportBar::togglePlayback()
 
 void TransportBar::refresh()
 {
-    const TransportState state = TransportState::of(model_);
+    const TransportState state = TransportState::of(concerns_);
     if (shown_ == state)
         return;
     playButton_->setPlaying(state.playing);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/TransportState.hpp"
 
 #include <QWidget>
@@ -10,7 +11,6 @@ class QToolButton;
 
 namespace zoetra {
 
-class AppModel;
 class Playback;
 class PlayPauseButton;
 class SymbolLabel;
@@ -24,7 +24,7 @@ class TimeReadout;
 class TransportBar : public QWidget {
     Q_OBJECT
 public:
-    explicit TransportBar(AppModel& model, QWidget* parent = nullptr);
+    explicit TransportBar(const EditorConcerns& concerns, QWidget* parent = nullptr);
 
     void refresh();
 
@@ -38,7 +38,7 @@ public:
 private:
     void togglePlayback();
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     Playback& playback_;
     PlayPauseButton* playButton_;
     TimeReadout* readout_;

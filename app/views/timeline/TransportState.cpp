@@ -1,6 +1,6 @@
 #include "app/views/timeline/TransportState.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 
 #include <charconv>
 #include <climits>
@@ -21,9 +21,9 @@ std::string padded(long long value, int width)
 }
 
 /// The position of the playhead in scene mode: "Bar 2 · Beat 1".
-std::optional<TransportState::Position> barAndBeat(const AppModel& model)
+std::optional<TransportState::Position> barAndBeat(const EditorConcerns& concerns)
 {
-    const std::optional<LayerEdits::BarBeat> beat = model.layerEdits().currentBeat();
+    const std::optional<LayerEdits::BarBeat> beat = concerns.layerEdits.currentBeat();
     if (!beat)
         return std::nullopt;
     return TransportState::Position{"metronome", "Bar " + std::to_string(beat->bar) + " \u00B7 Beat " +
@@ -31,34 +31,34 @@ std::optional<TransportState::Position> barAndBeat(const AppModel& model)
 }
 
 /// The scene under the video time in whole-video mode, by name.
-std::optional<TransportState::Position> sceneUnderVideoTime(const AppModel& model)
+std::optional<TransportState::Position> sceneUnderVideoTime(const EditorConcerns& concerns)
 {
-    const ResolvedScene* scene = model.playback().sceneAtVideoTime();
+    const ResolvedScene* scene = concerns.playback.sceneAtVideoTime();
     if (!scene)
         return std::nullopt;
-    return TransportState::Position{"film", model.timing().sceneName(scene->sceneId)};
+    return TransportState::Position{"film", concerns.timing.sceneName(scene->sceneId)};
 }
 
 } // namespace
 
-TransportState TransportState::of(const AppModel& model)
+TransportState TransportState::of(const EditorConcerns& concerns)
 {
-    const bool wholeVideo = model.windowState().previewMode() == PreviewMode::video;
-    const ResolvedScene* scene = model.selectedScene();
+    const bool wholeVideo = concerns.windowState.previewMode() == PreviewMode::video;
+    const ResolvedScene* scene = concerns.selection.scene();
     TransportState state;
-    state.playing = model.playback().isPlaying();
+    state.playing = concerns.playback.isPlaying();
     state.canPlay = scene != nullptr;
     if (wholeVideo) {
-        state.current = timecode(model.playback().videoTime());
-        state.total = "/ " + timecode(model.timing().video() ? model.timing().video()->duration : 0);
-        state.position = sceneUnderVideoTime(model);
+        state.current = timecode(concerns.playback.videoTime());
+        state.total = "/ " + timecode(concerns.timing.video() ? concerns.timing.video()->duration : 0);
+        state.position = sceneUnderVideoTime(concerns);
     } else {
-        state.current = timecode(model.playback().playhead());
+        state.current = timecode(concerns.playback.playhead());
         state.total = "/ " + timecode(scene ? scene->duration : 0);
-        state.position = barAndBeat(model);
+        state.position = barAndBeat(concerns);
     }
     state.showsSnap = !wholeVideo;
-    state.snapOn = model.snapToBeats();
+    state.snapOn = concerns.beatSnap.isOn();
     return state;
 }
 

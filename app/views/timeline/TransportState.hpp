@@ -5,7 +5,7 @@
 
 namespace zoetra {
 
-class AppModel;
+struct EditorConcerns;
 
 /// What the transport bar shows, read from the model: the play button, the
 /// time against the total, where the playhead stands, and the snap switch.
@@ -20,7 +20,7 @@ struct TransportState {
         friend bool operator==(const Position&, const Position&) = default;
     };
 
-    static TransportState of(const AppModel& model);
+    static TransportState of(const EditorConcerns& concerns);
     /// "mm:ss.hh" with at least two digits of minutes (100:00.00 after 100
     /// minutes). The seconds are rounded to hundredths before the minutes are
     /// taken, so 59.999 reads 01:00.00; negative, non-finite and too large

@@ -4,7 +4,8 @@
 
 namespace zoetra {
 
-class AppModel;
+class Playback;
+class ProjectTiming;
 class Playback;
 
 /// The ruler of seconds over the whole-video timeline: a tick and a label
@@ -14,7 +15,7 @@ class Playback;
 class VideoRuler : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoRuler(AppModel& model, QWidget* parent = nullptr);
+    explicit VideoRuler(const ProjectTiming& timing, Playback& playback, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,7 +25,7 @@ protected:
 private:
     void scrubTo(double x);
 
-    AppModel& model_;
+    const ProjectTiming& timing_;
     Playback& playback_;
 };
 

@@ -1,6 +1,6 @@
 #include "app/views/timeline/VideoScenesStrip.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"
@@ -32,27 +32,27 @@ QPainterPath videoRoundedPath(const QRectF& box, double radius)
 
 } // namespace
 
-VideoScenesStrip::VideoScenesStrip(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), playback_(model.playback())
+VideoScenesStrip::VideoScenesStrip(const EditorConcerns& concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), playback_(concerns.playback)
 {
     setFixedHeight(static_cast<int>(VideoTimelineLayout::stripHeight));
     for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::videoChanged, &ProjectTiming::projectChanged})
-        connect(&model_.timing(), changed, this, qOverload<>(&QWidget::update));
-    connect(&model_.builds(), &Builds::thumbnailsChanged, this, qOverload<>(&QWidget::update));
+        connect(&concerns_.timing, changed, this, qOverload<>(&QWidget::update));
+    connect(&concerns_.builds, &Builds::thumbnailsChanged, this, qOverload<>(&QWidget::update));
     connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
 }
 
-double VideoScenesStrip::length() const { return VideoTimelineLayout::length(model_.timing().video()); }
+double VideoScenesStrip::length() const { return VideoTimelineLayout::length(concerns_.timing.video()); }
 
 void VideoScenesStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.timing().scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.timing.scenes(), length(), playback_.videoTime(), width());
     const ResolvedScene* current = playback_.sceneAtVideoTime();
     for (std::size_t index = 0; index < layout.blocks.size(); ++index) {
-        const ResolvedScene& scene = model_.timing().scenes()[index];
+        const ResolvedScene& scene = concerns_.timing.scenes()[index];
         paintBlock(painter, scene, layout.blocks[index].box, current && current->sceneId == scene.sceneId);
     }
     const QColor accent = semantic::accent();
@@ -73,7 +73,7 @@ void VideoScenesStrip::paintBlock(QPainter& painter, const ResolvedScene& scene,
 {
     const QPainterPath shape = videoRoundedPath(box, videoBlockCorner);
     painter.fillPath(shape, colorText::color(QString::fromStdString(scene.background)));
-    const auto& thumbnails = model_.builds().thumbnails();
+    const auto& thumbnails = concerns_.builds.thumbnails();
     const auto thumbnail = thumbnails.find(scene.sceneId);
     if (thumbnail != thumbnails.end() && !thumbnail->second.isNull()) {
         const QSizeF covered = QSizeF(thumbnail->second.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
@@ -87,7 +87,7 @@ void VideoScenesStrip::paintBlock(QPainter& painter, const ResolvedScene& scene,
     if (box.width() > VideoTimelineLayout::nameMinimumWidth) {
         const QFont font = brand::systemFont(10.5, QFont::DemiBold);
         const QFontMetricsF metrics(font);
-        const QString name = metrics.elidedText(QString::fromStdString(model_.timing().sceneName(scene.sceneId)),
+        const QString name = metrics.elidedText(QString::fromStdString(concerns_.timing.sceneName(scene.sceneId)),
                                                 Qt::ElideRight, box.width() - 10 - 12);
         const QSizeF capsule(metrics.horizontalAdvance(name) + 12, metrics.height() + 4);
         const QRectF pill(box.left() + 5, box.bottom() - 5 - capsule.height(), capsule.width(), capsule.height());
@@ -127,18 +127,18 @@ void VideoScenesStrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.timing().scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.timing.scenes(), length(), playback_.videoTime(), width());
     if (const std::optional<std::string> sceneId = layout.blockAt(event->position()))
-        model_.editSceneAtVideoTime(*sceneId);
+        concerns_.navigation.editSceneAtVideoTime(*sceneId);
 }
 
 QString VideoScenesStrip::toolTipAt(QPointF point) const
 {
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(model_.timing().scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.timing.scenes(), length(), playback_.videoTime(), width());
     const std::optional<std::string> sceneId = layout.blockAt(point);
     if (!sceneId)
         return {};
-    return QStringLiteral("Double-click to edit ") + QString::fromStdString(model_.timing().sceneName(*sceneId));
+    return QStringLiteral("Double-click to edit ") + QString::fromStdString(concerns_.timing.sceneName(*sceneId));
 }
 
 bool VideoScenesStrip::event(QEvent* event)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 
 #include <QWidget>
 
 namespace zoetra {
 
-class AppModel;
 class Playback;
 
 /// The scenes of the whole video as one painted strip doing its own hit
@@ -19,7 +19,7 @@ class Playback;
 class VideoScenesStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoScenesStrip(AppModel& model, QWidget* parent = nullptr);
+    explicit VideoScenesStrip(const EditorConcerns& concerns, QWidget* parent = nullptr);
 
     /// "Double-click to edit " and the name of the scene whose block is under `point`; empty between blocks.
     QString toolTipAt(QPointF point) const;
@@ -36,7 +36,7 @@ private:
     void scrubTo(double x);
     void paintBlock(QPainter& painter, const ResolvedScene& scene, const QRectF& box, bool current) const;
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     Playback& playback_;
 };
 

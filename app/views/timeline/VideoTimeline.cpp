@@ -1,6 +1,6 @@
 #include "app/views/timeline/VideoTimeline.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -33,17 +33,18 @@ QWidget* videoTimelineRow(QWidget* nameColumn, QWidget* track, int height)
 }
 
 /// The music lane's window: the whole video.
-std::pair<double, double> wholeVideoWindow(const AppModel& model)
+std::pair<double, double> wholeVideoWindow(const EditorConcerns& concerns)
 {
-    return {0.0, VideoTimelineLayout::length(model.timing().video())};
+    return {0.0, VideoTimelineLayout::length(concerns.timing.video())};
 }
 
 } // namespace
 
-VideoTimeline::VideoTimeline(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), ruler_(new VideoRuler(model)), strip_(new VideoScenesStrip(model)),
-      musicLane_(new MusicLane(model.music(), model.timing(), model.selection(), true,
-                               [model = &model] { return wholeVideoWindow(*model); })),
+VideoTimeline::VideoTimeline(const EditorConcerns& concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), ruler_(new VideoRuler(concerns.timing, concerns.playback)),
+      strip_(new VideoScenesStrip(concerns)),
+      musicLane_(new MusicLane(concerns.music, concerns.timing, concerns.selection, true,
+                               [this] { return wholeVideoWindow(concerns_); })),
       musicDivider_(new Divider(0.6)),
       caption_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText()))
 {
@@ -57,9 +58,9 @@ VideoTimeline::VideoTimeline(AppModel& model, QWidget* parent)
     stack->addWidget(makeStripRow());
     stack->addStretch(1);
 
-    connect(&model_.music(), &ProjectMusic::waveformChanged, this, &VideoTimeline::refresh);
+    connect(&concerns_.music, &ProjectMusic::waveformChanged, this, &VideoTimeline::refresh);
     for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::videoChanged})
-        connect(&model_.timing(), changed, this, &VideoTimeline::refresh);
+        connect(&concerns_.timing, changed, this, &VideoTimeline::refresh);
     refresh();
 }
 
@@ -90,11 +91,11 @@ QWidget* VideoTimeline::makeStripRow()
 
 void VideoTimeline::refresh()
 {
-    const bool music = model_.music().waveform().has_value();
+    const bool music = concerns_.music.waveform().has_value();
     musicLane_->setVisible(music);
     musicDivider_->setVisible(music);
-    const double length = VideoTimelineLayout::length(model_.timing().video());
-    caption_->setText(VideoTimelineLayout::caption(model_.timing().scenes().size(), length));
+    const double length = VideoTimelineLayout::length(concerns_.timing.video());
+    caption_->setText(VideoTimelineLayout::caption(concerns_.timing.scenes().size(), length));
 }
 
 } // namespace zoetra

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/views/EditorConcerns.hpp"
+
 #include <QWidget>
 
 class QLabel;
 
 namespace zoetra {
 
-class AppModel;
 class MusicLane;
 class VideoRuler;
 class VideoScenesStrip;
@@ -20,7 +21,7 @@ class VideoScenesStrip;
 class VideoTimeline : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoTimeline(AppModel& model, QWidget* parent = nullptr);
+    explicit VideoTimeline(const EditorConcerns& concerns, QWidget* parent = nullptr);
 
     /// Shows the model again: caption, and the music lane only with a waveform.
     void refresh();
@@ -34,7 +35,7 @@ private:
     QWidget* makeHeaderRow();
     QWidget* makeStripRow();
 
-    AppModel& model_;
+    EditorConcerns concerns_;
     VideoRuler* ruler_;
     VideoScenesStrip* strip_;
     MusicLane* musicLane_;

@@ -1,6 +1,7 @@
 #include "app/views/window/ContentView.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/export/ExportSheet.hpp"
@@ -105,14 +106,15 @@ void ContentView::fillPlaces()
 {
     sidebarPlace_->layout()->addWidget(new Sidebar(model_, {services_.settings, services_.files}));
     storyboardPlace_->layout()->addWidget(new StoryboardView(model_));
-    stripPlace_->layout()->addWidget(new SceneStrip(model_));
+    const EditorConcerns editor = EditorConcerns::of(model_);
+    stripPlace_->layout()->addWidget(new SceneStrip(editor));
     if (!services_.previewPage)
         return;
     auto [page, pageView] = services_.previewPage();
     // Music dropped on the preview belongs to the window, not to the page.
     pageView->setAcceptDrops(false);
-    auto* stage = new PreviewStage(model_, std::move(page), pageView);
-    stage->timelineSlot()->layout()->addWidget(new TimelinePanel(model_, services_.settings));
+    auto* stage = new PreviewStage(editor, std::move(page), pageView);
+    stage->timelineSlot()->layout()->addWidget(new TimelinePanel(editor, services_.settings));
     stagePlace_->layout()->addWidget(stage);
 }
 

@@ -52,8 +52,8 @@ QStringList workspaceTitles()
 WindowToolbar::WindowToolbar(AppModel& model, WallClock clock, QWidget* parent)
     : QWidget(parent), model_(model),
       history_(new HistoryControls(model.editHistory(), model.conversation(), model.windowState(), model.selection(),
-                                   {[&model] { model.undo(); }, [&model] { model.redo(); },
-                                    [&model](Checkpoint target) { model.restore(target); }},
+                                   {[&model] { model.navigation().undo(); }, [&model] { model.navigation().redo(); },
+                                    [&model](Checkpoint target) { model.navigation().restore(target); }},
                                    std::move(clock), this)),
       picker_(new SegmentedControl(workspaceTitles(), this)),
       artDirection_(toolbarButton(QStringLiteral("Art Direction"), QStringLiteral("paintpalette"),

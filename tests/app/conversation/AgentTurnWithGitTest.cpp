@@ -139,7 +139,7 @@ TEST_F(AgentTurnWithGit, undoGoesBackToJustBeforeTheLastChangeNotItselfUndone)
             if (step == "m") {
                 fresh.write("notes.txt", "m");
             } else if (step == "U" || step == "R") {
-                step == "U" ? app.undo() : app.redo();
+                step == "U" ? app.navigation().undo() : app.navigation().redo();
                 // The history runs its operations in order: this answer comes after the move.
                 test::runTask(app.editHistory().versions()->position("project"));
             } else {

@@ -273,7 +273,7 @@ TEST(StoryboardRequests, openingASceneForEditingShowsItAloneInTheEditor)
     RequestsRig r;
     r.model().windowState().showWorkspace(WorkspaceTab::storyboard);
     r.model().setPreviewMode(PreviewMode::video);
-    r.model().openSceneForEditing("outro");
+    r.model().navigation().openSceneForEditing("outro");
     EXPECT_EQ(r.model().windowState().workspaceTab(), WorkspaceTab::edit);
     EXPECT_EQ(r.model().windowState().previewMode(), PreviewMode::scene);
     EXPECT_EQ(r.model().selection().sceneId(), "outro");

@@ -55,8 +55,8 @@ TEST_F(ModelBuilds, aFailedBuildKeepsItsLinesBumpsTheVersionAndTakesNoThumbnail)
 {
     rig.advance(1s);
     rig.toolHost->thumbnails.clear();
-    model().handlePreview({PreviewEvent::RuntimeError{"a", "TypeError"}});
-    model().handlePreview({PreviewEvent::RuntimeError{"b", "kept"}});
+    model().navigation().handlePreview({PreviewEvent::RuntimeError{"a", "TypeError"}});
+    model().navigation().handlePreview({PreviewEvent::RuntimeError{"b", "kept"}});
     failNextBuild("a", {"scenes/a/Title.tsx:3: error one", "scenes/a/Title.tsx:9: error two"});
     test::runTask(model().build("a"));
     EXPECT_EQ(model().builds().buildErrors().at("a"), "scenes/a/Title.tsx:3: error one\nscenes/a/Title.tsx:9: error two");

@@ -118,7 +118,7 @@ TEST_F(Checkpoints, undoCommitsThePendingEditFirstAndWaitsWhileTheScopeIsBusy)
 {
     model().editScene("a", "Moved", moveTo(50));
     test::runTurnsIn(model().conversation(), {"scene:a"});
-    model().undo();
+    model().navigation().undo();
     rig.advance(0ms);
     EXPECT_TRUE(history().moves.empty());
     EXPECT_TRUE(messages().empty());
@@ -126,13 +126,13 @@ TEST_F(Checkpoints, undoCommitsThePendingEditFirstAndWaitsWhileTheScopeIsBusy)
     test::runTurnsIn(model().conversation(), {});
     model().playback().play();
     ASSERT_TRUE(model().playback().isPlaying());
-    model().undo();
+    model().navigation().undo();
     EXPECT_FALSE(model().playback().isPlaying());
     rig.advance(0ms);
     EXPECT_EQ(messages(), std::vector<std::string>{"Moved @ scene:a"});
     EXPECT_EQ(history().moves, std::vector<std::string>{"undo scene:a"});
-    model().redo();
-    model().restore(Checkpoint{"v1", "Moved", {}, Checkpoint::Source::user, "scene:a"});
+    model().navigation().redo();
+    model().navigation().restore(Checkpoint{"v1", "Moved", {}, Checkpoint::Source::user, "scene:a"});
     rig.advance(0ms);
     EXPECT_EQ(history().moves, (std::vector<std::string>{"undo scene:a", "redo scene:a", "restore scene:a Restore"}));
 }
@@ -140,8 +140,8 @@ TEST_F(Checkpoints, undoCommitsThePendingEditFirstAndWaitsWhileTheScopeIsBusy)
 TEST_F(Checkpoints, movesLeaveOutTheScenesAtWorkAndTheProjectWaitsForThem)
 {
     test::runTurnsIn(model().conversation(), {"scene:b", "project"});
-    model().undo();
-    model().restore(Checkpoint{"v1", "Moved", {}, Checkpoint::Source::user, "scene:a"});
+    model().navigation().undo();
+    model().navigation().restore(Checkpoint{"v1", "Moved", {}, Checkpoint::Source::user, "scene:a"});
     rig.advance(0ms);
     EXPECT_EQ(history().moves, (std::vector<std::string>{"undo scene:a leaving out project, scene:b",
                                                          "restore scene:a Restore leaving out project, scene:b"}));
@@ -150,11 +150,11 @@ TEST_F(Checkpoints, movesLeaveOutTheScenesAtWorkAndTheProjectWaitsForThem)
     model().setChatScope(ChatScope::project);
     test::runTurnsIn(model().conversation(), {"scene:b"});
     EXPECT_FALSE(model().editHistory().canUndo());
-    model().undo();
+    model().navigation().undo();
     rig.advance(0ms);
     EXPECT_TRUE(history().moves.empty()) << "moving the project would rewrite the scene being worked on";
     test::runTurnsIn(model().conversation(), {});
-    model().undo();
+    model().navigation().undo();
     rig.advance(0ms);
     EXPECT_EQ(history().moves, std::vector<std::string>{"undo project"});
 }

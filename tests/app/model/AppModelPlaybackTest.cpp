@@ -1,4 +1,3 @@
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/SignalLog.hpp"
@@ -45,19 +44,6 @@ struct AppModelPlayback : ::testing::Test {
     test::ModelRig rig;
 };
 
-TEST_F(AppModelPlayback, selectingAnotherSceneStartsItFromItsBeginning)
-{
-    model().playback().seekScene(1.5);
-    model().selectScene("one");
-    EXPECT_EQ(model().playback().playhead(), 1.5) << "the scene already selected keeps its playhead";
-
-    model().select("title");
-    model().selectScene("two");
-    EXPECT_EQ(model().selection().sceneId(), "two");
-    EXPECT_EQ(model().playback().playhead(), 0);
-    EXPECT_FALSE(model().selection().layerId());
-}
-
 TEST_F(AppModelPlayback, playRestartsOnlyFromTheLastFrame)
 {
     struct Case {
@@ -78,7 +64,7 @@ TEST_F(AppModelPlayback, playRestartsOnlyFromTheLastFrame)
         SCOPED_TRACE(c.name);
         test::ModelRig rig;
         rig.model().timing().reload(project.root());
-        rig.model().selectScene("two");
+        rig.model().navigation().selectScene("two");
         rig.model().setPreviewMode(c.mode);
         rig.model().playback().seekScene(c.from);
         rig.model().playback().seekVideo(c.from);
@@ -102,7 +88,7 @@ TEST_F(AppModelPlayback, nothingPlaysWithoutASceneOrAVideo)
 
 TEST_F(AppModelPlayback, theClockFollowsElapsedTimeAndLoopsOverTheScene)
 {
-    model().selectScene("two");
+    model().navigation().selectScene("two");
     model().playback().seekScene(1.95);
     model().playback().play();
     rig.advance(48ms);
@@ -164,7 +150,7 @@ TEST_F(AppModelPlayback, theSceneLoopFollowsTheSelectionAndEndsWhenTheSceneIsGon
 {
     model().playback().play();
     rig.advance(1s);
-    model().selectScene("two");
+    model().navigation().selectScene("two");
     rig.advance(504ms);
     EXPECT_NEAR(model().playback().playhead(), 0.504, near);
 
@@ -211,7 +197,7 @@ TEST_F(AppModelPlayback, theMusicIsSoughtOnlyWhenItDrifts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AudioPlayer& player = music("1.5");
-        model().selectScene("two");
+        model().navigation().selectScene("two");
         model().playback().seekScene(1);
         player.setCurrentTime(c.playerAt);
         if (c.playing)
@@ -223,7 +209,7 @@ TEST_F(AppModelPlayback, theMusicIsSoughtOnlyWhenItDrifts)
         EXPECT_TRUE(player.isPlaying());
         EXPECT_NEAR(player.currentTime(), c.afterTick, near);
         model().playback().pause();
-        model().selectScene("one");
+        model().navigation().selectScene("one");
     }
 }
 
@@ -268,97 +254,6 @@ TEST_F(AppModelPlayback, theSceneAtTheVideoTimeIsTheIncomingOneDuringATransition
     }
     test::ModelRig empty;
     EXPECT_FALSE(empty.model().playback().sceneAtVideoTime());
-}
-
-TEST_F(AppModelPlayback, editingTheSceneAtTheVideoTimeKeepsThePositionWithinIt)
-{
-    project.writeScenes({{"one", 8500}, {"two", 3000}});
-    open();
-    struct Case {
-        const char* name;
-        std::optional<std::string> sceneId;
-        std::string selected;
-        double playhead;
-    };
-    const Case cases[] = {
-        {"the scene under the video time", std::nullopt, "two", 1.5},
-        {"a named scene from its start", "one", "one", 0},
-        {"an unknown name falls back to the scene under the time, from its start", "missing", "two", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        model().setPreviewMode(PreviewMode::video);
-        model().playback().seekVideo(10);
-        model().playback().play();
-        model().editSceneAtVideoTime(c.sceneId);
-        EXPECT_EQ(model().windowState().previewMode(), PreviewMode::scene);
-        EXPECT_FALSE(model().playback().isPlaying());
-        EXPECT_EQ(model().selection().sceneId(), c.selected);
-        EXPECT_EQ(model().playback().playhead(), c.playhead);
-    }
-}
-
-/// A model whose scene "one" has a text layer and a shape layer.
-struct PreviewEvents : AppModelPlayback {
-    PreviewEvents()
-    {
-        project.writeScenes({{"one", 4000, R"([{"id":"title","type":"Title","props":{"text":"Hi"}},
-                                               {"id":"box","type":"Shape","props":{"width":40}}])"}});
-        open();
-    }
-};
-
-TEST_F(PreviewEvents, runtimeErrorsAreKeptPerScene)
-{
-    model().handlePreview({PreviewEvent::RuntimeError{"one", "first"}});
-    model().handlePreview({PreviewEvent::RuntimeError{"two", "other"}});
-    model().handlePreview({PreviewEvent::RuntimeError{"one", "second"}});
-    EXPECT_EQ(model().builds().runtimeErrors(),
-              (std::map<std::string, std::string>{{"one", "second"}, {"two", "other"}}));
-}
-
-TEST_F(PreviewEvents, aClickSelectsALayerOrNone)
-{
-    model().handlePreview({PreviewEvent::Select{"box"}});
-    EXPECT_EQ(model().selection().layerId(), "box");
-    EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::design);
-    model().handlePreview({PreviewEvent::Select{std::nullopt}});
-    EXPECT_FALSE(model().selection().layerId());
-}
-
-TEST_F(PreviewEvents, anEditRequestOpensTheTextEditorOnlyForALayerWithText)
-{
-    model().playback().play();
-    model().handlePreview({PreviewEvent::EditText{"box"}});
-    EXPECT_EQ(model().selection().layerId(), "box");
-    EXPECT_FALSE(model().windowState().editingTextLayer());
-    EXPECT_TRUE(model().playback().isPlaying()) << "a layer without text only gets selected";
-
-    model().handlePreview({PreviewEvent::EditText{"title"}});
-    EXPECT_EQ(model().selection().layerId(), "title");
-    EXPECT_EQ(model().windowState().editingTextLayer(), "title");
-    EXPECT_FALSE(model().playback().isPlaying());
-}
-
-TEST_F(PreviewEvents, boundsCountOnlyForTheSelectedLayer)
-{
-    model().select("title");
-    model().handlePreview({PreviewEvent::SelectionBounds{"box", QRectF(1, 2, 3, 4)}});
-    EXPECT_FALSE(model().selection().rect());
-    model().handlePreview({PreviewEvent::SelectionBounds{"title", QRectF(5, 6, 7, 8)}});
-    EXPECT_EQ(model().selection().rect(), QRectF(5, 6, 7, 8));
-    model().handlePreview({PreviewEvent::SelectionBounds{"title", std::nullopt}});
-    EXPECT_FALSE(model().selection().rect());
-}
-
-TEST_F(PreviewEvents, announcedLayerTypesReplaceTheKnownOnes)
-{
-    const std::map<std::string, LayerTypeInfo> types{{"Title", LayerTypeInfo{true, {}}}};
-    model().handlePreview({PreviewEvent::LayerTypes{types}});
-    EXPECT_EQ(model().timing().layerTypes(), types);
-    test::SignalLog log(model());
-    model().handlePreview({PreviewEvent::LayerTypes{types}});
-    EXPECT_EQ(log.fired(), Names{});
 }
 
 } // namespace

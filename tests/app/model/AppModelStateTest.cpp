@@ -1,4 +1,3 @@
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunningTurns.hpp"
@@ -36,7 +35,7 @@ TEST(AppModelState, aNewModelStartsWithTheInitialValuesAndTheStoredSnapSetting)
             settings.set("timeline.snap", *c.stored);
         test::ModelRig rig(&settings);
         AppModel& model = rig.model();
-        EXPECT_EQ(model.snapToBeats(), c.snap);
+        EXPECT_EQ(model.beatSnap().isOn(), c.snap);
         EXPECT_EQ(model.windowState().previewMode(), PreviewMode::scene);
         EXPECT_EQ(model.windowState().workspaceTab(), WorkspaceTab::edit);
         EXPECT_EQ(model.windowState().chatScope(), ChatScope::scene);
@@ -90,13 +89,13 @@ TEST(AppModelState, theSnapSettingIsStoredOnEveryWrite)
 {
     InMemorySettingsStore settings;
     test::ModelRig rig(&settings);
-    test::SignalLog log(rig.model());
-    rig.model().setSnapToBeats(true);
+    test::SignalLog log(rig.model().beatSnap());
+    rig.model().beatSnap().setOn(true);
     EXPECT_EQ(settings.boolean("timeline.snap"), true);
     EXPECT_EQ(log.fired(), Names{});
-    rig.model().setSnapToBeats(false);
+    rig.model().beatSnap().setOn(false);
     EXPECT_EQ(settings.boolean("timeline.snap"), false);
-    EXPECT_EQ(log.fired(), Names{"snapToBeatsChanged"});
+    EXPECT_EQ(log.fired(), Names{"isOnChanged"});
 }
 
 TEST(AppModelState, settingsThatCannotBeWrittenKeepTheValuesInMemory)
@@ -106,11 +105,11 @@ TEST(AppModelState, settingsThatCannotBeWrittenKeepTheValuesInMemory)
     FileSettingsStore settings(folder.path() / "occupied" / "settings.json");
     test::ModelRig rig(&settings);
     AppModel& model = rig.model();
-    test::SignalLog log(model);
+    test::SignalLog log(model.beatSnap());
 
-    EXPECT_NO_THROW(model.setSnapToBeats(false));
-    EXPECT_FALSE(model.snapToBeats());
-    EXPECT_EQ(log.fired(), Names{"snapToBeatsChanged"});
+    EXPECT_NO_THROW(model.beatSnap().setOn(false));
+    EXPECT_FALSE(model.beatSnap().isOn());
+    EXPECT_EQ(log.fired(), Names{"isOnChanged"});
 
     EXPECT_NO_THROW(model.permissions().setAnyCommand(true));
     EXPECT_TRUE(model.permissions().anyCommand());
@@ -207,134 +206,6 @@ TEST(AppModelState, sceneNamesComeFromTheDocumentsOrFallBackToTheId)
     EXPECT_EQ(rig.model().timing().sceneName("named"), "Opening");
     EXPECT_EQ(rig.model().timing().sceneName("plain"), "plain");
     EXPECT_EQ(rig.model().timing().sceneName("unknown"), "unknown");
-}
-
-TEST(AppModelState, selectingALayer)
-{
-    struct Case {
-        const char* name;
-        std::optional<std::string> selected;
-        SidebarTab tab;
-        std::optional<std::string> choose;
-        std::optional<std::string> editingAfter;
-        SidebarTab tabAfter;
-        bool rectAfter;
-        int textEditingEnded;
-        Names fired;
-    };
-    const Case cases[] = {
-        {"another layer from the chat", "a", SidebarTab::chat, "b", std::nullopt, SidebarTab::design, true, 1,
-         {"editingTextLayerChanged", "layerChanged", "sidebarTabChanged"}},
-        {"the same layer again", "a", SidebarTab::chat, "a", "a", SidebarTab::chat, true, 1, {}},
-        {"another layer from the animation tab", "a", SidebarTab::animation, "b", std::nullopt,
-         SidebarTab::animation, true, 1, {"editingTextLayerChanged", "layerChanged"}},
-        {"no layer", "a", SidebarTab::chat, std::nullopt, std::nullopt, SidebarTab::chat, false, 0,
-         {"editingTextLayerChanged", "layerChanged", "rectChanged"}},
-        {"no layer when none was selected", std::nullopt, SidebarTab::chat, std::nullopt, "a", SidebarTab::chat,
-         false, 0, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::ModelRig rig;
-        AppModel& model = rig.model();
-        model.selection().selectLayer(c.selected);
-        model.windowState().beginTextEdit("a");
-        model.handlePreview({PreviewEvent::SelectionBounds{"a", QRectF(0.1, 0.1, 0.2, 0.2)}});
-        model.windowState().showSidebarTab(c.tab);
-        test::SignalLog log({&model, &model.selection(), &model.windowState()});
-
-        model.select(c.choose);
-        EXPECT_EQ(model.selection().layerId(), c.choose);
-        EXPECT_EQ(model.windowState().editingTextLayer(), c.editingAfter);
-        EXPECT_EQ(model.windowState().sidebarTab(), c.tabAfter);
-        EXPECT_EQ(model.selection().rect().has_value(), c.rectAfter);
-        EXPECT_EQ(rig.desktop->textEditingEnded, c.textEditingEnded);
-        EXPECT_EQ(log.fired(), c.fired);
-    }
-}
-
-/// A model showing a loaded two-scene project, playing, with a layer selected.
-struct ObserverFixture : ::testing::Test {
-    ObserverFixture()
-    {
-        model().timing().reload(project.root());
-        model().setSelectedSceneID("outro");
-        model().select("layer");
-        model().handlePreview({PreviewEvent::SelectionBounds{"layer", QRectF(0, 0, 1, 1)}});
-        model().playback().seekScene(1.25);
-        model().playback().play();
-    }
-    AppModel& model() { return rig.model(); }
-
-    test::ProjectFixture project{{{"intro", 3000}, {"outro", 2000}}};
-    test::ModelRig rig;
-};
-
-TEST_F(ObserverFixture, settingThePreviewModeToItsValueChangesNothing)
-{
-    test::SignalLog log({&model(), &model().selection(), &model().windowState()});
-    test::SignalLog playbackLog(model().playback());
-    model().setPreviewMode(PreviewMode::scene);
-    EXPECT_TRUE(model().playback().isPlaying());
-    EXPECT_EQ(model().selection().layerId(), "layer");
-    EXPECT_EQ(log.fired(), Names{});
-    EXPECT_EQ(playbackLog.fired(), Names{});
-}
-
-TEST_F(ObserverFixture, theWholeVideoStartsAtTheSelectedScene)
-{
-    test::SignalLog log({&model(), &model().selection(), &model().windowState()});
-    test::SignalLog playbackLog(model().playback());
-    model().setPreviewMode(PreviewMode::video);
-    EXPECT_FALSE(model().playback().isPlaying());
-    EXPECT_FALSE(model().selection().layerId());
-    EXPECT_FALSE(model().selection().rect());
-    EXPECT_EQ(model().playback().videoTime(), 3.0);
-    EXPECT_EQ(model().playback().playhead(), 1.25);
-    EXPECT_EQ(log.fired(), (Names{"previewModeChanged", "layerChanged", "rectChanged"}));
-    EXPECT_EQ(playbackLog.fired(), (Names{"isPlayingChanged", "videoTimeChanged"}));
-
-    log.clear();
-    playbackLog.clear();
-    model().setPreviewMode(PreviewMode::scene);
-    EXPECT_EQ(model().playback().videoTime(), 3.0);
-    EXPECT_EQ(model().playback().playhead(), 1.25);
-    EXPECT_EQ(log.fired(), Names{"previewModeChanged"});
-    EXPECT_EQ(playbackLog.fired(), Names{});
-}
-
-TEST_F(ObserverFixture, theWholeVideoStartsAtZeroWithoutASelectedScene)
-{
-    model().playback().seekVideo(2);
-    model().setSelectedSceneID(std::nullopt);
-    model().setPreviewMode(PreviewMode::video);
-    EXPECT_EQ(model().playback().videoTime(), 0);
-}
-
-TEST_F(ObserverFixture, anotherSceneClearsTheLayerSelectionButTheSameSceneKeepsIt)
-{
-    model().windowState().beginTextEdit("layer");
-    model().setSelectedSceneID("outro");
-    EXPECT_EQ(model().selection().layerId(), "layer");
-    EXPECT_EQ(model().windowState().editingTextLayer(), "layer");
-
-    test::SignalLog log({&model(), &model().selection(), &model().windowState()});
-    model().setSelectedSceneID("intro");
-    EXPECT_FALSE(model().selection().layerId());
-    EXPECT_FALSE(model().selection().rect());
-    EXPECT_FALSE(model().windowState().editingTextLayer());
-    EXPECT_EQ(log.fired(), (Names{"sceneIdChanged", "layerChanged", "rectChanged",
-                                  "editingTextLayerChanged"}));
-}
-
-TEST_F(ObserverFixture, pauseStopsPlaybackOnceAndKeepsThePosition)
-{
-    test::SignalLog log(model().playback());
-    model().playback().pause();
-    model().playback().pause();
-    EXPECT_FALSE(model().playback().isPlaying());
-    EXPECT_EQ(model().playback().playhead(), 1.25);
-    EXPECT_EQ(log.fired(), Names{"isPlayingChanged"});
 }
 
 TEST(AppModelState, withoutAHistoryNoPositionIsAskedFor)

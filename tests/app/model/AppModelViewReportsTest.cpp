@@ -1,5 +1,4 @@
 #include "app/model/AppModel.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -17,8 +16,7 @@ namespace {
 
 using Names = std::set<std::string>;
 
-/// A loaded project whose 4 s scene "intro" is selected; its layer "title"
-/// has a text, "box" has none.
+/// A loaded project whose 4 s scene "intro" is selected.
 struct ViewReports : ::testing::Test {
     ViewReports()
     {
@@ -27,10 +25,7 @@ struct ViewReports : ::testing::Test {
     }
     AppModel& model() { return rig.model(); }
 
-    test::ProjectFixture project{{{"intro", 4000,
-                                   R"([{"id":"title","type":"Text","props":{"text":"Hi"}},)"
-                                   R"({"id":"box","type":"Shape","props":{"width":10}}])"},
-                                  {"outro", 2000}}};
+    test::ProjectFixture project{{{"intro", 4000}, {"outro", 2000}}};
     test::ModelRig rig;
 };
 
@@ -47,55 +42,6 @@ TEST_F(ViewReports, aSeenReplyGoesForItsScopeOnly)
     model().conversation().markReplySeen("scene:intro");
     model().conversation().markReplySeen("scene:outro");
     EXPECT_EQ(log.fired(), Names{}) << "a scope without an unseen reply changes nothing";
-}
-
-TEST_F(ViewReports, clearingTheLayerSelectionEndsTheBoxAndTheTextEditButLeavesTheFocus)
-{
-    model().beginTextEdit("title");
-    model().handlePreview({PreviewEvent::SelectionBounds{"title", QRectF(0.1, 0.1, 0.2, 0.2)}});
-    const int focusTakenBefore = rig.desktop->textEditingEnded;
-    test::SignalLog log({&model(), &model().selection(), &model().windowState()});
-
-    model().clearLayerSelection();
-    EXPECT_FALSE(model().selection().layerId());
-    EXPECT_FALSE(model().selection().rect());
-    EXPECT_FALSE(model().windowState().editingTextLayer());
-    EXPECT_EQ(rig.desktop->textEditingEnded, focusTakenBefore);
-    EXPECT_EQ(log.fired(), (Names{"editingTextLayerChanged", "layerChanged", "rectChanged"}));
-
-    log.clear();
-    model().clearLayerSelection();
-    EXPECT_EQ(log.fired(), Names{});
-}
-
-TEST_F(ViewReports, aTextEditOpensOnlyOnALayerWithAText)
-{
-    struct Case {
-        const char* layer;
-        std::optional<std::string> editing;
-        bool playing;
-    };
-    const Case cases[] = {
-        {"title", "title", false},
-        {"box", std::nullopt, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.layer);
-        model().clearLayerSelection();
-        model().playback().play();
-        model().beginTextEdit(c.layer);
-        EXPECT_EQ(model().selection().layerId(), c.layer);
-        EXPECT_EQ(model().windowState().editingTextLayer(), c.editing);
-        EXPECT_EQ(model().playback().isPlaying(), c.playing);
-    }
-    model().playback().pause();
-
-    model().beginTextEdit("title");
-    test::SignalLog log({&model(), &model().windowState()});
-    model().windowState().endTextEdit();
-    EXPECT_FALSE(model().windowState().editingTextLayer());
-    EXPECT_EQ(model().selection().layerId(), "title") << "the layer stays selected";
-    EXPECT_EQ(log.fired(), Names{"editingTextLayerChanged"});
 }
 
 TEST_F(ViewReports, seekingASceneStaysInsideIt)

@@ -109,7 +109,7 @@ TEST_F(ModelFileLoop, editsBecomeOneScopedVersionAndUndoRestoresTheFile)
     ASSERT_TRUE(test::waitUntil([this] { return model->timing().scenes().front().layers.front().rotation == 15; }));
 
     ASSERT_TRUE(test::waitUntil([this] { return model->editHistory().canUndo(); }));
-    model->undo();
+    model->navigation().undo();
     ASSERT_TRUE(test::waitUntil([this] { return model->timing().scenes().front().layers.front().x == 10; }));
     EXPECT_EQ(model->timing().scenes().front().layers.front().rotation, 0);
     EXPECT_EQ(test::readFile(project.root() / "scenes/a/scene.json").find("rotation"), std::string::npos);

@@ -454,7 +454,7 @@ TEST_F(Board, stopEndsTheGenerationAndInterruptsAnUnrelatedSceneChat)
     open("draft");
     test::ScriptedTurns turns(rig_);
     rig_.model().setChatScope(ChatScope::scene);
-    rig_.model().selectScene("s4");
+    rig_.model().navigation().selectScene("s4");
     rig_.model().turns().send("Make the logo bigger");
     rig_.advance(0ms);
     QTest::mouseClick(view_->header()->generateButton(), Qt::LeftButton);

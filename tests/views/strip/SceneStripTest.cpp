@@ -3,6 +3,7 @@
 #include "app/views/strip/SceneStrip.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/strip/AddSceneCard.hpp"
@@ -70,7 +71,7 @@ protected:
         project.writeScenes(std::move(scenes));
         model().open(project.root(), false);
         rig.advance(0ms);
-        strip = std::make_unique<SceneStrip>(model());
+        strip = std::make_unique<SceneStrip>(EditorConcerns::of(model()));
         strip->resize(900, 118);
         strip->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
@@ -134,7 +135,7 @@ TEST_F(SceneStripTest, theScenesModelFollowsEachEditByTheRowsItTouchesAndKeepsEv
     const Case cases[] = {
         {"a scene renamed",
          [](AppModel& m) {
-             m.selectScene("B");
+             m.navigation().selectScene("B");
              m.sceneEdits().renameScene("B", "Middle");
          },
          {"change 1-1"}, {"A", "B", "C"}},
@@ -192,7 +193,7 @@ TEST_F(SceneStripTest, theArrowKeysMoveBetweenTheCardsAndDoWhatAClickDoes)
         EXPECT_EQ(model().selection().sceneId(), step.selected);
     }
 
-    model().selectScene("A");
+    model().navigation().selectScene("A");
     EXPECT_EQ(QApplication::focusWidget(), strip->card("A")) << "the keyboard follows a selection made elsewhere";
     model().setPreviewMode(PreviewMode::video);
     model().playback().seekVideo(0);
@@ -262,7 +263,7 @@ TEST_F(SceneStripTest, theMenuMovesAndDeletesItsScene)
     menuEntry(*last, "Move Left")->trigger();
     EXPECT_EQ(cardIds(*strip), (std::vector<std::string>{"B", "C", "A"}));
 
-    model().selectScene("A");
+    model().navigation().selectScene("A");
     std::unique_ptr<QMenu> third(strip->card("A")->makeMenu(nullptr));
     menuEntry(*third, "Delete")->trigger();
     rig.advance(0ms);
@@ -301,7 +302,7 @@ TEST_F(SceneStripTest, duringATransitionTheIncomingSceneIsSelectedInTheWholeVide
     ProjectInstaller::createSample(folder.path() / "Sample");
     model().open(folder.path() / "Sample", false);
     rig.advance(0ms);
-    SceneStrip sample(model());
+    SceneStrip sample(EditorConcerns::of(model()));
     model().setPreviewMode(PreviewMode::video);
     model().playback().seekVideo(3.75); // Hello runs to 4 s; "On the beat" pushes in from 3.5 s
     EXPECT_TRUE(sample.card("02-beat")->look().selected);
@@ -349,7 +350,7 @@ TEST_F(SceneStripTest, theNewSceneCardAddsAfterTheSelectedSceneAndPaintsTheStrip
                                                                      SceneCard::ringPadding + 8 + 8));
     EXPECT_TRUE(test::near(shot.pixelColor(badge), semantic::red(), 12)) << "the failing scene's red badge";
 
-    model().selectScene("B");
+    model().navigation().selectScene("B");
     QTest::mouseClick(&add, Qt::LeftButton);
     EXPECT_EQ(lastLabel(), "Added scene");
     ASSERT_EQ(strip->cards().size(), 5u);

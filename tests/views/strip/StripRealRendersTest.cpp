@@ -2,6 +2,7 @@
 // sample project's thumbnails rendered by the real frame renderer in headless
 // Chromium, and music imported from a generated WAVE file by the real importer.
 #include "app/views/strip/SceneCard.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/strip/SceneStrip.hpp"
 #include "app/views/timeline/MusicLane.hpp"
 #include "app/views/timeline/MusicLaneLayout.hpp"
@@ -69,7 +70,7 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
     ASSERT_TRUE(model.music().waveform());
     ASSERT_TRUE(model.timing().project()->music);
 
-    SceneStrip strip(model);
+    SceneStrip strip(EditorConcerns::of(model));
     strip.resize(760, 118);
     strip.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
@@ -79,7 +80,7 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
 
     model.setPreviewMode(PreviewMode::video);
     model.playback().seekVideo(1);
-    VideoTimeline timeline(model);
+    VideoTimeline timeline(EditorConcerns::of(model));
     timeline.resize(1000, 200);
     timeline.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&timeline));

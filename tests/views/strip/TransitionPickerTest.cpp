@@ -133,7 +133,7 @@ TEST_F(TransitionPickerTest, showsItsTitleAndWidthOnlyInThePopover)
 
 TEST_F(TransitionPickerTest, theButtonNamesTheTransitionAndOpensThePickerForItsCut)
 {
-    TransitionButton button(model(), "01-hello");
+    TransitionButton button(model().timing(), model().sceneEdits(), "01-hello");
     button.show();
     EXPECT_EQ(button.toolTip(), "Push transition");
     QTest::mouseClick(&button, Qt::LeftButton);

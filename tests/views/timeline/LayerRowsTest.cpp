@@ -4,6 +4,7 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
@@ -93,7 +94,7 @@ protected:
         model().setSelectedSceneID("a");
         rig.advance(1s);
         history().checkpoints.clear();
-        panel = new TimelinePanel(model(), rig.settings());
+        panel = new TimelinePanel(EditorConcerns::of(model()), rig.settings());
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(panel);
@@ -264,7 +265,7 @@ TEST_F(LayerRowsTest, aDraggedEdgeSnapsWithItsBeatOnTheGuideAndAltInvertsSnappin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startOver();
-        model().setSnapToBeats(c.setting);
+        model().beatSnap().setOn(c.setting);
         LayerBar& bar = row("title").bar();
         std::optional<SnapGuide> lastGuide;
         sendLayerRowMouse(bar, QEvent::MouseButtonPress, atSecond(c.pressAt));

@@ -2,6 +2,7 @@
 // mouse events under the offscreen platform.
 #include "app/views/timeline/TimelinePanel.hpp"
 
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 
 #include "app/model/AppModel.hpp"
@@ -80,9 +81,9 @@ protected:
         ProjectInstaller::createSample(folder.path() / "Sample");
         model().open(folder.path() / "Sample", false);
         rig.advance(0ms);
-        stage = std::make_unique<PreviewStage>(model(), std::make_unique<test::FakeWebPage>(), darkPage());
+        stage = std::make_unique<PreviewStage>(EditorConcerns::of(model()), std::make_unique<test::FakeWebPage>(), darkPage());
         window = stage.get();
-        panel = new TimelinePanel(model(), rig.settings());
+        panel = new TimelinePanel(EditorConcerns::of(model()), rig.settings());
         stage->timelineSlot()->layout()->addWidget(panel);
         window->resize(900, 640);
         window->show();
@@ -222,7 +223,7 @@ TEST_F(TimelinePanelTest, theHandleResizesThePanelWithinItsBoundsAndANewPanelKee
     EXPECT_EQ(panel->height(), 120);
     EXPECT_EQ(settings.number("timeline.height"), 120);
 
-    TimelinePanel again(model(), rig.settings());
+    TimelinePanel again(EditorConcerns::of(model()), rig.settings());
     EXPECT_EQ(again.height(), 120);
 }
 
@@ -233,12 +234,12 @@ TEST_F(TimelinePanelTest, snapToBeatSwitchesTheModelsSettingAndLeavesWithTheScen
     EXPECT_EQ(snap.toolTip(), "Snap layer edges to the beat (hold Alt to invert while dragging)");
     ASSERT_TRUE(snap.isChecked()) << "on until switched off";
     QTest::mouseClick(&snap, Qt::LeftButton);
-    EXPECT_FALSE(model().snapToBeats());
+    EXPECT_FALSE(model().beatSnap().isOn());
     EXPECT_EQ(settings.boolean("timeline.snap"), false);
     QTest::mouseClick(&snap, Qt::LeftButton);
     EXPECT_EQ(settings.boolean("timeline.snap"), true);
 
-    model().setSnapToBeats(false);
+    model().beatSnap().setOn(false);
     EXPECT_FALSE(snap.isChecked()) << "the switch follows the model";
 }
 
@@ -382,7 +383,7 @@ TEST(TimelinePanelWithoutLength, scrubsNothingAndDrawsNoPlayhead)
     test::ModelRig rig;
     rig.model().open(project.root(), false);
     rig.advance(0ms);
-    TimelinePanel panel(rig.model(), rig.settings());
+    TimelinePanel panel(EditorConcerns::of(rig.model()), rig.settings());
     panel.resize(700, panel.height());
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));

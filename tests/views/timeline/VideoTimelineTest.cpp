@@ -3,6 +3,7 @@
 #include "app/views/timeline/VideoTimeline.hpp"
 
 #include "app/model/AppModel.hpp"
+#include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/MusicLane.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
@@ -42,7 +43,7 @@ protected:
         model().open(folder.path() / "Sample", false);
         rig.advance(0ms);
         model().setPreviewMode(PreviewMode::video);
-        timeline = std::make_unique<VideoTimeline>(model());
+        timeline = std::make_unique<VideoTimeline>(EditorConcerns::of(model()));
         timeline->resize(900, 200);
         timeline->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(timeline.get()));
@@ -90,7 +91,7 @@ TEST_F(VideoTimelineTest, aPressOrDragOnTheStripPausesAndSeeksWithinTheVideo)
 
 TEST_F(VideoTimelineTest, aDoubleClickOnABlockOpensThatSceneAtItsStart)
 {
-    model().selectScene("03-end");
+    model().navigation().selectScene("03-end");
     model().setPreviewMode(PreviewMode::video);
     model().playback().seekScene(1.5);
     // On the beat runs from 3.5 s to 7.5 s of 11.
@@ -119,7 +120,7 @@ TEST_F(VideoTimelineTest, theMusicLaneAndItsDividerShowOnlyWithAWaveform)
 TEST(VideoTimelineWithoutVideo, readsOneSecondAndScrubsNothing)
 {
     test::ModelRig rig;
-    VideoTimeline timeline(rig.model());
+    VideoTimeline timeline(EditorConcerns::of(rig.model()));
     timeline.resize(800, 200);
     timeline.show();
     EXPECT_EQ(timeline.caption().text(), "0 scenes \u00B7 1.00s");
@@ -129,7 +130,7 @@ TEST(VideoTimelineWithoutVideo, readsOneSecondAndScrubsNothing)
 
 TEST_F(VideoTimelineTest, thePanelPlacesItAndTheScenesOwnMusicLane)
 {
-    TimelinePanel panel(model(), rig.settings());
+    TimelinePanel panel(EditorConcerns::of(model()), rig.settings());
     EXPECT_NE(panel.videoTimelinePlace().findChild<VideoTimeline*>(), nullptr);
     const MusicLane* sceneLane = panel.layerTimeline().musicLanePlace().findChild<MusicLane*>();
     ASSERT_NE(sceneLane, nullptr);
