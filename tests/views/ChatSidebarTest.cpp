@@ -690,7 +690,8 @@ TEST_F(ChatSidebarTest, screenshotOfAChatWithAPendingApproval)
                       qRound(background.blue() * (1 - opacity) + over.blue() * opacity));
     };
     const std::string userKey = list().rowKeys().at(0);
-    QLabel& bubble = *static_cast<ChatRow*>(list().row(userKey))->textLabel();
+    // The message's label sits on its bubble, inside the bubble's padding.
+    QWidget& bubble = *static_cast<ChatRow*>(list().row(userKey))->textLabel()->parentWidget();
     const QPoint bubbleEdge = bubble.mapTo(&sidebar, QPoint(4, bubble.height() / 2));
     EXPECT_TRUE(test::near(shot.pixelColor(bubbleEdge), blend(brand::stone(), 0.75), 3))
         << "stone fill: " << shot.pixelColor(bubbleEdge).name().toStdString();

@@ -13,7 +13,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -40,6 +39,19 @@ QString headerText(const std::string& tool, const std::optional<std::string>& sc
                     .arg(semantic::secondaryText().name(QColor::HexArgb),
                          QString::fromStdString(*scopeName).toHtmlEscaped());
     return html;
+}
+
+/// The grey well behind the command, as tall as its editor.
+Card* summaryWell(QTextEdit* summary)
+{
+    QColor fill = semantic::quaternaryText();
+    fill.setAlphaF(fill.alphaF() * 0.6f);
+    auto* well = new Card({.fill = fill, .radius = 8});
+    well->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* inside = new QVBoxLayout(well);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->addWidget(summary);
+    return well;
 }
 
 } // namespace
@@ -107,11 +119,16 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     buttons->addWidget(alwaysAllow_);
     buttons->addWidget(allowOnce_);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(approvalOutside + QMargins(approvalInside, approvalInside, approvalInside, approvalInside));
+    auto* card = new Card({.fill = brand::withOpacity(semantic::orange(), 0.08),
+                           .border = brand::withOpacity(semantic::orange(), 0.35)});
+    auto* outside = new QVBoxLayout(this);
+    outside->setContentsMargins(approvalOutside);
+    outside->addWidget(card);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(approvalInside, approvalInside, approvalInside, approvalInside);
     column->setSpacing(10);
     column->addLayout(header);
-    column->addWidget(summary_);
+    column->addWidget(summaryWell(summary_));
     column->addWidget(scrollNote_);
     column->addLayout(buttons);
     fitSummary(summary_->document()->size().height());
@@ -166,18 +183,6 @@ void ApprovalCard::fitSummary(double documentHeight)
     if (overflows)
         scrollNote_->setText(approvalSummary::scrollNote(summary_->document()->lineCount()));
     scrollNote_->setVisible(overflows);
-}
-
-void ApprovalCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).marginsRemoved(approvalOutside.toMarginsF());
-    Card::paint(painter, card,
-                {.fill = brand::withOpacity(semantic::orange(), 0.08), .border = brand::withOpacity(semantic::orange(), 0.35)});
-    QColor summaryFill = semantic::quaternaryText();
-    summaryFill.setAlphaF(summaryFill.alphaF() * 0.6f);
-    Card::paint(painter, QRectF(summary_->geometry()), {.fill = summaryFill, .radius = 8});
 }
 
 } // namespace zoetra

@@ -49,9 +49,6 @@ public:
     QToolButton* alwaysAllowButton() const { return alwaysAllow_; }
     QPushButton* allowOnceButton() const { return allowOnce_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void fitSummary(double documentHeight);
     void showSummary(const std::string& summary);

@@ -3,6 +3,7 @@
 #include "app/views/chat/InlineMarkdown.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Card.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -11,7 +12,6 @@
 #include <QBoxLayout>
 #include <QFutureWatcher>
 #include <QLabel>
-#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -19,20 +19,18 @@
 namespace zoetra {
 namespace {
 
-/// The user's message on a stone bubble: as wide as its longest line, never
-/// wider than the row, wrapping beyond that.
-class UserBubble : public QLabel {
+/// The user's message: as wide as its longest line, never wider than the
+/// row, wrapping beyond that.
+class UserMessageLabel : public QLabel {
 public:
-    explicit UserBubble(const QString& text)
+    explicit UserMessageLabel(const QString& text)
     {
         setText(text);
         setTextFormat(Qt::PlainText);
         setWordWrap(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
         setFont(brand::systemFont(13));
-        setContentsMargins(12, 8, 12, 8);
         QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-        // A wrapped message is as tall as its lines at the width it is given.
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         const QFontMetrics metrics(font());
@@ -40,29 +38,29 @@ public:
         for (const QString& line : text.split(QLatin1Char('\n')))
             widest = std::max(widest, metrics.horizontalAdvance(line));
         // One pixel more than the advance keeps the last glyph's overhang from wrapping it.
-        naturalWidth_ = widest + 1 + 12 + 12;
+        naturalWidth_ = widest + 1;
     }
 
     QSize sizeHint() const override { return {naturalWidth_, heightForWidth(naturalWidth_)}; }
-    /// The layout asks for the height at the row's whole width; the bubble is
+    /// The layout asks for the height at the row's whole width; the label is
     /// only as wide as its text, so it answers for that narrower width.
     int heightForWidth(int width) const override { return QLabel::heightForWidth(std::min(width, naturalWidth_)); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(brand::withOpacity(brand::stone(), 0.75));
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        painter.end();
-        QLabel::paintEvent(event);
-    }
 
 private:
     int naturalWidth_ = 0;
 };
+
+/// The stone bubble under the user's message, hugging its text: a wrapped
+/// message is as tall as its lines at the width it is given.
+Card* userBubble(QLabel* message)
+{
+    auto* bubble = new Card({.fill = brand::withOpacity(brand::stone(), 0.75)});
+    bubble->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    auto* inside = new QVBoxLayout(bubble);
+    inside->setContentsMargins(12, 8, 12, 8);
+    inside->addWidget(message);
+    return bubble;
+}
 
 } // namespace
 
@@ -96,8 +94,8 @@ void ChatRow::buildUserMessage()
         aboutRow->addWidget(plainLabel(brand::systemFont(10.5, QFont::DemiBold), semantic::secondaryText(), name));
         column->addWidget(about, 0, Qt::AlignRight);
     }
-    text_ = new UserBubble(QString::fromStdString(item_.text));
-    column->addWidget(text_, 0, Qt::AlignRight);
+    text_ = new UserMessageLabel(QString::fromStdString(item_.text));
+    column->addWidget(userBubble(text_), 0, Qt::AlignRight);
 }
 
 void ChatRow::buildProse()

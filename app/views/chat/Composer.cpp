@@ -5,11 +5,11 @@
 #include "app/views/chat/ComposerRules.hpp"
 #include "app/views/chat/LayerChip.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/Card.hpp"
 #include "app/views/kit/LinuxWording.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
 #include <QBoxLayout>
-#include <QPainter>
 #include <QShortcut>
 
 namespace zoetra {
@@ -49,9 +49,13 @@ Composer::Composer(const ChatConcerns& chat, AgentChoice& agents, std::function<
     buttons->addStretch();
     buttons->addWidget(send_);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(composerOutside + composerInside, composerOutside + composerInside, composerOutside + composerInside,
-                               composerOutside + composerInside);
+    // The window-coloured surface with its line, inset by the outside margin.
+    auto* surface = new Card({.fill = semantic::windowBackground(), .border = semantic::quaternaryText()});
+    auto* outside = new QVBoxLayout(this);
+    outside->setContentsMargins(composerOutside, composerOutside, composerOutside, composerOutside);
+    outside->addWidget(surface);
+    auto* column = new QVBoxLayout(surface);
+    column->setContentsMargins(composerInside, composerInside, composerInside, composerInside);
     column->setSpacing(8);
     column->addWidget(chip_, 0, Qt::AlignLeft);
     column->addWidget(editor_);
@@ -83,17 +87,6 @@ void Composer::send()
 {
     sendMessage_(editor_->toPlainText().toStdString());
     editor_->clear();
-}
-
-void Composer::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(composerOutside + 0.5, composerOutside + 0.5, -composerOutside - 0.5,
-                                                -composerOutside - 0.5);
-    painter.setPen(QPen(semantic::quaternaryText(), 1));
-    painter.setBrush(palette().color(QPalette::Window));
-    painter.drawRoundedRect(card, 12, 12);
 }
 
 } // namespace zoetra

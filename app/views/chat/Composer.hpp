@@ -32,9 +32,6 @@ public:
     QPushButton* sendButton() const { return send_; }
     ModelMenu* modelMenu() const { return modelMenu_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void refresh();
     void send();

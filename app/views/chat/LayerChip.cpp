@@ -9,12 +9,11 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 namespace zoetra {
 
 LayerChip::LayerChip(QWidget* parent)
-    : QWidget(parent), icon_(new QLabel), name_(new QLabel),
+    : Card({.fill = Qt::transparent, .capsule = true}, parent), icon_(new QLabel), name_(new QLabel),
       remove_(new IconButton(QStringLiteral("xmark"), QStringLiteral("Remove")))
 {
     setToolTip(QStringLiteral("Your message is about this layer"));
@@ -42,19 +41,9 @@ void LayerChip::setLayer(const std::string& name, const std::string& type)
     QPalette palette = name_->palette();
     palette.setColor(QPalette::WindowText, color_);
     name_->setPalette(palette);
-    update();
+    setLook({.fill = brand::withOpacity(color_, 0.12), .capsule = true});
 }
 
 QString LayerChip::name() const { return name_->text(); }
-
-void LayerChip::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(brand::withOpacity(color_, 0.12));
-    const QRectF capsule(rect());
-    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-}
 
 } // namespace zoetra

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/views/kit/Card.hpp"
 #include "app/views/kit/IconButton.hpp"
-
-#include <QWidget>
 
 #include <string>
 
@@ -12,8 +11,8 @@ namespace zoetra {
 
 /// The capsule above the composer's text naming the layer the message will
 /// be about: the layer type's symbol and the layer's name in its lane colour,
-/// and a button that clears the selection.
-class LayerChip : public QWidget {
+/// and a button that clears the selection, on the lane colour at 12 %.
+class LayerChip : public Card {
     Q_OBJECT
 public:
     explicit LayerChip(QWidget* parent = nullptr);
@@ -27,9 +26,6 @@ public:
 
 signals:
     void removeRequested();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString symbol_;

@@ -29,6 +29,9 @@ CardEdge cardEdge(const CardLook& look, CardState state)
     return {border, look.borderWidth, look.dashedBorder};
 }
 
+/// The corner radius `look` gives a box `height` high.
+double cornerRadius(const CardLook& look, double height) { return look.capsule ? height / 2 : look.radius; }
+
 } // namespace
 
 Card::Card(const CardLook& look, QWidget* parent) : QWidget(parent), look_(look)
@@ -59,7 +62,8 @@ void Card::paint(QPainter& painter, const QRectF& box, const CardLook& look, Car
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(cardSurface(look, state));
-    painter.drawRoundedRect(box, look.radius, look.radius);
+    const double radius = cornerRadius(look, box.height());
+    painter.drawRoundedRect(box, radius, radius);
     const CardEdge edge = cardEdge(look, state);
     if (edge.color.isValid() && edge.color.alpha() > 0) {
         QPen pen(edge.color, edge.width);
@@ -68,7 +72,7 @@ void Card::paint(QPainter& painter, const QRectF& box, const CardLook& look, Car
         painter.setBrush(Qt::NoBrush);
         painter.setPen(pen);
         const double inset = edge.width / 2;
-        painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), look.radius - inset, look.radius - inset);
+        painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
     }
     painter.restore();
 }

@@ -8,7 +8,8 @@ class QRectF;
 
 namespace zoetra {
 
-/// How a card looks: its surface, its corner radius, and an edge drawn inside
+/// How a card looks: its surface, its corner radius (or, for a capsule, half
+/// its height whatever that is), and an edge drawn inside
 /// its rim (centred half its width in, the corner radius shrunk to match):
 /// the border (none while transparent), solid or in dashes, and while the
 /// card is selected the ring in its place. Hover and selected looks left
@@ -29,6 +30,8 @@ struct CardLook {
     double borderWidth = 1;
     /// A border of dashes 6 long and 4 apart in place of a solid line.
     bool dashedBorder = false;
+    /// Rounded ends: the corner radius is half the box's height, in place of `radius`.
+    bool capsule = false;
 };
 
 /// What a card is showing at the moment: whether the pointer is over it and whether it is selected.

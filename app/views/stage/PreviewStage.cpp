@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 namespace zoetra {
 namespace {
@@ -58,6 +57,13 @@ PreviewStage::PreviewStage(const EditorConcerns& concerns, std::unique_ptr<WebPa
       issues_(new SymbolLabel(QStringLiteral("exclamationmark.triangle"), brand::systemFont(10), semantic::orange(), 2)),
       timelineSlot_(new QWidget)
 {
+    // The stage's grey fills this widget alone: no child reads the Window role
+    // from it (the timeline sets its own, the capsules and editors paint their
+    // own material, the web page has its own backdrop).
+    setAutoFillBackground(true);
+    QPalette stage = palette();
+    stage.setColor(QPalette::Window, semantic::stageBackground());
+    setPalette(stage);
     QFrame* divider = separatorLine(QFrame::HLine);
     divider->setFixedHeight(1);
     auto* timeline = new QVBoxLayout(timelineSlot_);
@@ -253,12 +259,6 @@ void PreviewStage::openTextEditing()
 {
     if (const std::optional<LayerRef> layer = concerns_.selection.layerRef())
         concerns_.navigation.beginTextEdit(*layer);
-}
-
-void PreviewStage::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), semantic::stageBackground());
 }
 
 } // namespace zoetra

@@ -57,9 +57,6 @@ public:
     WorkingShimmer* shimmer() const { return shimmer_; }
     StatusCapsule* statusCapsule() const { return status_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     QWidget* makeHeader();
     void connectControls();

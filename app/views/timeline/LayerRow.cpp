@@ -53,7 +53,8 @@ QFont layerRowNameFont(bool selected) { return brand::systemFont(12, selected ? 
 } // namespace
 
 LayerRow::LayerRow(const EditorConcerns& concerns, LayerBar::PublishGuide publishGuide, QWidget* parent)
-    : QWidget(parent), concerns_(concerns), lock_(new RowToggle(this)), eye_(new RowToggle(this)),
+    : QWidget(parent), concerns_(concerns), lock_(new RowToggle(layerRow::lockToggle(false, false), this)),
+      eye_(new RowToggle(layerRow::eyeToggle(false, false), this)),
       nameField_(new QLineEdit(this)), bar_(new LayerBar(concerns, std::move(publishGuide), this)),
       shimmer_(new WorkingShimmer(this, 0, 0.7))
 {

@@ -3,9 +3,6 @@
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/kit/SymbolIcons.hpp"
-
-#include <QPainter>
 
 namespace zoetra {
 namespace {
@@ -14,12 +11,15 @@ constexpr double rowToggleSymbolSize = 11;
 
 } // namespace
 
-RowToggle::RowToggle(QWidget* parent) : QAbstractButton(parent)
+RowToggle::RowToggle(const layerRow::Toggle& toggle, QWidget* parent)
+    : IconButton(QString::fromStdString(toggle.symbol), QString::fromStdString(toggle.help), parent), toggle_(toggle)
 {
+    setSide(side);
+    setSymbolSize(rowToggleSymbolSize);
     setFixedSize(side, side);
     setCursor(Qt::ArrowCursor);
     KeyboardStop::onButton(*this)->setCornerRadius(4);
-    setFocusPolicy(Qt::NoFocus);
+    apply();
 }
 
 void RowToggle::showToggle(const layerRow::Toggle& toggle)
@@ -27,23 +27,19 @@ void RowToggle::showToggle(const layerRow::Toggle& toggle)
     if (toggle == toggle_)
         return;
     toggle_ = toggle;
-    setToolTip(plainToolTip(QString::fromStdString(toggle.help)));
-    setAttribute(Qt::WA_TransparentForMouseEvents, !toggle.visible);
-    // A Tab stop while it shows: a locked or hidden layer's toggle stays on screen.
-    setFocusPolicy(toggle.visible ? Qt::TabFocus : Qt::NoFocus);
-    update();
+    apply();
 }
 
-void RowToggle::paintEvent(QPaintEvent*)
+void RowToggle::apply()
 {
-    if (!toggle_.visible)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box((side - rowToggleSymbolSize) / 2, (side - rowToggleSymbolSize) / 2, rowToggleSymbolSize,
-                     rowToggleSymbolSize);
-    symbols::paint(painter, box, QString::fromStdString(toggle_.symbol),
-                   toggle_.on ? semantic::secondaryText() : semantic::tertiaryText());
+    setSymbol(QString::fromStdString(toggle_.symbol));
+    setInk(toggle_.on ? semantic::secondaryText() : semantic::tertiaryText());
+    setAccessibleName(QString::fromStdString(toggle_.help));
+    setToolTip(plainToolTip(QString::fromStdString(toggle_.help)));
+    // Not shown, it draws nothing and lets the pointer through, in its place.
+    setOpacity(toggle_.visible ? 1 : 0);
+    // A Tab stop while it shows: a locked or hidden layer's toggle stays on screen.
+    setFocusPolicy(toggle_.visible ? Qt::TabFocus : Qt::NoFocus);
 }
 
 } // namespace zoetra

@@ -148,5 +148,64 @@ TEST(Card, repaintsInItsNewLookAndFollowsThePointerOnlyWithAHoverSurface)
     EXPECT_EQ(card.grab().toImage().pixelColor(40, 20), QColor(Qt::black));
 }
 
+struct CapsuleCase {
+    const char* name;
+    QSize box;
+    QPoint outsideTheEnd;  ///< inside a corner of the look's own radius, outside the half circle
+    QPoint insideTheEnd;   ///< inside the half circle
+};
+
+class Capsules : public ::testing::TestWithParam<CapsuleCase> {};
+
+TEST_P(Capsules, roundTheirEndsByHalfTheHeightWhateverTheRadius)
+{
+    const CapsuleCase& given = GetParam();
+    QImage image(given.box, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Card::paint(painter, QRectF(QPointF(0, 0), given.box), {.fill = Qt::black, .radius = 2, .capsule = true});
+    painter.end();
+
+    EXPECT_EQ(image.pixelColor(given.outsideTheEnd), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(given.insideTheEnd), QColor(Qt::black));
+    const QPoint mirrored(given.box.width() - 1 - given.outsideTheEnd.x(), given.box.height() - 1 - given.outsideTheEnd.y());
+    EXPECT_EQ(image.pixelColor(mirrored), QColor(Qt::white)) << "both ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kit, Capsules,
+    ::testing::Values(CapsuleCase{"low", {100, 20}, {1, 1}, {3, 10}},
+                      CapsuleCase{"tall", {100, 60}, {6, 6}, {8, 30}},
+                      CapsuleCase{"tallerThanWide", {40, 80}, {3, 12}, {20, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Card, drawsACapsulesBorderAlongItsRoundEnds)
+{
+    QImage image(100, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Card::paint(painter, QRectF(0, 0, 100, 24),
+                {.fill = Qt::white, .border = Qt::black, .borderWidth = 2, .capsule = true});
+    painter.end();
+
+    EXPECT_EQ(image.pixelColor(50, 0), QColor(Qt::black)) << "along the top";
+    EXPECT_TRUE(test::near(image.pixelColor(1, 12), Qt::black)) << "at the left end's tip";
+    EXPECT_TRUE(test::near(image.pixelColor(98, 12), Qt::black)) << "at the right end's tip";
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white)) << "the corner is rounded off";
+    EXPECT_EQ(image.pixelColor(12, 12), QColor(Qt::white)) << "the line stays at the rim";
+}
+
+TEST(Card, keepsItsCapsuleRoundAsItResizes)
+{
+    Card card({.fill = Qt::black, .capsule = true});
+    for (const QSize size : {QSize(80, 20), QSize(80, 50)}) {
+        card.resize(size);
+        const QImage shot = card.grab().toImage();
+        SCOPED_TRACE(size.height());
+        EXPECT_NE(shot.pixelColor(size.height() / 10, size.height() / 10), QColor(Qt::black)) << "rounded off";
+        EXPECT_EQ(shot.pixelColor(size.height() / 2, 2), QColor(Qt::black));
+    }
+}
+
 } // namespace
 } // namespace zoetra

@@ -484,9 +484,14 @@ TEST_F(LayerRowsTest, theTogglesShowWhileSetOrHoveredAndSwitchTheLayer)
     EXPECT_EQ(row("logo").eyeToggle().toggle(), (layerRow::Toggle{true, "eye.slash", true, "Show"}));
     LayerRow& title = row("title");
     EXPECT_FALSE(title.lockToggle().toggle().visible);
+    EXPECT_TRUE(title.lockToggle().testAttribute(Qt::WA_TransparentForMouseEvents)) << "the pointer goes to the row";
+    const QRect place = title.lockToggle().geometry();
     QEnterEvent enter(QPointF(60, 15), QPointF(60, 15), QPointF(60, 15));
     QApplication::sendEvent(&title, &enter);
     EXPECT_TRUE(title.lockToggle().toggle().visible);
+    EXPECT_FALSE(title.lockToggle().testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(title.lockToggle().geometry(), place) << "shown in the place it kept";
+    EXPECT_EQ(title.lockToggle().accessibleName(), "Lock") << "named by what a click does";
     EXPECT_TRUE(title.eyeToggle().toggle().visible);
     QTest::mouseClick(&title.eyeToggle(), Qt::LeftButton);
     EXPECT_TRUE(model().selectedScene()->layer("title")->hidden);
