@@ -33,7 +33,8 @@ std::uint32_t bigEndian(const unsigned char* bytes)
 }
 
 /// The image data of a PNG: its IDAT chunks' contents in order, into `data`.
-/// False when a chunk runs past the file's end or there is no image data.
+/// False when a chunk runs past the file's end, there is no image data, or a
+/// transparent colour (tRNS) asks for more than the samples.
 bool gatherImageData(const QByteArray& file, std::vector<unsigned char>& data)
 {
     constexpr qsizetype signatureBytes = 8;
@@ -46,6 +47,8 @@ bool gatherImageData(const QByteArray& file, std::vector<unsigned char>& data)
             return false;
         if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0)
             data.insert(data.end(), bytes + at + 8, bytes + at + 8 + length);
+        else if (std::memcmp(bytes + at + 4, "tRNS", 4) == 0)
+            return false;
         else if (std::memcmp(bytes + at + 4, "IEND", 4) == 0)
             break;
         at += chunkFrame + length;
@@ -64,13 +67,16 @@ unsigned char paeth(int left, int up, int upLeft)
     return static_cast<unsigned char>(toUp <= toUpLeft ? up : upLeft);
 }
 
-/// Undoes one row's filter into `row`, given the row above (zeros for the first).
-bool unfilter(int filter, const unsigned char* in, unsigned char* row, const unsigned char* above, qsizetype bytes)
+/// Undoes one row's filter into `row` (which may be `in` itself), given the
+/// row above (zeros for the first) and the bytes of one pixel.
+bool unfilter(int filter, const unsigned char* in, unsigned char* row, const unsigned char* above, qsizetype bytes,
+              int pixelBytes)
 {
-    const auto left = [row](qsizetype i) { return i >= rgbaBytes ? row[i - rgbaBytes] : 0; };
+    const auto left = [row, pixelBytes](qsizetype i) { return i >= pixelBytes ? row[i - pixelBytes] : 0; };
     switch (filter) {
     case 0:
-        std::memcpy(row, in, static_cast<size_t>(bytes));
+        if (row != in)
+            std::memcpy(row, in, static_cast<size_t>(bytes));
         return true;
     case 1:
         for (qsizetype i = 0; i < bytes; ++i)
@@ -87,27 +93,41 @@ bool unfilter(int filter, const unsigned char* in, unsigned char* row, const uns
     case 4:
         for (qsizetype i = 0; i < bytes; ++i)
             row[i] = static_cast<unsigned char>(
-                in[i] + paeth(left(i), above[i], i >= rgbaBytes ? above[i - rgbaBytes] : 0));
+                in[i] + paeth(left(i), above[i], i >= pixelBytes ? above[i - pixelBytes] : 0));
         return true;
     default:
         return false;
     }
 }
 
-/// The browser's captures: 8-bit RGBA, not interlaced. Their image data is
-/// inflated with libdeflate, about four times as fast as libspng through zlib,
-/// into a buffer each decoding thread keeps. Nothing for any other kind of PNG
-/// or a file that does not decode this way.
-std::optional<QImage> decodedRgba(const QByteArray& file, const spng_ihdr& header, QImage& storage)
+/// An opaque row's pixels with the alpha of each set to full.
+void expandToRgba(const unsigned char* rgb, unsigned char* rgba, int width)
 {
-    if (header.bit_depth != 8 || header.color_type != SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || header.interlace_method != 0)
+    for (int x = 0; x < width; ++x, rgb += 3, rgba += rgbaBytes) {
+        rgba[0] = rgb[0];
+        rgba[1] = rgb[1];
+        rgba[2] = rgb[2];
+        rgba[3] = 0xff;
+    }
+}
+
+/// The browser's captures: 8-bit RGB (an opaque page) or RGBA, not
+/// interlaced. Their image data is inflated with libdeflate, about four times
+/// as fast as libspng through zlib, into buffers each decoding thread keeps.
+/// Nothing for any other kind of PNG or a file that does not decode this way.
+std::optional<QImage> decodedTrueColour(const QByteArray& file, const spng_ihdr& header, QImage& storage)
+{
+    const int pixelBytes = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ? rgbaBytes
+                           : header.color_type == SPNG_COLOR_TYPE_TRUECOLOR     ? 3
+                                                                                : 0;
+    if (header.bit_depth != 8 || pixelBytes == 0 || header.interlace_method != 0)
         return std::nullopt;
     thread_local std::vector<unsigned char> compressed;
     thread_local std::vector<unsigned char> filtered;
     thread_local std::vector<unsigned char> zeros;
     thread_local const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    const qsizetype rowBytes = qsizetype{header.width} * rgbaBytes;
+    const qsizetype rowBytes = qsizetype{header.width} * pixelBytes;
     filtered.resize(static_cast<size_t>((rowBytes + 1) * header.height));
     zeros.assign(static_cast<size_t>(rowBytes), 0);
     if (!inflater || !gatherImageData(file, compressed) ||
@@ -119,10 +139,13 @@ std::optional<QImage> decodedRgba(const QByteArray& file, const spng_ihdr& heade
         return std::nullopt;
     const unsigned char* above = zeros.data();
     for (int y = 0; y < decoded.height(); ++y) {
-        const unsigned char* in = filtered.data() + y * (rowBytes + 1);
-        unsigned char* row = decoded.scanLine(y);
-        if (!unfilter(in[0], in + 1, row, above, rowBytes))
+        unsigned char* in = filtered.data() + y * (rowBytes + 1);
+        // RGBA rows go straight into the image; RGB rows are undone where they lie, then widened.
+        unsigned char* row = pixelBytes == rgbaBytes ? decoded.scanLine(y) : in + 1;
+        if (!unfilter(in[0], in + 1, row, above, rowBytes, pixelBytes))
             return std::nullopt;
+        if (pixelBytes != rgbaBytes)
+            expandToRgba(row, decoded.scanLine(y), decoded.width());
         above = row;
     }
     return decoded;
@@ -149,8 +172,8 @@ QImage image(const QByteArray& file, QImage& storage)
     if (!context || spng_set_png_buffer(context.get(), file.constData(), static_cast<size_t>(file.size())) != 0 ||
         spng_get_ihdr(context.get(), &header) != 0)
         return {};
-    if (std::optional<QImage> rgba = decodedRgba(file, header, storage))
-        return *std::move(rgba);
+    if (std::optional<QImage> trueColour = decodedTrueColour(file, header, storage))
+        return *std::move(trueColour);
     return decodedWithSpng(context.get(), header, storage);
 }
 

@@ -29,8 +29,9 @@ QImage busyPicture(QSize size = {37, 23})
     return picture;
 }
 
-/// The picture as an 8-bit RGBA PNG whose rows all use the filters `filters` allows.
-QByteArray pngFiltered(const QImage& picture, int filters)
+/// The picture as an 8-bit PNG of the colour type, RGBA or RGB, whose rows
+/// all use the filters `filters` allows.
+QByteArray pngFiltered(const QImage& picture, int filters, int colourType = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA)
 {
     const std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> encoder(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
     spng_set_option(encoder.get(), SPNG_ENCODE_TO_BUFFER, 1);
@@ -39,12 +40,13 @@ QByteArray pngFiltered(const QImage& picture, int filters)
     header.width = static_cast<uint32_t>(picture.width());
     header.height = static_cast<uint32_t>(picture.height());
     header.bit_depth = 8;
-    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    header.color_type = static_cast<uint8_t>(colourType);
     spng_set_ihdr(encoder.get(), &header);
-    const QImage rows = picture.convertToFormat(QImage::Format_RGBA8888);
+    const bool alpha = colourType == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    const QImage rows = picture.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     QByteArray packed;
     for (int y = 0; y < rows.height(); ++y)
-        packed.append(reinterpret_cast<const char*>(rows.constScanLine(y)), rows.width() * 4);
+        packed.append(reinterpret_cast<const char*>(rows.constScanLine(y)), rows.width() * (alpha ? 4 : 3));
     EXPECT_EQ(spng_encode_image(encoder.get(), packed.constData(), static_cast<size_t>(packed.size()), SPNG_FMT_PNG,
                                 SPNG_ENCODE_FINALIZE),
               0);
@@ -68,6 +70,13 @@ QByteArray chunk(const char* type, const QByteArray& data)
     for (int shift = 24; shift >= 0; shift -= 8)
         bytes.append(char(crc >> shift));
     return bytes;
+}
+
+/// The same file with a chunk inserted before its image data.
+QByteArray withChunkBeforeImageData(const QByteArray& file, const QByteArray& inserted)
+{
+    const qsizetype at = file.indexOf("IDAT") - 4;
+    return file.left(at) + inserted + file.mid(at);
 }
 
 /// The same file with its image data cut over three IDAT chunks, as encoders
@@ -100,7 +109,14 @@ QImage decoded(const QByteArray& file)
 TEST(PngDecodingTest, everyRowFilterAndEveryKindOfPngComeBackAsTheirPixels)
 {
     const QImage picture = busyPicture();
-    const QImage opaque = picture.convertToFormat(QImage::Format_RGB32);
+    // The same colours made opaque, and black once: the transparent colour of the keyed case.
+    QImage opaque = picture;
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x) {
+            QColor colour = opaque.pixelColor(x, y);
+            colour.setAlpha(255);
+            opaque.setPixelColor(x, y, x == 0 && y == 0 ? QColor(Qt::black) : colour);
+        }
     struct Case {
         const char* name;
         QByteArray file;
@@ -114,7 +130,19 @@ TEST(PngDecodingTest, everyRowFilterAndEveryKindOfPngComeBackAsTheirPixels)
         {"paeth", pngFiltered(picture, SPNG_FILTER_CHOICE_PAETH), picture},
         {"each row its best", pngFiltered(picture, SPNG_FILTER_CHOICE_ALL), picture},
         {"image data in three chunks", withImageDataSplit(pngFiltered(picture, SPNG_FILTER_CHOICE_UP)), picture},
-        {"RGB without alpha", savedByQt(opaque), opaque.convertToFormat(QImage::Format_RGBA8888)},
+        {"RGB without alpha, as the browser writes an opaque page", savedByQt(opaque), opaque},
+        {"RGB, sub", pngFiltered(opaque, SPNG_FILTER_CHOICE_SUB, SPNG_COLOR_TYPE_TRUECOLOR), opaque},
+        {"RGB, up", pngFiltered(opaque, SPNG_FILTER_CHOICE_UP, SPNG_COLOR_TYPE_TRUECOLOR), opaque},
+        {"RGB, average", pngFiltered(opaque, SPNG_FILTER_CHOICE_AVG, SPNG_COLOR_TYPE_TRUECOLOR), opaque},
+        {"RGB, paeth", pngFiltered(opaque, SPNG_FILTER_CHOICE_PAETH, SPNG_COLOR_TYPE_TRUECOLOR), opaque},
+        {"RGB with a transparent colour",
+         withChunkBeforeImageData(pngFiltered(opaque, SPNG_FILTER_CHOICE_UP, SPNG_COLOR_TYPE_TRUECOLOR),
+                                  chunk("tRNS", QByteArray("\0\0\0\0\0\0", 6))),
+         [&] {
+             QImage keyed = opaque.convertToFormat(QImage::Format_RGBA8888);
+             keyed.setPixelColor(0, 0, QColor(0, 0, 0, 0));
+             return keyed;
+         }()},
         {"16 bits a channel", savedByQt(picture.convertToFormat(QImage::Format_RGBA64)), picture},
         {"a palette", savedByQt(opaque.convertToFormat(QImage::Format_Indexed8)),
          opaque.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGBA8888)},
