@@ -1,9 +1,10 @@
 #include "kit/web/PngDecoding.hpp"
 
+#include <QtEndian>
+
 #include <libdeflate.h>
 #include <spng.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -26,12 +27,6 @@ QImage target(QSize size, QImage& storage)
                : QImage(size, QImage::Format_RGBA8888);
 }
 
-std::uint32_t bigEndian(const unsigned char* bytes)
-{
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           std::uint32_t{bytes[3]};
-}
-
 /// The image data of a PNG: its IDAT chunks' contents in order, into `data`.
 /// False when a chunk runs past the file's end, there is no image data, or a
 /// transparent colour (tRNS) asks for more than the samples.
@@ -42,7 +37,7 @@ bool gatherImageData(const QByteArray& file, std::vector<unsigned char>& data)
     const auto* bytes = reinterpret_cast<const unsigned char*>(file.constData());
     data.clear();
     for (qsizetype at = signatureBytes; at + chunkFrame <= file.size();) {
-        const qsizetype length = bigEndian(bytes + at);
+        const qsizetype length = qFromBigEndian<quint32>(bytes + at);
         if (length > file.size() - at - chunkFrame)
             return false;
         if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0)
