@@ -336,10 +336,6 @@ public:
     const Onboarding& onboarding() const { return onboarding_; }
 
 private:
-    // Written by the model's own operations only.
-    void setPlayhead(double value);
-
-private:
     /// After every shown project: the music player follows it and the
     /// selection, playhead and video time stay inside its timing.
     void followTiming();
@@ -419,8 +415,6 @@ private:
     /// The work of the open project: leaving it, or opening another, cancels it.
     TaskSlot projectWork_;
     TaskGuard projectAlive_ = projectWork_.start();
-
-    friend class AppModelTestAccess;
 };
 
 } // namespace zoetra

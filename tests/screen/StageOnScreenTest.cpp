@@ -21,7 +21,6 @@
 #include "testing/WaitUntil.hpp"
 #include "testing/WebEngineSetup.hpp"
 #include "testing/WidgetShots.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 
 #include <QApplication>
 #include <QDir>

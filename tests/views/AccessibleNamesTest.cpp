@@ -15,7 +15,6 @@
 #include "testing/FakeWebPage.hpp"
 #include "testing/ModelRig.hpp"
 #include "testing/ProjectFixture.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 
 #include <QAbstractButton>
 #include <QAccessible>

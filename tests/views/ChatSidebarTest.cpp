@@ -20,7 +20,7 @@
 #include "app/views/kit/WorkingShimmer.hpp"
 #include "app/views/timeline/LayerStyle.hpp"
 
-#include "tests/testing/AppModelTestAccess.hpp"
+#include "app/model/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"

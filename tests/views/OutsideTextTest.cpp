@@ -31,7 +31,7 @@
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
+#include "app/model/AppModel.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>

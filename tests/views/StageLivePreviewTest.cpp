@@ -10,7 +10,7 @@
 #include "app/views/stage/SelectionOverlay.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 
-#include "tests/testing/AppModelTestAccess.hpp"
+#include "app/model/AppModel.hpp"
 #include "tests/testing/FrameColours.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/SceneBundle.hpp"

@@ -1,7 +1,7 @@
 #include "app/views/stage/StageRules.hpp"
 
 #include "app/views/EditorConcerns.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
+#include "app/model/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 

@@ -1,5 +1,5 @@
 #include "kit/core/website/ArtDirectorProse.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
+#include "app/model/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"

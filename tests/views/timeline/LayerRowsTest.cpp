@@ -18,7 +18,6 @@
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/PanelHeight.hpp"
 #include "app/views/timeline/RowToggle.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelEditLog.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"

@@ -17,7 +17,6 @@
 #include "app/views/timeline/TimeReadout.hpp"
 #include "app/views/timeline/TransportBar.hpp"
 #include "kit/support/ProjectInstaller.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/FakeWebPage.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"

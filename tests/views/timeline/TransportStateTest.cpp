@@ -2,7 +2,6 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/EditorConcerns.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 

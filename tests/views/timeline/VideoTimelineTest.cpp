@@ -10,7 +10,6 @@
 #include "app/views/timeline/VideoRuler.hpp"
 #include "app/views/timeline/VideoScenesStrip.hpp"
 #include "kit/support/ProjectInstaller.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/WidgetShots.hpp"

@@ -21,7 +21,7 @@
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
-#include "tests/testing/AppModelTestAccess.hpp"
+#include "app/model/AppModel.hpp"
 #include "tests/testing/RunningTurns.hpp"
 
 #include <QLabel>
