@@ -25,6 +25,15 @@
 // - `pss_mib_per_page`: the proportional memory of the browsers' processes
 //   halfway through the export, per page.
 //
+// `encoderCeiling`: what the encoder alone leaves of the browsers' pace once
+// they fill every core. One bare page seeks and captures 60 frames of the
+// project, in the export's capture format; then the movie writer encodes those
+// frames, decoded. Reports `capture_cpu_ms` (the CPU time of the whole process
+// tree per capture), `encode_cpu_ms` (this process's CPU time per frame
+// written: conversion and encoder, every thread) and `ceiling`, capture /
+// (capture + encode): the highest `per_bare` an export can reach when the
+// browsers keep every core busy, before any decoding or copying of its own.
+//
 // `exportStillFrames`: whole H.264 exports on 1, 4 and 8 pages of the shipped
 // sample and of the project above holding still for its second half, with
 // frames that a page shows unchanged repeated from its last capture, beside
@@ -43,6 +52,8 @@
 #include "kit/media/MovieWriter.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 #include "kit/web/ChromiumPage.hpp"
+#include "kit/web/PngDecoding.hpp"
+#include "kit/web/ScreenshotDecoding.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/web/player/PlayerMessage.hpp"
 #include "kit/web/player/PlayerScripts.hpp"
@@ -65,6 +76,7 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -443,6 +455,92 @@ void exportVideo(benchmark::State& state)
 
 BENCHMARK(exportVideo)
     ->ArgsProduct({{1, 2, 4, 8}, {static_cast<int>(ExportFormat::h264), static_cast<int>(ExportFormat::prores4444)}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+/// The CPU time, in milliseconds, of this process and every process under it,
+/// counting the children they have waited for.
+double treeCpuMs()
+{
+    const std::map<int, bench::ProcessEntry> processes = bench::liveProcesses();
+    long long ticks = 0;
+    for (const int pid : bench::treeOf(::getpid(), processes))
+        ticks += processes.at(pid).ticks;
+    return 1000.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+/// The CPU time, in milliseconds, of this process's own threads.
+double ownCpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time) { return time.tv_sec * 1000.0 + time.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+/// The frame a capture reply holds, decoded as the export decodes it.
+QImage decodedCapture(const QByteArray& reply, WebPage::ImageFormat format)
+{
+    const QByteArray file = screenshotFile(reply, QLatin1StringView("screenshotData"));
+    QImage storage;
+    return format == WebPage::ImageFormat::png ? pngDecoding::image(file, storage) : QImage::fromData(file, "JPEG");
+}
+
+void encoderCeiling(benchmark::State& state)
+{
+    bench::application("MovieExportBench");
+    const auto format = static_cast<ExportFormat>(state.range(0));
+    const WebPage::ImageFormat capture = captureFormat(format);
+    const Project project = Project::load(fixtureProject());
+    const ResolvedVideo video = project.resolver().resolveVideo(project.scenes);
+    constexpr int captures = 60;
+    const int step = framesOf(project, video) / captures;
+    double captureMs = 0;
+    double encodeMs = 0;
+    for (auto _ : state) {
+        std::vector<QByteArray> replies;
+        bench::runToEnd([&]() -> QCoro::Task<void> {
+            if (!(co_await FrameRenderer::buildScene(project, video.scenes.front().sceneId)).empty())
+                throw std::runtime_error("the fixture does not build");
+            BarePlayer player(fixtureProject());
+            co_await player.open(project, video);
+            const double before = treeCpuMs();
+            for (int i = 0; i < captures; ++i) {
+                const WebPage::Arguments time{{QStringLiteral("t"), i * step / project.timeline.fps}};
+                co_await player.page->runScript(PlayerScripts::seekAndWait, time);
+                replies.push_back(co_await player.page->screenshotReply(capture));
+            }
+            captureMs = (treeCpuMs() - before) / captures;
+        });
+        waitForBrowsersToEnd();
+        std::vector<QImage> frames;
+        for (const QByteArray& reply : replies)
+            frames.push_back(decodedCapture(reply, capture));
+        QTemporaryDir folder;
+        MovieWriter::Settings settings;
+        settings.codec = movieCodec(format);
+        settings.width = frameSize.width();
+        settings.height = frameSize.height();
+        settings.fps = fps;
+        settings.bitRate = averageBitRate(format, fps, frameSize.width(), frameSize.height());
+        settings.threads = VideoExporter::encoderThreads(4, 4);
+        const double before = ownCpuMs();
+        MovieWriter writer(folder.filePath(QStringLiteral("bench.movie")).toStdString(), settings);
+        for (const QImage& frame : frames)
+            writer.append(frame);
+        writer.finish();
+        encodeMs = (ownCpuMs() - before) / captures;
+    }
+    state.SetLabel(std::string(rawValue(format)));
+    state.counters["capture_cpu_ms"] = captureMs;
+    state.counters["encode_cpu_ms"] = encodeMs;
+    state.counters["ceiling"] = captureMs / (captureMs + encodeMs);
+}
+
+BENCHMARK(encoderCeiling)
+    ->Arg(static_cast<int>(ExportFormat::h264))
+    ->Arg(static_cast<int>(ExportFormat::prores4444))
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

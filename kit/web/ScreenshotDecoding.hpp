@@ -21,13 +21,14 @@ enum class JpegOutput { image, planesWherePossible };
 /// Decodes the screenshot in a browser's reply, the message as it came
 /// (`DevToolsConnection::callForRawReply`), whose result holds the base64 text
 /// of a PNG or JPEG file under `key`. Everything runs on a thread of Qt's
-/// global pool, so that the main thread only hands the bytes over and takes
-/// the frame back: a 1080p PNG takes 10 to 35 ms to decode, and reading the
-/// reply as JSON about 5 ms per megabyte. The image comes as the decoder makes
-/// it (RGBA8888 with straight alpha from a PNG, RGB32 from a JPEG), scaled to
-/// exactly `pixels` when its size differs; a null frame when the reply holds no
-/// image. With a recycler, the pixels are written into an image taken from it
-/// where one of the right size and format is kept.
+/// global pool, so that the main thread only hands the bytes over and takes the
+/// frame back: a 1080p capture takes about 5 ms to decode (a PNG, with the
+/// browser's fast compression), and reading the reply as JSON about 5 ms per
+/// megabyte. The image comes as the decoder makes it (RGBA8888 with straight
+/// alpha from a PNG, RGB32 from a JPEG), scaled to exactly `pixels` when its
+/// size differs; a null frame when the reply holds no image. With a recycler,
+/// the pixels are written into an image taken from it where one of the right
+/// size and format is kept.
 ///
 /// The completion is resolved on the main thread, from its event loop.
 Completion<CapturedFrame> decodeScreenshot(QByteArray reply, QLatin1StringView key, WebPage::ImageFormat format,
