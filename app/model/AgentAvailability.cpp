@@ -11,6 +11,17 @@ AgentAvailability::AgentAvailability(AgentChoice& agents, QObject* parent) : QOb
         if (const auto selected = agents_.selected(); selected && selected->id() == "custom")
             findSelectedAgain();
     });
+    // A look for one agent replaces a search of every agent here, but not the
+    // search itself: once that ends, the agents are no longer being looked
+    // for. Queued, so that a search that was not replaced takes the selected
+    // agent's installation first.
+    connect(
+        &agents_, &AgentChoice::detectingChanged, this,
+        [this] {
+            if (launchSearchBegun_ && !agents_.detecting())
+                setDetectionFinished(true);
+        },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<void> AgentAvailability::detect()

@@ -94,6 +94,43 @@ TEST(AgentAvailability, aSearchAgainDuringTheLaunchDetectionFinishesTheDetection
     EXPECT_EQ(rig.availability.installation(), test::FakeAgents::installation("codex"));
 }
 
+TEST(AgentAvailability, aSearchAgainReplacedByALookForOneAgentStillFinishesTheDetection)
+{
+    AvailabilityRig rig;
+    rig.agents.setSelectedID("codex");
+    test::runTask(rig.availability.redetect()); // lists the agents, Codex missing
+    const auto waitingSearch = [&](auto search, Completion<Done> gate) {
+        rig.fakes.detectionGate = gate;
+        auto running = [](QCoro::Task<void> task) -> QCoro::Task<void> {
+            try {
+                co_await std::move(task);
+            } catch (const TaskCancelled&) {
+            }
+        }(search());
+        rig.fakes.detectionGate.reset();
+        return running;
+    };
+    // The launch's search waits at its first agent; Search Again replaces it
+    // and waits too; then the missing agent in use is looked for again, which
+    // replaces Search Again before it ends.
+    Completion<Done> launchGate;
+    Completion<Done> againGate;
+    auto launch = waitingSearch([&] { return rig.availability.detect(); }, launchGate);
+    auto again = waitingSearch([&] { return rig.availability.redetect(); }, againGate);
+    rig.fakes.installed = {"codex"};
+    rig.availability.findSelectedAgain();
+    ASSERT_TRUE(test::waitUntil([&] { return rig.availability.installation().has_value(); }));
+    EXPECT_FALSE(rig.availability.detectionFinished()) << "no search of every agent has ended yet";
+
+    againGate.resolve({});
+    EXPECT_TRUE(test::waitUntil([&] { return rig.availability.detectionFinished(); }))
+        << "the search of every agent ended, so the agents are no longer being looked for";
+    launchGate.resolve({});
+    EXPECT_TRUE(test::waitUntil([&] { return launch.isReady() && again.isReady(); }));
+    EXPECT_TRUE(rig.availability.detectionFinished());
+    EXPECT_EQ(rig.availability.installation(), test::FakeAgents::installation("codex"));
+}
+
 TEST(AgentAvailability, aSearchReplacedByANewerOneChangesNothing)
 {
     AvailabilityRig rig;
