@@ -13,9 +13,9 @@
 namespace zoetra {
 
 /// The project's music for previews. It only knows which file is loaded and
-/// holds the player for it; the application model starts, pauses and seeks that
-/// player to keep the music in step with the playhead. Owned by the application
-/// model and used on the main thread only.
+/// holds the player for it; the preview's playback starts, pauses and seeks that
+/// player to keep the music in step with the playhead. Owned by that playback
+/// and used on the main thread only.
 class MusicPlayer {
 public:
     /// Makes the music of `file` at `sampleRate` Hz, or throws when the file
