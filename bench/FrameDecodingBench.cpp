@@ -6,7 +6,10 @@
 //   colour conversion to BT.709 4:2:0;
 // - `pngQt`, `pngSpng` and `pngExport`: a PNG with alpha, written as the browser
 //   writes its captures, through Qt's reader, through libspng alone, and the
-//   way the export decodes it (its image data inflated with libdeflate).
+//   way the export decodes it (its image data inflated with libdeflate);
+// - `yuva444Swscale` and `yuva444Direct`: the decoded RGBA frame to ProRes
+//   4444's 10-bit samples with alpha, through swscale and the way the export
+//   converts it, in one pass.
 // Reports CPU time per frame; compare the pairs within one run.
 #include "kit/media/VideoColourConversion.hpp"
 #include "kit/web/JpegDecoding.hpp"
@@ -203,10 +206,59 @@ void pngExport(benchmark::State& state)
     }
 }
 
+/// The planes of a 10-bit 4:4:4 movie frame with alpha.
+struct Yuva444Planes {
+    std::vector<std::uint16_t> samples = std::vector<std::uint16_t>(4 * width * height);
+    std::uint8_t* data[4];
+    int strides[4] = {2 * width, 2 * width, 2 * width, 2 * width};
+    Yuva444Planes()
+    {
+        for (int i = 0; i < 4; ++i)
+            data[i] = reinterpret_cast<std::uint8_t*>(samples.data() + i * width * height);
+    }
+};
+
+const QImage& rgbaFrame()
+{
+    static const QImage image = frame().convertToFormat(QImage::Format_RGBA8888);
+    return image;
+}
+
+void yuva444Swscale(benchmark::State& state)
+{
+    application();
+    SwsContext* converter = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUVA444P10LE,
+                                           SWS_BICUBIC, nullptr, nullptr, nullptr);
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    Yuva444Planes planes;
+    const std::uint8_t* source[1] = {rgbaFrame().constBits()};
+    const int stride[1] = {static_cast<int>(rgbaFrame().bytesPerLine())};
+    for (auto _ : state) {
+        sws_scale(converter, source, stride, 0, height, planes.data, planes.strides);
+        benchmark::DoNotOptimize(planes.samples.data());
+    }
+    sws_freeContext(converter);
+}
+
+void yuva444Direct(benchmark::State& state)
+{
+    application();
+    Yuva444Planes planes;
+    for (auto _ : state) {
+        convertToVideoYuva444({rgbaFrame().constBits(), static_cast<int>(rgbaFrame().bytesPerLine()), width, height,
+                               PixelOrder::rgba},
+                              planes.data, planes.strides);
+        benchmark::DoNotOptimize(planes.samples.data());
+    }
+}
+
 BENCHMARK(jpegThroughRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK(jpegSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(pngQt)->Unit(benchmark::kMillisecond);
 BENCHMARK(pngSpng)->Unit(benchmark::kMillisecond);
 BENCHMARK(pngExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(yuva444Swscale)->Unit(benchmark::kMillisecond);
+BENCHMARK(yuva444Direct)->Unit(benchmark::kMillisecond);
 
 } // namespace

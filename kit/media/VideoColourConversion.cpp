@@ -111,7 +111,78 @@ void convertLumaRow(const std::uint8_t* __restrict luma, std::uint8_t* __restric
     }
 }
 
+/// 10-bit limited range: luma 64 to 940, chroma 64 to 960, of the full 0 to 1023.
+constexpr double tenBitLuma = 876.0 / 255.0;
+constexpr double tenBitChroma = 896.0 / 255.0;
+
+/// Y′, Cb and Cr in 10 bits from 8-bit R, G and B, each row a weight of R, G, B
+/// in 16 bits, so that the vectorised loop multiplies 16-bit lanes.
+struct RgbMatrix {
+    std::int16_t luma[3];
+    std::int16_t blue[3];
+    std::int16_t red[3];
+};
+
+/// The matrix's fraction bits: its largest weight, 2.46, stays within 16 bits.
+constexpr int matrixBits = 13;
+
+std::int16_t matrixWeight(double value)
+{
+    return static_cast<std::int16_t>(std::lround(value * (1 << matrixBits)));
+}
+
+RgbMatrix rgbMatrix()
+{
+    const double weights[3] = {bt709.red, bt709.green(), bt709.blue};
+    RgbMatrix m{};
+    for (int i = 0; i < 3; ++i) {
+        // B − L and R − L take one of their own colour less that colour's share of the luma.
+        const double blue = (i == 2 ? 1.0 : 0.0) - weights[i];
+        const double red = (i == 0 ? 1.0 : 0.0) - weights[i];
+        m.luma[i] = matrixWeight(tenBitLuma * weights[i]);
+        m.blue[i] = matrixWeight(tenBitChroma * blue / (2 * (1 - bt709.blue)));
+        m.red[i] = matrixWeight(tenBitChroma * red / (2 * (1 - bt709.red)));
+    }
+    // Green takes what rounding left, so that a grey has no chroma and white is 940.
+    m.luma[1] = static_cast<std::int16_t>(matrixWeight(tenBitLuma) - m.luma[0] - m.luma[2]);
+    m.blue[1] = static_cast<std::int16_t>(-m.blue[0] - m.blue[2]);
+    m.red[1] = static_cast<std::int16_t>(-m.red[0] - m.red[2]);
+    return m;
+}
+
+/// One row of pixels into one row of each plane; `r` and `b` are red's and
+/// blue's byte offsets, known when compiled so that the loop is vectorised.
+template <int r, int b>
+void convertRgbaRow(const std::uint8_t* __restrict in, std::uint16_t* __restrict luma,
+                    std::uint16_t* __restrict blue, std::uint16_t* __restrict red, std::uint16_t* __restrict alpha,
+                    int width, const RgbMatrix& m)
+{
+    constexpr int half = 1 << (matrixBits - 1);
+    for (int x = 0; x < width; ++x) {
+        const std::int16_t R = in[4 * x + r];
+        const std::int16_t G = in[4 * x + 1];
+        const std::int16_t B = in[4 * x + b];
+        const std::uint16_t A = in[4 * x + 3];
+        luma[x] = static_cast<std::uint16_t>(64 + ((m.luma[0] * R + m.luma[1] * G + m.luma[2] * B + half) >> matrixBits));
+        blue[x] = static_cast<std::uint16_t>(512 + ((m.blue[0] * R + m.blue[1] * G + m.blue[2] * B + half) >> matrixBits));
+        red[x] = static_cast<std::uint16_t>(512 + ((m.red[0] * R + m.red[1] * G + m.red[2] * B + half) >> matrixBits));
+        alpha[x] = static_cast<std::uint16_t>((A << 2) | (A >> 6));
+    }
+}
+
 } // namespace
+
+void convertToVideoYuva444(const FourChannelPixels& pixels, std::uint8_t* const planes[4], const int strides[4])
+{
+    static const RgbMatrix m = rgbMatrix();
+    const auto convertRow = pixels.order == PixelOrder::rgba ? convertRgbaRow<0, 2> : convertRgbaRow<2, 0>;
+    const auto row = [&](int plane, int y) {
+        return reinterpret_cast<std::uint16_t*>(planes[plane] + static_cast<std::ptrdiff_t>(y) * strides[plane]);
+    };
+    for (int y = 0; y < pixels.height; ++y)
+        convertRow(pixels.bytes + static_cast<std::ptrdiff_t>(y) * pixels.stride, row(0, y), row(1, y), row(2, y),
+                   row(3, y), pixels.width, m);
+}
 
 void convertJpegToVideoYuv(const JpegSamples& samples, std::uint8_t* const planes[3], const int strides[3])
 {

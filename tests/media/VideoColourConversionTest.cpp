@@ -165,5 +165,99 @@ TEST(VideoColourConversionTest, aJpegsSamplesConvertAsGoingThroughRgbDid)
     }
 }
 
+
+/// Four planes of 10-bit 4:4:4 samples with alpha, `width` × `height`.
+struct Yuva444 {
+    std::vector<std::uint16_t> samples = std::vector<std::uint16_t>(4 * width * height);
+    std::uint8_t* planes[4];
+    int strides[4];
+    Yuva444()
+    {
+        for (int i = 0; i < 4; ++i) {
+            planes[i] = reinterpret_cast<std::uint8_t*>(samples.data() + i * width * height);
+            strides[i] = width * 2;
+        }
+    }
+    int at(int plane, int x, int y) const { return samples[static_cast<std::size_t>((plane * height + y) * width + x)]; }
+};
+
+/// What the export did before: swscale's conversion of 32-bit pixels.
+Yuva444 throughSwscale(const QImage& pixels)
+{
+    const AVPixelFormat source = pixels.format() == QImage::Format_RGBA8888 ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA;
+    SwsContext* converter = sws_getContext(width, height, source, width, height, AV_PIX_FMT_YUVA444P10LE, SWS_BICUBIC,
+                                           nullptr, nullptr, nullptr);
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    const std::uint8_t* planes[1] = {pixels.constBits()};
+    const int strides[1] = {static_cast<int>(pixels.bytesPerLine())};
+    Yuva444 converted;
+    sws_scale(converter, planes, strides, 0, height, converted.planes, converted.strides);
+    sws_freeContext(converter);
+    return converted;
+}
+
+Yuva444 directly(const QImage& pixels)
+{
+    Yuva444 converted;
+    convertToVideoYuva444({pixels.constBits(), static_cast<int>(pixels.bytesPerLine()), width, height,
+                           pixels.format() == QImage::Format_RGBA8888 ? PixelOrder::rgba : PixelOrder::bgra},
+                          converted.planes, converted.strides);
+    return converted;
+}
+
+TEST(VideoColourConversionTest, fourChannelPixelsBecomeTheExactSamplesOfTheirColours)
+{
+    struct Case {
+        QColor colour;
+        int luma, blue, red, alpha;
+    };
+    // 10-bit BT.709 limited range, rounded from the exact matrix.
+    const Case cases[] = {
+        {QColor(255, 255, 255), 940, 512, 512, 1023},   {QColor(0, 0, 0), 64, 512, 512, 1023},
+        {QColor(128, 128, 128), 504, 512, 512, 1023},   {QColor(255, 0, 0), 250, 409, 960, 1023},
+        {QColor(0, 255, 0), 691, 167, 105, 1023},       {QColor(0, 0, 255), 127, 960, 471, 1023},
+        {QColor(255, 90, 54, 0), 485, 382, 808, 0},     {QColor(20, 30, 40, 128), 162, 534, 493, 514},
+    };
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGBA8888}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.colour.name(QColor::HexArgb).toStdString() + (format == QImage::Format_ARGB32 ? " BGRA" : " RGBA"));
+            QImage pixels(width, height, format);
+            pixels.fill(c.colour);
+            const Yuva444 converted = directly(pixels);
+            EXPECT_EQ(converted.at(0, 5, 7), c.luma);
+            EXPECT_EQ(converted.at(1, 5, 7), c.blue);
+            EXPECT_EQ(converted.at(2, 5, 7), c.red);
+            EXPECT_EQ(converted.at(3, 5, 7), c.alpha);
+        }
+    }
+}
+
+TEST(VideoColourConversionTest, fourChannelPixelsConvertAsSwscaleDid)
+{
+    QLinearGradient sweep(0, 0, width, height);
+    sweep.setColorAt(0, QColor(16, 24, 32, 255));
+    sweep.setColorAt(0.5, QColor(255, 90, 54, 40));
+    sweep.setColorAt(1, QColor(32, 96, 192, 200));
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGBA8888}) {
+        SCOPED_TRACE(format == QImage::Format_ARGB32 ? "BGRA" : "RGBA");
+        QImage pixels(width, height, format);
+        pixels.fill(Qt::transparent);
+        QPainter painter(&pixels);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(0, 0, width, height / 2, sweep);
+        const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::white, QColor(255, 90, 54), QColor(20, 30, 40, 90)};
+        for (int i = 0; i < 6; ++i)
+            painter.fillRect(16 * i, height / 2, 16, height / 2, colours[i]);
+        painter.end();
+        const Yuva444 before = throughSwscale(pixels);
+        const Yuva444 after = directly(pixels);
+        int largest = 0;
+        for (std::size_t i = 0; i < before.samples.size(); ++i)
+            largest = std::max(largest, std::abs(before.samples[i] - after.samples[i]));
+        EXPECT_LE(largest, 2) << "of 1023";
+    }
+}
+
 } // namespace
 } // namespace zoetra
