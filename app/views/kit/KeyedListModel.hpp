@@ -84,12 +84,19 @@ private:
     void placeInOrder(const std::vector<Row>& wanted)
     {
         // Every row left is wanted: row `at` takes the wanted row `at`, moved up
-        // from further down, or a run of new rows inserted there.
+        // from further down, or a run of new rows inserted there; a row that
+        // alone moved down is moved there at once, not passed by each row.
         const int count = static_cast<int>(wanted.size());
         for (int place = 0; place < count;) {
             const Row& row = wanted[static_cast<std::size_t>(place)];
             if (place < rowCount() && at(place).key() == row.key()) {
                 ++place;
+                continue;
+            }
+            if (const int to = movedDownTo(wanted, place); to > place) {
+                beginMoveRows({}, place, place, {}, to + 1);
+                std::rotate(rows_.begin() + place, rows_.begin() + place + 1, rows_.begin() + to + 1);
+                endMoveRows();
                 continue;
             }
             if (const int from = find(row.key()); from > place) {
@@ -107,6 +114,17 @@ private:
             endInsertRows();
             place = end;
         }
+    }
+
+    /// Where the row at `place` is wanted when it alone moved down: the rows
+    /// after it, up to that place, are the wanted rows in order. Else `place`.
+    int movedDownTo(const std::vector<Row>& wanted, int place) const
+    {
+        const int count = static_cast<int>(wanted.size());
+        int to = place;
+        while (to + 1 < rowCount() && to < count && at(to + 1).key() == wanted[static_cast<std::size_t>(to)].key())
+            ++to;
+        return to > place && to < count && wanted[static_cast<std::size_t>(to)].key() == at(place).key() ? to : place;
     }
 
     void reportChanged(const std::vector<Row>& wanted)

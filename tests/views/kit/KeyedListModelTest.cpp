@@ -51,6 +51,7 @@ TEST(KeyedListModel, followsANewListByInsertionsRemovalsMovesAndChanges)
         std::vector<Named> wanted;
         std::vector<std::string> told;
         std::string keys;
+        std::string start = "abc";
     };
     std::vector<Named> renamed = named("abc");
     renamed[1].name = "Bee";
@@ -61,16 +62,19 @@ TEST(KeyedListModel, followsANewListByInsertionsRemovalsMovesAndChanges)
         {"the first removed", named("bc"), {"remove 0-0"}, "bc"},
         {"everything removed", {}, {"remove 0-2"}, ""},
         {"the last moved first", named("cab"), {"move 2 before 0"}, "cab"},
-        {"the first moved last", named("bca"), {"move 1 before 0", "move 2 before 1"}, "bca"},
+        {"the first moved last", named("bca"), {"move 0 before 3"}, "bca"},
+        {"the first of five moved last", named("bcdea"), {"move 0 before 5"}, "bcdea", "abcde"},
+        {"one moved two places down", named("acdbe"), {"move 1 before 4"}, "acdbe", "abcde"},
+        {"one moved down past a new row", named("bxa"), {"remove 2-2", "move 1 before 0", "insert 1-1"}, "bxa"},
         {"one renamed", renamed, {"change 1-1"}, "abc"},
         {"a repeated key keeps its first place", named("abca"), {}, "abc"},
         {"removed, inserted and moved at once", named("dca"),
-         {"remove 1-1", "insert 0-0", "move 2 before 1"}, "dca"},
+         {"remove 1-1", "insert 0-0", "move 1 before 3"}, "dca"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NamedRows rows;
-        rows.follow(named("abc"));
+        rows.follow(named(c.start));
         test::ModelEditLog log(rows);
         rows.follow(c.wanted);
         EXPECT_EQ(log.take(), c.told);
