@@ -6,7 +6,8 @@
 //   colour conversion to BT.709 4:2:0;
 // - `pngQt`, `pngSpng` and `pngExport`: a PNG with alpha, written as the browser
 //   writes its captures, through Qt's reader, through libspng alone, and the
-//   way the export decodes it (its image data inflated with libdeflate);
+//   way the export decodes it (its image data inflated with libdeflate); the
+//   last also for an opaque page's RGB PNG (`pngExport/1`);
 // - `yuva444Swscale` and `yuva444Direct`: the decoded RGBA frame to ProRes
 //   4444's 10-bit samples with alpha, through swscale and the way the export
 //   converts it, in one pass.
@@ -79,11 +80,12 @@ const QByteArray& jpegFile()
 }
 
 /// Written as the browser writes its fast captures: every row filtered "up",
-/// zlib at level 1.
-const QByteArray& pngFile()
+/// zlib at level 1; RGBA, or RGB for an opaque page.
+QByteArray browserPng(bool opaque)
 {
-    static const QByteArray file = [] {
-        const QImage rgba = frame().convertToFormat(QImage::Format_RGBA8888);
+    {
+        const QImage pixels = opaque ? frame().convertToFormat(QImage::Format_RGB888)
+                                     : frame().convertToFormat(QImage::Format_RGBA8888);
         spng_ctx* encoder = spng_ctx_new(SPNG_CTX_ENCODER);
         spng_set_option(encoder, SPNG_ENCODE_TO_BUFFER, 1);
         spng_set_option(encoder, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP);
@@ -92,9 +94,9 @@ const QByteArray& pngFile()
         header.width = width;
         header.height = height;
         header.bit_depth = 8;
-        header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+        header.color_type = opaque ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
         spng_set_ihdr(encoder, &header);
-        spng_encode_image(encoder, rgba.constBits(), static_cast<size_t>(rgba.sizeInBytes()), SPNG_FMT_PNG,
+        spng_encode_image(encoder, pixels.constBits(), static_cast<size_t>(pixels.sizeInBytes()), SPNG_FMT_PNG,
                           SPNG_ENCODE_FINALIZE);
         size_t size = 0;
         int failure = 0;
@@ -103,7 +105,18 @@ const QByteArray& pngFile()
         free(written);
         spng_ctx_free(encoder);
         return encoded;
-    }();
+    }
+}
+
+const QByteArray& pngFile()
+{
+    static const QByteArray file = browserPng(false);
+    return file;
+}
+
+const QByteArray& opaquePngFile()
+{
+    static const QByteArray file = browserPng(true);
     return file;
 }
 
@@ -198,9 +211,10 @@ void pngSpng(benchmark::State& state)
 void pngExport(benchmark::State& state)
 {
     application();
+    const QByteArray& file = state.range(0) ? opaquePngFile() : pngFile();
     QImage storage;
     for (auto _ : state) {
-        const QImage image = pngDecoding::image(pngFile(), storage);
+        const QImage image = pngDecoding::image(file, storage);
         benchmark::DoNotOptimize(image.constBits());
         storage = image;
     }
@@ -257,7 +271,7 @@ BENCHMARK(jpegThroughRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK(jpegSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(pngQt)->Unit(benchmark::kMillisecond);
 BENCHMARK(pngSpng)->Unit(benchmark::kMillisecond);
-BENCHMARK(pngExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(pngExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(yuva444Swscale)->Unit(benchmark::kMillisecond);
 BENCHMARK(yuva444Direct)->Unit(benchmark::kMillisecond);
 

@@ -22,7 +22,7 @@ enum class JpegOutput { image, planesWherePossible };
 /// (`DevToolsConnection::callForRawReply`), whose result holds the base64 text
 /// of a PNG or JPEG file under `key`. Everything runs on a thread of Qt's
 /// global pool, so that the main thread only hands the bytes over and takes the
-/// frame back: a 1080p capture takes about 5 ms to decode (a PNG, with the
+/// frame back: a 1080p capture takes 3 to 4 ms to decode (a PNG, with the
 /// browser's fast compression), and reading the reply as JSON about 5 ms per
 /// megabyte. The image comes as the decoder makes it (RGBA8888 with straight
 /// alpha from a PNG, RGB32 from a JPEG), scaled to exactly `pixels` when its
