@@ -19,7 +19,7 @@ class CardPicture;
 
 /// One scene on the storyboard board: its picture, number, title, length,
 /// purpose and the three card texts it describes it by. The title and the
-/// texts are edited in place and stored through the model's card editor; the
+/// texts are edited in place and stored through the storyboard requests; the
 /// picture and the context menu open, duplicate or delete the scene.
 class StoryboardCard : public Card {
     Q_OBJECT
