@@ -86,7 +86,7 @@ void openBoard(benchmark::State& state)
     std::size_t built = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        auto* board = new StoryboardView(project.rig.model());
+        auto* board = new StoryboardView(StoryboardConcerns::of(project.rig.model()));
         const Clock::time_point constructed = Clock::now();
         host.layout()->addWidget(board);
         QApplication::processEvents();
@@ -115,13 +115,13 @@ void editOneCard(benchmark::State& state)
     widgetApplication();
     LongStoryboard project;
     QWidget& host = workspace();
-    auto* board = new StoryboardView(project.rig.model());
+    auto* board = new StoryboardView(StoryboardConcerns::of(project.rig.model()));
     host.layout()->addWidget(board);
     QApplication::processEvents();
     QApplication::processEvents();
     int edit = 0;
     for (auto _ : state) {
-        project.rig.model().editCard("s2", "visual", "A wide shot " + std::to_string(++edit));
+        project.rig.model().storyboardRequests().editCard("s2", "visual", "A wide shot " + std::to_string(++edit));
         project.rig.advance(0ms);
         QApplication::processEvents();
     }

@@ -56,12 +56,6 @@ QCoro::Task<bool> AgentTurns::runTurn(SessionScope scope, std::string text, bool
     return turn(std::move(scope), std::move(text), fromUser, std::move(label), alive_, projectWork_()).plain();
 }
 
-QCoro::Task<void> AgentTurns::runUnwatchedTurn(SessionScope scope, std::string message, std::string label)
-{
-    std::optional<std::string> shownLabel = std::move(label);
-    co_await runTurn(std::move(scope), std::move(message), false, std::move(shownLabel));
-}
-
 GuardedTask<bool> AgentTurns::turn(SessionScope scope, std::string text, bool fromUser,
                                    std::optional<std::string> label, TaskGuard alive, TaskGuard project)
 {

@@ -86,8 +86,6 @@ public:
     /// Runs one agent turn in `scope`; returns whether it ran to its end.
     QCoro::Task<bool> runTurn(SessionScope scope, std::string text, bool fromUser,
                               std::optional<std::string> label = std::nullopt);
-    /// A program's turn whose outcome nobody looks at.
-    QCoro::Task<void> runUnwatchedTurn(SessionScope scope, std::string message, std::string label);
     /// Sends the scene's build and runtime errors to its chat with the repair
     /// prompt; does nothing when the scene has no error.
     void fixErrors(const std::string& sceneId);

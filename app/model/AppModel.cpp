@@ -75,7 +75,12 @@ AppModel::AppModel(Services services, QObject* parent)
               agentAvailability_, *permissions_, *approvals_,
               [this](const SessionScope& scope) { return toolHost_->tooling(scope); }, services_.shell},
              [this](std::string sceneId) { showSceneChat(std::move(sceneId)); }, [this] { return projectAlive_; }),
-      beatSnap_(services_.settings)
+      beatSnap_(services_.settings),
+      videoGeneration_({timing_, generation_, documents_, sceneEdits_, ProgramTurns::of(turns_),
+                        [this] { navigation_.setChatScope(ChatScope::project); }, services_.notifier}),
+      storyboardRequests_({timing_, generation_, documents_, sceneEdits_, editHistory_, windowState_,
+                           ProgramTurns::of(turns_), [this] { navigation_.setChatScope(ChatScope::project); }},
+                          [this] { return projectAlive_; })
 {
     connect(&timing_, &ProjectTiming::reloaded, this, [this] { followTiming(); });
     connect(&folderChanges_, &FolderChanges::changesSeen, this,

@@ -3,6 +3,8 @@
 #include "app/conversation/AgentTurns.hpp"
 #include "app/conversation/Conversation.hpp"
 #include "app/conversation/Generation.hpp"
+#include "app/conversation/StoryboardRequests.hpp"
+#include "app/conversation/VideoGeneration.hpp"
 #include "app/model/Builds.hpp"
 #include "app/model/BeatSnap.hpp"
 #include "app/model/DocumentWrites.hpp"
@@ -84,8 +86,7 @@ class ToolApprovals;
 /// view that does not read the playhead is never woken by playback.
 ///
 /// Its operations are spread over one source file per concern (opening, the
-/// file loop, builds, playback, edits, history, art direction, the
-/// generation). Every task it starts is a `GuardedTask` holding the guard of a
+/// file loop, builds, playback, edits, history, art direction). Every task it starts is a `GuardedTask` holding the guard of a
 /// `TaskSlot`: the model's own, the open project's, or a slot of the concern
 /// whose newer work replaces older work. Leaving the project cancels its work;
 /// dropping the model cancels all of it.
@@ -154,6 +155,10 @@ public:
     /// The video generation's phase and the scenes the program's turns work on.
     Generation& generation() { return generation_; }
     const Generation& generation() const { return generation_; }
+    /// The generation of the whole video from its storyboard, its Stop, and its scene prompts.
+    VideoGeneration& videoGeneration() { return videoGeneration_; }
+    /// The card edits and agent requests behind the storyboard board.
+    StoryboardRequests& storyboardRequests() { return storyboardRequests_; }
 
     // ---- Music ----
     /// The open project's waveform, the music import and the edits of the music analysis.
@@ -297,39 +302,6 @@ public:
     /// The clipboard, the custom agent's open panel, the sign-in terminal and the connection check.
     AgentSetup& agentSetup() { return agentSetup_; }
 
-    // ---- Video generation ----
-    /// Generates the whole video from its storyboard in one task: the shared
-    /// look, every scene three at a time, then a review of the cuts; the
-    /// storyboard goes "generating", then "generated" with a notice. Nothing
-    /// without a project or while a generation runs. Returns at once. A project
-    /// without scenes first gets one scene per storyboard card, under the
-    /// card's id and named by its title, which the generation then animates.
-    void generateVideo();
-    /// The storyboard's Stop: cancels the generation and interrupts every
-    /// running agent. The generation ends once its running turns have ended,
-    /// leaving the storyboard "generating" and posting no notice.
-    void stopGeneration();
-    /// The message of a scene's generation turn: its storyboard card and its neighbours.
-    std::string scenePrompt(const std::string& sceneId) const;
-
-    // ---- Storyboard requests ----
-    /// Sets a card field ("title", "onScreenText", "visual", "motion", …) of
-    /// the scene's storyboard card, trimmed (an empty text removes it; a card
-    /// keeps its title). Every field but the title marks the card changed once
-    /// the video is generated; the title also renames the scene. A failure
-    /// becomes the history's error.
-    void editCard(const std::string& sceneId, const std::string& key, const std::string& text);
-    /// Asks the agent, in each scene's own chat and all at once, to bring every
-    /// scene whose card is marked changed up to date; a scene whose turn ends
-    /// well loses its mark. Returns at once.
-    void updateChangedScenes();
-    /// Adds a scene after `after` (at the end without it) with a card for the
-    /// sentence, and asks the agent in its chat to build it. Returns at once.
-    void addSceneFromPrompt(const std::string& sentence, std::optional<std::string> after);
-    /// Writes an empty generated storyboard for the video's length (keeping an
-    /// unreadable one beside it) and asks the agent to fill in its cards.
-    void createStoryboardFromScenes();
-
     // ---- Onboarding ----
     /// The first-run flow's settings, projects folder, notifications and the new-video sheet after it.
     Onboarding& onboarding() { return onboarding_; }
@@ -378,6 +350,8 @@ private:
     OutsideEditor outsideEditor_;
     AgentTurns turns_;
     BeatSnap beatSnap_;
+    VideoGeneration videoGeneration_;
+    StoryboardRequests storyboardRequests_;
 
     // ---- Start-up and opening ----
     GuardedTask<> startToolHost(Completion<Done> started, TaskGuard model);
@@ -393,21 +367,6 @@ private:
 
     // ---- Website import ----
     GuardedTask<> runWebsiteImport(QUrl address, std::filesystem::path root, TaskGuard model, TaskGuard project);
-
-    // ---- Video generation ----
-    GuardedTask<> runGeneration(std::filesystem::path root, TaskGuard model, TaskGuard stop);
-    /// One scene for each card of the storyboard (the first of cards sharing an id).
-    void addScenesForCards();
-    /// The steps of a generation; throws `TaskCancelled` when it was stopped.
-    GuardedTask<> generate(std::filesystem::path root, TaskGuard model, TaskGuard stop);
-    /// Runs the scene's generation turn; the scene stops being generated when it ends.
-    GuardedTask<> animate(std::string sceneId, TaskGuard model);
-
-    // ---- Storyboard requests ----
-    GuardedTask<> updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,
-                                      TaskGuard model, TaskGuard project);
-    GuardedTask<> updateSceneToCard(Storyboard::Card card, std::filesystem::path root, TaskGuard model);
-    GuardedTask<> buildAddedScene(std::string sceneId, std::string message, std::string sentence, TaskGuard model);
 
     /// Ends only with the model: the guard of work that no newer request replaces.
     TaskSlot lifetime_;

@@ -112,7 +112,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
 void AppModel::leaveProject()
 {
     if (generation_.running())
-        stopGeneration();
+        videoGeneration_.stopGeneration();
     artDirection_.leave();
     editHistory_.leave();
     music_.leave();

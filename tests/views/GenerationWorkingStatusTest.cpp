@@ -30,7 +30,7 @@ TEST(GenerationWorkingStatus, theProjectLineFollowsARunningGenerationPhaseByPhas
     ModelWorkingStatus status(model.conversation(), model.timing(), model.generation(), "project");
     ModelWorkingStatus scene(model.conversation(), model.timing(), model.generation(), "scene:s1", true);
 
-    rig.model().generateVideo();
+    rig.model().videoGeneration().generateVideo();
     EXPECT_EQ(status.shown(), (Shown{"Building the look" + ellipsis, thinking, {}, {}}));
     turns.finish("project");
     turns.finish("scene:s1");

@@ -309,7 +309,8 @@ TEST(OutsideText, menuItemsAndButtonsKeepEveryAmpersand)
         test::TemporaryFolder folder;
         const std::filesystem::path logo = folder.path() / (text.left(200).toStdString() + ".png");
         rig.fileChooser->answers = {logo};
-        NewVideoSheet sheet(rig.model(), rig.fileChooser);
+        NewVideoSheet sheet(rig.model().agentAvailability(), std::bind_front(&AppModel::createVideo, &rig.model()),
+                            rig.fileChooser);
         QTest::mouseClick(&sheet.logoButton(), Qt::LeftButton);
         EXPECT_EQ(shownTitle(sheet.logoButton().text()).toStdString(), logo.filename().string())
             << "a chosen file's name";

@@ -1,7 +1,8 @@
 #include "app/views/newvideo/NewVideoSheet.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/AgentAvailability.hpp"
 #include "app/model/FileChooser.hpp"
+#include "app/model/ProjectMusic.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandTile.hpp"
 #include "app/views/kit/Button.hpp"
@@ -81,8 +82,10 @@ QCoro::Task<void> askForSheetFile(QPointer<NewVideoSheet> sheet, std::shared_ptr
 
 } // namespace
 
-NewVideoSheet::NewVideoSheet(AppModel& model, std::shared_ptr<FileChooser> files, QWidget* parent)
-    : QWidget(parent), model_(model), files_(std::move(files))
+NewVideoSheet::NewVideoSheet(const AgentAvailability& agentAvailability, CreateVideo createVideo,
+                             std::shared_ptr<FileChooser> files, QWidget* parent)
+    : QWidget(parent), agentAvailability_(agentAvailability), createVideo_(std::move(createVideo)),
+      files_(std::move(files))
 {
     setFixedSize(sheetSize);
     setWindowTitle(QStringLiteral("New Video"));
@@ -111,7 +114,7 @@ NewVideoSheet::NewVideoSheet(AppModel& model, std::shared_ptr<FileChooser> files
     layout->addWidget(divider);
     layout->addWidget(makeFooter());
 
-    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &NewVideoSheet::followAgent);
+    connect(&agentAvailability_, &AgentAvailability::installationChanged, this, &NewVideoSheet::followAgent);
     followPrompt();
 }
 
@@ -447,21 +450,21 @@ void NewVideoSheet::followPrompt()
 
 void NewVideoSheet::followAgent()
 {
-    const bool agentFound = model_.agentAvailability().installation().has_value();
+    const bool agentFound = agentAvailability_.installation().has_value();
     if (createButton_)
         createButton_->setEnabled(newVideo::canCreate(fields_.prompt, agentFound));
 }
 
 void NewVideoSheet::create()
 {
-    if (!newVideo::canCreate(fields_.prompt, model_.agentAvailability().installation().has_value()))
+    if (!newVideo::canCreate(fields_.prompt, agentAvailability_.installation().has_value()))
         return;
     const Brief brief = newVideo::brief(fields_);
     const auto logo = fields_.logo;
     const auto music = fields_.music;
-    AppModel& model = model_;
+    const CreateVideo createVideo = createVideo_;
     Sheet::dismiss(this);
-    model.createVideo(brief, logo, music);
+    createVideo(brief, logo, music);
 }
 
 void NewVideoSheet::chooseLogo()

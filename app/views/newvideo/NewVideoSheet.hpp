@@ -6,8 +6,11 @@
 
 #include <QWidget>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -18,7 +21,7 @@ class QPushButton;
 
 namespace zoetra {
 
-class AppModel;
+class AgentAvailability;
 class ColorWell;
 class DisclosureHeader;
 class FileChooser;
@@ -32,13 +35,18 @@ class StyleCard;
 /// format, style, optional brand (logo, up to four colours, font), music or a
 /// tempo, and the project's name. "Create & Draft Storyboard" turns them into
 /// the project's brief, closes the sheet and hands the brief, the logo and the
-/// music to the model, which makes the project and asks the agent for a
-/// storyboard. The sheet writes nothing until then; its fields start afresh
+/// music to the opening operation, which makes the project and asks the agent
+/// for a storyboard. The sheet writes nothing until then; its fields start afresh
 /// with every sheet. Create waits for a described video and a found agent.
 class NewVideoSheet : public QWidget {
     Q_OBJECT
 public:
-    NewVideoSheet(AppModel& model, std::shared_ptr<FileChooser> files, QWidget* parent = nullptr);
+    /// Makes the project from the brief, the logo and the music, opens it and asks for its storyboard.
+    using CreateVideo = std::function<void(Brief brief, std::optional<std::filesystem::path> logo,
+                                           std::optional<std::filesystem::path> music)>;
+
+    NewVideoSheet(const AgentAvailability& agentAvailability, CreateVideo createVideo,
+                  std::shared_ptr<FileChooser> files, QWidget* parent = nullptr);
 
     static constexpr QSize sheetSize{680, 760};
 
@@ -92,7 +100,8 @@ private:
     void followPrompt();
     void followAgent();
 
-    AppModel& model_;
+    const AgentAvailability& agentAvailability_;
+    CreateVideo createVideo_;
     std::shared_ptr<FileChooser> files_;
     newVideo::Fields fields_;
 

@@ -1,6 +1,5 @@
 #include "app/views/storyboard/BoardPlaceholders.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -48,13 +47,14 @@ QVBoxLayout* centredColumn(QWidget* owner)
 
 } // namespace
 
-NoStoryboard::NoStoryboard(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model),
+NoStoryboard::NoStoryboard(const StoryboardConcerns& concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns),
       create_(new Button(Button::Kind::accent, QStringLiteral("Create Storyboard from Scenes")))
 {
     auto* icon = new QLabel;
     icon->setPixmap(symbols::icon(QStringLiteral("rectangle.split.3x1"), semantic::tertiaryText()).pixmap(28, 28));
-    connect(create_, &QPushButton::clicked, &model_, &AppModel::createStoryboardFromScenes);
+    connect(create_, &QPushButton::clicked, this,
+            [this] { concerns_.storyboardRequests.createStoryboardFromScenes(); });
 
     QVBoxLayout* column = centredColumn(this);
     column->addWidget(icon, 0, Qt::AlignHCenter);
@@ -69,10 +69,10 @@ NoStoryboard::NoStoryboard(AppModel& model, QWidget* parent)
     refresh();
 }
 
-void NoStoryboard::refresh() { create_->setEnabled(model_.agentAvailability().installation().has_value()); }
+void NoStoryboard::refresh() { create_->setEnabled(concerns_.agentAvailability.installation().has_value()); }
 
-CardsWithoutScenes::CardsWithoutScenes(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model),
+CardsWithoutScenes::CardsWithoutScenes(const StoryboardConcerns& concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns),
       text_(centredLabel(QString(), brand::systemFont(12), semantic::secondaryText(), true)),
       generate_(new Button(Button::Kind::accent,
                              QString::fromUtf8(headerAction::generateText.data(),
@@ -84,7 +84,7 @@ CardsWithoutScenes::CardsWithoutScenes(AppModel& model, QWidget* parent)
     generate_->setSymbol(QStringLiteral("wand.and.stars"));
     generate_->setToolTip(QString::fromUtf8(headerAction::generateTooltip.data(),
                                             qsizetype(headerAction::generateTooltip.size())));
-    connect(generate_, &QPushButton::clicked, &model_, &AppModel::generateVideo);
+    connect(generate_, &QPushButton::clicked, this, [this] { concerns_.videoGeneration.generateVideo(); });
 
     QVBoxLayout* column = centredColumn(this);
     column->addWidget(icon, 0, Qt::AlignHCenter);
@@ -99,11 +99,11 @@ CardsWithoutScenes::CardsWithoutScenes(AppModel& model, QWidget* parent)
 
 void CardsWithoutScenes::refresh()
 {
-    const std::size_t cards = model_.timing().storyboard() ? model_.timing().storyboard()->cards.size() : 0;
+    const std::size_t cards = concerns_.timing.storyboard() ? concerns_.timing.storyboard()->cards.size() : 0;
     const QString text = QString::fromStdString(boardContent::cardsWithoutScenesText(cards));
     text_->setText(text);
     text_->setFixedWidth(std::min(placeholderTextWidth, text_->fontMetrics().horizontalAdvance(text) + 2));
-    generate_->setEnabled(!model_.generation().state());
+    generate_->setEnabled(!concerns_.generation.state());
 }
 
 DraftingPlaceholder::DraftingPlaceholder(QWidget* parent) : QWidget(parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/kit/Button.hpp"
+#include "app/views/storyboard/StoryboardConcerns.hpp"
 
 #include <QWidget>
 
@@ -8,21 +9,19 @@ class QLabel;
 
 namespace zoetra {
 
-class AppModel;
-
 /// The board without a storyboard: what it is for, and the button that asks
 /// the agent to write one from the project's scenes (only with an agent).
 class NoStoryboard : public QWidget {
     Q_OBJECT
 public:
-    explicit NoStoryboard(AppModel& model, QWidget* parent = nullptr);
+    explicit NoStoryboard(const StoryboardConcerns& concerns, QWidget* parent = nullptr);
 
     /// Follows whether an agent is set up.
     void refresh();
     Button* createButton() const { return create_; }
 
 private:
-    AppModel& model_;
+    StoryboardConcerns concerns_;
     Button* create_;
 };
 
@@ -31,7 +30,7 @@ private:
 class CardsWithoutScenes : public QWidget {
     Q_OBJECT
 public:
-    explicit CardsWithoutScenes(AppModel& model, QWidget* parent = nullptr);
+    explicit CardsWithoutScenes(const StoryboardConcerns& concerns, QWidget* parent = nullptr);
 
     /// Follows the number of cards and whether a generation runs.
     void refresh();
@@ -39,7 +38,7 @@ public:
     Button* generateButton() const { return generate_; }
 
 private:
-    AppModel& model_;
+    StoryboardConcerns concerns_;
     QLabel* text_;
     Button* generate_;
 };

@@ -12,7 +12,7 @@ namespace zoetra {
 ///
 ///   CardDraft draft(CardDraft::Blank::refused);     // a title
 ///   draft.show(stored, field.hasFocus());          // after every reload
-///   if (auto text = draft.finish()) model.editCard(id, "title", *text);
+///   if (auto text = draft.finish()) requests.editCard(id, "title", *text);
 class CardDraft {
 public:
     /// Whether a draft of white space only may be committed. A card's title

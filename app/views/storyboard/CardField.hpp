@@ -16,7 +16,8 @@ namespace zoetra {
 /// text. Alt+Return starts a new line.
 ///
 ///   auto* visual = new CardField("Add visual…", brand::systemFont(12));
-///   connect(visual, &CardField::commitRequested, [&](const QString& text) { model.editCard(id, "visual", text.toStdString()); });
+///   connect(visual, &CardField::commitRequested,
+///           [&](const QString& text) { requests.editCard(id, "visual", text.toStdString()); });
 ///   visual->setStored(card.visual);   // after every reload
 class CardField : public QTextEdit {
     Q_OBJECT

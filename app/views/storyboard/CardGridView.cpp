@@ -1,6 +1,5 @@
 #include "app/views/storyboard/CardGridView.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/storyboard/CardGridLayout.hpp"
 #include "app/views/storyboard/CardShadows.hpp"
@@ -35,8 +34,8 @@ std::vector<QWidget*> tabStops(QWidget& root)
 
 } // namespace
 
-CardGridView::CardGridView(AppModel& model, StoryboardCardsModel& cards, QWidget* parent)
-    : QScrollArea(parent), model_(model), cards_(cards), grid_(new QWidget), newScene_(new NewSceneCard(model))
+CardGridView::CardGridView(const StoryboardConcerns& concerns, StoryboardCardsModel& cards, QWidget* parent)
+    : QScrollArea(parent), concerns_(concerns), cards_(cards), grid_(new QWidget), newScene_(new NewSceneCard(concerns))
 {
     grid_->setLayout(new CardGridLayout);
     accessibleRole::set(*grid_, QAccessible::List);
@@ -87,7 +86,7 @@ void CardGridView::insertPlaces(int first, int last)
 {
     for (int row = first; row <= last; ++row) {
         auto* place = new LazyCard([this, sceneId = cards_.entry(row).sceneId] {
-            auto* card = new StoryboardCard(model_, model_.sceneEdits(), sceneId);
+            auto* card = new StoryboardCard(concerns_, sceneId);
             card->installEventFilter(this);
             connect(card, &StoryboardCard::hoverProgressChanged, grid_, [this, card] {
                 grid_->update(cardShadows::reach(cardRect(*card), 1).toAlignedRect());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/storyboard/StoryboardConcerns.hpp"
+
 #include <QScrollArea>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 namespace zoetra {
 
-class AppModel;
 class LazyCard;
 class NewSceneCard;
 class StoryboardCard;
@@ -25,11 +26,11 @@ class StoryboardCardsModel;
 /// move between them (up and down by a row of the grid), past the last card
 /// to the new-scene card's prompt, and Return opens the focused card's scene.
 ///
-///   auto* grid = new CardGridView(model, cards);
+///   auto* grid = new CardGridView(concerns, cards);
 class CardGridView : public QScrollArea {
     Q_OBJECT
 public:
-    CardGridView(AppModel& model, StoryboardCardsModel& cards, QWidget* parent = nullptr);
+    CardGridView(const StoryboardConcerns& concerns, StoryboardCardsModel& cards, QWidget* parent = nullptr);
 
     /// The scenes' cards built so far, in the order shown.
     std::vector<StoryboardCard*> cards() const;
@@ -62,7 +63,7 @@ private:
     void paintShadows(const QRect& dirty);
     QRectF cardRect(const StoryboardCard& card) const;
 
-    AppModel& model_;
+    StoryboardConcerns concerns_;
     StoryboardCardsModel& cards_;
     QWidget* grid_;
     std::vector<LazyCard*> places_;

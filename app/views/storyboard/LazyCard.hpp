@@ -11,7 +11,7 @@ namespace zoetra {
 /// it stands for a card of `placeholderHeight`, which keeps the grid's length
 /// and scrolling close to what the built cards will give.
 ///
-///   auto* place = new LazyCard([&] { return new StoryboardCard(model, model.sceneEdits(), sceneId); });
+///   auto* place = new LazyCard([&] { return new StoryboardCard(concerns, sceneId); });
 ///   if (inView) place->build();
 class LazyCard : public QWidget {
     Q_OBJECT

@@ -1,6 +1,5 @@
 #include "app/views/storyboard/NewSceneCard.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
@@ -35,8 +34,8 @@ QLabel* newCardLabel(const QString& text, const QFont& font, const QColor& color
 
 } // namespace
 
-NewSceneCard::NewSceneCard(AppModel& model, QWidget* parent)
-    : Card(newSceneCardLook(), parent), model_(model), prompt_(new QPlainTextEdit),
+NewSceneCard::NewSceneCard(const StoryboardConcerns& concerns, QWidget* parent)
+    : Card(newSceneCardLook(), parent), concerns_(concerns), prompt_(new QPlainTextEdit),
       add_(new QPushButton(QStringLiteral("Add Scene")))
 {
     setMinimumHeight(200);
@@ -78,16 +77,16 @@ NewSceneCard::NewSceneCard(AppModel& model, QWidget* parent)
 
 void NewSceneCard::refresh()
 {
-    const bool agentFound = model_.agentAvailability().installation().has_value();
+    const bool agentFound = concerns_.agentAvailability.installation().has_value();
     add_->setEnabled(cardLook::canAddScene(prompt_->toPlainText(), agentFound));
 }
 
 void NewSceneCard::addScene()
 {
-    const std::vector<ResolvedScene>& scenes = model_.timing().scenes();
+    const std::vector<ResolvedScene>& scenes = concerns_.timing.scenes();
     const std::optional<std::string> last = scenes.empty() ? std::nullopt : std::optional(scenes.back().sceneId);
     const std::string prompt = prompt_->toPlainText().toStdString();
-    model_.addSceneFromPrompt(prompt, last);
+    concerns_.storyboardRequests.addSceneFromPrompt(prompt, last);
     prompt_->clear();
 }
 

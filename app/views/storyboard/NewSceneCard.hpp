@@ -1,13 +1,12 @@
 #pragma once
 
 #include "app/views/kit/Card.hpp"
+#include "app/views/storyboard/StoryboardConcerns.hpp"
 
 class QPlainTextEdit;
 class QPushButton;
 
 namespace zoetra {
-
-class AppModel;
 
 /// The last item of the board's grid: the user describes a new scene and
 /// "Add Scene" asks the agent to add it after the last scene. Its dashed
@@ -15,7 +14,7 @@ class AppModel;
 class NewSceneCard : public Card {
     Q_OBJECT
 public:
-    explicit NewSceneCard(AppModel& model, QWidget* parent = nullptr);
+    explicit NewSceneCard(const StoryboardConcerns& concerns, QWidget* parent = nullptr);
 
     /// Follows the model: whether an agent is set up.
     void refresh();
@@ -25,7 +24,7 @@ public:
 private:
     void addScene();
 
-    AppModel& model_;
+    StoryboardConcerns concerns_;
     QPlainTextEdit* prompt_;
     QPushButton* add_;
 };

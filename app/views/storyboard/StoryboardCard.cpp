@@ -1,6 +1,5 @@
 #include "app/views/storyboard/StoryboardCard.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"
@@ -69,19 +68,20 @@ QFont captionFont()
 
 } // namespace
 
-StoryboardCard::StoryboardCard(AppModel& model, SceneEdits& edits, std::string sceneId, QWidget* parent)
-    : Card({.fill = semantic::windowBackground(), .radius = cardCorner}, parent), model_(model), edits_(edits),
+StoryboardCard::StoryboardCard(const StoryboardConcerns& concerns, std::string sceneId, QWidget* parent)
+    : Card({.fill = semantic::windowBackground(), .radius = cardCorner}, parent), concerns_(concerns),
       sceneId_(std::move(sceneId)), picture_(new CardPicture)
 {
     setAttribute(Qt::WA_Hover);
     auto* stop = new KeyboardStop(*this, QAccessible::ListItem,
-                                  [this] { model_.navigation().openSceneForEditing(sceneId_); });
+                                  [this] { concerns_.navigation.openSceneForEditing(sceneId_); });
     stop->setCornerRadius(cardCorner);
     hover_.setDuration(150);
     hover_.setEasingCurve(QEasingCurve::OutQuad);
     connect(&hover_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { followHover(value.toDouble()); });
-    connect(picture_, &CardPicture::openRequested, this, [this] { model_.navigation().openSceneForEditing(sceneId_); });
+    connect(picture_, &CardPicture::openRequested, this,
+            [this] { concerns_.navigation.openSceneForEditing(sceneId_); });
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -112,7 +112,7 @@ QWidget* StoryboardCard::makeTextArea()
         caption->setText(cardLook::caption(field.label));
         auto* editor = new CardField(cardLook::placeholder(field.label), brand::systemFont(12));
         connect(editor, &CardField::commitRequested, this, [this, key = field.key](const QString& text) {
-            model_.editCard(sceneId_, key, text.toStdString());
+            concerns_.storyboardRequests.editCard(sceneId_, key, text.toStdString());
         });
         labelled->addWidget(caption);
         labelled->addWidget(editor);
@@ -135,8 +135,9 @@ QWidget* StoryboardCard::makeHeaderRow()
     number_->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 191); border-radius: 10px; }"));
 
     title_ = new CardField(QStringLiteral("Title"), brand::systemFont(14, QFont::DemiBold), CardDraft::Blank::refused);
-    connect(title_, &CardField::commitRequested, this,
-            [this](const QString& text) { model_.editCard(sceneId_, "title", text.toStdString()); });
+    connect(title_, &CardField::commitRequested, this, [this](const QString& text) {
+        concerns_.storyboardRequests.editCard(sceneId_, "title", text.toStdString());
+    });
 
     length_ = plainLabel(brand::systemFont(11, QFont::Medium), semantic::secondaryText());
 
@@ -149,21 +150,21 @@ QWidget* StoryboardCard::makeHeaderRow()
 
 void StoryboardCard::present(const boardContent::Entry& entry)
 {
-    const auto scene = std::find_if(model_.timing().scenes().begin(), model_.timing().scenes().end(),
+    const auto scene = std::find_if(concerns_.timing.scenes().begin(), concerns_.timing.scenes().end(),
                                     [&](const ResolvedScene& candidate) { return candidate.sceneId == sceneId_; });
-    if (scene == model_.timing().scenes().end())
+    if (scene == concerns_.timing.scenes().end())
         return;
     changed_ = cardLook::changed(entry.card);
     static_cast<CardOutline*>(outline_)->setChanged(changed_);
-    const auto& thumbnails = model_.builds().thumbnails();
+    const auto& thumbnails = concerns_.builds.thumbnails();
     const auto thumbnail = thumbnails.find(sceneId_);
     picture_->present({scene->width, scene->height, colorText::color(QString::fromStdString(scene->background)),
                        thumbnail == thumbnails.end() ? QImage() : thumbnail->second,
-                       cardLook::badge(model_.generation().scenes().contains(sceneId_), entry.card),
-                       model_.turns().isWorking(sceneId_)});
+                       cardLook::badge(concerns_.generation.scenes().contains(sceneId_), entry.card),
+                       concerns_.turns.isWorking(sceneId_)});
 
     number_->setText(QString::number(entry.index + 1));
-    const QString title = QString::fromStdString(cardLook::title(entry.card, model_.timing().sceneName(sceneId_)));
+    const QString title = QString::fromStdString(cardLook::title(entry.card, concerns_.timing.sceneName(sceneId_)));
     title_->setStored(title);
     setAccessibleName(title);
     length_->setText(QString::fromStdString(cardLook::lengthText(scene->duration)));
@@ -190,11 +191,12 @@ QString StoryboardCard::lengthText() const { return length_->text(); }
 QMenu* StoryboardCard::makeMenu()
 {
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Edit Scene"), this, [this] { model_.navigation().openSceneForEditing(sceneId_); });
-    menu->addAction(QStringLiteral("Duplicate"), this, [this] { edits_.duplicateScene(sceneId_); });
+    menu->addAction(QStringLiteral("Edit Scene"), this, [this] { concerns_.navigation.openSceneForEditing(sceneId_); });
+    menu->addAction(QStringLiteral("Duplicate"), this, [this] { concerns_.sceneEdits.duplicateScene(sceneId_); });
     menu->addSeparator();
-    QAction* remove = menu->addAction(QStringLiteral("Delete"), this, [this] { edits_.deleteScene(sceneId_); });
-    remove->setEnabled(model_.timing().scenes().size() >= 2);
+    QAction* remove =
+        menu->addAction(QStringLiteral("Delete"), this, [this] { concerns_.sceneEdits.deleteScene(sceneId_); });
+    remove->setEnabled(concerns_.timing.scenes().size() >= 2);
     return menu;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/views/kit/Card.hpp"
 #include "app/views/storyboard/BoardContent.hpp"
+#include "app/views/storyboard/StoryboardConcerns.hpp"
 
 #include <QVariantAnimation>
 
@@ -13,19 +14,17 @@ class QMenu;
 
 namespace zoetra {
 
-class AppModel;
-class SceneEdits;
 class CardField;
 class CardPicture;
 
 /// One scene on the storyboard board: its picture, number, title, length,
 /// purpose and the three card texts it describes it by. The title and the
-/// texts are edited in place and stored through the model's card editor; the
+/// texts are edited in place and stored through the storyboard requests; the
 /// picture and the context menu open, duplicate or delete the scene.
 class StoryboardCard : public Card {
     Q_OBJECT
 public:
-    StoryboardCard(AppModel& model, SceneEdits& edits, std::string sceneId, QWidget* parent = nullptr);
+    StoryboardCard(const StoryboardConcerns& concerns, std::string sceneId, QWidget* parent = nullptr);
 
     /// Shows the entry from the model's current state.
     void present(const boardContent::Entry& entry);
@@ -57,8 +56,7 @@ private:
     void setHovering(bool hovering);
     void followHover(double progress);
 
-    AppModel& model_;
-    SceneEdits& edits_;
+    StoryboardConcerns concerns_;
     std::string sceneId_;
     CardPicture* picture_;
     /// The border, over the picture.

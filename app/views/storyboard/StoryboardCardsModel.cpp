@@ -1,6 +1,5 @@
 #include "app/views/storyboard/StoryboardCardsModel.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/storyboard/CardLook.hpp"
 
 #include <algorithm>
@@ -17,17 +16,17 @@ bool holds(const Rows& rows, const std::string& sceneId)
 
 } // namespace
 
-StoryboardCardsModel::StoryboardCardsModel(AppModel& model, QObject* parent)
-    : QAbstractListModel(parent), model_(model)
+StoryboardCardsModel::StoryboardCardsModel(const StoryboardConcerns& concerns, QObject* parent)
+    : QAbstractListModel(parent), concerns_(concerns)
 {
     rows_ = wantedRows();
     for (auto changed :
          {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged, &ProjectTiming::storyboardChanged})
-        connect(&model_.timing(), changed, this, &StoryboardCardsModel::follow);
-    connect(&model_.generation(), &Generation::scenesChanged, this, &StoryboardCardsModel::marksChanged);
-    connect(&model_.builds(), &Builds::thumbnailsChanged, this, &StoryboardCardsModel::marksChanged);
+        connect(&concerns_.timing, changed, this, &StoryboardCardsModel::follow);
+    connect(&concerns_.generation, &Generation::scenesChanged, this, &StoryboardCardsModel::marksChanged);
+    connect(&concerns_.builds, &Builds::thumbnailsChanged, this, &StoryboardCardsModel::marksChanged);
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
-        connect(&model_.conversation(), changed, this, &StoryboardCardsModel::marksChanged);
+        connect(&concerns_.conversation, changed, this, &StoryboardCardsModel::marksChanged);
 }
 
 int StoryboardCardsModel::rowCount(const QModelIndex& parent) const
@@ -66,13 +65,13 @@ std::vector<StoryboardCardsModel::Row> StoryboardCardsModel::wantedRows() const
 {
     std::vector<Row> wanted;
     std::set<std::string> seen;
-    const std::vector<ResolvedScene>& scenes = model_.timing().scenes();
-    for (boardContent::Entry& entry : boardContent::entries(scenes, model_.timing().storyboard())) {
+    const std::vector<ResolvedScene>& scenes = concerns_.timing.scenes();
+    for (boardContent::Entry& entry : boardContent::entries(scenes, concerns_.timing.storyboard())) {
         // A repeated scene id keeps its first place.
         if (!seen.insert(entry.sceneId).second)
             continue;
         const ResolvedScene& scene = scenes[static_cast<std::size_t>(entry.index)];
-        const std::string name = model_.timing().sceneName(entry.sceneId);
+        const std::string name = concerns_.timing.sceneName(entry.sceneId);
         wanted.push_back({std::move(entry), name, scene.duration, scene.width, scene.height, scene.background});
     }
     return wanted;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/storyboard/BoardContent.hpp"
+#include "app/views/storyboard/StoryboardConcerns.hpp"
 
 #include <QAbstractListModel>
 
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace zoetra {
-
-class AppModel;
 
 /// The board's cards as a list: one row per scene in timeline order, with the
 /// scene's storyboard card. It follows the application model by edits, never
@@ -26,7 +25,7 @@ class StoryboardCardsModel : public QAbstractListModel {
 public:
     enum Role { sceneIdRole = Qt::UserRole + 1 };
 
-    explicit StoryboardCardsModel(AppModel& model, QObject* parent = nullptr);
+    explicit StoryboardCardsModel(const StoryboardConcerns& concerns, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     /// The card's title (its scene's name without a card) as the display and
@@ -60,7 +59,7 @@ private:
     /// Thumbnails, work and generation marks: every card may look different.
     void marksChanged();
 
-    AppModel& model_;
+    StoryboardConcerns concerns_;
     std::vector<Row> rows_;
 };
 

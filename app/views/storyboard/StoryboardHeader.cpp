@@ -1,6 +1,5 @@
 #include "app/views/storyboard/StoryboardHeader.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/PlainLabel.hpp"
@@ -23,8 +22,8 @@ QString headerText(std::string_view view) { return QString::fromUtf8(view.data()
 
 } // namespace
 
-StoryboardHeader::StoryboardHeader(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), pacing_(new PacingBar(model))
+StoryboardHeader::StoryboardHeader(const StoryboardConcerns& concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), pacing_(new PacingBar(concerns.timing))
 {
     // The window's background, so the board does not show through between the controls.
     setAutoFillBackground(true);
@@ -66,10 +65,10 @@ QWidget* StoryboardHeader::makeActions()
     generate->setSymbol(QStringLiteral("wand.and.stars"));
     generate_ = generate;
     generate_->setToolTip(headerText(headerAction::generateTooltip));
-    connect(generate_, &QPushButton::clicked, &model_, &AppModel::generateVideo);
+    connect(generate_, &QPushButton::clicked, this, [this] { concerns_.videoGeneration.generateVideo(); });
 
     resume_ = new Button(Button::Kind::accent, headerText(headerAction::resumeText));
-    connect(resume_, &QPushButton::clicked, &model_, &AppModel::generateVideo);
+    connect(resume_, &QPushButton::clicked, this, [this] { concerns_.videoGeneration.generateVideo(); });
 
     progressRow_ = new QWidget;
     auto* progress = new QHBoxLayout(progressRow_);
@@ -81,7 +80,7 @@ QWidget* StoryboardHeader::makeActions()
     progress_->setFixedSize(120, 6);
     phase_ = plainLabel(brand::systemFont(12, QFont::Medium), semantic::secondaryText());
     stop_ = new QPushButton(headerText(headerAction::stopText));
-    connect(stop_, &QPushButton::clicked, &model_, &AppModel::stopGeneration);
+    connect(stop_, &QPushButton::clicked, this, [this] { concerns_.videoGeneration.stopGeneration(); });
     progress->addWidget(progress_);
     progress->addWidget(phase_);
     progress->addWidget(stop_);
@@ -89,7 +88,7 @@ QWidget* StoryboardHeader::makeActions()
     auto* update = new Button(Button::Kind::accent, QString());
     update->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"));
     update_ = update;
-    connect(update_, &QPushButton::clicked, &model_, &AppModel::updateChangedScenes);
+    connect(update_, &QPushButton::clicked, this, [this] { concerns_.storyboardRequests.updateChangedScenes(); });
 
     ready_ = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), brand::systemFont(12, QFont::Medium),
                              semantic::green());
@@ -103,10 +102,10 @@ QWidget* StoryboardHeader::makeActions()
 
 void StoryboardHeader::refresh()
 {
-    const std::optional<Project>& project = model_.timing().project();
+    const std::optional<Project>& project = concerns_.timing.project();
     title_->setText(project ? QString::fromStdString(project->timeline.name) : QStringLiteral("Storyboard"));
-    fullPrompt_ = model_.timing().brief() ? QString::fromStdString(model_.timing().brief()->prompt) : QString();
-    prompt_->setVisible(model_.timing().brief().has_value());
+    fullPrompt_ = concerns_.timing.brief() ? QString::fromStdString(concerns_.timing.brief()->prompt) : QString();
+    prompt_->setVisible(concerns_.timing.brief().has_value());
     // As wide as the longer line needs, at most 360; the prompt is cut to fit.
     const QString oneLine = QString(fullPrompt_).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const int wanted = std::max(title_->fontMetrics().horizontalAdvance(title_->text()),
@@ -114,8 +113,9 @@ void StoryboardHeader::refresh()
     titleBlock_->setFixedWidth(std::min(titleBlockWidth, wanted));
     showPrompt();
 
-    action_ = headerAction::action(model_.timing().storyboard(), !model_.timing().scenes().empty(),
-                                   model_.agentAvailability().installation().has_value(), model_.generation().state());
+    action_ = headerAction::action(concerns_.timing.storyboard(), !concerns_.timing.scenes().empty(),
+                                   concerns_.agentAvailability.installation().has_value(),
+                                   concerns_.generation.state());
     using headerAction::Kind;
     drafting_->setVisible(action_.kind == Kind::drafting);
     generate_->setVisible(action_.kind == Kind::generate);

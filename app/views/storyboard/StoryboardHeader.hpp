@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/storyboard/HeaderAction.hpp"
+#include "app/views/storyboard/StoryboardConcerns.hpp"
 
 #include <QWidget>
 
@@ -10,7 +11,6 @@ class QPushButton;
 
 namespace zoetra {
 
-class AppModel;
 class PacingBar;
 
 /// The head of the storyboard board: the video's name and the brief's prompt,
@@ -19,7 +19,7 @@ class PacingBar;
 class StoryboardHeader : public QWidget {
     Q_OBJECT
 public:
-    explicit StoryboardHeader(AppModel& model, QWidget* parent = nullptr);
+    explicit StoryboardHeader(const StoryboardConcerns& concerns, QWidget* parent = nullptr);
 
     /// Follows the model's project, brief, storyboard, scenes, video and generation.
     void refresh();
@@ -42,7 +42,7 @@ private:
     QWidget* makeActions();
     void showPrompt();
 
-    AppModel& model_;
+    StoryboardConcerns concerns_;
     headerAction::Action action_;
     QWidget* titleBlock_ = nullptr;
     QLabel* title_ = nullptr;

@@ -1,6 +1,5 @@
 #include "app/views/storyboard/StoryboardView.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/kit/SeparatorLine.hpp"
 #include "app/views/storyboard/BoardPlaceholders.hpp"
 #include "app/views/storyboard/CardGridView.hpp"
@@ -22,11 +21,11 @@ QColor boardGrey() { return QColor::fromRgbF(0.955f, 0.955f, 0.955f); }
 
 } // namespace
 
-StoryboardView::StoryboardView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), cardsModel_(new StoryboardCardsModel(model, this)),
-      header_(new StoryboardHeader(model)), contentArea_(new QStackedWidget), noStoryboard_(new NoStoryboard(model)),
-      drafting_(new DraftingPlaceholder), grid_(new CardGridView(model, *cardsModel_)),
-      cardsWithoutScenes_(new CardsWithoutScenes(model))
+StoryboardView::StoryboardView(const StoryboardConcerns& concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), cardsModel_(new StoryboardCardsModel(concerns, this)),
+      header_(new StoryboardHeader(concerns)), contentArea_(new QStackedWidget),
+      noStoryboard_(new NoStoryboard(concerns)), drafting_(new DraftingPlaceholder),
+      grid_(new CardGridView(concerns, *cardsModel_)), cardsWithoutScenes_(new CardsWithoutScenes(concerns))
 {
     QFrame* divider = separatorLine(QFrame::HLine);
     divider->setFixedHeight(1);
@@ -46,9 +45,9 @@ StoryboardView::StoryboardView(AppModel& model, QWidget* parent)
     // The cards follow their list model; the rest of the board redraws from the model.
     for (auto changed : {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged, &ProjectTiming::videoChanged,
                          &ProjectTiming::storyboardChanged, &ProjectTiming::briefChanged})
-        connect(&model_.timing(), changed, this, &StoryboardView::refresh);
-    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &StoryboardView::refresh);
-    connect(&model_.generation(), &Generation::stateChanged, this, &StoryboardView::refresh);
+        connect(&concerns_.timing, changed, this, &StoryboardView::refresh);
+    connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &StoryboardView::refresh);
+    connect(&concerns_.generation, &Generation::stateChanged, this, &StoryboardView::refresh);
     refresh();
 }
 
@@ -58,7 +57,7 @@ void StoryboardView::refresh()
     noStoryboard_->refresh();
     cardsWithoutScenes_->refresh();
     grid_->newSceneCard()->refresh();
-    content_ = boardContent::content(model_.timing().storyboard(), !model_.timing().scenes().empty());
+    content_ = boardContent::content(concerns_.timing.storyboard(), !concerns_.timing.scenes().empty());
     contentArea_->setCurrentIndex(static_cast<int>(content_));
 }
 

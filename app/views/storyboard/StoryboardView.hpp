@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/storyboard/BoardContent.hpp"
+#include "app/views/storyboard/StoryboardConcerns.hpp"
 
 #include <QWidget>
 
@@ -9,7 +10,6 @@ class QStackedWidget;
 
 namespace zoetra {
 
-class AppModel;
 class CardGridView;
 class CardsWithoutScenes;
 class DraftingPlaceholder;
@@ -26,11 +26,11 @@ class StoryboardHeader;
 /// The grid shows the cards' list model and builds a scene's card only once
 /// its place comes into view, so long storyboards cost only what is seen.
 ///
-///   workspace->addWidget(new StoryboardView(model));
+///   workspace->addWidget(new StoryboardView(StoryboardConcerns::of(model)));
 class StoryboardView : public QWidget {
     Q_OBJECT
 public:
-    explicit StoryboardView(AppModel& model, QWidget* parent = nullptr);
+    explicit StoryboardView(const StoryboardConcerns& concerns, QWidget* parent = nullptr);
 
     boardContent::Content content() const { return content_; }
     StoryboardHeader* header() const { return header_; }
@@ -49,7 +49,7 @@ protected:
 private:
     void refresh();
 
-    AppModel& model_;
+    StoryboardConcerns concerns_;
     boardContent::Content content_ = boardContent::Content::noStoryboard;
     StoryboardCardsModel* cardsModel_;
     StoryboardHeader* header_;

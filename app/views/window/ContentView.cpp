@@ -105,7 +105,7 @@ QWidget* ContentView::makeSplit()
 void ContentView::fillPlaces()
 {
     sidebarPlace_->layout()->addWidget(new Sidebar(model_, {services_.settings, services_.files}));
-    storyboardPlace_->layout()->addWidget(new StoryboardView(model_));
+    storyboardPlace_->layout()->addWidget(new StoryboardView(StoryboardConcerns::of(model_)));
     const EditorConcerns editor = EditorConcerns::of(model_);
     stripPlace_->layout()->addWidget(new SceneStrip(editor));
     if (!services_.previewPage)
@@ -129,7 +129,10 @@ void ContentView::makeSheets()
     exportSheet_->bind([this] { return exporting_; }, [this](bool on) { setExporting(on); });
 
     newVideoSheet_ = new Sheet(this);
-    newVideoSheet_->setContentFactory([this] { return new NewVideoSheet(model_, services_.files); });
+    newVideoSheet_->setContentFactory([this] {
+        return new NewVideoSheet(model_.agentAvailability(), std::bind_front(&AppModel::createVideo, &model_),
+                                 services_.files);
+    });
     newVideoSheet_->bind([this] { return model_.windowState().showingNewVideo(); },
                          [this](bool on) { model_.windowState().showNewVideo(on); });
     connect(&model_.windowState(), &WindowState::showingNewVideoChanged, newVideoSheet_, &Sheet::follow);

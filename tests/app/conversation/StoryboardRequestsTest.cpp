@@ -1,13 +1,14 @@
+// The requests behind the storyboard board, alone on fakes: the open
+// project's timing over a fixture folder, the scene edits over a fake history
+// and builder, and the program's turns ended by the test, on virtual time.
+#include "app/conversation/StoryboardRequests.hpp"
+
 #include "kit/core/json/JSONValue.hpp"
-#include "tests/testing/ModelRig.hpp"
-#include "tests/testing/ProjectFixture.hpp"
-#include "tests/testing/RunTask.hpp"
-#include "tests/testing/ScriptedTurns.hpp"
+#include "tests/testing/StoryboardOverFakes.hpp"
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
-namespace {
+namespace zoetra::storyboardRequestsTest {
 
 using namespace std::chrono_literals;
 using Scenes = std::set<std::string>;
@@ -22,22 +23,15 @@ std::string storyboard(const std::string& status, const std::string& cards)
 const std::string introAndOutroCards =
     R"({"id":"intro","title":"Hello","visual":"Logo","motion":"Slow zoom"},{"id":"outro","title":"Bye"})";
 
-/// A model with a fixture project open and the fake Claude Code installed.
-class RequestsRig {
-public:
+/// The storyboard requests of a fixture project (open unless told).
+struct RequestsRig : test::StoryboardOverFakes {
     explicit RequestsRig(std::vector<test::FixtureScene> scenes = {{"intro"}, {"outro"}},
-                         std::optional<std::string> storyboardText = storyboard("generated", introAndOutroCards))
-        : project(std::move(scenes))
+                         std::optional<std::string> storyboardText = storyboard("generated", introAndOutroCards),
+                         bool open = true)
+        : StoryboardOverFakes(std::move(scenes), std::move(storyboardText), open)
     {
-        if (storyboardText)
-            project.write("storyboard.json", *storyboardText);
-        rig.agents.installed = {"claude-code"};
-        test::runTask(model().agentAvailability().redetect());
-        model().open(project.root(), false);
-        rig.advance(0ms);
     }
 
-    AppModel& model() { return rig.model(); }
     std::optional<Storyboard::Card> card(const std::string& id) const
     {
         const auto board = Storyboard::load(project.root());
@@ -50,11 +44,15 @@ public:
         const auto name = scene["name"];
         return name ? std::optional(name->asString()) : std::nullopt;
     }
-    std::string firstChatText(const std::string& key) { return model().conversation().chats().at(key).front().text; }
+    /// The label of the scope's first turn, as its chat shows it.
+    std::string firstChatText(const std::string& key) const { return turns.labels(key).front(); }
 
-    test::ProjectFixture project;
-    test::ModelRig rig;
-    test::ScriptedTurns turns{rig};
+    /// The open project's work, which leaving it would cancel.
+    TaskSlot projectWork;
+    TaskGuard projectAlive = projectWork.start();
+    StoryboardRequests requests{
+        {timing, generation, documents, sceneEdits, history, windowState, turns.turns(), [this] { ++projectChatShown; }},
+        [this] { return projectAlive; }};
 };
 
 TEST(StoryboardRequests, editingACardFieldWritesItTrimmedAndMarksItOnlyOnceGenerated)
@@ -78,36 +76,36 @@ TEST(StoryboardRequests, editingACardFieldWritesItTrimmedAndMarksItOnlyOnceGener
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RequestsRig r({{"intro"}, {"outro"}}, storyboard(c.status, introAndOutroCards));
-        r.model().editCard("intro", c.key, c.text);
+        r.requests.editCard("intro", c.key, c.text);
         const auto card = r.card("intro");
         ASSERT_TRUE(card);
         EXPECT_EQ(card->visual, c.visual);
         EXPECT_EQ(card->motion, c.motion);
         EXPECT_EQ(card->title, c.title);
         EXPECT_EQ(card->changed, c.marked ? std::optional(true) : std::nullopt);
-        EXPECT_EQ(r.model().timing().storyboard()->card("intro")->changed, card->changed) << "the board shows it at once";
-        EXPECT_EQ(r.model().editHistory().error(), std::nullopt);
+        EXPECT_EQ(r.timing.storyboard()->card("intro")->changed, card->changed) << "the board shows it at once";
+        EXPECT_EQ(r.history.error(), std::nullopt);
     }
 }
 
 TEST(StoryboardRequests, aTitleRenamesTheSceneAsTypedAsOneManualEdit)
 {
     RequestsRig r;
-    r.model().editCard("intro", "title", "Renamed ");
+    r.requests.editCard("intro", "title", "Renamed ");
     EXPECT_EQ(r.card("intro")->title, "Renamed");
     EXPECT_EQ(r.sceneNameOnDisk("intro"), "Renamed ");
-    EXPECT_EQ(r.model().timing().sceneName("intro"), "Renamed ");
-    r.rig.advance(2s);
-    ASSERT_FALSE(r.rig.histories.back()->checkpoints.empty());
-    EXPECT_EQ(r.rig.histories.back()->checkpoints.back().message, "Renamed scene");
-    EXPECT_EQ(r.rig.histories.back()->checkpoints.back().scope, "scene:intro");
+    EXPECT_EQ(r.timing.sceneName("intro"), "Renamed ");
+    r.advance(2s);
+    ASSERT_FALSE(r.made.back()->checkpoints.empty());
+    EXPECT_EQ(r.made.back()->checkpoints.back().message, "Renamed scene");
+    EXPECT_EQ(r.made.back()->checkpoints.back().scope, "scene:intro");
 
     RequestsRig withoutCard({{"intro"}, {"outro"}}, storyboard("generated", R"({"id":"intro","title":"Hello"})"));
     const std::string before = test::readFile(withoutCard.project.root() / "storyboard.json");
-    withoutCard.model().editCard("outro", "title", "Farewell");
+    withoutCard.requests.editCard("outro", "title", "Farewell");
     EXPECT_EQ(withoutCard.sceneNameOnDisk("outro"), "Farewell") << "renamed without a card";
     EXPECT_EQ(test::readFile(withoutCard.project.root() / "storyboard.json"), before);
-    EXPECT_EQ(withoutCard.model().editHistory().error(), std::nullopt);
+    EXPECT_EQ(withoutCard.history.error(), std::nullopt);
 }
 
 TEST(StoryboardRequests, aRefusedCardEditRenamesNothingAndSaysWhy)
@@ -126,8 +124,8 @@ TEST(StoryboardRequests, aRefusedCardEditRenamesNothingAndSaysWhy)
         SCOPED_TRACE(c.name);
         RequestsRig r({{"intro", 2000, "[]", "Intro"}}, c.storyboardText);
         const std::string before = c.storyboardText ? test::readFile(r.project.root() / "storyboard.json") : "";
-        r.model().editCard("intro", "title", c.title);
-        EXPECT_TRUE(r.model().editHistory().error());
+        r.requests.editCard("intro", "title", c.title);
+        EXPECT_TRUE(r.history.error());
         EXPECT_EQ(r.sceneNameOnDisk("intro"), "Intro");
         if (c.storyboardText)
             EXPECT_EQ(test::readFile(r.project.root() / "storyboard.json"), before);
@@ -140,25 +138,25 @@ TEST(StoryboardRequests, changedCardsAreUpdatedAtOnceAndAFailedTurnKeepsItsMark)
                   storyboard("generated", R"({"id":"a","title":"A","visual":"Dots","changed":true},)"
                                           R"({"id":"b","title":"B","changed":true},)"
                                           R"({"id":"c","title":"C","changed":true},{"id":"d","title":"D"})"));
-    r.model().updateChangedScenes();
-    r.rig.advance(0ms);
-    EXPECT_EQ(r.model().conversation().busyScopes(), (Scenes{"scene:a", "scene:b", "scene:c"}));
-    EXPECT_EQ(r.model().generation().scenes(), (Scenes{"a", "b", "c"}));
+    r.requests.updateChangedScenes();
+    r.advance(0ms);
+    EXPECT_EQ(r.turns.running(), (Scenes{"scene:a", "scene:b", "scene:c"}));
+    EXPECT_EQ(r.generation.scenes(), (Scenes{"a", "b", "c"}));
     EXPECT_EQ(r.turns.sent("scene:a"),
               Texts{"The user changed this scene's storyboard card: \"A\" \xC2\xB7 visual: Dots. Update the scene to "
                     "match, keeping what still fits, and validate it."});
     EXPECT_EQ(r.firstChatText("scene:b"), "Update this scene to its new card");
-    EXPECT_EQ(r.turns.session("scene:d"), nullptr);
+    EXPECT_TRUE(r.turns.sent("scene:d").empty());
 
     r.turns.finish("scene:c");
-    EXPECT_EQ(r.model().generation().scenes(), (Scenes{"a", "b"}));
-    r.turns.finish("scene:b", {AgentEvent::error("Rate limited")});
+    EXPECT_EQ(r.generation.scenes(), (Scenes{"a", "b"}));
+    r.turns.finish("scene:b", false);
     r.turns.finish("scene:a");
-    EXPECT_TRUE(r.model().generation().scenes().empty());
+    EXPECT_TRUE(r.generation.scenes().empty());
     EXPECT_EQ(r.card("a")->changed, std::nullopt);
     EXPECT_EQ(r.card("b")->changed, true);
     EXPECT_EQ(r.card("c")->changed, std::nullopt);
-    EXPECT_EQ(r.model().timing().storyboard()->card("a")->changed, std::nullopt) << "reloaded once all have ended";
+    EXPECT_EQ(r.timing.storyboard()->card("a")->changed, std::nullopt) << "reloaded once all have ended";
 }
 
 TEST(StoryboardRequests, aSceneAddedFromASentenceIsBuiltInItsOwnChat)
@@ -195,16 +193,16 @@ TEST(StoryboardRequests, aSceneAddedFromASentenceIsBuiltInItsOwnChat)
         SCOPED_TRACE(c.name);
         RequestsRig r(five, c.storyboardText);
         r.project.write("scenes/s5/scene.json", R"({"id":"s5","background":"#112233","duration":{"ms":2000},"layers":[]})");
-        r.model().timing().reload(r.project.root());
-        r.model().addSceneFromPrompt("  A chart that grows\n", c.after);
-        r.rig.advance(0ms);
+        r.timing.reload(r.project.root());
+        r.requests.addSceneFromPrompt("  A chart that grows\n", c.after);
+        r.advance(0ms);
 
-        EXPECT_EQ(r.model().timing().project()->timeline.scenes, c.order);
+        EXPECT_EQ(r.timing.project()->timeline.scenes, c.order);
         const std::string id = "scene-6";
-        EXPECT_EQ(r.model().selection().sceneId(), id);
+        EXPECT_EQ(r.selection.sceneId(), id);
         EXPECT_EQ(r.turns.sent("scene:" + id), Texts{c.prompt});
         EXPECT_EQ(r.firstChatText("scene:" + id), "A chart that grows");
-        EXPECT_EQ(r.model().generation().scenes(), Scenes{id});
+        EXPECT_EQ(r.generation.scenes(), Scenes{id});
         const JSONValue scene = JSONValue::decode(test::readFile(r.project.root() / "scenes" / id / "scene.json"));
         EXPECT_EQ(scene["name"], JSONValue("New scene"));
         EXPECT_EQ(scene["background"], JSONValue("#112233"));
@@ -215,7 +213,7 @@ TEST(StoryboardRequests, aSceneAddedFromASentenceIsBuiltInItsOwnChat)
             EXPECT_FALSE(std::filesystem::exists(r.project.root() / "storyboard.json"));
 
         r.turns.finish("scene:" + id);
-        EXPECT_TRUE(r.model().generation().scenes().empty());
+        EXPECT_TRUE(r.generation.scenes().empty());
     }
 }
 
@@ -223,12 +221,12 @@ TEST(StoryboardRequests, anAddedSceneLastsEightBeatsWithMusicAndNothingComesOfAB
 {
     RequestsRig r;
     r.project.writeMusic(std::nullopt);
-    r.model().timing().reload(r.project.root());
-    r.model().addSceneFromPrompt(" \n\t", std::nullopt);
-    EXPECT_EQ(r.model().timing().project()->timeline.scenes, (Texts{"intro", "outro"}));
-    EXPECT_TRUE(r.rig.agents.starts.empty());
+    r.timing.reload(r.project.root());
+    r.requests.addSceneFromPrompt(" \n\t", std::nullopt);
+    EXPECT_EQ(r.timing.project()->timeline.scenes, (Texts{"intro", "outro"}));
+    EXPECT_TRUE(r.turns.started.empty());
 
-    r.model().addSceneFromPrompt("Closing logo", "outro");
+    r.requests.addSceneFromPrompt("Closing logo", "outro");
     const JSONValue scene = JSONValue::decode(test::readFile(r.project.root() / "scenes/scene-3/scene.json"));
     EXPECT_EQ(scene["duration"], JSONValue::decode(R"({"beats":8})"));
 }
@@ -251,48 +249,36 @@ TEST(StoryboardRequests, aStoryboardForExistingScenesRoundsTheVideoLengthAndKeep
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RequestsRig r(c.scenes, c.old);
-        r.model().createStoryboardFromScenes();
-        r.rig.advance(0ms);
+        r.requests.createStoryboardFromScenes();
+        r.advance(0ms);
 
         EXPECT_EQ(Storyboard::load(r.project.root()), (Storyboard{Storyboard::Status::generated, c.targetSeconds, {}}));
-        EXPECT_EQ(r.model().timing().storyboard()->status, Storyboard::Status::generated);
+        EXPECT_EQ(r.timing.storyboard()->status, Storyboard::Status::generated);
         const std::filesystem::path kept = r.project.root() / "storyboard.unreadable.json";
         EXPECT_EQ(std::filesystem::exists(kept), c.old.has_value());
         if (c.old)
             EXPECT_EQ(test::readFile(kept), *c.old);
-        EXPECT_EQ(r.model().windowState().chatScope(), ChatScope::project);
-        EXPECT_EQ(r.model().windowState().sidebarTab(), SidebarTab::chat);
+        EXPECT_EQ(r.projectChatShown, 1);
+        EXPECT_EQ(r.windowState.sidebarTab(), SidebarTab::chat);
         EXPECT_EQ(r.turns.sent("project"), Texts{"Write storyboard.json cards describing each existing scene, in "
                                                  "timeline order. Don't change the scenes."});
         EXPECT_EQ(r.firstChatText("project"), "Create a storyboard from the scenes");
     }
 }
 
-TEST(StoryboardRequests, openingASceneForEditingShowsItAloneInTheEditor)
-{
-    RequestsRig r;
-    r.model().windowState().showWorkspace(WorkspaceTab::storyboard);
-    r.model().setPreviewMode(PreviewMode::video);
-    r.model().navigation().openSceneForEditing("outro");
-    EXPECT_EQ(r.model().windowState().workspaceTab(), WorkspaceTab::edit);
-    EXPECT_EQ(r.model().windowState().previewMode(), PreviewMode::scene);
-    EXPECT_EQ(r.model().selection().sceneId(), "outro");
-    EXPECT_EQ(r.model().playback().playhead(), 0);
-}
-
 TEST(StoryboardRequests, withoutAProjectNothingHappens)
 {
-    test::ModelRig rig;
-    rig.model().editCard("intro", "visual", "x");
-    rig.model().updateChangedScenes();
-    rig.model().addSceneFromPrompt("A scene", std::nullopt);
-    rig.model().createStoryboardFromScenes();
-    rig.model().generateVideo();
-    rig.advance(0ms);
-    EXPECT_EQ(rig.model().editHistory().error(), std::nullopt);
-    EXPECT_EQ(rig.model().generation().state(), std::nullopt);
-    EXPECT_TRUE(rig.model().conversation().chats().empty());
+    RequestsRig r({{"intro"}, {"outro"}}, storyboard("generated", introAndOutroCards), false);
+    r.requests.editCard("intro", "visual", "x");
+    r.requests.updateChangedScenes();
+    r.requests.addSceneFromPrompt("A scene", std::nullopt);
+    r.requests.createStoryboardFromScenes();
+    r.advance(0ms);
+    EXPECT_EQ(r.history.error(), std::nullopt);
+    EXPECT_EQ(r.card("intro")->visual, "Logo");
+    EXPECT_TRUE(r.generation.scenes().empty());
+    EXPECT_TRUE(r.turns.started.empty());
+    EXPECT_EQ(r.projectChatShown, 0);
 }
 
-} // namespace
-} // namespace zoetra
+} // namespace zoetra::storyboardRequestsTest

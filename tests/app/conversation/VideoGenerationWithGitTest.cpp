@@ -58,7 +58,7 @@ TEST(VideoGenerationWithGit, aTwoSceneVideoIsGeneratedInFourTurns)
     model.open(project.root(), false);
     ASSERT_TRUE(test::waitUntil([&] { return model.editHistory().position().has_value(); }));
 
-    model.generateVideo();
+    model.videoGeneration().generateVideo();
     ASSERT_TRUE(model.generation().state());
     ASSERT_TRUE(test::waitUntil([&] { return !model.generation().state(); }, std::chrono::seconds(60)));
 

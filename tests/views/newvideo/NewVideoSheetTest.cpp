@@ -48,7 +48,10 @@ protected:
 
         window.resize(900, 820);
         sheet = new Sheet(&window);
-        sheet->setContentFactory([this] { return new NewVideoSheet(model(), rig.fileChooser); });
+        sheet->setContentFactory([this] {
+            return new NewVideoSheet(model().agentAvailability(), std::bind_front(&AppModel::createVideo, &model()),
+                                     rig.fileChooser);
+        });
         sheet->bind([this] { return model().windowState().showingNewVideo(); },
                     [this](bool on) { model().windowState().showNewVideo(on); });
         QObject::connect(&model().windowState(), &WindowState::showingNewVideoChanged, sheet, &Sheet::follow);

@@ -39,7 +39,7 @@ struct CardsOnAProject {
         project_.write("storyboard.json", storyboard);
         rig_.model().open(project_.root(), false);
         rig_.advance(0ms);
-        cards_ = std::make_unique<StoryboardCardsModel>(rig_.model());
+        cards_ = std::make_unique<StoryboardCardsModel>(StoryboardConcerns::of(rig_.model()));
         tester_ = std::make_unique<QAbstractItemModelTester>(cards_.get(),
                                                              QAbstractItemModelTester::FailureReportingMode::Warning);
         QObject::connect(cards_.get(), &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int first, int last) {
@@ -97,9 +97,11 @@ TEST_F(Cards, followEveryEditByTheRowsItTouches)
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"a card's text", [](AppModel& model) { model.editCard("s2", "visual", "Knotted cables"); }, {}, {"s2"},
+        {"a card's text",
+         [](AppModel& model) { model.storyboardRequests().editCard("s2", "visual", "Knotted cables"); }, {}, {"s2"},
          {"s1 Cold open", "s2 The problem", "s3 The turn", "s4 s4"}},
-        {"a card's title", [](AppModel& model) { model.editCard("s3", "title", "The twist"); }, {}, {"s3"},
+        {"a card's title",
+         [](AppModel& model) { model.storyboardRequests().editCard("s3", "title", "The twist"); }, {}, {"s3"},
          {"s1 Cold open", "s2 The problem", "s3 The twist", "s4 s4"}},
         {"a scene without a card renamed",
          [](AppModel& model) {

@@ -63,7 +63,7 @@ protected:
         }
         rig_.model().open(project_.root(), false);
         rig_.advance(0ms);
-        view_ = std::make_unique<StoryboardView>(rig_.model());
+        view_ = std::make_unique<StoryboardView>(StoryboardConcerns::of(rig_.model()));
         view_->resize(1100, 760);
         view_->show();
         view_->activateWindow();
@@ -263,7 +263,7 @@ TEST_F(Board, withoutAStoryboardTheBoardOffersToWriteOneOnceAnAgentIsThere)
     project_.remove("storyboard.json");
     rig_.model().open(project_.root(), false);
     rig_.advance(0ms);
-    StoryboardView view(rig_.model());
+    StoryboardView view(StoryboardConcerns::of(rig_.model()));
     EXPECT_EQ(view.content(), boardContent::Content::noStoryboard);
     EXPECT_EQ(view.header()->title(), "Fixture");
     EXPECT_EQ(view.header()->actionWidget(), nullptr);
@@ -279,7 +279,7 @@ TEST_F(Board, withoutAStoryboardTheBoardOffersToWriteOneOnceAnAgentIsThere)
 
 TEST_F(Board, withoutAProjectTheHeaderSaysStoryboard)
 {
-    StoryboardView view(rig_.model());
+    StoryboardView view(StoryboardConcerns::of(rig_.model()));
     EXPECT_EQ(view.header()->title(), "Storyboard");
     EXPECT_EQ(view.content(), boardContent::Content::noStoryboard);
 }

@@ -212,7 +212,7 @@ TEST_F(MainWindowRig, theWindowComesToRestOnceAGenerationWithAnAgentThatAnswersA
     openProject();
     model().setSelectedSceneID("intro");
     test::ScriptedTurns turns(rig);
-    model().generateVideo();
+    model().videoGeneration().generateVideo();
     turns.finish("project");
     turns.finish("scene:intro");
     turns.finish("scene:outro");

@@ -1,0 +1,191 @@
+#include "app/conversation/StoryboardRequests.hpp"
+
+#include "app/conversation/Generation.hpp"
+#include "app/conversation/SceneNeighbours.hpp"
+#include "app/conversation/StoryboardPrompts.hpp"
+#include "app/conversation/TurnContext.hpp"
+#include "app/model/DocumentWrites.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/ProjectPaths.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/SceneEdits.hpp"
+#include "app/model/WindowState.hpp"
+#include "kit/core/editing/ProjectEditor.hpp"
+#include "kit/core/editing/StoryboardEditor.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/FileReading.hpp"
+#include "kit/core/json/OrderedJSON.hpp"
+#include "kit/core/text/TextTrimming.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zoetra {
+namespace {
+
+/// Keeps the bytes of a `storyboard.json` that does not read as a storyboard
+/// in "storyboard.unreadable.json" beside it, before it is replaced. Throws
+/// when they cannot be kept (nor then replaced).
+void keepUnreadableStoryboard(const std::filesystem::path& root)
+{
+    const std::filesystem::path file = root / Storyboard::fileName;
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored) || Storyboard::load(root))
+        return;
+    writeFileAtomically(projectPaths::freeFileName(root, "storyboard.unreadable"), readDocumentFile(file));
+}
+
+/// Runs a turn whose outcome nobody looks at.
+QCoro::Task<void> unwatched(QCoro::Task<bool> turn)
+{
+    co_await std::move(turn);
+}
+
+/// An empty generated storyboard for a video of `seconds`, in the document writer's layout.
+std::string storyboardForScenes(double seconds)
+{
+    const Storyboard board{Storyboard::Status::generated, std::round(seconds), {}};
+    return OrderedJSON::parse(board.json().encoded()).formatted();
+}
+
+} // namespace
+
+StoryboardRequests::StoryboardRequests(Concerns concerns, ProjectWork projectWork)
+    : concerns_(std::move(concerns)), projectWork_(std::move(projectWork))
+{
+}
+
+void StoryboardRequests::editCard(const std::string& sceneId, const std::string& key, const std::string& text)
+{
+    ProjectTiming& timing = concerns_.timing;
+    if (!timing.project())
+        return;
+    const std::filesystem::path root = timing.project()->root;
+    const std::optional<Storyboard>& storyboard = timing.storyboard();
+    const bool markChanged = storyboard && storyboard->status == Storyboard::Status::generated && key != "title";
+    try {
+        StoryboardEditor::setCardField(sceneId, key, text, markChanged, root);
+    } catch (const std::exception& error) {
+        concerns_.history.fail(error.what());
+        return;
+    }
+    if (key == "title")
+        concerns_.documents.editScene(sceneId, "Renamed scene",
+                                      [&](SceneEditor& scene) { scene.setSceneField("name", JSONValue(text)); });
+    try {
+        timing.reload(root);
+    } catch (const std::exception& error) {
+        concerns_.history.fail(error.what());
+    }
+}
+
+void StoryboardRequests::updateChangedScenes()
+{
+    const ProjectTiming& timing = concerns_.timing;
+    if (!timing.project() || !timing.storyboard())
+        return;
+    std::vector<Storyboard::Card> changed;
+    std::copy_if(timing.storyboard()->cards.begin(), timing.storyboard()->cards.end(), std::back_inserter(changed),
+                 [](const Storyboard::Card& card) { return card.changed == true; });
+    if (changed.empty())
+        return;
+    detach(updateScenesToCards(std::move(changed), timing.project()->root, alive_, projectWork_()).plain());
+}
+
+GuardedTask<> StoryboardRequests::updateScenesToCards(std::vector<Storyboard::Card> cards,
+                                                      std::filesystem::path root,
+                                                      TaskGuard alive, TaskGuard project)
+{
+    std::vector<GuardedTask<>> requests;
+    for (Storyboard::Card& card : cards) {
+        concerns_.generation.markWorking(card.id);
+        requests.push_back(updateSceneToCard(std::move(card), root, alive));
+    }
+    for (GuardedTask<>& request : requests)
+        co_await request;
+    // The folder of another project, opened meanwhile, must not replace it on screen.
+    if (!project.cancelled())
+        concerns_.documents.reloadQuietly();
+}
+
+GuardedTask<> StoryboardRequests::updateSceneToCard(Storyboard::Card card, std::filesystem::path root, TaskGuard)
+{
+    SessionScope scope = SessionScope::scene(card.id);
+    std::string message = storyboardPrompts::update(TurnContext::describe(card));
+    std::string label(storyboardPrompts::updateLabel);
+    const bool updated = co_await concerns_.turns.run(std::move(scope), std::move(message), std::move(label));
+    if (updated) {
+        try {
+            StoryboardEditor::clearChanged(card.id, root);
+        } catch (const std::exception&) {
+            // The mark stays; the next update asks again.
+        }
+    }
+    concerns_.generation.markDone(card.id);
+}
+
+void StoryboardRequests::addSceneFromPrompt(const std::string& sentence, std::optional<std::string> after)
+{
+    const ProjectTiming& timing = concerns_.timing;
+    if (!timing.project())
+        return;
+    const std::string trimmed = trimmingWhitespace(sentence);
+    if (trimmed.empty())
+        return;
+    const std::vector<std::string>& order = timing.project()->timeline.scenes;
+    const auto afterAt = after ? std::find(order.begin(), order.end(), *after) : order.end();
+    const std::optional<long long> position =
+        afterAt == order.end() ? std::nullopt : std::optional<long long>(afterAt - order.begin());
+    const TimeSpan duration = timing.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
+    const std::optional<std::string> background =
+        timing.scenes().empty() ? std::nullopt : std::optional(timing.scenes().back().background);
+    const bool withCard = timing.storyboard().has_value();
+    std::string sceneId;
+    const bool added = concerns_.sceneEdits.editProject("Added scene", [&](const Project& project) {
+        sceneId = ProjectEditor::addScene(project, "New scene", duration, background, position);
+        if (withCard)
+            StoryboardEditor::addCard(Storyboard::Card{sceneId, "New scene", {}, {}, trimmed, {}, {}, {}}, project.root);
+        return std::optional(sceneId);
+    });
+    if (!added)
+        return;
+
+    const bool draft = timing.storyboard() && (timing.storyboard()->status == Storyboard::Status::drafting ||
+                                               timing.storyboard()->status == Storyboard::Status::draft);
+    const std::vector<std::string> sceneIds = timing.resolvedSceneIds();
+    std::string message = storyboardPrompts::addedScene(trimmed, sceneNeighbours(sceneIds, sceneId), draft);
+    concerns_.generation.markWorking(sceneId);
+    detach(buildAddedScene(sceneId, std::move(message), trimmed, alive_).plain());
+}
+
+GuardedTask<> StoryboardRequests::buildAddedScene(std::string sceneId, std::string message, std::string sentence,
+                                                  TaskGuard)
+{
+    SessionScope scope = SessionScope::scene(sceneId);
+    co_await concerns_.turns.run(std::move(scope), std::move(message), std::move(sentence));
+    concerns_.generation.markDone(sceneId);
+}
+
+void StoryboardRequests::createStoryboardFromScenes()
+{
+    const ProjectTiming& timing = concerns_.timing;
+    if (!timing.project())
+        return;
+    const std::filesystem::path root = timing.project()->root;
+    try {
+        keepUnreadableStoryboard(root);
+        const std::optional<ResolvedVideo>& video = timing.video();
+        writeFileAtomically(root / Storyboard::fileName, storyboardForScenes(video ? video->duration : 0));
+    } catch (const std::exception&) {
+        // The agent writes the cards all the same.
+    }
+    concerns_.documents.reloadQuietly();
+    concerns_.showProjectChat();
+    concerns_.windowState.showSidebarTab(SidebarTab::chat);
+    std::string message(storyboardPrompts::fromScenesMessage);
+    detach(unwatched(concerns_.turns.run(SessionScope::project(), std::move(message),
+                                         std::string(storyboardPrompts::fromScenesLabel))));
+}
+
+} // namespace zoetra
