@@ -177,8 +177,9 @@ protected:
         conversation.append(ChatItem::make(Kind::user, "Scene message"), "scene:intro");
         conversation.keepSession("project", projectSession, {});
         conversation.keepSession("scene:intro", sceneSession, {});
-        sceneApproval = rig.approvals.requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "scene:intro");
-        projectApproval = rig.approvals.requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "project");
+        const JSONValue npmTest = JSONValue::object({{"command", "npm test"}});
+        sceneApproval = rig.approvals.requestApproval("Bash", npmTest, "scene:intro");
+        projectApproval = rig.approvals.requestApproval("Bash", npmTest, "project");
     }
 
     std::string fileText() const { return readWholeFile(PersistedChats::location(project.root())); }
@@ -217,7 +218,8 @@ TEST_F(ClearChatTest, clearingDuringARunningTurnLetsTheTurnFinishIntoTheEmptiedL
     auto turn = turnSession->send(AgentMessage{"Go", std::nullopt});
 
     rig.turns().clearChat();
-    EXPECT_EQ(rig.conversation.busyScopes(), std::set<std::string>{"scene:intro"}) << "the turn releases its scope itself";
+    EXPECT_EQ(rig.conversation.busyScopes(), std::set<std::string>{"scene:intro"})
+        << "the turn releases its scope itself";
     EXPECT_EQ(sceneSession->interrupts, 1);
 
     // The rest of the turn arrives after the clear.
