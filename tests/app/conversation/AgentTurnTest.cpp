@@ -406,7 +406,7 @@ TEST_F(AgentTurnTest, aHistoryFailureAfterTheTurnIsShown)
     EXPECT_TRUE(rig.conversation.busyScopes().empty());
 }
 
-TEST_F(AgentTurnTest, aTurnOutlivedByItsTurnsStopsQuietly)
+TEST_F(AgentTurnTest, aTurnResumedAfterTheTurnsAreGoneStopsQuietly)
 {
     rig.turns().send("Go");
     test::FakeAgentSession& left = agent();
