@@ -1,6 +1,8 @@
+// The agent sessions of the turns alone, over their concerns on fakes: one
+// session per scope, kept while its settings stay, resumed in a new one when
+// they change, and all dropped when the user switches agents.
 #include "app/conversation/PersistedChats.hpp"
-#include "app/conversation/ToolApprovals.hpp"
-#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/AgentTurnsRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/RunningTurns.hpp"
@@ -11,43 +13,42 @@
 
 #include <regex>
 
-namespace zoetra {
+namespace zoetra::agentSessionsTest {
 namespace {
 
-/// A model with a project open and the fake Claude Code and Codex installed,
-/// Claude Code selected by default; its sessions come from recording fakes.
+/// The turns with a project loaded and the fake Claude Code and Codex
+/// installed, Claude Code selected by default; its sessions come from recording fakes.
 class AgentSessionsTest : public ::testing::Test {
 protected:
     AgentSessionsTest()
     {
         project.write(".zoetra/.keep", "");
-        model().timing().reload(project.root());
+        rig.timing.reload(project.root());
         rig.agents.installed = {"claude-code", "codex"};
-        test::runTask(model().agentAvailability().redetect());
+        rig.detectAgents();
     }
 
-    AppModel& model() { return rig.model(); }
     const std::vector<test::FakeAgents::Start>& starts() const { return rig.agents.starts; }
 
     std::shared_ptr<AgentSession> session(SessionScope scope)
     {
         return test::runTask(
-            model().turns().session(std::move(scope), *model().agentAvailability().installation(), project.root()));
+            rig.turns().session(std::move(scope), *rig.agentAvailability.installation(), project.root()));
     }
 
     test::ProjectFixture project;
-    test::ModelRig rig;
+    test::AgentTurnsRig rig;
 };
 
 TEST_F(AgentSessionsTest, detectionTakesTheSelectedAgentsInstallation)
 {
-    EXPECT_EQ(model().agentAvailability().installation(), test::FakeAgents::installation("claude-code"));
+    EXPECT_EQ(rig.agentAvailability.installation(), test::FakeAgents::installation("claude-code"));
     rig.agents.installed = {"codex"};
-    test::runTask(model().agentAvailability().redetect());
-    EXPECT_EQ(model().agentAvailability().installation(), test::FakeAgents::installation("codex"));
+    rig.detectAgents();
+    EXPECT_EQ(rig.agentAvailability.installation(), test::FakeAgents::installation("codex"));
     rig.agents.installed = {};
-    test::runTask(model().agentAvailability().redetect());
-    EXPECT_EQ(model().agentAvailability().installation(), std::nullopt);
+    rig.detectAgents();
+    EXPECT_EQ(rig.agentAvailability.installation(), std::nullopt);
 }
 
 TEST_F(AgentSessionsTest, unchangedSettingsReuseOneSession)
@@ -63,8 +64,8 @@ TEST_F(AgentSessionsTest, unchangedSettingsReuseOneSession)
     EXPECT_EQ(start.scopeKey, "project");
     EXPECT_EQ(start.resumeID, std::nullopt);
     EXPECT_EQ(start.tooling, std::nullopt) << "no tool server, no tooling";
-    EXPECT_EQ(model().conversation().sessionConfigs().at("project"),
-              (SessionConfig{model().permissions().revision(), AgentModelChoice{}}));
+    EXPECT_EQ(rig.conversation.sessionConfigs().at("project"),
+              (SessionConfig{rig.permissions.revision(), AgentModelChoice{}}));
 
     // Another scope has a session of its own.
     EXPECT_NE(session(SessionScope::scene("intro")), first);
@@ -76,13 +77,13 @@ TEST_F(AgentSessionsTest, aReusedSessionStaysKeptForTheNextTurnsAndForStop)
     const auto first = session(SessionScope::project());
     for (int turn = 2; turn <= 3; ++turn)
         EXPECT_EQ(session(SessionScope::project()), first) << "turn " << turn;
-    EXPECT_EQ(model().conversation().sessions().at("project"), first);
+    EXPECT_EQ(rig.conversation.sessions().at("project"), first);
     EXPECT_EQ(starts().size(), 1u);
 }
 
 TEST_F(AgentSessionsTest, aStoredConversationIdIsResumedByTheFirstSession)
 {
-    model().conversation().noteSessionID("scene:intro", "from-chats-json");
+    rig.conversation.noteSessionID("scene:intro", "from-chats-json");
     session(SessionScope::scene("intro"));
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts().front().resumeID, "from-chats-json");
@@ -90,20 +91,20 @@ TEST_F(AgentSessionsTest, aStoredConversationIdIsResumedByTheFirstSession)
 
 TEST_F(AgentSessionsTest, aNewEffortResumesTheReplacedSessionsConversation)
 {
-    model().conversation().noteSessionID("project", "stored");
+    rig.conversation.noteSessionID("project", "stored");
     const auto first = std::static_pointer_cast<test::FakeAgentSession>(session(SessionScope::project()));
     first->setSessionID("reported-by-the-agent");
     // A turn of the first session still holds it.
     auto turn = first->send(AgentMessage{"Hi", std::nullopt});
 
-    model().agents().setChoice({std::nullopt, "high"}, "claude-code");
+    rig.agentChoice.setChoice({std::nullopt, "high"}, "claude-code");
     const auto second = session(SessionScope::project());
     EXPECT_NE(second, first);
     ASSERT_EQ(starts().size(), 2u);
     EXPECT_EQ(starts().back().resumeID, "reported-by-the-agent");
     EXPECT_EQ(starts().back().model, (AgentModelChoice{std::nullopt, "high"}));
-    EXPECT_EQ(model().conversation().sessionConfigs().at("project").model, (AgentModelChoice{std::nullopt, "high"}));
-    EXPECT_EQ(model().conversation().sessions().at("project"), second);
+    EXPECT_EQ(rig.conversation.sessionConfigs().at("project").model, (AgentModelChoice{std::nullopt, "high"}));
+    EXPECT_EQ(rig.conversation.sessions().at("project"), second);
     EXPECT_EQ(first->interrupts, 0) << "the replaced session is let go, not stopped";
     EXPECT_EQ(session(SessionScope::project()), second);
 }
@@ -112,7 +113,7 @@ TEST_F(AgentSessionsTest, anyPermissionsRevisionStartsNewSessionsInEveryScope)
 {
     const auto whole = session(SessionScope::project());
     const auto scene = session(SessionScope::scene("intro"));
-    model().permissions().setWebAccess(model().permissions().webAccess()); // saves, so the revision moves
+    rig.permissions.setWebAccess(rig.permissions.webAccess()); // saves, so the revision moves
     EXPECT_NE(session(SessionScope::project()), whole);
     EXPECT_NE(session(SessionScope::scene("intro")), scene);
     ASSERT_EQ(starts().size(), 4u);
@@ -122,23 +123,23 @@ TEST_F(AgentSessionsTest, anyPermissionsRevisionStartsNewSessionsInEveryScope)
 
 TEST_F(AgentSessionsTest, aRunningToolServerGivesToolingWithTheAllowedTools)
 {
-    test::runTask(rig.toolHost->start(model().toolContext()));
-    model().permissions().setRemembered({"Bash:git"});
+    test::runTask(rig.toolHost.start(ToolContext{.selection = rig.selection}));
+    rig.permissions.setRemembered({"Bash:git"});
     session(SessionScope::scene("intro"));
     ASSERT_TRUE(starts().front().tooling);
     EXPECT_EQ(starts().front().tooling->mcpURL, "http://127.0.0.1:4242/mcp?scope=scene:intro");
-    EXPECT_EQ(starts().front().tooling->extraAllowedTools, model().permissions().allowedTools());
+    EXPECT_EQ(starts().front().tooling->extraAllowedTools, rig.permissions.allowedTools());
     EXPECT_FALSE(starts().front().tooling->extraAllowedTools.empty());
 }
 
 TEST_F(AgentSessionsTest, aFailedStartChangesNothingAndTheNextTurnTriesAgain)
 {
     const auto first = session(SessionScope::project());
-    model().agents().setChoice({"opus", std::nullopt}, "claude-code");
+    rig.agentChoice.setChoice({"opus", std::nullopt}, "claude-code");
     rig.agents.failStart = "The agent could not start.";
     EXPECT_THROW(session(SessionScope::project()), Error);
-    EXPECT_EQ(model().conversation().sessions().at("project"), first);
-    EXPECT_EQ(model().conversation().sessionConfigs().at("project").model, AgentModelChoice{});
+    EXPECT_EQ(rig.conversation.sessions().at("project"), first);
+    EXPECT_EQ(rig.conversation.sessionConfigs().at("project").model, AgentModelChoice{});
 
     rig.agents.failStart.reset();
     session(SessionScope::project());
@@ -148,8 +149,8 @@ TEST_F(AgentSessionsTest, aFailedStartChangesNothingAndTheNextTurnTriesAgain)
 TEST_F(AgentSessionsTest, withoutASelectedAgentClaudeCodeStartsWithItsDefaults)
 {
     rig.agents.installed = {};
-    test::runTask(model().agentAvailability().redetect());
-    const auto started = test::runTask(model().turns().session(
+    rig.detectAgents();
+    const auto started = test::runTask(rig.turns().session(
         SessionScope::project(), test::FakeAgents::installation("claude-code"), project.root()));
     ASSERT_TRUE(started);
     EXPECT_TRUE(starts().empty()) << "not one of the offered agents";
@@ -161,7 +162,7 @@ TEST_F(AgentSessionsTest, aCustomAgentSetUpAfterTheSearchIsInstalledOnceChosenAn
 {
     // The search at launch ran before the user set the custom agent up.
     rig.agents.kinds = {"claude-code", "custom"};
-    test::runTask(model().agentAvailability().redetect());
+    rig.detectAgents();
     test::TemporaryFolder programs;
     const auto program = [&](const std::string& name) {
         const std::filesystem::path path = programs.path() / name;
@@ -170,12 +171,12 @@ TEST_F(AgentSessionsTest, aCustomAgentSetUpAfterTheSearchIsInstalledOnceChosenAn
         return path;
     };
     const auto setUp = [&](const std::filesystem::path& executable) {
-        CustomAgentConfig custom = model().agents().custom();
+        CustomAgentConfig custom = rig.agentChoice.custom();
         custom.executable = executable.string();
-        model().agents().setCustom(std::move(custom));
+        rig.agentChoice.setCustom(std::move(custom));
     };
     const auto installed = [&]() -> std::optional<std::filesystem::path> {
-        const auto& installation = model().agentAvailability().installation();
+        const auto& installation = rig.agentAvailability.installation();
         if (!installation || installation->harnessID != "custom")
             return std::nullopt;
         return installation->executable;
@@ -183,12 +184,12 @@ TEST_F(AgentSessionsTest, aCustomAgentSetUpAfterTheSearchIsInstalledOnceChosenAn
 
     // Onboarding: the custom card is chosen before its program is named, and
     // "You're all set" confirms it.
-    model().turns().useAgent("custom");
-    EXPECT_TRUE(test::waitUntil([&] { return !model().agentAvailability().installation(); }));
+    rig.turns().useAgent("custom");
+    EXPECT_TRUE(test::waitUntil([&] { return !rig.agentAvailability.installation(); }));
     const std::filesystem::path mine = program("my-agent");
     setUp(mine);
     ASSERT_TRUE(test::waitUntil([&] { return installed() == mine; })) << "no restart, no Search Again";
-    model().turns().useAgent("custom");
+    rig.turns().useAgent("custom");
     EXPECT_EQ(installed(), mine);
 
     // Settings › Agent: another program, then one that is not there.
@@ -196,18 +197,18 @@ TEST_F(AgentSessionsTest, aCustomAgentSetUpAfterTheSearchIsInstalledOnceChosenAn
     setUp(other);
     EXPECT_TRUE(test::waitUntil([&] { return installed() == other; }));
     setUp(programs.path() / "gone");
-    EXPECT_TRUE(test::waitUntil([&] { return !model().agentAvailability().installation(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !rig.agentAvailability.installation(); }));
 }
 
 TEST_F(AgentSessionsTest, anAgentInstalledAfterTheSearchIsFoundWhenChosen)
 {
-    ASSERT_EQ(model().agents().selected()->id(), "claude-code");
+    ASSERT_EQ(rig.agentChoice.selected()->id(), "claude-code");
     rig.agents.kinds = {"claude-code", "codex", "opencode"};
-    test::runTask(model().agentAvailability().redetect());
+    rig.detectAgents();
     rig.agents.installed.push_back("opencode");
-    model().turns().useAgent("opencode");
+    rig.turns().useAgent("opencode");
     EXPECT_TRUE(test::waitUntil(
-        [&] { return model().agentAvailability().installation() == test::FakeAgents::installation("opencode"); }));
+        [&] { return rig.agentAvailability.installation() == test::FakeAgents::installation("opencode"); }));
 }
 
 /// Two scopes with sessions, ids and logs; "scene:intro" is busy with a
@@ -218,11 +219,11 @@ protected:
     {
         projectSession = session(SessionScope::project());
         sceneSession = std::static_pointer_cast<test::FakeAgentSession>(session(SessionScope::scene("intro")));
-        model().conversation().noteSessionID("project", "p");
-        model().conversation().noteSessionID("scene:intro", "s");
-        model().conversation().append(ChatItem::make(ChatItem::Kind::user, "Hi"), "scene:intro");
-        test::runTurnsIn(model().conversation(), {"scene:intro"});
-        approval = model().approvals().requestApproval("Edit", JSONValue::object({}), "scene:intro");
+        rig.conversation.noteSessionID("project", "p");
+        rig.conversation.noteSessionID("scene:intro", "s");
+        rig.conversation.append(ChatItem::make(ChatItem::Kind::user, "Hi"), "scene:intro");
+        test::runTurnsIn(rig.conversation, {"scene:intro"});
+        approval = rig.approvals.requestApproval("Edit", JSONValue::object({}), "scene:intro");
     }
 
     std::shared_ptr<AgentSession> projectSession;
@@ -232,38 +233,38 @@ protected:
 
 TEST_F(UseAgentTest, confirmingTheStoredAgentChangesNothing)
 {
-    model().agents().setSelectedID("claude-code");
-    model().turns().useAgent("claude-code");
+    rig.agentChoice.setSelectedID("claude-code");
+    rig.turns().useAgent("claude-code");
     EXPECT_EQ(sceneSession->interrupts, 0);
-    EXPECT_EQ(model().conversation().sessions().size(), 2u);
-    EXPECT_EQ(model().conversation().sessionIDs().size(), 2u);
-    EXPECT_EQ(model().approvals().pendingApprovals().size(), 1u);
+    EXPECT_EQ(rig.conversation.sessions().size(), 2u);
+    EXPECT_EQ(rig.conversation.sessionIDs().size(), 2u);
+    EXPECT_EQ(rig.approvals.pendingApprovals().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(PersistedChats::location(project.root())));
 }
 
 TEST_F(UseAgentTest, confirmingTheDefaultAgentWithoutAStoredChoiceIsASwitch)
 {
-    ASSERT_EQ(model().agents().selectedID(), std::nullopt);
-    model().turns().useAgent("claude-code");
-    EXPECT_EQ(model().agents().selectedID(), "claude-code");
-    EXPECT_EQ(rig.model().agentAvailability().installation(), test::FakeAgents::installation("claude-code"));
+    ASSERT_EQ(rig.agentChoice.selectedID(), std::nullopt);
+    rig.turns().useAgent("claude-code");
+    EXPECT_EQ(rig.agentChoice.selectedID(), "claude-code");
+    EXPECT_EQ(rig.agentAvailability.installation(), test::FakeAgents::installation("claude-code"));
     EXPECT_EQ(sceneSession->interrupts, 1) << "the busy scope's agent is stopped";
     EXPECT_FALSE(test::runTask(std::move(*approval))) << "and its request denied";
-    EXPECT_TRUE(model().conversation().sessions().empty());
-    EXPECT_TRUE(model().conversation().sessionIDs().empty());
-    EXPECT_EQ(model().conversation().sessionConfigs().size(), 2u) << "configurations stay";
+    EXPECT_TRUE(rig.conversation.sessions().empty());
+    EXPECT_TRUE(rig.conversation.sessionIDs().empty());
+    EXPECT_EQ(rig.conversation.sessionConfigs().size(), 2u) << "configurations stay";
     const PersistedChats written = readPersistedChats(project.root());
     EXPECT_TRUE(written.sessionIDs.empty());
-    EXPECT_EQ(written.chats, model().conversation().chats()) << "the logs stay";
+    EXPECT_EQ(written.chats, rig.conversation.chats()) << "the logs stay";
 }
 
 TEST_F(UseAgentTest, switchingToAnotherAgentTakesItsInstallationAndFreshConversations)
 {
-    model().agents().setSelectedID("claude-code");
-    model().turns().useAgent("codex");
-    EXPECT_EQ(model().agentAvailability().installation(), test::FakeAgents::installation("codex"));
+    rig.agentChoice.setSelectedID("claude-code");
+    rig.turns().useAgent("codex");
+    EXPECT_EQ(rig.agentAvailability.installation(), test::FakeAgents::installation("codex"));
     EXPECT_EQ(sceneSession->interrupts, 1);
-    EXPECT_TRUE(model().conversation().sessions().empty());
+    EXPECT_TRUE(rig.conversation.sessions().empty());
 
     session(SessionScope::scene("intro"));
     EXPECT_EQ(starts().back().harnessId, "codex");
@@ -271,4 +272,4 @@ TEST_F(UseAgentTest, switchingToAnotherAgentTakesItsInstallationAndFreshConversa
 }
 
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::agentSessionsTest

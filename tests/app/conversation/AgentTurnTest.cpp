@@ -1,7 +1,12 @@
+// The agent's turns alone, over the concerns they read and write on fakes:
+// a two-scene project on disk, recording agents and version histories, on
+// virtual time. From the user's chat item through the agent's events to the
+// versions around the turn, and the chat's Stop.
 #include "app/conversation/PersistedChats.hpp"
 #include "kit/core/agents/AgentError.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/support/TaskSleep.hpp"
+#include "tests/testing/AgentTurnsRig.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -9,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::agentTurnTest {
 namespace {
 
 using namespace std::chrono_literals;
@@ -35,33 +40,31 @@ std::vector<Shown> shown(const std::vector<ChatItem>& items)
     return result;
 }
 
-QCoro::Task<void> runAndKeep(AppModel* model, SessionScope scope, std::string text, bool fromUser,
+QCoro::Task<void> runAndKeep(AgentTurns* turns, SessionScope scope, std::string text, bool fromUser,
                              std::optional<std::string> label, std::shared_ptr<std::optional<bool>> result)
 {
-    *result = co_await model->turns().runTurn(std::move(scope), std::move(text), fromUser, std::move(label));
+    *result = co_await turns->runTurn(std::move(scope), std::move(text), fromUser, std::move(label));
 }
 
-/// A model with a two-scene project open (the intro has a text layer), the
-/// fake Claude Code installed and a history that records checkpoints.
+/// The turns with a two-scene project open (the intro, selected, has a text
+/// layer), the fake Claude Code installed and a history that records checkpoints.
 class TurnRig {
 public:
     TurnRig()
     {
         project.write(".zoetra/.keep", "");
         rig.agents.installed = {"claude-code"};
-        test::runTask(model().agentAvailability().redetect());
-        model().open(project.root(), false);
-        rig.advance(0ms);
+        rig.detectAgents();
+        rig.open(project.root());
     }
 
-    AppModel& model() { return rig.model(); }
-    test::FakeVersionHistory& history() { return *rig.histories.back(); }
+    test::FakeVersionHistory& versions() { return rig.versions(); }
     test::FakeAgentSession& agent() { return *rig.agents.starts.back().session; }
     AgentEventChannel& channel() { return *agent().turns.back(); }
     std::vector<Shown> log(const std::string& key)
     {
-        const auto found = rig.model().conversation().chats().find(key);
-        return found == rig.model().conversation().chats().end() ? std::vector<Shown>{} : shown(found->second);
+        const auto found = rig.conversation.chats().find(key);
+        return found == rig.conversation.chats().end() ? std::vector<Shown>{} : shown(found->second);
     }
 
     /// Starts a turn; its result appears once it has ended.
@@ -69,7 +72,7 @@ public:
                                                std::optional<std::string> label = std::nullopt)
     {
         auto result = std::make_shared<std::optional<bool>>();
-        detach(runAndKeep(&model(), std::move(scope), std::move(text), fromUser, std::move(label), result));
+        detach(runAndKeep(&rig.turns(), std::move(scope), std::move(text), fromUser, std::move(label), result));
         rig.advance(0ms);
         return result;
     }
@@ -84,21 +87,20 @@ public:
 
     test::ProjectFixture project{
         {{"intro", 2000, R"([{"type":"Text","id":"title","name":"Title","props":{"text":"Hi"}}])"}, {"outro", 3000}}};
-    test::ModelRig rig;
+    test::AgentTurnsRig rig;
 };
 
 class AgentTurnTest : public ::testing::Test, public TurnRig {};
 
 TEST_F(AgentTurnTest, aScriptedSceneTurn)
 {
-    model().selection().selectLayer("title");
+    rig.selection.selectLayer("title");
     const auto result = start(SessionScope::scene("intro"), "Make it blue");
-    EXPECT_EQ(model().conversation().busyScopes(), std::set<std::string>{"scene:intro"});
-    EXPECT_EQ(model().conversation().workingLayers(), (std::map<std::string, std::string>{{"scene:intro", "title"}}));
+    EXPECT_EQ(rig.conversation.busyScopes(), std::set<std::string>{"scene:intro"});
+    EXPECT_EQ(rig.conversation.workingLayers(), (std::map<std::string, std::string>{{"scene:intro", "title"}}));
     ASSERT_EQ(agent().messages.size(), 1u);
     EXPECT_EQ(agent().messages[0].text, "Make it blue");
-    EXPECT_EQ(agent().messages[0].context,
-              model().turns().context().text(SessionScope::scene("intro"), true));
+    EXPECT_EQ(agent().messages[0].context, rig.turns().context().text(SessionScope::scene("intro"), true));
     EXPECT_NE(agent().messages[0].context->find("The user has the layer \"Title\""), std::string::npos);
 
     agent().setSessionID("abc");
@@ -112,34 +114,34 @@ TEST_F(AgentTurnTest, aScriptedSceneTurn)
                                                       {Kind::tool, "Edit \xC2\xB7 x.tsx", std::nullopt},
                                                       {Kind::assistant, "It is blue now.", std::nullopt},
                                                       {Kind::status, "13s \xC2\xB7 $0.05", std::nullopt}}));
-    EXPECT_EQ(model().conversation().sessionIDs().at("scene:intro"), "abc");
-    EXPECT_TRUE(model().conversation().busyScopes().empty());
-    EXPECT_TRUE(model().conversation().workingLayers().empty());
-    EXPECT_TRUE(model().conversation().unseenReplies().empty()) << "the chat was on screen";
+    EXPECT_EQ(rig.conversation.sessionIDs().at("scene:intro"), "abc");
+    EXPECT_TRUE(rig.conversation.busyScopes().empty());
+    EXPECT_TRUE(rig.conversation.workingLayers().empty());
+    EXPECT_TRUE(rig.conversation.unseenReplies().empty()) << "the chat was on screen";
 
     const PersistedChats file = readPersistedChats(project.root());
-    EXPECT_EQ(file.chats, model().conversation().chats());
+    EXPECT_EQ(file.chats, rig.conversation.chats());
     EXPECT_EQ(file.sessionIDs.at("scene:intro"), "abc");
 
-    ASSERT_EQ(history().checkpoints.size(), 2u);
-    EXPECT_EQ(history().checkpoints[0].message, "Edits");
-    EXPECT_EQ(history().checkpoints[0].source, Checkpoint::Source::user);
-    EXPECT_EQ(history().checkpoints[0].scope, std::nullopt);
-    EXPECT_EQ(history().checkpoints[1].message, "Make it blue");
-    EXPECT_EQ(history().checkpoints[1].source, Checkpoint::Source::agent);
-    EXPECT_EQ(history().checkpoints[1].scope, "scene:intro");
+    ASSERT_EQ(versions().checkpoints.size(), 2u);
+    EXPECT_EQ(versions().checkpoints[0].message, "Edits");
+    EXPECT_EQ(versions().checkpoints[0].source, Checkpoint::Source::user);
+    EXPECT_EQ(versions().checkpoints[0].scope, std::nullopt);
+    EXPECT_EQ(versions().checkpoints[1].message, "Make it blue");
+    EXPECT_EQ(versions().checkpoints[1].source, Checkpoint::Source::agent);
+    EXPECT_EQ(versions().checkpoints[1].scope, "scene:intro");
 }
 
 TEST_F(AgentTurnTest, pendingManualEditsAreRecordedBeforeTheTurn)
 {
-    model().editScene("intro", "Renamed layer", [](SceneEditor& editor) { editor.setSceneField("name", JSONValue("X")); });
+    rig.history.noteEdit("scene:intro", "Renamed layer");
     start(SessionScope::project(), "Tidy up");
     reply({});
-    ASSERT_EQ(history().checkpoints.size(), 3u);
-    EXPECT_EQ(history().checkpoints[0].message, "Renamed layer");
-    EXPECT_EQ(history().checkpoints[0].scope, "scene:intro");
-    EXPECT_EQ(history().checkpoints[1].message, "Edits");
-    EXPECT_EQ(history().checkpoints[2].scope, "project");
+    ASSERT_EQ(versions().checkpoints.size(), 3u);
+    EXPECT_EQ(versions().checkpoints[0].message, "Renamed layer");
+    EXPECT_EQ(versions().checkpoints[0].scope, "scene:intro");
+    EXPECT_EQ(versions().checkpoints[1].message, "Edits");
+    EXPECT_EQ(versions().checkpoints[2].scope, "project");
 }
 
 TEST_F(AgentTurnTest, failuresEndWithAnErrorItemAndReleaseTheScope)
@@ -183,11 +185,11 @@ TEST_F(AgentTurnTest, failuresEndWithAnErrorItemAndReleaseTheScope)
             c.fail(t);
         EXPECT_EQ(*result, false);
         EXPECT_EQ(t.log("project"), c.log);
-        EXPECT_TRUE(t.model().conversation().busyScopes().empty());
-        EXPECT_EQ(t.model().conversation().sessionIDs().contains("project"), c.idStored);
+        EXPECT_TRUE(t.rig.conversation.busyScopes().empty());
+        EXPECT_EQ(t.rig.conversation.sessionIDs().contains("project"), c.idStored);
         EXPECT_EQ(shown(readPersistedChats(t.project.root()).chats["project"]), c.log);
-        ASSERT_FALSE(t.history().checkpoints.empty());
-        EXPECT_EQ(t.history().checkpoints.back().source, Checkpoint::Source::agent) << "recorded on every path";
+        ASSERT_FALSE(t.versions().checkpoints.empty());
+        EXPECT_EQ(t.versions().checkpoints.back().source, Checkpoint::Source::agent) << "recorded on every path";
     }
 }
 
@@ -195,38 +197,38 @@ TEST_F(AgentTurnTest, refusedTurnsChangeNothing)
 {
     start(SessionScope::scene("intro"), "First");
     const std::size_t starts = rig.agents.starts.size();
-    const auto before = model().conversation().chats();
-    EXPECT_EQ(test::runTask(model().turns().runTurn(SessionScope::scene("intro"), "Again", true)), false) << "busy";
-    model().turns().send("Again");
-    model().turns().send(" \n\t ");
+    const auto before = rig.conversation.chats();
+    EXPECT_EQ(test::runTask(rig.turns().runTurn(SessionScope::scene("intro"), "Again", true)), false) << "busy";
+    rig.turns().send("Again");
+    rig.turns().send(" \n\t ");
     rig.advance(0ms);
-    EXPECT_EQ(model().conversation().chats(), before);
+    EXPECT_EQ(rig.conversation.chats(), before);
     EXPECT_EQ(rig.agents.starts.size(), starts);
 
     rig.agents.installed = {};
-    test::runTask(model().agentAvailability().redetect());
-    EXPECT_EQ(test::runTask(model().turns().runTurn(SessionScope::project(), "x", true)), false) << "no agent";
-    test::ModelRig empty;
+    rig.detectAgents();
+    EXPECT_EQ(test::runTask(rig.turns().runTurn(SessionScope::project(), "x", true)), false) << "no agent";
+    test::AgentTurnsRig empty;
     empty.agents.installed = {"claude-code"};
-    test::runTask(empty.model().agentAvailability().redetect());
-    EXPECT_EQ(test::runTask(empty.model().turns().runTurn(SessionScope::project(), "x", true)), false) << "no project";
-    EXPECT_EQ(model().conversation().chats(), before);
-    EXPECT_TRUE(empty.model().conversation().chats().empty());
-    EXPECT_EQ(model().conversation().busyScopes(), std::set<std::string>{"scene:intro"});
+    empty.detectAgents();
+    EXPECT_EQ(test::runTask(empty.turns().runTurn(SessionScope::project(), "x", true)), false) << "no project";
+    EXPECT_EQ(rig.conversation.chats(), before);
+    EXPECT_TRUE(empty.conversation.chats().empty());
+    EXPECT_EQ(rig.conversation.busyScopes(), std::set<std::string>{"scene:intro"});
 }
 
 TEST_F(AgentTurnTest, sendGoesToTheChatOnScreenAndAnotherScopeRunsAtOnce)
 {
-    model().selection().selectLayer("title");
-    model().setChatScope(ChatScope::project);
-    model().turns().send("  Make the whole video faster\n");
+    rig.selection.selectLayer("title");
+    rig.windowState.showChat(ChatScope::project);
+    rig.turns().send("  Make the whole video faster\n");
     EXPECT_EQ(log("project"), (std::vector<Shown>{{Kind::user, "Make the whole video faster", {}}}))
         << "no layer in the project chat";
-    EXPECT_TRUE(model().conversation().workingLayers().empty());
-    model().setChatScope(ChatScope::scene);
-    model().turns().send("Bigger");
+    EXPECT_TRUE(rig.conversation.workingLayers().empty());
+    rig.windowState.showChat(ChatScope::scene);
+    rig.turns().send("Bigger");
     EXPECT_EQ(log("scene:intro"), (std::vector<Shown>{{Kind::user, "Bigger", "Title"}}));
-    EXPECT_EQ(model().conversation().busyScopes(), (std::set<std::string>{"project", "scene:intro"}));
+    EXPECT_EQ(rig.conversation.busyScopes(), (std::set<std::string>{"project", "scene:intro"}));
     ASSERT_EQ(rig.agents.starts.size(), 2u);
     EXPECT_EQ(rig.agents.starts[0].scopeKey, "project");
     EXPECT_EQ(rig.agents.starts[1].scopeKey, "scene:intro");
@@ -234,52 +236,52 @@ TEST_F(AgentTurnTest, sendGoesToTheChatOnScreenAndAnotherScopeRunsAtOnce)
 
 TEST_F(AgentTurnTest, aLabelledProgramTurn)
 {
-    model().selection().selectLayer("title");
+    rig.selection.selectLayer("title");
     const auto result = start(SessionScope::scene("intro"), "A long prompt about the art direction file ...", false,
                               "Fix the art direction file");
     EXPECT_EQ(agent().messages.at(0).text, "A long prompt about the art direction file ...");
     EXPECT_EQ(agent().messages.at(0).context->find("The playhead"), std::string::npos);
-    EXPECT_TRUE(model().conversation().workingLayers().empty());
+    EXPECT_TRUE(rig.conversation.workingLayers().empty());
     reply({AgentEvent::text("Fixed.")});
     EXPECT_EQ(*result, true);
     EXPECT_EQ(log("scene:intro").front(), (Shown{Kind::user, "Fix the art direction file", {}}));
-    EXPECT_EQ(history().checkpoints.back().message, "Fix the art direction file");
+    EXPECT_EQ(versions().checkpoints.back().message, "Fix the art direction file");
 }
 
 TEST_F(AgentTurnTest, aReplyNotOnScreenIsNotedAsUnseen)
 {
     struct Case {
         const char* name;
-        std::function<void(AppModel&)> look;
+        std::function<void(test::AgentTurnsRig&)> look;
         std::vector<AgentEvent> events;
         std::optional<std::string> unseen;
     };
     const Case cases[] = {
-        {"on screen", [](AppModel&) {}, {AgentEvent::text("Done.")}, std::nullopt},
-        {"another tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::design); },
+        {"on screen", [](test::AgentTurnsRig&) {}, {AgentEvent::text("Done.")}, std::nullopt},
+        {"another tab", [](test::AgentTurnsRig& r) { r.windowState.showSidebarTab(SidebarTab::design); },
          {AgentEvent::text("Done.")}, "Done."},
-        {"another scope", [](AppModel& m) { m.setChatScope(ChatScope::project); },
+        {"another scope", [](test::AgentTurnsRig& r) { r.windowState.showChat(ChatScope::project); },
          {AgentEvent::text("First."), AgentEvent::error("Stopped"), AgentEvent::turnComplete(1000)}, "Stopped"},
-        {"another scene", [](AppModel& m) { m.setSelectedSceneID("outro"); },
+        {"another scene", [](test::AgentTurnsRig& r) { r.selection.selectScene("outro"); },
          {AgentEvent::text("Done."), AgentEvent::toolUse("Edit", "/p/x.tsx")}, "Done."},
-        {"nothing said", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::animation); },
+        {"nothing said", [](test::AgentTurnsRig& r) { r.windowState.showSidebarTab(SidebarTab::animation); },
          {AgentEvent::toolUse("Edit", "/p/x.tsx")}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TurnRig t;
         t.start(SessionScope::scene("intro"), "Go");
-        c.look(t.model());
+        c.look(t.rig);
         t.reply(c.events);
-        const auto& unseen = t.model().conversation().unseenReplies();
+        const auto& unseen = t.rig.conversation.unseenReplies();
         EXPECT_EQ(unseen.contains("scene:intro") ? std::optional(unseen.at("scene:intro")) : std::nullopt, c.unseen);
     }
 
     // A new turn of the scope forgets its unseen reply; others keep theirs.
-    test::leaveUnseenReply(model().conversation(), "scene:intro", "Old");
-    test::leaveUnseenReply(model().conversation(), "project", "Other");
+    test::leaveUnseenReply(rig.conversation, "scene:intro", "Old");
+    test::leaveUnseenReply(rig.conversation, "project", "Other");
     start(SessionScope::scene("intro"), "Again");
-    EXPECT_EQ(model().conversation().unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
+    EXPECT_EQ(rig.conversation.unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
 }
 
 TEST_F(AgentTurnTest, liveEditsAreForgottenWhenTheLastTurnEnds)
@@ -287,33 +289,33 @@ TEST_F(AgentTurnTest, liveEditsAreForgottenWhenTheLastTurnEnds)
     start(SessionScope::scene("intro"), "One");
     auto& first = agent();
     start(SessionScope::project(), "Two");
-    model().conversation().noteLiveEdits({"scenes/outro/scene.tsx"});
-    EXPECT_TRUE(model().turns().isWorking("outro"));
+    rig.conversation.noteLiveEdits({"scenes/outro/scene.tsx"});
+    EXPECT_TRUE(rig.turns().isWorking("outro"));
     agent().turns.back()->finish();
     rig.advance(0ms);
-    EXPECT_EQ(model().conversation().liveEditedScenes(), std::set<std::string>{"outro"});
+    EXPECT_EQ(rig.conversation.liveEditedScenes(), std::set<std::string>{"outro"});
     // Whoever hears that no turn runs any more no longer sees a scene edited live.
     std::vector<std::set<std::string>> editedWhenIdle;
-    QObject::connect(&model().conversation(), &Conversation::busyScopesChanged, &model(), [&] {
-        if (model().conversation().busyScopes().empty())
-            editedWhenIdle.push_back(model().conversation().liveEditedScenes());
+    QObject::connect(&rig.conversation, &Conversation::busyScopesChanged, &rig.conversation, [&] {
+        if (rig.conversation.busyScopes().empty())
+            editedWhenIdle.push_back(rig.conversation.liveEditedScenes());
     });
     first.turns.back()->finish();
     rig.advance(0ms);
-    EXPECT_TRUE(model().conversation().liveEditedScenes().empty());
+    EXPECT_TRUE(rig.conversation.liveEditedScenes().empty());
     EXPECT_EQ(editedWhenIdle, std::vector<std::set<std::string>>{{}});
 }
 
 TEST_F(AgentTurnTest, whetherASceneIsWorkedOn)
 {
-    EXPECT_FALSE(model().turns().isWorking("intro"));
+    EXPECT_FALSE(rig.turns().isWorking("intro"));
     start(SessionScope::project(), "Whole video");
-    EXPECT_FALSE(model().turns().isWorking("intro")) << "a project turn alone";
+    EXPECT_FALSE(rig.turns().isWorking("intro")) << "a project turn alone";
     start(SessionScope::scene("intro"), "Scene");
-    EXPECT_TRUE(model().turns().isWorking("intro"));
-    EXPECT_FALSE(model().turns().isWorking("outro"));
-    model().generation().markWorking("outro");
-    EXPECT_TRUE(model().turns().isWorking("outro"));
+    EXPECT_TRUE(rig.turns().isWorking("intro"));
+    EXPECT_FALSE(rig.turns().isWorking("outro"));
+    rig.generation.markWorking("outro");
+    EXPECT_TRUE(rig.turns().isWorking("outro"));
 }
 
 TEST_F(AgentTurnTest, stopInterruptsTheTurnOnScreen)
@@ -322,14 +324,14 @@ TEST_F(AgentTurnTest, stopInterruptsTheTurnOnScreen)
     start(SessionScope::project(), "Go");
     auto& project = agent();
     auto& intro = *rig.agents.starts.front().session;
-    model().turns().stopAgent();
+    rig.turns().stopAgent();
     EXPECT_EQ(intro.interrupts, 1);
     EXPECT_EQ(project.interrupts, 0);
-    EXPECT_EQ(model().conversation().busyScopes().size(), 2u) << "the turn ends when its stream ends";
+    EXPECT_EQ(rig.conversation.busyScopes().size(), 2u) << "the turn ends when its stream ends";
     intro.turns.back()->push(AgentEvent::error("Stopped"));
     intro.turns.back()->finish();
     rig.advance(0ms);
-    EXPECT_EQ(model().conversation().busyScopes(), std::set<std::string>{"project"});
+    EXPECT_EQ(rig.conversation.busyScopes(), std::set<std::string>{"project"});
 }
 
 TEST_F(AgentTurnTest, theAgentCheckpointWarnsAboutSharedFiles)
@@ -350,15 +352,15 @@ TEST_F(AgentTurnTest, theAgentCheckpointWarnsAboutSharedFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TurnRig t;
-        t.history().changed["c2"] = c.changed; // after the "Edits" checkpoint c1
+        t.versions().changed["c2"] = c.changed; // after the "Edits" checkpoint c1
         t.start(c.scope, "Go");
-        const std::size_t requests = t.history().positionRequests.size();
+        const std::size_t requests = t.versions().positionRequests.size();
         t.reply({AgentEvent::text("Done.")});
         const std::vector<Shown> log = t.log(c.scope.key());
         const Shown headsUp{Kind::status, std::string(AgentTurns::sharedFilesHeadsUp), {}};
         EXPECT_EQ(log.back() == headsUp, c.headsUp);
         EXPECT_EQ(std::count(log.begin(), log.end(), headsUp), c.headsUp ? 1 : 0);
-        EXPECT_EQ(t.history().positionRequests.size(), requests + 1) << "the position is refreshed";
+        EXPECT_EQ(t.versions().positionRequests.size(), requests + 1) << "the position is refreshed";
     }
 }
 
@@ -380,7 +382,7 @@ TEST_F(AgentTurnTest, versionsMadeWhileOtherTurnsRunLeaveTheirScenesOut)
 
     using Recorded = test::FakeVersionHistory::Recorded;
     std::vector<std::pair<std::optional<std::string>, std::vector<std::string>>> made;
-    for (const Recorded& checkpoint : history().checkpoints)
+    for (const Recorded& checkpoint : versions().checkpoints)
         made.emplace_back(checkpoint.scope, checkpoint.inProgress);
     using Strings = std::vector<std::string>;
     EXPECT_EQ(made, (std::vector<std::pair<std::optional<std::string>, Strings>>{
@@ -395,16 +397,59 @@ TEST_F(AgentTurnTest, versionsMadeWhileOtherTurnsRunLeaveTheirScenesOut)
 
 TEST_F(AgentTurnTest, aHistoryFailureAfterTheTurnIsShown)
 {
-    history().failCheckpoints = "History: fatal: index.lock exists";
+    versions().failCheckpoints = "History: fatal: index.lock exists";
     const auto result = start(SessionScope::scene("intro"), "Go");
-    EXPECT_EQ(model().editHistory().error(), std::nullopt) << "before the turn the history is silent";
+    EXPECT_EQ(rig.history.error(), std::nullopt) << "before the turn the history is silent";
     reply({AgentEvent::text("Done.")});
     EXPECT_EQ(*result, true);
-    EXPECT_EQ(model().editHistory().error(), "History: fatal: index.lock exists");
-    EXPECT_TRUE(model().conversation().busyScopes().empty());
+    EXPECT_EQ(rig.history.error(), "History: fatal: index.lock exists");
+    EXPECT_TRUE(rig.conversation.busyScopes().empty());
 }
 
-TEST_F(AgentTurnTest, aTurnLeftBehindByAnOpenedProjectOnlyReleasesItsScope)
+TEST_F(AgentTurnTest, aTurnResumedAfterTheTurnsAreGoneStopsQuietly)
+{
+    rig.turns().send("Go");
+    test::FakeAgentSession& left = agent();
+    rig.dropTurns();
+    left.turns.back()->push(AgentEvent::text("Too late"));
+    left.turns.back()->finish();
+    rig.advance(0ms);
+    EXPECT_FALSE(std::filesystem::exists(project.root() / ".zoetra/chats.json")) << "nothing was written";
+}
+
+// ---- Through the model ----
+
+/// A model with the same two-scene project open, the fake Claude Code installed
+/// and a history that records checkpoints: opening another project is the
+/// model's, and it cancels the work of the project it leaves.
+class ModelTurnTest : public ::testing::Test {
+protected:
+    ModelTurnTest()
+    {
+        project.write(".zoetra/.keep", "");
+        rig.agents.installed = {"claude-code"};
+        test::runTask(model().agentAvailability().redetect());
+        model().open(project.root(), false);
+        rig.advance(0ms);
+    }
+
+    AppModel& model() { return rig.model(); }
+    test::FakeVersionHistory& history() { return *rig.histories.back(); }
+    test::FakeAgentSession& agent() { return *rig.agents.starts.back().session; }
+    std::shared_ptr<std::optional<bool>> start(SessionScope scope, std::string text)
+    {
+        auto result = std::make_shared<std::optional<bool>>();
+        detach(runAndKeep(&model().turns(), std::move(scope), std::move(text), true, std::nullopt, result));
+        rig.advance(0ms);
+        return result;
+    }
+
+    test::ProjectFixture project{
+        {{"intro", 2000, R"([{"type":"Text","id":"title","name":"Title","props":{"text":"Hi"}}])"}, {"outro", 3000}}};
+    test::ModelRig rig;
+};
+
+TEST_F(ModelTurnTest, aTurnLeftBehindByAnOpenedProjectOnlyReleasesItsScope)
 {
     model().selection().selectLayer("title");
     const auto result = start(SessionScope::scene("intro"), "Make it blue");
@@ -438,16 +483,5 @@ TEST_F(AgentTurnTest, aTurnLeftBehindByAnOpenedProjectOnlyReleasesItsScope)
     EXPECT_EQ(history().root(), other.root());
 }
 
-TEST_F(AgentTurnTest, aTurnOutlivedByItsModelStopsQuietly)
-{
-    model().turns().send("Go");
-    test::FakeAgentSession& left = agent();
-    rig.dropModel();
-    left.turns.back()->push(AgentEvent::text("Too late"));
-    left.turns.back()->finish();
-    rig.advance(0ms);
-    EXPECT_FALSE(std::filesystem::exists(project.root() / ".zoetra/chats.json")) << "nothing was written";
-}
-
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::agentTurnTest

@@ -1,6 +1,7 @@
 #include "app/conversation/PersistedChats.hpp"
 #include "app/conversation/ToolApprovals.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "tests/testing/AgentTurnsRig.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -159,24 +160,32 @@ TEST_F(ChatLogTest, appendingNotifiesButWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(chatsFile()));
 }
 
-/// The scene chat of "intro" on screen, with a project chat beside it; both
-/// have a log, a conversation id, an agent session and a pending approval.
-class ClearChatTest : public ChatLogTest {
+/// The turns alone over their concerns on fakes, with the fixture project
+/// loaded and the scene chat of "intro" on screen, with a project chat beside
+/// it; both have a log, a conversation id, an agent session and a pending approval.
+class ClearChatTest : public ::testing::Test {
 protected:
     ClearChatTest()
     {
-        model().setSelectedSceneID("intro");
-        model().setChatScope(ChatScope::scene);
-        Conversation& conversation = model().conversation();
+        project.write(".zoetra/.keep", "");
+        rig.timing.reload(project.root());
+        rig.selection.selectScene("intro");
+        rig.windowState.showChat(ChatScope::scene);
+        Conversation& conversation = rig.conversation;
         conversation.restore({{{"project", "p-1"}, {"scene:intro", "s-1"}}, {}});
         conversation.append(projectItem, "project");
         conversation.append(ChatItem::make(Kind::user, "Scene message"), "scene:intro");
         conversation.keepSession("project", projectSession, {});
         conversation.keepSession("scene:intro", sceneSession, {});
-        sceneApproval = model().approvals().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "scene:intro");
-        projectApproval = model().approvals().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), "project");
+        const JSONValue npmTest = JSONValue::object({{"command", "npm test"}});
+        sceneApproval = rig.approvals.requestApproval("Bash", npmTest, "scene:intro");
+        projectApproval = rig.approvals.requestApproval("Bash", npmTest, "project");
     }
 
+    std::string fileText() const { return readWholeFile(PersistedChats::location(project.root())); }
+
+    test::ProjectFixture project;
+    test::AgentTurnsRig rig;
     const ChatItem projectItem = ChatItem::make(Kind::user, "Project message");
     std::shared_ptr<test::FakeAgentSession> projectSession = std::make_shared<test::FakeAgentSession>("p-1");
     std::shared_ptr<test::FakeAgentSession> sceneSession = std::make_shared<test::FakeAgentSession>("s-1");
@@ -186,36 +195,37 @@ protected:
 
 TEST_F(ClearChatTest, clearingASceneChatLeavesAnEmptyLogAndNoIdWhileOtherScopesStay)
 {
-    model().turns().clearChat();
+    rig.turns().clearChat();
 
     EXPECT_EQ(readPersistedChats(project.root()),
               (PersistedChats{{{"project", "p-1"}}, {{"project", {projectItem}}, {"scene:intro", {}}}}));
     EXPECT_NE(fileText().find(R"("scene:intro":[])"), std::string::npos);
-    EXPECT_EQ(model().conversation().chats().at("scene:intro"), std::vector<ChatItem>{});
+    EXPECT_EQ(rig.conversation.chats().at("scene:intro"), std::vector<ChatItem>{});
     EXPECT_FALSE(test::runTask(std::move(*sceneApproval))) << "the scene's request is denied";
-    ASSERT_EQ(model().approvals().pendingApprovals().size(), 1u);
-    EXPECT_EQ(model().approvals().pendingApprovals().front().scope, "project");
+    ASSERT_EQ(rig.approvals.pendingApprovals().size(), 1u);
+    EXPECT_EQ(rig.approvals.pendingApprovals().front().scope, "project");
     EXPECT_EQ(sceneSession->interrupts, 1);
     EXPECT_EQ(projectSession->interrupts, 0);
-    EXPECT_EQ(model().conversation().sessions().count("scene:intro"), 0u);
-    EXPECT_EQ(model().conversation().sessions().at("project"), projectSession);
+    EXPECT_EQ(rig.conversation.sessions().count("scene:intro"), 0u);
+    EXPECT_EQ(rig.conversation.sessions().at("project"), projectSession);
 }
 
 TEST_F(ClearChatTest, clearingDuringARunningTurnLetsTheTurnFinishIntoTheEmptiedLog)
 {
-    test::runTurnsIn(model().conversation(), {"scene:intro"});
+    test::runTurnsIn(rig.conversation, {"scene:intro"});
     // The turn holds its own reference to its session, as a running turn does.
     const std::shared_ptr<AgentSession> turnSession = sceneSession;
     auto turn = turnSession->send(AgentMessage{"Go", std::nullopt});
 
-    model().turns().clearChat();
-    EXPECT_EQ(model().conversation().busyScopes(), std::set<std::string>{"scene:intro"}) << "the turn releases its scope itself";
+    rig.turns().clearChat();
+    EXPECT_EQ(rig.conversation.busyScopes(), std::set<std::string>{"scene:intro"})
+        << "the turn releases its scope itself";
     EXPECT_EQ(sceneSession->interrupts, 1);
 
     // The rest of the turn arrives after the clear.
     const ChatItem late = ChatItem::make(Kind::assistant, "Late reply");
-    model().conversation().append(late, "scene:intro");
-    model().conversation().persistChats();
+    rig.conversation.append(late, "scene:intro");
+    rig.conversation.persistChats();
     EXPECT_EQ(readPersistedChats(project.root()).chats.at("scene:intro"), std::vector<ChatItem>{late});
     EXPECT_EQ(readPersistedChats(project.root()).sessionIDs.count("scene:intro"), 0u);
 }

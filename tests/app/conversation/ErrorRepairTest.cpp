@@ -1,36 +1,40 @@
+// A failing scene's errors sent to its chat with one click, by the turns
+// alone over their concerns on fakes, and the progress a running turn shows.
 #include "kit/core/chat/ToolLabel.hpp"
+#include "tests/testing/AgentTurnsRig.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
+namespace zoetra::errorRepairTest {
 namespace {
 
 using namespace std::chrono_literals;
 using Kind = ChatItem::Kind;
 
-/// A model with a two-scene project open and the fake Claude Code installed;
-/// the project chat is on screen.
-class ErrorRepairTest : public ::testing::Test {
-protected:
-    ErrorRepairTest()
+/// The turns with `project` open, its `.zoetra` folder made, and the fake
+/// Claude Code installed; the project chat is on screen.
+struct RepairRig : test::AgentTurnsRig {
+    explicit RepairRig(test::ProjectFixture& project)
     {
         project.write(".zoetra/.keep", "");
-        rig.agents.installed = {"claude-code"};
-        test::runTask(model().agentAvailability().redetect());
-        model().open(project.root(), false);
-        rig.advance(0ms);
-        model().setChatScope(ChatScope::project);
-        model().setSelectedSceneID("outro");
+        agents.installed = {"claude-code"};
+        detectAgents();
+        open(project.root());
+        windowState.showChat(ChatScope::project);
     }
+};
 
-    AppModel& model() { return rig.model(); }
+class ErrorRepairTest : public ::testing::Test {
+protected:
+    ErrorRepairTest() { rig.selection.selectScene("outro"); }
+
     std::vector<std::string> sentTexts() { return rig.agents.sentTexts(); }
 
     test::ProjectFixture project{{{"intro", 2000}, {"outro", 3000}}};
-    test::ModelRig rig;
+    RepairRig rig{project};
 };
 
 TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
@@ -50,51 +54,46 @@ TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::ModelRig fresh;
-        fresh.agents.installed = {"claude-code"};
-        test::runTask(fresh.model().agentAvailability().redetect());
-        fresh.model().open(project.root(), false);
-        fresh.advance(0ms);
-        fresh.model().setChatScope(ChatScope::project);
+        RepairRig fresh(project);
         for (const auto& [sceneId, error] : c.buildErrors)
-            fresh.build(sceneId, error);
+            fresh.buildFailing(sceneId, error);
         for (const auto& [sceneId, error] : c.runtimeErrors)
-            fresh.throwInPreview(sceneId, error);
+            fresh.builds.noteRuntimeError(sceneId, error);
 
-        fresh.model().turns().fixErrors("intro");
+        fresh.turns().fixErrors("intro");
         fresh.advance(0ms);
 
-        EXPECT_EQ(fresh.model().windowState().chatScope(), ChatScope::scene);
-        EXPECT_EQ(fresh.model().selection().sceneId(), "intro");
+        EXPECT_EQ(fresh.windowState.chatScope(), ChatScope::scene);
+        EXPECT_EQ(fresh.selection.sceneId(), "intro");
         EXPECT_EQ(fresh.agents.sentTexts(), std::vector<std::string>{c.sent});
-        EXPECT_EQ(fresh.model().conversation().busyScopes(), std::set<std::string>{"scene:intro"});
-        EXPECT_EQ(fresh.model().conversation().chats().at("scene:intro").front().text, c.sent) << "the user item holds it all";
+        EXPECT_EQ(fresh.conversation.busyScopes(), std::set<std::string>{"scene:intro"});
+        EXPECT_EQ(fresh.conversation.chats().at("scene:intro").front().text, c.sent) << "the user item holds it all";
     }
 }
 
 TEST_F(ErrorRepairTest, aSceneWithoutErrorsChangesNothing)
 {
-    rig.build("intro", "Expected ;");
-    model().turns().fixErrors("outro");
+    rig.buildFailing("intro", "Expected ;");
+    rig.turns().fixErrors("outro");
     rig.advance(0ms);
-    EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
+    EXPECT_EQ(rig.windowState.chatScope(), ChatScope::project);
     EXPECT_TRUE(sentTexts().empty());
-    EXPECT_TRUE(model().conversation().chats().empty());
+    EXPECT_TRUE(rig.conversation.chats().empty());
 }
 
 TEST_F(ErrorRepairTest, whileTheScenesTurnRunsTheRepairIsDropped)
 {
-    model().setChatScope(ChatScope::scene);
-    model().setSelectedSceneID("intro");
-    model().turns().send("Make it blue");
+    rig.windowState.showChat(ChatScope::scene);
+    rig.selection.selectScene("intro");
+    rig.turns().send("Make it blue");
     rig.advance(0ms);
-    rig.throwInPreview("intro", "x is undefined");
+    rig.builds.noteRuntimeError("intro", "x is undefined");
 
-    model().turns().fixErrors("intro");
+    rig.turns().fixErrors("intro");
     rig.advance(0ms);
 
     EXPECT_EQ(sentTexts(), std::vector<std::string>{"Make it blue"});
-    EXPECT_EQ(model().conversation().chats().at("scene:intro").size(), 1u);
+    EXPECT_EQ(rig.conversation.chats().at("scene:intro").size(), 1u);
 }
 
 TEST_F(ErrorRepairTest, progressCountsTheToolStepsSinceTheLastUserMessage)
@@ -125,11 +124,33 @@ TEST_F(ErrorRepairTest, progressCountsTheToolStepsSinceTheLastUserMessage)
         std::map<std::string, std::vector<ChatItem>> chats;
         if (!c.chat.empty())
             chats["scene:intro"] = c.chat;
-        model().conversation().restore({{}, chats});
-        EXPECT_EQ(model().conversation().progress("scene:intro"), c.expected);
-        EXPECT_EQ(model().conversation().progress("project"), Conversation::TurnProgress{});
+        rig.conversation.restore({{}, chats});
+        EXPECT_EQ(rig.conversation.progress("scene:intro"), c.expected);
+        EXPECT_EQ(rig.conversation.progress("project"), Conversation::TurnProgress{});
     }
 }
 
+// The model shows the scene's chat, with the scene selected, before the turns send its errors there.
+TEST(ModelErrorRepair, theScenesChatIsShownBeforeItsErrorsAreSent)
+{
+    test::ProjectFixture project{{{"intro", 2000}, {"outro", 3000}}};
+    project.write(".zoetra/.keep", "");
+    test::ModelRig rig;
+    rig.agents.installed = {"claude-code"};
+    test::runTask(rig.model().agentAvailability().redetect());
+    rig.model().open(project.root(), false);
+    rig.advance(0ms);
+    rig.model().setChatScope(ChatScope::project);
+    rig.model().setSelectedSceneID("outro");
+    rig.build("intro", "Expected ;");
+
+    rig.model().turns().fixErrors("intro");
+    rig.advance(0ms);
+
+    EXPECT_EQ(rig.model().windowState().chatScope(), ChatScope::scene);
+    EXPECT_EQ(rig.model().selection().sceneId(), "intro");
+    EXPECT_EQ(rig.model().conversation().busyScopes(), std::set<std::string>{"scene:intro"});
+}
+
 } // namespace
-} // namespace zoetra
+} // namespace zoetra::errorRepairTest

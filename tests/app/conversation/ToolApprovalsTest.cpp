@@ -1,5 +1,6 @@
 #include "app/conversation/ToolApprovals.hpp"
 #include "kit/agents/AgentPermissions.hpp"
+#include "tests/testing/AgentTurnsRig.hpp"
 #include "tests/testing/FakeDesktopServices.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ModelRig.hpp"
@@ -294,6 +295,44 @@ TEST_F(ToolApprovalsTest, theCallsStillWaitingAreDeniedWhenTheApprovalsGo)
     EXPECT_EQ(unscoped.settled(), std::vector<bool>{false});
 }
 
+// ---- The turns' use of the approvals ----
+
+/// The agent's turns alone over their concerns on fakes, without a project.
+class TurnApprovalsTest : public ::testing::Test {
+protected:
+    test::AgentTurnsRig rig;
+};
+
+TEST_F(TurnApprovalsTest, stoppingTheAgentOnScreenDeniesOnlyItsScope)
+{
+    rig.windowState.showChat(ChatScope::project);
+    Call project(rig.approvals, "Edit", JSONValue::object({}), "project");
+    Call scene(rig.approvals, "Edit", JSONValue::object({}), "scene:a");
+
+    rig.turns().stopAgent();
+    EXPECT_EQ(project.settled(), std::vector<bool>{false});
+    EXPECT_TRUE(scene.settled().empty());
+    ASSERT_EQ(rig.approvals.pendingApprovals().size(), 1u);
+    EXPECT_EQ(rig.approvals.pendingApprovals().front().scope, "scene:a");
+}
+
+TEST_F(TurnApprovalsTest, interruptingAllAgentsDeniesTheBusyScopesAndStopsTheirAgents)
+{
+    auto busy = std::make_shared<test::FakeAgentSession>("a");
+    auto idle = std::make_shared<test::FakeAgentSession>("b");
+    rig.conversation.keepSession("scene:a", busy, {});
+    rig.conversation.keepSession("scene:b", idle, {});
+    test::runTurnsIn(rig.conversation, {"scene:a", "project"});
+    Call sceneA(rig.approvals, "Edit", JSONValue::object({}), "scene:a");
+    Call sceneB(rig.approvals, "Edit", JSONValue::object({}), "scene:b");
+
+    rig.turns().interruptAllAgents();
+    EXPECT_EQ(sceneA.settled(), std::vector<bool>{false});
+    EXPECT_TRUE(sceneB.settled().empty());
+    EXPECT_EQ(busy->interrupts, 1);
+    EXPECT_EQ(idle->interrupts, 0);
+}
+
 // ---- The model's use of its approvals ----
 
 class ModelApprovalsTest : public ::testing::Test {
@@ -302,36 +341,6 @@ protected:
 
     test::ModelRig rig;
 };
-
-TEST_F(ModelApprovalsTest, stoppingTheAgentOnScreenDeniesOnlyItsScope)
-{
-    model().setChatScope(ChatScope::project);
-    Call project(model().approvals(), "Edit", JSONValue::object({}), "project");
-    Call scene(model().approvals(), "Edit", JSONValue::object({}), "scene:a");
-
-    model().turns().stopAgent();
-    EXPECT_EQ(project.settled(), std::vector<bool>{false});
-    EXPECT_TRUE(scene.settled().empty());
-    ASSERT_EQ(model().approvals().pendingApprovals().size(), 1u);
-    EXPECT_EQ(model().approvals().pendingApprovals().front().scope, "scene:a");
-}
-
-TEST_F(ModelApprovalsTest, interruptingAllAgentsDeniesTheBusyScopesAndStopsTheirAgents)
-{
-    auto busy = std::make_shared<test::FakeAgentSession>("a");
-    auto idle = std::make_shared<test::FakeAgentSession>("b");
-    model().conversation().keepSession("scene:a", busy, {});
-    model().conversation().keepSession("scene:b", idle, {});
-    test::runTurnsIn(model().conversation(), {"scene:a", "project"});
-    Call sceneA(model().approvals(), "Edit", JSONValue::object({}), "scene:a");
-    Call sceneB(model().approvals(), "Edit", JSONValue::object({}), "scene:b");
-
-    model().turns().interruptAllAgents();
-    EXPECT_EQ(sceneA.settled(), std::vector<bool>{false});
-    EXPECT_TRUE(sceneB.settled().empty());
-    EXPECT_EQ(busy->interrupts, 1);
-    EXPECT_EQ(idle->interrupts, 0);
-}
 
 TEST_F(ModelApprovalsTest, aWaitingCallIsDeniedWhenTheModelGoesAway)
 {
