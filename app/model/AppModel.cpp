@@ -75,6 +75,9 @@ AppModel::AppModel(Services services, QObject* parent)
               agentAvailability_, *permissions_, *approvals_,
               [this](const SessionScope& scope) { return toolHost_->tooling(scope); }, services_.shell},
              [this](std::string sceneId) { showSceneChat(std::move(sceneId)); }, [this] { return projectAlive_; }),
+      artDirectionRequests_({timing_, artDirection_, windowState_, navigation_, turns_, *agents_, agentAvailability_},
+                            {services_.projects.readWebsite, services_.projects.writeProse},
+                            [this] { return projectAlive_; }),
       beatSnap_(services_.settings)
 {
     connect(&timing_, &ProjectTiming::reloaded, this, [this] { followTiming(); });

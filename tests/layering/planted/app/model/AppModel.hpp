@@ -1,4 +1,5 @@
 #include "app/conversation/Generation.hpp"
 #include "app/conversation/Conversation.hpp"
 #include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/ArtDirectionRequests.hpp"
 #include "app/tools/ToolHost.hpp"
