@@ -1,13 +1,20 @@
-// The logo's whole choice on the model's concerns: the open panel stays open
-// while the test decides whether the model is still there when it answers.
+// The logo's whole choice on the concerns it is handed, alone: the open panel
+// stays open while the test decides whether the art direction is still there
+// when it answers.
 #include "app/views/artdirection/LogoFile.hpp"
 
+#include "app/model/EditHistory.hpp"
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/ProjectFiles.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "kit/support/TaskSleep.hpp"
+#include "tests/testing/FakeFileChooser.hpp"
+#include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
-#include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/VirtualTimerSource.hpp"
 #include "tests/testing/WaitUntil.hpp"
-#include "kit/support/TaskSleep.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +31,25 @@ public:
     Completion<std::optional<std::filesystem::path>> answer;
 };
 
+/// An open project's timing, history, project files and art direction, the
+/// last of which the test can drop.
+struct LogoRig {
+    LogoRig() { timing.reload(project.root()); }
+
+    test::ProjectFixture project{{{"a"}}};
+    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
+    ProjectTiming timing;
+    EditHistory history{timers,
+                        [](std::filesystem::path root) {
+                            return std::make_shared<test::FakeVersionHistory>(std::move(root));
+                        },
+                        EditHistory::Sources{[] { return std::string("project"); },
+                                             [] { return std::set<std::string>{}; }}};
+    ProjectFiles files{timing, history};
+    std::unique_ptr<ProjectArtDirection> art =
+        std::make_unique<ProjectArtDirection>(timers, history, [this] { return timing.root(); });
+};
+
 /// Runs the choice and notes when it has ended.
 QCoro::Task<void> chooseAndNote(logoFile::Concerns concerns, std::shared_ptr<FileChooser> files, bool* ended)
 {
@@ -31,30 +57,27 @@ QCoro::Task<void> chooseAndNote(logoFile::Concerns concerns, std::shared_ptr<Fil
     *ended = true;
 }
 
-TEST(LogoFile, aPanelAnsweredAfterTheModelWentTouchesNothing)
+TEST(LogoFile, aPanelAnsweredAfterTheArtDirectionWentTouchesNothing)
 {
     struct Case {
         const char* name;
-        bool modelGoes;
+        bool artGoes;
     };
-    for (const Case c : {Case{"the model stays", false}, Case{"the model goes while the panel is open", true}}) {
+    for (const Case c : {Case{"the art direction stays", false}, Case{"it goes while the panel is open", true}}) {
         SCOPED_TRACE(c.name);
-        test::ProjectFixture project{{{"a"}}};
+        LogoRig rig;
         test::TemporaryFolder outside;
         test::writeFile(outside.path() / "mark.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
-        test::ModelRig rig;
-        AppModel& model = rig.model();
-        model.open(project.root(), true);
         const auto panel = std::make_shared<OpenPanel>();
         bool ended = false;
-        detach(chooseAndNote({model.timing(), model.projectFiles(), model.artDirection()}, panel, &ended));
-        if (c.modelGoes)
-            rig.dropModel();
+        detach(chooseAndNote({rig.timing, rig.files, *rig.art}, panel, &ended));
+        if (c.artGoes)
+            rig.art.reset();
         panel->answer.resolve(outside.path() / "mark.svg");
         ASSERT_TRUE(test::waitUntil([&ended] { return ended; }));
-        EXPECT_EQ(std::filesystem::exists(project.root() / "assets/mark.svg"), !c.modelGoes);
-        if (!c.modelGoes)
-            EXPECT_EQ(model.artDirection().current()->logo->file, "assets/mark.svg");
+        EXPECT_EQ(std::filesystem::exists(rig.project.root() / "assets/mark.svg"), !c.artGoes);
+        if (!c.artGoes)
+            EXPECT_EQ(rig.art->current()->logo->file, "assets/mark.svg");
     }
 }
 
