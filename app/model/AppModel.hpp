@@ -25,7 +25,6 @@
 #include "app/model/OutsideEditor.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/ViewSelection.hpp"
-#include "app/model/WebsiteImport.hpp"
 #include "app/model/WindowState.hpp"
 #include "app/tools/ToolHost.hpp"
 #include "kit/agents/AgentChoice.hpp"
@@ -94,7 +93,6 @@ class AppModel : public QObject {
     Q_OBJECT
 
 public:
-    using WebsiteImport = zoetra::WebsiteImport;
     using HistoryFactory = std::function<std::shared_ptr<VersionHistory>(std::filesystem::path root)>;
     /// An edit of a scene or timeline document.
     using SceneEdit = DocumentWrites::SceneEdit;
