@@ -2,6 +2,7 @@
 
 #include "app/conversation/AgentTurns.hpp"
 #include "app/conversation/Conversation.hpp"
+#include "app/conversation/ArtDirectionRequests.hpp"
 #include "app/conversation/Generation.hpp"
 #include "app/conversation/StoryboardRequests.hpp"
 #include "app/conversation/VideoGeneration.hpp"
@@ -26,7 +27,6 @@
 #include "app/model/OutsideEditor.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/ViewSelection.hpp"
-#include "app/model/WebsiteImport.hpp"
 #include "app/model/WindowState.hpp"
 #include "app/tools/ToolHost.hpp"
 #include "kit/agents/AgentChoice.hpp"
@@ -94,7 +94,6 @@ class AppModel : public QObject {
     Q_OBJECT
 
 public:
-    using WebsiteImport = zoetra::WebsiteImport;
     using HistoryFactory = std::function<std::shared_ptr<VersionHistory>(std::filesystem::path root)>;
     /// An edit of a scene or timeline document.
     using SceneEdit = DocumentWrites::SceneEdit;
@@ -278,25 +277,9 @@ public:
     OutsideEditor& outsideEditor() { return outsideEditor_; }
 
 
-    // ---- Art-direction writes ----
-    /// The agent turn that brings the scenes in line with the art direction, and its chat label.
-    static constexpr std::string_view restylingMessage =
-        "The user just edited art-direction.json. Bring every existing scene and shared layer type in line with it "
-        "\u2014 palette, typography, layout, motion and cuts \u2014 without changing the storyboard or the copy. Then "
-        "check the cuts.";
-    static constexpr std::string_view restylingLabel = "Update every scene to the new look";
-    /// Reads the file again and shows the board.
-    void openArtDirection();
-    /// Asks the agent, in the project chat, to restyle every scene once the pending write is done.
-    void applyArtDirectionToScenes();
-
-    // ---- Website import ----
-    /// The failure shown for a text that is no web address, or without a project.
-    static constexpr std::string_view notAWebAddress = "That doesn't look like a web address.";
-    /// Reads the brand of the website `text` names into the open project's art
-    /// direction, then asks the selected agent for its prose; the art
-    /// direction's `websiteImport` follows the phases. Returns at once.
-    void importArtDirection(std::string text);
+    // ---- Art-direction requests ----
+    /// The board opened on the file, the scenes restyled to follow it, and a website's brand read into it.
+    ArtDirectionRequests& artDirectionRequests() { return artDirectionRequests_; }
 
     // ---- Agent set-up ----
     /// The clipboard, the custom agent's open panel, the sign-in terminal and the connection check.
@@ -349,6 +332,7 @@ private:
     AgentSetup agentSetup_;
     OutsideEditor outsideEditor_;
     AgentTurns turns_;
+    ArtDirectionRequests artDirectionRequests_;
     BeatSnap beatSnap_;
     VideoGeneration videoGeneration_;
     StoryboardRequests storyboardRequests_;
@@ -361,12 +345,6 @@ private:
     GuardedTask<> prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
                                   TaskGuard project);
     GuardedTask<> askForProject(TaskGuard model);
-
-    // ---- Art-direction writes ----
-    GuardedTask<> restyleAfterSave(Completion<Done> saved, TaskGuard model);
-
-    // ---- Website import ----
-    GuardedTask<> runWebsiteImport(QUrl address, std::filesystem::path root, TaskGuard model, TaskGuard project);
 
     /// Ends only with the model: the guard of work that no newer request replaces.
     TaskSlot lifetime_;

@@ -8,6 +8,7 @@
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/settings/MotionSettings.hpp"
 #include "app/views/settings/SettingsView.hpp"
+#include "app/views/ModelViews.hpp"
 #include "kit/support/SettingsStore.hpp"
 
 #include <QApplication>
@@ -32,10 +33,11 @@ static_assert(ReelcraftApp::onboardingKey == Onboarding::onboardingKey);
 QWidget* ReelcraftApp::makeWelcomeFlow()
 {
     // The desktop's own frame stays around the flow, so that the window can be moved and closed.
-    auto* flow = new OnboardingFlow(*model_, timers_, {[this] { showMainWindow(); }, [this] {
-                                                           if (welcome_)
-                                                               welcome_->close();
-                                                       }});
+    auto* flow = new OnboardingFlow(onboardingConcerns(*model_), [this] { model_->launch(); }, timers_,
+                                    {[this] { showMainWindow(); }, [this] {
+                                         if (welcome_)
+                                             welcome_->close();
+                                     }});
     flow->setWindowTitle(QStringLiteral("Welcome to Reelcraft"));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         flow->move(screen->availableGeometry().center() - flow->rect().center());
@@ -82,7 +84,7 @@ void ReelcraftApp::showMainWindow()
 void ReelcraftApp::showSettings()
 {
     if (!settingsWindow_) {
-        settingsWindow_ = new SettingsView(new AgentSetupView(*model_), model_->permissions(), settings_);
+        settingsWindow_ = new SettingsView(new AgentSetupView(agentSetupConcerns(*model_)), model_->permissions(), settings_);
         settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
     }
     settingsWindow_->show();

@@ -12,6 +12,7 @@
 #include "app/views/settings/SettingsView.hpp"
 #include "app/views/window/ContentView.hpp"
 #include "app/views/window/Sheet.hpp"
+#include "app/views/ModelViews.hpp"
 
 #include "testing/FakeWebPage.hpp"
 #include "testing/ModelRig.hpp"
@@ -184,7 +185,7 @@ TEST_F(ScaledViews, theNewVideoSheetCutsNoText)
 
 TEST_F(ScaledViews, theSettingsWindowCutsNoText)
 {
-    SettingsView settings(new AgentSetupView(model()), model().permissions(), rig.settings());
+    SettingsView settings(new AgentSetupView(agentSetupConcerns(model())), model().permissions(), rig.settings());
     settings.show();
     for (int tab = 0; tab < settings.count(); ++tab) {
         settings.setCurrentIndex(tab);
@@ -200,7 +201,7 @@ TEST_F(ScaledViews, theWelcomeFlowCutsNoText)
     rig.agents.installed = {"claude-code"};
     // The steps settle at once: what is checked is the layout they come to.
     motion::setReduced(true);
-    OnboardingFlow flow(model(), rig.timers, {[] {}, [] {}});
+    OnboardingFlow flow(onboardingConcerns(model()), [this] { model().launch(); }, rig.timers, {[] {}, [] {}});
     flow.show();
     const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
                                                   {"agent", Step::agent},

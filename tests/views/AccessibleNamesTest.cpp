@@ -11,6 +11,7 @@
 #include "app/views/timeline/LayerRow.hpp"
 #include "app/views/window/ContentView.hpp"
 #include "app/views/window/Sheet.hpp"
+#include "app/views/ModelViews.hpp"
 
 #include "testing/FakeWebPage.hpp"
 #include "testing/ModelRig.hpp"
@@ -194,7 +195,7 @@ TEST_F(AccessibleNames, everyControlOfTheSheetsHasOne)
 
 TEST_F(AccessibleNames, everyControlOfTheSettingsWindowHasOne)
 {
-    SettingsView settings(new AgentSetupView(model()), model().permissions(), rig.settings());
+    SettingsView settings(new AgentSetupView(agentSetupConcerns(model())), model().permissions(), rig.settings());
     settings.show();
     for (int tab = 0; tab < settings.count(); ++tab) {
         settings.setCurrentIndex(tab);
@@ -210,7 +211,7 @@ TEST_F(AccessibleNames, everyControlOfTheWelcomeFlowHasOne)
     rig.agents.kinds = {"claude-code", "codex", "custom"};
     rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}};
     rig.agents.installed = {"claude-code"};
-    OnboardingFlow flow(model(), rig.timers, {[] {}, [] {}});
+    OnboardingFlow flow(onboardingConcerns(model()), [this] { model().launch(); }, rig.timers, {[] {}, [] {}});
     flow.show();
     const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
                                                   {"agent", Step::agent},

@@ -9,6 +9,7 @@
 #include "app/views/chat/LayerChip.hpp"
 #include "app/views/chat/NoticeCard.hpp"
 #include "app/views/chat/ScopeMenu.hpp"
+#include "app/views/ModelViews.hpp"
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/chat/TurnBanner.hpp"
 #include "app/views/kit/BrandColors.hpp"
@@ -140,7 +141,8 @@ protected:
         {{"intro", 2000, R"([{"type":"Text","id":"headline","name":"Headline","props":{"text":"Hi"}}])", "Opening"},
          {"outro", 3000, "[]", ""}}};
     test::ModelRig rig;
-    Sidebar sidebar{rig.model(), {rig.settings(), rig.fileChooser}};
+    std::unique_ptr<Sidebar> madeSidebar{makeSidebar(rig.model(), {rig.settings(), rig.fileChooser})};
+    Sidebar& sidebar = *madeSidebar;
 };
 
 TEST_F(ChatSidebarTest, typingAndCtrlReturnSendTheMessageAndEmptyTheEditor)
@@ -441,7 +443,9 @@ TEST_F(ChatSidebarTest, eachCardControlAnswersItsRequest)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         test::ModelRig caseRig;
-        Sidebar caseSidebar(caseRig.model(), {caseRig.settings(), caseRig.fileChooser});
+        const std::unique_ptr<Sidebar> madeSidebar{
+            makeSidebar(caseRig.model(), {caseRig.settings(), caseRig.fileChooser})};
+        Sidebar& caseSidebar = *madeSidebar;
         Request request(caseRig.model(), "Bash", command("git status"), "project");
         ASSERT_EQ(caseRig.model().approvals().pendingApprovals().size(), 1u);
         const std::string id = caseRig.model().approvals().pendingApprovals().front().id;

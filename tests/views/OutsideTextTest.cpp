@@ -6,6 +6,7 @@
 #include "app/views/onboarding/PermissionRow.hpp"
 #include "app/views/MainWindow.hpp"
 #include "app/views/agents/ModelMenu.hpp"
+#include "app/views/ModelViews.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 #include "app/views/chat/ApprovalCard.hpp"
 #include "app/views/history/HistoryControls.hpp"
@@ -260,8 +261,8 @@ TEST(OutsideText, theMainWindowShowsAHostileProjectsNamesAsWritten)
             EXPECT_EQ(Sightings(*open.window.content(), text).garbled, std::vector<std::string>{});
         }
 
-        model.openArtDirection();
-        ArtDirectionView art(model, open.rig.fileChooser);
+        model.artDirectionRequests().openArtDirection();
+        ArtDirectionView art(artDirectionConcerns(model), open.rig.fileChooser);
         art.resize(1200, 900);
         art.show();
         open.settle();

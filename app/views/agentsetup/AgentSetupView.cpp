@@ -4,7 +4,10 @@
 #include "app/views/agentsetup/AgentSetupRow.hpp"
 #include "app/views/agentsetup/CustomAgentForm.hpp"
 #include "app/views/agentsetup/ModelPicker.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/conversation/AgentTurns.hpp"
+#include "app/model/AgentAvailability.hpp"
+#include "app/model/AgentSetup.hpp"
+#include "kit/agents/AgentChoice.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/Section.hpp"
@@ -48,9 +51,9 @@ QWidget* makeLookingLine()
 
 } // namespace
 
-AgentSetupView::AgentSetupView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), looking_(makeLookingLine()), rows_(new QVBoxLayout),
-      form_(new CustomAgentForm(model)),
+AgentSetupView::AgentSetupView(Concerns concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), looking_(makeLookingLine()), rows_(new QVBoxLayout),
+      form_(new CustomAgentForm(concerns.agents, concerns.agentSetup)),
       modelSection_(new Section(QStringLiteral("Model"), new QWidget, Section::window())),
       searchAgain_(new QPushButton(QStringLiteral("Search Again")))
 {
@@ -76,9 +79,9 @@ AgentSetupView::AgentSetupView(AppModel& model, QWidget* parent)
     column->addLayout(searchLine);
     column->addStretch();
 
-    connect(searchAgain_, &QPushButton::clicked, this, [this] { detach(model_.agentAvailability().redetect()); });
+    connect(searchAgain_, &QPushButton::clicked, this, [this] { detach(concerns_.agentAvailability.redetect()); });
     connect(form_, &CustomAgentForm::testRequested, this, &AgentSetupView::test);
-    AgentChoice& choice = model_.agents();
+    AgentChoice& choice = concerns_.agents;
     for (auto signal : {&AgentChoice::optionsChanged, &AgentChoice::customChanged, &AgentChoice::detectingChanged,
                         &AgentChoice::selectedIDChanged})
         connect(&choice, signal, this, &AgentSetupView::refresh);
@@ -87,7 +90,7 @@ AgentSetupView::AgentSetupView(AppModel& model, QWidget* parent)
 
 std::optional<std::string> AgentSetupView::current() const
 {
-    return agentSetupRules::current(choice_, model_.agents().selected());
+    return agentSetupRules::current(choice_, concerns_.agents.selected());
 }
 
 AgentSetupRow* AgentSetupView::row(const std::string& harnessID) const
@@ -103,7 +106,7 @@ ModelPicker* AgentSetupView::modelPicker() const { return modelSection_->isHidde
 void AgentSetupView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    const auto selected = model_.agents().selected();
+    const auto selected = concerns_.agents.selected();
     choice_ = selected ? std::optional(selected->id()) : std::nullopt;
     refresh();
 }
@@ -112,15 +115,15 @@ void AgentSetupView::chooseRow(const std::string& harnessID)
 {
     choice_ = harnessID;
     setTestResult(std::nullopt);
-    if (agentSetupRules::usable(harnessID, model_.agents().options(), model_.agents().custom()))
-        model_.turns().useAgent(harnessID);
+    if (agentSetupRules::usable(harnessID, concerns_.agents.options(), concerns_.agents.custom()))
+        concerns_.turns.useAgent(harnessID);
     refresh();
 }
 
 void AgentSetupView::test()
 {
     std::shared_ptr<const AgentHarness> harness;
-    for (auto& candidate : model_.agents().harnesses())
+    for (auto& candidate : concerns_.agents.harnesses())
         if (candidate->id() == "custom")
             harness = std::move(candidate);
     if (!harness)
@@ -129,9 +132,9 @@ void AgentSetupView::test()
     std::function<void(AgentConnectionCheck::Outcome)> finish = [pane = QPointer<AgentSetupView>(this)](
                                                                     AgentConnectionCheck::Outcome outcome) {
         if (pane)
-            pane->setTestResult(agentSetupRules::testResult(outcome, pane->model_.agents().custom().executable));
+            pane->setTestResult(agentSetupRules::testResult(outcome, pane->concerns_.agents.custom().executable));
     };
-    detach(runAgentTest(model_.agentSetup().checkConnection(std::move(harness), agentSetupRules::testFolderPrefix),
+    detach(runAgentTest(concerns_.agentSetup.checkConnection(std::move(harness), agentSetupRules::testFolderPrefix),
                         std::move(finish)));
 }
 
@@ -143,7 +146,7 @@ void AgentSetupView::setTestResult(std::optional<agentSetupRules::TestResult> re
 
 void AgentSetupView::refresh()
 {
-    const AgentChoice& choice = model_.agents();
+    const AgentChoice& choice = concerns_.agents;
     const auto& options = choice.options();
     const auto currentID = current();
     looking_->setVisible(options.empty());
@@ -161,7 +164,7 @@ void AgentSetupView::refresh()
         currentID && *currentID != "custom" && agentSetupRules::usable(*currentID, options, choice.custom());
     if (modelShown) {
         if (!picker_) {
-            picker_ = new ModelPicker(model_.agents(), *currentID, setupPickerHeight);
+            picker_ = new ModelPicker(concerns_.agents, *currentID, setupPickerHeight);
             modelSection_->content()->layout()->addWidget(picker_);
         } else if (picker_->agentID() != *currentID) {
             picker_->setAgentID(*currentID);

@@ -14,8 +14,11 @@ class QVBoxLayout;
 
 namespace zoetra {
 
+class AgentAvailability;
+class AgentChoice;
+class AgentSetup;
 class AgentSetupRow;
-class AppModel;
+class AgentTurns;
 class CustomAgentForm;
 class ModelPicker;
 class Section;
@@ -32,7 +35,18 @@ class AgentSetupView : public QWidget {
 public:
     static constexpr int paneWidth = 520;
 
-    explicit AgentSetupView(AppModel& model, QWidget* parent = nullptr);
+    /// What the pane draws and calls.
+    struct Concerns {
+        AgentChoice& agents;
+        /// The search again for installed agents.
+        AgentAvailability& agentAvailability;
+        /// The custom agent's open panel and its one-message Test.
+        AgentSetup& agentSetup;
+        /// The switch to a chosen agent.
+        AgentTurns& turns;
+    };
+
+    explicit AgentSetupView(Concerns concerns, QWidget* parent = nullptr);
 
     std::optional<std::string> current() const;
     const std::optional<agentSetupRules::TestResult>& testResult() const { return testResult_; }
@@ -56,7 +70,7 @@ private:
     void refresh();
     void setTestResult(std::optional<agentSetupRules::TestResult> result);
 
-    AppModel& model_;
+    Concerns concerns_;
     std::optional<std::string> choice_;
     std::optional<agentSetupRules::TestResult> testResult_;
     QWidget* looking_;

@@ -1,6 +1,7 @@
 #include "app/views/agentsetup/CustomAgentForm.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/AgentSetup.hpp"
+#include "kit/agents/AgentChoice.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
@@ -64,10 +65,10 @@ QStringList CustomAgentForm::outputTitles()
             QStringLiteral("OpenCode JSON")};
 }
 
-CustomAgentForm::CustomAgentForm(AppModel& model, QWidget* parent)
-    : Card({.fill = brand::withOpacity(Qt::black, 0.035), .radius = 10}, parent), model_(model), name_(new QLineEdit),
-      executable_(new QLineEdit), choose_(new QPushButton(QStringLiteral("Choose\u2026"))), arguments_(new QLineEdit),
-      promptOnStdin_(new QCheckBox),
+CustomAgentForm::CustomAgentForm(AgentChoice& agents, AgentSetup& setup, QWidget* parent)
+    : Card({.fill = brand::withOpacity(Qt::black, 0.035), .radius = 10}, parent), agents_(agents), setup_(setup),
+      name_(new QLineEdit), executable_(new QLineEdit), choose_(new QPushButton(QStringLiteral("Choose\u2026"))),
+      arguments_(new QLineEdit), promptOnStdin_(new QCheckBox),
       output_(new QComboBox), test_(new QPushButton(QStringLiteral("Test"))), spinner_(new Spinner),
       resultIcon_(new QLabel), result_(plainLabel(brand::systemFont(11), semantic::tertiaryText()))
 {
@@ -128,23 +129,23 @@ CustomAgentForm::CustomAgentForm(AppModel& model, QWidget* parent)
     connect(output_, &QComboBox::activated, this, [this](int index) {
         editCustom([&](CustomAgentConfig& c) { c.output = CustomAgentConfig::allOutputFormats.at(index); });
     });
-    connect(choose_, &QPushButton::clicked, this, [this] { detach(model_.agentSetup().chooseCustomExecutable()); });
+    connect(choose_, &QPushButton::clicked, this, [this] { detach(setup_.chooseCustomExecutable()); });
     connect(test_, &QPushButton::clicked, this, &CustomAgentForm::testRequested);
-    connect(&model_.agents(), &AgentChoice::customChanged, this, &CustomAgentForm::showCustom);
+    connect(&agents_, &AgentChoice::customChanged, this, &CustomAgentForm::showCustom);
     showCustom();
     showTestResult(std::nullopt);
 }
 
 void CustomAgentForm::editCustom(const std::function<void(CustomAgentConfig&)>& edit)
 {
-    CustomAgentConfig custom = model_.agents().custom();
+    CustomAgentConfig custom = agents_.custom();
     edit(custom);
-    model_.agents().setCustom(std::move(custom));
+    agents_.setCustom(std::move(custom));
 }
 
 void CustomAgentForm::showCustom()
 {
-    const CustomAgentConfig& custom = model_.agents().custom();
+    const CustomAgentConfig& custom = agents_.custom();
     setFieldText(*name_, custom.name);
     setFieldText(*executable_, custom.executable);
     setFieldText(*arguments_, custom.arguments);
@@ -158,7 +159,7 @@ void CustomAgentForm::showTestResult(const std::optional<agentSetupRules::TestRe
     namespace test = agentSetupRules::test;
     testResult_ = result;
     const bool running = result && std::holds_alternative<test::Running>(*result);
-    test_->setEnabled(!model_.agents().custom().executable.empty() && !running);
+    test_->setEnabled(!agents_.custom().executable.empty() && !running);
     spinner_->setVisible(running);
     result_->setVisible(!running);
     resultIcon_->setVisible(false);

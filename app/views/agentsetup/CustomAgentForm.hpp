@@ -14,7 +14,8 @@ class QPushButton;
 
 namespace zoetra {
 
-class AppModel;
+class AgentChoice;
+class AgentSetup;
 class Spinner;
 
 /// The custom command-line agent in the agent settings: its name, program
@@ -31,7 +32,7 @@ public:
     /// The Output entries, in the order of the formats.
     static QStringList outputTitles();
 
-    explicit CustomAgentForm(AppModel& model, QWidget* parent = nullptr);
+    CustomAgentForm(AgentChoice& agents, AgentSetup& setup, QWidget* parent = nullptr);
 
     /// Shows a run's state; none shows the note about where the agent runs.
     void showTestResult(const std::optional<agentSetupRules::TestResult>& result);
@@ -54,7 +55,8 @@ private:
     void showCustom();
     void editCustom(const std::function<void(CustomAgentConfig&)>& edit);
 
-    AppModel& model_;
+    AgentChoice& agents_;
+    AgentSetup& setup_;
     QLineEdit* name_;
     QLineEdit* executable_;
     QPushButton* choose_;

@@ -1,6 +1,11 @@
 #include "app/views/artdirection/ArtDirectionView.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/ArtDirectionRequests.hpp"
+#include "app/model/AgentAvailability.hpp"
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/ProjectFiles.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "app/views/artdirection/ArtDirectionBoard.hpp"
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
 #include "app/views/artdirection/ArtDirectionPlan.hpp"
@@ -27,32 +32,33 @@ namespace {
 constexpr int artDirectionColumnWidth = 940;
 
 /// Runs the repair turn; its result is not used.
-QCoro::Task<void> askForRepair(QPointer<AppModel> model)
+QCoro::Task<void> askForRepair(AgentTurns* turns)
 {
-    if (!model)
-        co_return;
-    auto turn = model->turns().runTurn(SessionScope::project(), std::string(artDirectionPlan::fixTurnText), false,
-                                       std::string(artDirectionPlan::fixTurnLabel));
+    auto turn = turns->runTurn(SessionScope::project(), std::string(artDirectionPlan::fixTurnText), false,
+                               std::string(artDirectionPlan::fixTurnLabel));
     co_await turn;
 }
 
-WebsiteField::Import websiteImport(AppModel& model)
+WebsiteField::Import websiteImport(ArtDirectionRequests& requests)
 {
-    return [&model](std::string address) { model.importArtDirection(std::move(address)); };
+    return [&requests](std::string address) { requests.importArtDirection(std::move(address)); };
 }
 
 } // namespace
 
-ArtDirectionView::ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser> files, QWidget* parent)
-    : QWidget(parent), model_(model),
-      header_(new ArtDirectionHeader(model.artDirection(), model.timing(), model.agentAvailability(),
-                                     [&model] { model.applyArtDirectionToScenes(); }, websiteImport(model))),
-      banner_(new ErrorBanner(model.agentAvailability(), [&model] { detach(askForRepair(&model)); })),
-      importCard_(new WebsiteImportCard(model.artDirection(), model.agents())),
-      startingPoint_(new StartingPoint(model.artDirection(), model.timing(), websiteImport(model))),
-      board_(new ArtDirectionBoard(model.artDirection(), model.timing(), files,
-                                   std::bind_front(&ProjectFiles::importFont, &model.projectFiles()),
-                                   [&model, files] { detach(logoFile::choose(&model, files)); })),
+ArtDirectionView::ArtDirectionView(Concerns concerns, std::shared_ptr<FileChooser> files, QWidget* parent)
+    : QWidget(parent), concerns_(concerns),
+      header_(new ArtDirectionHeader(concerns.artDirection, concerns.timing, concerns.agentAvailability,
+                                     [&requests = concerns.requests] { requests.applyArtDirectionToScenes(); },
+                                     websiteImport(concerns.requests))),
+      banner_(new ErrorBanner(concerns.agentAvailability, [&turns = concerns.turns] { detach(askForRepair(&turns)); })),
+      importCard_(new WebsiteImportCard(concerns.artDirection, concerns.agents)),
+      startingPoint_(new StartingPoint(concerns.artDirection, concerns.timing, websiteImport(concerns.requests))),
+      board_(new ArtDirectionBoard(concerns.artDirection, concerns.timing, files,
+                                   std::bind_front(&ProjectFiles::importFont, &concerns.projectFiles),
+                                   [logo = logoFile::Concerns{concerns.timing, concerns.projectFiles,
+                                                              concerns.artDirection},
+                                    files] { detach(logoFile::choose(logo, files)); })),
       scroll_(new QScrollArea)
 {
     setFixedSize(sheetWidth, sheetHeight);
@@ -101,10 +107,10 @@ ArtDirectionView::ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser>
     connect(header_, &ArtDirectionHeader::closeRequested, this, &ArtDirectionView::dismissRequested);
     for (auto change : {&ProjectArtDirection::currentChanged, &ProjectArtDirection::errorChanged,
                         &ProjectArtDirection::editedChanged, &ProjectArtDirection::websiteImportChanged})
-        connect(&model_.artDirection(), change, this, &ArtDirectionView::refresh);
+        connect(&concerns_.artDirection, change, this, &ArtDirectionView::refresh);
     for (auto change : {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged})
-        connect(&model_.timing(), change, this, &ArtDirectionView::refresh);
-    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &ArtDirectionView::refresh);
+        connect(&concerns_.timing, change, this, &ArtDirectionView::refresh);
+    connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &ArtDirectionView::refresh);
     refresh();
 }
 
@@ -119,7 +125,7 @@ void ArtDirectionView::keyPressEvent(QKeyEvent* event)
 
 void ArtDirectionView::refresh()
 {
-    const ProjectArtDirection& art = model_.artDirection();
+    const ProjectArtDirection& art = concerns_.artDirection;
     const artDirectionPlan::Content content = artDirectionPlan::content(
         art.error().has_value(), art.current().has_value(), art.websiteImport().has_value());
     header_->refresh();

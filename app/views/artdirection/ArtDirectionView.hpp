@@ -9,11 +9,17 @@ class QScrollArea;
 
 namespace zoetra {
 
-class AppModel;
+class AgentAvailability;
+class AgentChoice;
+class AgentTurns;
 class ArtDirectionBoard;
 class ArtDirectionHeader;
+class ArtDirectionRequests;
 class ErrorBanner;
 class FileChooser;
+class ProjectArtDirection;
+class ProjectFiles;
+class ProjectTiming;
 class StartingPoint;
 class WebsiteImportCard;
 
@@ -26,14 +32,26 @@ class WebsiteImportCard;
 /// never reaches a default button of the dialog around the sheet. It asks to be
 /// closed through `dismissRequested`.
 ///
-///   sheet->setContentFactory([&] { return new ArtDirectionView(model, files); });
+///   sheet->setContentFactory([&] { return new ArtDirectionView(concerns, files); });
 class ArtDirectionView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int sheetWidth = 1000;
     static constexpr int sheetHeight = 780;
 
-    ArtDirectionView(AppModel& model, std::shared_ptr<FileChooser> files, QWidget* parent = nullptr);
+    /// What the sheet draws and calls.
+    struct Concerns {
+        ProjectArtDirection& artDirection;
+        ArtDirectionRequests& requests;
+        const ProjectTiming& timing;
+        ProjectFiles& projectFiles;
+        const AgentAvailability& agentAvailability;
+        const AgentChoice& agents;
+        /// The turn that repairs an unreadable file.
+        AgentTurns& turns;
+    };
+
+    ArtDirectionView(Concerns concerns, std::shared_ptr<FileChooser> files, QWidget* parent = nullptr);
 
     ArtDirectionHeader& header() const { return *header_; }
     ErrorBanner& errorBanner() const { return *banner_; }
@@ -51,7 +69,7 @@ protected:
 private:
     void refresh();
 
-    AppModel& model_;
+    Concerns concerns_;
     ArtDirectionHeader* header_;
     ErrorBanner* banner_;
     WebsiteImportCard* importCard_;

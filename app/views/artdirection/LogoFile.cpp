@@ -1,6 +1,11 @@
 #include "app/views/artdirection/LogoFile.hpp"
 
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/ProjectFiles.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "app/views/artdirection/ArtDirectionEdits.hpp"
+
+#include <QPointer>
 
 namespace zoetra::logoFile {
 
@@ -10,16 +15,18 @@ const std::vector<std::string>& extensions()
     return kinds;
 }
 
-QCoro::Task<void> choose(QPointer<AppModel> model, std::shared_ptr<FileChooser> files)
+QCoro::Task<void> choose(Concerns concerns, std::shared_ptr<FileChooser> files)
 {
-    if (!model || !model->timing().project())
+    if (!concerns.timing.project())
         co_return;
+    // The concerns go together, with their model: the art direction still there means all of them are.
+    const QPointer<ProjectArtDirection> alive = &concerns.artDirection;
     auto asking = files->chooseFile(prompt, extensions());
     const std::optional<std::filesystem::path> chosen = co_await asking;
-    if (!model || !chosen || !model->timing().project())
+    if (!alive || !chosen || !concerns.timing.project())
         co_return;
-    if (std::optional<std::string> file = model->projectFiles().importLogo(*chosen))
-        model->artDirection().update(artDirectionEdits::setLogoFile(std::move(*file)));
+    if (std::optional<std::string> file = concerns.projectFiles.importLogo(*chosen))
+        concerns.artDirection.update(artDirectionEdits::setLogoFile(std::move(*file)));
 }
 
 } // namespace zoetra::logoFile

@@ -21,7 +21,7 @@ constexpr int noticeMark = 22;
 constexpr int titleLine = 16;
 constexpr int stepSpacing = 4;
 
-QString qString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString rowQString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 /// The lines `text` wraps to at `width`, counting its characters at the
 /// font's average width.
@@ -50,7 +50,7 @@ QWidget* ChatRowWidgets::make(const QModelIndex& index)
     const chatListPlan::Row* row = rows_.chatRow(index.row());
     if (!row) {
         auto* card = new NoticeCard;
-        card->setText(qString(*rows_.notice()));
+        card->setText(rowQString(*rows_.notice()));
         return card;
     }
     if (row->kind == Kind::message)
@@ -71,7 +71,7 @@ bool ChatRowWidgets::update(QWidget& widget, const QModelIndex& index)
 {
     const chatListPlan::Row* row = rows_.chatRow(index.row());
     if (auto* card = qobject_cast<NoticeCard*>(&widget); card && !row) {
-        card->setText(qString(*rows_.notice()));
+        card->setText(rowQString(*rows_.notice()));
         return true;
     }
     if (auto* activity = qobject_cast<ActivityRow*>(&widget); activity && row && row->kind == Kind::activity) {

@@ -1,15 +1,14 @@
 #include "app/views/chat/Sidebar.hpp"
 
+#include "app/conversation/AgentTurns.hpp"
 #include "app/conversation/ToolApprovals.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/model/EditorNavigation.hpp"
 #include "app/views/chat/ApprovalCard.hpp"
 #include "app/views/chat/ChatConcerns.hpp"
 #include "app/views/chat/ChatScopeNames.hpp"
 #include "app/views/chat/ChatTab.hpp"
 #include "app/views/chat/Composer.hpp"
 #include "app/views/chat/TurnBanner.hpp"
-#include "app/views/inspector/DesignInspectors.hpp"
-#include "app/views/inspector/AnimationTab.hpp"
 #include "app/views/kit/KeyedList.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -29,12 +28,6 @@ QStringList sidebarTabTitles()
     return titles;
 }
 
-ChatConcerns chatConcerns(AppModel& model)
-{
-    return {model.conversation(), model.windowState(), model.selection(),
-            model.timing(), model.generation(), model.agentAvailability()};
-}
-
 QWidget* divider()
 {
     auto* line = new QWidget;
@@ -48,23 +41,25 @@ QWidget* divider()
 
 } // namespace
 
-Sidebar::Sidebar(AppModel& model, InspectorServices inspectors, QWidget* parent)
-    : QWidget(parent), model_(model), inspectors_(std::move(inspectors)), approvals_(model.approvals()),
+Sidebar::Sidebar(Concerns concerns, MakeTab makeDesignTab, MakeTab makeAnimationTab, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), makeDesignTab_(std::move(makeDesignTab)),
+      makeAnimationTab_(std::move(makeAnimationTab)), approvals_(concerns.approvals),
       tabPicker_(new SegmentedControl(sidebarTabTitles())), tabPlace_(new QVBoxLayout),
-      banner_(new TurnBanner(chatConcerns(model), [&turns = model.turns()] { turns.stopAgent(); })),
+      banner_(new TurnBanner(concerns.chat, [&turns = concerns.turns] { turns.stopAgent(); })),
       approvalCards_(new KeyedList([this](const QString& id) { return makeApprovalCard(id); },
                                    [this](QWidget* card, const QString& id) { updateApprovalCard(card, id); })),
-      composer_(new Composer(chatConcerns(model), model.agents(),
-                             [&turns = model.turns()](std::string message) { turns.send(std::move(message)); },
-                             [&model] { model.navigation().clearLayerSelection(); }))
+      composer_(new Composer(concerns.chat, concerns.agents,
+                             [&turns = concerns.turns](std::string message) { turns.send(std::move(message)); },
+                             [&navigation = concerns.navigation] { navigation.clearLayerSelection(); }))
 {
+    WindowState& windowState = concerns_.chat.windowState;
     tabPicker_->setFixedWidth(280);
     connect(tabPicker_, &SegmentedControl::currentIndexChanged, this,
-            [this](int index) { model_.windowState().showSidebarTab(allSidebarTabs.at(std::size_t(index))); });
-    connect(&model_.windowState(), &WindowState::sidebarTabChanged, this,
-            [this] { showTab(model_.windowState().sidebarTab()); });
+            [this](int index) { concerns_.chat.windowState.showSidebarTab(allSidebarTabs.at(std::size_t(index))); });
+    connect(&windowState, &WindowState::sidebarTabChanged, this,
+            [this] { showTab(concerns_.chat.windowState.sidebarTab()); });
     connect(&approvals_, &ToolApprovals::pendingApprovalsChanged, this, &Sidebar::refreshApprovalCards);
-    connect(&model_.timing(), &ProjectTiming::projectChanged, this, &Sidebar::refreshApprovalCards);
+    connect(&concerns_.chat.timing, &ProjectTiming::projectChanged, this, &Sidebar::refreshApprovalCards);
 
     auto* picker = new QHBoxLayout;
     picker->setContentsMargins(0, 12, 0, 12);
@@ -80,7 +75,7 @@ Sidebar::Sidebar(AppModel& model, InspectorServices inspectors, QWidget* parent)
     column->addWidget(banner_);
     column->addWidget(approvalCards_);
     column->addWidget(composer_);
-    showTab(model_.windowState().sidebarTab());
+    showTab(windowState.sidebarTab());
     refreshApprovalCards();
 }
 
@@ -94,12 +89,13 @@ void Sidebar::showTab(SidebarTab tab)
     tabPicker_->setCurrentIndex(int(std::find(allSidebarTabs.begin(), allSidebarTabs.end(), tab) - allSidebarTabs.begin()));
     delete tabContent_;
     if (tab == SidebarTab::chat)
-        tabContent_ = new ChatTab(chatConcerns(model_), [this](ChatScope scope) { model_.setChatScope(scope); },
-                                  [&turns = model_.turns()] { turns.clearChat(); });
+        tabContent_ = new ChatTab(
+            concerns_.chat, [&navigation = concerns_.navigation](ChatScope scope) { navigation.setChatScope(scope); },
+            [&turns = concerns_.turns] { turns.clearChat(); });
     else if (tab == SidebarTab::design)
-        tabContent_ = new DesignTab(model_, designInspectors(model_, inspectors_));
+        tabContent_ = makeDesignTab_();
     else
-        tabContent_ = new AnimationTab(model_, inspectors_);
+        tabContent_ = makeAnimationTab_();
     tabPlace_->addWidget(tabContent_);
     tabContent_->show();
 }
@@ -115,7 +111,7 @@ const PendingApproval& Sidebar::pending(const QString& id) const
 std::optional<std::string> Sidebar::scopeName(const PendingApproval& approval) const
 {
     return chatScopeNames::approvalScope(approval.scope,
-                                         [this](const std::string& id) { return model_.timing().sceneName(id); });
+                                         [this](const std::string& id) { return concerns_.chat.timing.sceneName(id); });
 }
 
 QWidget* Sidebar::makeApprovalCard(const QString& id)

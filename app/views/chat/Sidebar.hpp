@@ -2,20 +2,23 @@
 
 #include "app/conversation/PendingApproval.hpp"
 #include "app/model/ViewSelection.hpp"
-#include "app/views/inspector/InspectorServices.hpp"
+#include "app/views/chat/ChatConcerns.hpp"
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 class QVBoxLayout;
 
 namespace zoetra {
-class AppModel;
+class AgentChoice;
+class AgentTurns;
 class ApprovalCard;
 class Composer;
 class KeyedList;
+class EditorNavigation;
 class SegmentedControl;
 class ToolApprovals;
 class TurnBanner;
@@ -29,8 +32,18 @@ class TurnBanner;
 class Sidebar : public QWidget {
     Q_OBJECT
 public:
-    /// `inspectors` go to the Design and Animation tabs.
-    Sidebar(AppModel& model, InspectorServices inspectors, QWidget* parent = nullptr);
+    /// What the sidebar draws and calls besides its tabs' content.
+    struct Concerns {
+        ChatConcerns chat;
+        ToolApprovals& approvals;
+        AgentTurns& turns;
+        AgentChoice& agents;
+        EditorNavigation& navigation;
+    };
+    /// Makes the content of the Design or the Animation tab, afresh each time its tab is chosen.
+    using MakeTab = std::function<QWidget*()>;
+
+    Sidebar(Concerns concerns, MakeTab makeDesignTab, MakeTab makeAnimationTab, QWidget* parent = nullptr);
 
     SegmentedControl* tabPicker() const { return tabPicker_; }
     /// The selected tab's content: a ChatTab for the Chat tab.
@@ -48,8 +61,9 @@ private:
     void updateApprovalCard(QWidget* card, const QString& id);
     void refreshApprovalCards();
 
-    AppModel& model_;
-    InspectorServices inspectors_;
+    Concerns concerns_;
+    MakeTab makeDesignTab_;
+    MakeTab makeAnimationTab_;
     ToolApprovals& approvals_;
     SegmentedControl* tabPicker_;
     QVBoxLayout* tabPlace_;

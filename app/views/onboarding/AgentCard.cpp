@@ -1,6 +1,6 @@
 #include "app/views/onboarding/AgentCard.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/AgentSetup.hpp"
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -42,7 +42,7 @@ CardLook agentCardLook()
 
 } // namespace
 
-AgentCard::AgentCard(AppModel& model, QWidget* parent) : QWidget(parent), model_(model),
+AgentCard::AgentCard(AgentSetup& setup, QWidget* parent) : QWidget(parent), setup_(setup),
       copy_(new Button(Button::Kind::borderless, QString(), Button::Size::regular, this))
 {
     setFixedSize(cardWidth + 2 * glowRoom, cardHeight + 2 * glowRoom + 2);
@@ -81,7 +81,7 @@ void AgentCard::copyInstallCommand()
     if (!option_)
         return;
     if (const auto command = agentCardRules::installCommand(option_->id())) {
-        model_.agentSetup().copyToClipboard(*command);
+        setup_.copyToClipboard(*command);
         copied_ = true;
         copy_->setText(QStringLiteral("Copied"));
         placeCopyButton();

@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace zoetra {
 
-class AppModel;
+class AgentSetup;
 
 /// One kind of agent on the agent step: its glyph, name and status line (the
 /// detected version, the install command with Copy, or the custom command)
@@ -23,7 +23,7 @@ public:
     /// Room around the card for its glow and its lift; neighbours sit this much closer.
     static constexpr int glowRoom = 4;
 
-    explicit AgentCard(AppModel& model, QWidget* parent = nullptr);
+    explicit AgentCard(AgentSetup& setup, QWidget* parent = nullptr);
 
     /// Shows `option` (with the custom set-up for the custom card), chosen or not.
     void showOption(const AgentChoice::Option& option, const CustomAgentConfig& custom, bool selected);
@@ -52,7 +52,7 @@ private:
     static QRectF cardRect();
     QRectF statusBox() const;
 
-    AppModel& model_;
+    AgentSetup& setup_;
     std::optional<AgentChoice::Option> option_;
     CustomAgentConfig custom_;
     bool selected_ = false;

@@ -1,6 +1,7 @@
 #include "app/views/onboarding/AgentStep.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/AgentAvailability.hpp"
+#include "kit/agents/AgentChoice.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
@@ -43,9 +44,9 @@ QWidget* makeSearchingRow()
 
 } // namespace
 
-AgentStep::AgentStep(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), searchingRow_(makeSearchingRow()), grid_(new QWidget),
-      gridLayout_(new QGridLayout(grid_)), customFields_(new CustomAgentFields(model)),
+AgentStep::AgentStep(OnboardingConcerns concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), searchingRow_(makeSearchingRow()), grid_(new QWidget),
+      gridLayout_(new QGridLayout(grid_)), customFields_(new CustomAgentFields(concerns.agents, concerns.agentSetup)),
       searchAgain_(new Button(Button::Kind::borderless, QStringLiteral("I've installed one \u2014 search again")))
 {
     auto* column = new QVBoxLayout(this);
@@ -65,9 +66,9 @@ AgentStep::AgentStep(AppModel& model, QWidget* parent)
     column->addWidget(searchAgain_, 0, Qt::AlignHCenter);
     column->addStretch();
 
-    connect(searchAgain_, &QPushButton::clicked, this, [this] { detach(model_.agentAvailability().redetect()); });
+    connect(searchAgain_, &QPushButton::clicked, this, [this] { detach(concerns_.agentAvailability.redetect()); });
     for (auto signal : {&AgentChoice::optionsChanged, &AgentChoice::customChanged})
-        connect(&model_.agents(), signal, this, &AgentStep::showOptions);
+        connect(&concerns_.agents, signal, this, &AgentStep::showOptions);
     showOptions();
 }
 
@@ -90,19 +91,19 @@ bool AgentStep::searching() const { return !searchingRow_->isHidden(); }
 
 void AgentStep::showOptions()
 {
-    const auto& options = model_.agents().options();
+    const auto& options = concerns_.agents.options();
     searchingRow_->setVisible(options.empty());
     grid_->setVisible(!options.empty());
     int index = 0;
     for (const auto& option : options) {
         AgentCard*& card = cards_[option.id()];
         if (!card) {
-            card = new AgentCard(model_);
+            card = new AgentCard(concerns_.agentSetup);
             connect(card, &AgentCard::chosen, this, [this, id = option.id()] { setAgentID(id); });
         }
         gridLayout_->addWidget(card, index / 2, index % 2);
         card->show();
-        card->showOption(option, model_.agents().custom(), agentID_ == option.id());
+        card->showOption(option, concerns_.agents.custom(), agentID_ == option.id());
         ++index;
     }
     customFields_->setVisible(!options.empty() && agentID_ == "custom");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/onboarding/OnboardingConcerns.hpp"
+
 #include <QWidget>
 
 #include <map>
@@ -12,7 +14,6 @@ class QPushButton;
 namespace zoetra {
 
 class AgentCard;
-class AppModel;
 class CustomAgentFields;
 
 /// Step 1 of the welcome flow: every kind of agent as a card, found ones
@@ -28,7 +29,7 @@ public:
     static constexpr const char* detail = "Reelcraft drives the agent already on your Mac \u2014 your login, your plan, "
                                           "your settings and plugins. It never resells AI.";
 
-    explicit AgentStep(AppModel& model, QWidget* parent = nullptr);
+    explicit AgentStep(OnboardingConcerns concerns, QWidget* parent = nullptr);
 
     const std::optional<std::string>& agentID() const { return agentID_; }
     /// Marks the card of `id` as chosen (the flow's pre-selection, or a click).
@@ -46,7 +47,7 @@ signals:
 private:
     void showOptions();
 
-    AppModel& model_;
+    OnboardingConcerns concerns_;
     std::optional<std::string> agentID_;
     QWidget* searchingRow_;
     QWidget* grid_;

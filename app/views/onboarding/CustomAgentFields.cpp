@@ -1,6 +1,7 @@
 #include "app/views/onboarding/CustomAgentFields.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/AgentSetup.hpp"
+#include "kit/agents/AgentChoice.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
@@ -34,8 +35,8 @@ Field* darkField(QLineEdit* editor)
 
 } // namespace
 
-CustomAgentFields::CustomAgentFields(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), executable_(new QLineEdit), arguments_(new QLineEdit),
+CustomAgentFields::CustomAgentFields(AgentChoice& agents, AgentSetup& setup, QWidget* parent)
+    : QWidget(parent), agents_(agents), setup_(setup), executable_(new QLineEdit), arguments_(new QLineEdit),
       choose_(new Button(Button::Kind::ghost, QStringLiteral("Choose\u2026")))
 {
     setFixedWidth(fieldsWidth);
@@ -61,24 +62,24 @@ CustomAgentFields::CustomAgentFields(AppModel& model, QWidget* parent)
     column->addWidget(note);
 
     connect(executable_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        CustomAgentConfig custom = model_.agents().custom();
+        CustomAgentConfig custom = agents_.custom();
         custom.executable = text.toStdString();
-        model_.agents().setCustom(std::move(custom));
+        agents_.setCustom(std::move(custom));
     });
     connect(arguments_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        CustomAgentConfig custom = model_.agents().custom();
+        CustomAgentConfig custom = agents_.custom();
         custom.arguments = text.toStdString();
-        model_.agents().setCustom(std::move(custom));
+        agents_.setCustom(std::move(custom));
     });
-    connect(choose_, &QAbstractButton::clicked, this, [this] { detach(model_.agentSetup().chooseCustomExecutable()); });
-    connect(&model_.agents(), &AgentChoice::customChanged, this, &CustomAgentFields::showCustom);
+    connect(choose_, &QAbstractButton::clicked, this, [this] { detach(setup_.chooseCustomExecutable()); });
+    connect(&agents_, &AgentChoice::customChanged, this, &CustomAgentFields::showCustom);
     showCustom();
 }
 
 void CustomAgentFields::showCustom()
 {
-    setIfDifferent(*executable_, model_.agents().custom().executable);
-    setIfDifferent(*arguments_, model_.agents().custom().arguments);
+    setIfDifferent(*executable_, agents_.custom().executable);
+    setIfDifferent(*arguments_, agents_.custom().arguments);
 }
 
 } // namespace zoetra

@@ -6,7 +6,8 @@ class QLineEdit;
 
 namespace zoetra {
 
-class AppModel;
+class AgentChoice;
+class AgentSetup;
 class Button;
 
 /// The two fields that describe any command-line agent on the agent step: its
@@ -19,7 +20,7 @@ class CustomAgentFields : public QWidget {
 public:
     static constexpr int fieldsWidth = 612;
 
-    explicit CustomAgentFields(AppModel& model, QWidget* parent = nullptr);
+    CustomAgentFields(AgentChoice& agents, AgentSetup& setup, QWidget* parent = nullptr);
 
     QLineEdit& executableField() const { return *executable_; }
     QLineEdit& argumentsField() const { return *arguments_; }
@@ -28,7 +29,8 @@ public:
 private:
     void showCustom();
 
-    AppModel& model_;
+    AgentChoice& agents_;
+    AgentSetup& setup_;
     QLineEdit* executable_;
     QLineEdit* arguments_;
     Button* choose_;

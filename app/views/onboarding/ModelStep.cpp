@@ -1,6 +1,7 @@
 #include "app/views/onboarding/ModelStep.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/AgentSetup.hpp"
+#include "kit/agents/AgentChoice.hpp"
 #include "app/views/agentsetup/ModelPicker.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -49,8 +50,8 @@ void setStatusTextColour(QWidget& widget, const QColor& colour)
 
 } // namespace
 
-ModelStep::ModelStep(AppModel& model, std::string agentID, QWidget* parent)
-    : QWidget(parent), model_(model), agentID_(std::move(agentID)), lastChoice_(model.agents().choice(agentID_)),
+ModelStep::ModelStep(OnboardingConcerns concerns, std::string agentID, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), agentID_(std::move(agentID)), lastChoice_(concerns.agents.choice(agentID_)),
       statusIcon_(new QLabel), spinner_(new Spinner), statusText_(new QLabel),
       signIn_(new Button(Button::Kind::borderless, linuxWording::text(QStringLiteral("Sign in in Terminal")))),
       checkButton_(new Button(Button::Kind::ghost, QStringLiteral("Check connection")))
@@ -61,7 +62,7 @@ ModelStep::ModelStep(AppModel& model, std::string agentID, QWidget* parent)
     const auto header = connectionStatus::header(agentID_);
     column->addWidget(new StepHeader(2, header.title, header.detail), 0, Qt::AlignHCenter);
     if (agentID_ != "custom") {
-        picker_ = new ModelPicker(model_.agents(), agentID_, modelPickerHeight);
+        picker_ = new ModelPicker(concerns_.agents, agentID_, modelPickerHeight);
         auto* panel = new Panel(picker_);
         panel->setFixedWidth(modelStepWidth);
         column->addWidget(panel, 0, Qt::AlignHCenter);
@@ -89,23 +90,23 @@ ModelStep::ModelStep(AppModel& model, std::string agentID, QWidget* parent)
 
     connect(checkButton_, &QAbstractButton::clicked, this, &ModelStep::runCheck);
     connect(signIn_, &QPushButton::clicked, this, [this] {
-        for (const auto& option : model_.agents().options())
+        for (const auto& option : concerns_.agents.options())
             if (option.id() == agentID_ && option.installation) {
-                model_.agentSetup().openAgentSignIn(option.installation->executable);
+                concerns_.agentSetup.openAgentSignIn(option.installation->executable);
                 return;
             }
     });
-    connect(&model_.agents(), &AgentChoice::modelChoicesChanged, this, &ModelStep::followModelChoice);
-    connect(&model_.agents(), &AgentChoice::optionsChanged, this, &ModelStep::showCheck);
+    connect(&concerns_.agents, &AgentChoice::modelChoicesChanged, this, &ModelStep::followModelChoice);
+    connect(&concerns_.agents, &AgentChoice::optionsChanged, this, &ModelStep::showCheck);
     showCheck();
 }
 
-std::string ModelStep::agentName() const { return connectionStatus::agentName(model_.agents().options(), agentID_); }
+std::string ModelStep::agentName() const { return connectionStatus::agentName(concerns_.agents.options(), agentID_); }
 
 void ModelStep::runCheck()
 {
     std::shared_ptr<const AgentHarness> harness;
-    for (auto& candidate : model_.agents().harnesses())
+    for (auto& candidate : concerns_.agents.harnesses())
         if (candidate->id() == agentID_) {
             harness = std::move(candidate);
             break;
@@ -118,7 +119,7 @@ void ModelStep::runCheck()
         if (step)
             step->setCheck(connectionStatus::finished(outcome, step->agentName()));
     };
-    detach(runConnectionCheck(model_.agentSetup().checkConnection(std::move(harness), "reelcraft-check-"),
+    detach(runConnectionCheck(concerns_.agentSetup.checkConnection(std::move(harness), "reelcraft-check-"),
                               std::move(finish)));
 }
 
@@ -130,7 +131,7 @@ void ModelStep::setCheck(connectionStatus::State state)
 
 void ModelStep::followModelChoice()
 {
-    const AgentModelChoice choice = model_.agents().choice(agentID_);
+    const AgentModelChoice choice = concerns_.agents.choice(agentID_);
     if (choice == lastChoice_)
         return;
     lastChoice_ = choice;
@@ -167,7 +168,7 @@ void ModelStep::showCheck()
     statusText_->setMaximumWidth(check_.phase == Phase::failed ? failureTextWidth : QWIDGETSIZE_MAX);
     statusText_->setMaximumHeight(static_cast<int>(std::ceil(2 * QFontMetricsF(statusText_->font()).lineSpacing())));
     bool installed = false;
-    for (const auto& option : model_.agents().options())
+    for (const auto& option : concerns_.agents.options())
         if (option.id() == agentID_) {
             installed = option.installation.has_value();
             break;

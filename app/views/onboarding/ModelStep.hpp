@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/onboarding/ConnectionStatus.hpp"
+#include "app/views/onboarding/OnboardingConcerns.hpp"
 #include "kit/core/agents/AgentModel.hpp"
 
 #include <QWidget>
@@ -12,7 +13,6 @@ class QPushButton;
 
 namespace zoetra {
 
-class AppModel;
 class Button;
 class ModelPicker;
 class Spinner;
@@ -26,7 +26,7 @@ class Spinner;
 class ModelStep : public QWidget {
     Q_OBJECT
 public:
-    ModelStep(AppModel& model, std::string agentID, QWidget* parent = nullptr);
+    ModelStep(OnboardingConcerns concerns, std::string agentID, QWidget* parent = nullptr);
 
     const connectionStatus::State& check() const { return check_; }
     /// Starts one connection check; nothing when no agent kind has the id.
@@ -46,7 +46,7 @@ private:
     void followModelChoice();
     std::string agentName() const;
 
-    AppModel& model_;
+    OnboardingConcerns concerns_;
     std::string agentID_;
     connectionStatus::State check_;
     AgentModelChoice lastChoice_;

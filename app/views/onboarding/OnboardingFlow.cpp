@@ -1,6 +1,9 @@
 #include "app/views/onboarding/OnboardingFlow.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/conversation/AgentTurns.hpp"
+#include "app/model/AgentAvailability.hpp"
+#include "app/model/Onboarding.hpp"
+#include "kit/agents/AgentChoice.hpp"
 #include "app/views/kit/BrandBackdrop.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -86,8 +89,10 @@ private:
     const OnboardingSteps& steps_;
 };
 
-OnboardingFlow::OnboardingFlow(AppModel& model, std::shared_ptr<TimerSource> timers, Windows windows, QWidget* parent)
-    : QWidget(parent), model_(model), timers_(std::move(timers)), windows_(std::move(windows)),
+OnboardingFlow::OnboardingFlow(OnboardingConcerns concerns, Launch launch, std::shared_ptr<TimerSource> timers,
+                               Windows windows, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), launch_(std::move(launch)), timers_(std::move(timers)),
+      windows_(std::move(windows)),
       backdrop_(new BrandBackdrop(onboardingBackdropSquares(), secondsSinceReferenceDate, this)),
       brand_(makeBrandRow()), stepArea_(new QWidget), back_(makeBackButton()),
       continue_(new Button(Button::Kind::brand, QStringLiteral("Continue"), Button::Size::large)),
@@ -138,7 +143,7 @@ OnboardingFlow::OnboardingFlow(AppModel& model, std::shared_ptr<TimerSource> tim
     connect(back_, &QAbstractButton::clicked, this, [this] { go(steps_.previous()); });
     connect(continue_, &QAbstractButton::clicked, this, [this] { go(steps_.next()); });
     for (auto signal : {&AgentChoice::optionsChanged, &AgentChoice::customChanged})
-        connect(&model_.agents(), signal, this, &OnboardingFlow::showButtons);
+        connect(&concerns_.agents, signal, this, &OnboardingFlow::showButtons);
     showStep();
 }
 
@@ -170,12 +175,12 @@ void OnboardingFlow::resizeEvent(QResizeEvent* event)
 
 QCoro::Task<void> OnboardingFlow::preselectAfterDetection(TaskGuard guard)
 {
-    model_.launch();
-    while (!model_.agentAvailability().detectionFinished()) {
+    launch_();
+    while (!concerns_.agentAvailability.detectionFinished()) {
         co_await sleep(timers_, detectionLook, guard);
         guard.check();
     }
-    steps_.preselect(model_.agents().selected());
+    steps_.preselect(concerns_.agents.selected());
     if (AgentStep* step = agentStep())
         step->setAgentID(steps_.agentID());
     showButtons();
@@ -184,20 +189,21 @@ QCoro::Task<void> OnboardingFlow::preselectAfterDetection(TaskGuard guard)
 void OnboardingFlow::go(Step target)
 {
     if (const auto agent = steps_.go(target))
-        model_.turns().useAgent(*agent);
+        concerns_.turns.useAgent(*agent);
     showStep();
 }
 
 void OnboardingFlow::finish(bool newVideo)
 {
-    AppModel& model = model_;
+    // Closing the welcome window may delete this flow.
+    Onboarding& onboarding = concerns_.onboarding;
     if (const auto& agent = steps_.agentID())
-        model.turns().useAgent(*agent);
-    model.onboarding().completeOnboarding();
+        concerns_.turns.useAgent(*agent);
+    onboarding.completeOnboarding();
     windows_.openMain();
     windows_.closeWelcome();
     if (newVideo)
-        model.onboarding().showNewVideoSoon();
+        onboarding.showNewVideoSoon();
 }
 
 QWidget* OnboardingFlow::makeStepView()
@@ -209,19 +215,19 @@ QWidget* OnboardingFlow::makeStepView()
         return welcome;
     }
     case Step::agent: {
-        auto* agent = new AgentStep(model_);
+        auto* agent = new AgentStep(concerns_);
         agent->setAgentID(steps_.agentID());
         connect(agent, &AgentStep::agentIDChanged, this, &OnboardingFlow::takeAgentFromStep);
         return agent;
     }
     case Step::model:
-        return new ModelStep(model_, steps_.modelStepAgent());
+        return new ModelStep(concerns_, steps_.modelStepAgent());
     case Step::permissions:
-        return new PermissionsStep(model_);
+        return new PermissionsStep(concerns_);
     case Step::ready:
         break;
     }
-    auto* ready = new ReadyStep(steps_.agentName(model_.agents().options()), steps_.modelLabel(model_.agents()));
+    auto* ready = new ReadyStep(steps_.agentName(concerns_.agents.options()), steps_.modelLabel(concerns_.agents));
     connect(ready, &ReadyStep::start, this, &OnboardingFlow::finish);
     return ready;
 }
@@ -253,7 +259,7 @@ void OnboardingFlow::takeAgentFromStep()
 void OnboardingFlow::showButtons()
 {
     const bool navigation = steps_.showsNavigation();
-    const bool canContinue = steps_.canContinue(model_.agents().options(), model_.agents().custom());
+    const bool canContinue = steps_.canContinue(concerns_.agents.options(), concerns_.agents.custom());
     back_->setVisible(navigation);
     continue_->setVisible(navigation);
     continue_->setEnabled(canContinue);

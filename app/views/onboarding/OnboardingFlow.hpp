@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/onboarding/OnboardingConcerns.hpp"
 #include "app/views/onboarding/OnboardingSteps.hpp"
 #include "kit/support/TaskSlot.hpp"
 #include "kit/support/TimerSource.hpp"
@@ -20,7 +21,6 @@ class QShortcut;
 namespace zoetra {
 
 class AgentStep;
-class AppModel;
 class Button;
 class BrandBackdrop;
 
@@ -47,8 +47,12 @@ public:
         std::function<void()> closeWelcome;
     };
 
+    /// The application's launch work, which the flow starts when first shown.
+    using Launch = std::function<void()>;
+
     /// `timers` pace the looks at the detection.
-    OnboardingFlow(AppModel& model, std::shared_ptr<TimerSource> timers, Windows windows, QWidget* parent = nullptr);
+    OnboardingFlow(OnboardingConcerns concerns, Launch launch, std::shared_ptr<TimerSource> timers, Windows windows,
+                   QWidget* parent = nullptr);
 
     const OnboardingSteps& steps() const { return steps_; }
     /// The step view on screen.
@@ -77,7 +81,8 @@ private:
     void showButtons();
     void takeAgentFromStep();
 
-    AppModel& model_;
+    OnboardingConcerns concerns_;
+    Launch launch_;
     std::shared_ptr<TimerSource> timers_;
     Windows windows_;
     OnboardingSteps steps_;

@@ -1,6 +1,7 @@
 #include "app/views/onboarding/PermissionsStep.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/Onboarding.hpp"
+#include "kit/agents/AgentPermissions.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
@@ -49,8 +50,9 @@ bool writableFolder(const std::filesystem::path& folder)
 
 } // namespace
 
-PermissionsStep::PermissionsStep(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), folder_(model.onboarding().projectsDirectory()), change_(makeChangeButton())
+PermissionsStep::PermissionsStep(OnboardingConcerns concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), folder_(concerns.onboarding.projectsDirectory()),
+      change_(makeChangeButton())
 {
     folderRow_ = new PermissionRow(QStringLiteral("folder.fill"), QStringLiteral("Projects folder"), change_);
     notificationsRow_ = new PermissionRow(QStringLiteral("bell.badge.fill"), QStringLiteral("Notifications"));
@@ -86,7 +88,7 @@ PermissionsStep::PermissionsStep(AppModel& model, QWidget* parent)
         cards_[preset] = card;
         cardRow->addWidget(card, 1);
         connect(card, &AutonomyCard::clicked, this,
-                [this, preset] { permissionsRules::apply(model_.permissions(), preset); });
+                [this, preset] { permissionsRules::apply(concerns_.permissions, preset); });
     }
     autonomyLayout->addLayout(cardRow);
     // The row takes the height of its tallest card, all cards alike, their texts wrapped in full.
@@ -107,7 +109,7 @@ PermissionsStep::PermissionsStep(AppModel& model, QWidget* parent)
     connect(folderRow_, &PermissionRow::settingsRequested, this,
             [this] { folderRow_->setDetail(QString::fromUtf8(permissionsRules::folderSettingsHint)); });
     connect(change_, &QPushButton::clicked, this, [this] { detach(chooseFolder(choosing_.start())); });
-    AgentPermissions& permissions = model_.permissions();
+    AgentPermissions& permissions = concerns_.permissions;
     for (auto signal : {&AgentPermissions::webAccessChanged, &AgentPermissions::anyCommandChanged,
                         &AgentPermissions::approveEverythingChanged, &AgentPermissions::revisionChanged})
         connect(&permissions, signal, this, &PermissionsStep::showAutonomy);
@@ -129,21 +131,21 @@ QCoro::Task<void> PermissionsStep::readGrants(TaskGuard guard)
 
 QCoro::Task<void> PermissionsStep::readNotifications(TaskGuard guard)
 {
-    const NotificationStatus status = co_await model_.onboarding().notificationStatus();
+    const NotificationStatus status = co_await concerns_.onboarding.notificationStatus();
     guard.check();
     showNotifications(permissionsRules::notificationGrant(status));
 }
 
 QCoro::Task<void> PermissionsStep::requestNotifications(TaskGuard guard)
 {
-    const NotificationStatus status = co_await model_.onboarding().requestNotifications();
+    const NotificationStatus status = co_await concerns_.onboarding.requestNotifications();
     guard.check();
     showNotifications(permissionsRules::notificationGrant(status));
 }
 
 QCoro::Task<void> PermissionsStep::openNotificationSettings(TaskGuard guard)
 {
-    const bool opened = co_await model_.onboarding().openNotificationSettings();
+    const bool opened = co_await concerns_.onboarding.openNotificationSettings();
     guard.check();
     if (!opened)
         notificationsRow_->setDetail(QString::fromUtf8(permissionsRules::notificationsSettingsHint));
@@ -157,7 +159,7 @@ void PermissionsStep::showNotifications(Grant grant)
 
 QCoro::Task<void> PermissionsStep::chooseFolder(TaskGuard guard)
 {
-    const std::optional<std::filesystem::path> chosen = co_await model_.onboarding().chooseProjectsFolder();
+    const std::optional<std::filesystem::path> chosen = co_await concerns_.onboarding.chooseProjectsFolder();
     guard.check();
     if (!chosen)
         co_return;
@@ -167,7 +169,7 @@ QCoro::Task<void> PermissionsStep::chooseFolder(TaskGuard guard)
 void PermissionsStep::grantFolder(std::filesystem::path folder)
 {
     folder_ = std::move(folder);
-    folderRow_->setGrant(model_.onboarding().grantProjectsDirectory(folder_) ? Grant::granted : Grant::denied);
+    folderRow_->setGrant(concerns_.onboarding.grantProjectsDirectory(folder_) ? Grant::granted : Grant::denied);
     showFolder();
 }
 
@@ -179,7 +181,7 @@ void PermissionsStep::showFolder()
 
 void PermissionsStep::showAutonomy()
 {
-    const auto highlighted = permissionsRules::highlighted(model_.permissions());
+    const auto highlighted = permissionsRules::highlighted(concerns_.permissions);
     for (const auto& [preset, card] : cards_)
         card->setHighlighted(highlighted == preset);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/onboarding/OnboardingConcerns.hpp"
 #include "app/views/onboarding/PermissionsRules.hpp"
 #include "kit/support/TaskSlot.hpp"
 
@@ -14,7 +15,6 @@ class QPushButton;
 
 namespace zoetra {
 
-class AppModel;
 class AutonomyCard;
 class PermissionRow;
 
@@ -35,7 +35,7 @@ public:
     static constexpr const char* detail =
         "So nothing interrupts you mid-video. You can change all of this later in Settings.";
 
-    explicit PermissionsStep(AppModel& model, QWidget* parent = nullptr);
+    explicit PermissionsStep(OnboardingConcerns concerns, QWidget* parent = nullptr);
 
     const std::filesystem::path& folder() const { return folder_; }
     PermissionRow& folderRow() const { return *folderRow_; }
@@ -57,7 +57,7 @@ private:
     void showNotifications(permissionsRules::Grant grant);
     QCoro::Task<void> chooseFolder(TaskGuard guard);
 
-    AppModel& model_;
+    OnboardingConcerns concerns_;
     std::filesystem::path folder_;
     PermissionRow* folderRow_;
     PermissionRow* notificationsRow_;

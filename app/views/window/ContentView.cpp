@@ -4,6 +4,7 @@
 #include "app/views/EditorConcerns.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 #include "app/views/chat/Sidebar.hpp"
+#include "app/views/ModelViews.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SeparatorLine.hpp"
@@ -46,7 +47,8 @@ QWidget* contentPlace(const QString& name)
 ContentView::ContentView(AppModel& model, ContentServices services, QWidget* parent)
     : QWidget(parent), model_(model), services_(std::move(services)),
       exporter_(std::make_unique<VideoExporter>(services_.exportOptions)),
-      toolbar_(new WindowToolbar(model, services_.clock, this)), errorLine_(new ErrorLine(model, this))
+      toolbar_(new WindowToolbar(model, services_.clock, this)),
+      errorLine_(new ErrorLine(model.editHistory(), model.notices(), this))
 {
     setAcceptDrops(true);
     auto* stack = new QVBoxLayout(this);
@@ -104,7 +106,7 @@ QWidget* ContentView::makeSplit()
 
 void ContentView::fillPlaces()
 {
-    sidebarPlace_->layout()->addWidget(new Sidebar(model_, {services_.settings, services_.files}));
+    sidebarPlace_->layout()->addWidget(makeSidebar(model_, {services_.settings, services_.files}));
     storyboardPlace_->layout()->addWidget(new StoryboardView(StoryboardConcerns::of(model_)));
     const EditorConcerns editor = EditorConcerns::of(model_);
     stripPlace_->layout()->addWidget(new SceneStrip(editor));
@@ -142,7 +144,7 @@ void ContentView::makeSheets()
                              [this](bool on) { model_.windowState().showArtDirection(on); });
     connect(&model_.windowState(), &WindowState::showingArtDirectionChanged, artDirectionSheet_, &Sheet::follow);
     artDirectionSheet_->setContentFactory([this] {
-        auto* sheet = new ArtDirectionView(model_, services_.files);
+        auto* sheet = new ArtDirectionView(artDirectionConcerns(model_), services_.files);
         connect(sheet, &ArtDirectionView::dismissRequested, sheet, [sheet] { Sheet::dismiss(sheet); });
         return sheet;
     });

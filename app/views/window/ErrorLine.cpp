@@ -1,6 +1,7 @@
 #include "app/views/window/ErrorLine.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/Notices.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -10,8 +11,8 @@
 
 namespace zoetra {
 
-ErrorLine::ErrorLine(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), label_(new QLabel(this)),
+ErrorLine::ErrorLine(EditHistory& history, Notices& notices, QWidget* parent)
+    : QWidget(parent), history_(history), notices_(notices), label_(new QLabel(this)),
       close_(new IconButton(QStringLiteral("xmark"), QStringLiteral("Dismiss"), this))
 {
     setAutoFillBackground(true);
@@ -31,18 +32,15 @@ ErrorLine::ErrorLine(AppModel& model, QWidget* parent)
     row->addWidget(label_, 1);
     row->addWidget(close_);
     connect(close_, &IconButton::clicked, this, &ErrorLine::dismiss);
-    const EditHistory& history = model_.editHistory();
-    connect(&history, &EditHistory::errorChanged, this,
-            [this, &history] { showFailure(Source::history, history.error()); });
-    connect(&model_.notices(), &Notices::toolErrorChanged, this,
-            [this] { showFailure(Source::tool, model_.notices().toolError()); });
-    connect(&model_.notices(), &Notices::desktopErrorChanged, this,
-            [this] { showFailure(Source::desktop, model_.notices().desktopError()); });
+    connect(&history_, &EditHistory::errorChanged, this, [this] { showFailure(Source::history, history_.error()); });
+    connect(&notices_, &Notices::toolErrorChanged, this, [this] { showFailure(Source::tool, notices_.toolError()); });
+    connect(&notices_, &Notices::desktopErrorChanged, this,
+            [this] { showFailure(Source::desktop, notices_.desktopError()); });
     setVisible(false);
-    if (model_.notices().toolError())
-        showFailure(Source::tool, model_.notices().toolError());
-    if (history.error())
-        showFailure(Source::history, history.error());
+    if (notices_.toolError())
+        showFailure(Source::tool, notices_.toolError());
+    if (history_.error())
+        showFailure(Source::history, history_.error());
 }
 
 QString ErrorLine::text() const { return isHidden() ? QString() : label_->text(); }
@@ -63,13 +61,13 @@ void ErrorLine::dismiss()
     setVisible(false);
     switch (shown_) {
     case Source::history:
-        model_.editHistory().dismissError();
+        history_.dismissError();
         return;
     case Source::tool:
-        model_.notices().dismissToolError();
+        notices_.dismissToolError();
         return;
     case Source::desktop:
-        model_.notices().dismissDesktopError();
+        notices_.dismissDesktopError();
         return;
     }
 }

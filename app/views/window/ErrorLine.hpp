@@ -11,7 +11,8 @@ class QLabel;
 
 namespace zoetra {
 
-class AppModel;
+class EditHistory;
+class Notices;
 
 /// The model's latest failure that has no place of its own on screen (a
 /// failed edit or history move, a tool server that did not start, a desktop
@@ -21,7 +22,7 @@ class AppModel;
 class ErrorLine : public QWidget {
     Q_OBJECT
 public:
-    explicit ErrorLine(AppModel& model, QWidget* parent = nullptr);
+    ErrorLine(EditHistory& history, Notices& notices, QWidget* parent = nullptr);
 
     QString text() const;
     IconButton* closeButton() const { return close_; }
@@ -31,7 +32,8 @@ private:
     void showFailure(Source source, const std::optional<std::string>& failure);
     void dismiss();
 
-    AppModel& model_;
+    EditHistory& history_;
+    Notices& notices_;
     Source shown_ = Source::history;
     QLabel* label_;
     IconButton* close_;

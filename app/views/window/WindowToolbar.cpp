@@ -90,7 +90,7 @@ WindowToolbar::WindowToolbar(AppModel& model, WallClock clock, QWidget* parent)
     connect(picker_, &SegmentedControl::currentIndexChanged, this, [this](int index) {
         model_.windowState().showWorkspace(allWorkspaceTabs.at(static_cast<std::size_t>(index)));
     });
-    connect(artDirection_->defaultAction(), &QAction::triggered, this, [this] { model_.openArtDirection(); });
+    connect(artDirection_->defaultAction(), &QAction::triggered, this, [this] { model_.artDirectionRequests().openArtDirection(); });
     connect(copyPath_->defaultAction(), &QAction::triggered, this, [this] { model_.outsideEditor().copyPath(); });
     connect(openInEditor_->defaultAction(), &QAction::triggered, this, [this] { model_.outsideEditor().openInEditor(); });
     connect(export_, &Button::clicked, exportCommand_, &QAction::trigger);

@@ -1,6 +1,5 @@
 #include "kit/core/documents/ArtDirectionEdits.hpp"
 #include "tests/testing/ModelRig.hpp"
-#include "tests/testing/RunTask.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
 #include <unistd.h>
@@ -36,13 +35,6 @@ struct ArtDirectionWrites : ::testing::Test {
     }
     AppModel& model() { return rig.model(); }
     test::FakeVersionHistory& history() { return *rig.histories.back(); }
-    void useFakeClaudeCode()
-    {
-        rig.agents.installed = {"claude-code"};
-        test::runTask(model().agentAvailability().redetect());
-    }
-    /// The messages that reached the agent, in order.
-    std::vector<std::string> sent() const { return rig.agents.sentTexts(); }
     std::string file() const { return test::readFile(project.root() / "art-direction.json"); }
     std::vector<std::string> recorded() const
     {
@@ -146,34 +138,6 @@ TEST_F(ArtDirectionWrites, theProgramsOwnWriteIsNotReadBack)
     EXPECT_EQ(file(), withMood("Two").encoded());
 }
 
-TEST_F(ArtDirectionWrites, theRestylingTurnStartsOnceThePendingWriteIsDone)
-{
-    useFakeClaudeCode();
-    model().artDirection().update(setMood("Bold"));
-    model().applyArtDirectionToScenes();
-    EXPECT_FALSE(model().artDirection().edited());
-    EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
-    EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
-    rig.advance(390ms);
-    EXPECT_TRUE(sent().empty());
-    rig.advance(20ms);
-    EXPECT_EQ(file(), withMood("Bold").encoded());
-    EXPECT_EQ(sent(), std::vector<std::string>{
-                          "The user just edited art-direction.json. Bring every existing scene and shared layer type in "
-                          "line with it \u2014 palette, typography, layout, motion and cuts \u2014 without changing the "
-                          "storyboard or the copy. Then check the cuts."});
-    ASSERT_FALSE(model().conversation().chats().at("project").empty());
-    EXPECT_EQ(model().conversation().chats().at("project").front().text, "Update every scene to the new look");
-}
-
-TEST_F(ArtDirectionWrites, withNoWritePendingTheRestylingTurnStartsAtOnce)
-{
-    useFakeClaudeCode();
-    model().applyArtDirectionToScenes();
-    rig.advance(1ms);
-    EXPECT_EQ(sent().size(), 1u);
-}
-
 TEST_F(ArtDirectionWrites, anEditBelongsToTheProjectItWasMadeIn)
 {
     model().artDirection().update(setMood("Bold"));
@@ -212,23 +176,6 @@ TEST_F(ArtDirectionWrites, theFirstWriteOverAnUnreadableFileKeepsItsBytesBesideI
     model().artDirection().update(setMood("Boldest"));
     rig.advance(500ms);
     EXPECT_EQ(test::readFile(project.root() / "art-direction.unreadable-2.json"), "[]");
-}
-
-TEST_F(ArtDirectionWrites, openingTheBoardReadsTheFileAgain)
-{
-    model().artDirection().update(setMood("Bold"));
-    rig.advance(500ms);
-    project.write("art-direction.json", withMood("Written by the agent").encoded());
-    model().openArtDirection();
-    EXPECT_TRUE(model().windowState().showingArtDirection());
-    EXPECT_FALSE(model().artDirection().edited());
-    EXPECT_EQ(model().artDirection().current()->mood, "Written by the agent");
-
-    test::ModelRig empty;
-    empty.model().openArtDirection();
-    EXPECT_FALSE(empty.model().windowState().showingArtDirection());
-    empty.model().artDirection().update(setMood("Bold"));
-    EXPECT_EQ(empty.model().artDirection().current(), std::nullopt);
 }
 
 } // namespace

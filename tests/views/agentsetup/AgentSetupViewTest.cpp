@@ -4,6 +4,7 @@
 #include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/agentsetup/CustomAgentForm.hpp"
 #include "app/views/agentsetup/ModelPicker.hpp"
+#include "app/views/ModelViews.hpp"
 
 #include "testing/ModelRig.hpp"
 #include "testing/RunTask.hpp"
@@ -59,7 +60,7 @@ protected:
     bool running() const { return pane.customForm().resultRunning(); }
 
     test::ModelRig rig;
-    AgentSetupView pane{rig.model()};
+    AgentSetupView pane{agentSetupConcerns(rig.model())};
     test::TemporaryFolder scripts;
 };
 

@@ -1,5 +1,6 @@
 #include "app/views/artdirection/ArtDirectionView.hpp"
 
+#include "app/views/ModelViews.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/views/artdirection/ArtDirectionBoard.hpp"
 #include "app/views/artdirection/StartingPoint.hpp"
@@ -53,7 +54,7 @@ TEST(ArtDirectionSiteImport, aSiteOnLoopbackIsReadIntoThePaletteWithoutAnAgent)
     AppModel& model = rig.model();
     model.open(project.root(), false);
     rig.advance(0ms);
-    ArtDirectionView view(model, rig.fileChooser);
+    ArtDirectionView view(artDirectionConcerns(model), rig.fileChooser);
     view.show();
 
     auto* field = view.startingPoint().findChild<WebsiteField*>();

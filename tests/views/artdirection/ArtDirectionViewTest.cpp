@@ -1,5 +1,6 @@
 #include "app/views/artdirection/ArtDirectionView.hpp"
 
+#include "app/views/ModelViews.hpp"
 #include "app/views/artdirection/AddCard.hpp"
 #include "app/views/artdirection/ArtDirectionBoard.hpp"
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
@@ -69,8 +70,8 @@ protected:
         }
         model().open(project.root(), false);
         rig.advance(0ms);
-        model().openArtDirection();
-        view = std::make_unique<ArtDirectionView>(model(), rig.fileChooser);
+        model().artDirectionRequests().openArtDirection();
+        view = std::make_unique<ArtDirectionView>(artDirectionConcerns(model()), rig.fileChooser);
         view->show();
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
@@ -238,7 +239,7 @@ TEST_F(ArtDirectionSheet, updateScenesToMatchShowsAfterAnEditAndAsksTheAgentThen
     EXPECT_FALSE(model().artDirection().edited());
     rig.advance(400ms);
     ASSERT_TRUE(test::waitUntil([this] { return !rig.agents.sentTexts().empty(); }));
-    EXPECT_EQ(rig.agents.sentTexts().back(), std::string(AppModel::restylingMessage));
+    EXPECT_EQ(rig.agents.sentTexts().back(), std::string(ArtDirectionRequests::restylingMessage));
 }
 
 TEST_F(ArtDirectionSheet, updateScenesToMatchIsDisabledWithoutAnAgentAndDoneClosesOnEscape)
@@ -258,7 +259,7 @@ TEST_F(ArtDirectionSheet, opensWithNoTextFieldFocusedEvenWhenItsWindowFirstBecom
     project.write("art-direction.json", R"({"mood":"Calm"})");
     model().open(project.root(), false);
     rig.advance(0ms);
-    view = std::make_unique<ArtDirectionView>(model(), rig.fileChooser);
+    view = std::make_unique<ArtDirectionView>(artDirectionConcerns(model()), rig.fileChooser);
     view->show();
     // A field focused before the window is first active loses it then.
     board().moodField().setFocus();
@@ -287,7 +288,8 @@ TEST_F(ArtDirectionSheet, returnInASingleLineFieldCommitsThatFieldAndPressesNoBu
     window.resize(1200, 900);
     Sheet sheet(&window);
     ArtDirectionView* content = nullptr;
-    sheet.setContentFactory([&] { return content = new ArtDirectionView(model(), rig.fileChooser); });
+    sheet.setContentFactory(
+        [&] { return content = new ArtDirectionView(artDirectionConcerns(model()), rig.fileChooser); });
     bool showing = false;
     sheet.bind([&] { return showing; }, [&](bool on) { showing = on; });
     window.show();
@@ -477,7 +479,7 @@ TEST_F(ArtDirectionSheet, theBoardShimmersTheSectionsAnImportFills)
     using artDirectionPlan::Section;
     project.write("art-direction.json", R"({"mood":"Calm"})");
     open();
-    model().importArtDirection("https://acme.example/");
+    model().artDirectionRequests().importArtDirection("https://acme.example/");
     ASSERT_TRUE(std::holds_alternative<WebsiteImport::Reading>(model().artDirection().websiteImport()->phase));
     for (Section section : artDirectionPlan::sections)
         EXPECT_EQ(board().shimmer(section).isActive(),

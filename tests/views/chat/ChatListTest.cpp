@@ -3,6 +3,7 @@
 #include "app/views/chat/ApprovalCard.hpp"
 #include "app/views/chat/ChatList.hpp"
 #include "app/views/chat/ChatRow.hpp"
+#include "app/views/ModelViews.hpp"
 #include "app/views/chat/Sidebar.hpp"
 
 #include "tests/testing/ModelChatConcerns.hpp"
@@ -253,7 +254,8 @@ TEST_F(ChatListTest, anErrorIsWrittenInRed)
 
 TEST_F(ChatListTest, anApprovalCardBesideALongChatAnswersItsRequest)
 {
-    Sidebar sidebar(model(), {rig.settings(), rig.fileChooser});
+    const std::unique_ptr<Sidebar> madeSidebar{makeSidebar(model(), {rig.settings(), rig.fileChooser})};
+    Sidebar& sidebar = *madeSidebar;
     sidebar.resize(360, 820);
     sidebar.show();
     auto request = model().approvals().requestApproval("Bash", JSONValue::object({{"command", "npm test"}}), scope);

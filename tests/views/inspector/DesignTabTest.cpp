@@ -1,5 +1,6 @@
 #include "app/views/inspector/DesignTab.hpp"
 
+#include "app/views/ModelViews.hpp"
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/inspector/InspectorPanel.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
@@ -175,7 +176,8 @@ TEST_F(DesignTabWindow, aCollapsedSectionStaysCollapsedForEveryLayerAndInANewTab
 
 TEST_F(DesignTabWindow, theSidebarsDesignTabIsTheDesignTab)
 {
-    Sidebar sidebar(rig_.model(), {rig_.settings(), rig_.fileChooser});
+    const std::unique_ptr<Sidebar> madeSidebar{makeSidebar(rig_.model(), {rig_.settings(), rig_.fileChooser})};
+    Sidebar& sidebar = *madeSidebar;
     rig_.model().windowState().showSidebarTab(SidebarTab::design);
     EXPECT_NE(sidebar.findChild<DesignTab*>(), nullptr);
 }

@@ -13,6 +13,7 @@
 #include "app/views/onboarding/PermissionsStep.hpp"
 #include "app/views/onboarding/ReadyStep.hpp"
 #include "app/views/onboarding/WelcomeStep.hpp"
+#include "app/views/ModelViews.hpp"
 
 #include "testing/ModelRig.hpp"
 #include "testing/RunTask.hpp"
@@ -74,7 +75,7 @@ protected:
     void open()
     {
         flow = std::make_unique<OnboardingFlow>(
-            rig.model(), rig.timers,
+            onboardingConcerns(rig.model()), [this] { rig.model().launch(); }, rig.timers,
             OnboardingFlow::Windows{[this] { windowActions.push_back("open main"); },
                                     [this] { windowActions.push_back("close welcome"); }});
         flow->show();

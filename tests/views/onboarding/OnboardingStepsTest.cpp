@@ -13,6 +13,7 @@
 #include "app/views/onboarding/FloatingMark.hpp"
 #include "app/views/onboarding/ModelStep.hpp"
 #include "app/views/onboarding/WelcomeStep.hpp"
+#include "app/views/ModelViews.hpp"
 
 #include "testing/ModelEditLog.hpp"
 #include "testing/ModelRig.hpp"
@@ -139,7 +140,7 @@ protected:
 
 TEST_F(AgentStepView, showsACardPerAgentAndOnlyFoundOnesOrTheCustomOneCanBeChosen)
 {
-    auto* step = welcome.place(new AgentStep(rig.model()));
+    auto* step = welcome.place(new AgentStep(onboardingConcerns(rig.model())));
     welcome.show();
     EXPECT_TRUE(step->searching()) << "until the first detection ends";
     EXPECT_EQ(step->card("claude-code"), nullptr);
@@ -189,7 +190,7 @@ TEST_F(AgentStepView, showsACardPerAgentAndOnlyFoundOnesOrTheCustomOneCanBeChose
 TEST_F(AgentStepView, offersToSearchAgainWhileNoAgentIsFound)
 {
     rig.agents.installed = {};
-    auto* step = welcome.place(new AgentStep(rig.model()));
+    auto* step = welcome.place(new AgentStep(onboardingConcerns(rig.model())));
     welcome.show();
     detect();
     ASSERT_FALSE(step->searchAgainButton().isHidden());
@@ -221,7 +222,7 @@ protected:
             models.push_back(model("m" + std::to_string(index), "Model " + std::to_string(index), "Other"));
         rig.agents.modelLists["claude-code"] = models;
         detect();
-        step = welcome.place(new ModelStep(rig.model(), "claude-code"));
+        step = welcome.place(new ModelStep(onboardingConcerns(rig.model()), "claude-code"));
         // The reply time is written in the step's locale; these cases read English.
         step->setLocale(QLocale(QLocale::English));
         welcome.show();
@@ -362,7 +363,7 @@ TEST_F(ModelStepView, checksTheConnectionWithOneMessageInAScratchFolder)
 
 TEST_F(ModelStepView, theCustomAgentIsCheckedWithoutAModelList)
 {
-    auto* custom = welcome.place(new ModelStep(rig.model(), "custom"));
+    auto* custom = welcome.place(new ModelStep(onboardingConcerns(rig.model()), "custom"));
     custom->show();
     EXPECT_EQ(custom->picker(), nullptr);
     EXPECT_EQ(custom->statusText().text(), "Make sure your agent is signed in and answers.")

@@ -5,6 +5,7 @@
 #include "app/views/settings/SettingsView.hpp"
 
 #include "app/views/kit/Motion.hpp"
+#include "app/views/ModelViews.hpp"
 #include "kit/support/SettingsStore.hpp"
 
 #include "testing/ModelRig.hpp"
@@ -20,7 +21,7 @@ namespace {
 TEST(SettingsWindow, opensOnTheAgentTabBesideThePermissionsAndMotion)
 {
     test::ModelRig rig;
-    SettingsView settings(new AgentSetupView(rig.model()), rig.model().permissions(), rig.settings());
+    SettingsView settings(new AgentSetupView(agentSetupConcerns(rig.model())), rig.model().permissions(), rig.settings());
     EXPECT_EQ(settings.count(), 3);
     EXPECT_EQ(settings.tabText(0), "Agent");
     EXPECT_EQ(settings.tabText(1), "Permissions");

@@ -3,4 +3,5 @@
 #include "app/conversation/AgentTurns.hpp"
 #include "app/conversation/VideoGeneration.hpp"
 #include "app/conversation/StoryboardRequests.hpp"
+#include "app/conversation/ArtDirectionRequests.hpp"
 #include "app/tools/ToolHost.hpp"

@@ -1,3 +1,6 @@
+// The art-direction requests on the model's fakes: a website's brand read into
+// the open project, the board opened on the file, the scenes asked to follow it.
+#include "app/conversation/ArtDirectionRequests.hpp"
 #include "kit/core/website/ArtDirectorProse.hpp"
 #include "app/model/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
@@ -8,11 +11,10 @@
 
 #include <gtest/gtest.h>
 
-namespace zoetra {
-namespace {
+namespace zoetra::artDirectionRequestsTest {
 
 using namespace std::chrono_literals;
-using Import = AppModel::WebsiteImport;
+using Import = WebsiteImport;
 
 /// What a site with `swatches` colours, text styles in `fonts` and perhaps a logo yields.
 WebsiteFindings site(int swatches, std::vector<std::string> fonts, bool logo)
@@ -53,6 +55,7 @@ struct WebsiteImports {
         rig.advance(1s);
     }
     AppModel& model() { return rig.model(); }
+    ArtDirectionRequests& requests() { return rig.model().artDirectionRequests(); }
     /// Whether the selected agent was asked for the prose.
     bool agentAsked() const
     {
@@ -77,12 +80,12 @@ TEST(WebsiteImport, aTextThatIsNoAddressOrNoProjectFailsAtOnceNamingTheText)
     WebsiteImports imports;
     for (const std::string text : {"   ", "", "not an address", "ftp://brand.example"}) {
         SCOPED_TRACE(text);
-        imports.model().importArtDirection(text);
+        imports.requests().importArtDirection(text);
         EXPECT_EQ(imports.model().artDirection().websiteImport(),
                   (Import{text, Import::Failed{"That doesn't look like a web address."}, std::nullopt}));
     }
     test::ModelRig closed;
-    closed.model().importArtDirection("brand.example");
+    closed.model().artDirectionRequests().importArtDirection("brand.example");
     EXPECT_EQ(closed.model().artDirection().websiteImport(),
               (Import{"brand.example", Import::Failed{"That doesn't look like a web address."}, std::nullopt}));
     EXPECT_TRUE(closed.websiteReadFolders.empty());
@@ -91,7 +94,7 @@ TEST(WebsiteImport, aTextThatIsNoAddressOrNoProjectFailsAtOnceNamingTheText)
 TEST(WebsiteImport, thePhasesGoFromReadingThroughWritingToDone)
 {
     WebsiteImports imports;
-    imports.model().importArtDirection("  www.brand.example/about ");
+    imports.requests().importArtDirection("  www.brand.example/about ");
     EXPECT_EQ(imports.model().artDirection().websiteImport(), (Import{"brand.example", Import::Reading{}, std::nullopt}));
     EXPECT_EQ(imports.rig.websiteReadFolders, (std::vector<std::filesystem::path>{imports.project.root()}));
 
@@ -116,7 +119,7 @@ TEST(WebsiteImport, thePhasesGoFromReadingThroughWritingToDone)
 TEST(WebsiteImport, withoutAnAgentTheSiteIsWrittenAndTheImportIsDone)
 {
     WebsiteImports imports(false);
-    imports.model().importArtDirection("brand.example");
+    imports.requests().importArtDirection("brand.example");
     EXPECT_FALSE(imports.agentAsked());
     const WebsiteFindings findings = site(1, {}, false);
     imports.rig.websiteRead.resolve({findings, std::nullopt});
@@ -132,7 +135,7 @@ TEST(WebsiteImport, withoutAnAgentTheSiteIsWrittenAndTheImportIsDone)
 TEST(WebsiteImport, whyTheLogoWasNotSavedIsShownWithWhatWasFound)
 {
     WebsiteImports imports(false);
-    imports.model().importArtDirection("brand.example");
+    imports.requests().importArtDirection("brand.example");
     const std::string leftOut = "The logo at https://brand.example/logo.png was left out: it is not a PNG, JPEG, WebP or SVG image.";
     imports.rig.websiteRead.resolve({site(2, {}, false), leftOut});
     imports.rig.advance(10ms);
@@ -143,7 +146,7 @@ TEST(WebsiteImport, aFailedReadOrAgentIsShownAsSuch)
 {
     {
         WebsiteImports imports;
-        imports.model().importArtDirection("brand.example");
+        imports.requests().importArtDirection("brand.example");
         imports.rig.websiteRead.fail(std::make_exception_ptr(
             WebsiteImporter::ImportError::unreachable("the server answered 404")));
         imports.rig.advance(10ms);
@@ -155,7 +158,7 @@ TEST(WebsiteImport, aFailedReadOrAgentIsShownAsSuch)
     }
     {
         WebsiteImports imports;
-        imports.model().importArtDirection("brand.example");
+        imports.requests().importArtDirection("brand.example");
         const WebsiteFindings findings = site(2, {"Inter"}, false);
         imports.rig.websiteRead.resolve({findings, std::nullopt});
         imports.rig.advance(10ms);
@@ -171,7 +174,7 @@ TEST(WebsiteImport, aFailedReadOrAgentIsShownAsSuch)
 TEST(WebsiteImport, aClosedCardStaysClosedAndTheProseStillArrives)
 {
     WebsiteImports imports;
-    imports.model().importArtDirection("brand.example");
+    imports.requests().importArtDirection("brand.example");
     const WebsiteFindings findings = site(2, {"Inter"}, false);
     imports.rig.websiteRead.resolve({findings, std::nullopt});
     imports.rig.advance(10ms);
@@ -185,7 +188,7 @@ TEST(WebsiteImport, aClosedCardStaysClosedAndTheProseStillArrives)
 TEST(WebsiteImport, anEditWhileTheAgentWritesIsReplacedByTheProse)
 {
     WebsiteImports imports;
-    imports.model().importArtDirection("brand.example");
+    imports.requests().importArtDirection("brand.example");
     const WebsiteFindings findings = site(2, {"Inter"}, false);
     imports.rig.websiteRead.resolve({findings, std::nullopt});
     imports.rig.advance(10ms);
@@ -207,7 +210,7 @@ TEST(WebsiteImport, anotherProjectOpenedMeanwhileKeepsItsArtDirection)
         test::ProjectFixture other{{{"x", 2000, "[]", ""}}};
         other.write("art-direction.json", calm().encoded());
         const std::string otherBytes = test::readFile(other.root() / "art-direction.json");
-        imports.model().importArtDirection("brand.example");
+        imports.requests().importArtDirection("brand.example");
         if (c.openDuringWriting) {
             imports.rig.websiteRead.resolve({site(2, {"Inter"}, true), std::nullopt});
             imports.rig.advance(10ms);
@@ -224,5 +227,80 @@ TEST(WebsiteImport, anotherProjectOpenedMeanwhileKeepsItsArtDirection)
     }
 }
 
-} // namespace
-} // namespace zoetra
+ArtDirection withMood(std::string mood)
+{
+    ArtDirection art;
+    art.mood = std::move(mood);
+    art.palette = {{"Ink", "#111111", "text"}, {"Paper", "#fafafa", "ground"}};
+    return art;
+}
+
+ProjectArtDirection::Edit setMood(std::string mood)
+{
+    return [mood](ArtDirection& art) { art.mood = mood; };
+}
+
+/// A model with a one-scene project open whose art direction has the mood "Calm", over the fake Claude Code.
+struct BoardRequests : ::testing::Test {
+    BoardRequests()
+    {
+        project.write("art-direction.json", withMood("Calm").encoded());
+        rig.agents.installed = {"claude-code"};
+        test::runTask(model().agentAvailability().redetect());
+        model().open(project.root(), true);
+        rig.advance(1s);
+    }
+    AppModel& model() { return rig.model(); }
+    ArtDirectionRequests& requests() { return rig.model().artDirectionRequests(); }
+    /// The messages that reached the agent, in order.
+    std::vector<std::string> sent() const { return rig.agents.sentTexts(); }
+    std::string file() const { return test::readFile(project.root() / "art-direction.json"); }
+
+    test::ProjectFixture project{{{"a", 2000, "[]", ""}}};
+    test::ModelRig rig;
+};
+
+TEST_F(BoardRequests, theRestylingTurnStartsOnceThePendingWriteIsDone)
+{
+    model().artDirection().update(setMood("Bold"));
+    requests().applyArtDirectionToScenes();
+    EXPECT_FALSE(model().artDirection().edited());
+    EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
+    EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
+    rig.advance(390ms);
+    EXPECT_TRUE(sent().empty());
+    rig.advance(20ms);
+    EXPECT_EQ(file(), withMood("Bold").encoded());
+    EXPECT_EQ(sent(), std::vector<std::string>{
+                          "The user just edited art-direction.json. Bring every existing scene and shared layer type in "
+                          "line with it \u2014 palette, typography, layout, motion and cuts \u2014 without changing the "
+                          "storyboard or the copy. Then check the cuts."});
+    ASSERT_FALSE(model().conversation().chats().at("project").empty());
+    EXPECT_EQ(model().conversation().chats().at("project").front().text, "Update every scene to the new look");
+}
+
+TEST_F(BoardRequests, withNoWritePendingTheRestylingTurnStartsAtOnce)
+{
+    requests().applyArtDirectionToScenes();
+    rig.advance(1ms);
+    EXPECT_EQ(sent().size(), 1u);
+}
+
+TEST_F(BoardRequests, openingTheBoardReadsTheFileAgain)
+{
+    model().artDirection().update(setMood("Bold"));
+    rig.advance(500ms);
+    project.write("art-direction.json", withMood("Written by the agent").encoded());
+    requests().openArtDirection();
+    EXPECT_TRUE(model().windowState().showingArtDirection());
+    EXPECT_FALSE(model().artDirection().edited());
+    EXPECT_EQ(model().artDirection().current()->mood, "Written by the agent");
+
+    test::ModelRig empty;
+    empty.model().artDirectionRequests().openArtDirection();
+    EXPECT_FALSE(empty.model().windowState().showingArtDirection());
+    empty.model().artDirection().update(setMood("Bold"));
+    EXPECT_EQ(empty.model().artDirection().current(), std::nullopt);
+}
+
+} // namespace zoetra::artDirectionRequestsTest

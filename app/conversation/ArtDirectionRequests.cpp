@@ -1,0 +1,131 @@
+#include "app/conversation/ArtDirectionRequests.hpp"
+
+#include "app/conversation/AgentTurns.hpp"
+#include "app/model/AgentAvailability.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/WindowState.hpp"
+#include "kit/agents/AgentChoice.hpp"
+#include "kit/core/website/ArtDirectorProse.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+#include <set>
+
+namespace zoetra {
+namespace {
+
+/// What the progress card says was found: "<n> colours", the fonts, "logo", joined by " · ".
+std::string importSummary(const WebsiteFindings& findings)
+{
+    std::string summary = std::to_string(findings.palette.size()) + " colours";
+    std::set<std::string> fonts;
+    for (const ArtDirection::TextStyle& style : findings.typography)
+        if (!style.font.empty())
+            fonts.insert(style.font);
+    std::string fontList;
+    for (const std::string& font : fonts)
+        fontList += (fontList.empty() ? "" : ", ") + font;
+    if (!fontList.empty())
+        summary += " \u00b7 " + fontList;
+    if (findings.logoFile)
+        summary += " \u00b7 logo";
+    return summary;
+}
+
+} // namespace
+
+ArtDirectionRequests::ArtDirectionRequests(Concerns concerns, Website website, ProjectWork projectWork)
+    : concerns_(concerns), website_(std::move(website)), projectWork_(std::move(projectWork))
+{
+}
+
+void ArtDirectionRequests::openArtDirection()
+{
+    if (!concerns_.timing.project())
+        return;
+    concerns_.artDirection.load();
+    concerns_.artDirection.clearEdited();
+    concerns_.windowState.showArtDirection(true);
+}
+
+void ArtDirectionRequests::applyArtDirectionToScenes()
+{
+    concerns_.artDirection.clearEdited();
+    concerns_.navigation.setChatScope(ChatScope::project);
+    concerns_.windowState.showSidebarTab(SidebarTab::chat);
+    detach(restyleAfterSave(concerns_.artDirection.saved(), alive_).plain());
+}
+
+/// The agent reads the file as last edited: the turn waits for the pending write.
+GuardedTask<> ArtDirectionRequests::restyleAfterSave(Completion<Done> saved, TaskGuard)
+{
+    co_await saved;
+    co_await concerns_.turns.runTurn(SessionScope::project(), std::string(restylingMessage), false,
+                                     std::string(restylingLabel));
+}
+
+void ArtDirectionRequests::importArtDirection(std::string text)
+{
+    const std::optional<Project>& project = concerns_.timing.project();
+    const std::optional<QUrl> address = project ? WebsiteImporter::url(text) : std::nullopt;
+    if (!address) {
+        concerns_.artDirection.showImport(
+            WebsiteImport{std::move(text), WebsiteImport::Failed{std::string(notAWebAddress)}, {}, {}});
+        return;
+    }
+    concerns_.artDirection.showImport(
+        WebsiteImport{WebsiteImporter::host(*address), WebsiteImport::Reading{}, {}, {}});
+    detach(runWebsiteImport(*address, project->root, alive_, projectWork_()).plain());
+}
+
+/// Reads the site into the project open at the start, writes what it found,
+/// then what the agent made of it. Both writes merge into the art direction
+/// held before the agent ran, so the second replaces the first. Once another
+/// project has been opened, the import changes nothing more and ends done.
+GuardedTask<> ArtDirectionRequests::runWebsiteImport(QUrl address, std::filesystem::path root, TaskGuard,
+                                                     TaskGuard project)
+{
+    ProjectArtDirection& artDirection = concerns_.artDirection;
+    std::optional<WebsiteImporter::Reading> reading;
+    std::optional<std::string> failure;
+    try {
+        reading = co_await website_.read(address, root);
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (project.cancelled() || failure) {
+        artDirection.showImportPhase(failure && !project.cancelled()
+                                         ? WebsiteImport::Phase(WebsiteImport::Failed{*failure})
+                                         : WebsiteImport::Done{});
+        co_return;
+    }
+
+    const WebsiteFindings findings = std::move(reading->findings);
+    artDirection.showImportFindings(importSummary(findings), reading->logoNotSaved);
+    const ArtDirection base = artDirection.current().value_or(ArtDirection{});
+    artDirection.update([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, std::nullopt, base); });
+
+    const std::shared_ptr<AgentHarness> harness = concerns_.agents.quickHarness();
+    const std::optional<AgentInstallation> installation = concerns_.agentAvailability.installation();
+    if (!harness || !installation) {
+        artDirection.showImportPhase(WebsiteImport::Done{});
+        co_return;
+    }
+    artDirection.showImportPhase(WebsiteImport::Writing{});
+    std::optional<ArtDirection> prose;
+    try {
+        prose = co_await website_.writeProse(findings, harness, *installation);
+    } catch (const TaskCancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        // Without prose the site's own findings stand.
+    }
+    if (!project.cancelled())
+        artDirection.update([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, prose, base); });
+    artDirection.showImportPhase(WebsiteImport::Done{});
+}
+
+} // namespace zoetra

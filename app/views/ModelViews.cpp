@@ -1,0 +1,43 @@
+#include "app/views/ModelViews.hpp"
+
+#include "app/model/AppModel.hpp"
+#include "app/views/chat/Sidebar.hpp"
+#include "app/views/inspector/AnimationTab.hpp"
+#include "app/views/inspector/DesignInspectors.hpp"
+
+namespace zoetra {
+
+Sidebar* makeSidebar(AppModel& model, InspectorServices inspectors, QWidget* parent)
+{
+    const ChatConcerns chat{model.conversation(), model.windowState(), model.selection(),
+                            model.timing(), model.generation(), model.agentAvailability()};
+    return new Sidebar({chat, model.approvals(), model.turns(), model.agents(), model.navigation()},
+                       [&model, inspectors] { return new DesignTab(model, designInspectors(model, inspectors)); },
+                       [&model, inspectors] { return new AnimationTab(model, inspectors); }, parent);
+}
+
+ArtDirectionView::Concerns artDirectionConcerns(AppModel& model)
+{
+    return {
+        .artDirection = model.artDirection(),
+        .requests = model.artDirectionRequests(),
+        .timing = model.timing(),
+        .projectFiles = model.projectFiles(),
+        .agentAvailability = model.agentAvailability(),
+        .agents = model.agents(),
+        .turns = model.turns(),
+    };
+}
+
+AgentSetupView::Concerns agentSetupConcerns(AppModel& model)
+{
+    return {model.agents(), model.agentAvailability(), model.agentSetup(), model.turns()};
+}
+
+OnboardingConcerns onboardingConcerns(AppModel& model)
+{
+    return {model.agents(), model.agentAvailability(), model.agentSetup(),
+            model.turns(), model.onboarding(), model.permissions()};
+}
+
+} // namespace zoetra

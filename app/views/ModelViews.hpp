@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/views/agentsetup/AgentSetupView.hpp"
+#include "app/views/artdirection/ArtDirectionView.hpp"
+#include "app/views/inspector/InspectorServices.hpp"
+#include "app/views/onboarding/OnboardingConcerns.hpp"
+
+class QWidget;
+
+namespace zoetra {
+
+class AppModel;
+class Sidebar;
+
+// The views that draw the model's concerns, bound to one model: where the
+// window and the tests make them. The model outlives every view made here.
+
+/// The sidebar over the model's concerns, with its Design and Animation tabs
+/// made over the model and `inspectors` each time their tab is chosen.
+Sidebar* makeSidebar(AppModel& model, InspectorServices inspectors, QWidget* parent = nullptr);
+/// What the art direction sheet draws and calls, of `model`.
+ArtDirectionView::Concerns artDirectionConcerns(AppModel& model);
+/// What the agent settings pane draws and calls, of `model`.
+AgentSetupView::Concerns agentSetupConcerns(AppModel& model);
+/// What the welcome flow's steps draw and call, of `model`.
+OnboardingConcerns onboardingConcerns(AppModel& model);
+
+} // namespace zoetra
