@@ -189,6 +189,48 @@ protected:
         ASSERT_NE(sheet.content(), nullptr);
         expectNoCutText(*sheet.content()->window(), name);
     }
+    /// Opens the new-video sheet and checks it.
+    void expectNewVideoSheetCutsNoText(const std::string& suffix)
+    {
+        model().windowState().showNewVideo(true);
+        QCoreApplication::processEvents();
+        Sheet& sheet = *content().newVideoSheet();
+        ASSERT_NE(sheet.content(), nullptr);
+        expectNoCutText(*sheet.content()->window(), ("new-video" + suffix).c_str());
+    }
+    /// Shows each tab of the settings window and checks it.
+    void expectSettingsWindowCutsNoText(const std::string& suffix)
+    {
+        SettingsView settings(new AgentSetupView(model()), model().permissions(), rig.settings());
+        settings.show();
+        for (int tab = 0; tab < settings.count(); ++tab) {
+            settings.setCurrentIndex(tab);
+            expectNoCutText(settings, (settings.tabText(tab).toLower().toStdString() + suffix).c_str());
+        }
+    }
+    /// Goes through the welcome flow's steps and checks each.
+    void expectWelcomeFlowCutsNoText(const std::string& suffix)
+    {
+        using Step = OnboardingFlow::Step;
+        rig.agents.kinds = {"claude-code", "codex", "custom"};
+        rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}};
+        rig.agents.installed = {"claude-code"};
+        // The steps settle at once: what is checked is the layout they come to.
+        motion::setReduced(true);
+        OnboardingFlow flow(model(), rig.timers, {[] {}, [] {}});
+        flow.show();
+        const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
+                                                      {"agent", Step::agent},
+                                                      {"model", Step::model},
+                                                      {"permissions", Step::permissions},
+                                                      {"ready", Step::ready}};
+        for (const auto& [name, step] : steps) {
+            flow.go(step);
+            rig.advance(2s);
+            expectNoCutText(flow, (name + suffix).c_str());
+        }
+        motion::setReduced(false);
+    }
     /// Checks `shown` and keeps its picture among the test's screenshots.
     static void expectNoCutText(QWidget& shown, const char* view)
     {
@@ -222,47 +264,17 @@ TEST_F(ScaledViewsAtALargerFont, theMainWindowCutsNoText) { expectMainWindowCuts
 
 TEST_F(ScaledViewsAtALargerFont, theExportSheetCutsNoText) { expectExportSheetCutsNoText("export-12pt"); }
 
-TEST_F(ScaledViews, theNewVideoSheetCutsNoText)
-{
-    model().windowState().showNewVideo(true);
-    QCoreApplication::processEvents();
-    Sheet& sheet = *content().newVideoSheet();
-    ASSERT_NE(sheet.content(), nullptr);
-    expectNoCutText(*sheet.content()->window(), "new-video");
-}
+TEST_F(ScaledViews, theNewVideoSheetCutsNoText) { expectNewVideoSheetCutsNoText(""); }
 
-TEST_F(ScaledViews, theSettingsWindowCutsNoText)
-{
-    SettingsView settings(new AgentSetupView(model()), model().permissions(), rig.settings());
-    settings.show();
-    for (int tab = 0; tab < settings.count(); ++tab) {
-        settings.setCurrentIndex(tab);
-        expectNoCutText(settings, settings.tabText(tab).toLower().toUtf8().constData());
-    }
-}
+TEST_F(ScaledViewsAtALargerFont, theNewVideoSheetCutsNoText) { expectNewVideoSheetCutsNoText("-12pt"); }
 
-TEST_F(ScaledViews, theWelcomeFlowCutsNoText)
-{
-    using Step = OnboardingFlow::Step;
-    rig.agents.kinds = {"claude-code", "codex", "custom"};
-    rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}};
-    rig.agents.installed = {"claude-code"};
-    // The steps settle at once: what is checked is the layout they come to.
-    motion::setReduced(true);
-    OnboardingFlow flow(model(), rig.timers, {[] {}, [] {}});
-    flow.show();
-    const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
-                                                  {"agent", Step::agent},
-                                                  {"model", Step::model},
-                                                  {"permissions", Step::permissions},
-                                                  {"ready", Step::ready}};
-    for (const auto& [name, step] : steps) {
-        flow.go(step);
-        rig.advance(2s);
-        expectNoCutText(flow, name);
-    }
-    motion::setReduced(false);
-}
+TEST_F(ScaledViews, theSettingsWindowCutsNoText) { expectSettingsWindowCutsNoText(""); }
+
+TEST_F(ScaledViewsAtALargerFont, theSettingsWindowCutsNoText) { expectSettingsWindowCutsNoText("-12pt"); }
+
+TEST_F(ScaledViews, theWelcomeFlowCutsNoText) { expectWelcomeFlowCutsNoText(""); }
+
+TEST_F(ScaledViewsAtALargerFont, theWelcomeFlowCutsNoText) { expectWelcomeFlowCutsNoText("-12pt"); }
 
 } // namespace
 } // namespace zoetra
