@@ -7,6 +7,7 @@
 #include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/kit/ElidedLabel.hpp"
 #include "app/views/kit/Motion.hpp"
+#include "app/views/kit/Tile.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/settings/SettingsView.hpp"
@@ -58,10 +59,11 @@ bool cutsItsText(const QLabel& label)
     return needed.width() > label.width() || needed.height() > label.height();
 }
 
-/// True when the button's title is wider or taller than the button.
+/// True when the button's title is wider or taller than the button. A tile
+/// elides its title to the room there is, by design.
 bool cutsItsTitle(const QAbstractButton& button)
 {
-    if (button.text().isEmpty())
+    if (button.text().isEmpty() || qobject_cast<const Tile*>(&button))
         return false;
     const QSize title = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
     return title.width() > button.width() || title.height() > button.height();
@@ -106,6 +108,9 @@ TEST(CutTextCheck, findsThePlantedCutsAndPassesTextsThatFit)
     auto* cutByDesign = new ElidedLabel(&window);
     cutByDesign->setText(text);
     cutByDesign->setGeometry(0, 100, 20, 30);
+    auto* elidingTile = new Tile(TileLook{}, &window);
+    elidingTile->setText(text);
+    elidingTile->setGeometry(0, 140, 20, 30);
     window.show();
     EXPECT_EQ(cutTexts(window).size(), 3u) << listed(cutTexts(window));
 }
@@ -116,10 +121,29 @@ QString shotName(const char* view)
     return QStringLiteral("scaled-%1-at-%2").arg(QLatin1String(view)).arg(qApp->devicePixelRatio());
 }
 
+/// The application font at `points` for as long as it lives, then the one
+/// before; 0 keeps the standard one. Made before any view, since the brand
+/// fonts are sized from the application font as they are made.
+class InterfaceFont {
+public:
+    explicit InterfaceFont(double points)
+    {
+        if (points <= 0)
+            return;
+        QFont larger = standard_;
+        larger.setPointSizeF(points);
+        QApplication::setFont(larger);
+    }
+    ~InterfaceFont() { QApplication::setFont(standard_); }
+
+private:
+    const QFont standard_ = QApplication::font();
+};
+
 /// The main window on a small project, with a scripted preview page.
 class ScaledViews : public ::testing::Test {
 protected:
-    ScaledViews()
+    explicit ScaledViews(double fontPoints = 0) : font(fontPoints)
     {
         window.resize(1400, 900);
         window.show();
@@ -139,6 +163,75 @@ protected:
         };
         return services;
     }
+    /// Shows each view of the main window in turn and checks it; `suffix` tells the screenshots apart.
+    void expectMainWindowCutsNoText(const std::string& suffix)
+    {
+        struct View {
+            const char* name;
+            std::function<void(AppModel&)> show;
+        };
+        const View views[] = {
+            {"edit-chat", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::chat); }},
+            {"edit-design", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::design); }},
+            {"edit-animation", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::animation); }},
+            {"storyboard", [](AppModel& m) { m.windowState().showWorkspace(WorkspaceTab::storyboard); }},
+        };
+        for (const View& view : views) {
+            view.show(model());
+            expectNoCutText(window, (view.name + suffix).c_str());
+        }
+    }
+    /// Opens the export sheet and checks it.
+    void expectExportSheetCutsNoText(const char* name)
+    {
+        content().setExporting(true);
+        QCoreApplication::processEvents();
+        Sheet& sheet = *content().exportSheet();
+        ASSERT_NE(sheet.content(), nullptr);
+        expectNoCutText(*sheet.content()->window(), name);
+    }
+    /// Opens the new-video sheet and checks it.
+    void expectNewVideoSheetCutsNoText(const std::string& suffix)
+    {
+        model().windowState().showNewVideo(true);
+        QCoreApplication::processEvents();
+        Sheet& sheet = *content().newVideoSheet();
+        ASSERT_NE(sheet.content(), nullptr);
+        expectNoCutText(*sheet.content()->window(), ("new-video" + suffix).c_str());
+    }
+    /// Shows each tab of the settings window and checks it.
+    void expectSettingsWindowCutsNoText(const std::string& suffix)
+    {
+        SettingsView settings(new AgentSetupView(agentSetupConcerns(model())), model().permissions(), rig.settings());
+        settings.show();
+        for (int tab = 0; tab < settings.count(); ++tab) {
+            settings.setCurrentIndex(tab);
+            expectNoCutText(settings, (settings.tabText(tab).toLower().toStdString() + suffix).c_str());
+        }
+    }
+    /// Goes through the welcome flow's steps and checks each.
+    void expectWelcomeFlowCutsNoText(const std::string& suffix)
+    {
+        using Step = OnboardingFlow::Step;
+        rig.agents.kinds = {"claude-code", "codex", "custom"};
+        rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}};
+        rig.agents.installed = {"claude-code"};
+        // The steps settle at once: what is checked is the layout they come to.
+        motion::setReduced(true);
+        OnboardingFlow flow(onboardingConcerns(model()), [this] { model().launch(); }, rig.timers, {[] {}, [] {}});
+        flow.show();
+        const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
+                                                      {"agent", Step::agent},
+                                                      {"model", Step::model},
+                                                      {"permissions", Step::permissions},
+                                                      {"ready", Step::ready}};
+        for (const auto& [name, step] : steps) {
+            flow.go(step);
+            rig.advance(2s);
+            expectNoCutText(flow, (name + suffix).c_str());
+        }
+        motion::setReduced(false);
+    }
     /// Checks `shown` and keeps its picture among the test's screenshots.
     static void expectNoCutText(QWidget& shown, const char* view)
     {
@@ -150,71 +243,39 @@ protected:
         EXPECT_TRUE(offenders.empty()) << view << " at " << qApp->devicePixelRatio() << ":" << listed(offenders);
     }
 
+    InterfaceFont font;
     const bool symbolButtonsNamed = (nameSymbolButtonsByToolTip(), true);
     test::ProjectFixture project{{{"intro", 2000}, {"outro", 1500}}};
     test::ModelRig rig;
     MainWindow window{rig.model(), services(rig)};
 };
 
-TEST_F(ScaledViews, theMainWindowCutsNoText)
-{
-    struct View {
-        const char* name;
-        std::function<void(AppModel&)> show;
-    };
-    const View views[] = {
-        {"edit-chat", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::chat); }},
-        {"edit-design", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::design); }},
-        {"edit-animation", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::animation); }},
-        {"storyboard", [](AppModel& m) { m.windowState().showWorkspace(WorkspaceTab::storyboard); }},
-    };
-    for (const View& view : views) {
-        view.show(model());
-        expectNoCutText(window, view.name);
-    }
-}
+TEST_F(ScaledViews, theMainWindowCutsNoText) { expectMainWindowCutsNoText(""); }
 
-TEST_F(ScaledViews, theNewVideoSheetCutsNoText)
-{
-    model().windowState().showNewVideo(true);
-    QCoreApplication::processEvents();
-    Sheet& sheet = *content().newVideoSheet();
-    ASSERT_NE(sheet.content(), nullptr);
-    expectNoCutText(*sheet.content()->window(), "new-video");
-}
+TEST_F(ScaledViews, theExportSheetCutsNoText) { expectExportSheetCutsNoText("export"); }
 
-TEST_F(ScaledViews, theSettingsWindowCutsNoText)
-{
-    SettingsView settings(new AgentSetupView(agentSetupConcerns(model())), model().permissions(), rig.settings());
-    settings.show();
-    for (int tab = 0; tab < settings.count(); ++tab) {
-        settings.setCurrentIndex(tab);
-        expectNoCutText(settings, settings.tabText(tab).toLower().toUtf8().constData());
-    }
-}
+/// The same window with the desktop's interface font at 12 points, a third
+/// larger than the standard 9: every text grows, and so must its room.
+class ScaledViewsAtALargerFont : public ScaledViews {
+protected:
+    ScaledViewsAtALargerFont() : ScaledViews(12) {}
+};
 
-TEST_F(ScaledViews, theWelcomeFlowCutsNoText)
-{
-    using Step = OnboardingFlow::Step;
-    rig.agents.kinds = {"claude-code", "codex", "custom"};
-    rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}};
-    rig.agents.installed = {"claude-code"};
-    // The steps settle at once: what is checked is the layout they come to.
-    motion::setReduced(true);
-    OnboardingFlow flow(onboardingConcerns(model()), [this] { model().launch(); }, rig.timers, {[] {}, [] {}});
-    flow.show();
-    const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
-                                                  {"agent", Step::agent},
-                                                  {"model", Step::model},
-                                                  {"permissions", Step::permissions},
-                                                  {"ready", Step::ready}};
-    for (const auto& [name, step] : steps) {
-        flow.go(step);
-        rig.advance(2s);
-        expectNoCutText(flow, name);
-    }
-    motion::setReduced(false);
-}
+TEST_F(ScaledViewsAtALargerFont, theMainWindowCutsNoText) { expectMainWindowCutsNoText("-12pt"); }
+
+TEST_F(ScaledViewsAtALargerFont, theExportSheetCutsNoText) { expectExportSheetCutsNoText("export-12pt"); }
+
+TEST_F(ScaledViews, theNewVideoSheetCutsNoText) { expectNewVideoSheetCutsNoText(""); }
+
+TEST_F(ScaledViewsAtALargerFont, theNewVideoSheetCutsNoText) { expectNewVideoSheetCutsNoText("-12pt"); }
+
+TEST_F(ScaledViews, theSettingsWindowCutsNoText) { expectSettingsWindowCutsNoText(""); }
+
+TEST_F(ScaledViewsAtALargerFont, theSettingsWindowCutsNoText) { expectSettingsWindowCutsNoText("-12pt"); }
+
+TEST_F(ScaledViews, theWelcomeFlowCutsNoText) { expectWelcomeFlowCutsNoText(""); }
+
+TEST_F(ScaledViewsAtALargerFont, theWelcomeFlowCutsNoText) { expectWelcomeFlowCutsNoText("-12pt"); }
 
 } // namespace
 } // namespace zoetra

@@ -1,11 +1,15 @@
 #include "app/views/kit/ReelcraftStyle.hpp"
+#include "app/views/kit/SemanticColors.hpp"
 
 #include "testing/WidgetShots.hpp"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <gtest/gtest.h>
 
 namespace zoetra {
@@ -70,6 +74,55 @@ TEST(ReelcraftStyle, givesAPlainLineEditNoRoomAroundItsText)
     QLineEdit framed;
     EXPECT_EQ(plain.sizeHint().height(), styled.sizeHint().height());
     EXPECT_GT(framed.sizeHint().height(), plain.sizeHint().height()) << "a framed one keeps its room";
+}
+
+/// `button` as the application's style draws it in a 40 × 24 box on white, with the keyboard focus or without.
+QImage drawnRadio(const QRadioButton& button, bool focused)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.rect = QRect(0, 0, 40, 24);
+    option.state |= button.isChecked() ? QStyle::State_On : QStyle::State_Off;
+    if (focused)
+        option.state |= QStyle::State_HasFocus;
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    qApp->style()->drawControl(QStyle::CE_RadioButton, &option, &painter, &button);
+    return image;
+}
+
+/// How many pixels of the 16-point mark at the box's left are in the accent
+/// colour, in its centre or on its rim.
+int accentPixels(const QImage& image, bool centre)
+{
+    int count = 0;
+    for (int y = 4; y < 20; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool inCentre = std::abs(x - 8) <= 2 && std::abs(y - 12) <= 2;
+            const QColor pixel = image.pixelColor(x, y);
+            if (inCentre == centre && pixel.blue() - pixel.red() > 80)
+                ++count;
+        }
+    return count;
+}
+
+TEST(ReelcraftStyle, drawsARadioMarkAsTheDesignsCircleAndLeavesItsFocusToTheKeyboardRing)
+{
+    ReelcraftStyle::install(*qApp);
+    EXPECT_EQ(qApp->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth), 16);
+    QRadioButton on;
+    on.setChecked(true);
+    QRadioButton off;
+    const QImage onImage = drawnRadio(on, false);
+    const QImage offImage = drawnRadio(off, false);
+    test::screenshot(on, "radio-mark-on");
+    EXPECT_GT(accentPixels(onImage, true), 0) << "the chosen one has the accent dot";
+    EXPECT_GT(accentPixels(onImage, false), 0) << "inside an accent ring";
+    EXPECT_EQ(accentPixels(offImage, true) + accentPixels(offImage, false), 0) << "the others, a grey ring";
+    EXPECT_LT(offImage.pixelColor(1, 12).lightness(), 230) << "whose left edge shows";
+    EXPECT_GT(offImage.pixelColor(8, 12).lightness(), 240) << "around an empty centre";
+    EXPECT_EQ(drawnRadio(on, true), onImage) << "no focus frame of the style's own";
 }
 
 } // namespace

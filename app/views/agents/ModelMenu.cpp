@@ -8,15 +8,19 @@
 #include "kit/agents/AgentChoice.hpp"
 
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
 #include <cmath>
 
 namespace zoetra {
 namespace {
 
-constexpr double modelMenuIconSize = 9.5;
-constexpr double modelMenuSpacing = 3;
+constexpr int modelMenuIconSize = 10;
+/// Between the icon and the title: the tool button's label puts the icon in a box 4 wider.
+constexpr int modelMenuSpacing = 4;
+/// The icon and the title alone: no panel (not even under the pointer) and no menu arrow.
+constexpr const char* modelMenuLook = "QToolButton { border: none; padding: 0; background: transparent;"
+                                      " color: rgba(0, 0, 0, 128); }"
+                                      "QToolButton::menu-indicator { image: none; width: 0; }";
 
 QFont modelMenuFont() { return brand::systemFont(11, QFont::Medium); }
 
@@ -39,6 +43,11 @@ ModelMenu::ModelMenu(AgentChoice& agents, QWidget* parent) : QToolButton(parent)
     setMenu(menu_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setIcon(symbols::icon(QStringLiteral("cpu"), semantic::secondaryText()));
+    setIconSize(QSize(modelMenuIconSize, modelMenuIconSize));
+    setFont(modelMenuFont());
+    setStyleSheet(QString::fromUtf8(modelMenuLook));
     for (auto signal : {&AgentChoice::optionsChanged, &AgentChoice::modelsChanged, &AgentChoice::modelChoicesChanged})
         connect(&agents_, signal, this, &ModelMenu::refresh);
     connect(&agents_, &AgentChoice::selectedIDChanged, this, [this] {
@@ -67,10 +76,9 @@ modelMenuPlan::Inputs ModelMenu::inputs() const
 void ModelMenu::refresh()
 {
     plan_ = modelMenuPlan::plan(inputs());
+    setText(plainMenuText(QString::fromStdString(plan_.label)));
     setToolTip(plainToolTip(QString::fromStdString(plan_.help)));
     rebuildMenu();
-    updateGeometry();
-    update();
     // Shown only inside its composer: a parentless button would open as a window.
     if (!plan_.visible)
         hide();
@@ -139,23 +147,10 @@ void ModelMenu::showEvent(QShowEvent* event)
 
 QSize ModelMenu::sizeHint() const
 {
-    const QFontMetricsF metrics(modelMenuFont());
+    // The icon, the gap and the title, without the room for two spaces a tool button adds.
+    const QFontMetricsF metrics(font());
     const double width = modelMenuIconSize + modelMenuSpacing + metrics.horizontalAdvance(QString::fromStdString(plan_.label));
-    return {static_cast<int>(std::ceil(width)) + 2, static_cast<int>(std::ceil(metrics.height())) + 4};
-}
-
-void ModelMenu::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = semantic::secondaryText();
-    const double middle = height() / 2.0;
-    symbols::paint(painter, QRectF(1, middle - modelMenuIconSize / 2, modelMenuIconSize, modelMenuIconSize),
-                   QStringLiteral("cpu"), ink);
-    painter.setFont(modelMenuFont());
-    painter.setPen(ink);
-    painter.drawText(QRectF(1 + modelMenuIconSize + modelMenuSpacing, 0, width(), height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(plan_.label));
+    return {static_cast<int>(std::ceil(width)) + 1, static_cast<int>(std::ceil(metrics.height())) + 4};
 }
 
 } // namespace zoetra

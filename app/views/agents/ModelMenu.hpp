@@ -30,7 +30,6 @@ signals:
     void settingsRequested();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

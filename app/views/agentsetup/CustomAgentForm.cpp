@@ -28,7 +28,7 @@ constexpr int formLabelWidth = 78;
 QLabel* formLabel(const QString& text)
 {
     auto* label = plainLabel(brand::systemFont(12), semantic::secondaryText(), text);
-    label->setFixedWidth(formLabelWidth);
+    label->setMinimumWidth(formLabelWidth);
     return label;
 }
 

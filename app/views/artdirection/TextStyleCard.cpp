@@ -66,11 +66,13 @@ private:
     QFont sentence_;
 };
 
-/// A field in a rounded well at primary 5 %, 26 high, as the pickers' faces are.
+/// A field in a rounded well at primary 5 %, 26 high as the pickers' faces are
+/// (taller when the field's text needs it).
 Card* fieldWell(QWidget* field)
 {
     auto* well = new Card({.fill = brand::withOpacity(semantic::primaryText(), 0.05), .radius = 6});
-    well->setFixedHeight(26);
+    well->setMinimumHeight(26);
+    well->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(well);
     row->setContentsMargins(7, 0, 7, 0);
     row->addWidget(field);

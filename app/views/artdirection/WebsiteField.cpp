@@ -18,11 +18,13 @@
 namespace zoetra {
 namespace {
 
-/// The rounded well around the globe and the address, primary at 5 %.
+/// The rounded well around the globe and the address, primary at 5 %, at
+/// least `height` high (taller when the address's text needs it).
 Card* websiteAddressBox(QLineEdit* field, int height)
 {
     auto* box = new Card({.fill = brand::withOpacity(semantic::primaryText(), 0.05), .radius = 8});
-    box->setFixedHeight(height);
+    box->setMinimumHeight(height);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* globe = new QLabel;
     globe->setPixmap(symbols::icon(QStringLiteral("globe"), semantic::tertiaryText()).pixmap(14, 14));
     globe->setFixedSize(14, 14);

@@ -13,7 +13,9 @@ ChatTab::ChatTab(const ChatConcerns& chat, std::function<void(ChatScope)> showSc
       list_(new ChatList(chat))
 {
     auto* header = new QWidget;
-    header->setFixedHeight(40);
+    // 40 high, or taller when the interface font makes the scope menu taller.
+    header->setMinimumHeight(40);
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 0, 16, 0);
     headerRow->setSpacing(8);

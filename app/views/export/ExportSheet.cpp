@@ -17,10 +17,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace zoetra {
@@ -69,37 +69,27 @@ QCoro::Task<void> showInFolder(QPointer<QLabel> note, std::shared_ptr<DesktopSer
 
 } // namespace
 
-FormatRow::FormatRow(ExportFormat format, QWidget* parent) : QAbstractButton(parent), format_(format)
+FormatRow::FormatRow(ExportFormat format, QWidget* parent) : QRadioButton(parent), format_(format)
 {
-    setCheckable(true);
-    setAutoExclusive(true);
-    setText(QString::fromUtf8(rawValue(format).data(), qsizetype(rawValue(format).size())));
+    const QString title = QString::fromUtf8(rawValue(format).data(), qsizetype(rawValue(format).size()));
+    const QString description = QString::fromStdString(exportSheetPlan::description(format));
+    setAccessibleName(title);
+    setAccessibleDescription(description);
     setCursor(Qt::PointingHandCursor);
     KeyboardStop::onButton(*this);
-}
 
-QSize FormatRow::sizeHint() const { return {sheetWidth - 44, 34}; }
-
-void FormatRow::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double mark = 16;
-    const QRectF markBox(0, (height() - mark) / 2, mark, mark);
-    if (isChecked())
-        symbols::paint(painter, markBox, QStringLiteral("largecircle.fill.circle"), semantic::accent());
-    else
-        symbols::paint(painter, markBox, QStringLiteral("circle"), semantic::secondaryText());
-    const double left = markBox.right() + 10;
-    const QRectF lines(left, 0, width() - left, height());
-    painter.setPen(semantic::primaryText());
-    painter.setFont(brand::systemFont(13, QFont::Medium));
-    const double split = lines.height() / 2 + 2;
-    painter.drawText(QRectF(left, 0, lines.width(), split - 1), Qt::AlignLeft | Qt::AlignBottom, text());
-    painter.setPen(semantic::secondaryText());
-    painter.setFont(brand::systemFont(11));
-    painter.drawText(QRectF(left, split, lines.width(), lines.height() - split), Qt::AlignLeft | Qt::AlignTop,
-                     QString::fromStdString(exportSheetPlan::description(format_)));
+    // The lines start 10 after the mark; the row's clicks pass through them to
+    // the button. They keep their own colours: inside a button, a label would
+    // take the button's text colour.
+    const int mark = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, this);
+    auto* lines = sheetColumn(1, this);
+    lines->setContentsMargins(mark + 10, 2, 0, 2);
+    for (QLabel* line : {plainLabel(brand::systemFont(13, QFont::Medium), semantic::primaryText(), title),
+                         plainLabel(brand::systemFont(11), semantic::secondaryText(), description)}) {
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->setForegroundRole(QPalette::WindowText);
+        lines->addWidget(line);
+    }
 }
 
 ExportSheet::ExportSheet(const ProjectTiming& timing, VideoExporter& exporter, std::shared_ptr<FileChooser> files,

@@ -4,7 +4,7 @@
 #include "app/export/VideoExporter.hpp"
 #include "app/views/export/ExportSheetPlan.hpp"
 
-#include <QAbstractButton>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <map>
@@ -22,17 +22,22 @@ class FileChooser;
 class ProjectTiming;
 class SegmentedControl;
 
-/// One row of the format choice: a radio mark, the format's title and its description.
-class FormatRow : public QAbstractButton {
+/// One row of the format choice: a radio button, its mark drawn by the
+/// application's style, with the format's title over its description beside
+/// the mark. The lines are labels, so the row grows with the interface font;
+/// a click anywhere on the row chooses it.
+class FormatRow : public QRadioButton {
     Q_OBJECT
 public:
     FormatRow(ExportFormat format, QWidget* parent = nullptr);
 
     ExportFormat format() const { return format_; }
-    QSize sizeHint() const override;
+    /// Sized by its lines, not as a radio button's one-line title.
+    QSize sizeHint() const override { return QWidget::sizeHint(); }
+    QSize minimumSizeHint() const override { return QWidget::minimumSizeHint(); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
 
 private:
     ExportFormat format_;

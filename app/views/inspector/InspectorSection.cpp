@@ -27,6 +27,7 @@ QFont sectionTitleFont() { return brand::systemFont(11.5, QFont::DemiBold); }
 SectionToggle::SectionToggle(const QString& title, QWidget* parent)
     : QAbstractButton(parent), chevron_(new TurningChevron(this))
 {
+    setFont(sectionTitleFont());
     setDrawnTitle(*this, title);
     setCheckable(true);
     connect(this, &QAbstractButton::toggled, chevron_, &TurningChevron::setOpen);
@@ -36,7 +37,7 @@ SectionToggle::SectionToggle(const QString& title, QWidget* parent)
 
 QSize SectionToggle::sizeHint() const
 {
-    const QFontMetricsF metrics(sectionTitleFont());
+    const QFontMetricsF metrics(font());
     return {int(std::ceil(metrics.horizontalAdvance(text()) + sectionHeaderSpacing + sectionChevronSide)) + 1,
             int(std::ceil(metrics.height()))};
 }
@@ -45,9 +46,8 @@ void SectionToggle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(sectionTitleFont());
     painter.setPen(semantic::primaryText());
-    const double titleWidth = QFontMetricsF(sectionTitleFont()).horizontalAdvance(text());
+    const double titleWidth = QFontMetricsF(font()).horizontalAdvance(text());
     painter.drawText(QRectF(0, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     // The chevron turns a quarter about its centre to point down while open.
     const QPointF centre(titleWidth + sectionHeaderSpacing + sectionChevronSide / 2, height() / 2.0);

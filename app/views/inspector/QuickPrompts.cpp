@@ -10,16 +10,27 @@
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zoetra {
 namespace {
 
 constexpr int promptTileHeight = 28;
+/// The least room above and below a prompt's words.
+constexpr int promptTileInset = 6;
 constexpr double promptTilePadding = 8;
 constexpr double promptIconSize = 12;
 constexpr double promptIconGap = 6;
 constexpr double dimmedOpacity = 0.5;
 
 QFont promptFont() { return brand::systemFont(11.5, QFont::Medium); }
+
+/// 28 high, or as tall as the words need with a larger interface font.
+int promptTileHeightForFont()
+{
+    return std::max(promptTileHeight, int(std::ceil(QFontMetricsF(promptFont()).height())) + 2 * promptTileInset);
+}
 
 /// A light rounded well, darker while held down, with the symbol and words from its left.
 TileLook promptTileLook()
@@ -41,7 +52,6 @@ public:
     {
         setText(prompt.text);
         setSymbol(prompt.icon);
-        setFixedHeight(promptTileHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
         KeyboardStop::onButton(*this);
@@ -50,9 +60,9 @@ public:
     QSize sizeHint() const override
     {
         const double textWidth = QFontMetricsF(promptFont()).horizontalAdvance(text());
-        return {int(2 * promptTilePadding + promptIconSize + promptIconGap + textWidth) + 1, promptTileHeight};
+        return {int(2 * promptTilePadding + promptIconSize + promptIconGap + textWidth) + 1, promptTileHeightForFont()};
     }
-    QSize minimumSizeHint() const override { return {10, promptTileHeight}; }
+    QSize minimumSizeHint() const override { return {10, promptTileHeightForFont()}; }
 };
 
 } // namespace

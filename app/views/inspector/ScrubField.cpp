@@ -7,7 +7,6 @@
 
 #include <QBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include <cmath>
 
@@ -15,41 +14,28 @@ namespace zoetra {
 namespace {
 
 constexpr int scrubHandleMinimumWidth = 12;
-constexpr double scrubSymbolSide = 11;
+constexpr int scrubSymbolSide = 11;
 
 QFont scrubLabelFont() { return brand::systemFont(10.5, QFont::Medium); }
 
 } // namespace
 
-ScrubHandle::ScrubHandle(const QString& label, const QString& symbol, QWidget* parent)
-    : QWidget(parent), label_(label), symbol_(symbol)
+ScrubHandle::ScrubHandle(const QString& label, const QString& symbol, QWidget* parent) : QLabel(parent)
 {
+    if (!symbol.isEmpty()) {
+        setPixmap(symbols::icon(symbol, semantic::tertiaryText()).pixmap(scrubSymbolSide, scrubSymbolSide));
+    } else {
+        setTextFormat(Qt::PlainText);
+        setFont(scrubLabelFont());
+        QPalette ink = palette();
+        ink.setColor(QPalette::WindowText, semantic::tertiaryText());
+        setPalette(ink);
+        setText(label);
+    }
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setMinimumWidth(scrubHandleMinimumWidth);
     setCursor(Qt::SizeHorCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-}
-
-QSize ScrubHandle::sizeHint() const
-{
-    double width = 0;
-    if (!symbol_.isEmpty())
-        width = scrubSymbolSide;
-    else if (!label_.isEmpty())
-        width = QFontMetricsF(scrubLabelFont()).horizontalAdvance(label_);
-    return {std::max(scrubHandleMinimumWidth, int(std::ceil(width))), 16};
-}
-
-void ScrubHandle::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!symbol_.isEmpty()) {
-        symbols::paint(painter, QRectF(0, (height() - scrubSymbolSide) / 2, scrubSymbolSide, scrubSymbolSide), symbol_,
-                       semantic::tertiaryText());
-    } else if (!label_.isEmpty()) {
-        painter.setFont(scrubLabelFont());
-        painter.setPen(semantic::tertiaryText());
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, label_);
-    }
 }
 
 void ScrubHandle::mousePressEvent(QMouseEvent* event)

@@ -3,36 +3,33 @@
 #include "app/views/kit/Field.hpp"
 #include "app/views/inspector/ScrubNumbers.hpp"
 
+#include <QLabel>
+
 #include <functional>
 #include <optional>
 
 namespace zoetra {
 class CommitLine;
 
-/// The handle of a number field: its symbol or short label in tertiary
-/// text, at least 12 wide, under a left-right resize cursor. A drag that
-/// has moved 1 point reports the horizontal distance from the press at every
-/// move, with whether Shift is down.
-class ScrubHandle : public QWidget {
+/// The handle of a number field: a label of its symbol or short label in
+/// tertiary text, at least 12 wide, under a left-right resize cursor. A drag
+/// that has moved 1 point reports the horizontal distance from the press at
+/// every move, with whether Shift is down.
+class ScrubHandle : public QLabel {
     Q_OBJECT
 public:
     ScrubHandle(const QString& label, const QString& symbol, QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
 
 signals:
     void dragged(double dx, bool shift);
     void dragEnded();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QString label_;
-    QString symbol_;
     std::optional<QPointF> pressedAt_;
     bool dragging_ = false;
 };

@@ -6,10 +6,16 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 
 namespace zoetra {
+namespace {
+
+constexpr int radioMarkSide = 16;
+
+} // namespace
 
 ReelcraftStyle::ReelcraftStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
@@ -56,8 +62,17 @@ void ReelcraftStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
                            (element == PE_IndicatorCheckBox && qobject_cast<const QMenu*>(widget));
     if (menuCheck)
         drawMenuCheck(*option, *painter);
-    else
+    else if (element == PE_IndicatorRadioButton)
+        drawRadioMark(*option, *painter);
+    else if (!(element == PE_FrameFocusRect && qobject_cast<const QRadioButton*>(widget)))
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+int ReelcraftStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight)
+        return radioMarkSide;
+    return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
 QSize ReelcraftStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
@@ -79,6 +94,16 @@ void ReelcraftStyle::drawMenuCheck(const QStyleOption& option, QPainter& painter
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     symbols::paint(painter, box, QStringLiteral("checkmark"), ink);
+    painter.restore();
+}
+
+void ReelcraftStyle::drawRadioMark(const QStyleOption& option, QPainter& painter) const
+{
+    const bool on = option.state & State_On;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    symbols::paint(painter, QRectF(option.rect), on ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"),
+                   on ? semantic::accent() : semantic::secondaryText());
     painter.restore();
 }
 

@@ -11,7 +11,10 @@ namespace zoetra {
 /// colours always sit on the surfaces they were chosen for. Menus mark a
 /// checked entry with a check mark alone and leave the others blank (Fusion
 /// would draw an empty box beside every checkable entry). A line edit without
-/// a frame is a plain editor and adds no room around its text.
+/// a frame is a plain editor and adds no room around its text. A radio
+/// button's mark is the design's 16-point circle, filled in the accent colour
+/// while on; its keyboard focus shows as the kit's ring (`KeyboardStop`), so
+/// the style draws no focus frame of its own there.
 ///
 ///   ReelcraftStyle::install(application);   // once, before any window is made
 class ReelcraftStyle : public QProxyStyle {
@@ -25,11 +28,14 @@ public:
     QPalette standardPalette() const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
                            const QWidget* widget = nullptr) const override;
 
 private:
     void drawMenuCheck(const QStyleOption& option, QPainter& painter) const;
+    void drawRadioMark(const QStyleOption& option, QPainter& painter) const;
 };
 
 } // namespace zoetra

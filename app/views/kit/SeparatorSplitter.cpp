@@ -2,31 +2,25 @@
 
 #include "app/views/kit/SemanticColors.hpp"
 
-#include <QPainter>
 #include <QSplitterHandle>
 
 namespace zoetra {
-namespace {
-
-class SeparatorHandle : public QSplitterHandle {
-public:
-    using QSplitterHandle::QSplitterHandle;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), semantic::separator());
-    }
-};
-
-} // namespace
 
 SeparatorSplitter::SeparatorSplitter(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent)
 {
     setHandleWidth(1);
 }
 
-QSplitterHandle* SeparatorSplitter::createHandle() { return new SeparatorHandle(orientation(), this); }
+QSplitterHandle* SeparatorSplitter::createHandle()
+{
+    // The handle fills itself with its own palette's window colour; the style
+    // draws no grip on a handle one pixel wide.
+    QSplitterHandle* handle = QSplitter::createHandle();
+    QPalette line = handle->palette();
+    line.setColor(QPalette::Window, semantic::separator());
+    handle->setPalette(line);
+    handle->setAutoFillBackground(true);
+    return handle;
+}
 
 } // namespace zoetra

@@ -4,9 +4,9 @@
 
 namespace zoetra {
 
-/// A splitter whose handles are one-pixel lines in the separator colour. The
-/// handles paint themselves: a style sheet on the splitter would restyle every
-/// field and button inside its panes.
+/// A splitter whose handles are one-pixel lines in the separator colour. Each
+/// handle fills itself from a palette of its own: a style sheet or a palette
+/// on the splitter would reach every field and button inside its panes.
 class SeparatorSplitter : public QSplitter {
     Q_OBJECT
 public:

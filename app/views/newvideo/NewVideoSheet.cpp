@@ -270,7 +270,7 @@ QWidget* NewVideoSheet::makeBrand()
     const auto brandRow = [&](const QString& label) {
         auto* row = newVideoRow(10);
         auto* title = plainLabel(brand::systemFont(12), semantic::secondaryText(), label);
-        title->setFixedWidth(newVideoBrandLabelWidth);
+        title->setMinimumWidth(newVideoBrandLabelWidth);
         row->addWidget(title);
         rows->addLayout(row);
         return row;

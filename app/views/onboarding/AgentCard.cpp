@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zoetra {
 namespace {
 
@@ -99,7 +102,9 @@ QRectF AgentCard::statusBox() const
     // Below the title, the line may run under the selection mark.
     const double right = card.right() - cardPadding;
     const double top = card.top() + cardPadding + QFontMetricsF(cardNameFont()).height() + 4;
-    return QRectF(left, top, right - left, 16);
+    // 16 high, or as tall as the Copy button's title with a larger interface font.
+    const double height = std::max(16.0, std::ceil(QFontMetricsF(copy_->font()).height()));
+    return QRectF(left, top, right - left, height);
 }
 
 void AgentCard::placeCopyButton()

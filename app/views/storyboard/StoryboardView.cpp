@@ -10,14 +10,24 @@
 
 #include <QBoxLayout>
 #include <QFrame>
-#include <QPainter>
+#include <QGridLayout>
 #include <QStackedWidget>
 
 namespace zoetra {
 namespace {
 
-/// The board's light grey (white level 0.955).
-QColor boardGrey() { return QColor::fromRgbF(0.955f, 0.955f, 0.955f); }
+/// The board's light grey (white level 0.955) under the whole view, filled by
+/// a widget of its own: no other widget takes its palette, so the header keeps
+/// the window's colour.
+QWidget* boardBackground()
+{
+    auto* board = new QWidget;
+    QPalette grey = board->palette();
+    grey.setColor(QPalette::Window, QColor::fromRgbF(0.955f, 0.955f, 0.955f));
+    board->setPalette(grey);
+    board->setAutoFillBackground(true);
+    return board;
+}
 
 } // namespace
 
@@ -35,12 +45,19 @@ StoryboardView::StoryboardView(const StoryboardConcerns& concerns, QWidget* pare
     contentArea_->addWidget(grid_);
     contentArea_->addWidget(cardsWithoutScenes_);
 
-    auto* stack = new QVBoxLayout(this);
+    auto* stack = new QVBoxLayout;
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(header_);
     stack->addWidget(divider);
     stack->addWidget(contentArea_, 1);
+    // The board and the column share the one cell, the board underneath.
+    auto* layers = new QGridLayout(this);
+    layers->setContentsMargins(0, 0, 0, 0);
+    QWidget* board = boardBackground();
+    layers->addWidget(board, 0, 0);
+    layers->addLayout(stack, 0, 0);
+    board->lower();
 
     // The cards follow their list model; the rest of the board redraws from the model.
     for (auto changed : {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged, &ProjectTiming::videoChanged,
@@ -68,7 +85,5 @@ StoryboardCard* StoryboardView::card(const std::string& sceneId) const { return 
 NewSceneCard* StoryboardView::newSceneCard() const { return grid_->newSceneCard(); }
 
 QScrollArea* StoryboardView::scrollArea() const { return grid_; }
-
-void StoryboardView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), boardGrey()); }
 
 } // namespace zoetra

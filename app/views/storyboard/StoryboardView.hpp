@@ -43,9 +43,6 @@ public:
     NewSceneCard* newSceneCard() const;
     QScrollArea* scrollArea() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void refresh();
 

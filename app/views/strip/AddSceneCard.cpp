@@ -23,6 +23,7 @@ QFont addCardFont() { return brand::systemFont(11, QFont::Medium); }
 
 AddSceneCard::AddSceneCard(QWidget* parent) : QAbstractButton(parent)
 {
+    setFont(addCardFont());
     setText(QStringLiteral("New scene"));
     setToolTip(QStringLiteral("Add a scene after the current one"));
     setCursor(Qt::PointingHandCursor);
@@ -32,7 +33,7 @@ AddSceneCard::AddSceneCard(QWidget* parent) : QAbstractButton(parent)
 
 QSize AddSceneCard::sizeHint() const
 {
-    const QFontMetricsF metrics(addCardFont());
+    const QFontMetricsF metrics(font());
     const int textWidth = static_cast<int>(std::ceil(metrics.horizontalAdvance(text())));
     const int width = std::max(squareSide + 2 * addCardPadding, textWidth);
     return {width, squareSide + 2 * addCardPadding + addCardGap + static_cast<int>(std::ceil(metrics.height()))};
@@ -55,7 +56,6 @@ void AddSceneCard::paintEvent(QPaintEvent*)
                       QSizeF(addCardPlusSide, addCardPlusSide));
     symbols::paint(painter, plus, QStringLiteral("plus"), hovered ? semantic::accent() : semantic::secondaryText());
 
-    painter.setFont(addCardFont());
     painter.setPen(semantic::secondaryText());
     const double top = square.bottom() + addCardPadding + addCardGap;
     painter.drawText(QRectF(0, top, width(), height() - top), Qt::AlignHCenter | Qt::AlignTop, text());

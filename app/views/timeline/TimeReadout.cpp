@@ -3,9 +3,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
-#include <QPainter>
-
-#include <cmath>
+#include <QFontMetricsF>
 
 namespace zoetra {
 namespace {
@@ -15,10 +13,23 @@ constexpr double readoutSpacing = 5;
 QFont currentFont() { return brand::systemFont(15, QFont::DemiBold); }
 QFont totalFont() { return brand::systemFont(12, QFont::Medium); }
 
+/// `text` in `font` and `color`; `wordSpacing` pixels are added to each space.
+QString span(const QFont& font, const QColor& color, const QString& text, double wordSpacing = 0)
+{
+    return QStringLiteral("<span style=\"font-size: %1pt; font-weight: %2; color: %3; word-spacing: %4px\">%5</span>")
+        .arg(font.pointSizeF())
+        .arg(font.weight())
+        .arg(color.name(QColor::HexArgb))
+        .arg(wordSpacing)
+        .arg(text.toHtmlEscaped());
+}
+
 } // namespace
 
-TimeReadout::TimeReadout(QWidget* parent) : QWidget(parent)
+TimeReadout::TimeReadout(QWidget* parent) : QLabel(parent)
 {
+    setTextFormat(Qt::RichText);
+    setFont(currentFont());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -26,33 +37,13 @@ void TimeReadout::setTimes(const QString& current, const QString& total)
 {
     if (current == current_ && total == total_)
         return;
-    const QSize before = sizeHint();
     current_ = current;
     total_ = total;
-    if (sizeHint() != before)
-        updateGeometry();
-    update();
-}
-
-QSize TimeReadout::sizeHint() const
-{
-    const QFontMetricsF currentMetrics(currentFont());
-    const double width = currentMetrics.horizontalAdvance(current_) + readoutSpacing +
-                         QFontMetricsF(totalFont()).horizontalAdvance(total_);
-    return {static_cast<int>(std::ceil(width)) + 1, static_cast<int>(std::ceil(currentMetrics.height()))};
-}
-
-void TimeReadout::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const QFontMetricsF currentMetrics(currentFont());
-    const double baseline = (height() - currentMetrics.height()) / 2 + currentMetrics.ascent();
-    painter.setFont(currentFont());
-    painter.setPen(semantic::primaryText());
-    painter.drawText(QPointF(0, baseline), current_);
-    painter.setFont(totalFont());
-    painter.setPen(semantic::tertiaryText());
-    painter.drawText(QPointF(currentMetrics.horizontalAdvance(current_) + readoutSpacing, baseline), total_);
+    // The current time ends in a space widened to the gap before the total.
+    const QFont font = currentFont();
+    const double gapWidening = readoutSpacing - QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+    setText(span(font, semantic::primaryText(), current + QLatin1Char(' '), gapWidening) +
+            span(totalFont(), semantic::tertiaryText(), total));
 }
 
 } // namespace zoetra

@@ -1,14 +1,14 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
-#include <QWidget>
 
 namespace zoetra {
 
 /// The transport's time: the current time (15-point semibold) and "/ " with
-/// the total (12-point medium, tertiary) beside it on one baseline, 5 apart.
-/// A new time repaints only this widget.
-class TimeReadout : public QWidget {
+/// the total (12-point medium, tertiary) beside it on one baseline, 5 apart,
+/// as one label of rich text. A new time repaints only this label.
+class TimeReadout : public QLabel {
     Q_OBJECT
 public:
     explicit TimeReadout(QWidget* parent = nullptr);
@@ -16,10 +16,6 @@ public:
     void setTimes(const QString& current, const QString& total);
     QString current() const { return current_; }
     QString total() const { return total_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString current_;

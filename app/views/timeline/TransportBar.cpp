@@ -46,7 +46,9 @@ TransportBar::TransportBar(const EditorConcerns& concerns, QWidget* parent)
       readout_(new TimeReadout), barAndBeat_(makePositionLabel("metronome")),
       sceneUnderVideoTime_(makePositionLabel("film")), snapSwitch_(makeSnapSwitch())
 {
-    setFixedHeight(46);
+    // 46 high, or taller when the interface font makes the time readout taller.
+    setMinimumHeight(46);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 0, 14, 0);
     row->setSpacing(14);

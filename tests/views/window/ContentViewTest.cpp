@@ -541,6 +541,9 @@ TEST_F(MainWindowRig, theExportSheetsChoicesShapeTheSummaryAndTheSaveDialog)
 {
     openProject();
     content().setExporting(true);
+    FormatRow& hevc = *exportSheet()->formatRow(ExportFormat::hevc);
+    QTest::mouseClick(&hevc, Qt::LeftButton, {}, QPoint(hevc.width() - 4, hevc.height() - 3));
+    EXPECT_EQ(exportSheet()->settings().format, ExportFormat::hevc) << "a click far from the mark chooses the row";
     QTest::mouseClick(exportSheet()->formatRow(ExportFormat::prores4444), Qt::LeftButton);
     SegmentedControl& resolution = *exportSheet()->resolutionPicker();
     QTest::mouseClick(&resolution, Qt::LeftButton, {}, QPoint(resolution.width() * 3 / 4, resolution.height() / 2));
