@@ -97,9 +97,10 @@ void Sidebar::showTab(SidebarTab tab)
         tabContent_ = new ChatTab(chatConcerns(model_), [this](ChatScope scope) { model_.setChatScope(scope); },
                                   [&turns = model_.turns()] { turns.clearChat(); });
     else if (tab == SidebarTab::design)
-        tabContent_ = new DesignTab(model_, designInspectors(model_, inspectors_));
+        tabContent_ = new DesignTab(model_.timing(), model_.selection(),
+                                    designInspectors(InspectorConcerns::of(model_), inspectors_));
     else
-        tabContent_ = new AnimationTab(model_, inspectors_);
+        tabContent_ = new AnimationTab(InspectorConcerns::of(model_), inspectors_);
     tabPlace_->addWidget(tabContent_);
     tabContent_->show();
 }
