@@ -4,6 +4,8 @@
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/inspector/AnimationTab.hpp"
 #include "app/views/inspector/DesignInspectors.hpp"
+#include "app/views/inspector/DesignTab.hpp"
+#include "app/views/inspector/InspectorConcerns.hpp"
 
 namespace zoetra {
 
@@ -12,8 +14,12 @@ Sidebar* makeSidebar(AppModel& model, InspectorServices inspectors, QWidget* par
     const ChatConcerns chat{model.conversation(), model.windowState(), model.selection(),
                             model.timing(), model.generation(), model.agentAvailability()};
     return new Sidebar({chat, model.approvals(), model.turns(), model.agents(), model.navigation()},
-                       [&model, inspectors] { return new DesignTab(model, designInspectors(model, inspectors)); },
-                       [&model, inspectors] { return new AnimationTab(model, inspectors); }, parent);
+                       [&model, inspectors] {
+                           return new DesignTab(model.timing(), model.selection(),
+                                                designInspectors(InspectorConcerns::of(model), inspectors));
+                       },
+                       [&model, inspectors] { return new AnimationTab(InspectorConcerns::of(model), inspectors); },
+                       parent);
 }
 
 ArtDirectionView::Concerns artDirectionConcerns(AppModel& model)

@@ -1,6 +1,5 @@
 #include "app/views/inspector/AnimationTab.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/inspector/LayerMotion.hpp"
 #include "app/views/inspector/SceneMotion.hpp"
 
@@ -8,8 +7,8 @@
 
 namespace zoetra {
 
-AnimationTab::AnimationTab(AppModel& model, InspectorServices services, QWidget* parent)
-    : QScrollArea(parent), model_(model), services_(std::move(services))
+AnimationTab::AnimationTab(const InspectorConcerns& concerns, InspectorServices services, QWidget* parent)
+    : QScrollArea(parent), concerns_(concerns), services_(std::move(services))
 {
     setObjectName(QStringLiteral("Animation"));
     setAccessibleName(objectName());
@@ -26,9 +25,9 @@ AnimationTab::AnimationTab(AppModel& model, InspectorServices services, QWidget*
 
     for (auto changed :
          {&ProjectTiming::scenesChanged, &ProjectTiming::layerTypesChanged, &ProjectTiming::projectChanged})
-        connect(&model_.timing(), changed, this, &AnimationTab::refresh);
+        connect(&concerns_.timing, changed, this, &AnimationTab::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
-        connect(&model_.selection(), changed, this, &AnimationTab::refresh);
+        connect(&concerns_.selection, changed, this, &AnimationTab::refresh);
     refresh();
 }
 
@@ -38,20 +37,20 @@ SceneMotion* AnimationTab::sceneMotion() const { return qobject_cast<SceneMotion
 
 void AnimationTab::refresh()
 {
-    const ResolvedScene* scene = model_.selectedScene();
-    const ResolvedScene::Layer* layer = model_.selectedLayer();
+    const ResolvedScene* scene = concerns_.selection.scene();
+    const ResolvedScene::Layer* layer = concerns_.selection.layer();
     if (scene && layer) {
         // Keyed by list too: a scene may show a layer of its own and a whole-video layer under one id.
         const std::string key = (layer->global ? "video layer:" : "layer:") + layer->id;
         if (auto* motion = layerMotion(); motion && shownKey_ == key)
             motion->refresh();
         else
-            replace(new LayerMotion(model_, services_, LayerRef::of(*layer)), key);
+            replace(new LayerMotion(concerns_, services_, LayerRef::of(*layer)), key);
     } else if (scene) {
         if (auto* motion = sceneMotion(); motion && shownKey_ == "scene:" + scene->sceneId)
             motion->refresh();
         else
-            replace(new SceneMotion(model_, services_.settings, scene->sceneId), "scene:" + scene->sceneId);
+            replace(new SceneMotion(concerns_, services_.settings, scene->sceneId), "scene:" + scene->sceneId);
     } else {
         replace(nullptr, {});
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/InspectorServices.hpp"
 
 #include <QScrollArea>
@@ -7,7 +8,6 @@
 #include <string>
 
 namespace zoetra {
-class AppModel;
 class LayerMotion;
 class SceneMotion;
 
@@ -19,7 +19,7 @@ class SceneMotion;
 class AnimationTab : public QScrollArea {
     Q_OBJECT
 public:
-    AnimationTab(AppModel& model, InspectorServices services, QWidget* parent = nullptr);
+    AnimationTab(const InspectorConcerns& concerns, InspectorServices services, QWidget* parent = nullptr);
 
     /// The view on screen; null when it shows something else or nothing.
     LayerMotion* layerMotion() const;
@@ -29,7 +29,7 @@ private:
     void refresh();
     void replace(QWidget* view, std::string key);
 
-    AppModel& model_;
+    InspectorConcerns concerns_;
     InspectorServices services_;
     QWidget* shown_ = nullptr;
     /// "layer:" or "scene:" and the id of what `shown_` shows.

@@ -1,23 +1,24 @@
 #include "app/views/inspector/DesignTab.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/inspector/InspectorPanel.hpp"
 
 #include <QBoxLayout>
 
 namespace zoetra {
 
-DesignTab::Shown DesignTab::shown(const AppModel& model)
+DesignTab::Shown DesignTab::shown(const Selection& selection)
 {
-    if (const ResolvedScene::Layer* layer = model.selectedLayer())
+    if (const ResolvedScene::Layer* layer = selection.layer())
         return {Shown::Kind::layer, layer->id, layer->global};
-    if (const ResolvedScene* scene = model.selectedScene())
+    if (const ResolvedScene* scene = selection.scene())
         return {Shown::Kind::scene, scene->sceneId};
     return {};
 }
 
-DesignTab::DesignTab(AppModel& model, Inspectors inspectors, QWidget* parent)
-    : QScrollArea(parent), model_(model), inspectors_(std::move(inspectors)), column_(new QVBoxLayout)
+DesignTab::DesignTab(const ProjectTiming& timing, const Selection& selection, Inspectors inspectors, QWidget* parent)
+    : QScrollArea(parent), selection_(selection), inspectors_(std::move(inspectors)), column_(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("Design"));
     setAccessibleName(objectName());
@@ -35,15 +36,15 @@ DesignTab::DesignTab(AppModel& model, Inspectors inspectors, QWidget* parent)
     viewport()->setAutoFillBackground(false);
 
     for (auto change : {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged})
-        connect(&model_.timing(), change, this, &DesignTab::follow);
+        connect(&timing, change, this, &DesignTab::follow);
     for (auto change : {&Selection::sceneIdChanged, &Selection::layerChanged})
-        connect(&model_.selection(), change, this, &DesignTab::follow);
+        connect(&selection_, change, this, &DesignTab::follow);
     follow();
 }
 
 void DesignTab::follow()
 {
-    const Shown now = shown(model_);
+    const Shown now = shown(selection_);
     if (panel_ && now == shown_) {
         panel_->refresh();
         return;

@@ -10,8 +10,9 @@
 class QVBoxLayout;
 
 namespace zoetra {
-class AppModel;
 class InspectorPanel;
+class ProjectTiming;
+class Selection;
 
 /// The sidebar's "Design" tab: the inspector of the selected layer, else of
 /// the selected scene, else nothing, in a scroll area without scroll bars.
@@ -20,9 +21,9 @@ class InspectorPanel;
 /// place. A panel being replaced is deleted later, so a control may end the
 /// panel that holds it from inside its own action.
 ///
-///   new DesignTab(model, DesignTab::Inspectors{
-///       [&](const LayerRef& layer) { return new LayerInspector(model, layer); },
-///       [&](const std::string& sceneId) { return new SceneInspector(model, edits, settings, sceneId); }});
+///   new DesignTab(timing, selection, DesignTab::Inspectors{
+///       [&](const LayerRef& layer) { return new LayerInspector(concerns, services, layer); },
+///       [&](const std::string& sceneId) { return new SceneInspector(concerns, settings, sceneId); }});
 class DesignTab : public QScrollArea {
     Q_OBJECT
 public:
@@ -45,9 +46,11 @@ public:
 
     /// The selected layer when there is one, else the selected scene when
     /// one of the scenes carries the selected id, else nothing.
-    static Shown shown(const AppModel& model);
+    static Shown shown(const Selection& selection);
 
-    DesignTab(AppModel& model, Inspectors inspectors, QWidget* parent = nullptr);
+    /// Follows the scenes of `timing` and the layer and scene `selection` picks.
+    DesignTab(const ProjectTiming& timing, const Selection& selection, Inspectors inspectors,
+              QWidget* parent = nullptr);
 
     /// The panel shown, or null.
     InspectorPanel* panel() const { return panel_; }
@@ -55,7 +58,7 @@ public:
 private:
     void follow();
 
-    AppModel& model_;
+    const Selection& selection_;
     Inspectors inspectors_;
     QVBoxLayout* column_;
     Shown shown_;

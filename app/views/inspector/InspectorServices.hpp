@@ -7,7 +7,7 @@ namespace zoetra {
 class FileChooser;
 class SettingsStore;
 
-/// What the inspectors work with besides the model, handed down from the
+/// What the inspectors work with besides the model's concerns, handed down from the
 /// main window's content.
 struct InspectorServices {
     /// The user's settings, where each section keeps whether it is open.

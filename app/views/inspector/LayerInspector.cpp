@@ -1,6 +1,5 @@
 #include "app/views/inspector/LayerInspector.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/LayerFlagsRow.hpp"
 #include "app/views/inspector/LayerHeader.hpp"
@@ -17,10 +16,10 @@ namespace {
 /// The "Layer" section's content: the opacity field above the flags.
 class LayerInspectorLayerFields : public QWidget {
 public:
-    LayerInspectorLayerFields(AppModel& model, const ResolvedScene::Layer& layer)
-        : opacity(new TransformGrid(model.layerEdits(), model.selection(), LayerRef::of(layer),
+    LayerInspectorLayerFields(const InspectorConcerns& concerns, const ResolvedScene::Layer& layer)
+        : opacity(new TransformGrid(concerns.layerEdits, concerns.selection, LayerRef::of(layer),
                                     transformFields::opacity())),
-          flags(new LayerFlagsRow(model.layerEdits(), layer))
+          flags(new LayerFlagsRow(concerns.layerEdits, layer))
     {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -33,26 +32,29 @@ public:
     LayerFlagsRow* flags;
 };
 
-ResolvedScene::Layer layerOrBlank(const AppModel& model)
+ResolvedScene::Layer layerOrBlank(const Selection& selection)
 {
-    const ResolvedScene::Layer* layer = model.selectedLayer();
+    const ResolvedScene::Layer* layer = selection.layer();
     return layer ? *layer : ResolvedScene::Layer{};
 }
 
 } // namespace
 
-LayerInspector::LayerInspector(AppModel& model, InspectorServices services, LayerRef layer, QWidget* parent)
-    : InspectorPanel(parent), model_(model), layerRef_(std::move(layer)),
-      header_(new LayerHeader(model.layerEdits(), layerOrBlank(model))),
-      sections_(new KeyedList([this, services](const QString& group) { return new ParamSection(model_, services, group); },
-                              [](QWidget*, const QString&) {})),
+LayerInspector::LayerInspector(const InspectorConcerns& concerns, InspectorServices services, LayerRef layer,
+                               QWidget* parent)
+    : InspectorPanel(parent), concerns_(concerns), layerRef_(std::move(layer)),
+      header_(new LayerHeader(concerns.layerEdits, layerOrBlank(concerns.selection))),
+      sections_(new KeyedList(
+          [this, services](const QString& group) { return new ParamSection(concerns_, services, group); },
+          [](QWidget*, const QString&) {})),
       transform_(new InspectorSection(QStringLiteral("Transform"), services.settings,
                                       [this] {
-                                          return new TransformGrid(model_.layerEdits(), model_.selection(), layerRef_,
+                                          return new TransformGrid(concerns_.layerEdits, concerns_.selection, layerRef_,
                                                                    transformFields::transform());
                                       })),
-      layer_(new InspectorSection(QStringLiteral("Layer"), services.settings,
-                                  [this] { return new LayerInspectorLayerFields(model_, layerOrBlank(model_)); }))
+      layer_(new InspectorSection(QStringLiteral("Layer"), services.settings, [this] {
+          return new LayerInspectorLayerFields(concerns_, layerOrBlank(concerns_.selection));
+      }))
 {
     sections_->setSpacing(0);
     auto* column = new QVBoxLayout(this);
@@ -63,7 +65,7 @@ LayerInspector::LayerInspector(AppModel& model, InspectorServices services, Laye
     column->addWidget(transform_);
     column->addWidget(layer_);
     // The parameters of a layer type arrive when the scene runtime reports them.
-    connect(&model_.timing(), &ProjectTiming::layerTypesChanged, this, &LayerInspector::refresh);
+    connect(&concerns_.timing, &ProjectTiming::layerTypesChanged, this, &LayerInspector::refresh);
     refresh();
 }
 
@@ -83,11 +85,11 @@ LayerFlagsRow* LayerInspector::flags() const
 
 void LayerInspector::refresh()
 {
-    const ResolvedScene::Layer* layer = model_.selectedLayer();
+    const ResolvedScene::Layer* layer = concerns_.selection.layer();
     if (!layer || !layerRef_.names(*layer))
         return;
     header_->setLayer(*layer);
-    const std::vector<paramGroups::Group> groups = paramGroups::designGroups(model_.layerEdits().params(layerRef_));
+    const std::vector<paramGroups::Group> groups = paramGroups::designGroups(concerns_.layerEdits.params(layerRef_));
     QStringList names;
     for (const paramGroups::Group& group : groups)
         names << QString::fromStdString(group.name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/InspectorPanel.hpp"
 #include "app/views/inspector/InspectorServices.hpp"
 #include "kit/core/timing/LayerRef.hpp"
@@ -7,7 +8,6 @@
 #include <string>
 
 namespace zoetra {
-class AppModel;
 class InspectorSection;
 class KeyedList;
 class LayerFlagsRow;
@@ -22,7 +22,8 @@ class TransformGrid;
 class LayerInspector : public InspectorPanel {
     Q_OBJECT
 public:
-    LayerInspector(AppModel& model, InspectorServices services, LayerRef layer, QWidget* parent = nullptr);
+    LayerInspector(const InspectorConcerns& concerns, InspectorServices services, LayerRef layer,
+                   QWidget* parent = nullptr);
 
     void refresh() override;
 
@@ -37,7 +38,7 @@ public:
     LayerFlagsRow* flags() const;
 
 private:
-    AppModel& model_;
+    InspectorConcerns concerns_;
     LayerRef layerRef_;
     LayerHeader* header_;
     KeyedList* sections_;

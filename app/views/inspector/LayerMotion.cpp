@@ -1,6 +1,5 @@
 #include "app/views/inspector/LayerMotion.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/LayerHeader.hpp"
 #include "app/views/inspector/MotionFacts.hpp"
@@ -18,27 +17,29 @@
 namespace zoetra {
 namespace {
 
-ResolvedScene::Layer selectedOrBlank(const AppModel& model)
+ResolvedScene::Layer selectedOrBlank(const Selection& selection)
 {
-    const ResolvedScene::Layer* layer = model.selectedLayer();
+    const ResolvedScene::Layer* layer = selection.layer();
     return layer ? *layer : ResolvedScene::Layer{};
 }
 
 } // namespace
 
-LayerMotion::LayerMotion(AppModel& model, InspectorServices services, LayerRef layer, QWidget* parent)
-    : QWidget(parent), model_(model), services_(std::move(services)), layerRef_(std::move(layer)),
-      header_(new LayerHeader(model.layerEdits(), selectedOrBlank(model))),
+LayerMotion::LayerMotion(const InspectorConcerns& concerns, InspectorServices services, LayerRef layer,
+                         QWidget* parent)
+    : QWidget(parent), concerns_(concerns), services_(std::move(services)), layerRef_(std::move(layer)),
+      header_(new LayerHeader(concerns.layerEdits, selectedOrBlank(concerns.selection))),
       onScreen_(new InspectorSection(QStringLiteral("On screen"), services_.settings,
                                      [this] {
                                          auto* fields = new OnScreenFields;
-                                         if (model_.selectedLayer() && model_.selectedScene())
-                                             fields->show(*model_.selectedLayer(), *model_.selectedScene());
+                                         const Selection& selection = concerns_.selection;
+                                         if (selection.layer() && selection.scene())
+                                             fields->show(*selection.layer(), *selection.scene());
                                          return fields;
                                      })),
       motionPlace_(new QVBoxLayout),
       prompts_(new InspectorSection(QStringLiteral("Ask for motion"), services_.settings,
-                                    [this] { return new QuickPrompts(model_, QuickPrompts::layerPrompts()); }))
+                                    [this] { return new QuickPrompts(concerns_, QuickPrompts::layerPrompts()); }))
 {
     motionPlace_->setContentsMargins(0, 0, 0, 0);
     auto* column = new QVBoxLayout(this);
@@ -68,8 +69,8 @@ QuickPrompts* LayerMotion::prompts() const { return prompts_->contentAs<QuickPro
 QWidget* LayerMotion::motionContent()
 {
     if (!motionSpecs_.empty())
-        return new ParamGroup(model_, services_.files, layerRef_, motionSpecs_);
-    const ResolvedScene::Layer* layer = model_.selectedLayer();
+        return new ParamGroup(concerns_, services_.files, layerRef_, motionSpecs_);
+    const ResolvedScene::Layer* layer = concerns_.selection.layer();
     const std::string_view text = motionFacts::withoutMotionText(layer ? std::string_view(layer->type) : "");
     QLabel* label = plainLabel(brand::systemFont(11.5), semantic::secondaryText(),
                                QString::fromUtf8(text.data(), qsizetype(text.size())));
@@ -79,14 +80,14 @@ QWidget* LayerMotion::motionContent()
 
 void LayerMotion::refresh()
 {
-    const ResolvedScene::Layer* layer = model_.selectedLayer();
-    const ResolvedScene* scene = model_.selectedScene();
+    const ResolvedScene::Layer* layer = concerns_.selection.layer();
+    const ResolvedScene* scene = concerns_.selection.scene();
     if (!layer || !scene || !layerRef_.names(*layer))
         return;
     header_->setLayer(*layer);
     if (OnScreenFields* fields = onScreen())
         fields->show(*layer, *scene);
-    std::vector<ParamSpec> specs = paramGroups::motionSpecs(model_.layerEdits().params(layerRef_));
+    std::vector<ParamSpec> specs = paramGroups::motionSpecs(concerns_.layerEdits.params(layerRef_));
     if (motion_ && paramGroups::sameControls(specs, motionSpecs_))
         return;
     motionSpecs_ = std::move(specs);

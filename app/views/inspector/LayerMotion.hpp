@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/InspectorServices.hpp"
 #include "kit/core/documents/ParamSpec.hpp"
 #include "kit/core/timing/LayerRef.hpp"
@@ -13,7 +14,6 @@ class QLabel;
 class QVBoxLayout;
 
 namespace zoetra {
-class AppModel;
 class InspectorSection;
 class LayerHeader;
 class OnScreenFields;
@@ -27,7 +27,8 @@ class QuickPrompts;
 class LayerMotion : public QWidget {
     Q_OBJECT
 public:
-    LayerMotion(AppModel& model, InspectorServices services, LayerRef layer, QWidget* parent = nullptr);
+    LayerMotion(const InspectorConcerns& concerns, InspectorServices services, LayerRef layer,
+                QWidget* parent = nullptr);
 
     /// Shows the layer and its scene as the model now resolves them.
     void refresh();
@@ -44,7 +45,7 @@ public:
 private:
     QWidget* motionContent();
 
-    AppModel& model_;
+    InspectorConcerns concerns_;
     InspectorServices services_;
     LayerRef layerRef_;
     LayerHeader* header_;

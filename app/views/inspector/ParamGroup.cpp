@@ -1,6 +1,5 @@
 #include "app/views/inspector/ParamGroup.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/inspector/AssetField.hpp"
 #include "app/views/inspector/Captioned.hpp"
 #include "app/views/inspector/ColorField.hpp"
@@ -29,16 +28,16 @@ QStringList paramOptionList(const ParamSpec& spec)
     return options;
 }
 
-FontLibrary::Root paramProjectRoot(const AppModel& model)
+FontLibrary::Root paramProjectRoot(const ProjectTiming& timing)
 {
-    return model.timing().project() ? FontLibrary::Root(model.timing().project()->root) : std::nullopt;
+    return timing.project() ? FontLibrary::Root(timing.project()->root) : std::nullopt;
 }
 
 } // namespace
 
-ParamGroup::ParamGroup(AppModel& model, std::shared_ptr<FileChooser> files, LayerRef layer, std::vector<ParamSpec> specs,
-                       QWidget* parent)
-    : QWidget(parent), model_(model), files_(std::move(files)), layer_(std::move(layer))
+ParamGroup::ParamGroup(const InspectorConcerns& concerns, std::shared_ptr<FileChooser> files, LayerRef layer,
+                       std::vector<ParamSpec> specs, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), files_(std::move(files)), layer_(std::move(layer))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -54,15 +53,15 @@ ParamGroup::ParamGroup(AppModel& model, std::shared_ptr<FileChooser> files, Laye
             twoColumns::place(*columns, int(index), makeEditor(split.compact[index]).cell);
         stack->addWidget(grid);
     }
-    connect(&model_.timing(), &ProjectTiming::scenesChanged, this, &ParamGroup::refresh);
-    connect(&model_.timing(), &ProjectTiming::projectChanged, this, &ParamGroup::refresh);
+    connect(&concerns_.timing, &ProjectTiming::scenesChanged, this, &ParamGroup::refresh);
+    connect(&concerns_.timing, &ProjectTiming::projectChanged, this, &ParamGroup::refresh);
     refresh();
 }
 
 ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
 {
     using paramControls::Control;
-    const paramControls::ParamControl shown = paramControls::controlFor(spec, model_.layerEdits().value(spec, layer_));
+    const paramControls::ParamControl shown = paramControls::controlFor(spec, concerns_.layerEdits.value(spec, layer_));
     const auto commitText = [this, spec](const QString& text) { commit(spec, text.toStdString()); };
     const auto commitNumber = [this, spec](double number) { commit(spec, number); };
     const QString text = QString::fromStdString(shown.text);
@@ -88,8 +87,8 @@ ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
     }
     case Control::colorField: {
         auto* field = new ColorField(text, commitText);
-        connect(field, &ColorField::pickStarted, &model_.editHistory(), &EditHistory::hold);
-        connect(field, &ColorField::pickEnded, &model_.editHistory(), &EditHistory::release);
+        connect(field, &ColorField::pickStarted, &concerns_.editHistory, &EditHistory::hold);
+        connect(field, &ColorField::pickEnded, &concerns_.editHistory, &EditHistory::release);
         widget = field;
         break;
     }
@@ -100,11 +99,11 @@ ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
         widget = new OptionPicker(text, paramOptionList(spec), commitText);
         break;
     case Control::assetField:
-        widget = new AssetField(model_.timing(), model_.projectFiles(), files_, text, commitText);
+        widget = new AssetField(concerns_.timing, concerns_.projectFiles, files_, text, commitText);
         break;
     case Control::fontPicker:
         widget = new FontPicker(FontLibrary::shared(), files_,
-                                std::bind_front(&ProjectFiles::importFont, &model_.projectFiles()), commitText);
+                                std::bind_front(&ProjectFiles::importFont, &concerns_.projectFiles), commitText);
         break;
     }
     QWidget* cell = shown.captioned ? new Captioned(QString::fromStdString(spec.label), widget) : widget;
@@ -116,7 +115,7 @@ void ParamGroup::refresh()
 {
     using paramControls::Control;
     for (const Editor& editor : editors_) {
-        const auto shown = paramControls::controlFor(editor.spec, model_.layerEdits().value(editor.spec, layer_));
+        const auto shown = paramControls::controlFor(editor.spec, concerns_.layerEdits.value(editor.spec, layer_));
         const QString text = QString::fromStdString(shown.text);
         switch (editor.control) {
         case Control::textArea:
@@ -145,7 +144,7 @@ void ParamGroup::refresh()
             break;
         case Control::fontPicker: {
             auto* picker = static_cast<FontPicker*>(editor.widget);
-            picker->setRoot(paramProjectRoot(model_));
+            picker->setRoot(paramProjectRoot(concerns_.timing));
             picker->setValue(text);
             break;
         }
@@ -155,7 +154,7 @@ void ParamGroup::refresh()
 
 void ParamGroup::commit(const ParamSpec& spec, JSONValue value)
 {
-    model_.layerEdits().setParam(spec, layer_, std::move(value));
+    concerns_.layerEdits.setParam(spec, layer_, std::move(value));
 }
 
 QWidget* ParamGroup::editor(const std::string& key) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/ParamControls.hpp"
 #include "kit/core/timing/LayerRef.hpp"
 
@@ -11,7 +12,6 @@
 
 namespace zoetra {
 
-class AppModel;
 class FileChooser;
 
 /// The controls of one group of a layer's parameters: the full-width ones
@@ -20,12 +20,12 @@ class FileChooser;
 /// `paramControls::controlFor` chooses; every change goes through
 /// `LayerEdits::setParam`, and every reload shows the stored values again.
 ///
-///   auto* typography = new ParamGroup(model, files, layer.id, specsOfGroup("Typography"));
+///   auto* typography = new ParamGroup(concerns, files, layer.id, specsOfGroup("Typography"));
 class ParamGroup : public QWidget {
     Q_OBJECT
 public:
-    ParamGroup(AppModel& model, std::shared_ptr<FileChooser> files, LayerRef layer, std::vector<ParamSpec> specs,
-               QWidget* parent = nullptr);
+    ParamGroup(const InspectorConcerns& concerns, std::shared_ptr<FileChooser> files, LayerRef layer,
+               std::vector<ParamSpec> specs, QWidget* parent = nullptr);
 
     /// The control of the parameter with `key` (under its caption, if any), or null.
     QWidget* editor(const std::string& key) const;
@@ -44,7 +44,7 @@ private:
     void refresh();
     void commit(const ParamSpec& spec, JSONValue value);
 
-    AppModel& model_;
+    InspectorConcerns concerns_;
     std::shared_ptr<FileChooser> files_;
     LayerRef layer_;
     std::vector<Editor> editors_;

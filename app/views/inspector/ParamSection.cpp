@@ -1,6 +1,5 @@
 #include "app/views/inspector/ParamSection.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/ParamGroup.hpp"
 #include "app/views/inspector/ParamGroups.hpp"
@@ -9,8 +8,10 @@
 
 namespace zoetra {
 
-ParamSection::ParamSection(AppModel& model, InspectorServices services, QString group, QWidget* parent)
-    : QWidget(parent), model_(model), services_(std::move(services)), group_(std::move(group)), column_(new QVBoxLayout(this))
+ParamSection::ParamSection(const InspectorConcerns& concerns, InspectorServices services, QString group,
+                           QWidget* parent)
+    : QWidget(parent), concerns_(concerns), services_(std::move(services)), group_(std::move(group)),
+      column_(new QVBoxLayout(this))
 {
     column_->setContentsMargins(0, 0, 0, 0);
 }
@@ -23,7 +24,7 @@ void ParamSection::show(const LayerRef& layer, const std::vector<ParamSpec>& spe
     specs_ = specs;
     delete section_;
     section_ = new InspectorSection(group_, services_.settings,
-                                    [this] { return new ParamGroup(model_, services_.files, *layerRef_, specs_); });
+                                    [this] { return new ParamGroup(concerns_, services_.files, *layerRef_, specs_); });
     column_->addWidget(section_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/InspectorServices.hpp"
 #include "kit/core/documents/ParamSpec.hpp"
 #include "kit/core/timing/LayerRef.hpp"
@@ -12,7 +13,6 @@
 class QVBoxLayout;
 
 namespace zoetra {
-class AppModel;
 class InspectorSection;
 class ParamGroup;
 
@@ -23,7 +23,8 @@ class ParamGroup;
 class ParamSection : public QWidget {
     Q_OBJECT
 public:
-    ParamSection(AppModel& model, InspectorServices services, QString group, QWidget* parent = nullptr);
+    ParamSection(const InspectorConcerns& concerns, InspectorServices services, QString group,
+                 QWidget* parent = nullptr);
 
     void show(const LayerRef& layer, const std::vector<ParamSpec>& specs);
     InspectorSection* section() const { return section_; }
@@ -31,7 +32,7 @@ public:
     ParamGroup* controls() const;
 
 private:
-    AppModel& model_;
+    InspectorConcerns concerns_;
     InspectorServices services_;
     QString group_;
     QVBoxLayout* column_;

@@ -1,6 +1,5 @@
 #include "app/views/inspector/QuickPrompts.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
@@ -88,8 +87,8 @@ const std::vector<QuickPrompts::Prompt>& QuickPrompts::layerPrompts()
     return prompts;
 }
 
-QuickPrompts::QuickPrompts(AppModel& model, const std::vector<Prompt>& prompts, QWidget* parent)
-    : QWidget(parent), model_(model)
+QuickPrompts::QuickPrompts(const InspectorConcerns& concerns, const std::vector<Prompt>& prompts, QWidget* parent)
+    : QWidget(parent), concerns_(concerns)
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -105,16 +104,16 @@ QuickPrompts::QuickPrompts(AppModel& model, const std::vector<Prompt>& prompts, 
         tiles_.push_back(tile);
     }
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
-    connect(&model_.conversation(), &Conversation::busyScopesChanged, this, &QuickPrompts::refresh);
-    connect(&model_.selection(), &Selection::sceneIdChanged, this, &QuickPrompts::refresh);
-    connect(&model_.agentAvailability(), &AgentAvailability::installationChanged, this, &QuickPrompts::refresh);
+    connect(&concerns_.conversation, &Conversation::busyScopesChanged, this, &QuickPrompts::refresh);
+    connect(&concerns_.selection, &Selection::sceneIdChanged, this, &QuickPrompts::refresh);
+    connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &QuickPrompts::refresh);
     refresh();
 }
 
 bool QuickPrompts::busy() const
 {
-    const std::string key = SessionScope::scene(model_.selection().sceneId().value_or("")).key();
-    return model_.conversation().busyScopes().count(key) > 0;
+    const std::string key = SessionScope::scene(concerns_.selection.sceneId().value_or("")).key();
+    return concerns_.conversation.busyScopes().count(key) > 0;
 }
 
 QAbstractButton* QuickPrompts::tile(const QString& text) const
@@ -130,14 +129,14 @@ double QuickPrompts::opacity() const { return static_cast<QGraphicsOpacityEffect
 void QuickPrompts::refresh()
 {
     const bool isBusy = busy();
-    setEnabled(!isBusy && model_.agentAvailability().installation().has_value());
+    setEnabled(!isBusy && concerns_.agentAvailability.installation().has_value());
     static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(isBusy ? dimmedOpacity : 1);
 }
 
 void QuickPrompts::send(const QString& text)
 {
-    model_.setChatScope(ChatScope::scene);
-    model_.turns().send(text.toStdString());
+    concerns_.navigation.setChatScope(ChatScope::scene);
+    concerns_.turns.send(text.toStdString());
 }
 
 } // namespace zoetra

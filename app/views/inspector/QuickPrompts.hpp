@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/inspector/InspectorConcerns.hpp"
+
 #include <QAbstractButton>
 #include <QString>
 #include <QWidget>
@@ -7,7 +9,6 @@
 #include <vector>
 
 namespace zoetra {
-class AppModel;
 
 /// One-click requests to the coding agent about the selected scene's motion:
 /// a two-column grid of tiles, each a symbol and the words it sends. A click
@@ -15,7 +16,7 @@ class AppModel;
 /// if typed. While that conversation's turn runs the grid is dimmed to half
 /// and inert; without an agent it is inert at full strength.
 ///
-///   auto* prompts = new QuickPrompts(model, QuickPrompts::scenePrompts());
+///   auto* prompts = new QuickPrompts(concerns, QuickPrompts::scenePrompts());
 class QuickPrompts : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +29,7 @@ public:
     /// "Animate it in", "Add an exit", "Hit on the beat", "Make it calmer", "Make it snappier", "Surprise me".
     static const std::vector<Prompt>& layerPrompts();
 
-    QuickPrompts(AppModel& model, const std::vector<Prompt>& prompts, QWidget* parent = nullptr);
+    QuickPrompts(const InspectorConcerns& concerns, const std::vector<Prompt>& prompts, QWidget* parent = nullptr);
 
     /// True while the selected scene's turn runs.
     bool busy() const;
@@ -41,7 +42,7 @@ private:
     void refresh();
     void send(const QString& text);
 
-    AppModel& model_;
+    InspectorConcerns concerns_;
     std::vector<QAbstractButton*> tiles_;
 };
 

@@ -1,6 +1,5 @@
 #include "app/views/inspector/SceneInspector.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/inspector/InspectorHeader.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/MusicSection.hpp"
@@ -42,18 +41,18 @@ QWidget* sceneHint()
 
 } // namespace
 
-SceneInspector::SceneInspector(AppModel& model, SceneEdits& edits, SettingsStore& settings, std::string sceneId,
+SceneInspector::SceneInspector(const InspectorConcerns& concerns, SettingsStore& settings, std::string sceneId,
                                QWidget* parent)
-    : InspectorPanel(parent), model_(model), edits_(edits), sceneId_(std::move(sceneId)),
+    : InspectorPanel(parent), concerns_(concerns), sceneId_(std::move(sceneId)),
       name_(InspectorHeader::nameField(QStringLiteral("Scene name"))), layerCount_(InspectorHeader::subtitle()),
       scene_(new InspectorSection(QStringLiteral("Scene"), settings, [this] {
-          return new SceneFields(model_.selection(), model_.editHistory(), edits_, sceneId_);
+          return new SceneFields(concerns_.selection, concerns_.editHistory, concerns_.sceneEdits, sceneId_);
       })),
-      music_(new MusicSection(model.music(), model.timing(), settings))
+      music_(new MusicSection(concerns.music, concerns.timing, settings))
 {
-    name_->setText(QString::fromStdString(model_.timing().sceneName(sceneId_)));
+    name_->setText(QString::fromStdString(concerns_.timing.sceneName(sceneId_)));
     connect(name_, &QLineEdit::returnPressed, this,
-            [this] { edits_.renameScene(sceneId_, name_->text().toStdString()); });
+            [this] { concerns_.sceneEdits.renameScene(sceneId_, name_->text().toStdString()); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -80,7 +79,7 @@ QWidget* SceneInspector::header()
 
 void SceneInspector::refresh()
 {
-    const ResolvedScene* scene = model_.selectedScene();
+    const ResolvedScene* scene = concerns_.selection.scene();
     if (!scene || scene->sceneId != sceneId_)
         return;
     layerCount_->setText(QString::fromStdString(sceneFacts::layerCount(scene->layers.size())));

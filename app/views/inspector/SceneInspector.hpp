@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/InspectorPanel.hpp"
 
 #include <string>
@@ -8,11 +9,9 @@ class QLabel;
 class QLineEdit;
 
 namespace zoetra {
-class AppModel;
 class SettingsStore;
 class InspectorSection;
 class MusicSection;
-class SceneEdits;
 class SceneFields;
 
 /// The Design tab for a scene without a selected layer: the scene's name
@@ -21,7 +20,7 @@ class SceneFields;
 class SceneInspector : public InspectorPanel {
     Q_OBJECT
 public:
-    SceneInspector(AppModel& model, SceneEdits& edits, SettingsStore& settings, std::string sceneId,
+    SceneInspector(const InspectorConcerns& concerns, SettingsStore& settings, std::string sceneId,
                    QWidget* parent = nullptr);
 
     void refresh() override;
@@ -35,8 +34,7 @@ public:
 private:
     QWidget* header();
 
-    AppModel& model_;
-    SceneEdits& edits_;
+    InspectorConcerns concerns_;
     std::string sceneId_;
     QLineEdit* name_;
     QLabel* layerCount_;

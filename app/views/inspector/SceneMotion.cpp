@@ -1,6 +1,5 @@
 #include "app/views/inspector/SceneMotion.hpp"
 
-#include "app/model/AppModel.hpp"
 #include "app/views/inspector/InspectorHeader.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/MotionFacts.hpp"
@@ -42,12 +41,13 @@ QStringList topmostFirst(const ResolvedScene& scene)
 
 } // namespace
 
-SceneMotion::SceneMotion(AppModel& model, SettingsStore& settings, std::string sceneId, QWidget* parent)
-    : QWidget(parent), model_(model), settings_(settings), sceneId_(std::move(sceneId)), name_(InspectorHeader::title()),
-      motion_(InspectorHeader::subtitle()), cutPlace_(new QVBoxLayout),
+SceneMotion::SceneMotion(const InspectorConcerns& concerns, SettingsStore& settings, std::string sceneId,
+                         QWidget* parent)
+    : QWidget(parent), concerns_(concerns), settings_(settings), sceneId_(std::move(sceneId)),
+      name_(InspectorHeader::title()), motion_(InspectorHeader::subtitle()), cutPlace_(new QVBoxLayout),
       layers_(new InspectorSection(QStringLiteral("Layers"), settings, [this] { return makeRows(); })),
       prompts_(new InspectorSection(QStringLiteral("Ask for motion"), settings,
-                                    [this] { return new QuickPrompts(model_, QuickPrompts::scenePrompts()); }))
+                                    [this] { return new QuickPrompts(concerns_, QuickPrompts::scenePrompts()); }))
 {
     auto* header = new InspectorHeader;
     auto* texts = new QVBoxLayout;
@@ -77,26 +77,27 @@ KeyedList* SceneMotion::makeRows()
     auto* rows = new KeyedList(
         [this](const QString& key) {
             auto* row = new MotionLayerRow;
-            connect(row, &QAbstractButton::clicked, this, [this, key] { model_.select(layerOfKey(key)); });
+            connect(row, &QAbstractButton::clicked, this,
+                    [this, key] { concerns_.navigation.select(layerOfKey(key)); });
             return row;
         },
         [this](QWidget* row, const QString& key) {
-            const ResolvedScene* scene = model_.selectedScene();
+            const ResolvedScene* scene = concerns_.selection.scene();
             if (const ResolvedScene::Layer* layer = scene ? layerOfKey(key).in(*scene) : nullptr)
                 static_cast<MotionLayerRow*>(row)->show(*layer, scene->duration);
         });
     rows->setSpacing(2);
-    if (const ResolvedScene* scene = model_.selectedScene())
+    if (const ResolvedScene* scene = concerns_.selection.scene())
         rows->setKeys(topmostFirst(*scene));
     return rows;
 }
 
 void SceneMotion::refresh()
 {
-    const ResolvedScene* scene = model_.selectedScene();
+    const ResolvedScene* scene = concerns_.selection.scene();
     if (!scene || scene->sceneId != sceneId_)
         return;
-    name_->setText(QString::fromStdString(model_.timing().sceneName(sceneId_)));
+    name_->setText(QString::fromStdString(concerns_.timing.sceneName(sceneId_)));
     motion_->setText(QString::fromStdString(motionFacts::sceneMotionLine(scene->duration)));
     if (KeyedList* rows = layerRows())
         rows->setKeys(topmostFirst(*scene));
@@ -105,8 +106,9 @@ void SceneMotion::refresh()
 
 void SceneMotion::showCut()
 {
-    const std::optional<std::string> next = motionFacts::nextScene(model_.timing().scenes(), sceneId_);
-    const std::optional<std::string> title = next ? std::optional("Into " + model_.timing().sceneName(*next)) : std::nullopt;
+    const std::optional<std::string> next = motionFacts::nextScene(concerns_.timing.scenes(), sceneId_);
+    const std::optional<std::string> title =
+        next ? std::optional("Into " + concerns_.timing.sceneName(*next)) : std::nullopt;
     if (title == cutTitle_)
         return;
     // Another title is another section, with the open state kept under that title.
@@ -116,7 +118,7 @@ void SceneMotion::showCut()
     if (!title)
         return;
     cut_ = new InspectorSection(QString::fromStdString(*title), settings_, [this] {
-        return new TransitionPicker(model_.timing(), model_.sceneEdits(), sceneId_, true);
+        return new TransitionPicker(concerns_.timing, concerns_.sceneEdits, sceneId_, true);
     });
     cutPlace_->addWidget(cut_);
 }

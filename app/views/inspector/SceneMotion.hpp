@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/inspector/InspectorConcerns.hpp"
+
 #include <QWidget>
 
 #include <optional>
@@ -9,7 +11,6 @@ class QLabel;
 class QVBoxLayout;
 
 namespace zoetra {
-class AppModel;
 class SettingsStore;
 class InspectorSection;
 class KeyedList;
@@ -23,7 +24,8 @@ class QuickPrompts;
 class SceneMotion : public QWidget {
     Q_OBJECT
 public:
-    SceneMotion(AppModel& model, SettingsStore& settings, std::string sceneId, QWidget* parent = nullptr);
+    SceneMotion(const InspectorConcerns& concerns, SettingsStore& settings, std::string sceneId,
+                QWidget* parent = nullptr);
 
     /// Shows the scene as the model now resolves it.
     void refresh();
@@ -41,7 +43,7 @@ private:
     KeyedList* makeRows();
     void showCut();
 
-    AppModel& model_;
+    InspectorConcerns concerns_;
     SettingsStore& settings_;
     std::string sceneId_;
     QLabel* name_;

@@ -52,7 +52,8 @@ protected:
         model().open(root, false);
         rig.advance(0ms);
         model().setSelectedSceneID(sceneId);
-        tab = std::make_unique<AnimationTab>(model(), InspectorServices{rig.settings(), rig.fileChooser});
+        tab = std::make_unique<AnimationTab>(InspectorConcerns::of(model()),
+                                             InspectorServices{rig.settings(), rig.fileChooser});
         tab->resize(340, 760);
         tab->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));

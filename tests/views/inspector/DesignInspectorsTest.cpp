@@ -52,7 +52,9 @@ protected:
         model().open(root, false);
         rig.advance(0ms);
         model().setSelectedSceneID(sceneId);
-        tab = std::make_unique<DesignTab>(model(), designInspectors(model(), {rig.settings(), rig.fileChooser}));
+        tab = std::make_unique<DesignTab>(
+            model().timing(), model().selection(),
+            designInspectors(InspectorConcerns::of(model()), {rig.settings(), rig.fileChooser}));
         tab->resize(340, 900);
         tab->show();
         tab->activateWindow();

@@ -26,13 +26,13 @@ using namespace std::chrono_literals;
 /// a text area that edits the layer's "text" through the model.
 class TextLayerPanel : public InspectorPanel {
 public:
-    TextLayerPanel(AppModel& model, SettingsStore& settings, std::string layerId)
-        : model_(model), layerId_(std::move(layerId))
+    TextLayerPanel(LayerEdits& edits, SettingsStore& settings, std::string layerId)
+        : edits_(edits), layerId_(std::move(layerId))
     {
         auto* column = new QVBoxLayout(this);
         transform_ = new InspectorSection("Transform", settings, [] { return new QLabel("X Y"); });
         text_ = new TextArea(currentText(), [this](const QString& typed) {
-            model_.layerEdits().setParam(*spec(), layerId_, JSONValue(typed.toStdString()));
+            edits_.setParam(*spec(), layerId_, JSONValue(typed.toStdString()));
         });
         column->addWidget(transform_);
         column->addWidget(text_);
@@ -44,16 +44,16 @@ public:
         text_->setText(currentText());
     }
 
-    std::optional<ParamSpec> spec() const { return model_.layerEdits().textParam(layerId_); }
+    std::optional<ParamSpec> spec() const { return edits_.textParam(layerId_); }
     QString currentText() const
     {
-        const auto text = spec() ? model_.layerEdits().value(*spec(), layerId_) : JSONValue();
+        const auto text = spec() ? edits_.value(*spec(), layerId_) : JSONValue();
         return text.isString() ? QString::fromStdString(text.asString()) : QString();
     }
 
     const std::string& layerId() const { return layerId_; }
 
-    AppModel& model_;
+    LayerEdits& edits_;
     std::string layerId_;
     InspectorSection* transform_;
     TextArea* text_;
@@ -67,9 +67,9 @@ public:
     std::string sceneId;
 };
 
-DesignTab::Inspectors testInspectors(AppModel& model, SettingsStore& settings)
+DesignTab::Inspectors testInspectors(LayerEdits& edits, SettingsStore& settings)
 {
-    return {[&model, &settings](const LayerRef& layer) { return new TextLayerPanel(model, settings, layer.id); },
+    return {[&edits, &settings](const LayerRef& layer) { return new TextLayerPanel(edits, settings, layer.id); },
             [](const std::string& sceneId) { return new ScenePanel(sceneId); }};
 }
 
@@ -85,7 +85,9 @@ protected:
 
     std::unique_ptr<DesignTab> makeTab()
     {
-        auto tab = std::make_unique<DesignTab>(rig_.model(), testInspectors(rig_.model(), rig_.settings()));
+        AppModel& model = rig_.model();
+        auto tab = std::make_unique<DesignTab>(model.timing(), model.selection(),
+                                               testInspectors(model.layerEdits(), rig_.settings()));
         tab->resize(320, 500);
         tab->show();
         tab->activateWindow();
@@ -119,7 +121,7 @@ TEST_F(DesignTabWindow, showsTheSelectedLayerElseTheSelectedSceneElseNothing)
 
     rig_.model().setSelectedSceneID("gone");
     EXPECT_EQ(tab_->panel(), nullptr);
-    EXPECT_EQ(DesignTab::shown(rig_.model()), DesignTab::Shown{});
+    EXPECT_EQ(DesignTab::shown(rig_.model().selection()), DesignTab::Shown{});
 }
 
 TEST_F(DesignTabWindow, keepsThePanelOfOneLayerAcrossReloadsAndBuildsANewOneForAnother)
@@ -182,10 +184,14 @@ TEST_F(DesignTabWindow, theSidebarsDesignTabIsTheDesignTab)
     EXPECT_NE(sidebar.findChild<DesignTab*>(), nullptr);
 }
 
-TEST(DesignTab, showsNothingWithoutAProject)
+TEST(DesignTab, showsNothingWithoutAProjectEvenWithASceneIdSelected)
 {
-    test::ModelRig rig;
-    DesignTab tab(rig.model(), testInspectors(rig.model(), rig.settings()));
+    ProjectTiming timing;
+    Selection selection{[&timing]() -> const std::vector<ResolvedScene>& { return timing.scenes(); }};
+    DesignTab tab(timing, selection, {{}, [](const std::string& sceneId) { return new ScenePanel(sceneId); }});
+    EXPECT_EQ(tab.panel(), nullptr);
+
+    selection.selectScene("intro");
     EXPECT_EQ(tab.panel(), nullptr);
 }
 

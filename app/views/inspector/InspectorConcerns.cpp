@@ -1,0 +1,24 @@
+#include "app/views/inspector/InspectorConcerns.hpp"
+
+#include "app/model/AppModel.hpp"
+
+namespace zoetra {
+
+InspectorConcerns InspectorConcerns::of(AppModel& model)
+{
+    return {
+        .timing = model.timing(),
+        .selection = model.selection(),
+        .navigation = model.navigation(),
+        .layerEdits = model.layerEdits(),
+        .sceneEdits = model.sceneEdits(),
+        .music = model.music(),
+        .editHistory = model.editHistory(),
+        .projectFiles = model.projectFiles(),
+        .conversation = model.conversation(),
+        .agentAvailability = model.agentAvailability(),
+        .turns = model.turns(),
+    };
+}
+
+} // namespace zoetra
