@@ -25,14 +25,15 @@
 // - `pss_mib_per_page`: the proportional memory of the browsers' processes
 //   halfway through the export, per page.
 //
-// `encoderCeiling`: what the encoder alone leaves of the browsers' pace once
-// they fill every core. One bare page seeks and captures 60 frames of the
-// project, in the export's capture format; then the movie writer encodes those
-// frames, decoded. Reports `capture_cpu_ms` (the CPU time of the whole process
-// tree per capture), `encode_cpu_ms` (this process's CPU time per frame
-// written: conversion and encoder, every thread) and `ceiling`, capture /
-// (capture + encode): the highest `per_bare` an export can reach when the
-// browsers keep every core busy, before any decoding or copying of its own.
+// `encoderCost`: the encoder's CPU beside the browser's. One bare page seeks
+// and captures 60 frames of the project, in the export's capture format; then
+// the movie writer encodes those frames, decoded. Reports `capture_cpu_ms` (the
+// CPU time of the whole process tree per capture), `encode_cpu_ms` (this
+// process's CPU time per frame written: conversion and encoder, every thread)
+// and `encode_share`, encode / (capture + encode): the share of an export's
+// CPU that the encoder alone adds to the browsers'. With every core busy it
+// comes off the frame rate; a bare loop that leaves cores idle part of the
+// time hides some of it.
 //
 // `exportStillFrames`: whole H.264 exports on 1, 4 and 8 pages of the shipped
 // sample and of the project above holding still for its second half, with
@@ -487,7 +488,7 @@ QImage decodedCapture(const QByteArray& reply, WebPage::ImageFormat format)
     return format == WebPage::ImageFormat::png ? pngDecoding::image(file, storage) : QImage::fromData(file, "JPEG");
 }
 
-void encoderCeiling(benchmark::State& state)
+void encoderCost(benchmark::State& state)
 {
     bench::application("MovieExportBench");
     const auto format = static_cast<ExportFormat>(state.range(0));
@@ -535,10 +536,10 @@ void encoderCeiling(benchmark::State& state)
     state.SetLabel(std::string(rawValue(format)));
     state.counters["capture_cpu_ms"] = captureMs;
     state.counters["encode_cpu_ms"] = encodeMs;
-    state.counters["ceiling"] = captureMs / (captureMs + encodeMs);
+    state.counters["encode_share"] = encodeMs / (captureMs + encodeMs);
 }
 
-BENCHMARK(encoderCeiling)
+BENCHMARK(encoderCost)
     ->Arg(static_cast<int>(ExportFormat::h264))
     ->Arg(static_cast<int>(ExportFormat::prores4444))
     ->Iterations(1)
