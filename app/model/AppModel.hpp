@@ -81,15 +81,17 @@ class Notifier;
 class ToolApprovals;
 
 /// The one model of the running application: the open project and everything
-/// the windows show. Confined to the main thread. Every property a view reads
-/// has a change signal; a write that stores an equal value emits nothing, so a
-/// view that does not read the playhead is never woken by playback.
+/// the windows show, held as one object per concern. Confined to the main
+/// thread. Every property a view reads has a change signal on its concern; a
+/// write that stores an equal value emits nothing, so a view that does not
+/// read the playhead is never woken by playback.
 ///
-/// Its operations are spread over one source file per concern (opening, the
-/// file loop, builds, playback, edits, history, art direction). Every task it starts is a `GuardedTask` holding the guard of a
-/// `TaskSlot`: the model's own, the open project's, or a slot of the concern
-/// whose newer work replaces older work. Leaving the project cancels its work;
-/// dropping the model cancels all of it.
+/// The model makes the concerns, wires their effects on one another, and keeps
+/// the operations that cross them: launching, opening and leaving a project,
+/// and a new video. Every task it starts is a `GuardedTask` holding the guard
+/// of a `TaskSlot`: the model's own, the open project's, or a slot of the
+/// concern whose newer work replaces older work. Leaving the project cancels
+/// its work; dropping the model cancels all of it.
 class AppModel : public QObject {
     Q_OBJECT
 
