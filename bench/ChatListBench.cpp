@@ -2,7 +2,7 @@
 // 2,000 items beside one of 20; and opening such a chat. Chats are never
 // trimmed, so the long chat must stay within a 60 Hz frame too. Offscreen.
 #include "app/views/chat/ChatList.hpp"
-#include "tests/testing/ModelChatConcerns.hpp"
+#include "app/views/ModelViews.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunTask.hpp"
 
@@ -59,7 +59,7 @@ struct ShownChat {
         test::runTask(rig.model().agentAvailability().detect());
         rig.model().setChatScope(ChatScope::project);
         rig.model().conversation().restore({{}, {{"project", chat}}});
-        list = std::make_unique<ChatList>(test::chatConcerns(rig.model()));
+        list = std::make_unique<ChatList>(chatConcerns(rig.model()));
         list->resize(360, 700);
         list->show();
         settle();

@@ -1,6 +1,5 @@
 #include "app/conversation/ArtDirectionRequests.hpp"
 
-#include "app/conversation/AgentTurns.hpp"
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/EditorNavigation.hpp"
 #include "app/model/ProjectArtDirection.hpp"
@@ -61,8 +60,7 @@ void ArtDirectionRequests::applyArtDirectionToScenes()
 GuardedTask<> ArtDirectionRequests::restyleAfterSave(Completion<Done> saved, TaskGuard)
 {
     co_await saved;
-    co_await concerns_.turns.runTurn(SessionScope::project(), std::string(restylingMessage), false,
-                                     std::string(restylingLabel));
+    co_await concerns_.turns.run(SessionScope::project(), std::string(restylingMessage), std::string(restylingLabel));
 }
 
 void ArtDirectionRequests::importArtDirection(std::string text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/conversation/ProgramTurns.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/support/GuardedTask.hpp"
@@ -16,7 +17,6 @@ namespace zoetra {
 
 class AgentAvailability;
 class AgentChoice;
-class AgentTurns;
 class EditorNavigation;
 class ProjectArtDirection;
 class ProjectTiming;
@@ -40,7 +40,8 @@ public:
         ProjectArtDirection& artDirection;
         WindowState& windowState;
         EditorNavigation& navigation;
-        AgentTurns& turns;
+        /// The restyling turn in the project chat.
+        ProgramTurns turns;
         const AgentChoice& agents;
         const AgentAvailability& agentAvailability;
     };

@@ -9,11 +9,15 @@
 
 namespace zoetra {
 
+ChatConcerns chatConcerns(AppModel& model)
+{
+    return {model.conversation(), model.windowState(), model.selection(),
+            model.timing(), model.generation(), model.agentAvailability()};
+}
+
 Sidebar* makeSidebar(AppModel& model, InspectorServices inspectors, QWidget* parent)
 {
-    const ChatConcerns chat{model.conversation(), model.windowState(), model.selection(),
-                            model.timing(), model.generation(), model.agentAvailability()};
-    return new Sidebar({chat, model.approvals(), model.turns(), model.agents(), model.navigation()},
+    return new Sidebar({chatConcerns(model), model.approvals(), model.turns(), model.agents(), model.navigation()},
                        [&model, inspectors] {
                            return new DesignTab(model.timing(), model.selection(),
                                                 designInspectors(InspectorConcerns::of(model), inspectors));

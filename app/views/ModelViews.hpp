@@ -2,6 +2,7 @@
 
 #include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
+#include "app/views/chat/ChatConcerns.hpp"
 #include "app/views/inspector/InspectorServices.hpp"
 #include "app/views/onboarding/OnboardingConcerns.hpp"
 
@@ -15,6 +16,8 @@ class Sidebar;
 // The views that draw the model's concerns, bound to one model: where the
 // window and the tests make them. The model outlives every view made here.
 
+/// What the chat's views draw from, of `model`, as the sidebar hands them down.
+ChatConcerns chatConcerns(AppModel& model);
 /// The sidebar over the model's concerns, with its Design and Animation tabs
 /// made over the model and `inspectors` each time their tab is chosen.
 Sidebar* makeSidebar(AppModel& model, InspectorServices inspectors, QWidget* parent = nullptr);

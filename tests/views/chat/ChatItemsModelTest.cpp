@@ -1,7 +1,7 @@
 #include "app/views/chat/ChatItemsModel.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "tests/testing/ModelChatConcerns.hpp"
+#include "app/views/ModelViews.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/RunningTurns.hpp"
@@ -120,7 +120,7 @@ TEST_F(ChatItemsModelTest, eachChangeOfTheChatOnScreenReachesTheViewAsTheSmalles
         appModel.conversation().restore({{}, {{"scene:intro", c.chat}}});
         test::runTurnsIn(appModel.conversation(),
                          c.busy ? std::set<std::string>{"scene:intro"} : std::set<std::string>{});
-        ChatItemsModel rows(test::chatConcerns(appModel));
+        ChatItemsModel rows(chatConcerns(appModel));
         QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Warning);
         Signals seen(rows);
         c.change(appModel);
@@ -133,7 +133,7 @@ TEST_F(ChatItemsModelTest, eachRowReadsAsWhatItShows)
 {
     model().conversation().restore({{}, {{"scene:intro", {askU1, readT1, editT2, answerA2}}}});
     test::runTurnsIn(model().conversation(), {"scene:intro"});
-    ChatItemsModel rows(test::chatConcerns(model()));
+    ChatItemsModel rows(chatConcerns(model()));
     ASSERT_EQ(rows.rowCount(), 4);
     const auto text = [&](int row) { return rows.data(rows.index(row), Qt::AccessibleTextRole).toString().toStdString(); };
     EXPECT_EQ(text(0), "Make it blue");
@@ -152,7 +152,7 @@ TEST_F(ChatItemsModelTest, theRowsOfAChatFollowedStepByStepAreThoseOfTheWholeCha
 {
     const std::string key = "scene:intro";
     model().conversation().restore({{}, {{key, {}}}});
-    ChatItemsModel rows(test::chatConcerns(model()));
+    ChatItemsModel rows(chatConcerns(model()));
     const auto add = [&](Kind kind, const std::string& text) {
         return [&, kind, text] { model().conversation().append(ChatItem::make(kind, text), key); };
     };
@@ -196,7 +196,7 @@ TEST_F(ChatItemsModelTest, aLongChatGrowsByOneRowPerMessage)
     for (int index = 0; index < 2000; ++index)
         chat.push_back(ChatItem::make(index % 2 ? Kind::assistant : Kind::user, "Message " + std::to_string(index)));
     model().conversation().restore({{}, {{"scene:intro", chat}}});
-    ChatItemsModel rows(test::chatConcerns(model()));
+    ChatItemsModel rows(chatConcerns(model()));
     Signals seen(rows);
     model().conversation().append(ChatItem::make(Kind::user, "One more"), "scene:intro");
     EXPECT_EQ(seen.lines, (std::vector<std::string>{"insert 2000-2000", "length"}));

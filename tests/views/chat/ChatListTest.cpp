@@ -3,10 +3,9 @@
 #include "app/views/chat/ApprovalCard.hpp"
 #include "app/views/chat/ChatList.hpp"
 #include "app/views/chat/ChatRow.hpp"
-#include "app/views/ModelViews.hpp"
 #include "app/views/chat/Sidebar.hpp"
 
-#include "tests/testing/ModelChatConcerns.hpp"
+#include "app/views/ModelViews.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/RunningTurns.hpp"
@@ -79,7 +78,7 @@ protected:
     }
 
     test::ModelRig rig;
-    ChatList list{test::chatConcerns(rig.model())};
+    ChatList list{chatConcerns(rig.model())};
 };
 
 TEST_F(ChatListTest, aLongChatHasWidgetsOnlyForTheRowsInView)
