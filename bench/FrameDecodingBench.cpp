@@ -148,13 +148,21 @@ QGuiApplication& application()
     return app;
 }
 
+/// swscale's converter of `width` × `height` frames from `source` to `target`,
+/// full-range RGB to limited-range BT.709, as the export used it.
+SwsContext* bt709Converter(AVPixelFormat source, AVPixelFormat target)
+{
+    SwsContext* converter =
+        sws_getContext(width, height, source, width, height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    return converter;
+}
+
 void jpegThroughRgb(benchmark::State& state)
 {
     application();
-    SwsContext* converter = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P,
-                                           SWS_BICUBIC, nullptr, nullptr, nullptr);
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    SwsContext* converter = bt709Converter(AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV420P);
     Planes planes;
     QImage image;
     for (auto _ : state) {
@@ -241,10 +249,7 @@ const QImage& rgbaFrame()
 void yuva444Swscale(benchmark::State& state)
 {
     application();
-    SwsContext* converter = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUVA444P10LE,
-                                           SWS_BICUBIC, nullptr, nullptr, nullptr);
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    SwsContext* converter = bt709Converter(AV_PIX_FMT_RGBA, AV_PIX_FMT_YUVA444P10LE);
     Yuva444Planes planes;
     const std::uint8_t* source[1] = {rgbaFrame().constBits()};
     const int stride[1] = {static_cast<int>(rgbaFrame().bytesPerLine())};

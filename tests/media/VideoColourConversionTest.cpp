@@ -57,6 +57,17 @@ Yuv420 jpegSamples(const QImage& picture)
     return samples;
 }
 
+/// swscale's converter of `width` × `height` frames from `source` to `target`,
+/// full-range RGB to limited-range BT.709, as the export used it.
+SwsContext* bt709Converter(AVPixelFormat source, AVPixelFormat target)
+{
+    SwsContext* converter =
+        sws_getContext(width, height, source, width, height, target, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    return converter;
+}
+
 /// What the export did before: the samples decoded to RGB as a JPEG decoder
 /// does, then converted by swscale to limited-range BT.709.
 Yuv420 throughRgb(const Yuv420& samples)
@@ -67,10 +78,7 @@ Yuv420 throughRgb(const Yuv420& samples)
     EXPECT_EQ(tjDecodeYUVPlanes(decoder.get(), planes, samples.strides, TJSAMP_420, rgb.bits(), width,
                                 static_cast<int>(rgb.bytesPerLine()), height, TJPF_BGRX, 0),
               0);
-    SwsContext* converter = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_YUV420P,
-                                           SWS_BICUBIC, nullptr, nullptr, nullptr);
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    SwsContext* converter = bt709Converter(AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV420P);
     const std::uint8_t* source[1] = {rgb.constBits()};
     const int sourceStride[1] = {static_cast<int>(rgb.bytesPerLine())};
     Yuv420 converted;
@@ -185,10 +193,7 @@ struct Yuva444 {
 Yuva444 throughSwscale(const QImage& pixels)
 {
     const AVPixelFormat source = pixels.format() == QImage::Format_RGBA8888 ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA;
-    SwsContext* converter = sws_getContext(width, height, source, width, height, AV_PIX_FMT_YUVA444P10LE, SWS_BICUBIC,
-                                           nullptr, nullptr, nullptr);
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(converter, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    SwsContext* converter = bt709Converter(source, AV_PIX_FMT_YUVA444P10LE);
     const std::uint8_t* planes[1] = {pixels.constBits()};
     const int strides[1] = {static_cast<int>(pixels.bytesPerLine())};
     Yuva444 converted;
