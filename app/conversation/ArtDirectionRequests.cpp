@@ -1,7 +1,6 @@
 #include "app/conversation/ArtDirectionRequests.hpp"
 
 #include "app/model/AgentAvailability.hpp"
-#include "app/model/EditorNavigation.hpp"
 #include "app/model/ProjectArtDirection.hpp"
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/WindowState.hpp"
@@ -35,7 +34,7 @@ std::string importSummary(const WebsiteFindings& findings)
 } // namespace
 
 ArtDirectionRequests::ArtDirectionRequests(Concerns concerns, Website website, ProjectWork projectWork)
-    : concerns_(concerns), website_(std::move(website)), projectWork_(std::move(projectWork))
+    : concerns_(std::move(concerns)), website_(std::move(website)), projectWork_(std::move(projectWork))
 {
 }
 
@@ -51,7 +50,7 @@ void ArtDirectionRequests::openArtDirection()
 void ArtDirectionRequests::applyArtDirectionToScenes()
 {
     concerns_.artDirection.clearEdited();
-    concerns_.navigation.setChatScope(ChatScope::project);
+    concerns_.showProjectChat();
     concerns_.windowState.showSidebarTab(SidebarTab::chat);
     detach(restyleAfterSave(concerns_.artDirection.saved(), alive_).plain());
 }

@@ -17,7 +17,6 @@ namespace zoetra {
 
 class AgentAvailability;
 class AgentChoice;
-class EditorNavigation;
 class ProjectArtDirection;
 class ProjectTiming;
 class WindowState;
@@ -33,13 +32,15 @@ class ArtDirectionRequests {
 public:
     /// The guard of the open project's work, which leaving the project cancels.
     using ProjectWork = std::function<TaskGuard()>;
+    /// Shows the project's chat, where the restyling turn runs.
+    using ShowProjectChat = std::function<void()>;
 
     /// What the requests read and write.
     struct Concerns {
         const ProjectTiming& timing;
         ProjectArtDirection& artDirection;
         WindowState& windowState;
-        EditorNavigation& navigation;
+        ShowProjectChat showProjectChat;
         /// The restyling turn in the project chat.
         ProgramTurns turns;
         const AgentChoice& agents;

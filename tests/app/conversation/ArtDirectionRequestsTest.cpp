@@ -1,11 +1,18 @@
-// The art-direction requests on the model's fakes: a website's brand read into
-// the open project, the board opened on the file, the scenes asked to follow it.
+// The art-direction requests alone on fakes: a website's brand read into the
+// open project, the board opened on the file, the scenes asked to follow it.
 #include "app/conversation/ArtDirectionRequests.hpp"
+
+#include "app/model/AgentAvailability.hpp"
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/WindowState.hpp"
 #include "kit/core/website/ArtDirectorProse.hpp"
-#include "app/model/AppModel.hpp"
-#include "tests/testing/ModelRig.hpp"
+#include "tests/testing/FakeAgentHarness.hpp"
+#include "tests/testing/Files.hpp"
+#include "tests/testing/HistoryOverFakes.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
+#include "tests/testing/ScriptedProgramTurns.hpp"
 
 #include <algorithm>
 
@@ -41,38 +48,82 @@ ArtDirection calm()
 
 constexpr const char* proseReply = R"({"mood":"Confident and bright","layout":"Big type","motion":"Snappy","cuts":"On the bar"})";
 
-/// A model with a project open whose art direction is calm(), and, with
-/// `agent`, an installed agent that writes the prose.
-struct WebsiteImports {
-    explicit WebsiteImports(bool agent = true)
+/// The art-direction requests alone on fakes: a fixture project (open unless
+/// told) whose art direction is `art`, its timing and art direction over a
+/// fake history, the agents a `FakeAgents` installs, a website reader and a
+/// prose writer ended by the test, and the program's turns ended by the test,
+/// on virtual time.
+struct RequestsRig : test::HistoryOverFakes {
+    explicit RequestsRig(const ArtDirection& art, bool agent = true, bool open = true)
     {
-        project.write("art-direction.json", calm().encoded());
+        project.write("art-direction.json", art.encoded());
         if (agent)
-            rig.agents.installed = {"claude-code"};
-        test::runTask(model().agentAvailability().redetect());
-        EXPECT_EQ(model().agentAvailability().installation().has_value(), agent);
-        model().open(project.root(), true);
-        rig.advance(1s);
+            fakes.installed = {"claude-code"};
+        test::runTask(availability.redetect());
+        EXPECT_EQ(availability.installation().has_value(), agent);
+        if (open)
+            openProject(project.root());
     }
-    AppModel& model() { return rig.model(); }
-    ArtDirectionRequests& requests() { return rig.model().artDirectionRequests(); }
-    /// Whether the selected agent was asked for the prose.
-    bool agentAsked() const
+
+    /// Leaves the open project, cancelling its work, and opens `root`, as opening another project does.
+    void openProject(const std::filesystem::path& root)
     {
-        return std::find(rig.trace.begin(), rig.trace.end(), "prose by claude-code /fake/bin/claude-code") !=
-               rig.trace.end();
+        projectAlive = projectWork.start();
+        artDirection.leave();
+        history.leave();
+        timing.reload(root);
+        history.open(root);
+        artDirection.open();
+        advance(1s);
     }
+    void advance(std::chrono::nanoseconds step) { timers->advance(step); }
+    /// Whether the selected agent was asked for the prose.
+    bool agentAsked() const { return proseAskedOf == std::vector<std::string>{"claude-code /fake/bin/claude-code"}; }
     /// The agent answers with `reply`.
     void answer(const std::string& reply)
     {
         ASSERT_TRUE(agentAsked());
-        rig.proseWritten.resolve(ArtDirectorProse::parseProse(reply));
-        rig.advance(10ms);
+        proseWritten.resolve(ArtDirectorProse::parseProse(reply));
+        advance(10ms);
     }
     std::string file() const { return test::readFile(project.root() / "art-direction.json"); }
 
     test::ProjectFixture project{{{"a", 2000, "[]", ""}}};
-    test::ModelRig rig;
+    ProjectTiming timing;
+    ProjectArtDirection artDirection{timers, history, [this] { return timing.root(); }};
+    WindowState windowState;
+    int projectChatShown = 0;
+    test::ScriptedProgramTurns turns{timers};
+    test::FakeAgents fakes;
+    InMemorySettingsStore settings;
+    AgentChoice agents{settings, std::make_shared<ShellEnvironment>(ShellEnvironment::Environment{}),
+                       fakes.catalogue()};
+    AgentAvailability availability{agents};
+    Completion<WebsiteImporter::Reading> websiteRead;
+    std::vector<std::filesystem::path> websiteReadFolders;
+    Completion<std::optional<ArtDirection>> proseWritten;
+    /// "<harness id> <executable>" of every agent asked for the prose.
+    std::vector<std::string> proseAskedOf;
+    TaskSlot projectWork;
+    TaskGuard projectAlive = projectWork.start();
+    ArtDirectionRequests requests{
+        {timing, artDirection, windowState, [this] { ++projectChatShown; }, turns.turns(), agents, availability},
+        {[this](QUrl, std::filesystem::path root) -> QCoro::Task<WebsiteImporter::Reading> {
+             websiteReadFolders.push_back(root);
+             co_return co_await websiteRead;
+         },
+         [this](WebsiteFindings, std::shared_ptr<const AgentHarness> harness,
+                AgentInstallation installation) -> QCoro::Task<std::optional<ArtDirection>> {
+             proseAskedOf.push_back(harness->id() + " " + installation.executable.string());
+             co_return co_await proseWritten;
+         }},
+        [this] { return projectAlive; }};
+};
+
+/// Requests over a project whose art direction is calm(), with an agent unless told.
+struct WebsiteImports : RequestsRig {
+    explicit WebsiteImports(bool agent = true, bool open = true) : RequestsRig(calm(), agent, open) {}
+    const std::optional<WebsiteImport>& shown() const { return artDirection.websiteImport(); }
 };
 
 TEST(WebsiteImport, aTextThatIsNoAddressOrNoProjectFailsAtOnceNamingTheText)
@@ -80,13 +131,13 @@ TEST(WebsiteImport, aTextThatIsNoAddressOrNoProjectFailsAtOnceNamingTheText)
     WebsiteImports imports;
     for (const std::string text : {"   ", "", "not an address", "ftp://brand.example"}) {
         SCOPED_TRACE(text);
-        imports.requests().importArtDirection(text);
-        EXPECT_EQ(imports.model().artDirection().websiteImport(),
+        imports.requests.importArtDirection(text);
+        EXPECT_EQ(imports.shown(),
                   (Import{text, Import::Failed{"That doesn't look like a web address."}, std::nullopt}));
     }
-    test::ModelRig closed;
-    closed.model().artDirectionRequests().importArtDirection("brand.example");
-    EXPECT_EQ(closed.model().artDirection().websiteImport(),
+    WebsiteImports closed(true, false);
+    closed.requests.importArtDirection("brand.example");
+    EXPECT_EQ(closed.shown(),
               (Import{"brand.example", Import::Failed{"That doesn't look like a web address."}, std::nullopt}));
     EXPECT_TRUE(closed.websiteReadFolders.empty());
 }
@@ -94,107 +145,107 @@ TEST(WebsiteImport, aTextThatIsNoAddressOrNoProjectFailsAtOnceNamingTheText)
 TEST(WebsiteImport, thePhasesGoFromReadingThroughWritingToDone)
 {
     WebsiteImports imports;
-    imports.requests().importArtDirection("  www.brand.example/about ");
-    EXPECT_EQ(imports.model().artDirection().websiteImport(), (Import{"brand.example", Import::Reading{}, std::nullopt}));
-    EXPECT_EQ(imports.rig.websiteReadFolders, (std::vector<std::filesystem::path>{imports.project.root()}));
+    imports.requests.importArtDirection("  www.brand.example/about ");
+    EXPECT_EQ(imports.shown(), (Import{"brand.example", Import::Reading{}, std::nullopt}));
+    EXPECT_EQ(imports.websiteReadFolders, (std::vector<std::filesystem::path>{imports.project.root()}));
 
     const WebsiteFindings findings = site(6, {"Inter", "Inter"}, true);
-    imports.rig.websiteRead.resolve({findings, std::nullopt});
-    imports.rig.advance(10ms);
-    EXPECT_EQ(imports.model().artDirection().websiteImport(),
+    imports.websiteRead.resolve({findings, std::nullopt});
+    imports.advance(10ms);
+    EXPECT_EQ(imports.shown(),
               (Import{"brand.example", Import::Writing{}, "6 colours \u00b7 Inter \u00b7 logo"}));
-    EXPECT_EQ(imports.model().artDirection().current(), ArtDirectorProse::merge(findings, std::nullopt, calm()));
+    EXPECT_EQ(imports.artDirection.current(), ArtDirectorProse::merge(findings, std::nullopt, calm()));
 
     imports.answer(proseReply);
-    EXPECT_EQ(imports.model().artDirection().websiteImport(),
+    EXPECT_EQ(imports.shown(),
               (Import{"brand.example", Import::Done{}, "6 colours \u00b7 Inter \u00b7 logo"}));
     const ArtDirection expected =
         ArtDirectorProse::merge(findings, ArtDirectorProse::parseProse(proseReply), calm());
-    EXPECT_EQ(imports.model().artDirection().current(), expected);
+    EXPECT_EQ(imports.artDirection.current(), expected);
     EXPECT_EQ(expected.mood, "Confident and bright");
-    imports.rig.advance(500ms);
+    imports.advance(500ms);
     EXPECT_EQ(imports.file(), expected.encoded());
 }
 
 TEST(WebsiteImport, withoutAnAgentTheSiteIsWrittenAndTheImportIsDone)
 {
     WebsiteImports imports(false);
-    imports.requests().importArtDirection("brand.example");
+    imports.requests.importArtDirection("brand.example");
     EXPECT_FALSE(imports.agentAsked());
     const WebsiteFindings findings = site(1, {}, false);
-    imports.rig.websiteRead.resolve({findings, std::nullopt});
-    imports.rig.advance(10ms);
-    EXPECT_EQ(imports.model().artDirection().websiteImport(), (Import{"brand.example", Import::Done{}, "1 colours"}));
+    imports.websiteRead.resolve({findings, std::nullopt});
+    imports.advance(10ms);
+    EXPECT_EQ(imports.shown(), (Import{"brand.example", Import::Done{}, "1 colours"}));
     const ArtDirection expected = ArtDirectorProse::merge(findings, std::nullopt, calm());
-    EXPECT_EQ(imports.model().artDirection().current(), expected);
-    EXPECT_EQ(imports.model().artDirection().current()->motion, "Slow");
-    imports.rig.advance(500ms);
+    EXPECT_EQ(imports.artDirection.current(), expected);
+    EXPECT_EQ(imports.artDirection.current()->motion, "Slow");
+    imports.advance(500ms);
     EXPECT_EQ(imports.file(), expected.encoded());
 }
 
 TEST(WebsiteImport, whyTheLogoWasNotSavedIsShownWithWhatWasFound)
 {
     WebsiteImports imports(false);
-    imports.requests().importArtDirection("brand.example");
+    imports.requests.importArtDirection("brand.example");
     const std::string leftOut = "The logo at https://brand.example/logo.png was left out: it is not a PNG, JPEG, WebP or SVG image.";
-    imports.rig.websiteRead.resolve({site(2, {}, false), leftOut});
-    imports.rig.advance(10ms);
-    EXPECT_EQ(imports.model().artDirection().websiteImport(), (Import{"brand.example", Import::Done{}, "2 colours", leftOut}));
+    imports.websiteRead.resolve({site(2, {}, false), leftOut});
+    imports.advance(10ms);
+    EXPECT_EQ(imports.shown(), (Import{"brand.example", Import::Done{}, "2 colours", leftOut}));
 }
 
 TEST(WebsiteImport, aFailedReadOrAgentIsShownAsSuch)
 {
     {
         WebsiteImports imports;
-        imports.requests().importArtDirection("brand.example");
-        imports.rig.websiteRead.fail(std::make_exception_ptr(
+        imports.requests.importArtDirection("brand.example");
+        imports.websiteRead.fail(std::make_exception_ptr(
             WebsiteImporter::ImportError::unreachable("the server answered 404")));
-        imports.rig.advance(10ms);
-        EXPECT_EQ(imports.model().artDirection().websiteImport(),
+        imports.advance(10ms);
+        EXPECT_EQ(imports.shown(),
                   (Import{"brand.example",
                           Import::Failed{"The website couldn't be opened: the server answered 404"},
                           std::nullopt}));
-        EXPECT_EQ(imports.model().artDirection().current(), calm());
+        EXPECT_EQ(imports.artDirection.current(), calm());
     }
     {
         WebsiteImports imports;
-        imports.requests().importArtDirection("brand.example");
+        imports.requests.importArtDirection("brand.example");
         const WebsiteFindings findings = site(2, {"Inter"}, false);
-        imports.rig.websiteRead.resolve({findings, std::nullopt});
-        imports.rig.advance(10ms);
+        imports.websiteRead.resolve({findings, std::nullopt});
+        imports.advance(10ms);
         ASSERT_TRUE(imports.agentAsked());
-        imports.rig.proseWritten.fail(
+        imports.proseWritten.fail(
             std::make_exception_ptr(WebsiteImporter::ImportError::unreachable("overloaded")));
-        imports.rig.advance(10ms);
-        EXPECT_EQ(std::get_if<Import::Done>(&imports.model().artDirection().websiteImport()->phase) != nullptr, true);
-        EXPECT_EQ(imports.model().artDirection().current(), ArtDirectorProse::merge(findings, std::nullopt, calm()));
+        imports.advance(10ms);
+        EXPECT_EQ(std::get_if<Import::Done>(&imports.shown()->phase) != nullptr, true);
+        EXPECT_EQ(imports.artDirection.current(), ArtDirectorProse::merge(findings, std::nullopt, calm()));
     }
 }
 
 TEST(WebsiteImport, aClosedCardStaysClosedAndTheProseStillArrives)
 {
     WebsiteImports imports;
-    imports.requests().importArtDirection("brand.example");
+    imports.requests.importArtDirection("brand.example");
     const WebsiteFindings findings = site(2, {"Inter"}, false);
-    imports.rig.websiteRead.resolve({findings, std::nullopt});
-    imports.rig.advance(10ms);
-    imports.model().artDirection().dismissImport();
+    imports.websiteRead.resolve({findings, std::nullopt});
+    imports.advance(10ms);
+    imports.artDirection.dismissImport();
     imports.answer(proseReply);
-    EXPECT_EQ(imports.model().artDirection().websiteImport(), std::nullopt);
-    EXPECT_EQ(imports.model().artDirection().current(),
+    EXPECT_EQ(imports.shown(), std::nullopt);
+    EXPECT_EQ(imports.artDirection.current(),
               ArtDirectorProse::merge(findings, ArtDirectorProse::parseProse(proseReply), calm()));
 }
 
 TEST(WebsiteImport, anEditWhileTheAgentWritesIsReplacedByTheProse)
 {
     WebsiteImports imports;
-    imports.requests().importArtDirection("brand.example");
+    imports.requests.importArtDirection("brand.example");
     const WebsiteFindings findings = site(2, {"Inter"}, false);
-    imports.rig.websiteRead.resolve({findings, std::nullopt});
-    imports.rig.advance(10ms);
-    imports.model().artDirection().update([](ArtDirection& art) { art.layout = "Typed by the user"; });
+    imports.websiteRead.resolve({findings, std::nullopt});
+    imports.advance(10ms);
+    imports.artDirection.update([](ArtDirection& art) { art.layout = "Typed by the user"; });
     imports.answer(proseReply);
-    EXPECT_EQ(imports.model().artDirection().current(),
+    EXPECT_EQ(imports.artDirection.current(),
               ArtDirectorProse::merge(findings, ArtDirectorProse::parseProse(proseReply), calm()));
 }
 
@@ -210,20 +261,20 @@ TEST(WebsiteImport, anotherProjectOpenedMeanwhileKeepsItsArtDirection)
         test::ProjectFixture other{{{"x", 2000, "[]", ""}}};
         other.write("art-direction.json", calm().encoded());
         const std::string otherBytes = test::readFile(other.root() / "art-direction.json");
-        imports.requests().importArtDirection("brand.example");
+        imports.requests.importArtDirection("brand.example");
         if (c.openDuringWriting) {
-            imports.rig.websiteRead.resolve({site(2, {"Inter"}, true), std::nullopt});
-            imports.rig.advance(10ms);
+            imports.websiteRead.resolve({site(2, {"Inter"}, true), std::nullopt});
+            imports.advance(10ms);
         }
-        imports.model().open(other.root(), true);
+        imports.openProject(other.root());
         if (c.openDuringWriting)
             imports.answer(proseReply);
         else
-            imports.rig.websiteRead.resolve({site(2, {"Inter"}, true), std::nullopt});
-        imports.rig.advance(2s);
+            imports.websiteRead.resolve({site(2, {"Inter"}, true), std::nullopt});
+        imports.advance(2s);
         EXPECT_EQ(test::readFile(other.root() / "art-direction.json"), otherBytes);
-        EXPECT_EQ(imports.model().artDirection().current(), calm());
-        EXPECT_TRUE(std::get_if<Import::Done>(&imports.model().artDirection().websiteImport()->phase));
+        EXPECT_EQ(imports.artDirection.current(), calm());
+        EXPECT_TRUE(std::get_if<Import::Done>(&imports.shown()->phase));
     }
 }
 
@@ -240,67 +291,53 @@ ProjectArtDirection::Edit setMood(std::string mood)
     return [mood](ArtDirection& art) { art.mood = mood; };
 }
 
-/// A model with a one-scene project open whose art direction has the mood "Calm", over the fake Claude Code.
-struct BoardRequests : ::testing::Test {
-    BoardRequests()
-    {
-        project.write("art-direction.json", withMood("Calm").encoded());
-        rig.agents.installed = {"claude-code"};
-        test::runTask(model().agentAvailability().redetect());
-        model().open(project.root(), true);
-        rig.advance(1s);
-    }
-    AppModel& model() { return rig.model(); }
-    ArtDirectionRequests& requests() { return rig.model().artDirectionRequests(); }
-    /// The messages that reached the agent, in order.
-    std::vector<std::string> sent() const { return rig.agents.sentTexts(); }
-    std::string file() const { return test::readFile(project.root() / "art-direction.json"); }
-
-    test::ProjectFixture project{{{"a", 2000, "[]", ""}}};
-    test::ModelRig rig;
+/// Requests over a one-scene project whose art direction has the mood "Calm", with an agent installed.
+struct BoardRequests : RequestsRig, ::testing::Test {
+    BoardRequests() : RequestsRig(withMood("Calm")) {}
+    /// The messages the project chat's turns were sent, in order.
+    std::vector<std::string> sent() const { return turns.sent("project"); }
 };
 
 TEST_F(BoardRequests, theRestylingTurnStartsOnceThePendingWriteIsDone)
 {
-    model().artDirection().update(setMood("Bold"));
-    requests().applyArtDirectionToScenes();
-    EXPECT_FALSE(model().artDirection().edited());
-    EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
-    EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
-    rig.advance(390ms);
+    artDirection.update(setMood("Bold"));
+    requests.applyArtDirectionToScenes();
+    EXPECT_FALSE(artDirection.edited());
+    EXPECT_EQ(projectChatShown, 1);
+    EXPECT_EQ(windowState.sidebarTab(), SidebarTab::chat);
+    advance(390ms);
     EXPECT_TRUE(sent().empty());
-    rig.advance(20ms);
+    advance(20ms);
     EXPECT_EQ(file(), withMood("Bold").encoded());
     EXPECT_EQ(sent(), std::vector<std::string>{
                           "The user just edited art-direction.json. Bring every existing scene and shared layer type in "
                           "line with it \u2014 palette, typography, layout, motion and cuts \u2014 without changing the "
                           "storyboard or the copy. Then check the cuts."});
-    ASSERT_FALSE(model().conversation().chats().at("project").empty());
-    EXPECT_EQ(model().conversation().chats().at("project").front().text, "Update every scene to the new look");
+    EXPECT_EQ(turns.labels("project"), std::vector<std::string>{"Update every scene to the new look"});
 }
 
 TEST_F(BoardRequests, withNoWritePendingTheRestylingTurnStartsAtOnce)
 {
-    requests().applyArtDirectionToScenes();
-    rig.advance(1ms);
+    requests.applyArtDirectionToScenes();
+    advance(1ms);
     EXPECT_EQ(sent().size(), 1u);
 }
 
 TEST_F(BoardRequests, openingTheBoardReadsTheFileAgain)
 {
-    model().artDirection().update(setMood("Bold"));
-    rig.advance(500ms);
+    artDirection.update(setMood("Bold"));
+    advance(500ms);
     project.write("art-direction.json", withMood("Written by the agent").encoded());
-    requests().openArtDirection();
-    EXPECT_TRUE(model().windowState().showingArtDirection());
-    EXPECT_FALSE(model().artDirection().edited());
-    EXPECT_EQ(model().artDirection().current()->mood, "Written by the agent");
+    requests.openArtDirection();
+    EXPECT_TRUE(windowState.showingArtDirection());
+    EXPECT_FALSE(artDirection.edited());
+    EXPECT_EQ(artDirection.current()->mood, "Written by the agent");
 
-    test::ModelRig empty;
-    empty.model().artDirectionRequests().openArtDirection();
-    EXPECT_FALSE(empty.model().windowState().showingArtDirection());
-    empty.model().artDirection().update(setMood("Bold"));
-    EXPECT_EQ(empty.model().artDirection().current(), std::nullopt);
+    RequestsRig closed(withMood("Calm"), true, false);
+    closed.requests.openArtDirection();
+    EXPECT_FALSE(closed.windowState.showingArtDirection());
+    closed.artDirection.update(setMood("Bold"));
+    EXPECT_EQ(closed.artDirection.current(), std::nullopt);
 }
 
 } // namespace zoetra::artDirectionRequestsTest
