@@ -13,10 +13,10 @@ namespace zoetra {
 /// way (its content's dismiss, Escape, the window's close button) sets the
 /// flag false.
 ///
-///   sheet->setContentFactory([&model] { return new NewVideoSheet(model); });
-///   sheet->bind([&] { return model.windowState().showingNewVideo(); },
-///               [&](bool on) { model.windowState().showNewVideo(on); });
-///   connect(&model.windowState(), &WindowState::showingNewVideoChanged, sheet, &Sheet::follow);
+///   sheet->setContentFactory([&] { return new NewVideoSheet(availability, createVideo, files); });
+///   sheet->bind([&] { return windowState.showingNewVideo(); },
+///               [&](bool on) { windowState.showNewVideo(on); });
+///   connect(&windowState, &WindowState::showingNewVideoChanged, sheet, &Sheet::follow);
 ///
 /// The content closes its sheet with `Sheet::dismiss(this)`.
 class Sheet : public QDialog {
