@@ -4,6 +4,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/DrawnRowList.hpp"
+#include "app/views/kit/Looks.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/Spinner.hpp"
 
@@ -20,7 +21,7 @@ ModelListView::ModelListView(AgentChoice& agents, QWidget* parent) : QListView(p
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Models"));
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    looks::setClear(*this);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
     connect(&models_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { showProgress(first, last); });

@@ -2,6 +2,7 @@
 
 #include "app/views/inspector/fonts/FontRowDelegate.hpp"
 #include "app/views/kit/DrawnRowList.hpp"
+#include "app/views/kit/Looks.hpp"
 
 #include <QKeyEvent>
 
@@ -19,7 +20,7 @@ FontListView::FontListView(FontLibrary& library, QWidget* parent) : QListView(pa
     setAccessibleName(QStringLiteral("Fonts"));
     // Room below the last row, as the list's column has.
     setViewportMargins(0, 0, 0, 8);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    looks::setClear(*this);
     connect(this, &QAbstractItemView::clicked, this, &FontListView::choose);
 }
 
