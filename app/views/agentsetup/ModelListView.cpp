@@ -4,7 +4,6 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/DrawnRowList.hpp"
-#include "app/views/kit/Looks.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/Spinner.hpp"
 
@@ -21,7 +20,6 @@ ModelListView::ModelListView(AgentChoice& agents, QWidget* parent) : QListView(p
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Models"));
-    looks::setClear(*this);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
     connect(&models_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { showProgress(first, last); });

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 
 namespace zoetra::looks {
@@ -12,6 +13,11 @@ constexpr const char* lookProperty = "reelcraftLook";
 void give(QWidget& widget, Look look)
 {
     widget.setProperty(lookProperty, static_cast<int>(look));
+    // A control the style has already polished takes its look at once.
+    if (widget.testAttribute(Qt::WA_WState_Polished))
+        widget.style()->polish(&widget);
+    widget.updateGeometry();
+    widget.update();
 }
 
 } // namespace

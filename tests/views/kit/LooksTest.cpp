@@ -181,19 +181,29 @@ TEST(SlimScrollBar, drawsARoundedTranslucentHandleOfTheTextColourOnAClearGroove)
     EXPECT_GT(image.pixelColor(1, handle.top() + 1).lightness(), middle.lightness()) << "a rounded end";
 }
 
-TEST(ClearList, showsItsParentsColourWhereAStandardListIsWhite)
+TEST(ClearList, showsItsParentsColourWhereAStandardListIsWhiteWhenEverItGotItsLook)
 {
-    const std::pair<bool, QColor> cases[] = {{true, parentGreen}, {false, Qt::white}};
-    for (const auto& [clear, expected] : cases) {
+    struct Case {
+        const char* name;
+        bool clear;
+        bool polishedFirst;
+        QColor expected;
+    };
+    const Case cases[] = {{"clear-list", true, false, parentGreen},
+                          {"clear-list-polished-first", true, true, parentGreen},
+                          {"standard-list", false, false, Qt::white}};
+    for (const Case& c : cases) {
         QStringListModel rows(QStringList{QStringLiteral("Inter")});
         QListView list;
         list.setFrameShape(QFrame::NoFrame);
         list.setModel(&rows);
-        if (clear)
+        if (c.polishedFirst)
+            list.ensurePolished();
+        if (c.clear)
             looks::setClear(list);
         list.resize(120, 80);
-        const QImage image = drawn(list, clear ? "clear-list" : "standard-list");
-        EXPECT_TRUE(test::near(image.pixelColor(60, 70), expected, 2)) << (clear ? "clear" : "standard");
+        const QImage image = drawn(list, c.name);
+        EXPECT_TRUE(test::near(image.pixelColor(60, 70), c.expected, 2)) << c.name;
     }
 }
 

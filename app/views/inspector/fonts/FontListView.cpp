@@ -2,7 +2,6 @@
 
 #include "app/views/inspector/fonts/FontRowDelegate.hpp"
 #include "app/views/kit/DrawnRowList.hpp"
-#include "app/views/kit/Looks.hpp"
 
 #include <QKeyEvent>
 
@@ -20,7 +19,6 @@ FontListView::FontListView(FontLibrary& library, QWidget* parent) : QListView(pa
     setAccessibleName(QStringLiteral("Fonts"));
     // Room below the last row, as the list's column has.
     setViewportMargins(0, 0, 0, 8);
-    looks::setClear(*this);
     connect(this, &QAbstractItemView::clicked, this, &FontListView::choose);
 }
 
