@@ -60,7 +60,8 @@ Card* summaryWell(QTextEdit* summary)
 ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::string> scopeName,
                            std::function<void()> approveAll, Decide decide, QWidget* parent)
     : QWidget(parent),
-      tool_(approval.tool), header_(new QLabel), place_(plainLabel(brand::systemFont(12), semantic::secondaryText())), summary_(new QTextEdit), scrollNote_(plainLabel(brand::systemFont(11), semantic::secondaryText())),
+      tool_(approval.tool), header_(new QLabel), place_(plainLabel(brand::systemFont(12), semantic::secondaryText())),
+      summary_(new QTextEdit), scrollNote_(plainLabel(brand::systemFont(11), semantic::secondaryText())),
       deny_(new QPushButton(QStringLiteral("Deny"))), alwaysAllow_(new QToolButton),
       allowOnce_(new Button(Button::Kind::accent, QStringLiteral("Allow Once")))
 {

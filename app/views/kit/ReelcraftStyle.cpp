@@ -9,10 +9,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include <algorithm>
 
 namespace zoetra {
 namespace {
@@ -35,7 +36,16 @@ constexpr QSize outlinedSlack(3, 3);
 constexpr double boxedRadius = 6;
 constexpr int boxedFrameWidth = 3;
 
-QColor thinOutline() { return QColor(0, 0, 0, 38); }
+/// A panel of `fill` with rounded corners inside a 1-point outline of black at 15 %.
+void paintOutlinedPanel(QPainter& painter, const QRect& rect, const QColor& fill, double radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 38), 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.restore();
+}
 
 /// Where a slim scroll bar's handle lies: along the whole bar, no arrows
 /// before or after it, at least `slimHandleMinimum` long.
@@ -118,7 +128,8 @@ void ReelcraftStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
     // A clear list paints no background where it has no rows.
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget); area && looks::of(widget) == looks::Look::clear)
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    if (area && looks::of(area) == looks::Look::clear)
         area->viewport()->setAutoFillBackground(false);
 }
 
@@ -150,14 +161,16 @@ void ReelcraftStyle::drawControl(ControlElement element, const QStyleOption* opt
 void ReelcraftStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                         const QWidget* widget) const
 {
-    const looks::Look look = looks::of(widget);
     const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control == CC_ToolButton && button && look == looks::Look::plain)
+    const looks::Look look = (control == CC_ToolButton && button) || (control == CC_ScrollBar && bar)
+                                 ? looks::of(widget)
+                                 : looks::Look::standard;
+    if (look == looks::Look::plain)
         drawPlainToolButton(*button, *painter, widget);
-    else if (control == CC_ToolButton && button && look == looks::Look::outlined)
+    else if (look == looks::Look::outlined)
         drawOutlinedToolButton(*button, *painter, widget);
-    else if (control == CC_ScrollBar && bar && look == looks::Look::slim)
+    else if (look == looks::Look::slim)
         drawSlimScrollBar(*bar, *painter, widget);
     else
         QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -176,12 +189,9 @@ int ReelcraftStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, 
 {
     if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight)
         return radioMarkSide;
-    const looks::Look look = looks::of(widget);
-    if (look == looks::Look::slim && metric == PM_ScrollBarExtent)
-        return slimBarExtent;
-    if (look == looks::Look::slim && metric == PM_ScrollBarSliderMin)
-        return slimHandleMinimum;
-    if (look == looks::Look::boxed && metric == PM_DefaultFrameWidth)
+    if ((metric == PM_ScrollBarExtent || metric == PM_ScrollBarSliderMin) && looks::of(widget) == looks::Look::slim)
+        return metric == PM_ScrollBarExtent ? slimBarExtent : slimHandleMinimum;
+    if (metric == PM_DefaultFrameWidth && looks::of(widget) == looks::Look::boxed)
         return boxedFrameWidth;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
@@ -192,9 +202,10 @@ QSize ReelcraftStyle::sizeFromContents(ContentsType type, const QStyleOption* op
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
     if (type == CT_LineEdit && frame && frame->lineWidth == 0)
         return contentsSize;
-    if (type == CT_ToolButton && looks::of(widget) == looks::Look::plain)
+    const looks::Look look = type == CT_ToolButton ? looks::of(widget) : looks::Look::standard;
+    if (look == looks::Look::plain)
         return contentsSize;
-    if (type == CT_ToolButton && looks::of(widget) == looks::Look::outlined)
+    if (look == looks::Look::outlined)
         return contentsSize.grownBy(outlinedPadding) + outlinedSlack;
     return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
 }
@@ -237,12 +248,7 @@ void ReelcraftStyle::drawOutlinedToolButton(const QStyleOptionToolButton& option
     const bool pressed = option.state & State_Sunken;
     const bool enabled = option.state & State_Enabled;
     const QColor fill = pressed ? QColor(0, 0, 0, 18) : enabled ? QColor(Qt::white) : QColor(255, 255, 255, 128);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(thinOutline(), 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), outlinedRadius, outlinedRadius);
-    painter.restore();
+    paintOutlinedPanel(painter, option.rect, fill, outlinedRadius);
     QStyleOptionToolButton label = option;
     label.rect = option.rect.marginsRemoved(outlinedPadding);
     label.state &= ~(State_Sunken | State_On);
@@ -258,6 +264,7 @@ void ReelcraftStyle::drawSlimScrollBar(const QStyleOptionSlider& option, QPainte
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
+    // The text colour of its surface, light or dark, at a quarter.
     painter.setBrush(brand::withOpacity(option.palette.color(QPalette::WindowText), 0.25));
     painter.drawRoundedRect(handle, slimHandleRadius, slimHandleRadius);
     painter.restore();
@@ -265,12 +272,7 @@ void ReelcraftStyle::drawSlimScrollBar(const QStyleOptionSlider& option, QPainte
 
 void ReelcraftStyle::drawBoxedFrame(const QStyleOption& option, QPainter& painter) const
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(thinOutline(), 1));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), boxedRadius, boxedRadius);
-    painter.restore();
+    paintOutlinedPanel(painter, option.rect, Qt::white, boxedRadius);
 }
 
 } // namespace zoetra
