@@ -1,6 +1,7 @@
 #include "app/views/agents/ModelMenu.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Looks.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -17,10 +18,6 @@ namespace {
 constexpr int modelMenuIconSize = 10;
 /// Between the icon and the title: the tool button's label puts the icon in a box 4 wider.
 constexpr int modelMenuSpacing = 4;
-/// The icon and the title alone: no panel (not even under the pointer) and no menu arrow.
-constexpr const char* modelMenuLook = "QToolButton { border: none; padding: 0; background: transparent;"
-                                      " color: rgba(0, 0, 0, 128); }"
-                                      "QToolButton::menu-indicator { image: none; width: 0; }";
 
 QFont modelMenuFont() { return brand::systemFont(11, QFont::Medium); }
 
@@ -47,7 +44,7 @@ ModelMenu::ModelMenu(AgentChoice& agents, QWidget* parent) : QToolButton(parent)
     setIcon(symbols::icon(QStringLiteral("cpu"), semantic::secondaryText()));
     setIconSize(QSize(modelMenuIconSize, modelMenuIconSize));
     setFont(modelMenuFont());
-    setStyleSheet(QString::fromUtf8(modelMenuLook));
+    looks::setPlain(*this);
     for (auto signal : {&AgentChoice::optionsChanged, &AgentChoice::modelsChanged, &AgentChoice::modelChoicesChanged})
         connect(&agents_, signal, this, &ModelMenu::refresh);
     connect(&agents_, &AgentChoice::selectedIDChanged, this, [this] {

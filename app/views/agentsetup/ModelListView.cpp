@@ -20,7 +20,6 @@ ModelListView::ModelListView(AgentChoice& agents, QWidget* parent) : QListView(p
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Models"));
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
     connect(&models_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { showProgress(first, last); });

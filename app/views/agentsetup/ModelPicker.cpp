@@ -5,6 +5,7 @@
 #include "app/views/agents/ModelMenuPlan.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Looks.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "kit/agents/AgentChoice.hpp"
@@ -61,6 +62,7 @@ ModelPicker::ModelPicker(AgentChoice& agents, std::string agentID, int listHeigh
     column->addWidget(search_);
 
     list_->setFixedHeight(listHeight);
+    looks::setSlim(*list_->verticalScrollBar());
     column->addWidget(list_);
 
     auto* thinkingLayout = new QHBoxLayout(thinkingRow_);
@@ -147,37 +149,13 @@ void ModelPicker::chooseEffort(std::optional<std::string> effort)
     agents_.setChoice(modelMenuPlan::pickingEffort(agents_.choice(agentID_), std::move(effort)), agentID_);
 }
 
-void ModelPicker::showEvent(QShowEvent*)
-{
-    styleScrollBar();
-    load();
-}
+void ModelPicker::showEvent(QShowEvent*) { load(); }
 
 void ModelPicker::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        styleScrollBar();
+    if (event->type() == QEvent::PaletteChange)
         refresh();
-    }
-}
-
-void ModelPicker::styleScrollBar()
-{
-    const auto rgba = [](const QColor& colour) {
-        return QStringLiteral("rgba(%1, %2, %3, %4)")
-            .arg(colour.red())
-            .arg(colour.green())
-            .arg(colour.blue())
-            .arg(colour.alpha());
-    };
-    list_->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
-                       " QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px;"
-                       " margin: 0 1px; }"
-                       " QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                       " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-            .arg(rgba(ink(0.25))));
 }
 
 bool ModelPicker::thinkingShown() const { return !thinkingRow_->isHidden(); }

@@ -51,8 +51,6 @@ private:
     void choose(std::optional<std::string> modelID);
     void chooseEffort(std::optional<std::string> effort);
     QColor ink(double opacity) const;
-    /// A thin scroll bar in the text colour, on light and dark surfaces alike.
-    void styleScrollBar();
 
     AgentChoice& agents_;
     std::string agentID_;

@@ -5,6 +5,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/Card.hpp"
+#include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -59,7 +60,8 @@ Card* summaryWell(QTextEdit* summary)
 ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::string> scopeName,
                            std::function<void()> approveAll, Decide decide, QWidget* parent)
     : QWidget(parent),
-      tool_(approval.tool), header_(new QLabel), place_(new QLabel(this)), summary_(new QTextEdit), scrollNote_(new QLabel(this)),
+      tool_(approval.tool), header_(new QLabel), place_(plainLabel(brand::systemFont(12), semantic::secondaryText())),
+      summary_(new QTextEdit), scrollNote_(plainLabel(brand::systemFont(11), semantic::secondaryText())),
       deny_(new QPushButton(QStringLiteral("Deny"))), alwaysAllow_(new QToolButton),
       allowOnce_(new Button(Button::Kind::accent, QStringLiteral("Allow Once")))
 {
@@ -76,8 +78,6 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     header->setSpacing(6);
     header->addWidget(hand, 0, Qt::AlignTop);
     header->addWidget(header_, 1, Qt::AlignTop);
-    place_->setFont(brand::systemFont(12));
-    place_->setStyleSheet(QStringLiteral("color: %1").arg(semantic::secondaryText().name(QColor::HexArgb)));
     place_->hide();
     header->addWidget(place_, 0, Qt::AlignTop);
     setScopeName(scopeName);
@@ -96,8 +96,6 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     // The document lays the text out anew for every width and tells its new height.
     connect(summary_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF& size) { fitSummary(size.height()); });
-    scrollNote_->setFont(brand::systemFont(11));
-    scrollNote_->setStyleSheet(QStringLiteral("color: %1").arg(semantic::secondaryText().name(QColor::HexArgb)));
     scrollNote_->hide();
     showSummary(approval.summary);
 

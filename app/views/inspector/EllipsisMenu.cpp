@@ -1,6 +1,7 @@
 #include "app/views/inspector/EllipsisMenu.hpp"
 
 #include "app/views/kit/KeyboardStop.hpp"
+#include "app/views/kit/Looks.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -16,7 +17,7 @@ EllipsisMenu::EllipsisMenu(QWidget* parent) : QToolButton(parent)
     setIcon(symbols::icon(QStringLiteral("ellipsis"), semantic::secondaryText()));
     setIconSize(QSize(14, 14));
     setPopupMode(QToolButton::InstantPopup);
-    setStyleSheet(QStringLiteral("QToolButton { border: none; } QToolButton::menu-indicator { image: none; width: 0; }"));
+    looks::setPlain(*this);
     KeyboardStop::onButton(*this);
     setMenu(new QMenu(this));
 }

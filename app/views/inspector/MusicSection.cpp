@@ -14,6 +14,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Card.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
+#include "app/views/kit/Looks.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -42,7 +43,7 @@ Card* barShiftButtons(QToolButton* earlier, QToolButton* later)
         button->setMinimumHeight(24);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         KeyboardStop::onButton(*button);
-        button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        looks::setPlain(*button);
         row->addWidget(button);
     }
     return well;

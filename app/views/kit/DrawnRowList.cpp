@@ -1,5 +1,7 @@
 #include "app/views/kit/DrawnRowList.hpp"
 
+#include "app/views/kit/Looks.hpp"
+
 #include <QListView>
 
 namespace zoetra {
@@ -11,7 +13,7 @@ void showAsDrawnRowList(QListView& list)
     list.setEditTriggers(QAbstractItemView::NoEditTriggers);
     list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list.viewport()->setAutoFillBackground(false);
+    looks::setClear(list);
 }
 
 } // namespace zoetra

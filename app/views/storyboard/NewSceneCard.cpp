@@ -2,6 +2,7 @@
 
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Looks.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -53,8 +54,7 @@ NewSceneCard::NewSceneCard(const StoryboardConcerns& concerns, QWidget* parent)
     const int line = QFontMetrics(prompt_->font()).lineSpacing();
     prompt_->setMinimumHeight(line * 2 + 12);
     prompt_->setMaximumHeight(line * 5 + 12);
-    prompt_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid rgba(0, 0, 0, 38);"
-                                          " border-radius: 6px; padding: 2px; }"));
+    looks::setBoxed(*prompt_);
     connect(prompt_, &QPlainTextEdit::textChanged, this, &NewSceneCard::refresh);
     connect(add_, &QPushButton::clicked, this, &NewSceneCard::addScene);
 

@@ -5,6 +5,7 @@
 #include "app/views/kit/ColorText.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
+#include "app/views/kit/NumberBadge.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/storyboard/CardField.hpp"
@@ -129,10 +130,7 @@ QWidget* StoryboardCard::makeHeaderRow()
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(8);
 
-    number_ = plainLabel(brand::systemFont(11, QFont::Bold), Qt::white);
-    number_->setFixedSize(20, 20);
-    number_->setAlignment(Qt::AlignCenter);
-    number_->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 191); border-radius: 10px; }"));
+    number_ = new NumberBadge;
 
     title_ = new CardField(QStringLiteral("Title"), brand::systemFont(14, QFont::DemiBold), CardDraft::Blank::refused);
     connect(title_, &CardField::commitRequested, this, [this](const QString& text) {

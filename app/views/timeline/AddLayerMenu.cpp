@@ -5,6 +5,7 @@
 #include "app/model/Selection.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
+#include "app/views/kit/Looks.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -13,17 +14,6 @@
 #include <QMenu>
 
 namespace zoetra {
-namespace {
-
-/// A small bordered button at its natural size, without the menu's arrow.
-constexpr const char* addLayerMenuLook =
-    "QToolButton { border: 1px solid rgba(0, 0, 0, 38); border-radius: 5px; background: white;"
-    " padding: 1px 7px 1px 5px; color: rgba(0, 0, 0, 217); }"
-    "QToolButton:pressed { background: rgba(0, 0, 0, 18); }"
-    "QToolButton:disabled { color: rgba(0, 0, 0, 66); background: rgba(255, 255, 255, 128); }"
-    "QToolButton::menu-indicator { image: none; width: 0; }";
-
-} // namespace
 
 AddLayerMenu::AddLayerMenu(const ProjectTiming& timing, const Selection& selection, LayerEdits& edits, QWidget* parent)
     : QToolButton(parent), timing_(timing), selection_(selection), edits_(edits), menu_(new QMenu(this))
@@ -34,7 +24,7 @@ AddLayerMenu::AddLayerMenu(const ProjectTiming& timing, const Selection& selecti
     setFont(brand::systemFont(11, QFont::DemiBold));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setToolTip(QString::fromUtf8(addLayerMenu::toolTip));
-    setStyleSheet(QString::fromUtf8(addLayerMenuLook));
+    looks::setOutlined(*this);
     setPopupMode(QToolButton::InstantPopup);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     KeyboardStop::onButton(*this);

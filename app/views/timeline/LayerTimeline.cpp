@@ -2,6 +2,7 @@
 
 #include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Looks.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/timeline/Divider.hpp"
@@ -23,13 +24,6 @@ namespace {
 
 /// The music lane's height in the layer timeline (no phrase bands).
 constexpr int musicLaneHeight = 34;
-
-/// A narrow scroll bar without arrows, so the rows keep most of the width.
-constexpr const char* slimScrollBar =
-    "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
-    "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 60); border-radius: 3px; min-height: 20px; margin: 1px; }"
-    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
 
 /// The selected scene's stretch of the video, which its music lane shows.
 std::pair<double, double> selectedSceneWindow(const EditorConcerns& concerns)
@@ -125,7 +119,8 @@ void LayerTimeline::followPlayhead()
 QScrollBar* LayerTimeline::makeRowsScrollBar()
 {
     auto* bar = new QScrollBar(Qt::Vertical);
-    bar->setStyleSheet(slimScrollBar);
+    // Narrow and without arrows, so the rows keep most of the width.
+    looks::setSlim(*bar);
     bar->hide();
     QScrollBar* rows = scrollArea_->verticalScrollBar();
     connect(rows, &QScrollBar::rangeChanged, bar, [bar, rows](int minimum, int maximum) {

@@ -322,6 +322,15 @@ TEST_F(ModelStepView, theModelListFollowsTheSearchByEditsAndIsAKeyboardListNamed
     EXPECT_EQ(items, (QStringList{"Claude Code's default", "ANTHROPIC", "Opus", "Sonnet"}));
 }
 
+TEST_F(ModelStepView, theModelListDrawsItsRowsInTheWelcomeFlowsDarkColours)
+{
+    ModelPicker& picker = *step->picker();
+    ASSERT_TRUE(test::waitUntil([&] { return rig.model().agents().models().contains("claude-code"); }));
+    const QPalette& colours = picker.list().palette();
+    EXPECT_EQ(colours.color(QPalette::WindowText), QColor(Qt::white)) << "white titles on the dark panel";
+    EXPECT_EQ(colours.color(QPalette::Highlight), brand::lime()) << "the chosen row's mark in lime";
+}
+
 TEST_F(ModelStepView, checksTheConnectionWithOneMessageInAScratchFolder)
 {
     EXPECT_EQ(status(), "Make sure Claude Code is signed in and answers.");

@@ -11,6 +11,7 @@
 #include "app/views/storyboard/StoryboardHeader.hpp"
 #include "kit/core/io/FileReading.hpp"
 
+#include "tests/testing/DoubleClick.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
@@ -173,7 +174,7 @@ TEST_F(Board, doubleClickingAPictureOpensThatSceneForEditing)
     rig_.model().windowState().showWorkspace(WorkspaceTab::storyboard);
     CardPicture* picture = card("s3").picture();
     EXPECT_EQ(picture->toolTip(), "Double-click to edit this scene");
-    QTest::mouseDClick(picture, Qt::LeftButton, {}, picture->rect().center());
+    test::doubleClick(*picture, picture->rect().center());
     EXPECT_EQ(rig_.model().windowState().workspaceTab(), WorkspaceTab::edit);
     EXPECT_EQ(rig_.model().windowState().previewMode(), PreviewMode::scene);
     EXPECT_EQ(rig_.model().selection().sceneId(), std::optional<std::string>("s3"));

@@ -18,6 +18,7 @@
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/PanelHeight.hpp"
 #include "app/views/timeline/RowToggle.hpp"
+#include "tests/testing/DoubleClick.hpp"
 #include "tests/testing/ModelEditLog.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -526,7 +527,7 @@ TEST_F(LayerRowsTest, renamingInPlace)
         SCOPED_TRACE(c.name);
         startOver();
         LayerRow& title = row("title");
-        QTest::mouseDClick(&title, Qt::LeftButton, {}, QPoint(60, 15));
+        test::doubleClick(title, QPoint(60, 15));
         ASSERT_TRUE(title.renaming());
         QLineEdit& field = title.nameField();
         EXPECT_EQ(field.text(), "Title");

@@ -10,6 +10,7 @@
 #include "app/views/timeline/VideoRuler.hpp"
 #include "app/views/timeline/VideoScenesStrip.hpp"
 #include "kit/support/ProjectInstaller.hpp"
+#include "tests/testing/DoubleClick.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/WidgetShots.hpp"
@@ -97,7 +98,7 @@ TEST_F(VideoTimelineTest, aDoubleClickOnABlockOpensThatSceneAtItsStart)
     const QPointF onTheBeat(strip().width() * 6 / length(), 40);
     EXPECT_EQ(strip().toolTipAt(onTheBeat), "Double-click to edit On the beat");
     EXPECT_EQ(strip().toolTipAt({strip().width() * 6 / length(), 4}), "") << "above the blocks";
-    QTest::mouseDClick(&strip(), Qt::LeftButton, Qt::NoModifier, onTheBeat.toPoint());
+    test::doubleClick(strip(), onTheBeat.toPoint());
     EXPECT_EQ(model().windowState().previewMode(), PreviewMode::scene);
     EXPECT_EQ(model().selection().sceneId(), "02-beat");
     EXPECT_DOUBLE_EQ(model().playback().playhead(), 0);

@@ -19,7 +19,6 @@ FontListView::FontListView(FontLibrary& library, QWidget* parent) : QListView(pa
     setAccessibleName(QStringLiteral("Fonts"));
     // Room below the last row, as the list's column has.
     setViewportMargins(0, 0, 0, 8);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(this, &QAbstractItemView::clicked, this, &FontListView::choose);
 }
 
