@@ -223,7 +223,7 @@ TEST(WebsiteImport, anotherProjectOpenedMeanwhileKeepsItsArtDirection)
         imports.rig.advance(2s);
         EXPECT_EQ(test::readFile(other.root() / "art-direction.json"), otherBytes);
         EXPECT_EQ(imports.model().artDirection().current(), calm());
-        EXPECT_TRUE(std::get_if<Import::Done>(&imports.model().artDirection().websiteImport()->phase));
+        EXPECT_EQ(imports.model().artDirection().websiteImport(), std::nullopt) << "the import was the left project's";
     }
 }
 
