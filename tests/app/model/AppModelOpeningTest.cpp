@@ -227,6 +227,28 @@ TEST_F(Opening, theToolHostWorksOnTheModelsProjectSelectionAndApprovals)
     EXPECT_EQ(allowed, true);
 }
 
+// The tool host keeps the context it started with: it reads the project open at each call, never the first one.
+TEST_F(Opening, theToolHostsContextReadsTheProjectOpenedAfterItsStart)
+{
+    settings.set("lastProject", project.root().string());
+    model().editorAppeared();
+    rig.advance(0ms);
+    ASSERT_TRUE(rig.toolHost->startedWith);
+    const ToolContext& tools = *rig.toolHost->startedWith;
+    test::ProjectFixture other{{{"x", 1000}, {"y", 1000}}};
+    model().open(other.root(), false);
+    model().setSelectedSceneID("y");
+
+    ASSERT_TRUE(tools.project());
+    EXPECT_EQ(tools.project()->root, other.root());
+    EXPECT_EQ(tools.selectedSceneId(), "y");
+    // A change on disk reaches the second project's file loop, without the quiet time.
+    other.write("scenes/y/scene.json", R"({"id":"y","duration":{"ms":4000},"layers":[]})");
+    rig.watchers.deliver({"scenes/y/scene.json"});
+    test::runTask(tools.takeInFolderChanges());
+    EXPECT_DOUBLE_EQ(model().timing().scenes().at(1).duration, 4.0);
+}
+
 /// A model making new videos in a temporary projects folder.
 struct NewVideo : Opening {
     NewVideo()
