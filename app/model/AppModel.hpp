@@ -18,28 +18,17 @@
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/TaskSlot.hpp"
 
-#include <QImage>
-#include <QPointF>
 #include <QObject>
-#include <QRectF>
-#include <QUrl>
 #include <QCoro/QCoroTask>
 
-#include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace zoetra {
 
-class DesktopServices;
-class FileChooser;
-class Notifier;
 class ToolApprovals;
 
 /// The one model of the running application: the application-wide concerns
