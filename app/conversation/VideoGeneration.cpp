@@ -122,7 +122,7 @@ GuardedTask<> VideoGeneration::generate(std::filesystem::path root, TaskGuard al
     co_await concerns_.turns.run(std::move(reviewScope), std::move(reviewMessage), std::move(reviewLabel));
     setStoryboardStatusQuietly(Storyboard::Status::generated, root);
     // A project opened meanwhile stays open; the video's name is then not at hand.
-    const bool stillOpen = timing.project() && timing.project()->root == root;
+    const bool stillOpen = concerns_.projectOpen() && timing.project() && timing.project()->root == root;
     if (stillOpen)
         concerns_.documents.reloadQuietly();
     concerns_.notifier->notify(std::string(generationPrompts::readyTitle),

@@ -43,6 +43,9 @@ public:
         ShowProjectChat showProjectChat;
         /// Tells the user the video is ready.
         std::shared_ptr<const Notifier> notifier;
+        /// Whether the project is still the open one: a review that ends after
+        /// another project was opened names no video and reloads nothing.
+        std::function<bool()> projectOpen = [] { return true; };
     };
 
     explicit VideoGeneration(Concerns concerns);

@@ -1,139 +1,85 @@
 #pragma once
 
-#include "app/conversation/AgentTurns.hpp"
-#include "app/conversation/Conversation.hpp"
-#include "app/conversation/ArtDirectionRequests.hpp"
-#include "app/conversation/Generation.hpp"
-#include "app/conversation/StoryboardRequests.hpp"
-#include "app/conversation/VideoGeneration.hpp"
-#include "app/model/Builds.hpp"
-#include "app/model/BeatSnap.hpp"
-#include "app/model/DocumentWrites.hpp"
-#include "app/model/EditHistory.hpp"
-#include "app/model/EditorNavigation.hpp"
-#include "app/model/FolderChanges.hpp"
-#include "app/model/LayerEdits.hpp"
-#include "app/model/Playback.hpp"
-#include "app/model/ProjectArtDirection.hpp"
-#include "app/model/ProjectFiles.hpp"
-#include "app/model/ProjectMusic.hpp"
-#include "app/model/ProjectOperations.hpp"
-#include "app/model/ProjectTiming.hpp"
-#include "app/model/SceneEdits.hpp"
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/AgentSetup.hpp"
+#include "app/model/BeatSnap.hpp"
+#include "app/model/ModelServices.hpp"
 #include "app/model/Notices.hpp"
 #include "app/model/Onboarding.hpp"
-#include "app/model/OutsideEditor.hpp"
-#include "app/model/Selection.hpp"
-#include "app/model/ViewSelection.hpp"
+#include "app/model/ProjectSession.hpp"
 #include "app/model/WindowState.hpp"
 #include "app/tools/ToolHost.hpp"
 #include "kit/agents/AgentChoice.hpp"
 #include "kit/agents/AgentPermissions.hpp"
-#include "kit/agents/AgentSession.hpp"
-#include "kit/agents/ShellEnvironment.hpp"
-#include "kit/core/chat/ChatItem.hpp"
-#include "kit/core/documents/ArtDirection.hpp"
 #include "kit/core/documents/Brief.hpp"
-#include "kit/core/documents/ParamSpec.hpp"
-#include "kit/core/documents/Project.hpp"
-#include "kit/core/documents/Storyboard.hpp"
 #include "kit/core/timing/LayerRef.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
-#include "kit/core/timing/ResolvedVideo.hpp"
-#include "kit/core/timing/TimingIssue.hpp"
-#include "kit/media/AudioOutput.hpp"
-#include "kit/core/editing/SceneEditor.hpp"
 #include "kit/support/Completion.hpp"
-#include "kit/support/FileWatcher.hpp"
 #include "kit/support/GuardedTask.hpp"
-#include "kit/support/SceneBuilding.hpp"
-#include "kit/support/SettingsStore.hpp"
 #include "kit/support/TaskSlot.hpp"
-#include "kit/support/TimerSource.hpp"
-#include "kit/support/VersionHistory.hpp"
-#include "kit/web/player/PreviewEvent.hpp"
-#include "app/notify/NotificationCentre.hpp"
 
-#include <QImage>
-#include <QPointF>
 #include <QObject>
-#include <QRectF>
-#include <QUrl>
 #include <QCoro/QCoroTask>
 
-#include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace zoetra {
 
-class DesktopServices;
-class FileChooser;
-class Notifier;
 class ToolApprovals;
 
-/// The one model of the running application: the open project and everything
-/// the windows show, held as one object per concern. Confined to the main
-/// thread. Every property a view reads has a change signal on its concern; a
-/// write that stores an equal value emits nothing, so a view that does not
-/// read the playhead is never woken by playback.
+/// The one model of the running application: the application-wide concerns
+/// (the window's state, the notices, the agents, their permissions and
+/// approvals, the tool host, onboarding and agent set-up, the beat snap) and
+/// the session of the open project, which owns every concern bound to that
+/// project. Confined to the main thread. Every property a view reads has a
+/// change signal on its concern; a write that stores an equal value emits
+/// nothing, so a view that does not read the playhead is never woken by playback.
 ///
-/// The model makes the concerns, wires their effects on one another, and keeps
-/// the operations that cross them: launching, opening and leaving a project,
-/// and a new video. Every task it starts is a `GuardedTask` holding the guard
-/// of a `TaskSlot`: the model's own, the open project's, or a slot of the
-/// concern whose newer work replaces older work. Leaving the project cancels
-/// its work; dropping the model cancels all of it.
+/// The model makes the concerns and keeps the operations that cross them:
+/// launching, opening a project and a new video. Opening a project that loads
+/// replaces the session: the old one leaves its project (its work is
+/// cancelled), `sessionChanged` tells the views to bind to the new one, and the
+/// old one goes, or, while agent turns of its project still run to their end,
+/// goes once they have ended.
+/// Before the first project there is a session without a project. The
+/// accessors of the per-project concerns (`timing()`, `selection()`, …) read
+/// the current session: hold on to what they return only until
+/// `sessionChanged`. Every task the model starts is a `GuardedTask` holding the
+/// guard of a `TaskSlot`: the model's own or the session's; dropping the model
+/// cancels all of it.
 class AppModel : public QObject {
     Q_OBJECT
 
 public:
-    using HistoryFactory = std::function<std::shared_ptr<VersionHistory>(std::filesystem::path root)>;
+    using Services = ModelServices;
+    using HistoryFactory = ModelServices::HistoryFactory;
     /// An edit of a scene or timeline document.
     using SceneEdit = DocumentWrites::SceneEdit;
-
-    /// Everything the model works with, made by the program (or by a test).
-    struct Services {
-        SettingsStore& settings;
-        std::shared_ptr<TimerSource> timers;
-        AudioOutputFactory audioOutput;
-        std::shared_ptr<ShellEnvironment> shell;
-        std::function<std::unique_ptr<SceneBuilding>()> makeBuilder;
-        std::function<std::unique_ptr<ToolHost>()> makeToolHost;
-        HistoryFactory makeHistory;
-        FileWatcher::Factory makeWatcher;
-        std::shared_ptr<FileChooser> fileChooser;
-        std::shared_ptr<DesktopServices> desktop;
-        std::shared_ptr<const Notifier> notifier;
-        ProjectOperations projects = ProjectOperations::real();
-        /// The agents the user can choose from; empty for the standard ones.
-        AgentChoice::Catalogue agentCatalogue = {};
-    };
 
     /// The first message of every new video's conversation.
     static constexpr std::string_view draftingMessage =
         "Draft the storyboard for this video from brief.json, with a rough scene for every card.";
 
-    /// Makes, in this order, playback with its music player, the agent
-    /// choice, the scene builder, the tool host, the agent permissions and the
-    /// tool approvals, then reads "timeline.snap". Opens no project and starts no task.
+    /// Makes, in this order, the agent choice, the tool host, the agent
+    /// permissions and the tool approvals, reads "timeline.snap", then makes
+    /// the session without a project. Opens no project and starts no task.
     explicit AppModel(Services services, QObject* parent = nullptr);
     ~AppModel() override;
 
+    /// The open project's session; one without a project before the first opens.
+    ProjectSession& session() { return *session_; }
+    const ProjectSession& session() const { return *session_; }
+
     // ---- The open project and its timing ----
     /// The open project's documents, their resolved timing, the load's failure and the layer types.
-    ProjectTiming& timing() { return timing_; }
-    const ProjectTiming& timing() const { return timing_; }
+    ProjectTiming& timing() { return session_->timing(); }
+    const ProjectTiming& timing() const { return session_->timing(); }
     /// The file loop: the project folder's changes, applied once it is quiet.
-    FolderChanges& folderChanges() { return folderChanges_; }
+    FolderChanges& folderChanges() { return session_->folderChanges(); }
 
     // ---- What the window shows ----
     /// The workspace, the preview's mode, the sidebar's tab, the chat's scope,
@@ -141,62 +87,62 @@ public:
     WindowState& windowState() { return windowState_; }
     const WindowState& windowState() const { return windowState_; }
     /// As `EditorNavigation::setPreviewMode` and `setChatScope` do.
-    void setPreviewMode(PreviewMode value) { navigation_.setPreviewMode(value); }
-    void setChatScope(ChatScope value) { navigation_.setChatScope(value); }
+    void setPreviewMode(PreviewMode value) { navigation().setPreviewMode(value); }
+    void setChatScope(ChatScope value) { navigation().setChatScope(value); }
     /// The tool server's and the desktop's failures on the error line.
     Notices& notices() { return notices_; }
     const Notices& notices() const { return notices_; }
 
     // ---- Art direction ----
     /// The open project's art direction, its delayed writes and the website import's progress.
-    ProjectArtDirection& artDirection() { return artDirection_; }
-    const ProjectArtDirection& artDirection() const { return artDirection_; }
+    ProjectArtDirection& artDirection() { return session_->artDirection(); }
+    const ProjectArtDirection& artDirection() const { return session_->artDirection(); }
 
     // ---- Generation ----
     /// The video generation's phase and the scenes the program's turns work on.
-    Generation& generation() { return generation_; }
-    const Generation& generation() const { return generation_; }
+    Generation& generation() { return session_->generation(); }
+    const Generation& generation() const { return session_->generation(); }
     /// The generation of the whole video from its storyboard, its Stop, and its scene prompts.
-    VideoGeneration& videoGeneration() { return videoGeneration_; }
+    VideoGeneration& videoGeneration() { return session_->videoGeneration(); }
     /// The card edits and agent requests behind the storyboard board.
-    StoryboardRequests& storyboardRequests() { return storyboardRequests_; }
+    StoryboardRequests& storyboardRequests() { return session_->storyboardRequests(); }
 
     // ---- Music ----
     /// The open project's waveform, the music import and the edits of the music analysis.
-    ProjectMusic& music() { return music_; }
-    const ProjectMusic& music() const { return music_; }
+    ProjectMusic& music() { return session_->music(); }
+    const ProjectMusic& music() const { return session_->music(); }
 
     // ---- Selection ----
     /// The selected scene, layer and the layer's bounds.
-    Selection& selection() { return selection_; }
-    const Selection& selection() const { return selection_; }
+    Selection& selection() { return session_->selection(); }
+    const Selection& selection() const { return session_->selection(); }
     /// As `EditorNavigation::setSelectedSceneID` does.
-    void setSelectedSceneID(std::optional<std::string> value) { navigation_.setSelectedSceneID(std::move(value)); }
+    void setSelectedSceneID(std::optional<std::string> value) { navigation().setSelectedSceneID(std::move(value)); }
 
     // ---- Builds, thumbnails and playback ----
     /// The scenes' build versions, build and runtime errors, and thumbnails.
-    Builds& builds() { return builds_; }
-    const Builds& builds() const { return builds_; }
+    Builds& builds() { return session_->builds(); }
+    const Builds& builds() const { return session_->builds(); }
     /// The preview's transport: the playhead, the video time, play and pause, the music.
-    Playback& playback() { return playback_; }
-    const Playback& playback() const { return playback_; }
+    Playback& playback() { return session_->playback(); }
+    const Playback& playback() const { return session_->playback(); }
 
     // ---- Conversation ----
     /// The chat logs, running turns, unseen replies and agent sessions of the open project.
-    Conversation& conversation() { return conversation_; }
-    const Conversation& conversation() const { return conversation_; }
+    Conversation& conversation() { return session_->conversation(); }
+    const Conversation& conversation() const { return session_->conversation(); }
     /// The agent's turns and sessions: send, stop, clear, switch the agent, repair a failing scene.
-    AgentTurns& turns() { return turns_; }
-    const AgentTurns& turns() const { return turns_; }
+    AgentTurns& turns() { return session_->turns(); }
+    const AgentTurns& turns() const { return session_->turns(); }
 
     // ---- History and errors ----
     /// The open project's versions, the manual edits waiting to become one, and the error line's failure.
-    EditHistory& editHistory() { return editHistory_; }
-    const EditHistory& editHistory() const { return editHistory_; }
+    EditHistory& editHistory() { return session_->editHistory(); }
+    const EditHistory& editHistory() const { return session_->editHistory(); }
 
     // ---- Scene edits ----
     /// The scene list, the transitions and the selected scene's name, background and length.
-    SceneEdits& sceneEdits() { return sceneEdits_; }
+    SceneEdits& sceneEdits() { return session_->sceneEdits(); }
 
     // ---- Settings ----
     /// Whether the timeline snaps layer edges to the beat.
@@ -212,30 +158,31 @@ public:
     ToolApprovals& approvals() { return *approvals_; }
     ToolHost& toolHost() { return *toolHost_; }
     /// What the tool host reads and does in this model: the open project, the
-    /// selection, the folder's latest changes and the tool approvals.
+    /// selection, the folder's latest changes (each of the session open at the
+    /// time of asking) and the tool approvals.
     ToolContext toolContext();
 
     // ---- Queries ----
     /// "project" for the project chat; "scene:" and the selected scene's id
     /// ("scene:" alone without one) for the scene chat.
-    std::string currentScopeKey() const;
+    std::string currentScopeKey() const { return session_->currentScopeKey(); }
     /// The first resolved scene with the selected id; null when there is none.
-    const ResolvedScene* selectedScene() const { return selection_.scene(); }
+    const ResolvedScene* selectedScene() const { return selection().scene(); }
     /// The selected layer of the selected scene; null when there is none.
-    const ResolvedScene::Layer* selectedLayer() const { return selection_.layer(); }
+    const ResolvedScene::Layer* selectedLayer() const { return selection().layer(); }
 
     // ---- Navigation ----
     /// The scene and layer on screen, the preview's mode, the chat's scope, the
     /// live preview's reports and the moves through the history.
-    EditorNavigation& navigation() { return navigation_; }
+    EditorNavigation& navigation() { return session_->navigation(); }
     /// As `EditorNavigation::select` does.
-    void select(std::optional<LayerRef> layer) { navigation_.select(std::move(layer)); }
+    void select(std::optional<LayerRef> layer) { navigation().select(std::move(layer)); }
 
     // ---- Operations ----
 
     // ---- Builds and thumbnails ----
     /// Builds one scene of the open project, as `Builds::build` does.
-    QCoro::Task<void> build(std::string sceneId) { return builds_.build(std::move(sceneId), projectAlive_); }
+    QCoro::Task<void> build(std::string sceneId) { return builds().build(std::move(sceneId), session_->projectWork()); }
 
     // ---- Start-up and opening ----
     /// The launch work, once per process: agent detection and the tool server, side by side.
@@ -246,7 +193,7 @@ public:
     /// Opens a project folder; `remember` stores it as the last project. A
     /// folder whose project does not load, or that takes no guides, becomes
     /// `loadError` and leaves the open project as it was: on screen, watched,
-    /// with its agent sessions.
+    /// with its agent sessions. One that loads replaces the session.
     void open(std::filesystem::path root, bool remember);
     /// Opens the sample project, creating it first when it is missing.
     void openSample();
@@ -261,27 +208,29 @@ public:
     /// scope 1.2 s after the last edit. A failure becomes the history's error.
     void editScene(const std::string& sceneId, std::string label, const SceneEdit& edit)
     {
-        documents_.editScene(sceneId, std::move(label), edit);
+        session_->documents().editScene(sceneId, std::move(label), edit);
     }
     /// Edits timeline.json (its whole-video layers); a change becomes a
     /// version of the project 1.2 s after the last edit.
-    void editVideoLayers(std::string label, const SceneEdit& edit) { documents_.editVideoLayers(std::move(label), edit); }
+    void editVideoLayers(std::string label, const SceneEdit& edit)
+    {
+        session_->documents().editVideoLayers(std::move(label), edit);
+    }
 
     // ---- Layer edits ----
     /// The edits of the selected scene's layers and the beat queries of their windows.
-    LayerEdits& layerEdits() { return layerEdits_; }
-    const LayerEdits& layerEdits() const { return layerEdits_; }
+    LayerEdits& layerEdits() { return session_->layerEdits(); }
+    const LayerEdits& layerEdits() const { return session_->layerEdits(); }
     /// The pictures, fonts and logo the user copies into the project.
-    ProjectFiles& projectFiles() { return projectFiles_; }
+    ProjectFiles& projectFiles() { return session_->projectFiles(); }
 
     // ---- Project path and outside editor ----
     /// The project folder's path on the clipboard, and the project in a code editor.
-    OutsideEditor& outsideEditor() { return outsideEditor_; }
-
+    OutsideEditor& outsideEditor() { return session_->outsideEditor(); }
 
     // ---- Art-direction requests ----
     /// The board opened on the file, the scenes restyled to follow it, and a website's brand read into it.
-    ArtDirectionRequests& artDirectionRequests() { return artDirectionRequests_; }
+    ArtDirectionRequests& artDirectionRequests() { return session_->artDirectionRequests(); }
 
     // ---- Agent set-up ----
     /// The clipboard, the custom agent's open panel, the sign-in terminal and the connection check.
@@ -292,58 +241,50 @@ public:
     Onboarding& onboarding() { return onboarding_; }
     const Onboarding& onboarding() const { return onboarding_; }
 
+signals:
+    /// A new session has replaced the old one, which goes right after:
+    /// whatever holds the old one's concerns binds to the new ones. The new
+    /// session shows its project after the signal, through its concerns' own
+    /// signals.
+    void sessionChanged();
+
 private:
-    /// After every shown project: the music player follows it and the
-    /// selection, playhead and video time stay inside its timing.
-    void followTiming();
-    void followProjectMusic();
-    /// The scene's chat, with the scene selected.
-    void showSceneChat(std::string sceneId);
-    /// The art direction reads its file again and the running turns note the scenes changed under them.
-    void noteFolderChanges(const std::set<std::string>& paths);
+    std::unique_ptr<ProjectSession> makeSession();
+    /// The open project's session leaves its project and a new one takes its
+    /// place; the old one goes once `sessionChanged` has moved everyone to the
+    /// new one. Nothing of a session opens a project (only the model's own
+    /// tasks, the menus and the new-video sheet do), so the old one is never on
+    /// the stack here.
+    void replaceSession();
+    /// Drops a session that has left its project at once, or keeps it, a child
+    /// of the model, until the agent turns still running there have ended: an
+    /// interrupted turn ends when its stream ends, and a generation's review
+    /// then marks the left project generated.
+    void retire(std::unique_ptr<ProjectSession> left);
 
     Services services_;
 
-    ProjectTiming timing_;
-    Generation generation_;
-    Playback playback_;
-    Selection selection_;
     WindowState windowState_;
     Notices notices_;
-    Conversation conversation_;
     std::unique_ptr<AgentChoice> agents_;
     AgentAvailability agentAvailability_;
     bool launched_ = false;
     bool openedInitialProject_ = false;
     /// Done once the tool server's start has finished, well or not.
     std::optional<Completion<Done>> toolHostStarted_;
-    Builds builds_;
     std::unique_ptr<ToolHost> toolHost_;
     std::unique_ptr<AgentPermissions> permissions_;
     std::unique_ptr<ToolApprovals> approvals_;
-    EditHistory editHistory_;
-    DocumentWrites documents_;
-    SceneEdits sceneEdits_;
-    LayerEdits layerEdits_;
-    EditorNavigation navigation_;
-    ProjectFiles projectFiles_;
-    ProjectMusic music_;
-    ProjectArtDirection artDirection_;
-    FolderChanges folderChanges_;
     Onboarding onboarding_;
     AgentSetup agentSetup_;
-    OutsideEditor outsideEditor_;
-    AgentTurns turns_;
-    ArtDirectionRequests artDirectionRequests_;
     BeatSnap beatSnap_;
-    VideoGeneration videoGeneration_;
-    StoryboardRequests storyboardRequests_;
+    /// The open project's session; it goes before the application-wide concerns it uses.
+    std::unique_ptr<ProjectSession> session_;
 
     // ---- Start-up and opening ----
     GuardedTask<> startToolHost(Completion<Done> started, TaskGuard model);
     GuardedTask<> openInitialProjectOnceToolsStarted(TaskGuard model);
     void openInitialProject();
-    void leaveProject();
     GuardedTask<> prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
                                   TaskGuard project);
     GuardedTask<> askForProject(TaskGuard model);
@@ -351,9 +292,6 @@ private:
     /// Ends only with the model: the guard of work that no newer request replaces.
     TaskSlot lifetime_;
     TaskGuard modelAlive_ = lifetime_.start();
-    /// The work of the open project: leaving it, or opening another, cancels it.
-    TaskSlot projectWork_;
-    TaskGuard projectAlive_ = projectWork_.start();
 };
 
 } // namespace zoetra

@@ -9,14 +9,6 @@ namespace {
 
 constexpr const char* lastProjectKey = "lastProject";
 
-/// A project opens on the storyboard while its storyboard is being drafted.
-WorkspaceTab openingTab(const std::optional<Storyboard>& storyboard)
-{
-    const bool drafting = storyboard && (storyboard->status == Storyboard::Status::drafting ||
-                                         storyboard->status == Storyboard::Status::draft);
-    return drafting ? WorkspaceTab::storyboard : WorkspaceTab::edit;
-}
-
 } // namespace
 
 void AppModel::launch()
@@ -80,45 +72,18 @@ void AppModel::open(std::filesystem::path root, bool remember)
         loaded = ProjectTiming::Documents::load(root);
         services_.projects.installGuides(root);
     } catch (const std::exception& error) {
-        timing_.reportLoadFailure(error.what());
+        timing().reportLoadFailure(error.what());
         return;
     }
-    leaveProject();
-    playback_.pause();
+    replaceSession();
     try {
         toolHost_->install(root);
     } catch (const std::exception& error) {
         notices_.reportToolFailure(error.what());
     }
-    timing_.show(std::move(*loaded));
-    artDirection_.open();
-    const std::vector<ResolvedScene>& scenes = timing_.scenes();
-    navigation_.setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
-    playback_.seekScene(0);
-    conversation_.open(root);
-    windowState_.showWorkspace(openingTab(timing_.storyboard()));
+    session_->open(std::move(*loaded));
     if (remember)
         storeSetting(services_.settings, lastProjectKey, root.string());
-    folderChanges_.watch(root, projectAlive_);
-    editHistory_.open(root);
-    detach(builds_.buildAll(projectAlive_));
-}
-
-/// Before another project opens: a running generation stops (no scene of the
-/// project being left is animated in the next one), a pending art-direction
-/// write goes into the project being left at once, the manual edits of that
-/// project are recorded in its own history, its waveform goes, its pending
-/// work is cancelled and its builds and thumbnails are dropped.
-void AppModel::leaveProject()
-{
-    if (generation_.running())
-        videoGeneration_.stopGeneration();
-    artDirection_.leave();
-    editHistory_.leave();
-    music_.leave();
-    projectAlive_ = projectWork_.start();
-    sceneEdits_.leaveProject();
-    builds_.clear();
 }
 
 void AppModel::openSample()
@@ -130,7 +95,7 @@ void AppModel::openSample()
             std::filesystem::create_directories(onboarding_.projectsDirectory());
             services_.projects.createSample(sample);
         } catch (const std::exception& error) {
-            timing_.reportLoadFailure(error.what());
+            timing().reportLoadFailure(error.what());
             return;
         }
     }
@@ -146,23 +111,23 @@ void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> log
         std::filesystem::create_directories(base);
         services_.projects.createProject(folder, brief, logo);
     } catch (const std::exception& error) {
-        timing_.reportLoadFailure(error.what());
+        timing().reportLoadFailure(error.what());
         return;
     }
     open(folder, true);
     windowState_.showWorkspace(WorkspaceTab::storyboard);
-    navigation_.setChatScope(ChatScope::project);
+    navigation().setChatScope(ChatScope::project);
     windowState_.showSidebarTab(SidebarTab::chat);
-    detach(prepareNewVideo(folder, std::move(music), projectAlive_).plain());
+    detach(prepareNewVideo(folder, std::move(music), session_->projectWork()).plain());
 }
 
 GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optional<std::filesystem::path> music,
                                         TaskGuard)
 {
     if (music)
-        co_await music_.importIntoNewVideo(*music, folder);
+        co_await session_->music().importIntoNewVideo(*music, folder);
     co_await agentAvailability_.detection();
-    turns_.send(std::string(draftingMessage));
+    session_->turns().send(std::string(draftingMessage));
 }
 
 void AppModel::presentOpenPanel() { detach(askForProject(modelAlive_).plain()); }

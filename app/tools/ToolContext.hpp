@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/model/Selection.hpp"
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/json/JSONValue.hpp"
 
@@ -28,8 +27,8 @@ struct ToolContext {
     QPointer<QObject> owner;
     /// The open project; none without one.
     std::function<const std::optional<Project>&()> project;
-    /// The editor's selection: a call that names no scene is about its scene.
-    const Selection& selection;
+    /// The editor's selected scene: a call that names no scene is about it.
+    std::function<std::optional<std::string>()> selectedSceneId;
     /// Takes in every change already made in the project folder, so that a
     /// call right after an edit sees the edited files.
     std::function<QCoro::Task<void>()> takeInFolderChanges;

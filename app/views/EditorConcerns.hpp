@@ -39,7 +39,8 @@ struct EditorConcerns {
     /// Whether the agent works on a scene, and the repair of a failing one.
     AgentTurns& turns;
 
-    /// The concerns of `model`, which outlives every view given them.
+    /// The concerns of `model` and of its open project's session: a view given them
+    /// goes before the session does (the window makes its views again on `sessionChanged`).
     static EditorConcerns of(AppModel& model);
 };
 

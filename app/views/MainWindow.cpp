@@ -5,7 +5,6 @@
 #include "app/model/SoftwareUpdates.hpp"
 #include "app/views/EditorConcerns.hpp"
 #include "app/views/UpdateCheckText.hpp"
-#include "app/views/agents/ModelMenu.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
@@ -30,10 +29,16 @@ MainWindow::MainWindow(AppModel& model, ContentServices services, QWidget* paren
     connect(content_, &ContentView::titleChanged, this,
             [this](const QString& title) { setWindowTitle(plainWindowTitle(title)); });
     makeMenus();
-    if (auto* modelMenu = content_->findChild<ModelMenu*>())
-        connect(modelMenu, &ModelMenu::settingsRequested, this, &MainWindow::settingsRequested);
-    // The editing keys (undo, arrows, Delete, Space…) act on this window only.
-    new KeyboardShortcuts(EditorConcerns::of(model_), *this);
+    connect(content_, &ContentView::settingsRequested, this, &MainWindow::settingsRequested);
+    makeShortcuts();
+    connect(&model_, &AppModel::sessionChanged, this, &MainWindow::makeShortcuts);
+}
+
+void MainWindow::makeShortcuts()
+{
+    // The editing keys (undo, arrows, Delete, Space…) act on this window only, in the open project.
+    delete shortcuts_;
+    shortcuts_ = new KeyboardShortcuts(EditorConcerns::of(model_), *this);
 }
 
 void MainWindow::makeMenus()

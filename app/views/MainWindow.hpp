@@ -12,6 +12,7 @@ class QMessageBox;
 namespace zoetra {
 
 class AppModel;
+class KeyboardShortcuts;
 
 /// The application's main window: the content view under the menu bar,
 /// titled with the open project's name. 1440 × 900 at first, never smaller
@@ -56,6 +57,7 @@ signals:
 
 private:
     void makeMenus();
+    void makeShortcuts();
     void checkForUpdates();
     QCoro::Task<void> showUpdateCheck(QPointer<QMessageBox> note);
 
@@ -63,6 +65,7 @@ private:
     std::shared_ptr<SoftwareUpdates> updates_;
     std::shared_ptr<DesktopServices> desktop_;
     ContentView* content_;
+    KeyboardShortcuts* shortcuts_ = nullptr;
     Commands commands_;
     QPointer<QMessageBox> updatesNote_;
 };

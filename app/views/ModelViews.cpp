@@ -8,6 +8,16 @@
 #include "app/views/inspector/InspectorConcerns.hpp"
 
 namespace zoetra {
+namespace {
+
+/// The agent switch in whichever project is open when it is asked for: the
+/// settings and welcome windows outlive every project.
+std::function<void(std::string harnessId)> useAgentIn(AppModel& model)
+{
+    return [&model](std::string harnessId) { model.turns().useAgent(std::move(harnessId)); };
+}
+
+} // namespace
 
 ChatConcerns chatConcerns(AppModel& model)
 {
@@ -41,13 +51,13 @@ ArtDirectionView::Concerns artDirectionConcerns(AppModel& model)
 
 AgentSetupView::Concerns agentSetupConcerns(AppModel& model)
 {
-    return {model.agents(), model.agentAvailability(), model.agentSetup(), model.turns()};
+    return {model.agents(), model.agentAvailability(), model.agentSetup(), useAgentIn(model)};
 }
 
 OnboardingConcerns onboardingConcerns(AppModel& model)
 {
     return {model.agents(), model.agentAvailability(), model.agentSetup(),
-            model.turns(), model.onboarding(), model.permissions()};
+            useAgentIn(model), model.onboarding(), model.permissions()};
 }
 
 } // namespace zoetra

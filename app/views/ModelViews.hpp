@@ -14,7 +14,9 @@ class AppModel;
 class Sidebar;
 
 // The views that draw the model's concerns, bound to one model: where the
-// window and the tests make them. The model outlives every view made here.
+// window and the tests make them. The model outlives every view made here; a
+// view of the open project's concerns goes before its session does, and the
+// agent settings and the welcome flow switch agents in the project open at the time.
 
 /// What the chat's views draw from, of `model`, as the sidebar hands them down.
 ChatConcerns chatConcerns(AppModel& model);

@@ -80,11 +80,6 @@ class ChatSidebarTest : public ::testing::Test {
 protected:
     ChatSidebarTest()
     {
-        project.write(".zoetra/.keep", "");
-        rig.agents.installed = {"claude-code"};
-        test::runTask(model().agentAvailability().detect());
-        model().open(project.root(), false);
-        rig.advance(0ms);
         model().setSelectedSceneID("intro");
         sidebar.resize(360, 820);
         sidebar.show();
@@ -101,6 +96,16 @@ protected:
     }
 
     AppModel& model() { return rig.model(); }
+    /// Finds the fake Claude Code and opens the project, whose session the sidebar draws.
+    bool openProject()
+    {
+        project.write(".zoetra/.keep", "");
+        rig.agents.installed = {"claude-code"};
+        test::runTask(model().agentAvailability().detect());
+        model().open(project.root(), false);
+        rig.advance(0ms);
+        return true;
+    }
     ChatTab& chatTab() { return *qobject_cast<ChatTab*>(sidebar.tabContent()); }
     ChatList& list() { return *chatTab().list(); }
     Composer& composer() { return *sidebar.composer(); }
@@ -141,6 +146,7 @@ protected:
         {{"intro", 2000, R"([{"type":"Text","id":"headline","name":"Headline","props":{"text":"Hi"}}])", "Opening"},
          {"outro", 3000, "[]", ""}}};
     test::ModelRig rig;
+    const bool opened = openProject();
     std::unique_ptr<Sidebar> madeSidebar{makeSidebar(rig.model(), {rig.settings(), rig.fileChooser})};
     Sidebar& sidebar = *madeSidebar;
 };

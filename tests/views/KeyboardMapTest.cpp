@@ -163,6 +163,7 @@ struct KeysInTheWindow : ::testing::Test {
         model().open(project.root(), false);
         model().setSelectedSceneID("intro");
         rig.advance(1s);
+        keys = new KeyboardShortcuts(EditorConcerns::of(model()), window);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(field);
         window.show();
@@ -183,7 +184,8 @@ struct KeysInTheWindow : ::testing::Test {
     QWidget window;
     QLineEdit* field = new QLineEdit;
     QWidget other;
-    KeyboardShortcuts keys{EditorConcerns::of(model()), window};
+    /// Made over the session of the project opened in the constructor.
+    KeyboardShortcuts* keys = nullptr;
 };
 
 TEST_F(KeysInTheWindow, shiftLeftMovesTheLayerTenUnitsStoredWhole)
@@ -324,7 +326,7 @@ TEST_F(KeysInTheWindow, theFocusedFieldPickerOrCanvasKeepsItsKeysAndTheCommandsG
     };
     for (const auto& [widget, name] : names)
         widget->installEventFilter(&spy);
-    for (QAction* command : keys.commands())
+    for (QAction* command : keys->commands())
         QObject::connect(command, &QAction::triggered, [&, command] { reached = command->text().toStdString(); });
 
     struct Case {

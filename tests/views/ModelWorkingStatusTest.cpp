@@ -19,16 +19,17 @@ const std::string ellipsis = "\xE2\x80\xA6";
 /// layer) and the fake Claude Code, and the status lines of both scopes.
 class ModelWorkingStatusTest : public ::testing::Test {
 protected:
-    ModelWorkingStatusTest()
+    AppModel& model() { return rig.model(); }
+    /// Finds the fake Claude Code and opens the project, whose session the status lines follow.
+    bool openProject()
     {
         project.write(".zoetra/.keep", "");
         rig.agents.installed = {"claude-code"};
         test::runTask(model().agentAvailability().redetect());
         model().open(project.root(), false);
         rig.advance(0ms);
+        return true;
     }
-
-    AppModel& model() { return rig.model(); }
     AgentEventChannel& channel() { return *rig.agents.starts.back().session->turns.back(); }
     void sendInScene(const std::string& text)
     {
@@ -42,6 +43,7 @@ protected:
         {{"intro", 2000, R"([{"type":"Text","id":"headline","name":"Headline","props":{"text":"Hi"}}])"},
          {"outro", 3000}}};
     test::ModelRig rig;
+    const bool opened = openProject();
     ModelWorkingStatus projectStatus{model().conversation(), model().timing(), model().generation(), "project", true};
     ModelWorkingStatus sceneStatus{model().conversation(), model().timing(), model().generation(), "scene:intro"};
 };

@@ -116,7 +116,7 @@ void AgentSetupView::chooseRow(const std::string& harnessID)
     choice_ = harnessID;
     setTestResult(std::nullopt);
     if (agentSetupRules::usable(harnessID, concerns_.agents.options(), concerns_.agents.custom()))
-        concerns_.turns.useAgent(harnessID);
+        concerns_.useAgent(harnessID);
     refresh();
 }
 

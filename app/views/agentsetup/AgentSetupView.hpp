@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,7 +19,6 @@ class AgentAvailability;
 class AgentChoice;
 class AgentSetup;
 class AgentSetupRow;
-class AgentTurns;
 class CustomAgentForm;
 class ModelPicker;
 class Section;
@@ -42,8 +42,8 @@ public:
         AgentAvailability& agentAvailability;
         /// The custom agent's open panel and its one-message Test.
         AgentSetup& agentSetup;
-        /// The switch to a chosen agent.
-        AgentTurns& turns;
+        /// The switch to a chosen agent, in the project open at the time.
+        std::function<void(std::string harnessId)> useAgent;
     };
 
     explicit AgentSetupView(Concerns concerns, QWidget* parent = nullptr);

@@ -36,7 +36,8 @@ struct InspectorConcerns {
     const AgentAvailability& agentAvailability;
     AgentTurns& turns;
 
-    /// The concerns of `model`, which outlives every view given them.
+    /// The concerns of `model` and of its open project's session: a view given them
+    /// goes before the session does (the window makes its views again on `sessionChanged`).
     static InspectorConcerns of(AppModel& model);
 };
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace zoetra {
 
 class AgentAvailability;
 class AgentChoice;
 class AgentPermissions;
 class AgentSetup;
-class AgentTurns;
 class Onboarding;
 
 /// The model's concerns the welcome flow's steps draw from and act through:
@@ -17,7 +19,8 @@ struct OnboardingConcerns {
     AgentChoice& agents;
     AgentAvailability& agentAvailability;
     AgentSetup& agentSetup;
-    AgentTurns& turns;
+    /// Makes the agent with that harness id the selected one, in the project open at the time.
+    std::function<void(std::string harnessId)> useAgent;
     Onboarding& onboarding;
     AgentPermissions& permissions;
 };

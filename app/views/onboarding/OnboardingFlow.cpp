@@ -189,7 +189,7 @@ QCoro::Task<void> OnboardingFlow::preselectAfterDetection(TaskGuard guard)
 void OnboardingFlow::go(Step target)
 {
     if (const auto agent = steps_.go(target))
-        concerns_.turns.useAgent(*agent);
+        concerns_.useAgent(*agent);
     showStep();
 }
 
@@ -198,7 +198,7 @@ void OnboardingFlow::finish(bool newVideo)
     // Closing the welcome window may delete this flow.
     Onboarding& onboarding = concerns_.onboarding;
     if (const auto& agent = steps_.agentID())
-        concerns_.turns.useAgent(*agent);
+        concerns_.useAgent(*agent);
     onboarding.completeOnboarding();
     windows_.openMain();
     windows_.closeWelcome();

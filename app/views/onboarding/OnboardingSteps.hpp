@@ -14,9 +14,9 @@ namespace zoetra {
 /// back) hands the chosen agent out to be applied.
 ///
 ///     OnboardingSteps steps;
-///     steps.preselect(model.agents().selected());         // once detection has ended
+///     steps.preselect(concerns.agents.selected());         // once detection has ended
 ///     if (const auto agent = steps.go(steps.next()))      // Continue
-///         model.turns().useAgent(*agent);
+///         concerns.useAgent(*agent);
 class OnboardingSteps {
 public:
     enum class Step { welcome, agent, model, permissions, ready };

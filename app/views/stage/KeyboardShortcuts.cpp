@@ -90,7 +90,8 @@ KeyboardShortcuts::KeyboardShortcuts(const EditorConcerns& concerns, QWidget& wi
 
 void KeyboardShortcuts::addCommand(const keyboardMap::Command& command)
 {
-    auto* action = new QAction(QString::fromUtf8(command.title), window_);
+    // The commands go with the shortcuts (made again for each open project), not with the window.
+    auto* action = new QAction(QString::fromUtf8(command.title), this);
     action->setShortcuts(sequences(command));
     action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, [this, &command] { perform(decision(command, context())); });

@@ -28,11 +28,11 @@ namespace zoetra {
 /// in an empty field still plays. Keys of other windows never reach these
 /// shortcuts.
 ///
-///   new KeyboardShortcuts(concerns, mainWindow);   // lives as long as the window
+///   new KeyboardShortcuts(concerns, mainWindow);   // lives as long as the window, or until deleted
 class KeyboardShortcuts : public QObject {
     Q_OBJECT
 public:
-    /// Adds the commands to `window`, and ends with it.
+    /// Adds the commands to `window`, and ends with it; deleting it takes the commands off the window.
     KeyboardShortcuts(const EditorConcerns& concerns, QWidget& window);
 
     /// What the keys see now: the focused field and the selected layer.

@@ -34,7 +34,8 @@ struct StoryboardConcerns {
     VideoGeneration& videoGeneration;
     StoryboardRequests& storyboardRequests;
 
-    /// The concerns of `model`, which outlives every view given them.
+    /// The concerns of `model` and of its open project's session: a view given them
+    /// goes before the session does (the window makes its views again on `sessionChanged`).
     static StoryboardConcerns of(AppModel& model);
 };
 

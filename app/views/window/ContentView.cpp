@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/EditorConcerns.hpp"
+#include "app/views/agents/ModelMenu.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/ModelViews.hpp"
@@ -42,6 +43,25 @@ QWidget* contentPlace(const QString& name)
     return made;
 }
 
+/// Deletes the views a place shows.
+void emptyPlace(QWidget* place)
+{
+    while (QLayoutItem* item = place->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+/// Closes a sheet whose content shows the left project; the content goes at once, with that project.
+void closeSheetOfLeftProject(Sheet* sheet)
+{
+    QWidget* content = sheet->content();
+    if (!content)
+        return;
+    sheet->reject();
+    delete content;
+}
+
 } // namespace
 
 ContentView::ContentView(AppModel& model, ContentServices services, QWidget* parent)
@@ -63,19 +83,41 @@ ContentView::ContentView(AppModel& model, ContentServices services, QWidget* par
     stripPlace_->setFixedHeight(stripHeight);
     stack->addWidget(stripPlace_);
 
-    fillPlaces();
     musicNotice_ = new MusicNotice(this);
     makeSheets();
+    bindSession();
 
-    connect(toolbar_, &WindowToolbar::exportRequested, this, [this] { setExporting(true); });
     connect(&model_.windowState(), &WindowState::workspaceTabChanged, this, &ContentView::followWorkspaceTab);
-    connect(&model_.music(), &ProjectMusic::analyzingMusicChanged, this, &ContentView::followAnalysis);
-    connect(&model_.timing(), &ProjectTiming::projectChanged, this, [this] { emit titleChanged(title()); });
+    connect(&model_, &AppModel::sessionChanged, this, &ContentView::followSession);
     followWorkspaceTab();
-    followAnalysis();
 }
 
 ContentView::~ContentView() = default;
+
+void ContentView::bindSession()
+{
+    fillPlaces();
+    sessionBound_ = std::make_unique<QObject>();
+    connect(toolbar_, &WindowToolbar::exportRequested, sessionBound_.get(), [this] { setExporting(true); });
+    connect(&model_.music(), &ProjectMusic::analyzingMusicChanged, sessionBound_.get(),
+            [this] { followAnalysis(); });
+    connect(&model_.timing(), &ProjectTiming::projectChanged, sessionBound_.get(),
+            [this] { emit titleChanged(title()); });
+    followAnalysis();
+}
+
+void ContentView::followSession()
+{
+    closeSheetOfLeftProject(exportSheet_);
+    closeSheetOfLeftProject(artDirectionSheet_);
+    emptyPlaces();
+    auto* toolbar = new WindowToolbar(model_, services_.clock, this);
+    delete layout()->replaceWidget(toolbar_, toolbar);
+    delete std::exchange(toolbar_, toolbar);
+    errorLine_->followHistory(model_.editHistory());
+    bindSession();
+    emit titleChanged(title());
+}
 
 QWidget* ContentView::makeSplit()
 {
@@ -106,7 +148,10 @@ QWidget* ContentView::makeSplit()
 
 void ContentView::fillPlaces()
 {
-    sidebarPlace_->layout()->addWidget(makeSidebar(model_, {services_.settings, services_.files}));
+    Sidebar* sidebar = makeSidebar(model_, {services_.settings, services_.files});
+    sidebarPlace_->layout()->addWidget(sidebar);
+    if (auto* modelMenu = sidebar->findChild<ModelMenu*>())
+        connect(modelMenu, &ModelMenu::settingsRequested, this, &ContentView::settingsRequested);
     storyboardPlace_->layout()->addWidget(new StoryboardView(StoryboardConcerns::of(model_)));
     const EditorConcerns editor = EditorConcerns::of(model_);
     stripPlace_->layout()->addWidget(new SceneStrip(editor));
@@ -118,6 +163,12 @@ void ContentView::fillPlaces()
     auto* stage = new PreviewStage(editor, std::move(page), pageView);
     stage->timelineSlot()->layout()->addWidget(new TimelinePanel(editor, services_.settings));
     stagePlace_->layout()->addWidget(stage);
+}
+
+void ContentView::emptyPlaces()
+{
+    for (QWidget* place : {sidebarPlace_, storyboardPlace_, stripPlace_, stagePlace_})
+        emptyPlace(place);
 }
 
 void ContentView::makeSheets()

@@ -53,6 +53,12 @@ struct ContentServices {
 /// It keeps no model state: it reads the model, sets its properties and calls
 /// its operations. The window's one exporter lives as long as the content.
 ///
+/// When another project's session replaces the open one, every view of the
+/// project is made again over the new session's concerns: the places' views,
+/// the toolbar, the error line's history and the content's own connections;
+/// a sheet showing the left project closes. The split, the workspace tab and
+/// the sidebar's tab stay, as they are the window's.
+///
 /// The views of the workspace, the sidebar and the strip go into their places
 /// (each place has a layout of its own); the new-video and art-direction
 /// sheets get their content through their factories:
@@ -97,6 +103,8 @@ public:
 
 signals:
     void titleChanged(const QString& title);
+    /// The chat's model menu asked for the agent settings.
+    void settingsRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -109,6 +117,11 @@ private:
     /// The chat sidebar, the storyboard board and, with a preview page, the
     /// stage with its timeline panel.
     void fillPlaces();
+    void emptyPlaces();
+    /// The views and connections bound to the open project's session.
+    void bindSession();
+    /// Another project's session replaced the open one: what was bound to the old one goes and is made again.
+    void followSession();
     void makeSheets();
     void followWorkspaceTab();
     void followAnalysis();
@@ -128,6 +141,8 @@ private:
     QWidget* stripDivider_ = nullptr;
     QWidget* stripPlace_ = nullptr;
     MusicNotice* musicNotice_ = nullptr;
+    /// The context of the content's own connections to the session's concerns, made again with each session.
+    std::unique_ptr<QObject> sessionBound_;
     Sheet* exportSheet_ = nullptr;
     Sheet* newVideoSheet_ = nullptr;
     Sheet* artDirectionSheet_ = nullptr;

@@ -12,7 +12,7 @@
 namespace zoetra {
 
 ErrorLine::ErrorLine(EditHistory& history, Notices& notices, QWidget* parent)
-    : QWidget(parent), history_(history), notices_(notices), label_(new QLabel(this)),
+    : QWidget(parent), history_(&history), notices_(notices), label_(new QLabel(this)),
       close_(new IconButton(QStringLiteral("xmark"), QStringLiteral("Dismiss"), this))
 {
     setAutoFillBackground(true);
@@ -32,15 +32,26 @@ ErrorLine::ErrorLine(EditHistory& history, Notices& notices, QWidget* parent)
     row->addWidget(label_, 1);
     row->addWidget(close_);
     connect(close_, &IconButton::clicked, this, &ErrorLine::dismiss);
-    connect(&history_, &EditHistory::errorChanged, this, [this] { showFailure(Source::history, history_.error()); });
+    historyErrors_ = connect(history_, &EditHistory::errorChanged, this,
+                             [this] { showFailure(Source::history, history_->error()); });
     connect(&notices_, &Notices::toolErrorChanged, this, [this] { showFailure(Source::tool, notices_.toolError()); });
     connect(&notices_, &Notices::desktopErrorChanged, this,
             [this] { showFailure(Source::desktop, notices_.desktopError()); });
     setVisible(false);
     if (notices_.toolError())
         showFailure(Source::tool, notices_.toolError());
-    if (history_.error())
-        showFailure(Source::history, history_.error());
+    if (history_->error())
+        showFailure(Source::history, history_->error());
+}
+
+void ErrorLine::followHistory(EditHistory& history)
+{
+    disconnect(historyErrors_);
+    history_ = &history;
+    historyErrors_ = connect(history_, &EditHistory::errorChanged, this,
+                             [this] { showFailure(Source::history, history_->error()); });
+    if (history_->error() || shown_ == Source::history)
+        showFailure(Source::history, history_->error());
 }
 
 QString ErrorLine::text() const { return isHidden() ? QString() : label_->text(); }
@@ -61,7 +72,7 @@ void ErrorLine::dismiss()
     setVisible(false);
     switch (shown_) {
     case Source::history:
-        history_.dismissError();
+        history_->dismissError();
         return;
     case Source::tool:
         notices_.dismissToolError();

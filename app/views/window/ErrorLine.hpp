@@ -24,6 +24,10 @@ class ErrorLine : public QWidget {
 public:
     ErrorLine(EditHistory& history, Notices& notices, QWidget* parent = nullptr);
 
+    /// Follows the failures of `history` (another project's) from now on: a
+    /// history failure on the line gives way to the new history's own.
+    void followHistory(EditHistory& history);
+
     QString text() const;
     IconButton* closeButton() const { return close_; }
 
@@ -32,7 +36,8 @@ private:
     void showFailure(Source source, const std::optional<std::string>& failure);
     void dismiss();
 
-    EditHistory& history_;
+    EditHistory* history_;
+    QMetaObject::Connection historyErrors_;
     Notices& notices_;
     Source shown_ = Source::history;
     QLabel* label_;

@@ -123,7 +123,7 @@ TEST_F(AgentSessionsTest, anyPermissionsRevisionStartsNewSessionsInEveryScope)
 
 TEST_F(AgentSessionsTest, aRunningToolServerGivesToolingWithTheAllowedTools)
 {
-    test::runTask(rig.toolHost.start(ToolContext{.selection = rig.selection}));
+    test::runTask(rig.toolHost.start(ToolContext{}));
     rig.permissions.setRemembered({"Bash:git"});
     session(SessionScope::scene("intro"));
     ASSERT_TRUE(starts().front().tooling);

@@ -156,6 +156,40 @@ TEST_F(ArtDirectionWrites, anEditBelongsToTheProjectItWasMadeIn)
     EXPECT_TRUE(rig.histories.back()->checkpoints.empty());
 }
 
+TEST_F(ArtDirectionWrites, aWebsiteImportOfTheProjectLeftChangesNothingInTheOneOpenedNext)
+{
+    struct Case {
+        const char* name;
+        bool openDuringWriting; ///< else during the reading
+    };
+    for (const Case c : {Case{"during the reading", false}, Case{"while the agent writes", true}}) {
+        SCOPED_TRACE(c.name);
+        test::ModelRig rig;
+        rig.agents.installed = {"claude-code"};
+        test::runTask(rig.model().agentAvailability().redetect());
+        rig.model().open(project.root(), true);
+        rig.advance(1s);
+        test::ProjectFixture other{{{"x", 2000, "[]", ""}}};
+        other.write("art-direction.json", withMood("Other").encoded());
+        const std::string otherBytes = test::readFile(other.root() / "art-direction.json");
+
+        rig.model().artDirectionRequests().importArtDirection("brand.example");
+        if (c.openDuringWriting) {
+            rig.websiteRead.resolve({WebsiteFindings{}, std::nullopt});
+            rig.advance(10ms);
+        }
+        rig.model().open(other.root(), true);
+        if (c.openDuringWriting)
+            rig.proseWritten.resolve(std::nullopt);
+        else
+            rig.websiteRead.resolve({WebsiteFindings{}, std::nullopt});
+        rig.advance(2s);
+        EXPECT_EQ(test::readFile(other.root() / "art-direction.json"), otherBytes);
+        EXPECT_EQ(rig.model().artDirection().current(), withMood("Other"));
+        EXPECT_EQ(rig.model().artDirection().websiteImport(), std::nullopt) << "the import was the left project's";
+    }
+}
+
 TEST_F(ArtDirectionWrites, theFirstWriteOverAnUnreadableFileKeepsItsBytesBesideIt)
 {
     project.write("art-direction.json", "{\"mood\": 12, hand written");

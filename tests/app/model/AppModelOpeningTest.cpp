@@ -15,12 +15,18 @@ namespace {
 using namespace std::chrono_literals;
 using Steps = std::vector<std::string>;
 
-/// A rig whose trace also notes every published project ("load").
+/// Notes every project the rig's sessions publish ("load") in its trace.
+void traceLoads(test::ModelRig& rig)
+{
+    QObject::connect(&rig.model(), &AppModel::sessionChanged, &rig.model(), [&rig] {
+        QObject::connect(&rig.model().timing(), &ProjectTiming::projectChanged, &rig.model().timing(),
+                         [&rig] { rig.trace.push_back("load"); });
+    });
+}
+
+/// A rig whose trace also notes every published project.
 struct Opening : ::testing::Test {
-    Opening()
-    {
-        QObject::connect(&model().timing(), &ProjectTiming::projectChanged, [this] { rig.trace.push_back("load"); });
-    }
+    Opening() { traceLoads(rig); }
     AppModel& model() { return rig.model(); }
 
     test::ProjectFixture project{{{"a", 2000}, {"b", 3000}}};
@@ -65,7 +71,7 @@ TEST_F(Opening, aFailureStopsTheOpeningAtItsStep)
         test::ModelRig fresh(&store);
         fresh.model().open(first.root(), true);
         fresh.trace.clear();
-        QObject::connect(&fresh.model().timing(), &ProjectTiming::projectChanged, [&fresh] { fresh.trace.push_back("load"); });
+        traceLoads(fresh);
         fresh.failGuides = c.failGuides;
         fresh.toolHost->failInstall = c.failToolFiles;
         if (c.removeTimeline)
@@ -206,7 +212,7 @@ TEST_F(Opening, theToolHostWorksOnTheModelsProjectSelectionAndApprovals)
     ASSERT_TRUE(rig.toolHost->startedWith);
     const ToolContext& tools = *rig.toolHost->startedWith;
     EXPECT_EQ(tools.owner, &model());
-    EXPECT_EQ(&tools.selection, &model().selection());
+    EXPECT_EQ(tools.selectedSceneId(), model().selection().sceneId());
     ASSERT_TRUE(tools.project());
     EXPECT_EQ(tools.project()->root, project.root());
 
@@ -219,6 +225,28 @@ TEST_F(Opening, theToolHostWorksOnTheModelsProjectSelectionAndApprovals)
     model().approvals().resolveApproval(model().approvals().pendingApprovals()[0].id, true, false);
     rig.advance(0ms);
     EXPECT_EQ(allowed, true);
+}
+
+// The tool host keeps the context it started with: it reads the project open at each call, never the first one.
+TEST_F(Opening, theToolHostsContextReadsTheProjectOpenedAfterItsStart)
+{
+    settings.set("lastProject", project.root().string());
+    model().editorAppeared();
+    rig.advance(0ms);
+    ASSERT_TRUE(rig.toolHost->startedWith);
+    const ToolContext& tools = *rig.toolHost->startedWith;
+    test::ProjectFixture other{{{"x", 1000}, {"y", 1000}}};
+    model().open(other.root(), false);
+    model().setSelectedSceneID("y");
+
+    ASSERT_TRUE(tools.project());
+    EXPECT_EQ(tools.project()->root, other.root());
+    EXPECT_EQ(tools.selectedSceneId(), "y");
+    // A change on disk reaches the second project's file loop, without the quiet time.
+    other.write("scenes/y/scene.json", R"({"id":"y","duration":{"ms":4000},"layers":[]})");
+    rig.watchers.deliver({"scenes/y/scene.json"});
+    test::runTask(tools.takeInFolderChanges());
+    EXPECT_DOUBLE_EQ(model().timing().scenes().at(1).duration, 4.0);
 }
 
 /// A model making new videos in a temporary projects folder.

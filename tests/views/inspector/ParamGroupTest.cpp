@@ -49,12 +49,13 @@ protected:
                                     R"([{"id":"title","type":"Text",)"
                                     R"("props":{"text":"Hi","loop":"true","count":"12.5","fontWeight":300}}])"}}};
     test::ModelRig rig_;
-    const InspectorConcerns concerns_ = InspectorConcerns::of(rig_.model());
+    /// The open project's concerns (the session opened in the constructor).
+    InspectorConcerns concerns() { return InspectorConcerns::of(rig_.model()); }
 };
 
 TEST_F(ParamGroupOnALayer, fullWidthRowsComeFirstTheTextAreaBareAndTheRestPairedUnderCaptions)
 {
-    ParamGroup group(concerns_, rig_.fileChooser, "title", {count_, text_, loop_, subtitle_, fill_, font_});
+    ParamGroup group(concerns(), rig_.fileChooser, "title", {count_, text_, loop_, subtitle_, fill_, font_});
     group.resize(260, group.sizeHint().height());
     group.show();
     test::screenshot(group, "param-group");
@@ -86,15 +87,15 @@ TEST_F(ParamGroupOnALayer, fullWidthRowsComeFirstTheTextAreaBareAndTheRestPaired
 
 TEST_F(ParamGroupOnALayer, aGroupHasAGridOnlyWhenItHasCompactParameters)
 {
-    ParamGroup fullWidth(concerns_, rig_.fileChooser, "title", {text_, font_});
+    ParamGroup fullWidth(concerns(), rig_.fileChooser, "title", {text_, font_});
     EXPECT_TRUE(fullWidth.findChildren<QGridLayout*>().isEmpty());
-    ParamGroup compact(concerns_, rig_.fileChooser, "title", {count_, loop_});
+    ParamGroup compact(concerns(), rig_.fileChooser, "title", {count_, loop_});
     EXPECT_EQ(compact.findChildren<QGridLayout*>().size(), 1);
 }
 
 TEST_F(ParamGroupOnALayer, controlsShowTheStoredValuesAndStoreTheirOwnKinds)
 {
-    ParamGroup group(concerns_, rig_.fileChooser, "title", {loop_, count_, weight_, text_});
+    ParamGroup group(concerns(), rig_.fileChooser, "title", {loop_, count_, weight_, text_});
     group.show();
     group.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&group));
@@ -127,7 +128,7 @@ TEST_F(ParamGroupOnALayer, controlsShowTheStoredValuesAndStoreTheirOwnKinds)
 
 TEST_F(ParamGroupOnALayer, theFontPickerWorksInTheOpenProject)
 {
-    ParamGroup group(concerns_, rig_.fileChooser, "title", {font_});
+    ParamGroup group(concerns(), rig_.fileChooser, "title", {font_});
     auto* font = static_cast<FontPicker*>(group.editor("font"));
     std::filesystem::create_directories(project_.root() / "Downloads");
     std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",

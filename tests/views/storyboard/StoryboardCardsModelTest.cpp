@@ -39,6 +39,13 @@ struct CardsOnAProject {
         project_.write("storyboard.json", storyboard);
         rig_.model().open(project_.root(), false);
         rig_.advance(0ms);
+        makeCards();
+    }
+
+    /// The cards' model over the open project's session, as the board makes it.
+    void makeCards()
+    {
+        tester_.reset();
         cards_ = std::make_unique<StoryboardCardsModel>(StoryboardConcerns::of(rig_.model()));
         tester_ = std::make_unique<QAbstractItemModelTester>(cards_.get(),
                                                              QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -135,12 +142,14 @@ TEST_F(Cards, followEveryEditByTheRowsItTouches)
     }
 }
 
-TEST_F(Cards, openingAnotherProjectRemovesEveryRowAndInsertsItsOwnAtOnce)
+// The board makes its cards again over another project's session, which then inserts its rows.
+TEST_F(Cards, openingAnotherProjectInsertsItsOwnRowsAtOnceInTheCardsMadeAgain)
 {
+    QObject::connect(&rig_.model(), &AppModel::sessionChanged, [this] { makeCards(); });
     test::ProjectFixture other{{{"a", 1000}, {"b", 1000}}};
     rig_.model().open(other.root(), false);
     rig_.advance(0ms);
-    EXPECT_EQ(told_.edits, (std::vector<std::string>{"remove 0-3", "insert 0-1"}));
+    EXPECT_EQ(told_.edits, (std::vector<std::string>{"insert 0-1"}));
     EXPECT_FALSE(told_.reset);
     EXPECT_EQ(rows(), (std::vector<std::string>{"a a", "b b"}));
 }

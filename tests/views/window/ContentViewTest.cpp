@@ -5,6 +5,9 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
+#include "app/views/agents/ModelMenu.hpp"
+#include "app/views/stage/PreviewStage.hpp"
+#include "app/views/strip/SceneCard.hpp"
 #include "app/views/strip/SceneStrip.hpp"
 #include "app/views/window/ErrorLine.hpp"
 #include "app/views/window/MusicDrop.hpp"
@@ -27,7 +30,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
@@ -427,6 +432,81 @@ TEST_F(MainWindowRig, droppedMusicStartsTheImportAndOtherDropsAreRefused)
     rig.musicImported.resolve({});
     ASSERT_TRUE(test::waitUntil([&] { return !model().music().analyzingMusic(); }));
     EXPECT_FALSE(content().musicNotice()->isVisible());
+}
+
+/// A second project, "Second", with a text layer "title" at (40, 50) in its first scene.
+struct SecondProject {
+    SecondProject()
+    {
+        std::string timeline = test::readFile(fixture.root() / "timeline.json");
+        timeline.replace(timeline.find("Fixture"), 7, "Second");
+        fixture.write("timeline.json", timeline);
+    }
+    std::string firstScene() const { return test::readFile(fixture.root() / "scenes/first/scene.json"); }
+
+    test::ProjectFixture fixture{{{"first", 1000, R"([{"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi"}}])",
+                                   "First"},
+                                  {"second", 1000, "[]", "Second scene"}}};
+};
+
+// Every view of the window follows the project opened after another: one left
+// bound to the first project's session would show it, or edit it, or crash.
+TEST_F(MainWindowRig, theProjectOpenedNextShowsInEveryViewAndTakesTheirEdits)
+{
+    openProject();
+    model().editHistory().fail("Couldn't undo: the history is locked");
+    SecondProject second;
+    QSignalSpy settingsRequests(&window, &MainWindow::settingsRequested);
+    model().open(second.fixture.root(), false);
+    rig.advance(1s);
+
+    EXPECT_EQ(window.windowTitle(), "Second");
+    EXPECT_TRUE(toolbar().exportButton()->isEnabled());
+    EXPECT_FALSE(content().errorLine()->isVisible()) << "the failure was the first project's";
+    auto* strip = content().stripPlace()->findChild<SceneStrip*>();
+    ASSERT_NE(strip, nullptr);
+    std::vector<QString> names;
+    for (const SceneCard* card : strip->cards())
+        names.push_back(card->look().name);
+    EXPECT_EQ(names, (std::vector<QString>{"First", "Second scene"}));
+    EXPECT_EQ(content().stripPlace()->findChildren<SceneStrip*>().size(), 1) << "the first project's strip is gone";
+
+    QTest::mouseClick(strip->card("second"), Qt::LeftButton);
+    EXPECT_EQ(model().selection().sceneId(), "second") << "the strip selects in the project on screen";
+    model().setSelectedSceneID("first");
+    model().select(std::string("title"));
+    window.setFocus();
+    pressKeys(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_NE(second.firstScene().find(R"("x": 30)"), std::string::npos) << "the window's keys edit the second project";
+
+    auto* modelMenu = content().sidebarPlace()->findChild<ModelMenu*>();
+    ASSERT_NE(modelMenu, nullptr);
+    emit modelMenu->settingsRequested();
+    EXPECT_EQ(settingsRequests.size(), 1) << "the new chat's model menu still reaches the settings";
+}
+
+// The stage is made again with a page of its own; the first project's page goes with its stage.
+TEST_F(MainWindowRig, theProjectOpenedNextGetsAStageOnANewPageAndTheOldPageGoes)
+{
+    std::vector<QPointer<QWidget>> pageViews;
+    ContentServices services{rig.settings(), rig.fileChooser, rig.desktop, exportOptions()};
+    services.previewPage = [&pageViews]() -> std::pair<std::unique_ptr<WebPage>, QWidget*> {
+        pageViews.emplace_back(new QWidget);
+        return {std::make_unique<test::FakeWebPage>(), pageViews.back()};
+    };
+    ContentView stageContent(model(), std::move(services));
+    openProject();
+    SecondProject second;
+    model().open(second.fixture.root(), false);
+    rig.advance(1s);
+
+    ASSERT_EQ(pageViews.size(), 3u) << "one page for each session: none, the first project, the second";
+    EXPECT_TRUE(pageViews[0].isNull());
+    EXPECT_TRUE(pageViews[1].isNull()) << "the first project's page view is released";
+    ASSERT_FALSE(pageViews[2].isNull());
+    const QList<PreviewStage*> stages = stageContent.stagePlace()->findChildren<PreviewStage*>();
+    ASSERT_EQ(stages.size(), 1);
+    EXPECT_TRUE(stages.front()->isAncestorOf(pageViews[2]));
 }
 
 TEST_F(MainWindowRig, theLatestFailureShowsAsARedLineUntilDismissed)

@@ -1,0 +1,172 @@
+#include "app/model/ProjectSession.hpp"
+
+#include "app/model/WindowState.hpp"
+#include "app/tools/ToolHost.hpp"
+#include "kit/core/documents/MusicDocuments.hpp"
+
+namespace zoetra {
+namespace {
+
+/// What playback reads of the session, asked again whenever it plays on.
+Playback::Sources playbackSources(const ProjectSession& session, const WindowState& windowState)
+{
+    return {
+        .selectedScene = [&session] { return session.selection().scene(); },
+        .video = [&session] { return session.timing().video() ? &*session.timing().video() : nullptr; },
+        .previewMode = [&windowState] { return windowState.previewMode(); },
+        .musicOffset =
+            [&session] {
+                const std::optional<Project>& project = session.timing().project();
+                return project && project->music ? project->music->offset.value_or(0) : 0.0;
+            },
+    };
+}
+
+/// What the history reads of the session: the scope on screen and the running turns.
+EditHistory::Sources editHistorySources(const ProjectSession& session)
+{
+    return {
+        .scopeOnScreen = [&session] { return session.currentScopeKey(); },
+        .busyScopes = [&session] { return session.conversation().busyScopes(); },
+    };
+}
+
+/// A project opens on the storyboard while its storyboard is being drafted.
+WorkspaceTab openingTab(const std::optional<Storyboard>& storyboard)
+{
+    const bool drafting = storyboard && (storyboard->status == Storyboard::Status::drafting ||
+                                         storyboard->status == Storyboard::Status::draft);
+    return drafting ? WorkspaceTab::storyboard : WorkspaceTab::edit;
+}
+
+/// The music file the analysis names, when it lies inside the project.
+std::optional<std::filesystem::path> musicFileOf(const std::filesystem::path& root, const std::string& file)
+{
+    try {
+        return MusicDocuments::musicFile(root, file);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, QObject* parent)
+    : QObject(parent), app_(app),
+      playback_(services.timers, services.audioOutput, playbackSources(*this, app.windowState)),
+      selection_([this]() -> const std::vector<ResolvedScene>& { return timing_.scenes(); }),
+      conversation_([this] { return timing_.root(); }),
+      builds_(
+          services.makeBuilder(), services.timers,
+          [&toolHost = app.toolHost](Project project, std::string sceneId, double at, int width) {
+              return toolHost.thumbnail(std::move(project), std::move(sceneId), at, width);
+          },
+          [this]() -> const std::optional<Project>& { return timing_.project(); }),
+      editHistory_(services.timers, services.makeHistory, editHistorySources(*this)),
+      documents_(timing_, editHistory_),
+      sceneEdits_(timing_, selection_, documents_, editHistory_, builds_,
+                  [this](std::string sceneId) { navigation_.selectScene(std::move(sceneId)); }),
+      layerEdits_(
+          timing_, selection_, documents_, editHistory_, builds_, services.fileChooser,
+          [this] { return playback_.playhead(); }, [this] { return projectAlive_; }),
+      navigation_({timing_, selection_, app.windowState, playback_, editHistory_, builds_, layerEdits_},
+                  services.desktop),
+      projectFiles_(timing_, editHistory_),
+      music_(timing_, documents_, editHistory_, playback_, builds_, services.fileChooser,
+             services.projects.importMusic),
+      artDirection_(services.timers, editHistory_, [this] { return timing_.root(); }),
+      folderChanges_(services.makeWatcher, services.timers, timing_, builds_),
+      outsideEditor_(services.shell, services.desktop, app.notices, selection_, [this] { return timing_.root(); }),
+      turns_({timing_, selection_, playback_, app.windowState, builds_, generation_, conversation_, editHistory_,
+              app.agents, app.agentAvailability, app.permissions, app.approvals,
+              [&toolHost = app.toolHost](const SessionScope& scope) { return toolHost.tooling(scope); },
+              services.shell},
+             [this](std::string sceneId) { showSceneChat(std::move(sceneId)); }, [this] { return projectAlive_; }),
+      artDirectionRequests_({timing_, artDirection_, app.windowState,
+                             [this] { navigation_.setChatScope(ChatScope::project); }, ProgramTurns::of(turns_),
+                             app.agents, app.agentAvailability},
+                            {services.projects.readWebsite, services.projects.writeProse},
+                            [this] { return projectAlive_; }),
+      videoGeneration_({timing_, generation_, documents_, sceneEdits_, ProgramTurns::of(turns_),
+                        [this] { navigation_.setChatScope(ChatScope::project); }, services.notifier,
+                        [this] { return !projectAlive_.cancelled(); }}),
+      storyboardRequests_({timing_, generation_, documents_, sceneEdits_, editHistory_, app.windowState,
+                           ProgramTurns::of(turns_), [this] { navigation_.setChatScope(ChatScope::project); }},
+                          [this] { return projectAlive_; })
+{
+    connect(&timing_, &ProjectTiming::reloaded, this, [this] { followTiming(); });
+    connect(&folderChanges_, &FolderChanges::changesSeen, this,
+            [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
+    connect(&layerEdits_, &LayerEdits::layerAdded, this, [this](const LayerRef& layer) { navigation_.select(layer); });
+    connect(&layerEdits_, &LayerEdits::selectedLayerReleased, this, [this] { navigation_.clearLayerSelection(); });
+}
+
+// The project's slot goes first: a task resumed later finds its guard
+// orphaned and stops before touching a concern.
+ProjectSession::~ProjectSession() = default;
+
+void ProjectSession::open(ProjectTiming::Documents loaded)
+{
+    const std::filesystem::path root = loaded.project.root;
+    timing_.show(std::move(loaded));
+    artDirection_.open();
+    const std::vector<ResolvedScene>& scenes = timing_.scenes();
+    navigation_.setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
+    playback_.seekScene(0);
+    conversation_.open(root);
+    app_.windowState.showWorkspace(openingTab(timing_.storyboard()));
+    folderChanges_.watch(root, projectAlive_);
+    editHistory_.open(root);
+    detach(builds_.buildAll(projectAlive_));
+}
+
+void ProjectSession::leave()
+{
+    if (generation_.running())
+        videoGeneration_.stopGeneration();
+    artDirection_.leave();
+    editHistory_.leave();
+    music_.leave();
+    projectSlot_.cancel();
+    sceneEdits_.leaveProject();
+    builds_.clear();
+    playback_.pause();
+}
+
+std::string ProjectSession::currentScopeKey() const
+{
+    return app_.windowState.chatScopeKey(selection_.sceneId());
+}
+
+void ProjectSession::showSceneChat(std::string sceneId)
+{
+    navigation_.setChatScope(ChatScope::scene);
+    navigation_.setSelectedSceneID(std::move(sceneId));
+}
+
+void ProjectSession::noteFolderChanges(const std::set<std::string>& paths)
+{
+    if (paths.contains(std::string(ArtDirection::fileName)))
+        artDirection_.load();
+    conversation_.noteLiveEdits(paths);
+}
+
+void ProjectSession::followTiming()
+{
+    followProjectMusic();
+    if (!selection_.scene()) {
+        const std::vector<ResolvedScene>& scenes = timing_.scenes();
+        navigation_.setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
+    }
+    playback_.keepInsideTiming();
+}
+
+/// The player follows the project's music file.
+void ProjectSession::followProjectMusic()
+{
+    const Project& project = *timing_.project();
+    const std::optional<AudioAnalysis>& music = project.music;
+    playback_.loadMusic(music && music->file ? musicFileOf(project.root, *music->file) : std::nullopt);
+}
+
+} // namespace zoetra

@@ -1,0 +1,6 @@
+#include "app/conversation/Generation.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/VideoGeneration.hpp"
+#include "app/conversation/StoryboardRequests.hpp"
+#include "app/conversation/ArtDirectionRequests.hpp"
