@@ -8,6 +8,7 @@
 #include "app/views/storyboard/StoryboardCardsModel.hpp"
 #include "app/views/storyboard/StoryboardHeader.hpp"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -66,6 +67,15 @@ StoryboardView::StoryboardView(const StoryboardConcerns& concerns, QWidget* pare
     connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &StoryboardView::refresh);
     connect(&concerns_.generation, &Generation::stateChanged, this, &StoryboardView::refresh);
     refresh();
+}
+
+// A card field being typed in commits its draft as it loses focus, which
+// refreshes the board: let that happen while the board is still whole, not
+// from inside the widget teardown that follows.
+StoryboardView::~StoryboardView()
+{
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
 }
 
 void StoryboardView::refresh()

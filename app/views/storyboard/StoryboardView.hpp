@@ -31,6 +31,7 @@ class StoryboardView : public QWidget {
     Q_OBJECT
 public:
     explicit StoryboardView(const StoryboardConcerns& concerns, QWidget* parent = nullptr);
+    ~StoryboardView() override;
 
     boardContent::Content content() const { return content_; }
     StoryboardHeader* header() const { return header_; }

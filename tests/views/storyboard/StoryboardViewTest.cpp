@@ -374,6 +374,19 @@ TEST_F(Board, aCardKeepsItsDraftWhileScenesAroundItAreDeletedAndMoved)
     EXPECT_EQ(order, (std::vector<std::string>{"s4", "s2", "s3"}));
 }
 
+TEST_F(Board, aDraftBeingTypedAsTheBoardGoesIsStored)
+{
+    open("draft");
+    CardField& visual = *card("s2").field("visual");
+    visual.setFocus();
+    visual.selectAll();
+    QTest::keyClicks(&visual, "Typed as the board closed");
+    view_.reset();
+    const auto board = Storyboard::load(project_.root());
+    ASSERT_TRUE(board && board->card("s2"));
+    EXPECT_EQ(board->card("s2")->visual, "Typed as the board closed");
+}
+
 TEST_F(Board, arrowKeysMoveBetweenCardsAndReturnOpensTheFocusedScene)
 {
     open("draft");

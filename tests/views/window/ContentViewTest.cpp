@@ -72,8 +72,25 @@ TEST(MusicDrop, takesTheFirstAudioFileInTheOrderGiven)
         EXPECT_EQ(musicDrop::choose(dropped), chosen) << (dropped.isEmpty() ? "" : dropped.front().toString().toStdString());
 }
 
+/// What the export's builds answer: their errors, once `gate` (when set) is resolved.
+struct ExportBuilds {
+    std::vector<std::string> errors;
+    std::optional<Completion<Done>> gate;
+};
+
+/// One build's answer. It may resume after the test and its window have gone,
+/// so its frame holds the answers itself.
+QCoro::Task<std::vector<std::string>> answer(std::shared_ptr<ExportBuilds> builds)
+{
+    if (builds->gate) {
+        const Completion<Done> gate = *builds->gate;
+        co_await gate;
+    }
+    co_return builds->errors;
+}
+
 /// The main window over the real model with fake collaborators; exports
-/// render on fake pages and build through `build`.
+/// render on fake pages and build through `builds`.
 class MainWindowRig : public ::testing::Test {
 protected:
     MainWindowRig()
@@ -89,21 +106,15 @@ protected:
     }
     ~MainWindowRig() override
     {
-        if (buildGate && !buildGate->isDone())
-            buildGate->resolve({});
+        if (builds->gate && !builds->gate->isDone())
+            builds->gate->resolve({});
     }
 
     VideoExporter::Options exportOptions()
     {
         VideoExporter::Options options;
         options.pages = [](QSize, double) { return std::make_unique<test::FakeWebPage>(); };
-        options.build = [this](Project, std::string) -> QCoro::Task<std::vector<std::string>> {
-            if (buildGate) {
-                const Completion<Done> gate = *buildGate;
-                co_await gate;
-            }
-            co_return buildErrors;
-        };
+        options.build = [builds = builds](Project, std::string) { return answer(builds); };
         options.pageCount = 1;
         return options;
     }
@@ -129,8 +140,7 @@ protected:
     test::TemporaryFolder projects;
     InMemorySettingsStore settings;
     test::ModelRig rig{&settings};
-    std::vector<std::string> buildErrors;
-    std::optional<Completion<Done>> buildGate;
+    std::shared_ptr<ExportBuilds> builds = std::make_shared<ExportBuilds>();
     static constexpr auto fixedNow = std::chrono::sys_days(std::chrono::year(2026) / 12 / 15);
     std::shared_ptr<test::FakeSoftwareUpdates> updates = std::make_shared<test::FakeSoftwareUpdates>();
     MainWindow window{rig.model(), ContentServices{rig.settings(), rig.fileChooser, rig.desktop, exportOptions(),
@@ -560,7 +570,7 @@ TEST_F(MainWindowRig, showInFolderWithoutAFileManagerSaysWhatToInstallUntilTheNe
 TEST_F(MainWindowRig, aFailedExportsMessageStaysAcrossPresentationsUntilANewExport)
 {
     openProject();
-    buildErrors = {"scenes/intro/scene.js: Unexpected token"};
+    builds->errors = {"scenes/intro/scene.js: Unexpected token"};
     rig.fileChooser->answers = {project.root() / "out/Fixture.mp4", project.root() / "out/Again.mp4"};
     content().setExporting(true);
     press(Button::exportMovie);
@@ -584,8 +594,8 @@ TEST_F(MainWindowRig, aFailedExportsMessageStaysAcrossPresentationsUntilANewExpo
     EXPECT_TRUE(exportSheet()->failureText()->isVisible());
     EXPECT_EQ(exportSheet()->failureText()->text(), message);
 
-    buildErrors.clear();
-    buildGate = Completion<Done>();
+    builds->errors.clear();
+    builds->gate = Completion<Done>();
     press(Button::exportMovie);
     ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::rendering; }));
     EXPECT_FALSE(exportSheet()->failureText()->isVisible());
@@ -594,7 +604,7 @@ TEST_F(MainWindowRig, aFailedExportsMessageStaysAcrossPresentationsUntilANewExpo
 TEST_F(MainWindowRig, cancelWhileRenderingKeepsTheSheetUntilTheOptionsReturn)
 {
     openProject();
-    buildGate = Completion<Done>();
+    builds->gate = Completion<Done>();
     rig.fileChooser->answers = {project.root() / "out/Fixture.mp4"};
     content().setExporting(true);
     press(Button::exportMovie);
@@ -611,7 +621,7 @@ TEST_F(MainWindowRig, cancelWhileRenderingKeepsTheSheetUntilTheOptionsReturn)
     press(Button::cancel);
     EXPECT_TRUE(content().exporting());
     EXPECT_TRUE(content().exportSheet()->isVisible());
-    buildGate->resolve({});
+    builds->gate->resolve({});
     ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::idle; }));
     EXPECT_TRUE(content().exportSheet()->isVisible());
     EXPECT_TRUE(exportSheet()->button(Button::exportMovie)->isVisible());
