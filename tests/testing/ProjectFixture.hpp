@@ -25,6 +25,15 @@ struct FixtureScene {
     std::string name;
 };
 
+/// Scenes "s1" to "s<count>", each of the default length.
+inline std::vector<FixtureScene> numberedScenes(int count)
+{
+    std::vector<FixtureScene> scenes;
+    for (int n = 1; n <= count; ++n)
+        scenes.push_back({"s" + std::to_string(n)});
+    return scenes;
+}
+
 /// A small project folder written by the test: scenes of given lengths, and
 /// optional music documents.
 class ProjectFixture {

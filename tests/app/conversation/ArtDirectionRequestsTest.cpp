@@ -7,6 +7,7 @@
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/WindowState.hpp"
 #include "kit/core/website/ArtDirectorProse.hpp"
+#include "tests/testing/ArtDirectionMoods.hpp"
 #include "tests/testing/FakeAgentHarness.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/HistoryOverFakes.hpp"
@@ -278,29 +279,16 @@ TEST(WebsiteImport, anotherProjectOpenedMeanwhileKeepsItsArtDirection)
     }
 }
 
-ArtDirection withMood(std::string mood)
-{
-    ArtDirection art;
-    art.mood = std::move(mood);
-    art.palette = {{"Ink", "#111111", "text"}, {"Paper", "#fafafa", "ground"}};
-    return art;
-}
-
-ProjectArtDirection::Edit setMood(std::string mood)
-{
-    return [mood](ArtDirection& art) { art.mood = mood; };
-}
-
 /// Requests over a one-scene project whose art direction has the mood "Calm", with an agent installed.
 struct BoardRequests : RequestsRig, ::testing::Test {
-    BoardRequests() : RequestsRig(withMood("Calm")) {}
+    BoardRequests() : RequestsRig(test::withMood("Calm")) {}
     /// The messages the project chat's turns were sent, in order.
     std::vector<std::string> sent() const { return turns.sent("project"); }
 };
 
 TEST_F(BoardRequests, theRestylingTurnStartsOnceThePendingWriteIsDone)
 {
-    artDirection.update(setMood("Bold"));
+    artDirection.update(test::setMood("Bold"));
     requests.applyArtDirectionToScenes();
     EXPECT_FALSE(artDirection.edited());
     EXPECT_EQ(projectChatShown, 1);
@@ -308,7 +296,7 @@ TEST_F(BoardRequests, theRestylingTurnStartsOnceThePendingWriteIsDone)
     advance(390ms);
     EXPECT_TRUE(sent().empty());
     advance(20ms);
-    EXPECT_EQ(file(), withMood("Bold").encoded());
+    EXPECT_EQ(file(), test::withMood("Bold").encoded());
     EXPECT_EQ(sent(), std::vector<std::string>{
                           "The user just edited art-direction.json. Bring every existing scene and shared layer type in "
                           "line with it \u2014 palette, typography, layout, motion and cuts \u2014 without changing the "
@@ -325,18 +313,18 @@ TEST_F(BoardRequests, withNoWritePendingTheRestylingTurnStartsAtOnce)
 
 TEST_F(BoardRequests, openingTheBoardReadsTheFileAgain)
 {
-    artDirection.update(setMood("Bold"));
+    artDirection.update(test::setMood("Bold"));
     advance(500ms);
-    project.write("art-direction.json", withMood("Written by the agent").encoded());
+    project.write("art-direction.json", test::withMood("Written by the agent").encoded());
     requests.openArtDirection();
     EXPECT_TRUE(windowState.showingArtDirection());
     EXPECT_FALSE(artDirection.edited());
     EXPECT_EQ(artDirection.current()->mood, "Written by the agent");
 
-    RequestsRig closed(withMood("Calm"), true, false);
+    RequestsRig closed(test::withMood("Calm"), true, false);
     closed.requests.openArtDirection();
     EXPECT_FALSE(closed.windowState.showingArtDirection());
-    closed.artDirection.update(setMood("Bold"));
+    closed.artDirection.update(test::setMood("Bold"));
     EXPECT_EQ(closed.artDirection.current(), std::nullopt);
 }
 

@@ -25,15 +25,6 @@ std::string animating(int done, int total)
     return GenerationState{GenerationState::Scenes{done, total}}.phaseTitle();
 }
 
-/// Scenes "s1" to "s<count>".
-std::vector<test::FixtureScene> numberedScenes(int count)
-{
-    std::vector<test::FixtureScene> scenes;
-    for (int n = 1; n <= count; ++n)
-        scenes.push_back({"s" + std::to_string(n)});
-    return scenes;
-}
-
 /// The generation of a project of the given scenes with a draft storyboard
 /// (open unless told), and a record of its titles and of the most scenes it
 /// worked on at once.
@@ -76,7 +67,7 @@ struct GenerationRig : test::StoryboardOverFakes {
 
 TEST(VideoGeneration, sevenScenesRunThreeAtATimeAndAreCountedInTheOrderTheyStarted)
 {
-    GenerationRig g(numberedScenes(7));
+    GenerationRig g(test::numberedScenes(7));
     g.video.generateVideo();
     EXPECT_EQ(g.storyboardStatus(), "generating");
     EXPECT_EQ(g.projectChatShown, 1);
@@ -138,7 +129,7 @@ TEST(VideoGeneration, aVideoWithoutScenesIsLookedAtReviewedAndReady)
 
 TEST(VideoGeneration, stopInTheSecondBatchStartsNoFurtherBatchAndNoReview)
 {
-    GenerationRig g(numberedScenes(7));
+    GenerationRig g(test::numberedScenes(7));
     g.video.generateVideo();
     g.turns.finish("project");
     g.finishScenes({"s1", "s2", "s3"});
@@ -165,7 +156,7 @@ TEST(VideoGeneration, stopInTheSecondBatchStartsNoFurtherBatchAndNoReview)
 
 TEST(VideoGeneration, aStopDuringTheLookPostsNoNotice)
 {
-    GenerationRig g(numberedScenes(1));
+    GenerationRig g(test::numberedScenes(1));
     g.video.generateVideo();
     g.video.stopGeneration();
     EXPECT_EQ(g.turns.interrupts, 1);
@@ -180,7 +171,7 @@ TEST(VideoGeneration, aStopDuringTheLookPostsNoNotice)
 // Every scene is animated once the review starts: a stop then only cuts the review short.
 TEST(VideoGeneration, aStopDuringTheReviewStillEndsWithAGeneratedVideoAndItsNotice)
 {
-    GenerationRig g(numberedScenes(2));
+    GenerationRig g(test::numberedScenes(2));
     g.video.generateVideo();
     g.turns.finish("project");
     g.finishScenes({"s1", "s2"});
@@ -205,7 +196,7 @@ TEST(VideoGeneration, aStopDuringTheReviewStillEndsWithAGeneratedVideoAndItsNoti
 
 TEST(VideoGeneration, aSecondGenerationWhileOneRunsChangesNothing)
 {
-    GenerationRig g(numberedScenes(1));
+    GenerationRig g(test::numberedScenes(1));
     g.video.generateVideo();
     g.project.write("storyboard.json", draft);
 
@@ -235,7 +226,7 @@ TEST(VideoGeneration, theNoticeNamesTheVideoEvenWhenItsNameIsEmpty)
 
 TEST(VideoGeneration, aScenePromptTakesTheLoadedCardOrSaysThereIsNone)
 {
-    GenerationRig g(numberedScenes(3));
+    GenerationRig g(test::numberedScenes(3));
     const std::string card = "card:\n\"Build\" \xC2\xB7 visual: Bars rise\n";
     const std::string noCard = "card:\n(no card \xE2\x80\x94 follow the rough scene)\n";
     g.project.write("storyboard.json",
@@ -252,7 +243,7 @@ TEST(VideoGeneration, aScenePromptTakesTheLoadedCardOrSaysThereIsNone)
 
 TEST(VideoGeneration, withoutAProjectNothingStarts)
 {
-    GenerationRig g(numberedScenes(1), false);
+    GenerationRig g(test::numberedScenes(1), false);
     g.video.generateVideo();
     g.advance(0ms);
     EXPECT_EQ(g.generation.state(), std::nullopt);

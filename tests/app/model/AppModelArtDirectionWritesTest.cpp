@@ -1,4 +1,5 @@
 #include "kit/core/documents/ArtDirectionEdits.hpp"
+#include "tests/testing/ArtDirectionMoods.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
@@ -11,24 +12,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-ArtDirection withMood(std::string mood)
-{
-    ArtDirection art;
-    art.mood = std::move(mood);
-    art.palette = {{"Ink", "#111111", "text"}, {"Paper", "#fafafa", "ground"}};
-    return art;
-}
-
-ProjectArtDirection::Edit setMood(std::string mood)
-{
-    return [mood](ArtDirection& art) { art.mood = mood; };
-}
-
 /// A model with a one-scene project open whose art direction has the mood "Calm".
 struct ArtDirectionWrites : ::testing::Test {
     ArtDirectionWrites()
     {
-        project.write("art-direction.json", withMood("Calm").encoded());
+        project.write("art-direction.json", test::withMood("Calm").encoded());
         model().open(project.root(), true);
         rig.advance(1s);
         history().checkpoints.clear();
@@ -51,16 +39,16 @@ struct ArtDirectionWrites : ::testing::Test {
 TEST_F(ArtDirectionWrites, aBurstOfEditsIsOneWriteOfTheLastAndOneVersionAfterIt)
 {
     for (int edit = 1; edit <= 5; ++edit) {
-        model().artDirection().update(setMood("Mood " + std::to_string(edit)));
+        model().artDirection().update(test::setMood("Mood " + std::to_string(edit)));
         EXPECT_EQ(model().artDirection().current()->mood, "Mood " + std::to_string(edit));
         if (edit < 5)
             rig.advance(100ms);
     }
     EXPECT_TRUE(model().artDirection().edited());
     rig.advance(390ms);
-    EXPECT_EQ(file(), withMood("Calm").encoded());
+    EXPECT_EQ(file(), test::withMood("Calm").encoded());
     rig.advance(20ms);
-    EXPECT_EQ(file(), withMood("Mood 5").encoded());
+    EXPECT_EQ(file(), test::withMood("Mood 5").encoded());
     rig.advance(1180ms);
     EXPECT_TRUE(recorded().empty());
     rig.advance(20ms);
@@ -69,14 +57,14 @@ TEST_F(ArtDirectionWrites, aBurstOfEditsIsOneWriteOfTheLastAndOneVersionAfterIt)
 
 TEST_F(ArtDirectionWrites, anEditThatChangesNothingDoesNothing)
 {
-    model().artDirection().update(setMood("Calm"));
+    model().artDirection().update(test::setMood("Calm"));
     model().artDirection().update([](ArtDirection& art) { ArtDirectionEdits::remove(art.palette, 5); });
     model().artDirection().update([](ArtDirection& art) { ArtDirectionEdits::replace(art.notes, 0, {"A", "B"}); });
     rig.advance(2s);
     EXPECT_FALSE(model().artDirection().edited());
-    EXPECT_EQ(file(), withMood("Calm").encoded());
+    EXPECT_EQ(file(), test::withMood("Calm").encoded());
     EXPECT_TRUE(recorded().empty());
-    EXPECT_EQ(model().artDirection().current(), withMood("Calm"));
+    EXPECT_EQ(model().artDirection().current(), test::withMood("Calm"));
 }
 
 TEST(ArtDirectionWritesWithoutAFile, theFirstEditWritesEvenWhenItChangesNothing)
@@ -118,7 +106,7 @@ TEST_F(ArtDirectionWrites, aWriteThatFailsIsReportedAndTheEditStays)
         test::ModelRig failing;
         failing.model().open(root, true);
         c.spoil(root);
-        failing.model().artDirection().update(setMood("Bold"));
+        failing.model().artDirection().update(test::setMood("Bold"));
         failing.advance(500ms);
         std::filesystem::permissions(root, std::filesystem::perms::owner_all);
         EXPECT_TRUE(failing.model().editHistory().error());
@@ -128,29 +116,29 @@ TEST_F(ArtDirectionWrites, aWriteThatFailsIsReportedAndTheEditStays)
 
 TEST_F(ArtDirectionWrites, theProgramsOwnWriteIsNotReadBack)
 {
-    model().artDirection().update(setMood("One"));
+    model().artDirection().update(test::setMood("One"));
     rig.advance(500ms);
-    model().artDirection().update(setMood("Two"));
+    model().artDirection().update(test::setMood("Two"));
     rig.watchers.deliver({"art-direction.json"});
     rig.advance(200ms);
     EXPECT_EQ(model().artDirection().current()->mood, "Two");
     rig.advance(500ms);
-    EXPECT_EQ(file(), withMood("Two").encoded());
+    EXPECT_EQ(file(), test::withMood("Two").encoded());
 }
 
 TEST_F(ArtDirectionWrites, anEditBelongsToTheProjectItWasMadeIn)
 {
-    model().artDirection().update(setMood("Bold"));
+    model().artDirection().update(test::setMood("Bold"));
     test::ProjectFixture other{{{"x", 2000, "[]", ""}}};
-    other.write("art-direction.json", withMood("Other").encoded());
+    other.write("art-direction.json", test::withMood("Other").encoded());
     const std::string otherBytes = test::readFile(other.root() / "art-direction.json");
     const std::shared_ptr<test::FakeVersionHistory> first = rig.histories.back();
 
     model().open(other.root(), true);
-    EXPECT_EQ(file(), withMood("Bold").encoded());
+    EXPECT_EQ(file(), test::withMood("Bold").encoded());
     rig.advance(3s);
     EXPECT_EQ(test::readFile(other.root() / "art-direction.json"), otherBytes);
-    EXPECT_EQ(model().artDirection().current(), withMood("Other"));
+    EXPECT_EQ(model().artDirection().current(), test::withMood("Other"));
     ASSERT_EQ(first->checkpoints.size(), 1u);
     EXPECT_EQ(first->checkpoints[0].message, "Edited the art direction");
     EXPECT_TRUE(rig.histories.back()->checkpoints.empty());
@@ -170,7 +158,7 @@ TEST_F(ArtDirectionWrites, aWebsiteImportOfTheProjectLeftChangesNothingInTheOneO
         rig.model().open(project.root(), true);
         rig.advance(1s);
         test::ProjectFixture other{{{"x", 2000, "[]", ""}}};
-        other.write("art-direction.json", withMood("Other").encoded());
+        other.write("art-direction.json", test::withMood("Other").encoded());
         const std::string otherBytes = test::readFile(other.root() / "art-direction.json");
 
         rig.model().artDirectionRequests().importArtDirection("brand.example");
@@ -185,7 +173,7 @@ TEST_F(ArtDirectionWrites, aWebsiteImportOfTheProjectLeftChangesNothingInTheOneO
             rig.websiteRead.resolve({WebsiteFindings{}, std::nullopt});
         rig.advance(2s);
         EXPECT_EQ(test::readFile(other.root() / "art-direction.json"), otherBytes);
-        EXPECT_EQ(rig.model().artDirection().current(), withMood("Other"));
+        EXPECT_EQ(rig.model().artDirection().current(), test::withMood("Other"));
         EXPECT_EQ(rig.model().artDirection().websiteImport(), std::nullopt) << "the import was the left project's";
     }
 }
@@ -195,19 +183,19 @@ TEST_F(ArtDirectionWrites, theFirstWriteOverAnUnreadableFileKeepsItsBytesBesideI
     project.write("art-direction.json", "{\"mood\": 12, hand written");
     model().artDirection().load();
     EXPECT_TRUE(model().artDirection().error());
-    model().artDirection().update(setMood("Bold"));
+    model().artDirection().update(test::setMood("Bold"));
     rig.advance(500ms);
     EXPECT_EQ(test::readFile(project.root() / "art-direction.unreadable.json"), "{\"mood\": 12, hand written");
-    EXPECT_EQ(file(), withMood("Bold").encoded());
+    EXPECT_EQ(file(), test::withMood("Bold").encoded());
     EXPECT_EQ(model().artDirection().error(), std::nullopt);
 
-    model().artDirection().update(setMood("Bolder"));
+    model().artDirection().update(test::setMood("Bolder"));
     rig.advance(500ms);
     EXPECT_FALSE(std::filesystem::exists(project.root() / "art-direction.unreadable-2.json"));
-    EXPECT_EQ(file(), withMood("Bolder").encoded());
+    EXPECT_EQ(file(), test::withMood("Bolder").encoded());
 
     project.write("art-direction.json", "[]");
-    model().artDirection().update(setMood("Boldest"));
+    model().artDirection().update(test::setMood("Boldest"));
     rig.advance(500ms);
     EXPECT_EQ(test::readFile(project.root() / "art-direction.unreadable-2.json"), "[]");
 }

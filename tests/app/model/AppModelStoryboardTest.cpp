@@ -25,15 +25,6 @@ std::string animating(int done, int total)
     return GenerationState{GenerationState::Scenes{done, total}}.phaseTitle();
 }
 
-/// Scenes "s1" to "s<count>".
-std::vector<test::FixtureScene> numberedScenes(int count)
-{
-    std::vector<test::FixtureScene> scenes;
-    for (int n = 1; n <= count; ++n)
-        scenes.push_back({"s" + std::to_string(n)});
-    return scenes;
-}
-
 /// A model with a project of the given scenes and a draft storyboard open, the
 /// fake Claude Code installed, and a record of the generation's titles and of
 /// the most scene turns that ran at once.
@@ -101,7 +92,7 @@ TEST(AppModelStoryboard, aLookTurnThatFailsEndsTheGenerationBeforeAnyScene)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GenerationRig g(numberedScenes(2));
+        GenerationRig g(test::numberedScenes(2));
         if (c.projectChatBusy) {
             g.model().setChatScope(ChatScope::project);
             g.model().turns().send("Hold on");
@@ -127,7 +118,7 @@ TEST(AppModelStoryboard, aLookTurnThatFailsEndsTheGenerationBeforeAnyScene)
 
 TEST(AppModelStoryboard, aSceneWhoseChatIsBusyGetsNoTurnAndCountsAsDone)
 {
-    GenerationRig g(numberedScenes(2));
+    GenerationRig g(test::numberedScenes(2));
     g.model().setSelectedSceneID("s1");
     g.model().turns().send("Keep this one");
     g.rig.advance(0ms);
@@ -148,7 +139,7 @@ TEST(AppModelStoryboard, aSceneWhoseChatIsBusyGetsNoTurnAndCountsAsDone)
 // The review's end belongs to the project it reviewed, not to the one opened meanwhile.
 TEST(AppModelStoryboard, openingAnotherProjectDuringTheReviewMarksTheReviewedOneGenerated)
 {
-    GenerationRig g(numberedScenes(1));
+    GenerationRig g(test::numberedScenes(1));
     g.video().generateVideo();
     g.turns.finish("project");
     g.finishScenes({"s1"});
@@ -170,7 +161,7 @@ TEST(AppModelStoryboard, openingAnotherProjectDuringTheReviewMarksTheReviewedOne
 
 TEST(AppModelStoryboard, openingAnotherProjectStopsTheGeneration)
 {
-    GenerationRig g(numberedScenes(4));
+    GenerationRig g(test::numberedScenes(4));
     g.video().generateVideo();
     g.turns.finish("project");
     ASSERT_EQ(g.runningScenes(), (Scenes{"s1", "s2", "s3"}));

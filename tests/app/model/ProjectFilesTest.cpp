@@ -8,6 +8,7 @@
 #include "kit/core/Error.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
+#include "tests/testing/HistoryOverFakes.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
@@ -143,15 +144,8 @@ TEST_F(FileImport, aFolderThatCannotBeMadeIsNamed)
 }
 
 /// The timing and the history of a project, and the three imports into it.
-struct ProjectFilesRig {
-    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
+struct ProjectFilesRig : test::HistoryOverFakes {
     ProjectTiming timing;
-    EditHistory history{timers,
-                        [](std::filesystem::path root) {
-                            return std::make_shared<test::FakeVersionHistory>(std::move(root));
-                        },
-                        EditHistory::Sources{[] { return std::string("project"); },
-                                             [] { return std::set<std::string>{}; }}};
     ProjectFiles files{timing, history};
 };
 

@@ -11,6 +11,7 @@
 #include "tests/testing/FakeFileChooser.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
+#include "tests/testing/HistoryOverFakes.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
@@ -33,18 +34,11 @@ public:
 
 /// An open project's timing, history, project files and art direction, the
 /// last of which the test can drop.
-struct LogoRig {
+struct LogoRig : test::HistoryOverFakes {
     LogoRig() { timing.reload(project.root()); }
 
     test::ProjectFixture project{{{"a"}}};
-    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
     ProjectTiming timing;
-    EditHistory history{timers,
-                        [](std::filesystem::path root) {
-                            return std::make_shared<test::FakeVersionHistory>(std::move(root));
-                        },
-                        EditHistory::Sources{[] { return std::string("project"); },
-                                             [] { return std::set<std::string>{}; }}};
     ProjectFiles files{timing, history};
     std::unique_ptr<ProjectArtDirection> art =
         std::make_unique<ProjectArtDirection>(timers, history, [this] { return timing.root(); });
