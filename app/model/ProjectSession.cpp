@@ -83,15 +83,15 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
               services.shell},
              [this](std::string sceneId) { showSceneChat(std::move(sceneId)); }, [this] { return projectAlive_; }),
       artDirectionRequests_({timing_, artDirection_, app.windowState,
-                             [this] { navigation_.setChatScope(ChatScope::project); }, ProgramTurns::of(turns_),
+                             [this] { showProjectChat(); }, ProgramTurns::of(turns_),
                              app.agents, app.agentAvailability},
                             {services.projects.readWebsite, services.projects.writeProse},
                             [this] { return projectAlive_; }),
       videoGeneration_({timing_, generation_, documents_, sceneEdits_, ProgramTurns::of(turns_),
-                        [this] { navigation_.setChatScope(ChatScope::project); }, services.notifier,
+                        [this] { showProjectChat(); }, services.notifier,
                         [this] { return !projectAlive_.cancelled(); }}),
       storyboardRequests_({timing_, generation_, documents_, sceneEdits_, editHistory_, app.windowState,
-                           ProgramTurns::of(turns_), [this] { navigation_.setChatScope(ChatScope::project); }},
+                           ProgramTurns::of(turns_), [this] { showProjectChat(); }},
                           [this] { return projectAlive_; })
 {
     connect(&timing_, &ProjectTiming::reloaded, this, [this] { followTiming(); });
@@ -110,8 +110,7 @@ void ProjectSession::open(ProjectTiming::Documents loaded)
     const std::filesystem::path root = loaded.project.root;
     timing_.show(std::move(loaded));
     artDirection_.open();
-    const std::vector<ResolvedScene>& scenes = timing_.scenes();
-    navigation_.setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
+    selectFirstScene();
     playback_.seekScene(0);
     conversation_.open(root);
     app_.windowState.showWorkspace(openingTab(timing_.storyboard()));
@@ -138,6 +137,8 @@ std::string ProjectSession::currentScopeKey() const
     return app_.windowState.chatScopeKey(selection_.sceneId());
 }
 
+void ProjectSession::showProjectChat() { navigation_.setChatScope(ChatScope::project); }
+
 void ProjectSession::showSceneChat(std::string sceneId)
 {
     navigation_.setChatScope(ChatScope::scene);
@@ -151,13 +152,17 @@ void ProjectSession::noteFolderChanges(const std::set<std::string>& paths)
     conversation_.noteLiveEdits(paths);
 }
 
+void ProjectSession::selectFirstScene()
+{
+    const std::vector<ResolvedScene>& scenes = timing_.scenes();
+    navigation_.setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
+}
+
 void ProjectSession::followTiming()
 {
     followProjectMusic();
-    if (!selection_.scene()) {
-        const std::vector<ResolvedScene>& scenes = timing_.scenes();
-        navigation_.setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
-    }
+    if (!selection_.scene())
+        selectFirstScene();
     playback_.keepInsideTiming();
 }
 

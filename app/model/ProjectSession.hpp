@@ -124,8 +124,12 @@ private:
     /// selection, playhead and video time stay inside its timing.
     void followTiming();
     void followProjectMusic();
+    /// The project's chat, where the program's own turns run.
+    void showProjectChat();
     /// The scene's chat, with the scene selected.
     void showSceneChat(std::string sceneId);
+    /// The first scene of the timing, or none without scenes.
+    void selectFirstScene();
     /// The art direction reads its file again and the running turns note the scenes changed under them.
     void noteFolderChanges(const std::set<std::string>& paths);
 
