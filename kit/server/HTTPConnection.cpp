@@ -24,6 +24,7 @@ HTTPConnection::HTTPConnection(qintptr descriptor, HTTPServer& server)
     , server_(server)
     , readNotifier_(descriptor, QSocketNotifier::Read)
     , writeNotifier_(descriptor, QSocketNotifier::Write)
+    , reader_(std::in_place, server.limits_.maximumRequestBytes)
 {
     ::fcntl(descriptor_, F_SETFL, ::fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
     writeNotifier_.setEnabled(false);
@@ -87,47 +88,56 @@ void HTTPConnection::readRequestBytes()
     const ssize_t received = ::recv(descriptor_, chunk.data(), chunk.size(), 0);
     if (received < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            process(true);
+            process(reader_->status(), true);
         return;
     }
-    if (received > 0) {
-        if (!server_.claimBufferBytes(static_cast<std::size_t>(received))) {
-            close();
-            return;
-        }
-        claimedBytes_ += static_cast<std::size_t>(received);
-        buffer_.append(chunk.data(), received);
+    if (received > 0 && !server_.claimBufferBytes(static_cast<std::size_t>(received))) {
+        close();
+        return;
     }
-    process(received == 0);
+    claimedBytes_ += static_cast<std::size_t>(received);
+    process(reader_->append(QByteArrayView(chunk.data(), received)), received == 0);
 }
 
-void HTTPConnection::process(bool peerFinished)
+void HTTPConnection::process(HTTPRequestReader::Status status, bool peerFinished)
 {
-    HTTPServer::Parsed parsed = HTTPServer::parse(buffer_, server_.limits_.maximumRequestBytes);
-    switch (parsed.status) {
-    case HTTPServer::ParseStatus::Complete:
-        respondWith(server_.handler_, std::move(parsed.request));
+    using Status = HTTPRequestReader::Status;
+    switch (status) {
+    case Status::Complete:
+        respondWith(server_.handler_, reader_->takeRequest());
         return;
-    case HTTPServer::ParseStatus::BadRequest:
-        respondWith([](HTTPRequest) -> QCoro::Task<HTTPResponse> { co_return HTTPResponse::text("bad request", 400); }, {});
+    case Status::BadRequest:
+        refuse(400, "bad request");
         return;
-    case HTTPServer::ParseStatus::AwaitingBody:
+    case Status::HeadTooLarge:
+        refuse(431, "request header fields too large");
+        return;
+    case Status::NotImplemented:
+        refuse(501, "only chunked transfer coding is understood");
+        return;
+    case Status::AwaitingBody:
         if (!std::exchange(headSeen_, true))
-            headArrived(parsed.request);
+            headArrived(reader_->request());
         if (state_ != State::Reading)
             return;
         [[fallthrough]];
-    case HTTPServer::ParseStatus::Incomplete:
-        if (peerFinished || static_cast<std::size_t>(buffer_.size()) > server_.limits_.maximumRequestBytes)
+    case Status::Incomplete:
+        if (peerFinished)
             close();
         return;
     }
+}
+
+void HTTPConnection::refuse(int status, const std::string& text)
+{
+    respondWith([answer = HTTPResponse::text(text, status)](HTTPRequest) -> QCoro::Task<HTTPResponse> { co_return answer; }, {});
 }
 
 /// Answers from the head when the server's head check decides; otherwise gives
 /// the body a shorter time than the whole request had.
-void HTTPConnection::headArrived(const HTTPRequest& head)
+void HTTPConnection::headArrived(HTTPRequest head)
 {
+    head.port = server_.port();
     if (server_.headCheck_) {
         if (std::optional<HTTPResponse> answer = server_.headCheck_(head)) {
             respondWith([answer = std::move(*answer)](HTTPRequest) -> QCoro::Task<HTTPResponse> { co_return answer; }, {});
@@ -145,6 +155,7 @@ void HTTPConnection::respondWith(HTTPServer::Handler handler, HTTPRequest reques
     deadline_.stop();
     releaseBuffer();
     request.caller = caller_.start();
+    request.port = server_.port();
     // Runs on its own; it sends the response if this connection still exists then.
     respond(QPointer<HTTPConnection>(this), std::move(handler), std::move(request));
 }
@@ -206,7 +217,7 @@ void HTTPConnection::releaseBuffer()
 {
     server_.releaseBufferBytes(claimedBytes_);
     claimedBytes_ = 0;
-    buffer_ = QByteArray();
+    reader_.reset();
 }
 
 void HTTPConnection::close()

@@ -8,6 +8,9 @@
 #include "kit/server/HTTPServer.hpp"
 
 #include <QByteArray>
+
+#include <optional>
+#include <string>
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -33,8 +36,9 @@ private:
     void readRequestBytes();
     void discardBytes();
     void watchCaller();
-    void process(bool peerFinished);
-    void headArrived(const HTTPRequest& head);
+    void process(HTTPRequestReader::Status status, bool peerFinished);
+    void refuse(int status, const std::string& text);
+    void headArrived(HTTPRequest head);
     void respondWith(HTTPServer::Handler handler, HTTPRequest request);
     static QCoro::Task<> respond(QPointer<HTTPConnection> self, HTTPServer::Handler handler, HTTPRequest request);
     void send(QByteArray bytes);
@@ -51,7 +55,7 @@ private:
     QTimer idleLimit_;
     bool headSeen_ = false;
     TaskSlot caller_;
-    QByteArray buffer_;
+    std::optional<HTTPRequestReader> reader_;
     std::size_t claimedBytes_ = 0;
     QByteArray pending_;
     qsizetype written_ = 0;

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QTcpServer>
 
-#include <limits>
 
 namespace zoetra {
 namespace {
@@ -24,48 +23,6 @@ protected:
 private:
     std::function<void(qintptr)> onConnection_;
 };
-
-/// Spaces, tabs and the other Unicode space separators; not line breaks.
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isBlank(text[from]))
-        ++from;
-    while (to > from && isBlank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
-
-enum class LengthKind { Valid, NotANumber, Refused };
-
-/// A Content-Length value: an optional sign and decimal digits, nothing else.
-/// Anything else counts as 0; a negative value, one beyond 64 bits or one
-/// larger than any request may be is refused.
-LengthKind contentLength(const std::string& text, std::size_t maximum, std::size_t& length)
-{
-    length = 0;
-    std::string_view digits = text;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return LengthKind::NotANumber;
-    const std::optional<long long> value = numbers::parseInteger(digits);
-    if (!value || static_cast<unsigned long long>(*value) > maximum)
-        return LengthKind::Refused;
-    if (negative && *value != 0)
-        return LengthKind::Refused;
-    length = static_cast<std::size_t>(*value);
-    return LengthKind::Valid;
-}
 
 } // namespace
 
@@ -142,40 +99,9 @@ void HTTPServer::releaseBufferBytes(std::size_t bytes)
 
 HTTPServer::Parsed HTTPServer::parse(QByteArrayView bytes, std::size_t maximumRequestBytes)
 {
-    Parsed parsed;
-    const qsizetype headEnd = bytes.indexOf(QByteArrayView("\r\n\r\n"));
-    if (headEnd < 0)
-        return parsed;
-    const QStringList lines = QString::fromUtf8(bytes.first(headEnd)).split(QStringLiteral("\r\n"));
-    const QStringList words = lines.front().split(u' ', Qt::SkipEmptyParts);
-    if (words.size() < 2)
-        return parsed;
-
-    HTTPRequest& request = parsed.request;
-    request.method = words[0].toStdString();
-    request.path = words[1].toStdString();
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(u':');
-        if (colon < 0)
-            continue;
-        request.headers.insert_or_assign(lines[i].first(colon).toLower().toStdString(),
-                                         trimmedBlanks(lines[i].sliced(colon + 1)).toStdString());
-    }
-
-    std::size_t length = 0;
-    if (const auto header = request.header("content-length");
-        header && contentLength(*header, maximumRequestBytes, length) == LengthKind::Refused) {
-        parsed.status = ParseStatus::BadRequest;
-        return parsed;
-    }
-    const qsizetype bodyStart = headEnd + 4;
-    if (static_cast<std::size_t>(bytes.size() - bodyStart) < length) {
-        parsed.status = ParseStatus::AwaitingBody;
-        return parsed;
-    }
-    request.body = bytes.sliced(bodyStart, static_cast<qsizetype>(length)).toByteArray();
-    parsed.status = ParseStatus::Complete;
-    return parsed;
+    HTTPRequestReader reader(maximumRequestBytes);
+    const ParseStatus status = reader.append(bytes);
+    return {status, reader.takeRequest()};
 }
 
 QByteArray HTTPServer::serialize(const HTTPResponse& response)
@@ -199,6 +125,8 @@ std::string_view HTTPServer::reason(int status)
     case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 431: return "Request Header Fields Too Large";
+    case 501: return "Not Implemented";
     default: return "Error";
     }
 }

@@ -3,8 +3,10 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the tool endpoint. It reads one
 // request per connection, hands it to an asynchronous handler, writes the
 // handler's response with "Connection: close" and closes the connection. No
-// TLS, keep-alive, pipelining or chunked bodies: a body is read by its
-// Content-Length only.
+// TLS or keep-alive: requests pipelined after the first go unanswered, and
+// the "Connection: close" tells their client to send them again. A body is
+// read by its Content-Length or decoded from chunked transfer coding; any
+// other coding is answered 501.
 //
 //   HTTPServer server([](HTTPRequest request) -> QCoro::Task<HTTPResponse> {
 //       co_return HTTPResponse::text("ok");
@@ -16,8 +18,9 @@
 // A local process cannot exhaust the server: open connections are capped (new
 // ones wait in the listen queue), a request must arrive within a time limit and
 // its body within a shorter one once its head is in, buffered bytes are capped
-// per connection and in total, and a negative or oversized Content-Length is
-// answered 400 at once. A head check (`checkHeadsWith`) answers a request from
+// per connection and in total, a head larger than 16 KiB is answered 431 and
+// a negative or oversized Content-Length 400, at once. Each received byte is
+// looked at once (HTTPRequestReader), however the request is split. A head check (`checkHeadsWith`) answers a request from
 // its head alone, so that a refused caller's body is never waited for. Idle
 // connections cannot lock others out: while the server is full, a connection
 // that has not sent its whole request within a short limit is closed, the
@@ -29,6 +32,7 @@
 
 #include "kit/core/Error.hpp"
 #include "kit/server/HTTPRequest.hpp"
+#include "kit/server/HTTPRequestReader.hpp"
 #include "kit/server/HTTPResponse.hpp"
 
 #include <QByteArray>
@@ -85,7 +89,7 @@ public:
     };
 
     /// `AwaitingBody`: the head is complete (and in `request`), the body is not.
-    enum class ParseStatus { Incomplete, AwaitingBody, Complete, BadRequest };
+    using ParseStatus = HTTPRequestReader::Status;
     struct Parsed {
         ParseStatus status = ParseStatus::Incomplete;
         HTTPRequest request;
@@ -106,7 +110,7 @@ public:
     /// The connections open now, from accepted until closed.
     int openConnections() const { return openConnections_; }
 
-    /// Reads one request from the bytes received so far.
+    /// Reads one request from all its bytes at once (as `HTTPRequestReader` does piece by piece).
     static Parsed parse(QByteArrayView bytes, std::size_t maximumRequestBytes = defaultMaximumRequestBytes);
     static QByteArray serialize(const HTTPResponse& response);
     static std::string_view reason(int status);

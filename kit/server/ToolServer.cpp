@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace zoetra {
 namespace {
 
@@ -15,6 +17,9 @@ constexpr const char* unauthorized = "unauthorized";
 constexpr const char* forbidden = "forbidden";
 constexpr const char* notFound = "not found";
 constexpr const char* parseError = "Parse error";
+constexpr const char* invalidRequest = "Invalid Request";
+constexpr const char* unsupportedVersion = "Bad Request: Unsupported protocol version: ";
+constexpr const char* badHost = "forbidden: the Host header must name this server on the loopback address";
 constexpr const char* methodNotFound = "Method not found: ";
 constexpr const char* unknownTool = "Unknown tool";
 constexpr const char* usage = "usage: zoetra <command> [key=value ...]";
@@ -25,12 +30,15 @@ constexpr const char* available = ". Available: ";
 constexpr const char* unreadableArguments = "Nothing was run. ";
 constexpr const char* couldNotSaveImage = "(could not save image: ";
 constexpr const char* toolFailed = "The tool failed.";
-constexpr const char* defaultProtocolVersion = "2025-06-18";
+constexpr const char* argumentsNotAnObject = "Nothing was run. The arguments must be a JSON object.";
 constexpr const char* serverName = "zoetra";
 constexpr const char* serverVersion = "0.1.0";
 } // namespace texts
 
 constexpr int parseErrorCode = -32700;
+constexpr int invalidRequestCode = -32600;
+/// The code the protocol's reference servers give a request refused at the transport.
+constexpr int transportErrorCode = -32000;
 constexpr int methodNotFoundCode = -32601;
 constexpr int invalidParamsCode = -32602;
 
@@ -79,6 +87,20 @@ bool equalInConstantTime(std::string_view a, std::string_view b)
     return difference == 0;
 }
 
+/// Whether a Host header names this server: "127.0.0.1", "localhost" or
+/// "[::1]", with the server's port when it gives one. A web page that a
+/// rebound name brings to this port carries its own name, and is refused.
+bool namesLoopback(const std::string& host, std::uint16_t port)
+{
+    const QString value = QString::fromStdString(host).toLower();
+    const qsizetype colon = value.lastIndexOf(u':');
+    const bool hasPort = colon >= 0 && !value.sliced(colon).contains(u']');
+    const QString name = hasPort ? value.first(colon) : value;
+    if (hasPort && value.sliced(colon + 1) != QString::number(port))
+        return false;
+    return name == u"127.0.0.1" || name == u"localhost" || name == u"[::1]";
+}
+
 bool startsWith(const std::string& text, std::string_view prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -110,6 +132,26 @@ HTTPResponse rpcError(const JSONValue& id, int code, const std::string& message)
         {{"jsonrpc", "2.0"}, {"id", id}, {"error", JSONValue::object({{"code", code}, {"message", message}})}}));
 }
 
+HTTPResponse accepted()
+{
+    return HTTPResponse{202, {}, {}};
+}
+
+/// The id of a message that is not a valid request, to answer it with: its
+/// "id" when that is a string or a number, else null.
+JSONValue answerableId(const JSONValue& message)
+{
+    const JSONValue* id = message.isObject() ? message.find("id") : nullptr;
+    return id != nullptr && (id->isString() || id->isNumber()) ? *id : JSONValue();
+}
+
+/// Whether a message without a method is a client's response to the server
+/// (an "id" with a "result" or an "error").
+bool isResponse(const JSONValue& message)
+{
+    return message.find("id") != nullptr && (message.find("result") != nullptr || message.find("error") != nullptr);
+}
+
 /// Runs a tool; a failure becomes its description with the error flag.
 QCoro::Task<ToolOutput> runTool(ZoetraTool::Run run, JSONValue arguments, ToolCallContext context)
 {
@@ -122,6 +164,16 @@ QCoro::Task<ToolOutput> runTool(ZoetraTool::Run run, JSONValue arguments, ToolCa
     } catch (...) {
         co_return ToolOutput{texts::toolFailed, {}, true};
     }
+}
+
+JSONValue listEntry(const ZoetraTool& tool)
+{
+    JSONValue entry = JSONValue::object({{"name", tool.name}, {"description", tool.description}, {"inputSchema", tool.inputSchema}});
+    if (!tool.title.empty())
+        entry.set("title", tool.title);
+    if (!tool.annotations.isNull())
+        entry.set("annotations", tool.annotations);
+    return entry;
 }
 
 JSONValue callResult(const ToolOutput& output)
@@ -143,15 +195,37 @@ ToolServer::ToolServer(std::vector<ZoetraTool> tools, std::string token, std::st
 {
 }
 
+const std::vector<std::string>& ToolServer::protocolVersions()
+{
+    static const std::vector<std::string> versions{"2025-06-18", "2025-03-26", "2024-11-05"};
+    return versions;
+}
+
+bool ToolServer::speaks(const std::string& version)
+{
+    return std::ranges::find(protocolVersions(), version) != protocolVersions().end();
+}
+
 std::optional<HTTPResponse> ToolServer::checkHead(const HTTPRequest& head) const
 {
     if (head.header("origin"))
         return HTTPResponse::text(texts::forbidden, 403);
+    if (const auto host = head.header("host"); host && !namesLoopback(*host, head.port))
+        return HTTPResponse::text(texts::badHost, 403);
     const RouteTarget target = routeTarget(head.path);
     if (target.path == "/health")
         return HTTPResponse::text(texts::ok, 200);
-    if (!isAuthorized(head, queryItem(target.query, "token")))
-        return HTTPResponse::text(texts::unauthorized, 401);
+    if (!isAuthorized(head, queryItem(target.query, "token"))) {
+        HTTPResponse refusal = HTTPResponse::text(texts::unauthorized, 401);
+        refusal.headers.emplace("WWW-Authenticate", "Bearer");
+        return refusal;
+    }
+    const auto version = head.header("mcp-protocol-version");
+    if (target.path == "/mcp" && version && !speaks(*version)) {
+        HTTPResponse refusal = rpcError(nullptr, transportErrorCode, texts::unsupportedVersion + *version);
+        refusal.status = 400;
+        return refusal;
+    }
     return std::nullopt;
 }
 
@@ -187,30 +261,33 @@ QCoro::Task<HTTPResponse> ToolServer::handleMCP(QByteArray body, ToolCallContext
     } catch (const JSONValue::DecodeError&) {
         co_return rpcError(nullptr, parseErrorCode, texts::parseError);
     }
+    // One message per request: a batch, a non-object or a request without a
+    // text method is invalid; the client's responses are taken and dropped.
+    if (!message.isObject())
+        co_return rpcError(nullptr, invalidRequestCode, texts::invalidRequest);
     const JSONValue* method = message.find("method");
+    if (method == nullptr && isResponse(message))
+        co_return accepted();
     if (method == nullptr || !method->isString())
-        co_return rpcError(nullptr, parseErrorCode, texts::parseError);
-    const JSONValue* idMember = message.find("id");
-    if (idMember == nullptr)
-        co_return HTTPResponse{202, {}, {}};
-    const JSONValue id = *idMember;
-    const JSONValue params = message["params"].value_or(JSONValue::object({}));
-
+        co_return rpcError(answerableId(message), invalidRequestCode, texts::invalidRequest);
     const std::string& name = method->asString();
-    if (name == "initialize") {
-        co_return rpcResult(id, JSONValue::object({
-                                    {"protocolVersion", params["protocolVersion"].value_or(texts::defaultProtocolVersion)},
-                                    {"capabilities", JSONValue::object({{"tools", JSONValue::object({})}})},
-                                    {"serverInfo", JSONValue::object({{"name", texts::serverName}, {"version", texts::serverVersion}})},
-                                    {"instructions", instructions_},
-                                }));
+    const JSONValue params = message["params"].value_or(JSONValue::object({}));
+    const JSONValue* idMember = message.find("id");
+    if (idMember == nullptr) {
+        if (name == "notifications/cancelled")
+            calls_->cancel(context.scope, params["requestId"].value_or(JSONValue()));
+        co_return accepted();
     }
+    const JSONValue id = *idMember;
+
+    if (name == "initialize")
+        co_return rpcResult(id, initializeResult(params));
     if (name == "ping")
         co_return rpcResult(id, JSONValue::object({}));
     if (name == "tools/list") {
         JSONValue::Array list;
         for (const ZoetraTool& tool : tools_)
-            list.push_back(JSONValue::object({{"name", tool.name}, {"description", tool.description}, {"inputSchema", tool.inputSchema}}));
+            list.push_back(listEntry(tool));
         co_return rpcResult(id, JSONValue::object({{"tools", JSONValue(std::move(list))}}));
     }
     if (name == "tools/call") {
@@ -218,10 +295,25 @@ QCoro::Task<HTTPResponse> ToolServer::handleMCP(QByteArray body, ToolCallContext
         const ZoetraTool* tool = toolName && toolName->isString() ? find(toolName->asString()) : nullptr;
         if (tool == nullptr)
             co_return rpcError(id, invalidParamsCode, texts::unknownTool);
+        const auto call = calls_->begin(context.scope, id, context.caller);
+        context.caller = call->guard();
         const ToolOutput output = co_await runTool(tool->run, params["arguments"].value_or(JSONValue::object({})), std::move(context));
         co_return rpcResult(id, callResult(output));
     }
     co_return rpcError(id, methodNotFoundCode, texts::methodNotFound + name);
+}
+
+JSONValue ToolServer::initializeResult(const JSONValue& params) const
+{
+    // The version the client asks for when this server speaks it, else the latest it does.
+    const std::optional<JSONValue> asked = params["protocolVersion"];
+    const bool supported = asked && asked->isString() && speaks(asked->asString());
+    return JSONValue::object({
+        {"protocolVersion", supported ? *asked : JSONValue(protocolVersions().front())},
+        {"capabilities", JSONValue::object({{"tools", JSONValue::object({})}})},
+        {"serverInfo", JSONValue::object({{"name", texts::serverName}, {"version", texts::serverVersion}})},
+        {"instructions", instructions_},
+    });
 }
 
 QCoro::Task<HTTPResponse> ToolServer::handleCLI(std::string toolName, QByteArray body, ToolCallContext context) const
@@ -247,6 +339,8 @@ QCoro::Task<HTTPResponse> ToolServer::handleCLI(std::string toolName, QByteArray
             co_return HTTPResponse::text(texts::unreadableArguments + error.description(), 400);
         }
     }
+    if (!arguments.isObject())
+        co_return HTTPResponse::text(texts::argumentsNotAnObject, 400);
     const ToolOutput output = co_await runTool(tool->run, std::move(arguments), std::move(context));
 
     std::string text = output.text;

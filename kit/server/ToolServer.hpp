@@ -5,9 +5,16 @@
 //   "/mcp"          POST: one JSON-RPC 2.0 message of the Model Context Protocol
 //                   (initialize, ping, tools/list, tools/call; notifications get 202)
 //   "/cli/<tool>"   POST: the in-project command; JSON arguments in, text out
-// Everything but "/health" needs "Authorization: Bearer <token>" or "?token=<token>".
-// Requests carrying an Origin header come from a web page and are refused
-// with 403, so that a browser on this machine cannot call the tools.
+// Everything but "/health" needs "Authorization: Bearer <token>" or "?token=<token>"
+// (a 401 says "WWW-Authenticate: Bearer"). Requests carrying an Origin header
+// come from a web page, and those whose Host header names anything but this
+// server on the loopback address come through a rebound name: both are
+// refused with 403, so that a browser on this machine cannot call the tools.
+//
+// "/mcp" speaks the protocol versions of `protocolVersions` (a request whose
+// MCP-Protocol-Version header names another is answered 400), one message per
+// request: the client's notifications and responses get 202, and its
+// "notifications/cancelled" cancels the call it names (see InFlightCalls).
 //
 //   auto tools = std::make_shared<ToolServer>(toolList, token, instructions, saveImage);
 //   HTTPServer http([tools](HTTPRequest request) { return tools->handle(std::move(request)); });
@@ -22,6 +29,7 @@
 #include "kit/core/json/JSONValue.hpp"
 #include "kit/server/HTTPRequest.hpp"
 #include "kit/server/HTTPResponse.hpp"
+#include "kit/server/InFlightCalls.hpp"
 #include "kit/server/ToolCallContext.hpp"
 #include "kit/server/ZoetraTool.hpp"
 
@@ -29,6 +37,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,11 +59,15 @@ public:
     std::optional<HTTPResponse> checkHead(const HTTPRequest& head) const;
 
     const std::vector<ZoetraTool>& tools() const { return tools_; }
+    /// The protocol versions spoken, latest first.
+    static const std::vector<std::string>& protocolVersions();
 
 private:
     bool isAuthorized(const HTTPRequest& request, const std::optional<std::string>& tokenItem) const;
     QCoro::Task<HTTPResponse> handleMCP(QByteArray body, ToolCallContext context) const;
     QCoro::Task<HTTPResponse> handleCLI(std::string tool, QByteArray body, ToolCallContext context) const;
+    static bool speaks(const std::string& version);
+    JSONValue initializeResult(const JSONValue& params) const;
     std::string help() const;
     const ZoetraTool* find(const std::string& name) const;
 
@@ -62,6 +75,8 @@ private:
     std::string token_;
     std::string instructions_;
     SaveImage saveImage_;
+    /// Shared, so that a call still running holds it.
+    const std::shared_ptr<InFlightCalls> calls_ = std::make_shared<InFlightCalls>();
 };
 
 } // namespace zoetra

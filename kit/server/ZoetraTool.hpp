@@ -35,6 +35,11 @@ struct ZoetraTool {
     std::string description;
     JSONValue inputSchema;
     Run run;
+    /// A name for people ("Render frame"); none when empty.
+    std::string title;
+    /// Hints for clients that show and approve calls, as the protocol names
+    /// them ({"readOnlyHint": true, ...}); none when null.
+    JSONValue annotations;
 };
 
 } // namespace zoetra

@@ -87,6 +87,19 @@ std::string textResponse(int status, const std::string& reason, const std::strin
         + std::to_string(body.size()) + "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + body;
 }
 
+/// The tool server's answer to a request without its token.
+const std::string unauthorized = "HTTP/1.1 401 Unauthorized\r\nConnection: close\r\nContent-Length: 12\r\n"
+                                 "Content-Type: text/plain; charset=utf-8\r\nWWW-Authenticate: Bearer\r\n\r\nunauthorized";
+
+/// A head of `bytes` bytes or more, of header lines, without its blank line.
+std::string endlessHead(std::size_t bytes)
+{
+    std::string head = "GET / HTTP/1.1\r\n";
+    while (head.size() < bytes)
+        head += "X-Padding: " + std::string(100, 'a') + "\r\n";
+    return head;
+}
+
 /// Answers with what it read: method, path, the X-Probe header and the body.
 QCoro::Task<HTTPResponse> echo(HTTPRequest request)
 {
@@ -126,8 +139,35 @@ TEST(HTTPServer, answersRawRequestsWithExactBytes)
          textResponse(200, "OK", "POST /t - [abc]")},
         {"head end split inside CR LF CR LF", echoPort, {{"POST /s HTTP/1.1\r\nContent-Length: 2\r\n\r", "\n", "x", "y"}},
          textResponse(200, "OK", "POST /s - [xy]")},
-        {"pipelined second request ignored", echoPort,
+        {"pipelined second request left to the client to send again", echoPort,
          {{"POST /1 HTTP/1.1\r\nContent-Length: 1\r\n\r\nAGET /2 HTTP/1.1\r\n\r\n"}}, textResponse(200, "OK", "POST /1 - [A]")},
+        {"chunked body with an extension and a trailer", echoPort,
+         {{"POST /c HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nWiki\r\n5;ext=1\r\npedia\r\n0\r\nX-Trailer: t\r\n\r\nGET /2"}},
+         textResponse(200, "OK", "POST /c - [Wikipedia]")},
+        {"chunked body trickled byte by byte", echoPort,
+         {[] {
+             std::vector<std::string> bytes;
+             for (char c : std::string("POST /t HTTP/1.1\r\nTransfer-Encoding: Chunked\r\n\r\nA\r\n0123456789\r\n1\r\n!\r\n0\r\n\r\n"))
+                 bytes.emplace_back(1, c);
+             return bytes;
+         }()},
+         textResponse(200, "OK", "POST /t - [0123456789!]")},
+        {"chunked coding overrides a content-length", echoPort,
+         {{"POST /o HTTP/1.1\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"}},
+         textResponse(200, "OK", "POST /o - [abc]")},
+        {"chunk size not hexadecimal", echoPort, {{"POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n"}},
+         textResponse(400, "Bad Request", "bad request")},
+        {"chunk longer than its size", echoPort, {{"POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabc\r\n0\r\n\r\n"}},
+         textResponse(400, "Bad Request", "bad request")},
+        {"chunks beyond the request limit", echoPort,
+         {{"POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n4000001\r\n"}}, textResponse(400, "Bad Request", "bad request")},
+        {"another transfer coding", echoPort, {{"POST /g HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"}},
+         textResponse(501, "Not Implemented", "only chunked transfer coding is understood")},
+        {"head of 16 KiB", echoPort, {{endlessHead(16 * 1024 - 200) + "\r\n"}}, textResponse(200, "OK", "GET / - []")},
+        {"head beyond 16 KiB", echoPort, {{endlessHead(16 * 1024) + "\r\n"}},
+         textResponse(431, "Request Header Fields Too Large", "request header fields too large")},
+        {"head that never ends", echoPort, {{endlessHead(1024 * 1024)}},
+         textResponse(431, "Request Header Fields Too Large", "request header fields too large")},
         {"half-closed peer still answered", echoPort, {{"GET /h HTTP/1.1\r\n\r\n"}, true}, textResponse(200, "OK", "GET /h - []")},
         {"content-length in any case and without blank", echoPort, {{"PUT /c HTTP/1.1\r\ncOnTeNt-LeNgTh:4\r\n\r\nbody"}},
          textResponse(200, "OK", "PUT /c - [body]")},
@@ -148,8 +188,12 @@ TEST(HTTPServer, answersRawRequestsWithExactBytes)
          textResponse(400, "Bad Request", "bad request")},
         {"body shorter than content-length", echoPort, {{"POST /s HTTP/1.1\r\nContent-Length: 5\r\n\r\nab"}, true}, ""},
         {"head never ends", echoPort, {{"GET / HTTP/1.1\r\nHost: x\r\n"}, true}, ""},
-        {"single-word request line", echoPort, {{"GET\r\n\r\n"}, true}, ""},
-        {"401 without token", toolsPort, {{"POST /mcp HTTP/1.1\r\n\r\n"}}, textResponse(401, "Unauthorized", "unauthorized")},
+        {"single-word request line", echoPort, {{"GET\r\n\r\n"}, true}, textResponse(400, "Bad Request", "bad request")},
+        {"401 without token", toolsPort, {{"POST /mcp HTTP/1.1\r\n\r\n"}}, unauthorized},
+        {"rebound host name", toolsPort, {{"GET /health HTTP/1.1\r\nHost: evil.example:" + std::to_string(toolsPort) + "\r\n\r\n"}},
+         textResponse(403, "Error", "forbidden: the Host header must name this server on the loopback address")},
+        {"loopback host with the server's port", toolsPort,
+         {{"GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(toolsPort) + "\r\n\r\n"}}, textResponse(200, "OK", "ok")},
         {"404 unknown route", toolsPort, {{"GET /nope HTTP/1.1\r\nAuthorization: Bearer T0KEN\r\n\r\n"}}, textResponse(404, "Not Found", "not found")},
         {"405 GET on /mcp", toolsPort, {{"GET /mcp HTTP/1.1\r\nAuthorization: Bearer T0KEN\r\n\r\n"}},
          "HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
@@ -161,6 +205,21 @@ TEST(HTTPServer, answersRawRequestsWithExactBytes)
         Peer peer(c.port, c.client);
         EXPECT_EQ(peer.received(), c.expected) << c.name;
     }
+}
+
+TEST(HTTPServer, endlessHeadsAreRefusedWhileOtherRequestsAreAnswered)
+{
+    HTTPServer server(echo);
+    const quint16 port = server.start();
+    // Six clients send header lines without end, 4 MiB each, in pieces.
+    const std::vector<std::string> flood(64, endlessHead(64 * 1024));
+    std::vector<std::unique_ptr<Peer>> floods;
+    for (int i = 0; i < 6; ++i)
+        floods.push_back(std::make_unique<Peer>(port, Client{flood, false, 5s}));
+    Peer plain(port, {{"GET /plain HTTP/1.1\r\n\r\n"}});
+    EXPECT_EQ(plain.received(), textResponse(200, "OK", "GET /plain - []"));
+    for (const auto& each : floods)
+        EXPECT_TRUE(each->received().starts_with("HTTP/1.1 431 Request Header Fields Too Large\r\n")) << each->received();
 }
 
 TEST(HTTPServer, aWaitingHandlerDoesNotHoldUpOtherRequests)
@@ -290,8 +349,11 @@ TEST(HTTPServer, theToolServerAnswersFromTheHeadWithoutWaitingForTheBody)
         std::string expected;
     };
     const Case cases[] = {
-        {"no token", "POST /mcp HTTP/1.1\r\n" + announced, textResponse(401, "Unauthorized", "unauthorized")},
-        {"wrong token", "POST /mcp?token=guess HTTP/1.1\r\n" + announced, textResponse(401, "Unauthorized", "unauthorized")},
+        {"no token", "POST /mcp HTTP/1.1\r\n" + announced, unauthorized},
+        {"wrong token", "POST /mcp?token=guess HTTP/1.1\r\n" + announced, unauthorized},
+        {"unsupported protocol version", "POST /mcp HTTP/1.1\r\nAuthorization: Bearer T0KEN\r\nMCP-Protocol-Version: 2099-01-01\r\n" + announced,
+         "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 117\r\nContent-Type: application/json\r\n\r\n"
+         R"({"error":{"code":-32000,"message":"Bad Request: Unsupported protocol version: 2099-01-01"},"id":null,"jsonrpc":"2.0"})"},
         {"web page origin", "POST /mcp HTTP/1.1\r\nOrigin: http://evil.example\r\nAuthorization: Bearer T0KEN\r\n" + announced,
          textResponse(403, "Error", "forbidden")},
         {"health", "POST /health HTTP/1.1\r\n" + announced, textResponse(200, "OK", "ok")},
@@ -305,7 +367,7 @@ TEST(HTTPServer, theToolServerAnswersFromTheHeadWithoutWaitingForTheBody)
     // With the token the body is waited for and read.
     Peer authorized(port, {{"POST /mcp HTTP/1.1\r\nAuthorization: Bearer T0KEN\r\nContent-Length: 2\r\n\r\n", "{}"}});
     EXPECT_TRUE(authorized.received().starts_with("HTTP/1.1 200 OK\r\n")) << authorized.received();
-    EXPECT_NE(authorized.received().find("Parse error"), std::string::npos) << "the body reached the handler";
+    EXPECT_NE(authorized.received().find("Invalid Request"), std::string::npos) << "the body reached the handler";
 }
 
 TEST(HTTPServer, tellsTheHandlerWhenItsClientHangsUp)
