@@ -73,6 +73,8 @@ GuardedTask<bool> AgentTurns::turn(SessionScope scope, std::string text, bool fr
                                        layer ? std::optional(layer->name) : std::nullopt),
                         key);
     conversation.beginTurn(key, layer ? std::optional(layer->id) : std::nullopt);
+    if (concerns_.warmTools)
+        concerns_.warmTools();
     // The context is what the user saw when sending, before any checkpoint.
     std::string context = context_.text(scope, fromUser);
 

@@ -69,6 +69,9 @@ public:
         Tooling tooling;
         /// The login shell Claude Code starts in when no agent is selected.
         std::shared_ptr<ShellEnvironment> shell;
+        /// Starts the tools' off-screen browser, so that the first render an
+        /// agent asks for in its turn finds it ready; none to start nothing.
+        std::function<void()> warmTools;
     };
 
     /// The status item of a scene turn whose version also changed files outside the scene's folder.

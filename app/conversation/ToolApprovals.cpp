@@ -5,6 +5,8 @@
 #include "kit/agents/AgentPermissions.hpp"
 #include "kit/core/text/Uuid.hpp"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace zoetra {
@@ -21,15 +23,25 @@ ToolApprovals::~ToolApprovals()
         call.answer.resolve(false);
 }
 
-QCoro::Task<bool> ToolApprovals::requestApproval(std::string tool, JSONValue input, std::optional<std::string> scope)
+QCoro::Task<bool> ToolApprovals::requestApproval(std::string tool, JSONValue input, std::optional<std::string> scope,
+                                                 std::optional<TaskGuard> caller)
 {
     const ApprovalSubject subject = ApprovalSubject::of(tool, input, projectRoot_());
     if (subject.isAllowedBy(permissions_))
         co_return true;
-    const Completion<bool> answer = enqueue(std::move(tool), subject, std::move(scope));
+    if (caller && caller->cancelled())
+        co_return false;
+    const std::pair<std::string, Completion<bool>> waiting = enqueue(std::move(tool), subject, std::move(scope));
+    // A caller that goes takes its card with it, unanswered by the user.
+    const TaskGuard::Waker callerGone =
+        caller ? caller->onCancel([self = QPointer<ToolApprovals>(this), id = waiting.first] {
+            if (self)
+                self->answer(id, false);
+        })
+               : TaskGuard::Waker();
     // Nothing of this object is touched after the wait, which it may not
     // outlive (it denies what still waits when it goes).
-    co_return co_await answer;
+    co_return co_await waiting.second;
 }
 
 void ToolApprovals::resolveApproval(const std::string& id, bool allow, bool always)
@@ -57,15 +69,15 @@ void ToolApprovals::approveEverything()
         answer(call.id, true);
 }
 
-Completion<bool> ToolApprovals::enqueue(std::string tool, const ApprovalSubject& subject,
-                                        std::optional<std::string> scope)
+std::pair<std::string, Completion<bool>> ToolApprovals::enqueue(std::string tool, const ApprovalSubject& subject,
+                                                                std::optional<std::string> scope)
 {
     PendingApproval call{makeUuidString(), std::move(tool), subject.summary, std::move(scope), subject.key, {}};
-    const Completion<bool> answer = call.answer;
+    std::pair<std::string, Completion<bool>> waiting{call.id, call.answer};
     pending_.push_back(std::move(call));
     emit pendingApprovalsChanged();
     desktop_->requestAttention();
-    return answer;
+    return waiting;
 }
 
 std::optional<PendingApproval> ToolApprovals::answer(const std::string& id, bool allow)

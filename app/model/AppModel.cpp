@@ -67,8 +67,8 @@ ToolContext AppModel::toolContext()
         .selectedSceneId = [this] { return session_->selection().sceneId(); },
         .takeInFolderChanges = [this] { return session_->folderChanges().takeIn(); },
         .approve =
-            [this](std::string tool, JSONValue input, std::optional<std::string> scope) {
-                return approvals_->requestApproval(std::move(tool), std::move(input), std::move(scope));
+            [this](std::string tool, JSONValue input, std::optional<std::string> scope, std::optional<TaskGuard> caller) {
+                return approvals_->requestApproval(std::move(tool), std::move(input), std::move(scope), std::move(caller));
             },
     };
 }

@@ -80,7 +80,7 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
       turns_({timing_, selection_, playback_, app.windowState, builds_, generation_, conversation_, editHistory_,
               app.agents, app.agentAvailability, app.permissions, app.approvals,
               [&toolHost = app.toolHost](const SessionScope& scope) { return toolHost.tooling(scope); },
-              services.shell},
+              services.shell, [&toolHost = app.toolHost] { toolHost.warmUp(); }},
              [this](std::string sceneId) { showSceneChat(std::move(sceneId)); }, [this] { return projectAlive_; }),
       artDirectionRequests_({timing_, artDirection_, app.windowState,
                              [this] { showProjectChat(); }, ProgramTurns::of(turns_),

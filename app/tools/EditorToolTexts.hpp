@@ -20,6 +20,14 @@ inline constexpr const char* seamCheck = "Compare the last frame of a scene with
                                          "report how many pixels differ at the cut.";
 inline constexpr const char* approve = "Permission prompt handler used by the editor. Do not call directly.";
 
+// The tools' titles, for people.
+inline constexpr const char* renderFrameTitle = "Render frame";
+inline constexpr const char* renderStripTitle = "Render contact sheet";
+inline constexpr const char* validateTitle = "Validate scene";
+inline constexpr const char* getTimingTitle = "Get scene timing";
+inline constexpr const char* seamCheckTitle = "Check the cut";
+inline constexpr const char* approveTitle = "Ask the user for permission";
+
 // The descriptions of the tools' arguments.
 inline constexpr const char* sceneArgument = "Scene id, e.g. 01-title. Defaults to the session's scene.";
 inline constexpr const char* tArgument = "Scene-local seconds";

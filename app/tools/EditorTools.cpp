@@ -37,6 +37,14 @@ JSONValue inputSchema(JSONValue::Object properties, JSONValue::Array required = 
         {{"type", "object"}, {"properties", JSONValue(std::move(properties))}, {"required", JSONValue(std::move(required))}});
 }
 
+/// What a client may tell its user about a tool: it changes nothing of the
+/// user's (`readOnly`; a render rebuilds only the scene's own build output) or
+/// not, and it reaches nothing beyond the editor.
+JSONValue annotations(bool readOnly)
+{
+    return JSONValue::object({{"readOnlyHint", readOnly}, {"destructiveHint", false}, {"openWorldHint", false}});
+}
+
 JSONValue::Object withScene(JSONValue::Object properties)
 {
     properties.emplace("scene", schemaProperty("string", toolTexts::sceneArgument));
@@ -150,7 +158,7 @@ QCoro::Task<ToolOutput> renderFrameTool(SharedState state, JSONValue arguments, 
     const RenderQueue::Job<QByteArray> job = [project = call.project, id = scene.sceneId, t](FrameRenderer* renderer) {
         return framePNG(renderer, project, id, t);
     };
-    const QByteArray png = co_await state->renders.runForCall(context.caller, call.project, job);
+    const QByteArray png = co_await state->renders.runForCall(context, call.project, job);
     const std::string text = scene.sceneId + " at " + seconds(t) + "s (frame " +
                              numbers::integer(toolArguments::frameNumber(scene, t)) + ", " +
                              numbers::integer(scene.width) + "\u00D7" + numbers::integer(scene.height) + ")";
@@ -165,7 +173,7 @@ QCoro::Task<ToolOutput> renderStripTool(SharedState state, JSONValue arguments, 
                                                        caller = context.caller](FrameRenderer* renderer) {
         return framesAt(renderer, project, id, times, caller);
     };
-    const std::vector<QImage> frames = co_await state->renders.runForCall(context.caller, call.project, job);
+    const std::vector<QImage> frames = co_await state->renders.runForCall(context, call.project, job);
     std::vector<std::string> labels;
     std::vector<std::pair<std::string, QImage>> labelled;
     for (std::size_t i = 0; i < times.size(); ++i) {
@@ -185,7 +193,7 @@ QCoro::Task<ToolOutput> validateTool(SharedState state, JSONValue arguments, Too
     const RenderQueue::Job<std::vector<std::string>> job = [project = call.project, scene = call.scene](FrameRenderer* renderer) {
         return renderProblems(renderer, project, scene);
     };
-    const std::vector<std::string> rendering = co_await state->renders.runForCall(context.caller, call.project, job);
+    const std::vector<std::string> rendering = co_await state->renders.runForCall(context, call.project, job);
     problems.insert(problems.end(), rendering.begin(), rendering.end());
     const std::string& id = call.scene.sceneId;
     if (!problems.empty())
@@ -222,7 +230,7 @@ QCoro::Task<ToolOutput> seamCheckTool(SharedState state, JSONValue arguments, To
                                                              next = *nextId](FrameRenderer* renderer) {
         return seamFrames(renderer, project, scene, next);
     };
-    const auto [last, first] = co_await state->renders.runForCall(context.caller, call.project, job);
+    const auto [last, first] = co_await state->renders.runForCall(context, call.project, job);
     const Bitmap::Difference difference = Bitmap::difference(last, first, seamThreshold);
     const QImage sheet = Bitmap::contactSheet(
         {{id + toolTexts::lastFrameLabel, last}, {*nextId + toolTexts::firstFrameLabel, first}, {toolTexts::differenceLabel, difference.image}},
@@ -233,13 +241,14 @@ QCoro::Task<ToolOutput> seamCheckTool(SharedState state, JSONValue arguments, To
 }
 
 /// Whether the user allows the tool; no application, no approver or a failing one denies.
-QCoro::Task<bool> userAllows(SharedState state, std::string tool, JSONValue input, std::optional<std::string> scope)
+QCoro::Task<bool> userAllows(SharedState state, std::string tool, JSONValue input, ToolCallContext context)
 {
     const ToolContext* app = state->application();
     if (!app || !app->approve)
         co_return false;
     try {
-        co_return co_await app->approve(std::move(tool), std::move(input), std::move(scope));
+        co_return co_await app->approve(std::move(tool), std::move(input), std::move(context.scope),
+                                        std::move(context.caller));
     } catch (const std::exception&) {
         co_return false;
     }
@@ -250,7 +259,7 @@ QCoro::Task<ToolOutput> approveTool(SharedState state, JSONValue arguments, Tool
     const JSONValue* toolName = arguments.find("tool_name");
     const std::string tool = toolName != nullptr && toolName->isString() ? toolName->asString() : "tool";
     const JSONValue input = arguments["input"].value_or(JSONValue::object({}));
-    const bool allowed = co_await userAllows(state, tool, input, context.scope);
+    const bool allowed = co_await userAllows(state, tool, input, std::move(context));
     const JSONValue answer = allowed ? JSONValue::object({{"behavior", "allow"}, {"updatedInput", input}})
                                      : JSONValue::object({{"behavior", "deny"}, {"message", toolTexts::declined}});
     std::string text;
@@ -279,18 +288,21 @@ std::vector<ZoetraTool> editorTools(std::shared_ptr<ToolHostState> state)
     times.set("items", numberItems);
     return {
         {"render_frame", toolTexts::renderFrame, inputSchema(withScene({{"t", schemaProperty("number", toolTexts::tArgument)}}), {"t"}),
-         boundTo(state, renderFrameTool)},
+         boundTo(state, renderFrameTool), toolTexts::renderFrameTitle, annotations(true)},
         {"render_strip", toolTexts::renderStrip,
          inputSchema(withScene({{"times", times}, {"count", schemaProperty("integer", toolTexts::countArgument)}})),
-         boundTo(state, renderStripTool)},
-        {"validate", toolTexts::validate, inputSchema(withScene({})), boundTo(state, validateTool)},
-        {"get_timing", toolTexts::getTiming, inputSchema(withScene({})), boundTo(state, getTimingTool)},
+         boundTo(state, renderStripTool), toolTexts::renderStripTitle, annotations(true)},
+        {"validate", toolTexts::validate, inputSchema(withScene({})), boundTo(state, validateTool), toolTexts::validateTitle,
+         annotations(true)},
+        {"get_timing", toolTexts::getTiming, inputSchema(withScene({})), boundTo(state, getTimingTool), toolTexts::getTimingTitle,
+         annotations(true)},
         {"seam_check", toolTexts::seamCheck, inputSchema(withScene({{"next", schemaProperty("string", toolTexts::nextArgument)}})),
-         boundTo(state, seamCheckTool)},
+         boundTo(state, seamCheckTool), toolTexts::seamCheckTitle, annotations(true)},
+        // Asking may store the user's "Always Allow" rule: not a read, never a loss.
         {"approve", toolTexts::approve,
          inputSchema({{"tool_name", JSONValue::object({{"type", "string"}})}, {"input", JSONValue::object({{"type", "object"}})}},
                      {"tool_name"}),
-         boundTo(state, approveTool)},
+         boundTo(state, approveTool), toolTexts::approveTitle, annotations(false)},
     };
 }
 

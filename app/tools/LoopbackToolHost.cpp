@@ -11,6 +11,7 @@
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/server/HTTPServer.hpp"
 #include "kit/server/ToolServer.hpp"
+#include "kit/support/TaskSleep.hpp"
 
 #include <algorithm>
 #include <system_error>
@@ -60,6 +61,12 @@ QCoro::Task<std::optional<QImage>> thumbnailOf(FrameRenderer* renderer, Project 
     }
 }
 
+/// Holds the state, and with it the queue, while the renderer starts.
+QCoro::Task<void> warmRenderer(std::shared_ptr<ToolHostState> state, Project project)
+{
+    co_await state->renders.warmUp(std::move(project));
+}
+
 } // namespace
 
 LoopbackToolHost::LoopbackToolHost(RenderQueue::MakeRenderer makeRenderer, std::filesystem::path command)
@@ -106,6 +113,14 @@ std::optional<AgentTooling> LoopbackToolHost::tooling(const SessionScope& scope)
         return std::nullopt;
     const std::string address = loopbackAddress(port_) + "/mcp?scope=" + percentEncoded(scope.key(), queryValueKeeps);
     return AgentTooling(toolServerName, address, token_, inProjectCommandPath, approvalTool);
+}
+
+void LoopbackToolHost::warmUp()
+{
+    const ToolContext* app = state_->application();
+    if (!app || !app->project())
+        return;
+    detach(warmRenderer(state_, *app->project()));
 }
 
 QCoro::Task<std::optional<QImage>> LoopbackToolHost::thumbnail(Project project, std::string sceneId, double at, int width)

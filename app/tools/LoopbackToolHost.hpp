@@ -38,6 +38,7 @@ public:
     void install(const std::filesystem::path& root) override;
     std::optional<AgentTooling> tooling(const SessionScope& scope) const override;
     QCoro::Task<std::optional<QImage>> thumbnail(Project project, std::string sceneId, double at, int width) override;
+    void warmUp() override;
 
 private:
     const std::string token_;

@@ -27,6 +27,54 @@ RenderQueue::RenderQueue(MakeRenderer makeRenderer, std::shared_ptr<TimerSource>
 {
 }
 
+RenderQueue::CallCount::CallCount(RenderQueue& queue, std::optional<std::string> scope)
+    : queue_(queue), scope_(std::move(scope))
+{
+    ++queue_.calls_;
+    ++queue_.callsOf_[scope_];
+}
+
+RenderQueue::CallCount::~CallCount()
+{
+    --queue_.calls_;
+    if (--queue_.callsOf_[scope_] == 0)
+        queue_.callsOf_.erase(scope_);
+}
+
+RenderQueue::Rendering::Rendering(RenderQueue& queue) : queue_(queue), started_(queue.timers_->now())
+{
+    queue_.release_.reset();
+}
+
+RenderQueue::Rendering::~Rendering()
+{
+    // Each render weighs a quarter: a slow build or a first page load fades out soon.
+    const TimerSource::Duration took = queue_.timers_->now() - started_;
+    queue_.renderEstimate_ = (queue_.renderEstimate_ * 3 + took) / 4;
+    queue_.releaseWhenIdle();
+}
+
+std::chrono::seconds RenderQueue::retryAfter() const
+{
+    const auto waiting = renderEstimate_ * std::max(calls_, 1);
+    return std::max(std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(waiting));
+}
+
+QCoro::Task<void> RenderQueue::warmUp(Project project)
+{
+    const OperationQueue::Turn turn = co_await queue_.enter();
+    const QSize size(static_cast<int>(project.timeline.width), static_cast<int>(project.timeline.height));
+    if (renderer_ && renderer_->size() == size)
+        co_return;
+    // Not a render: its time stays out of the estimate, and a failure is the next render's to meet.
+    release_.reset();
+    try {
+        co_await rendererFor(project)->prepare(project);
+    } catch (const std::exception&) {
+    }
+    releaseWhenIdle();
+}
+
 void RenderQueue::releaseWhenIdle()
 {
     release_ = timers_->schedule(idleRelease, [this] { renderer_.reset(); });

@@ -3,6 +3,7 @@
 #include "app/render/FrameRenderer.hpp"
 #include "app/tools/ToolError.hpp"
 #include "kit/core/documents/Project.hpp"
+#include "kit/server/ToolCallContext.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/TaskSlot.hpp"
 #include "kit/support/TimerSource.hpp"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -32,14 +34,23 @@ namespace zoetra {
 ///
 /// A job that fails fails its own caller only; the next job starts after it.
 /// An agent's tool call goes through `runForCall`: the queue holds at most
-/// `maximumCalls` of them (a further one is refused as busy at once), and one
-/// whose caller has hung up by its turn is dropped unrun. A job that has begun
-/// runs to its end. Confined to the main thread; the queue must outlive every
-/// `run` (the tool host keeps it in state that each call holds).
+/// `maximumCallsPerCaller` of one caller (its session's scope) and
+/// `maximumCalls` in all, bounds that agents rendering as they work never
+/// reach; a call past them is refused as busy at once, told when to try again.
+/// A call whose caller has hung up or cancelled it by its turn is dropped
+/// unrun; a job that has begun runs to its end, and a job that renders many
+/// frames checks its caller between them. `warmUp` starts the renderer's
+/// browser before the first render asks for it. Confined to the main thread;
+/// the queue must outlive every `run` (the tool host keeps it in state that
+/// each call holds).
 class RenderQueue {
 public:
-    /// Tool calls waiting or rendering at once; more are refused as busy.
-    static constexpr int maximumCalls = 6;
+    /// Tool calls of one caller waiting or rendering at once; more are refused as busy.
+    static constexpr int maximumCallsPerCaller = 32;
+    /// Tool calls of all callers waiting or rendering at once; more are refused as busy.
+    static constexpr int maximumCalls = 96;
+    /// What a render is taken to last until one has been timed.
+    static constexpr std::chrono::milliseconds firstRenderEstimate{1000};
     /// How long the renderer is kept without a render: an agent's next render
     /// within it finds the page warm; an idle application holds no browser.
     static constexpr std::chrono::seconds idleRelease{60};
@@ -68,48 +79,59 @@ public:
         co_return co_await job(rendererFor(project));
     }
 
-    /// `run` for a tool call: throws `ToolError::rendererBusy` when
-    /// `maximumCalls` calls already wait or render, and `TaskCancelled`
-    /// without running `job` when `caller` is cancelled by the job's turn.
+    /// `run` for a tool call: throws `ToolError::rendererBusy` when the
+    /// call's scope or all callers together already have as many calls
+    /// waiting or rendering as they may, and `TaskCancelled` without running
+    /// `job` when the call's caller is cancelled by the job's turn.
     template <typename T>
-    QCoro::Task<T> runForCall(std::optional<TaskGuard> caller, Project project, Job<T> job)
+    QCoro::Task<T> runForCall(ToolCallContext call, Project project, Job<T> job)
     {
-        if (calls_ >= maximumCalls)
-            throw ToolError::rendererBusy(calls_);
-        const CallCount counted(calls_);
+        if (calls_ >= maximumCalls || callsOf_[call.scope] >= maximumCallsPerCaller)
+            throw ToolError::rendererBusy(calls_, retryAfter());
+        const CallCount counted(*this, call.scope);
         const OperationQueue::Turn turn = co_await queue_.enter();
-        if (caller)
-            caller->check();
+        if (call.caller)
+            call.caller->check();
         const Rendering rendering(*this);
         co_return co_await job(rendererFor(project));
     }
 
+    /// Starts the renderer for the project's video size and its page, after
+    /// the renders already queued, so that the next render finds it ready.
+    /// Nothing when the renderer for that size already lives.
+    QCoro::Task<void> warmUp(Project project);
+
     /// Tool calls waiting or rendering now.
     int calls() const { return calls_; }
+    /// How long the calls waiting or rendering now may take, by the renders timed so far.
+    std::chrono::seconds retryAfter() const;
 
 private:
-    /// Counts one call for as long as it lives.
+    /// Counts one call of a caller for as long as it lives.
     class CallCount {
     public:
-        explicit CallCount(int& calls) : calls_(calls) { ++calls_; }
-        ~CallCount() { --calls_; }
+        CallCount(RenderQueue& queue, std::optional<std::string> scope);
+        ~CallCount();
         CallCount(const CallCount&) = delete;
         CallCount& operator=(const CallCount&) = delete;
 
     private:
-        int& calls_;
+        RenderQueue& queue_;
+        std::optional<std::string> scope_;
     };
 
-    /// Marks a job rendering: the idle renderer's release waits until it ends.
+    /// Marks a job rendering: the idle renderer's release waits until it
+    /// ends, and its time goes into the estimate of the next renders'.
     class Rendering {
     public:
-        explicit Rendering(RenderQueue& queue) : queue_(queue) { queue_.release_.reset(); }
-        ~Rendering() { queue_.releaseWhenIdle(); }
+        explicit Rendering(RenderQueue& queue);
+        ~Rendering();
         Rendering(const Rendering&) = delete;
         Rendering& operator=(const Rendering&) = delete;
 
     private:
         RenderQueue& queue_;
+        TimerSource::Duration started_;
     };
 
     /// Drops the renderer once `idleRelease` has passed without a render.
@@ -122,6 +144,9 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
     OperationQueue queue_;
     int calls_ = 0;
+    std::map<std::optional<std::string>, int> callsOf_;
+    /// A running mean of the renders' times.
+    TimerSource::Duration renderEstimate_ = firstRenderEstimate;
     /// The idle renderer's release, waiting for its time; none while a job renders.
     std::unique_ptr<TimerSource::Scheduled> release_;
 };

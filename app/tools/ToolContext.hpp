@@ -2,6 +2,7 @@
 
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/json/JSONValue.hpp"
+#include "kit/support/TaskSlot.hpp"
 
 #include <QObject>
 #include <QPointer>
@@ -13,10 +14,12 @@
 
 namespace zoetra {
 
-/// Asks the user whether an agent may use a tool: the tool's name, its input
-/// and the scope key of the session asking ("project", "scene:<id>"); true
-/// allows. May wait for as long as the user takes.
-using Approver = std::function<QCoro::Task<bool>(std::string tool, JSONValue input, std::optional<std::string> scope)>;
+/// Asks the user whether an agent may use a tool: the tool's name, its input,
+/// the scope key of the session asking ("project", "scene:<id>") and the
+/// guard of the asking call, cancelled once its caller has gone; true allows.
+/// May wait for as long as the user takes, or until the caller goes.
+using Approver = std::function<QCoro::Task<bool>(std::string tool, JSONValue input, std::optional<std::string> scope,
+                                                 std::optional<TaskGuard> caller)>;
 
 /// What the editor tools read and do in the running application: the open
 /// project, the editor's selection, the folder's latest changes and the

@@ -2,6 +2,7 @@
 
 #include "kit/core/Error.hpp"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,11 @@ public:
 
     static ToolError noProject() { return ToolError("No project is open in Reelcraft"); }
     static ToolError noScene() { return ToolError("Pass a scene id"); }
-    /// The render queue already holds `calls` tool calls.
-    static ToolError rendererBusy(int calls)
+    /// The render queue already holds `calls` tool calls, done in about `retryAfter`.
+    static ToolError rendererBusy(int calls, std::chrono::seconds retryAfter)
     {
-        return ToolError("The renderer is busy with " + std::to_string(calls) +
-                         " other renders; try again once they are done.");
+        return ToolError("The renderer is busy with " + std::to_string(calls) + " other renders; try again in about " +
+                         std::to_string(retryAfter.count()) + " seconds.");
     }
     /// "Unknown scene "x". Scenes: a, b", listing the timeline's ids in order.
     static ToolError unknownScene(const std::string& id, const std::vector<std::string>& timelineScenes)

@@ -42,6 +42,10 @@ public:
     /// One frame of the scene `sceneId` at `at` (a fraction of its length),
     /// `width` pixels wide; none when the scene is unknown or the render fails.
     virtual QCoro::Task<std::optional<QImage>> thumbnail(Project project, std::string sceneId, double at, int width) = 0;
+    /// Starts the tools' off-screen browser for the open project, so that an
+    /// agent's first render finds it ready; it is released again when no
+    /// render comes. Nothing without an open project or before the start.
+    virtual void warmUp() = 0;
 };
 
 } // namespace zoetra

@@ -127,7 +127,7 @@ private:
                                                           [this](const SessionScope& scope) {
                                                               return toolHost.tooling(scope);
                                                           },
-                                                          shell},
+                                                          shell, [this] { toolHost.warmUp(); }},
                                      [this](std::string sceneId) {
                                          windowState.showChat(ChatScope::scene);
                                          selection.selectScene(std::move(sceneId));

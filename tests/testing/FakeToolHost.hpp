@@ -43,6 +43,7 @@ public:
         return AgentTooling("zoetra", "http://127.0.0.1:4242/mcp?scope=" + scope.key(), token_, ".zoetra/bin/zoetra",
                             "approve");
     }
+    void warmUp() override { ++warmUps; }
     QCoro::Task<std::optional<QImage>> thumbnail(Project, std::string sceneId, double at, int width) override
     {
         thumbnails.push_back({sceneId, at, width});
@@ -69,6 +70,8 @@ public:
     std::function<void(const std::string&)> note = [](const std::string&) {};
     std::vector<std::filesystem::path> installed;
     std::vector<ThumbnailRequest> thumbnails;
+    /// How often the tools' browser was asked to start.
+    int warmUps = 0;
     /// The thumbnails it answers with, by scene, when set (none for a scene not
     /// listed); a plain image for every scene otherwise.
     std::optional<std::map<std::string, QImage>> pictures;

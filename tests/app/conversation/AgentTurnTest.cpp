@@ -98,6 +98,7 @@ TEST_F(AgentTurnTest, aScriptedSceneTurn)
     const auto result = start(SessionScope::scene("intro"), "Make it blue");
     EXPECT_EQ(rig.conversation.busyScopes(), std::set<std::string>{"scene:intro"});
     EXPECT_EQ(rig.conversation.workingLayers(), (std::map<std::string, std::string>{{"scene:intro", "title"}}));
+    EXPECT_EQ(rig.toolHost.warmUps, 1) << "the tools' browser starts with the turn";
     ASSERT_EQ(agent().messages.size(), 1u);
     EXPECT_EQ(agent().messages[0].text, "Make it blue");
     EXPECT_EQ(agent().messages[0].context, rig.turns().context().text(SessionScope::scene("intro"), true));
@@ -204,6 +205,7 @@ TEST_F(AgentTurnTest, refusedTurnsChangeNothing)
     rig.advance(0ms);
     EXPECT_EQ(rig.conversation.chats(), before);
     EXPECT_EQ(rig.agents.starts.size(), starts);
+    EXPECT_EQ(rig.toolHost.warmUps, 1) << "only the turn that ran started the tools' browser";
 
     rig.agents.installed = {};
     rig.detectAgents();

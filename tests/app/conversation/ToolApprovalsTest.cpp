@@ -20,9 +20,11 @@ JSONValue command(const std::string& line) { return JSONValue::object({{"command
 /// One approval request as the tool server makes it: the call runs on until
 /// it is answered, and counts how often it was answered.
 struct Call {
-    Call(ToolApprovals& approvals, std::string tool, JSONValue input, std::optional<std::string> scope)
+    Call(ToolApprovals& approvals, std::string tool, JSONValue input, std::optional<std::string> scope,
+         std::optional<TaskGuard> caller = std::nullopt)
         : answers(std::make_shared<std::vector<bool>>()),
-          running(wait(approvals.requestApproval(std::move(tool), std::move(input), std::move(scope)), answers))
+          running(wait(approvals.requestApproval(std::move(tool), std::move(input), std::move(scope), std::move(caller)),
+                       answers))
     {
     }
 
@@ -213,6 +215,36 @@ TEST_F(ToolApprovalsTest, alwaysAllowRemembersTheRuleAndAnswersOnlyThatRequest)
     EXPECT_EQ(third.settled(), std::vector<bool>{false});
     EXPECT_EQ(permissions().remembered(), std::vector<std::string>{"Bash:git"});
     EXPECT_TRUE(approvals().pendingApprovals().empty());
+}
+
+TEST_F(ToolApprovalsTest, aCallWhoseCallerHangsUpLosesItsCardAtOnceAndStoresNothing)
+{
+    TaskSlot leavingConnection;
+    TaskSlot stayingConnection;
+    Call leaving(approvals(), "Bash", command("git push"), "project", leavingConnection.start());
+    Call staying(approvals(), "Bash", command("npm test"), "project", stayingConnection.start());
+    ASSERT_EQ(approvals().pendingApprovals().size(), 2u);
+    const std::string deadCard = pending(0).id;
+    test::SignalLog log(approvals());
+
+    leavingConnection.cancel();
+    ASSERT_EQ(approvals().pendingApprovals().size(), 1u) << "the card went with its caller, before any event";
+    EXPECT_EQ(pending(0).summary, "npm test");
+    EXPECT_EQ(log.fired(), std::set<std::string>{"pendingApprovalsChanged"});
+    EXPECT_EQ(leaving.settled(), std::vector<bool>{false});
+
+    // The user's click on the card still on screen stores no rule.
+    approvals().resolveApproval(deadCard, true, true);
+    EXPECT_TRUE(permissions().remembered().empty());
+    EXPECT_TRUE(staying.settled().empty());
+
+    // A caller gone before its question is asked shows no card at all.
+    TaskSlot goneConnection;
+    const TaskGuard gone = goneConnection.start();
+    goneConnection.cancel();
+    Call late(approvals(), "Bash", command("git log"), "project", gone);
+    EXPECT_EQ(late.settled(), std::vector<bool>{false});
+    EXPECT_EQ(approvals().pendingApprovals().size(), 1u);
 }
 
 TEST_F(ToolApprovalsTest, denyingAScopeDeniesOnlyItsRequests)

@@ -219,7 +219,7 @@ TEST_F(Opening, theToolHostWorksOnTheModelsProjectSelectionAndApprovals)
     // An agent's request waits among the model's approvals for the user's answer.
     std::optional<bool> allowed;
     const auto note = [&](QCoro::Task<bool> answer) -> QCoro::Task<void> { allowed = co_await std::move(answer); };
-    QCoro::Task<void> asking = note(tools.approve("Bash", JSONValue::object({{"command", "rm -rf build"}}), "project"));
+    QCoro::Task<void> asking = note(tools.approve("Bash", JSONValue::object({{"command", "rm -rf build"}}), "project", std::nullopt));
     ASSERT_EQ(model().approvals().pendingApprovals().size(), 1u);
     EXPECT_FALSE(allowed);
     model().approvals().resolveApproval(model().approvals().pendingApprovals()[0].id, true, false);

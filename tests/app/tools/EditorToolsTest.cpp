@@ -70,7 +70,8 @@ protected:
     ToolContext contextOf(AppModel& model)
     {
         ToolContext context = model.toolContext();
-        context.approve = [this](std::string tool, JSONValue input, std::optional<std::string> scope) -> QCoro::Task<bool> {
+        context.approve = [this](std::string tool, JSONValue input, std::optional<std::string> scope,
+                                 std::optional<TaskGuard>) -> QCoro::Task<bool> {
             approvals.push_back({std::move(tool), std::move(input), std::move(scope)});
             co_return userAllows;
         };
@@ -139,25 +140,31 @@ TEST_F(EditorTools, areListedInOrderWithTheirDescriptionsAndSchemas)
         const char* name;
         const char* description;
         const char* schema;
+        const char* title;
+        bool readOnly;
     };
     const std::string scene = R"json("scene":{"description":"Scene id, e.g. 01-title. Defaults to the session's scene.","type":"string"})json";
     const Expected expected[] = {
         {"render_frame", "Render one exact frame of a scene at scene-local time t (seconds) and return it as an image.",
-         R"json({"type":"object","required":["t"],"properties":{SCENE,"t":{"type":"number","description":"Scene-local seconds"}}})json"},
+         R"json({"type":"object","required":["t"],"properties":{SCENE,"t":{"type":"number","description":"Scene-local seconds"}}})json",
+         "Render frame", true},
         {"render_strip", "Render several frames of a scene into one labelled contact sheet, to judge motion over time.",
          R"json({"type":"object","required":[],"properties":{SCENE,
              "times":{"type":"array","items":{"type":"number"},"description":"Scene-local seconds; defaults to evenly spaced"},
-             "count":{"type":"integer","description":"Frames when times is omitted (default 6, max 12)"}}})json"},
+             "count":{"type":"integer","description":"Frames when times is omitted (default 6, max 12)"}}})json",
+         "Render contact sheet", true},
         {"validate", "Build the scene, resolve its timing and render its first, middle and last frames. Reports every error found.",
-         R"json({"type":"object","required":[],"properties":{SCENE}})json"},
+         R"json({"type":"object","required":[],"properties":{SCENE}})json", "Validate scene", true},
         {"get_timing", "Resolved timing for a scene in seconds: duration, cues, layer windows, beats and downbeats.",
-         R"json({"type":"object","required":[],"properties":{SCENE}})json"},
+         R"json({"type":"object","required":[],"properties":{SCENE}})json", "Get scene timing", true},
         {"seam_check",
          "Compare the last frame of a scene with the first frame of the next one and report how many pixels differ at the cut.",
          R"json({"type":"object","required":[],"properties":{SCENE,
-             "next":{"type":"string","description":"Defaults to the following scene in the timeline"}}})json"},
+             "next":{"type":"string","description":"Defaults to the following scene in the timeline"}}})json",
+         "Check the cut", true},
         {"approve", "Permission prompt handler used by the editor. Do not call directly.",
-         R"json({"type":"object","required":["tool_name"],"properties":{"tool_name":{"type":"string"},"input":{"type":"object"}}})json"},
+         R"json({"type":"object","required":["tool_name"],"properties":{"tool_name":{"type":"string"},"input":{"type":"object"}}})json",
+         "Ask the user for permission", false},
     };
     ASSERT_EQ(tools.size(), std::size(expected));
     for (std::size_t i = 0; i < tools.size(); ++i) {
@@ -168,6 +175,10 @@ TEST_F(EditorTools, areListedInOrderWithTheirDescriptionsAndSchemas)
         if (const auto at = schema.find("SCENE"); at != std::string::npos)
             schema.replace(at, 5, scene);
         EXPECT_EQ(tools[i].inputSchema, JSONValue::decode(schema));
+        EXPECT_EQ(tools[i].title, expected[i].title);
+        EXPECT_EQ(tools[i].annotations, JSONValue::object({{"readOnlyHint", expected[i].readOnly},
+                                                           {"destructiveHint", false},
+                                                           {"openWorldHint", false}}));
     }
 }
 

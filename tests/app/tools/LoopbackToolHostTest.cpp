@@ -231,6 +231,24 @@ TEST_F(LoopbackToolHostTest, thumbnailsCaptureTheirShareOfTheSceneWithoutBuildin
     EXPECT_FALSE(test::runTask(host.thumbnail(loaded, "intro", 0.55, 320))) << "a failed capture yields none";
 }
 
+TEST_F(LoopbackToolHostTest, warmingUpStartsTheRendererOfTheOpenProjectOnly)
+{
+    host.warmUp();
+    test::ModelRig withoutProject;
+    test::runTask(host.start(withoutProject.model().toolContext()));
+    host.warmUp();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(renderers.record->renderersMade.empty()) << "nothing to start before the start or without a project";
+
+    startWithProject();
+    host.warmUp();
+    ASSERT_TRUE(test::waitUntil([&] { return !renderers.record->renderersMade.empty(); }));
+    EXPECT_EQ(renderers.record->renderersMade, std::vector<QSize>{QSize(1280, 720)});
+    const Project loaded = Project::load(project.root());
+    EXPECT_TRUE(test::runTask(host.thumbnail(loaded, "intro", 0.5, 320)));
+    EXPECT_EQ(renderers.record->renderersMade.size(), 1u) << "the next render found it started";
+}
+
 TEST_F(LoopbackToolHostTest, anUnknownSceneQueuesNoThumbnail)
 {
     const Project loaded = Project::load(project.root());

@@ -68,10 +68,11 @@ TEST(RenderQueue, runsJobsOneAtATimeInTheOrderAskedAndGoesOnAfterAFailure)
 
 /// Runs one tool call's job on the queue, noting its result or its failure's text.
 QCoro::Task<void> runCallNoting(RenderQueue* queue, std::optional<TaskGuard> caller, Project project,
-                                RenderQueue::Job<int> job, std::string* outcome)
+                                RenderQueue::Job<int> job, std::string* outcome, std::optional<std::string> scope = std::nullopt)
 {
     try {
-        *outcome = std::to_string(co_await queue->runForCall<int>(std::move(caller), std::move(project), std::move(job)));
+        *outcome = std::to_string(co_await queue->runForCall<int>(ToolCallContext{std::move(scope), std::move(caller)},
+                                                                  std::move(project), std::move(job)));
     } catch (const Error& error) {
         *outcome = error.description();
     }
@@ -113,10 +114,12 @@ TEST(RenderQueue, dropsACallWhoseCallerHungUpBeforeItsTurn)
     EXPECT_EQ(queue.calls(), 0);
 }
 
-TEST(RenderQueue, refusesToolCallsPastItsBoundAsBusyButNotTheAppsOwnRenders)
+TEST(RenderQueue, queuesManyCallsOfACallerAndRefusesOnlyPastGenerousBoundsWithATimeToRetry)
 {
+    using namespace std::chrono_literals;
     test::ScriptedRenderers renderers;
-    RenderQueue queue(renderers.factory());
+    const auto timers = std::make_shared<test::VirtualTimerSource>();
+    RenderQueue queue(renderers.factory(), timers);
     const Project project = videoOfSize(320, 180);
     const Completion<Done> firstMayEnd;
     auto first = [&](FrameRenderer*) -> QCoro::Task<int> {
@@ -124,26 +127,91 @@ TEST(RenderQueue, refusesToolCallsPastItsBoundAsBusyButNotTheAppsOwnRenders)
         co_return 0;
     };
     auto quick = [](FrameRenderer*) -> QCoro::Task<int> { co_return 7; };
+    // One render of 3 s: the estimate moves a quarter of the way from 1 s to it.
+    const Completion<Done> timedMayEnd;
+    auto timed = [&](FrameRenderer*) -> QCoro::Task<int> {
+        co_await timedMayEnd;
+        co_return 3;
+    };
+    std::string timedOutcome;
+    auto timing = runCallNoting(&queue, std::nullopt, project, timed, &timedOutcome);
+    QCoreApplication::processEvents();
+    timers->advance(3s);
+    timedMayEnd.resolve(Done{});
+    ASSERT_TRUE(test::waitUntil([&] { return !timedOutcome.empty(); }));
 
-    std::vector<std::string> outcomes(RenderQueue::maximumCalls + 2);
+    // Twenty calls at once, as an agent may make them, all wait their turn.
+    const int perCaller = RenderQueue::maximumCallsPerCaller;
+    std::vector<std::string> outcomes(perCaller + 1);
     std::vector<QCoro::Task<void>> running;
-    running.push_back(runCallNoting(&queue, std::nullopt, project, first, &outcomes[0]));
-    for (int i = 1; i <= RenderQueue::maximumCalls; ++i)
-        running.push_back(runCallNoting(&queue, std::nullopt, project, quick, &outcomes[i]));
-    EXPECT_EQ(queue.calls(), RenderQueue::maximumCalls);
-    EXPECT_EQ(outcomes[RenderQueue::maximumCalls], ToolError::rendererBusy(RenderQueue::maximumCalls).description())
-        << "refused at once";
+    running.push_back(runCallNoting(&queue, std::nullopt, project, first, &outcomes[0], "scene:a"));
+    for (int i = 1; i < 20; ++i)
+        running.push_back(runCallNoting(&queue, std::nullopt, project, quick, &outcomes[i], "scene:a"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), ""), static_cast<long>(outcomes.size())) << "none refused";
+
+    // Past one caller's bound that caller is refused, told when to retry; another caller is not.
+    for (int i = 20; i <= perCaller; ++i)
+        running.push_back(runCallNoting(&queue, std::nullopt, project, quick, &outcomes[i], "scene:a"));
+    EXPECT_EQ(queue.calls(), perCaller);
+    // 32 calls at an estimate of 1.5 s: about 48 s.
+    EXPECT_EQ(queue.retryAfter(), 48s);
+    EXPECT_EQ(outcomes[perCaller], ToolError::rendererBusy(perCaller, 48s).description()) << "refused at once";
+    EXPECT_EQ(outcomes[perCaller],
+              "The renderer is busy with 32 other renders; try again in about 48 seconds.");
+    std::string otherCaller;
+    running.push_back(runCallNoting(&queue, std::nullopt, project, quick, &otherCaller, "scene:b"));
     std::string thumbnail;
     running.push_back(runNoting(&queue, project, quick, &thumbnail));
 
     firstMayEnd.resolve(Done{});
     ASSERT_TRUE(test::waitUntil([&] { return !thumbnail.empty(); }));
     EXPECT_EQ(thumbnail, "7");
-    for (int i = 1; i < RenderQueue::maximumCalls; ++i)
+    EXPECT_EQ(otherCaller, "7");
+    for (int i = 1; i < perCaller; ++i)
         EXPECT_EQ(outcomes[i], "7") << i;
-    running.push_back(runCallNoting(&queue, std::nullopt, project, quick, &outcomes.back()));
-    ASSERT_TRUE(test::waitUntil([&] { return !outcomes.back().empty(); }));
-    EXPECT_EQ(outcomes.back(), "7") << "room again once the calls have ended";
+    running.push_back(runCallNoting(&queue, std::nullopt, project, quick, &outcomes.back(), "scene:a"));
+    ASSERT_TRUE(test::waitUntil([&] { return outcomes.back() == "7"; })) << "room again once the calls have ended";
+    EXPECT_EQ(queue.calls(), 0);
+}
+
+TEST(RenderQueue, refusesPastTheBoundOfAllCallersTogether)
+{
+    test::ScriptedRenderers renderers;
+    RenderQueue queue(renderers.factory());
+    const Project project = videoOfSize(320, 180);
+    const Completion<Done> mayEnd;
+    auto waiting = [&](FrameRenderer*) -> QCoro::Task<int> {
+        co_await mayEnd;
+        co_return 1;
+    };
+    std::vector<std::string> outcomes(RenderQueue::maximumCalls + 1);
+    std::vector<QCoro::Task<void>> running;
+    for (int i = 0; i <= RenderQueue::maximumCalls; ++i)
+        running.push_back(runCallNoting(&queue, std::nullopt, project, waiting, &outcomes[i], "scene:" + std::to_string(i)));
+    EXPECT_EQ(queue.calls(), RenderQueue::maximumCalls);
+    EXPECT_TRUE(outcomes.back().starts_with("The renderer is busy with 96 other renders; try again in about ")) << outcomes.back();
+    mayEnd.resolve(Done{});
+    ASSERT_TRUE(test::waitUntil([&] { return queue.calls() == 0; }));
+}
+
+TEST(RenderQueue, warmingUpStartsTheRendererForTheNextRenderWhichIsStillReleasedWhenIdle)
+{
+    test::ScriptedRenderers renderers;
+    const auto timers = std::make_shared<test::VirtualTimerSource>();
+    RenderQueue queue(renderers.factory(), timers);
+    const Project project = videoOfSize(320, 180);
+    test::runTask(queue.warmUp(project));
+    EXPECT_EQ(renderers.record->renderersMade, std::vector<QSize>{QSize(320, 180)}) << "started before any render";
+    test::runTask(queue.warmUp(project));
+    const RenderQueue::Job<int> quick = [](FrameRenderer*) -> QCoro::Task<int> { co_return 1; };
+    test::runTask(queue.run<int>(project, quick));
+    EXPECT_EQ(renderers.record->renderersMade.size(), 1u) << "the render and a second warm-up found it";
+
+    test::runTask(queue.warmUp(project));
+    timers->advance(RenderQueue::idleRelease);
+    test::runTask(queue.run<int>(project, quick));
+    EXPECT_EQ(renderers.record->renderersMade.size(), 2u) << "released when no render came";
 }
 
 TEST(RenderQueue, keepsItsRendererWhileTheVideoSizeStays)
