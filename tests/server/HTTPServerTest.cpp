@@ -91,6 +91,15 @@ std::string textResponse(int status, const std::string& reason, const std::strin
 const std::string unauthorized = "HTTP/1.1 401 Unauthorized\r\nConnection: close\r\nContent-Length: 12\r\n"
                                  "Content-Type: text/plain; charset=utf-8\r\nWWW-Authenticate: Bearer\r\n\r\nunauthorized";
 
+/// The pieces of `text` one byte each.
+std::vector<std::string> byteByByte(const std::string& text)
+{
+    std::vector<std::string> bytes;
+    for (char c : text)
+        bytes.emplace_back(1, c);
+    return bytes;
+}
+
 /// A head of `bytes` bytes or more, of header lines, without its blank line.
 std::string endlessHead(std::size_t bytes)
 {
@@ -129,13 +138,7 @@ TEST(HTTPServer, answersRawRequestsWithExactBytes)
     };
     const Case cases[] = {
         {"plain GET", echoPort, {{"GET /a?b=c HTTP/1.1\r\nX-Probe: 1\r\n\r\n"}}, textResponse(200, "OK", "GET /a?b=c 1 []")},
-        {"trickled byte by byte", echoPort,
-         {[] {
-             std::vector<std::string> bytes;
-             for (char c : std::string("POST /t HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc"))
-                 bytes.emplace_back(1, c);
-             return bytes;
-         }()},
+        {"trickled byte by byte", echoPort, {byteByByte("POST /t HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc")},
          textResponse(200, "OK", "POST /t - [abc]")},
         {"head end split inside CR LF CR LF", echoPort, {{"POST /s HTTP/1.1\r\nContent-Length: 2\r\n\r", "\n", "x", "y"}},
          textResponse(200, "OK", "POST /s - [xy]")},
@@ -145,12 +148,7 @@ TEST(HTTPServer, answersRawRequestsWithExactBytes)
          {{"POST /c HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nWiki\r\n5;ext=1\r\npedia\r\n0\r\nX-Trailer: t\r\n\r\nGET /2"}},
          textResponse(200, "OK", "POST /c - [Wikipedia]")},
         {"chunked body trickled byte by byte", echoPort,
-         {[] {
-             std::vector<std::string> bytes;
-             for (char c : std::string("POST /t HTTP/1.1\r\nTransfer-Encoding: Chunked\r\n\r\nA\r\n0123456789\r\n1\r\n!\r\n0\r\n\r\n"))
-                 bytes.emplace_back(1, c);
-             return bytes;
-         }()},
+         {byteByByte("POST /t HTTP/1.1\r\nTransfer-Encoding: Chunked\r\n\r\nA\r\n0123456789\r\n1\r\n!\r\n0\r\n\r\n")},
          textResponse(200, "OK", "POST /t - [0123456789!]")},
         {"chunked coding overrides a content-length", echoPort,
          {{"POST /o HTTP/1.1\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"}},
