@@ -86,7 +86,7 @@ public:
     template <typename T>
     QCoro::Task<T> runForCall(ToolCallContext call, Project project, Job<T> job)
     {
-        if (calls_ >= maximumCalls || callsOf_[call.scope] >= maximumCallsPerCaller)
+        if (calls_ >= maximumCalls || callsOf(call.scope) >= maximumCallsPerCaller)
             throw ToolError::rendererBusy(calls_, retryAfter());
         const CallCount counted(*this, call.scope);
         const OperationQueue::Turn turn = co_await queue_.enter();
@@ -103,6 +103,12 @@ public:
 
     /// Tool calls waiting or rendering now.
     int calls() const { return calls_; }
+    /// Tool calls of the callers of `scope` waiting or rendering now.
+    int callsOf(const std::optional<std::string>& scope) const
+    {
+        const auto found = callsOf_.find(scope);
+        return found == callsOf_.end() ? 0 : found->second;
+    }
     /// How long the calls waiting or rendering now may take, by the renders timed so far.
     std::chrono::seconds retryAfter() const;
 

@@ -70,9 +70,10 @@ TEST(RenderQueue, runsJobsOneAtATimeInTheOrderAskedAndGoesOnAfterAFailure)
 QCoro::Task<void> runCallNoting(RenderQueue* queue, std::optional<TaskGuard> caller, Project project,
                                 RenderQueue::Job<int> job, std::string* outcome, std::optional<std::string> scope = std::nullopt)
 {
+    // Named before the co_await: GCC 12 destroys a temporary made inside one twice.
+    const ToolCallContext call{std::move(scope), std::move(caller)};
     try {
-        *outcome = std::to_string(co_await queue->runForCall<int>(ToolCallContext{std::move(scope), std::move(caller)},
-                                                                  std::move(project), std::move(job)));
+        *outcome = std::to_string(co_await queue->runForCall<int>(call, std::move(project), std::move(job)));
     } catch (const Error& error) {
         *outcome = error.description();
     }
