@@ -177,9 +177,11 @@ std::shared_ptr<zoetra::ToolServer> noopToolServer()
     return std::make_shared<zoetra::ToolServer>(tools, "TOKEN", "", [](const QByteArray&, const std::string&, const std::filesystem::path&) { return std::string(); });
 }
 
-/// The tool server behind a loopback server that answers from heads, as the application's does.
-std::unique_ptr<zoetra::HTTPServer> checkingHeads(std::shared_ptr<zoetra::ToolServer> toolServer)
+/// A tool server behind a loopback server that answers from heads, as the application's does.
+std::unique_ptr<zoetra::HTTPServer> headCheckingToolServer()
 {
+    ensureApplication();
+    const auto toolServer = noopToolServer();
     auto server = std::make_unique<zoetra::HTTPServer>([toolServer](zoetra::HTTPRequest r) { return toolServer->handle(std::move(r)); });
     server->checkHeadsWith([toolServer](const zoetra::HTTPRequest& head) { return toolServer->checkHead(head); });
     return server;
@@ -210,9 +212,7 @@ void TrivialToolCall(benchmark::State& state)
 
 void HeadFlood(benchmark::State& state)
 {
-    ensureApplication();
-    const auto toolServer = noopToolServer();
-    const auto server = checkingHeads(toolServer);
+    const auto server = headCheckingToolServer();
     const quint16 port = server->start();
     double milliseconds = 0;
     for (auto _ : state) {
@@ -228,9 +228,7 @@ void HeadFlood(benchmark::State& state)
 
 void HealthDuringEndlessHeads(benchmark::State& state)
 {
-    ensureApplication();
-    const auto toolServer = noopToolServer();
-    const auto server = checkingHeads(toolServer);
+    const auto server = headCheckingToolServer();
     const quint16 port = server->start();
     double slowest = 0;
     for (auto _ : state) {
