@@ -293,8 +293,9 @@ TEST_F(FileLoop, anEditIsTakenInWithinABoundedTimeWhileAnotherFileChangesEvery10
         for (auto waited = 0ms; waited < 2s; waited += 10ms) {
             deliver({c.churning});
             rig.advance(10ms);
-            if (waited + 10ms == c.takenInBy)
+            if (waited + 10ms == c.takenInBy) {
                 EXPECT_EQ(std::count(rig.builds->builds.begin(), rig.builds->builds.end(), "a"), 1);
+            }
         }
         EXPECT_EQ(std::count(rig.builds->builds.begin(), rig.builds->builds.end(), "a"), 1) << "built once";
         rig.advance(1s);
