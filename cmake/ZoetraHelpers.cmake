@@ -38,7 +38,9 @@ set(ZOETRA_PCH_LIBRARIES_TEST ${ZOETRA_PCH_LIBRARIES_QT} GTest::gtest)
 set(ZOETRA_PCH_LIBRARIES_WIDGETS ${ZOETRA_PCH_LIBRARIES_QT} Qt6::Gui Qt6::Widgets)
 function(zoetra_precompile target kind)
   if(NOT TARGET ZoetraPrecompiled${kind})
-    file(WRITE ${CMAKE_BINARY_DIR}/precompiled/${kind}.cpp "// The precompiled headers' own unit.\n")
+    # Written only when its text changes, so that a repeat configure leaves
+    # the precompiled headers built.
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/precompiled/${kind}.cpp CONTENT "// The precompiled headers' own unit.\n")
     add_library(ZoetraPrecompiled${kind} OBJECT ${CMAKE_BINARY_DIR}/precompiled/${kind}.cpp)
     # Built with the definitions of its users: GCC uses a precompiled header
     # only where every macro defined for it is defined the same way (and warns

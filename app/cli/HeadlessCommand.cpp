@@ -11,25 +11,18 @@
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/core/text/Numbers.hpp"
-#include "kit/support/LeftoverSweep.hpp"
 #include "kit/support/Completion.hpp"
+#include "kit/support/LeftoverSweep.hpp"
+#include "kit/support/TerminationSignals.hpp"
 
 #include <QBuffer>
 #include <QProcessEnvironment>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 
 namespace zoetra::HeadlessCommand {
 
@@ -95,47 +88,6 @@ QCoro::Task<void> render(RenderRequest request)
     finish(0, request.output.string(), stdout);
 }
 
-/// Set by SIGINT or SIGTERM during an export, which also writes a byte to
-/// `interruptionPipe` (the self-pipe trick) to wake the event loop.
-volatile std::sig_atomic_t interrupted = 0;
-int interruptionPipe[2] = {-1, -1};
-
-void noteInterruption(int)
-{
-    const int savedErrno = errno;
-    interrupted = 1;
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t written = ::write(interruptionPipe[1], &byte, 1);
-    errno = savedErrno;
-}
-
-/// From now on SIGINT and SIGTERM only set `interrupted` and wake the event loop.
-void catchInterruptions()
-{
-    if (::pipe2(interruptionPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::system_error(errno, std::generic_category(), "pipe2");
-    struct sigaction action {};
-    action.sa_handler = noteInterruption;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-/// Calls `react` from the event loop after each interruption (those caught
-/// before included) for as long as the returned notifier lives.
-std::unique_ptr<QSocketNotifier> watchInterruptions(std::function<void()> react)
-{
-    auto notifier = std::make_unique<QSocketNotifier>(interruptionPipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [react = std::move(react)] {
-        char bytes[16];
-        while (::read(interruptionPipe[0], bytes, sizeof bytes) > 0) {
-        }
-        react();
-    });
-    return notifier;
-}
-
 /// Runs the export to its end: finished, failed or cancelled by an interruption.
 QCoro::Task<VideoExporter::State> exportUntilEnded(ExportRequest request, Project project,
                                                    VideoExporter::Options options)
@@ -146,9 +98,10 @@ QCoro::Task<VideoExporter::State> exportUntilEnded(ExportRequest request, Projec
         if (state.kind != VideoExporter::State::Kind::rendering)
             ended.resolve(Done{});
     });
-    const auto interruptions = watchInterruptions([&exporter] { exporter.cancel(); });
+    onTerminationSignals([&exporter] { exporter.cancel(); });
     exporter.start(project, project.resolver().resolveVideo(project.scenes), request.settings, request.output);
     co_await ended;
+    onTerminationSignals({});
     co_return exporter.state();
 }
 
@@ -156,14 +109,15 @@ QCoro::Task<void> exportMovie(ExportRequest request, std::shared_ptr<Notificatio
 {
     using Kind = VideoExporter::State::Kind;
     try {
-        catchInterruptions();
+        // From here SIGINT and SIGTERM cancel the export, also while it starts.
+        onTerminationSignals({});
         Project project = Project::load(request.project);
         const auto started = std::chrono::steady_clock::now();
         VideoExporter::Options options = exporterOptions(notifications);
         const VideoExporter::State ending = co_await exportUntilEnded(request, std::move(project), std::move(options));
         // An interruption may also have stopped the browsers before the exporter
         // saw it: whatever failed then, the export was cancelled.
-        if (ending.kind != Kind::finished && (interrupted || ending.kind != Kind::failed))
+        if (ending.kind != Kind::finished && (terminationSignalled() || ending.kind != Kind::failed))
             throw ExportError::cancelled();
         if (ending.kind == Kind::failed)
             throw Error(ending.message);

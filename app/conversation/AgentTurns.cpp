@@ -10,6 +10,7 @@
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 #include "kit/core/text/TextTrimming.hpp"
+#include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 // One message to the agent in one scope, from the user's chat item to the
@@ -102,10 +103,8 @@ GuardedTask<bool> AgentTurns::converse(SessionScope scope, AgentMessage message,
     std::optional<std::string> startFailure;
     try {
         agent = co_await startOrReuseSession(scope, std::move(installation), std::move(root), alive, project);
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        startFailure = error.what();
+    } catch (...) {
+        startFailure = caughtFailure();
     }
     if (project.cancelled())
         co_return false;
@@ -128,10 +127,8 @@ GuardedTask<bool> AgentTurns::converse(SessionScope scope, AgentMessage message,
             conversation.handle(*event, key);
             failed = failed || event->is<AgentEvent::Failure>();
         }
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        streamFailure = error.what();
+    } catch (...) {
+        streamFailure = caughtFailure();
     }
     if (project.cancelled())
         co_return failed;
@@ -159,10 +156,9 @@ GuardedTask<> AgentTurns::checkpointBeforeTurn(std::string scopeKey, TaskGuard)
 {
     try {
         co_await concerns_.history.recordAllChanges(std::move(scopeKey));
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception&) {
+    } catch (...) {
         // Before a turn the history stays silent; the next version takes the edits along.
+        dropCaughtFailure();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/model/WindowState.hpp"
 #include "kit/agents/AgentChoice.hpp"
 #include "kit/core/website/ArtDirectorProse.hpp"
+#include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <set>
@@ -88,10 +89,8 @@ GuardedTask<> ArtDirectionRequests::runWebsiteImport(QUrl address, std::filesyst
     std::optional<std::string> failure;
     try {
         reading = co_await website_.read(address, root);
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        failure = error.what();
+    } catch (...) {
+        failure = caughtFailure();
     }
     if (project.cancelled() || failure) {
         artDirection.showImportPhase(failure && !project.cancelled()
@@ -115,10 +114,9 @@ GuardedTask<> ArtDirectionRequests::runWebsiteImport(QUrl address, std::filesyst
     std::optional<ArtDirection> prose;
     try {
         prose = co_await website_.writeProse(findings, harness, *installation);
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception&) {
+    } catch (...) {
         // Without prose the site's own findings stand.
+        dropCaughtFailure();
     }
     if (!project.cancelled())
         artDirection.update([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, prose, base); });

@@ -4,30 +4,45 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThreadPool>
 
 namespace zoetra {
 
 FrameEncoder::FrameEncoder(const std::filesystem::path& file, const MovieWriter::Settings& settings, std::size_t capacity,
                            std::shared_ptr<ImageRecycler> recycler)
-    : writer_(file, settings), capacity_(capacity), recycler_(std::move(recycler)), thread_([this] { encode(); })
+    : shared_(std::make_shared<Shared>(file, settings, capacity, std::move(recycler))),
+      thread_([shared = shared_] { shared->encode(); })
+{
+}
+
+FrameEncoder::Shared::Shared(const std::filesystem::path& file, const MovieWriter::Settings& settings,
+                             std::size_t capacity, std::shared_ptr<ImageRecycler> recycler)
+    : writer(file, settings), capacity(capacity), recycler(std::move(recycler))
 {
 }
 
 FrameEncoder::~FrameEncoder()
 {
-    {
-        std::lock_guard lock(mutex_);
-        abandoned_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    if (!thread_.joinable())
+        return;
+    shared_->stop();
+    auto thread = std::make_shared<std::thread>(std::move(thread_));
+    QThreadPool::globalInstance()->start([thread] { thread->join(); });
 }
 
-void FrameEncoder::rethrowFailure()
+void FrameEncoder::Shared::stop()
 {
-    if (failure_)
-        std::rethrow_exception(failure_);
+    {
+        std::lock_guard lock(mutex);
+        abandoned = true;
+    }
+    changed.notify_all();
+}
+
+void FrameEncoder::Shared::rethrowFailure()
+{
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> FrameEncoder::push(CapturedFrame frame)
@@ -35,37 +50,34 @@ QCoro::Task<void> FrameEncoder::push(CapturedFrame frame)
     for (;;) {
         Completion<Done> room;
         {
-            std::lock_guard lock(mutex_);
-            rethrowFailure();
-            if (queue_.size() < capacity_) {
-                queue_.push_back(std::move(frame));
+            std::lock_guard lock(shared_->mutex);
+            shared_->rethrowFailure();
+            if (shared_->queue.size() < shared_->capacity) {
+                shared_->queue.push_back(std::move(frame));
                 break;
             }
-            room_ = room;
+            shared_->room = room;
         }
         co_await room;
     }
-    changed_.notify_all();
+    shared_->changed.notify_all();
 }
 
 QCoro::Task<void> FrameEncoder::finish()
 {
     {
-        std::lock_guard lock(mutex_);
-        closing_ = true;
+        std::lock_guard lock(shared_->mutex);
+        shared_->closing = true;
     }
-    changed_.notify_all();
+    shared_->changed.notify_all();
     co_await joinOnWorker();
-    rethrowFailure();
+    std::lock_guard lock(shared_->mutex);
+    shared_->rethrowFailure();
 }
 
 QCoro::Task<void> FrameEncoder::abandon()
 {
-    {
-        std::lock_guard lock(mutex_);
-        abandoned_ = true;
-    }
-    changed_.notify_all();
+    shared_->stop();
     co_await joinOnWorker();
 }
 
@@ -79,53 +91,52 @@ QCoro::Task<void> FrameEncoder::joinOnWorker()
     co_await runOnWorker(std::move(join));
 }
 
-/// Called with the lock held, on the encoder's thread.
-void FrameEncoder::wakePusher()
+void FrameEncoder::Shared::wakePusher()
 {
-    if (!room_)
+    if (!room)
         return;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [room = *std::exchange(room_, std::nullopt)] { room.resolve(Done{}); },
+        QCoreApplication::instance(), [waiting = *std::exchange(room, std::nullopt)] { waiting.resolve(Done{}); },
         Qt::QueuedConnection);
 }
 
-void FrameEncoder::encode()
+void FrameEncoder::Shared::encode()
 {
     try {
         for (;;) {
             CapturedFrame frame;
             {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return abandoned_ || closing_ || !queue_.empty(); });
-                if (abandoned_)
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [this] { return abandoned || closing || !queue.empty(); });
+                if (abandoned)
                     return;
-                if (queue_.empty()) // closing, everything written
+                if (queue.empty()) // closing, everything written
                     break;
-                frame = std::move(queue_.front());
-                queue_.pop_front();
+                frame = std::move(queue.front());
+                queue.pop_front();
                 wakePusher();
             }
             write(frame);
-            if (recycler_)
-                recycler_->giveBack(std::move(frame).storage());
+            if (recycler)
+                recycler->giveBack(std::move(frame).storage());
         }
-        writer_.finish();
+        writer.finish();
     } catch (...) {
-        std::lock_guard lock(mutex_);
-        failure_ = std::current_exception();
-        queue_.clear();
+        std::lock_guard lock(mutex);
+        failure = std::current_exception();
+        queue.clear();
         wakePusher();
     }
 }
 
-void FrameEncoder::write(const CapturedFrame& frame)
+void FrameEncoder::Shared::write(const CapturedFrame& frame)
 {
     if (!frame.planes) {
-        writer_.append(frame.image);
+        writer.append(frame.image);
         return;
     }
     const JpegPlanes& planes = *frame.planes;
-    writer_.append(JpegSamples{planes.width(), planes.height(), planes.stride(), planes.luma(), planes.blueDifference(),
+    writer.append(JpegSamples{planes.width(), planes.height(), planes.stride(), planes.luma(), planes.blueDifference(),
                                planes.redDifference()});
 }
 

@@ -22,7 +22,8 @@ namespace zoetra {
 /// A `MovieWriter` fed from the main thread and encoding on a thread of its
 /// own, through a queue of at most `capacity` frames. The main thread never
 /// waits on the encoder: a full queue wakes its writer once a frame is taken,
-/// and the encoder's thread is joined on a worker.
+/// and the encoder's thread is joined on a worker, also when the encoder is
+/// dropped mid-movie (the thread then ends after the frame it is writing).
 ///
 /// A frame that holds a JPEG's samples goes to the writer as they are.
 ///
@@ -35,7 +36,8 @@ public:
     /// Each frame goes back to `recycler`, when given, once it is written.
     FrameEncoder(const std::filesystem::path& file, const MovieWriter::Settings& settings, std::size_t capacity,
                  std::shared_ptr<ImageRecycler> recycler = {});
-    /// Drops the queued frames and joins the encoder's thread unless `finish` or `abandon` did.
+    /// Drops the queued frames; unless `finish` or `abandon` joined the
+    /// encoder's thread, hands it to a worker to join, without waiting.
     ~FrameEncoder();
     FrameEncoder(const FrameEncoder&) = delete;
     FrameEncoder& operator=(const FrameEncoder&) = delete;
@@ -49,23 +51,37 @@ public:
     QCoro::Task<void> abandon();
 
 private:
-    void encode();
-    void write(const CapturedFrame& frame);
-    void wakePusher();
-    QCoro::Task<void> joinOnWorker();
-    void rethrowFailure();
+    /// What the encoder's thread uses, kept alive by that thread until it ends.
+    struct Shared {
+        Shared(const std::filesystem::path& file, const MovieWriter::Settings& settings, std::size_t capacity,
+               std::shared_ptr<ImageRecycler> recycler);
 
-    MovieWriter writer_;
-    std::size_t capacity_;
-    std::shared_ptr<ImageRecycler> recycler_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<CapturedFrame> queue_;
-    /// The push waiting for room, woken on the main thread.
-    std::optional<Completion<Done>> room_;
-    bool closing_ = false;
-    bool abandoned_ = false;
-    std::exception_ptr failure_;
+        MovieWriter writer;
+        std::size_t capacity;
+        std::shared_ptr<ImageRecycler> recycler;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<CapturedFrame> queue;
+        /// The push waiting for room, woken on the main thread.
+        std::optional<Completion<Done>> room;
+        bool closing = false;
+        bool abandoned = false;
+        std::exception_ptr failure;
+
+        /// The encoder's thread.
+        void encode();
+        void write(const CapturedFrame& frame);
+        /// Called with the lock held.
+        void wakePusher();
+        /// Called with the lock held.
+        void rethrowFailure();
+        /// Stops the encoder's thread after the frame it is writing.
+        void stop();
+    };
+
+    QCoro::Task<void> joinOnWorker();
+
+    std::shared_ptr<Shared> shared_;
     std::thread thread_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/model/AgentAvailability.hpp"
 
+#include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
@@ -34,11 +35,10 @@ GuardedTask<> AgentAvailability::detectAtLaunch(TaskGuard)
 {
     try {
         co_await agents_.detect();
-    } catch (const TaskCancelled&) {
+    } catch (...) {
         // A search started meanwhile replaced this one and finishes the detection.
-        throw;
-    } catch (const std::exception&) {
         // A detection that could not finish leaves the agents it found.
+        dropCaughtFailure();
     }
     takeSearchOfEveryAgent();
 }

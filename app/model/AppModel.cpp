@@ -64,6 +64,7 @@ ToolContext AppModel::toolContext()
     return {
         .owner = this,
         .project = [this]() -> const std::optional<Project>& { return session_->timing().project(); },
+        .video = [this]() -> const std::optional<ResolvedVideo>& { return session_->timing().video(); },
         .selectedSceneId = [this] { return session_->selection().sceneId(); },
         .takeInFolderChanges = [this] { return session_->folderChanges().takeIn(); },
         .approve =

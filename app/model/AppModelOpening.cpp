@@ -2,6 +2,7 @@
 
 #include "app/model/FileChooser.hpp"
 #include "app/model/ProjectPaths.hpp"
+#include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
@@ -25,10 +26,8 @@ GuardedTask<> AppModel::startToolHost(Completion<Done> started, TaskGuard)
 {
     try {
         co_await toolHost_->start(toolContext());
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        notices_.reportToolFailure(error.what());
+    } catch (...) {
+        notices_.reportToolFailure(caughtFailure());
     }
     started.resolve({});
 }

@@ -1,5 +1,6 @@
 #include "app/model/Builds.hpp"
 
+#include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
@@ -48,10 +49,8 @@ GuardedTask<> Builds::buildInProject(std::string sceneId, TaskGuard project)
         const BuildResult result = co_await builder_->build(sceneId, project_()->root);
         if (!result.succeeded())
             failure = joinedLines(result.errors);
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        failure = error.what();
+    } catch (...) {
+        failure = caughtFailure();
     }
     recordBuild(sceneId, std::move(failure), project);
 }

@@ -10,27 +10,30 @@ DocumentWrites::DocumentWrites(ProjectTiming& timing, EditHistory& history) : ti
 void DocumentWrites::editScene(const std::string& sceneId, std::string label, const SceneEdit& edit)
 {
     if (timing_.project())
-        editFile(timing_.project()->sceneDirectory(sceneId) / "scene.json", "scene:" + sceneId, std::move(label), edit);
+        editFile({sceneId, "scenes/" + sceneId + "/scene.json", {}}, "scene:" + sceneId, std::move(label), edit);
 }
 
 void DocumentWrites::editVideoLayers(std::string label, const SceneEdit& edit)
 {
     if (timing_.project())
-        editFile(timing_.project()->root / "timeline.json", "project", std::move(label), edit);
+        editFile({std::nullopt, "timeline.json", {}}, "project", std::move(label), edit);
 }
 
-void DocumentWrites::editFile(const std::filesystem::path& file, const std::string& scopeKey, std::string label,
+void DocumentWrites::editFile(DocumentChange change, const std::string& scopeKey, std::string label,
                               const SceneEdit& edit)
 {
-    bool changed = false;
+    std::optional<std::string> written;
     try {
-        changed = SceneEditor::update(file, edit);
+        written = SceneEditor::rewrite(timing_.project()->root / change.path, edit);
     } catch (const std::exception& error) {
         history_.fail(error.what());
         return;
     }
-    if (changed)
-        history_.noteEdit(scopeKey, std::move(label));
+    if (!written)
+        return;
+    history_.noteEdit(scopeKey, std::move(label));
+    change.text = std::move(*written);
+    timing_.apply(change);
 }
 
 void DocumentWrites::reloadQuietly()

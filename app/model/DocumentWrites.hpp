@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/DocumentChange.hpp"
 #include "kit/core/editing/SceneEditor.hpp"
 
 #include <filesystem>
@@ -12,8 +13,9 @@ class EditHistory;
 class ProjectTiming;
 
 /// The one road of the user's own changes to the open project's documents:
-/// the file is written, the timing reloaded, and the change queued for (or
-/// recorded as) a version. A failure becomes the history's error and changes
+/// the file is written, the change queued for (or recorded as) a version, and
+/// the timing shown it (an edit of one document as a typed change applied in
+/// place, a change of the folder by a reload). A failure becomes the history's error and changes
 /// nothing else. Without a project every write does nothing.
 ///
 /// It keeps no state of its own. Confined to the main thread.
@@ -26,11 +28,11 @@ public:
 
     DocumentWrites(ProjectTiming& timing, EditHistory& history);
 
-    /// Edits scenes/<id>/scene.json; a change becomes a version of the
-    /// scene's scope once the manual edits are quiet.
+    /// Edits scenes/<id>/scene.json and shows it; a change becomes a version
+    /// of the scene's scope once the manual edits are quiet.
     void editScene(const std::string& sceneId, std::string label, const SceneEdit& edit);
-    /// Edits timeline.json (its whole-video layers); a change becomes a
-    /// version of the project once the manual edits are quiet.
+    /// Edits timeline.json (its whole-video layers) and shows it; a change
+    /// becomes a version of the project once the manual edits are quiet.
     void editVideoLayers(std::string label, const SceneEdit& edit);
     /// Shows the project's files as they are now; a project that no longer
     /// loads is left to the file loop, which reports it.
@@ -43,8 +45,8 @@ public:
     void applyAsVersion(std::string label, const FolderChange& change);
 
 private:
-    void editFile(const std::filesystem::path& file, const std::string& scopeKey, std::string label,
-                  const SceneEdit& edit);
+    /// Writes the change's document through `edit` and shows the text written.
+    void editFile(DocumentChange change, const std::string& scopeKey, std::string label, const SceneEdit& edit);
 
     ProjectTiming& timing_;
     EditHistory& history_;

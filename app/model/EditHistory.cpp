@@ -1,6 +1,7 @@
 #include "app/model/EditHistory.hpp"
 #include "app/model/TurnsAtWork.hpp"
 
+#include "kit/support/CaughtFailure.hpp"
 #include "kit/support/HistoryTexts.hpp"
 #include "kit/support/TaskSleep.hpp"
 
@@ -75,10 +76,8 @@ GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history, Task
     std::optional<std::string> failure;
     try {
         co_await history->prepare();
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        failure = error.what();
+    } catch (...) {
+        failure = caughtFailure();
     }
     if (failure)
         setError(std::move(failure));
@@ -99,10 +98,9 @@ GuardedTask<> EditHistory::fetchPosition(std::shared_ptr<VersionHistory> history
     std::optional<VersionHistory::Position> position;
     try {
         position = co_await history->position(scopeKey);
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception&) {
+    } catch (...) {
         // A history that cannot answer shows no position.
+        dropCaughtFailure();
     }
     if (sources_.scopeOnScreen() == scopeKey)
         setPosition(std::move(position));
@@ -146,10 +144,9 @@ GuardedTask<> EditHistory::checkpointNow(TaskGuard)
 {
     try {
         co_await flush();
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception&) {
+    } catch (...) {
         // The edited files stay changed; the next version takes them along.
+        dropCaughtFailure();
     }
 }
 
@@ -194,10 +191,8 @@ GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scop
         std::optional<std::string> versionScope = scopeKey;
         recorded = co_await history->checkpoint(std::move(message), Checkpoint::Source::agent, versionScope, false,
                                                 turnsAtWork(scopeKey));
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        failure = error.what();
+    } catch (...) {
+        failure = caughtFailure();
     }
     if (stepFailed(std::move(failure)) || !recorded)
         co_return false;
@@ -206,10 +201,8 @@ GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scop
         std::vector<std::string> changed;
         try {
             changed = co_await history->changedFiles(recorded->id);
-        } catch (const TaskCancelled&) {
-            throw;
-        } catch (const std::exception& error) {
-            failure = error.what();
+        } catch (...) {
+            failure = caughtFailure();
         }
         if (stepFailed(std::move(failure)))
             co_return false;
@@ -267,19 +260,15 @@ GuardedTask<> EditHistory::runMove(std::shared_ptr<VersionHistory> history, std:
     std::optional<std::string> failure;
     try {
         co_await flush();
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        failure = error.what();
+    } catch (...) {
+        failure = caughtFailure();
     }
     if (stepFailed(std::move(failure)))
         co_return;
     try {
         co_await move(history, scope, turnsAtWork(scope));
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        failure = error.what();
+    } catch (...) {
+        failure = caughtFailure();
     }
     if (failure)
         setError(std::move(failure));

@@ -83,7 +83,9 @@ GuardedTask<> FolderChanges::apply(std::set<std::string> changes, TaskGuard proj
     emit changesSeen(changes);
 
     if (std::any_of(changes.begin(), changes.end(), [](const std::string& path) { return path.ends_with(".json"); })) {
-        reloadAfter(changes, project);
+        if (!onlyOwnWrites(changes))
+            reload();
+        refreshThumbnails(changes, project);
         for (const std::string& sceneId : unbuiltScenes())
             co_await builds_.build(sceneId, project);
     }
@@ -92,13 +94,24 @@ GuardedTask<> FolderChanges::apply(std::set<std::string> changes, TaskGuard proj
         co_await builds_.build(sceneId, project);
 }
 
-void FolderChanges::reloadAfter(const std::set<std::string>& changes, const TaskGuard& project)
+bool FolderChanges::onlyOwnWrites(const std::set<std::string>& changes) const
+{
+    return std::all_of(changes.begin(), changes.end(), [this](const std::string& path) {
+        return !path.ends_with(".json") || timing_.holdsOwnWrite(path);
+    });
+}
+
+void FolderChanges::reload()
 {
     try {
         timing_.reload(timing_.project()->root);
     } catch (const std::exception& error) {
         timing_.reportLoadFailure(error.what());
     }
+}
+
+void FolderChanges::refreshThumbnails(const std::set<std::string>& changes, const TaskGuard& project)
+{
     std::set<std::string> touched;
     for (const std::string& path : changes)
         if (const auto sceneId = projectPaths::sceneNamed(path))

@@ -24,9 +24,10 @@ namespace zoetra {
 /// The file loop of the open project: every change on disk comes back
 /// through it, whoever made it. It watches the project folder, gathers the
 /// changed paths the project reads until the folder is quiet, then reloads the
-/// timing when a document changed, refreshes the thumbnails of the scenes whose
-/// documents changed and rebuilds the scenes that are new or whose sources
-/// changed.
+/// timing when a document changed (unless every changed document holds the
+/// program's own write, which the timing shows already), refreshes the
+/// thumbnails of the scenes whose documents changed and rebuilds the scenes
+/// that are new or whose sources changed.
 ///
 /// Confined to the main thread. The applies run under the guard of the
 /// project being watched, so leaving the project cancels them.
@@ -66,9 +67,13 @@ private:
     void filesChanged(std::vector<std::string> paths);
     GuardedTask<> applyWhenQuiet(TaskGuard wait);
     GuardedTask<> apply(std::set<std::string> changes, TaskGuard project);
-    /// Reloads the timing and refreshes the thumbnails of the scenes whose
-    /// documents changed (every scene's when a root document changed).
-    void reloadAfter(const std::set<std::string>& changes, const TaskGuard& project);
+    /// Whether every changed document holds the program's own last write there.
+    bool onlyOwnWrites(const std::set<std::string>& changes) const;
+    /// Reloads the timing; a project that no longer loads is reported.
+    void reload();
+    /// Refreshes the thumbnails of the scenes whose documents changed (every
+    /// scene's when a root document changed).
+    void refreshThumbnails(const std::set<std::string>& changes, const TaskGuard& project);
     std::vector<std::string> unbuiltScenes() const;
     /// The timeline's scenes whose sources changed, in timeline order; every
     /// scene when a source outside scenes/ (a shared component) changed.

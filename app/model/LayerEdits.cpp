@@ -21,30 +21,6 @@ namespace {
 
 using Window = SceneEditor::Change<TimeRef>;
 
-std::string_view memberName(LayerEdits::LayerField field)
-{
-    switch (field) {
-    case LayerEdits::LayerField::x: return "x";
-    case LayerEdits::LayerField::y: return "y";
-    case LayerEdits::LayerField::scale: return "scale";
-    case LayerEdits::LayerField::rotation: return "rotation";
-    case LayerEdits::LayerField::opacity: return "opacity";
-    }
-    return {};
-}
-
-std::string fieldLabel(LayerEdits::LayerField field)
-{
-    switch (field) {
-    case LayerEdits::LayerField::x:
-    case LayerEdits::LayerField::y: return "Moved";
-    case LayerEdits::LayerField::scale: return "Resized";
-    case LayerEdits::LayerField::rotation: return "Rotated";
-    case LayerEdits::LayerField::opacity: return "Changed opacity";
-    }
-    return {};
-}
-
 /// The inspector's kind for an undeclared property; none for arrays, objects and null.
 std::optional<ParamSpec::Kind> plainPropertyKind(const JSONValue& value)
 {
@@ -120,7 +96,6 @@ void LayerEdits::editLayers(std::string label, const std::optional<LayerRef>& re
         documents_.editVideoLayers(std::move(label), edit);
     else
         documents_.editScene(sceneId, std::move(label), edit);
-    documents_.reloadQuietly();
 }
 
 // ---- What the inspector shows ----
@@ -172,15 +147,16 @@ void LayerEdits::setParam(const ParamSpec& spec, const LayerRef& layer, JSONValu
 
 void LayerEdits::setField(LayerField field, const LayerRef& layer, double value)
 {
-    editLayers(fieldLabel(field), layer,
-               [&](SceneEditor& editor) { editor.setLayerField(layer.id, memberName(field), JSONValue(value)); });
+    const LayerFieldInfo& info = layerField(field);
+    editLayers(std::string(info.editLabel), layer,
+               [&](SceneEditor& editor) { editor.setLayerField(layer.id, info.key, JSONValue(value)); });
 }
 
 void LayerEdits::move(const LayerRef& layer, QPointF point)
 {
     editLayers("Moved", layer, [&](SceneEditor& editor) {
-        editor.setLayerField(layer.id, "x", JSONValue(std::round(point.x())));
-        editor.setLayerField(layer.id, "y", JSONValue(std::round(point.y())));
+        editor.setLayerField(layer.id, layerField(LayerField::x).key, JSONValue(std::round(point.x())));
+        editor.setLayerField(layer.id, layerField(LayerField::y).key, JSONValue(std::round(point.y())));
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/DocumentWrites.hpp"
+#include "kit/core/documents/LayerFields.hpp"
 #include "kit/core/documents/ParamSpec.hpp"
 #include "kit/core/json/JSONValue.hpp"
 #include "kit/core/timing/LayerRef.hpp"
@@ -33,7 +34,7 @@ class Selection;
 ///
 /// Each edit writes the file that holds the layer (the selected scene's, or
 /// timeline.json for a whole-video layer) through `DocumentWrites`, which
-/// reloads the timing and queues its label for the next version; a failure
+/// shows the write and queues its label for the next version; a failure
 /// becomes the history's error. A layer is named with its list (`LayerRef`):
 /// a scene may show a layer of its own and a whole-video layer under the same id.
 ///
@@ -48,8 +49,8 @@ public:
     /// The guard of the open project's work, which leaving the project cancels.
     using ProjectWork = std::function<TaskGuard()>;
 
-    /// The transform fields of a layer; each one's member in the layer object.
-    enum class LayerField { x, y, scale, rotation, opacity };
+    /// The common fields of a layer (its transform and opacity), from the table of `LayerFields.hpp`.
+    using LayerField = zoetra::LayerField;
     /// A position in the beat grid, both counted from 1.
     struct BarBeat {
         int bar = 0;

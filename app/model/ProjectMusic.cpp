@@ -7,6 +7,7 @@
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectTiming.hpp"
 #include "kit/core/documents/MusicEdits.hpp"
+#include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
@@ -96,10 +97,8 @@ GuardedTask<> ProjectMusic::runMusicImport(std::filesystem::path file, std::file
             for (const ResolvedScene& scene : std::vector<ResolvedScene>(timing_.scenes()))
                 builds_.refreshThumbnail(scene.sceneId, project);
         }
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        failure = error.what();
+    } catch (...) {
+        failure = caughtFailure();
     }
     setAnalyzingMusic(false);
     if (failure && !project.cancelled())
@@ -118,10 +117,8 @@ GuardedTask<> ProjectMusic::runNewVideoImport(std::filesystem::path music, std::
     std::optional<std::string> failure;
     try {
         co_await importer_(music, folder);
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        failure = error.what();
+    } catch (...) {
+        failure = caughtFailure();
     }
     setAnalyzingMusic(false);
     if (failure)

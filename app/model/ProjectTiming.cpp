@@ -78,11 +78,51 @@ ProjectTiming::Documents ProjectTiming::Documents::load(const std::filesystem::p
     return {std::move(project), Storyboard::load(root), readBrief(root)};
 }
 
-void ProjectTiming::reload(const std::filesystem::path& root) { show(Documents::load(root)); }
+void ProjectTiming::reload(const std::filesystem::path& root)
+{
+    ++loads_;
+    show(Documents::load(root));
+}
+
+void ProjectTiming::apply(const DocumentChange& change)
+{
+    if (!project_)
+        return;
+    ownWrites_.note(change.path, change.text);
+    if (std::optional<Project> edited = changed(change)) {
+        show({std::move(*edited), storyboard_, brief_});
+        return;
+    }
+    try {
+        reload(project_->root);
+    } catch (const std::exception&) {
+        // The file loop reports a project that no longer loads.
+    }
+}
+
+std::optional<Project> ProjectTiming::changed(const DocumentChange& change) const
+{
+    Project edited = *project_;
+    try {
+        const JSONValue json = JSONValue::decode(change.text, JSONValue::DuplicateKeys::keepFirst);
+        const bool replaced = change.sceneId ? edited.replaceScene(*change.sceneId, SceneDocument::fromJSON(json))
+                                             : edited.replaceTimeline(Timeline::fromJSON(json));
+        return replaced ? std::optional(std::move(edited)) : std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool ProjectTiming::holdsOwnWrite(const std::string& path) const
+{
+    return project_ && ownWrites_.holdsOwnWrite(project_->root, path);
+}
 
 void ProjectTiming::show(Documents documents)
 {
     Project& loaded = documents.project;
+    if (!project_ || project_->root != loaded.root)
+        ownWrites_.clear();
     ResolvedVideo resolved = loaded.resolver().resolveVideo(loaded.scenes);
     const bool musicChanged = (project_ ? project_->music : std::nullopt) != loaded.music;
 
@@ -102,9 +142,10 @@ void ProjectTiming::reportLoadFailure(std::string message) { setLoadError(std::m
 
 void ProjectTiming::noteLayerTypes(std::map<std::string, LayerTypeInfo> types) { setLayerTypes(std::move(types)); }
 
-// The project has no equality: every load publishes it.
 void ProjectTiming::setProject(std::optional<Project> value)
 {
+    if (value == project_)
+        return;
     project_ = std::move(value);
     emit projectChanged();
 }

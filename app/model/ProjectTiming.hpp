@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/DocumentChange.hpp"
+#include "app/model/OwnWrites.hpp"
 #include "kit/core/documents/Brief.hpp"
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/documents/Storyboard.hpp"
@@ -24,8 +26,10 @@ namespace zoetra {
 /// the layer types the preview announced.
 ///
 /// A load that fails changes nothing here: the project on screen stays as it
-/// was. Confined to the main thread; a write that stores an equal value emits
-/// nothing (the project, which has no equality, is published on every load).
+/// was. The program's own document writes are applied as typed changes: the
+/// one document is decoded from the text written and the video resolved
+/// again, without reading the project folder. Confined to the main thread; a
+/// write that stores an equal value emits nothing.
 class ProjectTiming : public QObject {
     Q_OBJECT
 
@@ -79,6 +83,16 @@ public:
     /// Shows a project's documents with their timing resolved, and clears the
     /// load's failure. Emits `reloaded` once every getter shows them.
     void show(Documents documents);
+    /// Shows the program's own write of a document without reading the
+    /// project folder, and notes it so that `holdsOwnWrite` recognises it. A
+    /// change this cannot apply (a document that no longer decodes, a timeline
+    /// that lists other scenes) loads the project instead, quietly: the file
+    /// loop reports a project that no longer loads.
+    void apply(const DocumentChange& change);
+    /// Whether the project document at `path` holds the program's own last write there (shown already).
+    bool holdsOwnWrite(const std::string& path) const;
+    /// How many times the documents were read from the project folder.
+    int loads() const { return loads_; }
     /// Shows why a project could not be loaded; the documents stay as they were.
     void reportLoadFailure(std::string message);
     /// The layer types the preview announced for the open project.
@@ -106,6 +120,8 @@ private:
     void setTimingIssues(std::vector<TimingIssue> value);
     void setLoadError(std::optional<std::string> value);
     void setLayerTypes(std::map<std::string, LayerTypeInfo> value);
+    /// The project with the change's document in place; none when it cannot be applied.
+    std::optional<Project> changed(const DocumentChange& change) const;
 
     std::optional<Project> project_;
     std::vector<ResolvedScene> scenes_;
@@ -115,6 +131,8 @@ private:
     std::vector<TimingIssue> timingIssues_;
     std::optional<std::string> loadError_;
     std::map<std::string, LayerTypeInfo> layerTypes_;
+    OwnWrites ownWrites_;
+    int loads_ = 0;
 };
 
 } // namespace zoetra

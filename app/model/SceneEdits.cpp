@@ -6,6 +6,7 @@
 #include "app/model/Selection.hpp"
 #include "kit/core/editing/ProjectEditor.hpp"
 #include "kit/core/text/TextTrimming.hpp"
+#include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <algorithm>
@@ -96,10 +97,8 @@ GuardedTask<> SceneEdits::deleteAfterRecordingEdits(std::string sceneId, TaskGua
     std::optional<std::string> failure;
     try {
         co_await history_.recordAllChanges({});
-    } catch (const TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        failure = error.what();
+    } catch (...) {
+        failure = caughtFailure();
     }
     if (failure) {
         history_.fail(std::move(*failure));
@@ -141,7 +140,6 @@ void SceneEdits::editSelectedScene(std::string label, const DocumentWrites::Scen
     if (!selection_.sceneId() || !timing_.project())
         return;
     documents_.editScene(*selection_.sceneId(), std::move(label), edit);
-    documents_.reloadQuietly();
 }
 
 void SceneEdits::renameScene(const std::string&, const std::string& name)

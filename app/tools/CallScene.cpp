@@ -30,13 +30,14 @@ std::string sceneIdOfCall(const std::optional<std::string>& selectedSceneId, con
 
 } // namespace
 
-CallScene CallScene::resolve(const std::optional<Project>& project, const std::optional<std::string>& selectedSceneId,
-                             const JSONValue& arguments, const ToolCallContext& context)
+CallScene CallScene::find(const std::optional<Project>& project, const std::optional<ResolvedVideo>& resolved,
+                          const std::optional<std::string>& selectedSceneId, const JSONValue& arguments,
+                          const ToolCallContext& context)
 {
-    if (!project)
+    if (!project || !resolved)
         throw ToolError::noProject();
     const std::string id = sceneIdOfCall(selectedSceneId, arguments, context);
-    const ResolvedVideo video = project->resolver().resolveVideo(project->scenes);
+    const ResolvedVideo& video = *resolved;
     const auto found = std::find_if(video.scenes.begin(), video.scenes.end(),
                                     [&id](const ResolvedScene& scene) { return scene.sceneId == id; });
     if (found == video.scenes.end())
@@ -44,7 +45,7 @@ CallScene CallScene::resolve(const std::optional<Project>& project, const std::o
     std::vector<TimingIssue> issues;
     std::copy_if(video.issues.begin(), video.issues.end(), std::back_inserter(issues),
                  [&id](const TimingIssue& issue) { return issue.sceneId == id; });
-    return CallScene{*project, *found, std::move(issues)};
+    return CallScene{*project, video, *found, std::move(issues)};
 }
 
 } // namespace zoetra

@@ -225,7 +225,7 @@ QCoro::Task<ToolOutput> seamCheckTool(SharedState state, JSONValue arguments, To
     if (!nextId)
         co_return ToolOutput{id + toolTexts::lastScene, {}, false};
     // An id that names no scene fails here, resolved in the same copy of the project.
-    CallScene::resolve(call.project, std::nullopt, JSONValue::object({{"scene", *nextId}}), context);
+    CallScene::find(call.project, call.video, std::nullopt, JSONValue::object({{"scene", *nextId}}), context);
     const RenderQueue::Job<std::pair<QImage, QImage>> job = [project = call.project, scene = call.scene,
                                                              next = *nextId](FrameRenderer* renderer) {
         return seamFrames(renderer, project, scene, next);

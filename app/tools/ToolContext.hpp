@@ -2,6 +2,7 @@
 
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/json/JSONValue.hpp"
+#include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/support/TaskSlot.hpp"
 
 #include <QObject>
@@ -30,6 +31,8 @@ struct ToolContext {
     QPointer<QObject> owner;
     /// The open project; none without one.
     std::function<const std::optional<Project>&()> project;
+    /// The open project's video as the editor resolved it; none without a project.
+    std::function<const std::optional<ResolvedVideo>&()> video;
     /// The editor's selected scene: a call that names no scene is about it.
     std::function<std::optional<std::string>()> selectedSceneId;
     /// Takes in every change already made in the project folder, so that a

@@ -23,7 +23,7 @@ QCoro::Task<CallScene> ToolHostState::sceneOfCall(JSONValue arguments, ToolCallC
     const ToolContext* app = application();
     if (!app)
         throw ToolError::noProject();
-    co_return CallScene::resolve(app->project(), app->selectedSceneId(), arguments, context);
+    co_return CallScene::find(app->project(), app->video(), app->selectedSceneId(), arguments, context);
 }
 
 std::string ToolHostState::saveImage(const QByteArray& png, const std::string& baseName,

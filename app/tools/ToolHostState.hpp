@@ -36,7 +36,7 @@ public:
     /// The context while its owner lives; null before the start or once the owner is gone.
     const ToolContext* application() const;
 
-    /// The scene of a call in the open project (`CallScene::resolve`), once
+    /// The scene of a call in the open project (`CallScene::find`), once
     /// the application has taken in every change already made in the project
     /// folder, so that a call right after an edit sees the edited files.
     /// Throws `ToolError` "No project is open in Reelcraft" without an application.

@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QNetworkAccessManager>
-#include <QCoro/QCoroTimer>
 
 #include <algorithm>
 #include <array>
@@ -24,8 +23,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// How long the page may settle (animations, late scripts) after it has loaded.
-constexpr auto settleTime = 1200ms;
+/// Waits in the page until it has settled after its load: its animations
+/// that end have ended and its document has not changed for `quiet`
+/// milliseconds (late scripts are done), or at the latest after `limit`.
+const QString settleScript = QStringLiteral(R"(
+await new Promise((settled) => {
+    const latest = setTimeout(settled, limit);
+    const done = () => { clearTimeout(latest); settled(); };
+    const ending = document.getAnimations().filter((a) => Number.isFinite(a.effect?.getComputedTiming().endTime));
+    Promise.allSettled(ending.map((a) => a.finished)).then(() => {
+        let wait = setTimeout(done, quiet);
+        new MutationObserver(() => { clearTimeout(wait); wait = setTimeout(done, quiet); })
+            .observe(document, {subtree: true, childList: true, attributes: true, characterData: true});
+    });
+});
+)");
+/// The longest the page may take to settle, and the quiet that tells it has.
+constexpr auto settleLimit = 1200ms;
+constexpr auto settledQuiet = 150ms;
 /// An inline SVG logo longer than this is not kept.
 constexpr qsizetype longestInlineSvg = 399'999;
 /// Downloaded logos smaller than this are placeholders or tracking pixels.
@@ -172,7 +187,13 @@ QCoro::Task<WebsiteImporter::Reading> WebsiteImporter::read(QUrl address, std::f
     checkStatus(page.documentResponse());
     const auto stalled = std::make_exception_ptr(ImportError::unreachable("the page did not finish loading in time"));
     co_await withTimeLimit(watch.loaded, limits.loading, stalled, &page);
-    co_await QCoro::sleepFor(settleTime);
+    const WebPage::Arguments settling{{QStringLiteral("limit"), static_cast<double>(settleLimit.count())},
+                                      {QStringLiteral("quiet"), static_cast<double>(settledQuiet.count())}};
+    try {
+        co_await page.runScript(settleScript, settling);
+    } catch (const std::exception&) {
+        // A page that cannot tell whether it has settled is read as it is.
+    }
     const WebPage::Arguments fontsLimit{{QStringLiteral("limit"), static_cast<double>(limits.fonts.count())}};
     try {
         co_await page.runScript(

@@ -15,7 +15,7 @@ struct ToolCallContext {
     std::optional<std::string> scope;
     /// Cancelled once the caller has hung up; none when the call came from no
     /// connection. Work done only for this call may stop then.
-    std::optional<TaskGuard> caller;
+    std::optional<TaskGuard> caller{};
 };
 
 } // namespace zoetra

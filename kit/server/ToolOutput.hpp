@@ -18,7 +18,7 @@ struct ToolOutput {
     std::string text;
     std::vector<QByteArray> images;
     bool isError = false;
-    std::filesystem::path project;
+    std::filesystem::path project{};
 };
 
 } // namespace zoetra

@@ -15,18 +15,25 @@ namespace zoetra {
 namespace {
 
 int terminationPipe[2] = {-1, -1};
+volatile std::sig_atomic_t signalled = 0;
+
+/// The reaction of the main thread; only read and written there.
+std::function<void()>& reaction()
+{
+    static std::function<void()> react;
+    return react;
+}
 
 void wakeOnTermination(int)
 {
     const int savedErrno = errno;
+    signalled = 1;
     const char byte = 0;
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
     errno = savedErrno;
 }
 
-} // namespace
-
-void quitOnTerminationSignals()
+void catchTerminationSignals()
 {
     if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe2");
@@ -35,7 +42,8 @@ void quitOnTerminationSignals()
         char bytes[16];
         while (::read(terminationPipe[0], bytes, sizeof bytes) > 0) {
         }
-        QCoreApplication::quit();
+        if (reaction())
+            reaction()();
     });
     struct sigaction action {};
     action.sa_handler = wakeOnTermination;
@@ -44,5 +52,18 @@ void quitOnTerminationSignals()
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
+
+} // namespace
+
+void onTerminationSignals(std::function<void()> react)
+{
+    if (terminationPipe[0] < 0)
+        catchTerminationSignals();
+    reaction() = std::move(react);
+}
+
+void quitOnTerminationSignals() { onTerminationSignals([] { QCoreApplication::quit(); }); }
+
+bool terminationSignalled() { return signalled != 0; }
 
 } // namespace zoetra

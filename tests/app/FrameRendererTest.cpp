@@ -319,9 +319,9 @@ TEST_F(FrameRendererTest, aFrameThePageCallsUnchangedRepeatsTheLastCaptureOfTheS
         const QImage frame = runTask(renderer.capture(0.5, step.format));
         EXPECT_EQ(page->captures.size() - screenshots, step.screenshot ? 1u : 0u);
         EXPECT_EQ(page->calls.back().script, PlayerScripts::seekAndCompare) << "the page is always sought";
-        if (step.screenshot)
+        if (step.screenshot) {
             EXPECT_EQ(frame.pixel(0, 0), page->fill.rgba());
-        else
+        } else
             EXPECT_EQ(frame, previous);
         previous = frame;
     }

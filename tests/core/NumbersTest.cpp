@@ -46,8 +46,9 @@ TEST_P(LocaleFreeNumbers, formatAndParseIgnoreTheProcessLocale)
     for (const auto& c : formatCases) {
         EXPECT_EQ(numbers::shortest(c.value), c.shortest);
         EXPECT_EQ(numbers::fixed(c.value, 2), c.fixed2);
-        if (c.value != 0)
+        if (c.value != 0) {
             EXPECT_EQ(numbers::parseDouble(c.shortest), c.value) << c.shortest;
+        }
     }
     EXPECT_EQ(numbers::integer(-1234567), "-1234567");
     EXPECT_EQ(numbers::parseDouble("1.5"), 1.5);

@@ -160,7 +160,7 @@ TEST(ProjectEditor, refusalsTouchNothing)
         try {
             operation();
             ADD_FAILURE() << text;
-        } catch (const ProjectEditor::EditError& error) {
+        } catch (const EditError& error) {
             EXPECT_EQ(error.description(), text);
         }
         EXPECT_EQ(f.timeline(), before);
@@ -179,8 +179,8 @@ TEST(ProjectEditor, unsafeSceneIdsNeverBecomePaths)
     project.root = root;
     for (const std::string id : {"..", "../..", "scene-1/..", ".", ""}) {
         project.timeline.scenes = {"scene-1", id};
-        EXPECT_THROW(ProjectEditor::deleteScene(id, project), ProjectEditor::EditError) << id;
-        EXPECT_THROW(ProjectEditor::duplicateScene(id, project), ProjectEditor::EditError) << id;
+        EXPECT_THROW(ProjectEditor::deleteScene(id, project), EditError) << id;
+        EXPECT_THROW(ProjectEditor::duplicateScene(id, project), EditError) << id;
     }
     EXPECT_EQ(readFile(outer.path() / "precious.txt"), "keep me");
     EXPECT_TRUE(fs::exists(root / "scenes/scene-1/scene.json"));

@@ -135,9 +135,9 @@ TEST(ProjectLoad, failuresNameTheFileAndThePathOfTheFailingValue)
         const auto outcome = load(c.files);
         ASSERT_TRUE(std::holds_alternative<std::string>(outcome)) << c.what;
         const std::string& text = std::get<std::string>(outcome);
-        if (c.error.back() == ' ')
+        if (c.error.back() == ' ') {
             EXPECT_TRUE(text.starts_with(c.error)) << c.what << ": " << text;
-        else
+        } else
             EXPECT_EQ(text, c.error) << c.what;
     }
 }

@@ -111,8 +111,9 @@ TEST(SceneEditor, failuresLeaveTheFileUntouched)
             SceneEditor::update(path, edit);
             ADD_FAILURE() << "no failure for " << text;
         } catch (const Error& error) {
-            if (!text.empty())
+            if (!text.empty()) {
                 EXPECT_EQ(error.description(), text);
+            }
         }
         EXPECT_EQ(test::readFile(path), test::readFile(goldens / "input.json")) << text;
     }
@@ -133,13 +134,14 @@ TEST(SceneEditor, filesThatAreNotSceneObjects)
             SceneEditor::update(path, [](SceneEditor& s) { s.setSceneField("x", 1); });
             ADD_FAILURE() << text;
         } catch (const Error& error) {
-            if (!message.empty())
+            if (!message.empty()) {
                 EXPECT_EQ(error.description(), message);
+            }
         }
         EXPECT_EQ(test::readFile(path), text);
     }
     EXPECT_THROW(SceneEditor::update(folder.path() / "missing.json", [](SceneEditor&) {}), Error);
-    EXPECT_THROW(SceneEditor::fromText("3"), SceneEditor::EditError);
+    EXPECT_THROW(SceneEditor::fromText("3"), EditError);
 }
 
 TEST(SceneEditor, layerListReading)
@@ -172,7 +174,7 @@ TEST(SceneEditor, movingALayerToTheWholeVideoNeverLosesIt)
     test::writeFile(scene, test::readFile(goldens / "input.json"));
     test::writeFile(timeline, R"({"version": 1, "layers": [{"id": "logo", "type": "Image", "note": "mine"}]})");
 
-    EXPECT_THROW(SceneEditor::transferLayer(scene, timeline, "logo"), SceneEditor::EditError);
+    EXPECT_THROW(SceneEditor::transferLayer(scene, timeline, "logo"), EditError);
     EXPECT_EQ(test::readFile(scene), test::readFile(goldens / "input.json"));
     EXPECT_EQ(test::readFile(timeline), R"({"version": 1, "layers": [{"id": "logo", "type": "Image", "note": "mine"}]})");
 

@@ -293,9 +293,9 @@ TEST_F(MusicImporterTest, aacIsCopiedAndEverythingElseConverted)
         importFixed(c.source);
         const fs::path destination = root / "assets/audio" / (c.source.stem().string() + ".m4a");
         ASSERT_TRUE(fs::exists(destination)) << c.source;
-        if (c.copied)
+        if (c.copied) {
             EXPECT_EQ(readWholeFile(destination), readWholeFile(c.source)) << c.source;
-        else
+        } else
             EXPECT_EQ(audioStreamOf(destination).codec, AV_CODEC_ID_AAC) << c.source;
         const JSONValue document = JSONValue::decode(readWholeFile(root / "audio.json"));
         EXPECT_EQ(document["file"], JSONValue("assets/audio/" + destination.filename().string()));

@@ -112,8 +112,9 @@ TEST_F(ToolServerTest, routesAndAuthorizes)
         const std::optional<HTTPResponse> early = server.checkHead(HTTPRequest{c.method, c.path, c.headers, {}, {}, 4711});
         const bool decidedByHead = c.status == 400 || c.status == 401 || c.status == 403 || c.path.starts_with("/health");
         ASSERT_EQ(early.has_value(), decidedByHead) << c.name;
-        if (early)
+        if (early) {
             EXPECT_EQ(early->body.toStdString(), c.body) << c.name;
+        }
     }
 }
 

@@ -18,7 +18,7 @@ public:
         bool started = false;
         bool alive = true;
         /// Changes made but not reported yet: the next flush reports them.
-        std::vector<std::string> unreported;
+        std::vector<std::string> unreported{};
     };
 
     FileWatcher::Factory factory()

@@ -624,13 +624,15 @@ TEST_F(ChatSidebarTest, longProseIsStyledOnAWorkerAndVeryLongProseShowsAsWritten
         const ChatRow row({"A1", Kind::assistant, c.text, std::nullopt});
         QLabel& label = *row.textLabel();
         EXPECT_EQ(label.textFormat(), c.first);
-        if (c.first == Qt::PlainText)
+        if (c.first == Qt::PlainText) {
             EXPECT_EQ(label.text().toStdString(), c.text) << "shown as written meanwhile";
+        }
         test::waitUntil([&] { return label.textFormat() == c.last; }, std::chrono::seconds(10));
         QCoreApplication::processEvents();
         EXPECT_EQ(label.textFormat(), c.last);
-        if (c.last == Qt::RichText)
+        if (c.last == Qt::RichText) {
             EXPECT_TRUE(label.text().contains(QStringLiteral("<b>bold</b>")));
+        }
     }
 }
 

@@ -113,8 +113,9 @@ TEST(Button, theAccentButtonIsFilledWithTheWindowsAccentAndFadesWhenDisabled)
         ButtonOnSurface window(surface, new Button(Button::Kind::accent, QStringLiteral("Send")));
         window.button().setEnabled(enabled);
         const QColor accent = window.button().palette().color(QPalette::Active, QPalette::Highlight);
-        if (surface == Surface::dark)
+        if (surface == Surface::dark) {
             EXPECT_EQ(accent, brand::lime()) << "the welcome window's tint";
+        }
         const QImage shot = window.shot(QStringLiteral("button-") + QLatin1String(name));
         const QColor fill = over(brand::withOpacity(accent, fillOpacity), window.background());
         EXPECT_TRUE(test::near(shot.pixelColor(4, window.button().height() / 2), fill, 3)) << name;

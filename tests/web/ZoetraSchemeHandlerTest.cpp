@@ -121,8 +121,9 @@ TEST_F(ZoetraSchemeHandlerTest, symbolicLinksServeOnlyWhatStaysInsideTheirRoot)
         SCOPED_TRACE(c.url);
         const auto response = handler.respond(QUrl(QString::fromUtf8(c.url)));
         EXPECT_EQ(response.status, c.status);
-        if (c.status == 404)
+        if (c.status == 404) {
             EXPECT_TRUE(response.body.isEmpty());
+        }
     }
 }
 

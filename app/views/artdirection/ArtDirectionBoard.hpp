@@ -47,7 +47,6 @@ public:
     void refresh();
 
     GrowingTextField& moodField() const { return *mood_; }
-    LookPreview& moodPreview() const { return *moodPreview_; }
     const std::vector<SwatchCard*>& swatchCards() const { return swatches_; }
     const std::vector<TextStyleCard*>& textStyleCards() const { return textStyles_; }
     const std::vector<NoteCard*>& noteCards() const { return notes_; }

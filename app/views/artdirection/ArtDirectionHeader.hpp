@@ -29,9 +29,7 @@ public:
     ArtDirectionHeader(const ProjectArtDirection& art, const ProjectTiming& timing, const AgentAvailability& agent,
                        std::function<void()> applyToScenes, WebsiteField::Import importFrom, QWidget* parent = nullptr);
 
-    QPushButton& fromWebsiteButton() const { return *fromWebsite_; }
     Button& updateButton() const { return *update_; }
-    QPushButton& doneButton() const { return *done_; }
     /// The website popover while it is open, else null.
     AnchoredPopover* websitePopover() const;
     /// Opens the website popover ("From Website…").

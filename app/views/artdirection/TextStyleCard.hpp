@@ -44,7 +44,6 @@ public:
     WeightPicker& weightPicker() const { return *weight_; }
     DraftField& sizeField() const { return *size_; }
     DraftField& trackingField() const { return *tracking_; }
-    GrowingTextField& notesField() const { return *notes_; }
     IconButton& removeButton() const { return *remove_; }
 
 signals:

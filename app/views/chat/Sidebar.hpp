@@ -45,7 +45,6 @@ public:
 
     Sidebar(Concerns concerns, MakeTab makeDesignTab, MakeTab makeAnimationTab, QWidget* parent = nullptr);
 
-    SegmentedControl* tabPicker() const { return tabPicker_; }
     /// The selected tab's content: a ChatTab for the Chat tab.
     QWidget* tabContent() const { return tabContent_; }
     TurnBanner* banner() const { return banner_; }

@@ -31,8 +31,6 @@ public:
     QLabel* summary() const { return summary_; }
     EllipsisMenu* menu() const { return menu_; }
     ScrubField* startField() const { return start_; }
-    QAbstractButton* earlierBar() const { return earlier_; }
-    QAbstractButton* laterBar() const { return later_; }
     QAbstractButton* addMusicButton() const { return add_; }
 
 private:

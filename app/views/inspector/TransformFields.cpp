@@ -1,5 +1,7 @@
 #include "app/views/inspector/TransformFields.hpp"
 
+#include "kit/core/timing/ResolvedLayerFields.hpp"
+
 namespace zoetra::transformFields {
 
 using Member = LayerEdits::LayerField;
@@ -26,19 +28,7 @@ const std::vector<Field>& opacity()
 
 double value(const ResolvedScene::Layer& layer, LayerEdits::LayerField member)
 {
-    switch (member) {
-    case Member::x:
-        return layer.x;
-    case Member::y:
-        return layer.y;
-    case Member::scale:
-        return layer.scale;
-    case Member::rotation:
-        return layer.rotation;
-    case Member::opacity:
-        return layer.opacity;
-    }
-    return 0;
+    return layer.*resolvedMember(member);
 }
 
 } // namespace zoetra::transformFields

@@ -24,8 +24,7 @@ inline QColor windowBackground() { return QColor(236, 236, 236); }
 /// The edit workspace's stage around and behind the live preview, white level 0.93.
 inline QColor stageBackground() { return QColor::fromRgbF(0.93f, 0.93f, 0.93f); }
 inline QColor controlBackground() { return QColor(255, 255, 255); }
-/// Translucent panels over content: the thin and the regular material.
-inline QColor thinMaterial() { return QColor(246, 246, 246, 184); }
+/// Translucent panels over content: the regular material.
 inline QColor regularMaterial() { return QColor(246, 246, 246, 217); }
 
 } // namespace zoetra::semantic

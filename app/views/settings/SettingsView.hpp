@@ -21,7 +21,6 @@ public:
                  QWidget* parent = nullptr);
 
     AgentSetupView& agentPane() const { return *agent_; }
-    PermissionsSettings& permissionsPane() const { return *permissions_; }
 
 private:
     AgentSetupView* agent_;

@@ -26,7 +26,7 @@ struct Action {
     double fraction = 0;
     /// Why the button takes no clicks, for its tooltip; empty when it does or
     /// when the reason shows by itself.
-    std::string reason;
+    std::string reason{};
     friend bool operator==(const Action&, const Action&) = default;
 };
 

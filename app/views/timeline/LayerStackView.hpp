@@ -33,7 +33,6 @@ public:
 
     void showSections(const LayerSections& sections);
 
-    BeatGridView& beatGrid() { return *beatGrid_; }
     PlayheadLine& playheadLine() { return *playheadLine_; }
     LayerRowsModel& rows() { return rows_; }
     RowKeyboard& keyboard() { return *keyboard_; }

@@ -28,7 +28,6 @@ public:
 
     /// How the content is made; without a factory the sheet never opens.
     void setContentFactory(ContentFactory factory) { factory_ = std::move(factory); }
-    bool hasContentFactory() const { return static_cast<bool>(factory_); }
     void bind(std::function<bool()> flag, std::function<void(bool)> setFlag);
     /// Presents or closes the sheet as the flag now says.
     void follow();

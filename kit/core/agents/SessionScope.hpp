@@ -12,7 +12,6 @@ public:
     static SessionScope scene(std::string sceneID) { return SessionScope(std::move(sceneID)); }
     static SessionScope project() { return SessionScope(std::nullopt); }
 
-    bool isProject() const { return !sceneID_; }
     /// The scene id of a scene scope; none for the project scope.
     const std::optional<std::string>& sceneID() const { return sceneID_; }
 

@@ -18,7 +18,7 @@ struct ChatItem {
     std::string id; ///< an upper-case UUID, "3F2504E0-4F89-41D3-9A0C-0305E82C3301"
     Kind kind = Kind::user;
     std::string text;
-    std::optional<std::string> layer; ///< the layer selected when the user wrote the message
+    std::optional<std::string> layer{}; ///< the layer selected when the user wrote the message
 
     /// A new item under a fresh UUID.
     static ChatItem make(Kind kind, std::string text, std::optional<std::string> layer = std::nullopt);

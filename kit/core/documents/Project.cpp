@@ -2,6 +2,8 @@
 
 #include "kit/core/io/PathSafety.hpp"
 
+#include <algorithm>
+
 namespace zoetra {
 namespace {
 
@@ -69,6 +71,25 @@ std::filesystem::path Project::buildDirectory() const
 TimingResolver Project::resolver() const
 {
     return TimingResolver(timeline, grid, markers);
+}
+
+bool Project::replaceScene(const std::string& sceneId, SceneDocument document)
+{
+    const auto found = std::find(timeline.scenes.begin(), timeline.scenes.end(), sceneId);
+    if (found == timeline.scenes.end() || scenes.size() != timeline.scenes.size())
+        return false;
+    scenes[static_cast<std::size_t>(found - timeline.scenes.begin())] = std::move(document);
+    return true;
+}
+
+bool Project::replaceTimeline(Timeline edited)
+{
+    if (edited.scenes != timeline.scenes)
+        return false;
+    timeline = std::move(edited);
+    if (!music)
+        grid = tempoGrid(timeline);
+    return true;
 }
 
 } // namespace zoetra

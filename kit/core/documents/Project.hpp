@@ -60,6 +60,16 @@ struct Project {
     /// The timing resolver of this project's timeline, grid and markers; hand it
     /// `scenes` to resolve the video.
     TimingResolver resolver() const;
+
+    /// Puts `document` in place of the loaded document of the timeline's scene
+    /// `sceneId`; false (and nothing changed) when the timeline lists no such scene.
+    bool replaceScene(const std::string& sceneId, SceneDocument document);
+    /// Puts `edited` in place of the loaded timeline, with the grid of its
+    /// tempo when the grid comes from the tempo; false (and nothing changed)
+    /// when it lists other scenes, which only a load reads.
+    bool replaceTimeline(Timeline edited);
+
+    friend bool operator==(const Project&, const Project&) = default;
 };
 
 } // namespace zoetra

@@ -2,6 +2,7 @@
 
 #include "kit/core/documents/DocumentReader.hpp"
 #include "kit/core/documents/DocumentWriting.hpp"
+#include "kit/core/documents/LayerFields.hpp"
 
 namespace zoetra {
 namespace {
@@ -21,11 +22,8 @@ SceneDocument::Layer SceneDocument::Layer::fromJSON(const JSONValue& value, cons
     layer.name = reader.optional("name", &DocumentReader::string);
     layer.type = reader.required("type").string();
     layer.props = reader.optional("props", propsFrom);
-    layer.x = reader.optional("x", &DocumentReader::number);
-    layer.y = reader.optional("y", &DocumentReader::number);
-    layer.scale = reader.optional("scale", &DocumentReader::number);
-    layer.rotation = reader.optional("rotation", &DocumentReader::number);
-    layer.opacity = reader.optional("opacity", &DocumentReader::number);
+    for (const LayerFieldInfo& field : layerFields)
+        layer.*documentMember(field.field) = reader.optional(field.key, &DocumentReader::number);
     layer.in = reader.optional("in", &DocumentReader::as<TimeRef>);
     layer.out = reader.optional("out", &DocumentReader::as<TimeRef>);
     layer.hidden = reader.optional("hidden", &DocumentReader::boolean);
@@ -41,11 +39,8 @@ JSONValue SceneDocument::Layer::toJSON() const
     result.set("type", JSONValue(type));
     if (props)
         result.set("props", jsonObject(*props));
-    putOptional(result, "x", x);
-    putOptional(result, "y", y);
-    putOptional(result, "scale", scale);
-    putOptional(result, "rotation", rotation);
-    putOptional(result, "opacity", opacity);
+    for (const LayerFieldInfo& field : layerFields)
+        putOptional(result, field.key.data(), this->*documentMember(field.field));
     putOptional(result, "in", in);
     putOptional(result, "out", out);
     putOptional(result, "hidden", hidden);

@@ -91,22 +91,6 @@ std::string freeSceneID(const Project& project, const std::string& id)
 
 } // namespace
 
-EditError::EditError(Kind kind, std::string id, std::string description)
-    : Error(std::move(description)), kind_(kind), id_(std::move(id))
-{
-}
-
-EditError EditError::unknownScene(std::string id)
-{
-    std::string text = "No scene \"" + id + "\" in this project";
-    return EditError(Kind::unknownScene, std::move(id), std::move(text));
-}
-
-EditError EditError::lastScene()
-{
-    return EditError(Kind::lastScene, {}, "A project needs at least one scene");
-}
-
 std::string nextSceneID(const Project& project, std::string_view prefix)
 {
     const std::vector<std::string>& order = project.timeline.scenes;

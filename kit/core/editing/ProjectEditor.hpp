@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/core/Error.hpp"
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/documents/Timeline.hpp"
+#include "kit/core/editing/EditError.hpp"
 #include "kit/core/timing/TimeSpan.hpp"
 
 #include <optional>
@@ -18,24 +18,6 @@
 // one) are made against the order of the loaded `project`; the edit itself is
 // applied to the file as it is now. Nothing is kept between calls.
 namespace zoetra::ProjectEditor {
-
-/// The project editor's failures; `description()` is the user-facing text.
-class EditError : public Error {
-public:
-    enum class Kind { unknownScene, lastScene };
-
-    static EditError unknownScene(std::string id); ///< "No scene \"<id>\" in this project"
-    static EditError lastScene();                  ///< "A project needs at least one scene"
-
-    Kind kind() const { return kind_; }
-    const std::string& id() const { return id_; }
-    friend bool operator==(const EditError& a, const EditError& b) { return a.kind_ == b.kind_ && a.id_ == b.id_; }
-
-private:
-    EditError(Kind kind, std::string id, std::string description);
-    Kind kind_;
-    std::string id_;
-};
 
 /// "<prefix>-<n>", n counting up from the number of scenes plus one, skipping
 /// ids in the loaded order and names that exist under `scenes/`.

@@ -43,28 +43,6 @@ OrderedJSON memberOrEmptyObject(const OrderedJSON& object, std::string_view key)
 
 } // namespace
 
-SceneEditor::EditError::EditError(Kind kind, std::string id, std::string description)
-    : Error(std::move(description)), kind_(kind), id_(std::move(id))
-{
-}
-
-SceneEditor::EditError SceneEditor::EditError::unknownLayer(std::string id)
-{
-    std::string text = "No layer \"" + id + "\" in this scene";
-    return EditError(Kind::unknownLayer, std::move(id), std::move(text));
-}
-
-SceneEditor::EditError SceneEditor::EditError::duplicateLayer(std::string id)
-{
-    std::string text = "A layer \"" + id + "\" already exists";
-    return EditError(Kind::duplicateLayer, std::move(id), std::move(text));
-}
-
-SceneEditor::EditError SceneEditor::EditError::notAnObject()
-{
-    return EditError(Kind::notAnObject, {}, "scene.json is not a JSON object");
-}
-
 SceneEditor::SceneEditor(OrderedJSON document) : document_(std::move(document))
 {
     if (!document_.isObject())
@@ -78,13 +56,20 @@ SceneEditor SceneEditor::fromText(std::string_view text)
 
 bool SceneEditor::update(const std::filesystem::path& file, const std::function<void(SceneEditor&)>& body)
 {
+    return rewrite(file, body).has_value();
+}
+
+std::optional<std::string> SceneEditor::rewrite(const std::filesystem::path& file,
+                                                const std::function<void(SceneEditor&)>& body)
+{
     const OrderedJSON original = readOrderedDocument(file.parent_path(), file.filename().string());
     SceneEditor editor(original);
     body(editor);
     if (editor.document_ == original)
-        return false;
-    writeFileAtomically(file, editor.document_.formatted());
-    return true;
+        return std::nullopt;
+    std::string text = editor.document_.formatted();
+    writeFileAtomically(file, text);
+    return text;
 }
 
 void SceneEditor::transferLayer(const std::filesystem::path& from, const std::filesystem::path& to,

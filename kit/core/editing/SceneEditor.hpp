@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/core/Error.hpp"
+#include "kit/core/editing/EditError.hpp"
 #include "kit/core/json/JSONValue.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/timing/TimeRef.hpp"
@@ -28,25 +28,6 @@ namespace zoetra {
 ///   SceneEditor::update(path, [](SceneEditor& scene) { scene.setLayerField("logo", "x", 960); });
 class SceneEditor {
 public:
-    /// The editor's failures; `description()` is the user-facing text.
-    class EditError : public Error {
-    public:
-        enum class Kind { unknownLayer, duplicateLayer, notAnObject };
-
-        static EditError unknownLayer(std::string id);   ///< "No layer \"<id>\" in this scene"
-        static EditError duplicateLayer(std::string id); ///< "A layer \"<id>\" already exists"
-        static EditError notAnObject();                  ///< "scene.json is not a JSON object"
-
-        Kind kind() const { return kind_; }
-        const std::string& id() const { return id_; }
-        friend bool operator==(const EditError& a, const EditError& b) { return a.kind_ == b.kind_ && a.id_ == b.id_; }
-
-    private:
-        EditError(Kind kind, std::string id, std::string description);
-        Kind kind_;
-        std::string id_;
-    };
-
     /// What an edit does with one optional member: leave it, remove it, or set it.
     template <class T>
     struct Change {
@@ -82,6 +63,9 @@ public:
     /// wrote. Any failure (reading, invalid UTF-8, parsing, not an object, the
     /// body's own) passes through and leaves the file untouched.
     static bool update(const std::filesystem::path& file, const std::function<void(SceneEditor&)>& body);
+    /// As `update`, returning the text written; none when the document did not change.
+    static std::optional<std::string> rewrite(const std::filesystem::path& file,
+                                              const std::function<void(SceneEditor&)>& body);
 
     /// Moves the layer `id` from one file to another (a scene and `timeline.json`,
     /// either way), inserting it at `at` (the end when absent) without the

@@ -2,6 +2,7 @@
 
 #include "kit/core/documents/DocumentReader.hpp"
 #include "kit/core/documents/DocumentWriting.hpp"
+#include "kit/core/timing/ResolvedLayerFields.hpp"
 
 namespace zoetra {
 
@@ -35,11 +36,8 @@ ResolvedScene::Layer ResolvedScene::Layer::fromJSON(const JSONValue& value, cons
     layer.name = reader.required("name").string();
     layer.type = reader.required("type").string();
     layer.props = reader.required("props").map(&DocumentReader::any);
-    layer.x = reader.required("x").number();
-    layer.y = reader.required("y").number();
-    layer.scale = reader.required("scale").number();
-    layer.rotation = reader.required("rotation").number();
-    layer.opacity = reader.required("opacity").number();
+    for (const LayerFieldInfo& field : layerFields)
+        layer.*resolvedMember(field.field) = reader.required(field.key).number();
     layer.in = reader.required("in").number();
     layer.out = reader.required("out").number();
     layer.hidden = reader.required("hidden").boolean();
@@ -50,22 +48,20 @@ ResolvedScene::Layer ResolvedScene::Layer::fromJSON(const JSONValue& value, cons
 
 JSONValue ResolvedScene::Layer::toJSON() const
 {
-    return JSONValue::object({
+    JSONValue result = JSONValue::object({
         {"id", id},
         {"name", name},
         {"type", type},
         {"props", jsonObject(props)},
-        {"x", x},
-        {"y", y},
-        {"scale", scale},
-        {"rotation", rotation},
-        {"opacity", opacity},
         {"in", in},
         {"out", out},
         {"hidden", hidden},
         {"locked", locked},
         {"global", global},
     });
+    for (const LayerFieldInfo& field : layerFields)
+        result.set(field.key, JSONValue(this->*resolvedMember(field.field)));
+    return result;
 }
 
 const ResolvedScene::Layer* ResolvedScene::layer(std::string_view id) const

@@ -44,11 +44,6 @@ TimeRef fromObject(const DocumentReader& reader)
 
 } // namespace
 
-std::string_view edgeName(TimeRef::Edge edge)
-{
-    return edge == TimeRef::Edge::start ? "start" : "end";
-}
-
 TimeRef TimeRef::fromJSON(const JSONValue& value, const std::string& path)
 {
     const DocumentReader reader(value, path);

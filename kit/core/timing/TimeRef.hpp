@@ -63,9 +63,6 @@ private:
     Edge edge_;
 };
 
-/// The text form of an edge: "start" or "end".
-std::string_view edgeName(TimeRef::Edge edge);
-
 } // namespace zoetra
 
 template <>

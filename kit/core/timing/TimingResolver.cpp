@@ -2,6 +2,7 @@
 
 #include "kit/core/documents/ParamSpec.hpp"
 #include "kit/core/text/UnicodeText.hpp"
+#include "kit/core/timing/ResolvedLayerFields.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -201,11 +202,10 @@ ResolvedScene::Layer SceneContext::layer(const SceneDocument::Layer& source)
     result.name = source.name ? *source.name : ParamSpec::humanize(source.id);
     result.type = source.type;
     result.props = source.props.value_or(std::map<std::string, JSONValue>{});
-    result.x = source.x.value_or(double(timeline.width) * 0.5);
-    result.y = source.y.value_or(double(timeline.height) * 0.5);
-    result.scale = source.scale.value_or(1);
-    result.rotation = source.rotation.value_or(0);
-    result.opacity = source.opacity.value_or(1);
+    for (const LayerFieldInfo& field : layerFields)
+        result.*resolvedMember(field.field) = (source.*documentMember(field.field))
+                                                   .value_or(defaultValue(field, double(timeline.width),
+                                                                          double(timeline.height)));
     result.in = source.in ? time(*source.in, "layer " + source.id + " in") : 0;
     result.out = source.out ? time(*source.out, "layer " + source.id + " out") : duration_;
     result.hidden = source.hidden.value_or(false);

@@ -127,8 +127,9 @@ TEST(StoryboardRequests, aRefusedCardEditRenamesNothingAndSaysWhy)
         r.requests.editCard("intro", "title", c.title);
         EXPECT_TRUE(r.history.error());
         EXPECT_EQ(r.sceneNameOnDisk("intro"), "Intro");
-        if (c.storyboardText)
+        if (c.storyboardText) {
             EXPECT_EQ(test::readFile(r.project.root() / "storyboard.json"), before);
+        }
     }
 }
 
@@ -207,9 +208,9 @@ TEST(StoryboardRequests, aSceneAddedFromASentenceIsBuiltInItsOwnChat)
         EXPECT_EQ(scene["name"], JSONValue("New scene"));
         EXPECT_EQ(scene["background"], JSONValue("#112233"));
         EXPECT_EQ(scene["duration"], JSONValue::decode(R"({"ms":4000})"));
-        if (c.storyboardText)
+        if (c.storyboardText) {
             EXPECT_EQ(r.card(id), (Storyboard::Card{id, "New scene", {}, {}, "A chart that grows", {}, {}, {}}));
-        else
+        } else
             EXPECT_FALSE(std::filesystem::exists(r.project.root() / "storyboard.json"));
 
         r.turns.finish("scene:" + id);
@@ -256,8 +257,9 @@ TEST(StoryboardRequests, aStoryboardForExistingScenesRoundsTheVideoLengthAndKeep
         EXPECT_EQ(r.timing.storyboard()->status, Storyboard::Status::generated);
         const std::filesystem::path kept = r.project.root() / "storyboard.unreadable.json";
         EXPECT_EQ(std::filesystem::exists(kept), c.old.has_value());
-        if (c.old)
+        if (c.old) {
             EXPECT_EQ(test::readFile(kept), *c.old);
+        }
         EXPECT_EQ(r.projectChatShown, 1);
         EXPECT_EQ(r.windowState.sidebarTab(), SidebarTab::chat);
         EXPECT_EQ(r.turns.sent("project"), Texts{"Write storyboard.json cards describing each existing scene, in "

@@ -130,7 +130,7 @@ TEST_F(FileLoop, threeWritesInATenthOfASecondMakeOneApplyAndOneRebuild)
     EXPECT_TRUE(rig.builds->builds.empty());
     rig.advance(1ms);
     EXPECT_EQ(rig.builds->builds, Ids{"a"});
-    EXPECT_FALSE(log.fired().contains("projectChanged"));
+    EXPECT_FALSE(log.fired().contains("reloaded"));
 }
 
 TEST_F(FileLoop, whatEachChangeReloadsCapturesAndRebuilds)
@@ -158,7 +158,7 @@ TEST_F(FileLoop, whatEachChangeReloadsCapturesAndRebuilds)
         log.clear();
         deliver(c.paths);
         rig.advance(1s);
-        EXPECT_EQ(log.fired().contains("projectChanged"), c.reloads);
+        EXPECT_EQ(log.fired().contains("reloaded"), c.reloads);
         EXPECT_EQ(captured(), c.thumbnails);
         EXPECT_EQ(rig.builds->builds, c.builds);
     }
@@ -271,7 +271,7 @@ TEST_F(FileLoop, theArtDirectionIsReloadedWhenItsFileChanges)
     rig.advance(1s);
     ASSERT_TRUE(model().artDirection().current());
     EXPECT_EQ(model().artDirection().current()->mood, "bright");
-    EXPECT_TRUE(log.fired().contains("projectChanged"));
+    EXPECT_TRUE(log.fired().contains("reloaded"));
 }
 
 TEST_F(FileLoop, anEditIsTakenInWithinABoundedTimeWhileAnotherFileChangesEvery10ms)
@@ -293,8 +293,9 @@ TEST_F(FileLoop, anEditIsTakenInWithinABoundedTimeWhileAnotherFileChangesEvery10
         for (auto waited = 0ms; waited < 2s; waited += 10ms) {
             deliver({c.churning});
             rig.advance(10ms);
-            if (waited + 10ms == c.takenInBy)
+            if (waited + 10ms == c.takenInBy) {
                 EXPECT_EQ(std::count(rig.builds->builds.begin(), rig.builds->builds.end(), "a"), 1);
+            }
         }
         EXPECT_EQ(std::count(rig.builds->builds.begin(), rig.builds->builds.end(), "a"), 1) << "built once";
         rig.advance(1s);

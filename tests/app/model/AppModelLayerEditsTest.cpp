@@ -89,4 +89,57 @@ TEST_F(ModelLayerEdits, addableTypesAreTheBuiltInsThenTheAnnouncedOnesByName)
               (ProjectTiming::AddableLayerTypes{{"Text", "Image", "Shape"}, {"Chart", "Zoom"}}));
 }
 
+/// How often an edit reads the project folder: the edit shows its write at
+/// once without a load, and the write's echo from the file loop finds the
+/// program's own bytes and loads nothing either; a change made by others (an
+/// undo restoring the file, an outside editor) loads the project once.
+TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce)
+{
+    const auto echo = [this](const std::string& path) {
+        rig.watchers.deliver({path});
+        rig.advance(1s);
+    };
+    const ParamSpec colour = ParamSpec::make("color", ParamSpec::Kind::color, "Color", JSONValue("#000000"));
+    struct Case {
+        const char* edit;
+        std::function<void()> run;
+        std::string path;
+        int loads;
+    };
+    const Case cases[] = {
+        {"a parameter", [&] { model().layerEdits().setParam(colour, "title", JSONValue("#ff0000")); },
+         "scenes/a/scene.json", 0},
+        {"a drag step", [&] { model().layerEdits().move("title", QPointF(120, 80)); }, "scenes/a/scene.json", 0},
+        {"a whole-video layer", [&] { model().layerEdits().rename(LayerRef("badge", true), "Badge"); },
+         "timeline.json", 0},
+        {"an undo restoring the file",
+         [&] {
+             project.write("scenes/a/scene.json", R"({"id":"a","duration":{"ms":4000},"layers":[)"
+                                                  R"({"type":"Text","id":"title","props":{"text":"Hi"}}]})");
+         },
+         "scenes/a/scene.json", 1},
+    };
+    for (const Case& c : cases) {
+        const int before = model().timing().loads();
+        c.run();
+        EXPECT_EQ(model().timing().loads() - before, 0) << c.edit << ": shown at once";
+        echo(c.path);
+        EXPECT_EQ(model().timing().loads() - before, c.loads) << c.edit << ": after the file loop";
+    }
+    EXPECT_EQ(model().selectedScene()->layer("logo"), nullptr) << "the restored file is shown";
+    EXPECT_EQ(model().timing().project()->timeline.layers->front().name, "Badge");
+}
+
+TEST_F(ModelLayerEdits, theEditIsShownAtOnceAndAnUnchangedLoadPublishesNothing)
+{
+    model().layerEdits().move("title", QPointF(120, 80));
+    EXPECT_EQ(model().selectedScene()->layer("title")->x, 120) << "no reload needed";
+    int projectChanges = 0;
+    QObject::connect(&model().timing(), &ProjectTiming::projectChanged, [&] { ++projectChanges; });
+    model().timing().reload(project.root());
+    EXPECT_EQ(projectChanges, 0) << "the files hold what is shown";
+    model().layerEdits().move("title", QPointF(121, 80));
+    EXPECT_EQ(projectChanges, 1);
+}
+
 } // namespace zoetra::appModelLayerEditsTest

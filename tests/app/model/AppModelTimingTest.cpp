@@ -34,10 +34,10 @@ TEST_F(TimingReload, aFirstReloadPublishesTheProjectAndSelectsTheFirstScene)
     EXPECT_EQ(log.fired(), (Names{"projectChanged", "scenesChanged", "videoChanged", "storyboardChanged",
                                   "sceneIdChanged", "reloaded"}));
 
-    // The same folder again changes nothing but the project, which has no equality.
+    // The same folder again publishes nothing but the load: the project equals the one shown.
     log.clear();
     model().timing().reload(project.root());
-    EXPECT_EQ(log.fired(), (Names{"projectChanged", "reloaded"}));
+    EXPECT_EQ(log.fired(), (Names{"reloaded"}));
 }
 
 TEST_F(TimingReload, aReloadThatCannotLoadTheProjectChangesNothing)

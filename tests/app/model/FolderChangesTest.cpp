@@ -87,6 +87,31 @@ TEST_F(FolderChangesTest, theCanonicalFolderIsWatchedUntilAnotherOneIs)
     EXPECT_EQ(seenBatches(), std::vector<LoopPaths>{});
 }
 
+/// The echo of the program's own document write loads nothing, yet refreshes
+/// the scene's thumbnail; a batch in which another document changed, or in
+/// which the written one was written over since, loads the project once.
+TEST_F(FolderChangesTest, theProgramsOwnWriteLoadsNothingAndOthersLoadOnce)
+{
+    const std::string own = R"({"id":"a","duration":{"ms":3000},"layers":[]})";
+    project.write("scenes/a/scene.json", own);
+    timing.apply({"a", "scenes/a/scene.json", own});
+    const int shown = timing.loads();
+    deliver({"scenes/a/scene.json"});
+    timers->advance(1s);
+    EXPECT_EQ(timing.loads(), shown) << "the write is shown already";
+    EXPECT_EQ(captured(), LoopScenes{"a"});
+
+    deliver({"scenes/a/scene.json", "scenes/b/scene.json"});
+    timers->advance(1s);
+    EXPECT_EQ(timing.loads(), shown + 1) << "another document changed beside it";
+
+    project.write("scenes/a/scene.json", R"({"id":"a","duration":{"ms":1000},"layers":[]})");
+    deliver({"scenes/a/scene.json"});
+    timers->advance(1s);
+    EXPECT_EQ(timing.loads(), shown + 2) << "written over by someone else";
+    EXPECT_EQ(timing.scenes().front().duration, 1.0);
+}
+
 TEST_F(FolderChangesTest, changesWaitForAQuietFolderOrAtMostTheLongestWait)
 {
     struct Case {

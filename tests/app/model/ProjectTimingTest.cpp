@@ -51,10 +51,10 @@ TEST_F(ProjectTimingTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
     EXPECT_EQ(log.fired(), (TimingSignals{"projectChanged", "scenesChanged", "videoChanged", "storyboardChanged",
                                           "briefChanged", "reloaded"}));
 
-    // The same folder again publishes only the project, which has no equality.
+    // The same folder again publishes nothing but the load: the project equals the one shown.
     log.clear();
     timing.reload(project.root());
-    EXPECT_EQ(log.fired(), (TimingSignals{"projectChanged", "reloaded"}));
+    EXPECT_EQ(log.fired(), (TimingSignals{"reloaded"}));
 
     // Documents that do not decode read as none; the project still loads.
     project.write("storyboard.json", R"({"status":"draft"})");
@@ -62,6 +62,45 @@ TEST_F(ProjectTimingTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
     timing.reload(project.root());
     EXPECT_FALSE(timing.storyboard());
     EXPECT_FALSE(timing.brief());
+}
+
+/// The program's own write of one document is shown from the text written,
+/// without reading the folder; what it cannot apply is loaded instead.
+TEST_F(ProjectTimingTest, anOwnWriteIsShownWithoutALoadAndRecognisedInTheFolder)
+{
+    timing.reload(project.root());
+    const std::string longer = R"({"id":"intro","duration":{"ms":4000},"layers":[]})";
+    const std::string path = "scenes/intro/scene.json";
+    struct Case {
+        const char* what;
+        DocumentChange change;
+        double outroStart;
+        int loads;
+    };
+    const Case cases[] = {
+        {"a scene's document", {"intro", path, longer}, 4.0, 0},
+        {"a scene the timeline does not list", {"gone", "scenes/gone/scene.json", longer}, 3.0, 1},
+        {"a document that does not decode", {"intro", path, "{"}, 3.0, 1},
+        {"a timeline listing other scenes",
+         {std::nullopt, "timeline.json",
+          R"({"version":1,"name":"Fixture","fps":30,"width":1920,"height":1080,"scenes":["outro"],"audio":[]})"},
+         3.0, 1},
+    };
+    for (const Case& c : cases) {
+        timing.reload(project.root());
+        const int before = timing.loads();
+        timing.apply(c.change);
+        EXPECT_EQ(timing.loads() - before, c.loads) << c.what;
+        EXPECT_EQ(timing.scenes().back().start, c.outroStart) << c.what << ": the folder is what a load shows";
+    }
+
+    timing.reload(project.root());
+    project.write(path, longer);
+    timing.apply({"intro", path, longer});
+    EXPECT_TRUE(timing.holdsOwnWrite(path));
+    EXPECT_FALSE(timing.holdsOwnWrite("scenes/outro/scene.json")) << "not written by the program";
+    project.write(path, R"({"id":"intro","duration":{"ms":1000},"layers":[]})");
+    EXPECT_FALSE(timing.holdsOwnWrite(path)) << "written over by someone else";
 }
 
 TEST_F(ProjectTimingTest, aLoadThatFailsChangesNothingAndTheNextGoodOneClearsItsFailure)

@@ -77,8 +77,9 @@ TEST(Selection, selectingALayerPinsItToTheListOfTheLayerItNames)
         EXPECT_EQ(rig.selection.layerId(), c.chosen.id);
         const ResolvedScene::Layer* found = rig.selection.layer();
         EXPECT_EQ(found ? std::optional(found->id) : std::nullopt, c.foundId);
-        if (found)
+        if (found) {
             EXPECT_EQ(found->global, c.foundInWholeVideo);
+        }
         EXPECT_EQ(rig.log.fired(), Names{"layerChanged"});
     }
 }

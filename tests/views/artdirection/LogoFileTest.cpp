@@ -70,8 +70,9 @@ TEST(LogoFile, aPanelAnsweredAfterTheArtDirectionWentTouchesNothing)
         panel->answer.resolve(outside.path() / "mark.svg");
         ASSERT_TRUE(test::waitUntil([&ended] { return ended; }));
         EXPECT_EQ(std::filesystem::exists(rig.project.root() / "assets/mark.svg"), !c.artGoes);
-        if (!c.artGoes)
+        if (!c.artGoes) {
             EXPECT_EQ(rig.art->current()->logo->file, "assets/mark.svg");
+        }
     }
 }
 

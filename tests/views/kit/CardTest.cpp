@@ -42,9 +42,9 @@ TEST_P(CardLooks, fillTheRoundedSurfaceAndDrawTheBorderInsideTheEdge)
     EXPECT_TRUE(test::near(image.pixelColor(50, 30), given.surface)) << image.pixelColor(50, 30).name().toStdString();
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << "the corner is rounded off";
     const QColor edge = image.pixelColor(50, 0);
-    if (given.look.border.alpha() > 0)
+    if (given.look.border.alpha() > 0) {
         EXPECT_LT(qGray(edge.rgb()), qGray(image.pixelColor(50, 30).rgb()) - 3) << "a border on the edge";
-    else
+    } else
         EXPECT_TRUE(test::near(edge, given.surface)) << "no border";
 }
 

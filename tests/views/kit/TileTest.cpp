@@ -118,10 +118,12 @@ TEST_P(TileTitles, stayInsideThePaddingAndGiveWayToANarrowTile)
     ASSERT_GE(right, left) << "something drawn";
     EXPECT_GE(left, 8) << "the left padding";
     EXPECT_LT(right, given.width - 8) << "the right padding: a long title is elided";
-    if (given.centred && given.fits)
+    if (given.centred && given.fits) {
         EXPECT_NEAR(left, given.width - 1 - right, 3) << "as much room on either side";
-    if (!given.centred || !given.fits)
+    }
+    if (!given.centred || !given.fits) {
         EXPECT_LE(left, 8 + 2) << "the symbol starts at the padding";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

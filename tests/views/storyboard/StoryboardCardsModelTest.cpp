@@ -132,8 +132,9 @@ TEST_F(Cards, followEveryEditByTheRowsItTouches)
         EXPECT_FALSE(fresh.told_.reset);
         EXPECT_EQ(fresh.told_.edits, c.edits);
         EXPECT_EQ(fresh.told_.changed, c.changed) << "only the rows whose card, number or scene changed";
-        if (!c.rows.empty())
+        if (!c.rows.empty()) {
             EXPECT_EQ(fresh.rows(), c.rows);
+        }
         ASSERT_EQ(fresh.cards_->rowCount(), static_cast<int>(fresh.rig_.model().timing().scenes().size()));
         for (int row = 0; row < fresh.cards_->rowCount(); ++row) {
             EXPECT_EQ(fresh.cards_->entry(row).sceneId, fresh.rig_.model().timing().scenes()[std::size_t(row)].sceneId);

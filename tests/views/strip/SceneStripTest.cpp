@@ -116,9 +116,9 @@ TEST_F(SceneStripTest, aDroppedSceneIdMovesThatSceneToTheTargetCardKeepingEveryC
         for (SceneCard* card : before)
             EXPECT_EQ(strip->card(card->sceneId()), card) << "the same card widget, moved";
         rig.advance(0ms);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(lastLabel(), "Reordered scenes");
-        else
+        } else
             EXPECT_EQ(rig.histories.back()->checkpoints.size(), versions) << "nothing recorded";
         EXPECT_FALSE(strip->dropMarker().isVisible()) << "the marker goes with the drop";
     }
@@ -156,16 +156,18 @@ TEST_F(SceneStripTest, theScenesModelFollowsEachEditByTheRowsItTouchesAndKeepsEv
         const std::vector<std::string> shown = cardIds(*strip);
         ASSERT_EQ(shown.size(), c.order.size());
         for (std::size_t at = 0; at < shown.size(); ++at) {
-            if (!c.order[at].empty())
+            if (!c.order[at].empty()) {
                 EXPECT_EQ(shown[at], c.order[at]);
+            }
             const QModelIndex index = strip->scenes().index(static_cast<int>(at));
             EXPECT_EQ(index.data(Qt::AccessibleTextRole).toString().toStdString(), model().timing().sceneName(shown[at]));
             EXPECT_EQ(QAccessible::queryAccessibleInterface(strip->card(shown[at]))->text(QAccessible::Name),
                       index.data(Qt::AccessibleTextRole).toString());
         }
         for (SceneCard* card : before)
-            if (SceneCard* kept = strip->card(card->sceneId()))
+            if (SceneCard* kept = strip->card(card->sceneId())) {
                 EXPECT_EQ(kept, card) << "the same card widget";
+            }
     }
 }
 

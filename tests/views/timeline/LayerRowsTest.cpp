@@ -412,13 +412,15 @@ TEST_F(LayerRowsTest, theRowsModelFollowsEachEditByTheRowsItTouchesAndTheRowsKee
         ASSERT_EQ(rows.rowCount(), static_cast<int>(c.rows.size()));
         for (int at = 0; at < rows.rowCount(); ++at) {
             const std::string id = rows.data(rows.index(at), LayerRowsModel::layerIdRole).toString().toStdString();
-            if (!c.rows[static_cast<std::size_t>(at)].empty())
+            if (!c.rows[static_cast<std::size_t>(at)].empty()) {
                 EXPECT_EQ(id, c.rows[static_cast<std::size_t>(at)]) << "row " << at;
+            }
             const LayerRef ref(id, rows.data(rows.index(at), LayerRowsModel::wholeVideoRole).toBool());
             EXPECT_EQ(rows.data(rows.index(at), Qt::AccessibleTextRole).toString().toStdString(),
                       ref.in(*model().selectedScene())->name);
-            if (before.contains(id))
+            if (before.contains(id)) {
                 EXPECT_EQ(&row(id), before[id]) << id << ": the same row widget";
+            }
         }
     }
 }

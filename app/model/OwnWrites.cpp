@@ -1,0 +1,30 @@
+#include "app/model/OwnWrites.hpp"
+
+#include "kit/core/io/FileReading.hpp"
+
+#include <QCryptographicHash>
+
+namespace zoetra {
+
+void OwnWrites::note(const std::string& path, std::string_view bytes) { hashes_[path] = hash(bytes); }
+
+bool OwnWrites::holdsOwnWrite(const std::filesystem::path& root, const std::string& path) const
+{
+    const auto found = hashes_.find(path);
+    if (found == hashes_.end())
+        return false;
+    try {
+        const std::optional<std::string> bytes = readDocumentFileIfPresent(root / path);
+        return bytes && hash(*bytes) == found->second;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QByteArray OwnWrites::hash(std::string_view bytes)
+{
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                    QCryptographicHash::Sha256);
+}
+
+} // namespace zoetra
