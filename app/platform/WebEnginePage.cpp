@@ -157,13 +157,21 @@ WebEnginePage::WebEnginePage(QColor backdrop, RendererWatch::Limits limits, std:
         watch_->forgetPing();
         emit navigationStarted();
     });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (const std::optional<RendererStop> reason = std::exchange(ending_, std::nullopt))
-            emit rendererStopped(*reason);
-        else
-            emit crashed();
-    });
+    // Told from the event loop: the engine starts no new renderer for a load
+    // made while it reports the old one's end.
+    connect(
+        page, &QWebEnginePage::renderProcessTerminated, this,
+        [this] {
+            watch_->forgetPing();
+            if (const std::optional<RendererStop> reason = std::exchange(ending_, std::nullopt))
+                emit rendererStopped(*reason);
+            else
+                emit crashed();
+        },
+        Qt::QueuedConnection);
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        // A sign of life asked for while the document was replaced is never answered.
+        watch_->forgetPing();
         if (loading_)
             loading_->resolve(ok);
     });
