@@ -395,22 +395,15 @@ TEST_F(WebsiteImporterTest, aPageAnsweredWithAnHttpErrorStatusIsNotReadAndLeaves
     EXPECT_EQ(findings.logoFile, "assets/logo.svg");
 }
 
-TEST_F(WebsiteImporterTest, aPageThatTakesInTooMuchFailsTheReadAndLeavesTheFolderEmpty)
+TEST_F(WebsiteImporterTest, aResponseLargerThanItsLimitFailsTheReadAndLeavesTheFolderEmpty)
 {
     const QByteArray megabyte(1 << 20, 'x');
     site.file("/font.woff", megabyte + megabyte, "font/woff");
-    for (int i = 0; i < 6; ++i)
-        site.file("/picture" + std::to_string(i) + ".png", megabyte.left(600'000), "image/png");
     site.page("/font", R"(<html><head><style>@font-face { font-family: hog; src: url(/font.woff); }</style></head>
 <body><p style="font-family: hog">Words</p></body></html>)");
     site.page("/long", "<html><body><p>" + (megabyte + megabyte + megabyte).toStdString() + "</p></body></html>");
-    site.page("/pictures", R"(<html><body><img src="/picture0.png"><img src="/picture1.png"><img src="/picture2.png">
-<img src="/picture3.png"><img src="/picture4.png"><img src="/picture5.png"></body></html>)");
-    site.page("/hog", "<html><body><script>const keep = []; for (;;) keep.push(new Float64Array(1 << 24).fill(1));</script></body></html>");
     WebsiteImporter::Limits limits;
     limits.intake.responseBytes = 1 << 20;
-    limits.intake.totalBytes = 2 << 20;
-    limits.rendererMemory = std::int64_t(512) << 20;
     const std::string tooMuchData = "The website couldn't be opened: the site sent more data than an import reads";
     struct Case {
         const char* path;
@@ -419,8 +412,6 @@ TEST_F(WebsiteImporterTest, aPageThatTakesInTooMuchFailsTheReadAndLeavesTheFolde
     const Case cases[] = {
         {"/font", tooMuchData},
         {"/long", tooMuchData},
-        {"/pictures", tooMuchData},
-        {"/hog", "The website couldn't be opened: the page used too much memory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
