@@ -1,5 +1,6 @@
 #include "app/platform/WebEnginePage.hpp"
 
+#include "kit/web/BrowserSwitches.hpp"
 #include "kit/web/WebPageError.hpp"
 
 #include <QBuffer>
@@ -55,11 +56,13 @@ void prepareWebEngine()
 {
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // WebRTC would send UDP past the request filter (to a STUN server a scene
-    // names, with this computer's addresses): without a proxy it gets none.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags.append(flags.isEmpty() ? "" : " ").append("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    // The engine shows the preview and its developer tools, neither of which
+    // reaches anything outside the application.
+    QStringList flags{QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))};
+    flags << browserSwitches::noWebRtcUdp() << browserSwitches::noPeerConnections()
+          << browserSwitches::javaScriptHeapLimit(RendererWatch::Limits{}.memoryBytes);
+    flags.removeAll(QString());
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(QLatin1Char(' ')).toLocal8Bit());
     QWebEngineUrlScheme scheme(ZoetraSchemeHandler::scheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed |
@@ -120,7 +123,8 @@ private:
     WebEnginePage& owner_;
 };
 
-WebEnginePage::WebEnginePage(QColor backdrop, QObject* parent)
+WebEnginePage::WebEnginePage(QColor backdrop, RendererWatch::Limits limits, std::shared_ptr<TimerSource> timers,
+                             QObject* parent)
     : WebPage(parent), schemeBridge_(std::make_unique<SchemeBridge>(schemeHandler_))
 {
     profile_ = new QWebEngineProfile(this);
@@ -150,13 +154,48 @@ WebEnginePage::WebEnginePage(QColor backdrop, QObject* parent)
         for (auto& [number, outcome] : calls)
             outcome.fail(std::make_exception_ptr(WebPageError::navigation(view_->url().toString().toStdString(),
                                                                           "the page was replaced while a script ran")));
+        watch_->forgetPing();
         emit navigationStarted();
     });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebPage::crashed);
+    // Told from the event loop: the engine starts no new renderer for a load
+    // made while it reports the old one's end.
+    connect(
+        page, &QWebEnginePage::renderProcessTerminated, this,
+        [this] {
+            watch_->forgetPing();
+            if (const std::optional<RendererStop> reason = std::exchange(ending_, std::nullopt))
+                emit rendererStopped(*reason);
+            else
+                emit crashed();
+        },
+        Qt::QueuedConnection);
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        // A sign of life asked for while the document was replaced is never answered.
+        watch_->forgetPing();
         if (loading_)
             loading_->resolve(ok);
     });
+
+    const auto renderer = [page] {
+        const qint64 pid = page->renderProcessPid();
+        return pid > 0 ? std::vector<std::int64_t>{pid} : std::vector<std::int64_t>{};
+    };
+    const auto signOfLife = [page](std::function<void()> answered) {
+        page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                            [answered = std::move(answered)](const QVariant&) { answered(); });
+    };
+    watch_ = std::make_unique<RendererWatch>(limits, renderer, std::move(timers), signOfLife);
+    connect(watch_.get(), &RendererWatch::stopped, this, &WebEnginePage::endRenderer);
+}
+
+void WebEnginePage::endRenderer(RendererStop reason)
+{
+    ending_ = reason;
+    const auto stopped = std::make_exception_ptr(PageStopped(reason));
+    for (auto& [number, outcome] : std::exchange(calls_, {}))
+        outcome.fail(stopped);
+    if (loading_)
+        loading_->fail(stopped);
 }
 
 WebEnginePage::~WebEnginePage()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/support/Completion.hpp"
+#include "kit/web/RendererWatch.hpp"
 #include "kit/web/WebPage.hpp"
 
 #include <QJsonObject>
@@ -32,6 +33,13 @@ void prepareWebEngine();
 /// number. Arguments are JSON-encoded into the wrapper, never spliced as text.
 /// Qt 6.4 cannot set status or headers on a scheme reply: files are answered
 /// with their content type, every failure as "not found".
+///
+/// A `RendererWatch` holds the page's renderer to its memory limit and asks
+/// the page for a sign of life (a trivial script in a world of its own): a
+/// renderer over the limit, or one whose page stopped answering (a scene's
+/// endless loop), is ended, every script under way fails with `PageStopped`,
+/// and `rendererStopped` tells once the renderer has gone (`crashed` is not
+/// emitted for it), so that the next `load` starts a new renderer.
 class WebEnginePage : public WebPage {
     Q_OBJECT
 
@@ -39,7 +47,9 @@ public:
     /// `backdrop` shows wherever the page itself is transparent. It is made
     /// opaque: Qt WebEngine draws a view with a translucent background above
     /// every widget laid over it, so nothing placed on the preview would show.
-    explicit WebEnginePage(QColor backdrop, QObject* parent = nullptr);
+    explicit WebEnginePage(QColor backdrop, RendererWatch::Limits limits = {},
+                           std::shared_ptr<TimerSource> timers = std::make_shared<BootClockTimerSource>(),
+                           QObject* parent = nullptr);
     ~WebEnginePage() override;
 
     QCoro::Task<void> load(QUrl url) override;
@@ -69,6 +79,12 @@ private:
     int nextCall_ = 1;
     std::map<int, Completion<QJsonObject>> calls_;
     std::optional<Completion<bool>> loading_;
+    std::unique_ptr<RendererWatch> watch_;
+    /// Why the renderer is being ended, until its end has come: the page's
+    /// next load must not go to the renderer that is going.
+    std::optional<RendererStop> ending_;
+
+    void endRenderer(RendererStop reason);
 };
 
 } // namespace zoetra

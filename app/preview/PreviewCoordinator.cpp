@@ -4,6 +4,8 @@
 #include "kit/support/TaskSleep.hpp"
 #include "kit/web/player/PlayerMessage.hpp"
 #include "kit/web/player/PlayerScripts.hpp"
+#include "kit/web/player/SceneStop.hpp"
+#include "kit/web/WebPageError.hpp"
 
 #include <QJsonArray>
 
@@ -73,6 +75,9 @@ PreviewCoordinator::PreviewCoordinator(std::unique_ptr<WebPage> page, QObject* p
 {
     connect(page_.get(), &WebPage::messageReceived, this, &PreviewCoordinator::pageMessage);
     connect(page_.get(), &WebPage::navigationStarted, this, [this] { pageReady_ = false; });
+    connect(page_.get(), &WebPage::rendererStopped, this,
+            [this](RendererStop reason) { pageEnded(sceneStopped(reason)); });
+    connect(page_.get(), &WebPage::crashed, this, [this] { pageEnded(std::string(pageCrashed)); });
     detach(page_->load(ZoetraSchemeHandler::playerPage()));
 }
 
@@ -125,6 +130,8 @@ void PreviewCoordinator::sync()
     if (!pageReady_ || !desired_.scene || !desired_.version)
         return;
     const std::string key = sceneKey(desired_.scene->sceneId, *desired_.version);
+    if (key == endedKey_)
+        return;
     if (key != loadedKey_) {
         loadedKey_ = key;
         loadedTiming_ = desired_.scene;
@@ -155,6 +162,8 @@ QCoro::Task<void> PreviewCoordinator::runLoad(std::string sceneId, WebPage::Argu
     std::optional<std::string> failure;
     try {
         co_await page_->runScript(PlayerScripts::loadSceneAndSeek, std::move(arguments));
+    } catch (const PageStopped&) {
+        // The renderer's end has been reported already.
     } catch (const std::exception& error) {
         failure = failureText(error);
     }
@@ -201,6 +210,8 @@ void PreviewCoordinator::syncVideo()
     if (!pageReady_ || !desiredVideo_)
         return;
     const std::string key = videoKey(desiredVideo_->video, desiredVideo_->versions);
+    if (key == endedKey_)
+        return;
     if (key == loadedVideoKey_ && loadedVideo_ == desiredVideo_->video) {
         seekVideoIfNeeded();
         return;
@@ -269,6 +280,15 @@ void PreviewCoordinator::call(const QString& script, WebPage::Arguments argument
     // A page that is not ready would lose the call in its next load anyway.
     if (pageReady_)
         detach(outcomeIgnored(page_->runScript(script, std::move(arguments))));
+}
+
+void PreviewCoordinator::pageEnded(const std::string& message)
+{
+    endedKey_ = videoMode_ ? loadedVideoKey_ : loadedKey_;
+    pageReady_ = false;
+    if (desired_.scene)
+        emit eventReported(PreviewEvent{PreviewEvent::RuntimeError{desired_.scene->sceneId, message}});
+    detach(page_->load(ZoetraSchemeHandler::playerPage()));
 }
 
 void PreviewCoordinator::pageMessage(const QJsonValue& body)

@@ -33,6 +33,12 @@ namespace zoetra {
 /// to the latest time. The selection is sent when it changes. The whole video
 /// has no timing-only path: any change of it or of a build reloads it.
 ///
+/// A page that ends its renderer (too much memory, or scene code that never
+/// returns) or whose renderer crashes shows the scene's runtime error with the
+/// reason; the player page is then requested again, but what was on screen is
+/// not loaded again until a new build of it (or another scene or video) is
+/// wanted, so a scene that takes all memory is not run over and over.
+///
 /// Page calls still running when the coordinator is destroyed never touch it,
 /// and page messages reach it only while it lives. Main thread only.
 class PreviewCoordinator : public QObject {
@@ -41,6 +47,8 @@ class PreviewCoordinator : public QObject {
 public:
     /// The prefix of the runtime error of a scene whose module could not be loaded.
     static constexpr std::string_view loadFailed = "Preview failed to load: ";
+    /// The runtime error of a scene whose page's renderer crashed.
+    static constexpr std::string_view pageCrashed = "The preview stopped unexpectedly while it showed the scene";
 
     /// Takes the page and requests the player page in it.
     explicit PreviewCoordinator(std::unique_ptr<WebPage> page, QObject* parent = nullptr);
@@ -78,6 +86,8 @@ private:
     /// Runs a script in a ready page without waiting for it; its outcome is ignored.
     void call(const QString& script, WebPage::Arguments arguments = {});
     void pageMessage(const QJsonValue& body);
+    /// The page's renderer ended with `message`: it is reported, and the player requested again.
+    void pageEnded(const std::string& message);
 
     QCoro::Task<void> runLoad(std::string sceneId, WebPage::Arguments arguments, double t, TaskGuard guard);
     QCoro::Task<void> runSeek(QString script, WebPage::Arguments arguments, double t, TaskGuard guard);
@@ -98,6 +108,8 @@ private:
     std::optional<PreviewState::Video> desiredVideo_;
     std::optional<std::string> loadedVideoKey_;
     std::optional<ResolvedVideo> loadedVideo_;
+    /// The scene or video key of what was on screen when the renderer ended; it is not loaded again.
+    std::optional<std::string> endedKey_;
 
     /// Page calls overlap, so they share one guard that only the coordinator's end cancels.
     TaskSlot pageCalls_;

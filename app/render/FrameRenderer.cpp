@@ -162,6 +162,8 @@ QCoro::Task<void> FrameRenderer::prepare(Project project)
         connect(page_.get(), &WebPage::messageReceived, this, &FrameRenderer::pageMessage);
         connect(page_.get(), &WebPage::crashed, this,
                 [this] { pageFailed(std::make_exception_ptr(WebPageError::browserStopped())); });
+        connect(page_.get(), &WebPage::rendererStopped, this,
+                [this](RendererStop reason) { pageFailed(std::make_exception_ptr(RenderError::stopped(reason))); });
         openPlayer();
     }
     Completion<Done> ready;
@@ -170,7 +172,7 @@ QCoro::Task<void> FrameRenderer::prepare(Project project)
     alive.check();
     if (requested) {
         try {
-            co_await page_->runScript(PlayerScripts::setCaptureFlag);
+            co_await runInPage(PlayerScripts::setCaptureFlag);
         } catch (const std::exception&) {
         }
         alive.check();
@@ -186,6 +188,15 @@ QCoro::Task<void> FrameRenderer::openPlayer()
         // A page dropped meanwhile, or a renderer that is gone, has nothing left to fail.
         if (!guard.cancelled())
             pageFailed(std::current_exception());
+    }
+}
+
+QCoro::Task<QJsonValue> FrameRenderer::runInPage(QString script, WebPage::Arguments arguments)
+{
+    try {
+        co_return co_await page_->runScript(std::move(script), std::move(arguments));
+    } catch (const PageStopped& stop) {
+        throw RenderError::stopped(stop.reason());
     }
 }
 
@@ -253,7 +264,7 @@ QCoro::Task<void> FrameRenderer::load(Project project, std::string sceneId, bool
     loaded_.reset();
     const WebPage::Arguments arguments = sceneArguments(scene);
     lastCapture_.reset();
-    co_await page_->runScript(PlayerScripts::loadScene, arguments);
+    co_await runInPage(PlayerScripts::loadScene, arguments);
     alive.check();
     throwIfRuntimeError();
     scene_ = scene;
@@ -268,7 +279,7 @@ QCoro::Task<void> FrameRenderer::loadVideo(Project project, ResolvedVideo video)
     loaded_.reset();
     const WebPage::Arguments arguments = videoArguments(project, video);
     lastCapture_.reset();
-    co_await page_->runScript(PlayerScripts::loadVideo, arguments);
+    co_await runInPage(PlayerScripts::loadVideo, arguments);
     alive.check();
     throwIfRuntimeError();
     if (video.scenes.empty())
@@ -288,8 +299,7 @@ QCoro::Task<bool> FrameRenderer::seekForCapture(double t)
     const TaskGuard alive = alive_;
     runtimeErrors_.clear();
     const QJsonValue result =
-        co_await page_->runScript(repeatStillFrames ? PlayerScripts::seekAndCompare : PlayerScripts::seekAndWait,
-                                  timeArgument(t));
+        co_await runInPage(repeatStillFrames ? PlayerScripts::seekAndCompare : PlayerScripts::seekAndWait, timeArgument(t));
     alive.check();
     throwIfRuntimeError();
     const SeekAnswer answer = repeatStillFrames ? seekAnswer(result) : SeekAnswer{pendingHolds(result), true};

@@ -36,7 +36,9 @@ namespace zoetra {
 /// and the same module file (after its build, when asked for), keeps the page
 /// as it is, unless the scene reported an error since it was loaded. Waiting for the page's "ready" is limited to `readyTimeout`; a page that
 /// cannot be opened or whose browser stops fails every waiter at once, and the
-/// next operation starts a fresh page. Operations still running when the
+/// next operation starts a fresh page; so does a page that went over its
+/// memory limit, whose operations fail with `RenderError::stopped`.
+/// Operations still running when the
 /// renderer is destroyed end with an error and touch nothing of it.
 class FrameRenderer : public QObject {
     Q_OBJECT
@@ -108,6 +110,9 @@ private:
     QCoro::Task<bool> seekForCapture(double t);
 
     QCoro::Task<void> openPlayer();
+    /// Runs a script in the page; a page that ended its renderer fails it
+    /// with `RenderError::stopped`.
+    QCoro::Task<QJsonValue> runInPage(QString script, WebPage::Arguments arguments = {});
     void pageMessage(const QJsonValue& body);
     void pageFailed(std::exception_ptr error);
     void throwIfRuntimeError() const;

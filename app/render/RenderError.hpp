@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/Error.hpp"
+#include "kit/web/player/SceneStop.hpp"
 
 #include <string>
 
@@ -17,6 +18,8 @@ public:
     static RenderError snapshotFailed() { return RenderError("WebKit returned no image"); }
     /// The player page did not say "ready" in time (missing page, broken script, stuck browser).
     static RenderError pageNotReady() { return RenderError("The player page did not start in time"); }
+    /// The scene's page ended its renderer: it went over its memory limit, or its scripts never returned.
+    static RenderError stopped(RendererStop reason) { return RenderError(sceneStopped(reason)); }
 
     static constexpr const char* noneLoaded = "(none loaded)";
     static constexpr const char* delayRenderTimeout = "Timed out waiting for delayRender: ";

@@ -59,7 +59,8 @@ QString probeScript()
     return QString::fromUtf8(file.readAll());
 }
 
-/// Follows the page's first load event after its navigation began.
+/// Follows the page's first load event after its navigation began; fails
+/// when the page ends its renderer first.
 struct LoadWatch {
     explicit LoadWatch(ChromiumPage& page)
     {
@@ -67,6 +68,9 @@ struct LoadWatch {
         QObject::connect(&page, &ChromiumPage::loadFinished, &page, [started = started, loaded = loaded] {
             if (*started)
                 loaded.resolve(Done{});
+        });
+        QObject::connect(&page, &WebPage::rendererStopped, &page, [loaded = loaded](RendererStop reason) {
+            loaded.fail(std::make_exception_ptr(PageStopped(reason)));
         });
     }
     std::shared_ptr<bool> started = std::make_shared<bool>(false);
@@ -175,6 +179,19 @@ QCoro::Task<WebsiteImporter::Reading> WebsiteImporter::read(QUrl address, std::f
     options.outsideRequests = true;
     options.navigationTimeout = limits.navigation;
     options.scriptTimeout = limits.script;
+    options.intake = limits.intake;
+    options.renderers.memoryBytes = limits.rendererMemory;
+    try {
+        co_return co_await readPage(address, std::move(folder), options, probe, limits);
+    } catch (const PageStopped& stop) {
+        throw ImportError::stopped(stop.reason());
+    }
+}
+
+QCoro::Task<WebsiteImporter::Reading> WebsiteImporter::readPage(QUrl address, std::filesystem::path folder,
+                                                                ChromiumPage::Options options, QString probe,
+                                                                Limits limits)
+{
     ChromiumPage page(options);
     LoadWatch watch(page);
     try {

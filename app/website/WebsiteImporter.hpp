@@ -4,6 +4,7 @@
 #include "kit/core/Error.hpp"
 #include "kit/core/agents/AgentInstallation.hpp"
 #include "kit/core/website/WebsiteFindings.hpp"
+#include "kit/web/ChromiumPage.hpp"
 
 #include <QPointer>
 #include <QUrl>
@@ -19,14 +20,15 @@
 namespace zoetra {
 
 class AgentHarness;
-class ChromiumPage;
 
 /// Reads a brand's website off screen: loads the page in headless Chromium (a
 /// fresh browser context, a desktop user agent, a 1440 × 900 viewport), runs
 /// the page probe in a world of its own, saves the site's logo under the given
 /// folder's "assets" and condenses the rest into `WebsiteFindings`.
 /// Logos are fetched from public addresses only, unless the site itself is on
-/// this machine or the local network (see `AddressScope`).
+/// this machine or the local network (see `AddressScope`). The page is held
+/// to a number of requests, a number of bytes and a memory limit (`Limits`);
+/// past the bytes or the memory, the read fails.
 /// One importer serves one read, on the main thread.
 class WebsiteImporter {
 public:
@@ -45,6 +47,10 @@ public:
         /// Each script run in the page.
         std::chrono::milliseconds script = std::chrono::seconds(30);
         LimitedDownload::Limits download;
+        /// The requests and bytes the page may take in.
+        ChromiumPage::Options::Intake intake;
+        /// The resident memory of the page's renderer.
+        std::int64_t rendererMemory = std::int64_t(1) << 30;
     };
 
     /// A failure of the import; `description()` is the text the user sees.
@@ -60,6 +66,19 @@ public:
             return unreachable("the server answered " + std::to_string(status));
         }
         static ImportError unreadable() { return ImportError("The website loaded, but Reelcraft couldn't read its design."); }
+        /// The page was ended for what it took: memory or data.
+        static ImportError stopped(RendererStop reason)
+        {
+            switch (reason) {
+            case RendererStop::outOfMemory:
+                return unreachable("the page used too much memory");
+            case RendererStop::tooMuchData:
+                return unreachable("the site sent more data than an import reads");
+            case RendererStop::notAnswering:
+                break;
+            }
+            return unreachable("the page stopped answering");
+        }
     };
 
     WebsiteImporter();
@@ -105,6 +124,11 @@ public:
                                                                AgentInstallation installation);
 
 private:
+    /// `read` in a page made with `options`; a page that ends its renderer
+    /// fails it with `PageStopped`.
+    static QCoro::Task<Reading> readPage(QUrl address, std::filesystem::path folder, ChromiumPage::Options options,
+                                         QString probe, Limits limits);
+
     /// The saved logo's path relative to the folder, or why it could not be saved.
     struct SavedLogo {
         std::optional<std::string> file;

@@ -1,5 +1,7 @@
 #include "kit/web/ChromiumPage.hpp"
 
+#include "kit/web/BrowserSwitches.hpp"
+#include "kit/web/RendererProcesses.hpp"
 #include "kit/web/ScreenshotDecoding.hpp"
 #include "kit/web/WebPageError.hpp"
 
@@ -63,12 +65,9 @@ QJsonObject attachParams(const QString& targetId)
 }
 
 /// The commands that prepare an attached page, in order.
-std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, double scale, const QString& userAgent,
-                                                               bool outsideRequests)
+std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, double scale, const QString& userAgent)
 {
-    const QString intercepted = outsideRequests ? QString::fromLatin1("https://") + browserHost + QString::fromLatin1("/*")
-                                                : QString::fromLatin1("*");
-    const QJsonObject pattern{{QString::fromLatin1("urlPattern"), intercepted},
+    const QJsonObject pattern{{QString::fromLatin1("urlPattern"), QString::fromLatin1("*")},
                               {QString::fromLatin1("requestStage"), QString::fromLatin1("Request")}};
     const QJsonObject transparent{{QString::fromLatin1("r"), 0}, {QString::fromLatin1("g"), 0},
                                   {QString::fromLatin1("b"), 0}, {QString::fromLatin1("a"), 0}};
@@ -77,7 +76,7 @@ std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, d
         {QString::fromLatin1("Runtime.addBinding"), object({{QString::fromLatin1("name"), bindingName}})},
         {QString::fromLatin1("Runtime.enable"), {}},
         {QString::fromLatin1("Page.enable"), {}},
-        // Only for the document's answer: no bodies are kept for the protocol.
+        // For the document's answer and the bytes taken in: no bodies are kept for the protocol.
         {QString::fromLatin1("Network.enable"), object({{QString::fromLatin1("maxTotalBufferSize"), 0}})},
         {QString::fromLatin1("Page.addScriptToEvaluateOnNewDocument"),
          object({{QString::fromLatin1("source"),
@@ -150,16 +149,36 @@ bool holdsScreenshot(const QByteArray& reply)
     return result.value(QString::fromLatin1("screenshotData")).isString();
 }
 
+/// Hands the outcome of `call` on to `outcome`.
+QCoro::Task<void> settle(QCoro::Task<QJsonObject> call, Completion<QJsonObject> outcome)
+{
+    try {
+        outcome.resolve(co_await std::move(call));
+    } catch (...) {
+        outcome.fail(std::current_exception());
+    }
+}
+
 } // namespace
 
 ChromiumPage::ChromiumPage(Options options, QObject* parent) : WebPage(parent), options_(std::move(options))
 {
     options_.browser.beginFrameControl = options_.capture;
     if (!options_.outsideRequests)
-        options_.browser.extraArguments << QString::fromLatin1("--host-resolver-rules=MAP * ~NOTFOUND");
+        options_.browser.extraArguments << QString::fromLatin1("--host-resolver-rules=MAP * ~NOTFOUND")
+                                        << browserSwitches::noPeerConnections();
+    options_.browser.extraArguments << browserSwitches::javaScriptHeapLimit(options_.renderers.memoryBytes);
     browser_ = std::make_unique<DevToolsConnection>(options_.browser);
+    watch_ = std::make_unique<RendererWatch>(
+        // A page's renderers come and go with its navigations only; they are
+        // looked for once a second.
+        options_.renderers, rendererProcesses::GroupRenderers(browser_->processId(), 4),
+        options_.timers);
+    connect(watch_.get(), &RendererWatch::stopped, this, &ChromiumPage::rendererEnded);
     connect(browser_.get(), &DevToolsConnection::eventReceived, this, &ChromiumPage::handleEvent);
     connect(browser_.get(), &DevToolsConnection::browserStopped, this, [this] {
+        // Its process group's number may go to another program now.
+        watch_.reset();
         mainWorldArrived_.fail(std::make_exception_ptr(WebPageError::browserStopped()));
         emit crashed();
     });
@@ -212,7 +231,7 @@ QCoro::Task<void> ChromiumPage::setUp()
         page.check();
         session_ = attached.value(QString::fromLatin1("sessionId")).toString();
 
-        const auto commands = pageSetUpCommands(options_.viewport, options_.scale, options_.userAgent, options_.outsideRequests);
+        const auto commands = pageSetUpCommands(options_.viewport, options_.scale, options_.userAgent);
         for (const auto& [method, params] : commands) {
             co_await browser_->call(method, params, session_);
             page.check();
@@ -238,6 +257,8 @@ void ChromiumPage::resetMainWorld()
 
 QCoro::Task<int> ChromiumPage::mainWorld()
 {
+    if (stopped_)
+        std::rethrow_exception(stopped_);
     if (mainWorld_)
         co_return *mainWorld_;
     co_return co_await withTimeLimit(mainWorldArrived_, options_.scriptTimeout,
@@ -278,6 +299,10 @@ void ChromiumPage::handleEvent(const QString& method, const QJsonObject& params,
         const QJsonObject response = params.value(QString::fromLatin1("response")).toObject();
         documentResponse_ = DocumentResponse{response.value(QString::fromLatin1("status")).toInt(),
                                              response.value(QString::fromLatin1("remoteIPAddress")).toString()};
+    } else if (method == QLatin1String("Network.dataReceived")) {
+        if (options_.outsideRequests)
+            takeIn(params.value(QString::fromLatin1("requestId")).toString(),
+                   params.value(QString::fromLatin1("dataLength")).toInteger());
     } else if (method == QLatin1String("Page.loadEventFired")) {
         frames_->documentLoading = false;
         emit loadFinished();
@@ -294,9 +319,16 @@ void ChromiumPage::answerRequest(const QJsonObject& params)
 {
     const QJsonValue requestId = params.value(QString::fromLatin1("requestId"));
     const QUrl url(params.value(QString::fromLatin1("request")).toObject().value(QString::fromLatin1("url")).toString());
+    const bool local = url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("blob");
+    // Audio and video say nothing of a site's design, and stream without end.
+    const auto allowedOutside = [&] {
+        return options_.outsideRequests &&
+               params.value(QString::fromLatin1("resourceType")).toString() != QLatin1String("Media") &&
+               ++outsideRequests_ <= options_.intake.requests;
+    };
     if (url.scheme() == QLatin1String("https") && url.host() == browserHost)
         serveFromScheme(requestId, url);
-    else if (options_.outsideRequests || url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("blob"))
+    else if (local || allowedOutside())
         browser_->call(QString::fromLatin1("Fetch.continueRequest"), object({{QString::fromLatin1("requestId"), requestId}}), session_);
     else
         browser_->call(QString::fromLatin1("Fetch.failRequest"),
@@ -341,8 +373,8 @@ QCoro::Task<void> ChromiumPage::load(QUrl url)
     wakePump();
     QJsonObject result;
     try {
-        result = co_await browser_->callWithTimeout(
-            QString::fromLatin1("Page.navigate"), params, session_, options_.navigationTimeout,
+        result = co_await pageCall(
+            QString::fromLatin1("Page.navigate"), params, options_.navigationTimeout,
             std::make_exception_ptr(WebPageError::navigation(url.toString().toStdString(), "no answer in time")));
     } catch (...) {
         frames->documentLoading = false;
@@ -373,8 +405,8 @@ QCoro::Task<QJsonValue> ChromiumPage::runIsolatedScript(QString body, Arguments 
     co_await ready();
     page.check();
     const QJsonObject worldParams = isolatedWorldParams(targetId_);
-    const QJsonObject world = co_await browser_->callWithTimeout(
-        QString::fromLatin1("Page.createIsolatedWorld"), worldParams, session_, options_.scriptTimeout,
+    const QJsonObject world = co_await pageCall(
+        QString::fromLatin1("Page.createIsolatedWorld"), worldParams, options_.scriptTimeout,
         std::make_exception_ptr(WebPageError::scriptTimedOut()));
     page.check();
     const QJsonObject params = callParams(body, arguments, world.value(QString::fromLatin1("executionContextId")).toInt());
@@ -388,10 +420,8 @@ QCoro::Task<QJsonValue> ChromiumPage::callFunction(QJsonObject params)
     wakePump();
     QJsonObject result;
     try {
-        result = co_await browser_->callWithTimeout(
-            QString::fromLatin1("Runtime.callFunctionOn"),
-            params,
-            session_, options_.scriptTimeout, std::make_exception_ptr(WebPageError::scriptTimedOut()));
+        result = co_await pageCall(QString::fromLatin1("Runtime.callFunctionOn"), params, options_.scriptTimeout,
+                                   std::make_exception_ptr(WebPageError::scriptTimedOut()));
     } catch (...) {
         --frames->scriptsRunning;
         throw;
@@ -400,6 +430,36 @@ QCoro::Task<QJsonValue> ChromiumPage::callFunction(QJsonObject params)
     if (result.contains(QString::fromLatin1("exceptionDetails")))
         throw ScriptError(exceptionText(result.value(QString::fromLatin1("exceptionDetails")).toObject()));
     co_return result.value(QString::fromLatin1("result")).toObject().value(QString::fromLatin1("value"));
+}
+
+QCoro::Task<QJsonObject> ChromiumPage::pageCall(QString method, QJsonObject params, std::chrono::milliseconds timeout,
+                                                std::exception_ptr onTimeout)
+{
+    if (stopped_)
+        std::rethrow_exception(stopped_);
+    const Completion<QJsonObject> outcome;
+    std::erase_if(pageCalls_, [](const Completion<QJsonObject>& call) { return call.isDone(); });
+    pageCalls_.push_back(outcome);
+    settle(browser_->callWithTimeout(std::move(method), std::move(params), session_, timeout, std::move(onTimeout)),
+           outcome);
+    co_return co_await outcome;
+}
+
+void ChromiumPage::takeIn(const QString& request, std::int64_t bytes)
+{
+    bytesTakenIn_ += bytes;
+    const std::int64_t response = bytesOfResponse_[request] += bytes;
+    if (!stopped_ && watch_ && (response > options_.intake.responseBytes || bytesTakenIn_ > options_.intake.totalBytes))
+        watch_->end(RendererStop::tooMuchData);
+}
+
+void ChromiumPage::rendererEnded(RendererStop reason)
+{
+    stopped_ = std::make_exception_ptr(PageStopped(reason));
+    mainWorldArrived_.fail(stopped_);
+    for (const Completion<QJsonObject>& call : std::exchange(pageCalls_, {}))
+        call.fail(stopped_);
+    emit rendererStopped(reason);
 }
 
 QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)

@@ -4,10 +4,12 @@
 #include "kit/support/Completion.hpp"
 #include "kit/web/DevToolsConnection.hpp"
 #include "kit/web/ImageRecycler.hpp"
+#include "kit/web/RendererWatch.hpp"
 #include "kit/web/WebPage.hpp"
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -28,7 +30,9 @@ namespace zoetra {
 ///   nor for data: or blob: content, and its browser resolves no host name
 ///   (which also stops the WebSockets that `Fetch` never sees), so a scene
 ///   reaches nothing outside its project. Only the website reader's page loads
-///   other addresses.
+///   other addresses, within its `Intake`: the requests past its number, and
+///   every request for audio or video, fail; a response or a whole page that
+///   brings more bytes ends the page's renderers (`RendererStop::tooMuchData`).
 /// - Every JavaScript dialog (alert, confirm, prompt) is dismissed as it opens,
 ///   and a leave-page question is answered "leave": a dialog would otherwise
 ///   hold the page's scripts for good.
@@ -37,6 +41,10 @@ namespace zoetra {
 ///   frame's default world.
 /// - `runIsolatedScript` runs a script in an isolated world of the main frame: it
 ///   sees the page's document but none of the page's own scripts or globals.
+/// - The browser's JavaScript heap is capped at the renderers' memory limit,
+///   and a `RendererWatch` reads the renderers' resident memory: a renderer
+///   past the limit is ended, every operation under way and every later one
+///   fails with `PageStopped`, and `rendererStopped` tells.
 /// - `loadFinished` follows the main frame's load event.
 /// - `documentResponse` keeps the network's answer for the main frame's
 ///   document (`Network.responseReceived`; redirects answer earlier and are not
@@ -75,11 +83,22 @@ public:
         QString userAgent;
         /// Lets the page load addresses outside the scheme (for reading a website).
         bool outsideRequests = false;
+        /// What a page that loads outside addresses may take in.
+        struct Intake {
+            int requests = 300;
+            std::int64_t responseBytes = std::int64_t(32) << 20;
+            std::int64_t totalBytes = std::int64_t(96) << 20;
+        };
+        Intake intake;
         /// Where decoded screenshots take their images from, when given.
         std::shared_ptr<ImageRecycler> recycler;
         /// JPEG snaps come as the file's samples (`JpegPlanes`) where it has
         /// them in that form; `capture` always gives an image.
         bool jpegPlanes = false;
+        /// The renderers' memory limit and how often it is read.
+        RendererWatch::Limits renderers;
+        /// The clock of the memory watch.
+        std::shared_ptr<TimerSource> timers = std::make_shared<BootClockTimerSource>();
     };
 
     explicit ChromiumPage(Options options, QObject* parent = nullptr);
@@ -145,6 +164,13 @@ private:
     QCoro::Task<void> ready();
     QCoro::Task<int> mainWorld();
     QCoro::Task<QJsonValue> callFunction(QJsonObject params);
+    /// A command to the page's session that fails at once when the renderer is
+    /// ended meanwhile (or was before).
+    QCoro::Task<QJsonObject> pageCall(QString method, QJsonObject params, std::chrono::milliseconds timeout,
+                                      std::exception_ptr onTimeout);
+    void rendererEnded(RendererStop reason);
+    /// Counts `bytes` more of the response to `request` against the intake.
+    void takeIn(const QString& request, std::int64_t bytes);
     void handleEvent(const QString& method, const QJsonObject& params, const QString& sessionId);
     void answerRequest(const QJsonObject& params);
     void serveFromScheme(const QJsonValue& requestId, const QUrl& url);
@@ -167,6 +193,15 @@ private:
     std::optional<int> mainWorld_;
     std::optional<DocumentResponse> documentResponse_;
     Completion<int> mainWorldArrived_;
+    std::unique_ptr<RendererWatch> watch_;
+    /// The commands to the page under way.
+    std::vector<Completion<QJsonObject>> pageCalls_;
+    /// Why the page ended its renderer, once it has.
+    std::exception_ptr stopped_;
+    /// What the page has taken in from outside addresses.
+    int outsideRequests_ = 0;
+    std::int64_t bytesTakenIn_ = 0;
+    std::map<QString, std::int64_t> bytesOfResponse_;
     /// Started once and never replaced: its guard, copied into every coroutine
     /// of the page, only tells whether the page still lives.
     TaskSlot lifetime_;

@@ -3,6 +3,7 @@
 #include "kit/core/io/TemporaryName.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ChildProcess.hpp"
+#include "kit/web/BrowserSwitches.hpp"
 #include "kit/web/WebPageError.hpp"
 
 #include <QCoreApplication>
@@ -144,9 +145,7 @@ QStringList DevToolsConnection::browserArguments(const Options& options, const Q
         QStringLiteral("--force-color-profile=srgb"),
         QStringLiteral("--hide-scrollbars"),
         QStringLiteral("--mute-audio"),
-        // WebRTC would send UDP past every request filter (to a STUN server a
-        // page names, with this computer's addresses): without a proxy it gets none.
-        QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp"),
+        browserSwitches::noWebRtcUdp(),
     };
     if (options.beginFrameControl)
         arguments << QStringLiteral("--enable-begin-frame-control") << QStringLiteral("--deterministic-mode");
@@ -197,6 +196,11 @@ void DevToolsConnection::startBrowser()
     connect(writeNotifier_, &QSocketNotifier::activated, this, &DevToolsConnection::writePending);
     connect(process_.get(), &ChildProcess::finished, this,
             [this] { stop(std::make_exception_ptr(WebPageError::browserStopped())); });
+}
+
+std::int64_t DevToolsConnection::processId() const
+{
+    return process_->processId();
 }
 
 QCoro::Task<QJsonObject> DevToolsConnection::call(QString method, QJsonObject params, QString sessionId)

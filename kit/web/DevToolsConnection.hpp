@@ -82,6 +82,9 @@ public:
     static constexpr qsizetype parsedReplyBytes = 64 * 1024;
 
     bool isRunning() const { return running_; }
+    /// The browser's process id, which is also the id of the process group of
+    /// every process the browser starts; 0 once it has ended.
+    std::int64_t processId() const;
 
     /// The arguments the browser is started with (without the executable).
     static QStringList browserArguments(const Options& options, const QString& profileFolder);

@@ -2,6 +2,7 @@
 
 #include "kit/support/Completion.hpp"
 #include "kit/web/CapturedFrame.hpp"
+#include "kit/web/RendererStop.hpp"
 #include "kit/web/ZoetraSchemeHandler.hpp"
 
 #include <QImage>
@@ -33,6 +34,8 @@ namespace zoetra {
 ///   `window.webkit.messageHandlers.zoetra.postMessage(body)`; every back end
 ///   defines that function before the page's own scripts run. Each body that
 ///   survives JSON.stringify arrives once as `messageReceived(body)`.
+/// - Every renderer of a page that runs project code is held to a memory
+///   limit; past it, the page ends the renderer and says so (`rendererStopped`).
 /// - Application to page: `runScript(body, arguments)` runs `body` as the body of
 ///   an async function in the page's main world of the main frame, the arguments
 ///   bound as local variables of that function in the given order (values are
@@ -80,6 +83,9 @@ signals:
     void navigationStarted();
     /// The engine behind the page stopped (a crashed or ended browser or renderer).
     void crashed();
+    /// The page ended its renderer itself (`RendererWatch`), and the operations
+    /// under way end with `PageStopped`; `crashed` may follow.
+    void rendererStopped(zoetra::RendererStop reason);
 
 protected:
     /// `image` as a PNG file; empty for a null image or one that cannot be encoded.

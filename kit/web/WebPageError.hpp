@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/Error.hpp"
+#include "kit/web/RendererStop.hpp"
 
 #include <string>
 
@@ -51,6 +52,33 @@ public:
 
 private:
     std::string reason_;
+};
+
+/// An operation of a page whose renderer the page ended itself (`WebPage::rendererStopped`).
+class PageStopped : public WebPageError {
+public:
+    explicit PageStopped(RendererStop reason)
+        : WebPageError(text(reason)), reason_(reason)
+    {
+    }
+
+    RendererStop reason() const noexcept { return reason_; }
+
+private:
+    static std::string text(RendererStop reason)
+    {
+        switch (reason) {
+        case RendererStop::outOfMemory:
+            return "The page used too much memory";
+        case RendererStop::notAnswering:
+            return "The page stopped answering";
+        case RendererStop::tooMuchData:
+            return "The page took in more data than it may";
+        }
+        return "The page was stopped";
+    }
+
+    RendererStop reason_;
 };
 
 inline NavigationError WebPageError::navigation(const std::string& url, const std::string& reason)

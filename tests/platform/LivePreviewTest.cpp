@@ -39,10 +39,10 @@ export const Broken = defineLayer({
 });
 )TSX";
 
-ResolvedScene colours(const std::string& layerType)
+ResolvedScene colours(const std::string& layerType, const std::string& sceneId = "colours")
 {
     ResolvedScene scene;
-    scene.sceneId = "colours";
+    scene.sceneId = sceneId;
     scene.duration = 4;
     scene.fps = 30;
     scene.width = 320;
@@ -109,6 +109,59 @@ TEST(LivePreview, showsTheSceneAtThePlayheadAndReportsItsErrors)
         });
     };
     EXPECT_TRUE(test::waitUntil(reported));
+}
+
+// A scene module that never returns, or that fills memory without end (typed
+// arrays written to, whose bytes lie outside the JavaScript heap; between
+// two, the page answers), has its renderer ended, and the error card says why.
+TEST(LivePreview, endsAScenePageThatTakesAllMemoryOrNeverReturns)
+{
+    ASSERT_TRUE(test::webEnginePrepared);
+    test::TemporaryFolder project;
+    test::writeFile(project.path() / "scenes/colours/Layers.tsx", sceneSource);
+    test::writeFile(project.path() / "scenes/hog/Layers.tsx", std::string(sceneSource) + R"TSX(
+const keep = [];
+setInterval(() => keep.push(new Float64Array(1 << 24).fill(1)), 0);
+)TSX");
+    test::writeFile(project.path() / "scenes/loop/Layers.tsx", std::string(sceneSource) + "\nwhile (true) {}\n");
+    for (const char* scene : {"colours", "hog", "loop"})
+        ASSERT_EQ(test::bundleScene(project.path(), scene), "") << scene;
+
+    RendererWatch::Limits limits;
+    limits.memoryBytes = std::int64_t(320) << 20;
+    limits.answerLimit = 3s;
+    struct Case {
+        const char* scene;
+        const char* error;
+    };
+    for (const Case c : {Case{"hog", "hog: The scene used too much memory"},
+                         Case{"loop", "loop: The scene stopped answering: its code never returned"}}) {
+        SCOPED_TRACE(c.scene);
+        auto page = std::make_unique<WebEnginePage>(Qt::white, limits);
+        page->view()->resize(320, 180);
+        page->view()->show();
+        bool ready = false;
+        QObject::connect(page.get(), &WebPage::messageReceived, [&](const QJsonValue& body) {
+            ready = ready || body.toObject().value("type") == "ready";
+        });
+        PreviewCoordinator preview(std::move(page));
+        std::vector<std::string> errors;
+        QObject::connect(&preview, &PreviewCoordinator::eventReported, [&](const PreviewEvent& event) {
+            if (const auto* error = std::get_if<PreviewEvent::RuntimeError>(&event.value))
+                errors.push_back(error->scene + ": " + error->message);
+        });
+        ASSERT_TRUE(test::waitUntil([&] { return ready; }));
+
+        PreviewState state;
+        state.scene = colours("Colour", c.scene);
+        state.buildVersion = 1;
+        state.buildSucceeded = true;
+        state.projectRoot = project.path();
+        state.playhead = 0.5;
+        preview.update(state);
+        EXPECT_TRUE(test::waitUntil([&] { return !errors.empty(); }, 60s));
+        EXPECT_EQ(errors, std::vector<std::string>{c.error});
+    }
 }
 
 TEST(LivePreview, opensTheDeveloperToolsOnRequest)

@@ -101,9 +101,10 @@ window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready' });
     }
 }
 
-// WebRTC talks UDP past the request filter: to a STUN server it names, a
-// scene in the preview would send the computer's addresses out.
-TEST(WebEnginePage, sendsNoWebRtcTrafficOverUdp)
+// WebRTC talks past the request filter: to a STUN server it names, a scene in
+// the preview would send the computer's addresses out over UDP, and to a TURN
+// server it would open TCP connections.
+TEST(WebEnginePage, opensNoPeerConnectionOverUdpOrTcp)
 {
     ASSERT_TRUE(webEnginePrepared);
     test::TemporaryFolder folder;
@@ -120,6 +121,7 @@ window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready' });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::StunTrap stun;
+        test::TurnTrap turn;
         WebEnginePage page(Qt::white);
         if (c.ownWebFolder)
             page.schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
@@ -129,6 +131,8 @@ window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready' });
         ASSERT_TRUE(test::waitUntil([&messages] { return !messages.isEmpty(); }));
         test::runTask(page.runScript(test::peerConnectionProbe, {{"server", stun.server()}}));
         EXPECT_FALSE(stun.reached());
+        test::runTask(page.runScript(test::peerConnectionProbe, {{"server", turn.server()}}));
+        EXPECT_FALSE(turn.reached());
     }
 }
 

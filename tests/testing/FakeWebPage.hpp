@@ -106,6 +106,13 @@ public:
         QTimer::singleShot(0, this, [this, body] { emit messageReceived(body); });
     }
     void crash() { emit crashed(); }
+    /// Ends the renderer as a page does itself: the waiting scripts fail with `PageStopped`.
+    void stopRenderer(RendererStop reason)
+    {
+        for (const Completion<Done>& turn : std::exchange(held_, {}))
+            turn.fail(std::make_exception_ptr(PageStopped(reason)));
+        emit rendererStopped(reason);
+    }
     static QJsonObject readyMessage() { return QJsonObject{{QStringLiteral("type"), QStringLiteral("ready")}}; }
 
     QCoro::Task<void> load(QUrl url) override

@@ -273,8 +273,10 @@ TEST_F(ChromiumPageTest, aContainedPageReachesNothingOutsideTheSchemeUnlessItMay
 }
 
 // WebRTC talks UDP past every request filter: to a STUN server it names, a
-// page would send its addresses out of the renderer, the thumbnails or the website reader.
-TEST_F(ChromiumPageTest, noPageSendsWebRtcTrafficOverUdp)
+// page would send its addresses out of the renderer, the thumbnails or the
+// website reader. Over TCP, to a TURN server, it would reach anything from a
+// page that runs project code; the website reader's page runs none.
+TEST_F(ChromiumPageTest, noPageSendsWebRtcTrafficOverUdpAndNoContainedPageOverTcp)
 {
     struct Case {
         const char* name;
@@ -284,9 +286,14 @@ TEST_F(ChromiumPageTest, noPageSendsWebRtcTrafficOverUdp)
     for (const Case c : {Case{"contained", false, false}, Case{"capturing", true, false}, Case{"website reader", false, true}}) {
         SCOPED_TRACE(c.name);
         test::StunTrap stun;
+        test::TurnTrap turn;
         auto page = openPage(c.capture, c.outsideRequests);
-        test::runTask(page->runScript(test::peerConnectionProbe, {{"server", stun.server()}}));
+        EXPECT_TRUE(test::runTask(page->runScript(test::peerConnectionProbe, {{"server", stun.server()}})).toBool());
         EXPECT_FALSE(stun.reached());
+        test::runTask(page->runScript(test::peerConnectionProbe, {{"server", turn.server()}}));
+        if (!c.outsideRequests) {
+            EXPECT_FALSE(turn.reached());
+        }
         messages = {};
     }
 }

@@ -150,23 +150,34 @@ struct Preview {
         settle();
         record();
     }
+    void stopRenderer(RendererStop reason)
+    {
+        transcript.push_back("(renderer ended)");
+        page->stopRenderer(reason);
+        settle();
+        record();
+    }
     void navigate()
     {
         transcript.push_back("(navigation)");
         emit page->navigationStarted();
         settle();
     }
-    /// Adds the page calls made since the last look.
+    /// Adds the page calls and the requests of the player made since the last look.
     void record()
     {
         for (; recorded < page->calls.size(); ++recorded)
             transcript.push_back(describe(page->calls[recorded]));
+        for (; recordedLoads < page->loads.size(); ++recordedLoads)
+            transcript.push_back("request " + page->loads[recordedLoads].toString().toStdString());
     }
 
     test::FakeWebPage* page = nullptr;
     std::unique_ptr<PreviewCoordinator> coordinator;
     Transcript transcript;
     std::size_t recorded = 0;
+    /// The coordinator's own first request of the player is not recorded.
+    std::size_t recordedLoads = 1;
 };
 
 TEST(PreviewCoordinator, requestsThePlayerPageOnce)
@@ -316,6 +327,43 @@ TEST(PreviewCoordinator, keepsThePageInStepWithWhatIsWanted)
          },
          {"(ready)", introV1 + " t=0", "select null", "(fail)",
           "runtimeError intro: Preview failed to load: TypeError: no default export", "seek 0.75"}},
+        {"a renderer ended for memory is reported; its build is not loaded again, the next one is", true,
+         [&](Preview& p) {
+             p.ready();
+             p.show(showing(intro, 1, 0));
+             p.stopRenderer(RendererStop::outOfMemory);
+             p.ready();
+             p.show(showing(intro, 1, 0.5));
+             p.show(showing(intro, 2, 0.5));
+         },
+         {"(ready)", introV1 + " t=0", "select null", "(renderer ended)",
+          "runtimeError intro: The scene used too much memory", "request zoetra://app/web/player.html", "(ready)",
+          "select null", "load /build/intro.mjs?v=2 t=0.5"}},
+        {"a video whose page stopped answering is not loaded again until a build changes", false,
+         [&](Preview& p) {
+             p.ready();
+             p.show(showing(intro, 1));
+             p.show(showingVideo({outro}, {{"outro", 1}}));
+             p.stopRenderer(RendererStop::notAnswering);
+             p.ready();
+             p.show(showingVideo({outro}, {{"outro", 2}}));
+         },
+         {"(ready)", introV1 + " t=0", "select null", "video flag on", "loadVideo [/build/outro.mjs?v=1] 1280x720@30 t=0",
+          "(renderer ended)", "runtimeError intro: The scene stopped answering: its code never returned",
+          "request zoetra://app/web/player.html", "(ready)", "video flag on",
+          "loadVideo [/build/outro.mjs?v=2] 1280x720@30 t=0"}},
+        {"a crashed renderer is reported and the player requested again", false,
+         [&](Preview& p) {
+             p.ready();
+             p.show(showing(intro, 1));
+             p.transcript.push_back("(crash)");
+             p.page->crash();
+             settle();
+             p.record();
+         },
+         {"(ready)", introV1 + " t=0", "select null", "(crash)",
+          "runtimeError intro: The preview stopped unexpectedly while it showed the scene",
+          "request zoetra://app/web/player.html"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

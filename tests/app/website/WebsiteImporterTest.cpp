@@ -395,6 +395,49 @@ TEST_F(WebsiteImporterTest, aPageAnsweredWithAnHttpErrorStatusIsNotReadAndLeaves
     EXPECT_EQ(findings.logoFile, "assets/logo.svg");
 }
 
+TEST_F(WebsiteImporterTest, aResponseLargerThanItsLimitFailsTheReadAndLeavesTheFolderEmpty)
+{
+    const QByteArray megabyte(1 << 20, 'x');
+    site.file("/font.woff", megabyte + megabyte, "font/woff");
+    site.page("/font", R"(<html><head><style>@font-face { font-family: hog; src: url(/font.woff); }</style></head>
+<body><p style="font-family: hog">Words</p></body></html>)");
+    site.page("/long", "<html><body><p>" + (megabyte + megabyte + megabyte).toStdString() + "</p></body></html>");
+    WebsiteImporter::Limits limits;
+    limits.intake.responseBytes = 1 << 20;
+    const std::string tooMuchData = "The website couldn't be opened: the site sent more data than an import reads";
+    struct Case {
+        const char* path;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"/font", tooMuchData},
+        {"/long", tooMuchData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(failureOf(site.address(c.path), limits), c.failure);
+        EXPECT_TRUE(std::filesystem::is_empty(project.path()));
+    }
+}
+
+// Each style sheet imports the next: without a limit, every one is requested.
+TEST_F(WebsiteImporterTest, aPageMakesNoMoreRequestsThanItsLimit)
+{
+    constexpr int sheets = 60;
+    for (int i = 0; i < sheets; ++i)
+        site.file("/sheet" + std::to_string(i) + ".css",
+                  QByteArray::fromStdString("@import url(/sheet" + std::to_string(i + 1) + ".css); body { color: #123456; }"),
+                  "text/css");
+    site.page("/", R"(<html><head><title>Chain</title><link rel="stylesheet" href="/sheet0.css"></head>
+<body><h1>Chained</h1></body></html>)");
+    WebsiteImporter::Limits limits;
+    limits.intake.requests = 20;
+    EXPECT_EQ(read("/", limits).name, "Chain");
+    const auto sheetsRequested = std::count_if(site.requests.begin(), site.requests.end(),
+                                               [](const HTTPRequest& request) { return request.path.starts_with("/sheet"); });
+    EXPECT_EQ(sheetsRequested, 19) << "the page took the first of its 20 requests";
+}
+
 TEST_F(WebsiteImporterTest, aPageWithoutALogoLeavesNoAssetsFolder)
 {
     site.page("/", "<html><head><title>Plain</title></head><body><h1>Words only</h1></body></html>");

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace zoetra {
+
+/// Why a page ended its own renderers.
+enum class RendererStop {
+    /// The renderer held more memory than the page allows it.
+    outOfMemory,
+    /// The page left a trivial script unanswered for too long: its own
+    /// scripts never return.
+    notAnswering,
+    /// A page that loads outside addresses took in more data than it may.
+    tooMuchData,
+};
+
+} // namespace zoetra

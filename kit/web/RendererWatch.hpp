@@ -1,0 +1,89 @@
+#pragma once
+
+#include "kit/support/TimerSource.hpp"
+#include "kit/web/RendererStop.hpp"
+
+#include <QObject>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace zoetra {
+
+/// Keeps the renderer processes of a page within bounds. Every `interval` it
+/// reads the resident memory of each renderer and, when it can ask the page
+/// for a sign of life (`Ping`), sends one unless one is under way:
+///
+///     RendererWatch watch(limits, [this] { return std::vector{rendererPid()}; }, timers,
+///                         [this](auto answered) { runTrivialScript(std::move(answered)); });
+///     connect(&watch, &RendererWatch::stopped, this, &Page::rendererStopped);
+///
+/// A renderer over `memoryBytes`, or a page whose sign of life has not come
+/// `answerLimit` after it was asked for (its scripts never return), has its
+/// renderers killed at once, and `stopped` says why. Nothing is asked while
+/// the page has no renderer. Main thread only; the clock is `timers`.
+class RendererWatch : public QObject {
+    Q_OBJECT
+
+public:
+    struct Limits {
+        /// An ordinary page's renderer stays far below: the player page
+        /// capturing a 4K scene holds a few hundred megabytes.
+        std::int64_t memoryBytes = std::int64_t(2) << 30;
+        std::chrono::milliseconds interval = std::chrono::milliseconds(250);
+        /// Longer than any scene module takes to evaluate; a sign of life
+        /// asked for while the page loads is answered once it has loaded.
+        std::chrono::milliseconds answerLimit = std::chrono::seconds(8);
+    };
+
+    using Renderers = std::function<std::vector<std::int64_t>()>;
+    /// Asks the page to run a trivial script and calls `answered` once it has.
+    using Ping = std::function<void(std::function<void()> answered)>;
+
+    RendererWatch(Limits limits, Renderers renderers, std::shared_ptr<TimerSource> timers, Ping ping = {},
+                  QObject* parent = nullptr);
+    ~RendererWatch() override;
+
+    /// Drops the sign of life under way: the page's document was replaced,
+    /// and the new one will not answer for the old.
+    void forgetPing();
+
+    /// Kills the renderers now, for a reason the page found itself; `stopped` tells.
+    void end(RendererStop reason);
+
+    /// The most resident memory a renderer of the page was seen with.
+    std::int64_t peakBytes() const { return peakBytes_; }
+
+signals:
+    void stopped(zoetra::RendererStop reason);
+
+private:
+    struct PendingPing {
+        int number = 0;
+        TimerSource::Duration asked{};
+    };
+
+    void check();
+    void stop(const std::vector<std::int64_t>& renderers, RendererStop reason);
+    void askForSignOfLife();
+
+    Limits limits_;
+    Renderers renderers_;
+    std::shared_ptr<TimerSource> timers_;
+    Ping ping_;
+    std::optional<PendingPing> pending_;
+    int lastPing_ = 0;
+    std::int64_t peakBytes_ = 0;
+    /// The renderers killed: one may still be listed while it ends.
+    std::set<std::int64_t> ended_;
+    std::unique_ptr<TimerSource::Scheduled> next_;
+    /// Tells the answers of pings whether the watch still lives.
+    std::shared_ptr<RendererWatch*> self_ = std::make_shared<RendererWatch*>(this);
+};
+
+} // namespace zoetra
