@@ -57,9 +57,12 @@ void Selection::clearLayerSelection()
     setRect(std::nullopt);
 }
 
-void Selection::showBounds(const std::string& layerId, std::optional<QRectF> rect)
+void Selection::showBounds(const LayerRef& layer, std::optional<QRectF> rect)
 {
-    if (layer_ && layer_->id == layerId)
+    if (!layer_ || layer_->id != layer.id)
+        return;
+    // A report that names no list (an older page) is taken for the layer of that id.
+    if (!layer.wholeVideo || !layer_->wholeVideo || layer.wholeVideo == layer_->wholeVideo)
         setRect(rect);
 }
 

@@ -55,9 +55,10 @@ public:
     bool selectLayer(std::optional<LayerRef> layer);
     /// Drops the layer and its bounds.
     void clearLayerSelection();
-    /// The preview's report of a layer's bounds; taken only while `layerId`
-    /// is the selected layer, since a report may come after the selection moved on.
-    void showBounds(const std::string& layerId, std::optional<QRectF> rect);
+    /// The preview's report of a layer's bounds; taken only while `layer`
+    /// is the selected layer (the same id in the same list), since a report may
+    /// come after the selection moved on.
+    void showBounds(const LayerRef& layer, std::optional<QRectF> rect);
 
 signals:
     void sceneIdChanged();

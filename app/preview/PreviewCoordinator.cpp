@@ -266,13 +266,15 @@ void PreviewCoordinator::playerReady()
     syncVideo();
 }
 
-void PreviewCoordinator::select(const std::optional<std::string>& layer)
+void PreviewCoordinator::select(const std::optional<LayerRef>& layer)
 {
     if (!pageReady_ || (pushedSelection_ && *pushedSelection_ == layer))
         return;
     pushedSelection_ = layer;
+    const bool named = layer && layer->wholeVideo;
     call(PlayerScripts::select,
-         {{QStringLiteral("layer"), layer ? QJsonValue(QString::fromStdString(*layer)) : QJsonValue()}});
+         {{QStringLiteral("layer"), layer ? QJsonValue(QString::fromStdString(layer->id)) : QJsonValue()},
+          {QStringLiteral("global"), named ? QJsonValue(*layer->wholeVideo) : QJsonValue()}});
 }
 
 void PreviewCoordinator::call(const QString& script, WebPage::Arguments arguments)

@@ -82,7 +82,7 @@ private:
     void seekIfNeeded();
     void seekVideoIfNeeded();
     void playerReady();
-    void select(const std::optional<std::string>& layer);
+    void select(const std::optional<LayerRef>& layer);
     /// Runs a script in a ready page without waiting for it; its outcome is ignored.
     void call(const QString& script, WebPage::Arguments arguments = {});
     void pageMessage(const QJsonValue& body);
@@ -96,7 +96,7 @@ private:
 
     std::unique_ptr<WebPage> page_;
     /// The selection last sent; none until one is sent after "ready".
-    std::optional<std::optional<std::string>> pushedSelection_;
+    std::optional<std::optional<LayerRef>> pushedSelection_;
     bool pageReady_ = false;
     std::optional<std::string> loadedKey_;
     std::optional<ResolvedScene> loadedTiming_;

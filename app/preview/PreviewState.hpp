@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/core/timing/LayerRef.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"
 
@@ -26,7 +27,7 @@ struct PreviewState {
     bool buildSucceeded = false;        ///< whether the scene's last build succeeded
     double playhead = 0;                ///< scene time, seconds
     std::optional<std::filesystem::path> projectRoot;
-    std::optional<std::string> selectedLayer;
+    std::optional<LayerRef> selectedLayer;
     std::optional<Video> video;
 };
 

@@ -162,6 +162,38 @@ float faintOnset(std::span<const float> envelope, const std::vector<int>& beats)
     return tailShare * *middle;
 }
 
+/// The onset envelope of `frames` heard after silence: the first frame rises
+/// from nothing (a log band energy of silence is 0), so a sound that starts on
+/// the first sample is an onset like any other.
+std::vector<float> envelopeAfterSilence(const FrameMatrix& frames)
+{
+    FrameMatrix padded = FrameMatrix::Zero(frames.rows() + 1, frames.cols());
+    padded.bottomRows(frames.rows()) = frames;
+    std::vector<float> envelope = DSPBeatDetector::onsetEnvelope(padded);
+    if (!envelope.empty())
+        envelope.erase(envelope.begin());
+    return envelope;
+}
+
+/// Frames whose window holds the first sample: a sound starting there shows in
+/// them already, up to this many frames before its place on the beat grid.
+constexpr int openingFrames = DSPBeatDetector::frameLength / DSPBeatDetector::hopLength;
+
+/// `beats` with the music's opening onset in front when it is one beat before
+/// the first: a sound on the first samples has no frame before it to rise from,
+/// so it shows up to `openingFrames` early and too faint for the tracker's chain.
+std::vector<int> withOpeningBeat(std::vector<int> beats, std::span<const float> envelope, double period)
+{
+    if (beats.empty() || envelope.size() < std::size_t(openingFrames))
+        return beats;
+    const auto opening = std::max_element(envelope.begin(), envelope.begin() + openingFrames);
+    const int frame = int(opening - envelope.begin());
+    const int gap = beats.front() - frame;
+    if (*opening > faintOnset(envelope, beats) && gap >= period - openingFrames - 1 && gap <= period + 1)
+        beats.insert(beats.begin(), frame);
+    return beats;
+}
+
 } // namespace
 
 double DSPBeatDetector::medianTempo(std::span<const double> beats)
@@ -335,11 +367,12 @@ MusicAnalysis DSPBeatDetector::analyze(std::span<const float> samples, double sa
         throw AudioAnalysisError::tooShort();
     const double frameRate = sampleRate / hopLength;
     const Bands bands = bandEnergies(samples, sampleRate);
-    const std::vector<float> envelope = onsetEnvelope(bands.bands);
-    const std::vector<float> lowEnvelope = onsetEnvelope(bands.low);
+    const std::vector<float> envelope = envelopeAfterSilence(bands.bands);
+    const std::vector<float> lowEnvelope = envelopeAfterSilence(bands.low);
     const std::vector<float> accents = onsetAccents::weighted(envelope, bands.loudness);
-    const std::vector<int> beatFrames =
-        trackBeats(accents, envelope, tempoPeriod(envelope, frameRate, beatsPerBar_), 100);
+    const double period = tempoPeriod(envelope, frameRate, beatsPerBar_);
+    const std::vector<int> tracked = trackBeats(accents, envelope, period, 100);
+    const std::vector<int> beatFrames = withOpeningBeat(tracked, envelope, period);
     if (beatFrames.size() < 2 * static_cast<std::size_t>(beatsPerBar_))
         throw AudioAnalysisError::tooShort();
 
@@ -347,7 +380,10 @@ MusicAnalysis DSPBeatDetector::analyze(std::span<const float> samples, double sa
     result.duration = duration;
     result.beats = onsetTiming::soundStarts(samples, sampleRate, beatFrames, frameLength, hopLength);
     result.bpm = medianTempo(result.beats);
-    const int phase = BarPhase{beatFrames, envelope, lowEnvelope, bands.bands, beatsPerBar_}.strongest();
+    // An opening beat, half seen by its window, has no say in where the bar starts.
+    const int opened = int(beatFrames.size() - tracked.size());
+    const int phase =
+        (BarPhase{tracked, envelope, lowEnvelope, bands.bands, beatsPerBar_}.strongest() + opened) % beatsPerBar_;
     for (std::size_t j = phase; j < result.beats.size(); j += beatsPerBar_)
         result.downbeats.push_back(result.beats[j]);
     result.phrases = phrases(result.downbeats, duration, bands.features, frameRate);

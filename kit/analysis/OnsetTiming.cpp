@@ -18,7 +18,8 @@ constexpr std::ptrdiff_t glimpseLength = 16;
 /// The share of the loudest glimpse's energy at which a sound is audible (−20 dB).
 constexpr double audibleShare = 1e-2;
 
-/// Running sums of the squared signal and of its squared first difference.
+/// Running sums of the squared signal and of its squared first difference,
+/// silence before the first sample.
 struct EnergySums {
     std::vector<double> plain;
     std::vector<double> difference;
@@ -30,7 +31,7 @@ struct EnergySums {
         plain.push_back(0.0);
         difference.push_back(0.0);
         for (std::ptrdiff_t n = begin; n < end; ++n) {
-            const double x = samples[std::size_t(n)];
+            const double x = n >= 0 ? samples[std::size_t(n)] : 0.0;
             const double previous = n > 0 ? samples[std::size_t(n - 1)] : 0.0;
             plain.push_back(plain.back() + x * x);
             difference.push_back(difference.back() + (x - previous) * (x - previous));
@@ -89,15 +90,25 @@ Rise steepestRise(const EnergySums& sums, std::ptrdiff_t origin, std::ptrdiff_t 
 
 /// Where the sound that rises at `rise` reaches a tenth of its loudest (in
 /// amplitude; a hundredth in energy) within the block after it: the rise of the
-/// block ratios is only as sharp as a block is short.
+/// block ratios is only as sharp as a block is short. The first glimpse that
+/// loud may start up to a glimpse before the sound: the sound starts at the
+/// glimpse's first sample that carries its share of that energy (one must).
 std::ptrdiff_t firstAudible(const EnergySums& sums, std::ptrdiff_t origin, std::ptrdiff_t rise)
 {
     const std::ptrdiff_t i = rise - origin;
     const std::ptrdiff_t last = i + blockLength - glimpseLength;
     const double audible = audibleShare * loudestBlock(sums.plain, i, last, glimpseLength);
-    for (std::ptrdiff_t k = i; k <= last; ++k)
-        if (sums.plain[std::size_t(k + glimpseLength)] - sums.plain[std::size_t(k)] >= audible)
-            return rise + (k - i);
+    const auto energy = [&](std::ptrdiff_t k, std::ptrdiff_t length) {
+        return sums.plain[std::size_t(k + length)] - sums.plain[std::size_t(k)];
+    };
+    for (std::ptrdiff_t k = i; k <= last; ++k) {
+        if (energy(k, glimpseLength) < audible)
+            continue;
+        for (std::ptrdiff_t n = k; n < k + glimpseLength; ++n)
+            if (energy(n, 1) * glimpseLength >= audible)
+                return rise + (n - i);
+        return rise + (k - i);
+    }
     return rise;
 }
 
@@ -105,7 +116,7 @@ std::ptrdiff_t firstAudible(const EnergySums& sums, std::ptrdiff_t origin, std::
 Rise soundStart(std::span<const float> samples, std::ptrdiff_t first, std::ptrdiff_t last)
 {
     const std::ptrdiff_t count = std::ptrdiff_t(samples.size());
-    first = std::clamp(first, blockLength, count - blockLength);
+    first = std::clamp(first, std::ptrdiff_t(0), count - blockLength);
     last = std::clamp(last, first, count - blockLength);
     const std::ptrdiff_t origin = first - blockLength;
     const EnergySums sums(samples, origin, last + blockLength);

@@ -11,6 +11,7 @@
 #include "kit/support/HistoryTexts.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
+#include "kit/support/RestorePlan.hpp"
 #include "kit/support/UndoChain.hpp"
 
 #include <QString>
@@ -35,6 +36,8 @@ constexpr const char* systemGit = "/usr/bin/git";
 constexpr const char* excludeLines = ".zoetra/\nnode_modules/\n.DS_Store\n.git/\n";
 constexpr const char* zoetraFolder = ".zoetra";
 constexpr const char* gitFolder = ".zoetra/history.git";
+/// Where a restore writes the files of a version before renaming them into place.
+constexpr const char* restoreStaging = ".zoetra/restoring";
 constexpr const char* logFormat = "--format=%H%x1f%ct%x1f%s%x1f"
                                   "%(trailers:key=Zoetra-Source,valueonly,separator=)%x1f"
                                   "%(trailers:key=Zoetra-Scope,valueonly,separator=)%x1e";
@@ -451,11 +454,26 @@ struct ProjectHistory::State {
     }
 
     /// Makes the scope's files those of `target`, recorded as a restore checkpoint.
+    /// git itself removes a file before writing it again, which leaves readers of
+    /// the project a moment without it; here git writes the version's files
+    /// beside the project, and each is renamed over its place.
     QCoro::Task<Checkpoint> restoreFiles(std::string scope, Checkpoint target, std::string label,
                                          std::vector<std::string> inProgress)
     {
         const std::string path = ProjectHistory::path(scope);
-        co_await run(arguments("restore", "--source=" + target.id, "--staged", "--worktree", "--", path));
+        const RestorePlan plan = RestorePlan::fromRawDiff(
+            co_await run(arguments("diff", "--raw", "-z", "--no-renames", target.id, "--", path)));
+        co_await run(arguments("restore", "--source=" + target.id, "--staged", "--", path));
+        const fs::path staging = root / restoreStaging;
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+        if (!plan.written.empty()) {
+            std::vector<std::string> checkout{"checkout-index", "--force", "--prefix=" + std::string(restoreStaging) + "/", "--"};
+            checkout.insert(checkout.end(), plan.written.begin(), plan.written.end());
+            co_await run(std::move(checkout));
+        }
+        plan.apply(root, staging);
+        fs::remove_all(staging, ignored);
         co_await checkpoint(label + ": " + target.message, Source::restore, scope, true, std::move(inProgress));
         co_return target;
     }

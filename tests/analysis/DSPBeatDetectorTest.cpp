@@ -242,6 +242,31 @@ TEST(DSPBeatDetector, clickTracksGiveTheirBeatsAndBars)
     }
 }
 
+/// Click tracks whose first click may fall on the very first sample, the bar
+/// starting there: every click is a beat, at the sample where it starts (within a
+/// quarter of a millisecond, so that times kept to the millisecond are exact).
+TEST(DSPBeatDetector, everyClickIsABeatAtItsOwnSampleFromTheFirstOn)
+{
+    constexpr double exact = 0.00025;
+    for (const double bpm : {60.0, 90.0, 120.0, 150.0, 175.0, 190.0}) {
+        for (const double firstBeat : {0.0, 0.25, 1.0}) {
+            SCOPED_TRACE(testing::Message() << bpm << " BPM from " << firstBeat << " s");
+            const auto track =
+                test::clickTrack({.bpm = bpm, .pickupBeats = 0, .firstBeat = firstBeat, .seconds = 16});
+
+            const auto analysis = DSPBeatDetector(4).analyze(track.samples, rate);
+
+            const auto expectTimes = [&](const std::vector<double>& found, const std::vector<double>& clicks) {
+                EXPECT_EQ(found.size(), clicks.size()) << testing::PrintToString(found);
+                for (std::size_t i = 0; i < std::min(found.size(), clicks.size()); ++i)
+                    EXPECT_NEAR(found[i], clicks[i], exact) << i;
+            };
+            expectTimes(analysis.beats, track.beats);
+            expectTimes(analysis.downbeats, track.downbeats);
+        }
+    }
+}
+
 TEST(DSPBeatDetector, noBeatIsLaidInTheSilenceOrTheTailAroundTheMusic)
 {
     // Onsets every 40 frames from 200 to 600, then silence or a ringing tail of faint onsets.

@@ -227,6 +227,23 @@ TEST(TimingResolver, resolvesTheDocumentedCasesToSecondsAndIssues)
              EXPECT_EQ(v.scenes[1].start, 1);
              EXPECT_EQ(v.toJSON().encoded().find("null"), std::string::npos);
          }},
+        {"a beat a millisecond before a scene's start is its first beat", [] {
+             BeatGrid grid = BeatGrid::fixed(120, 0, 4, 16);
+             grid.beats[16] = grid.downbeats[4] = 7.999;
+             return grid;
+         }(),
+         "",
+         {scene("a", R"("duration": 8000)"),
+          scene("b", R"("duration": 4000, "cues": {"tagline": {"at": {"beat": 1}, "dur": {"beats": 8}}})")},
+         {},
+         [](const ResolvedVideo& v) {
+             EXPECT_EQ(v.scenes[1].beats.size(), 9u) << "0 to 4 s, both ends";
+             EXPECT_EQ(v.scenes[1].beats.front(), 0);
+             EXPECT_EQ(v.scenes[1].downbeats, (std::vector<double>{0, 2, 4}));
+             EXPECT_NEAR(v.scenes[1].cues.at("tagline").start, 0, 0.0011);
+             EXPECT_NEAR(v.scenes[1].cues.at("tagline").end, 4, 0.0011);
+             EXPECT_EQ(v.scenes[0].beats.size(), 17u) << "and the last of the scene before, as one on the cut is";
+         }},
         {"canonically equal names find each other", {}, "",
          {scene("a", "\"duration\": 1000, \"cues\": {\"caf\\u00e9\": {\"at\": 500}}, \"layers\": [{\"id\": \"x\", \"type\": \"T\", \"in\": \"cue:cafe\xCC\x81\"}]")},
          {},

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 namespace zoetra {
 
@@ -395,6 +397,62 @@ TEST_F(ProjectHistoryTest, ProjectUndoRestoresTheWholeWorkTree)
     EXPECT_EQ(read("timeline.json"), "T1");
     EXPECT_FALSE(fs::exists(root / "scenes/new/scene.json"));
     EXPECT_EQ(read(".zoetra/build/new.js"), "B") << "excluded paths stay";
+}
+
+/// A reader of the project (the file loop, the preview, an agent) never finds a
+/// file missing that is there before and after an undo or redo, nor half written:
+/// it reads either the old version or the new one, whole.
+TEST_F(ProjectHistoryTest, FilesThatStayAreNeverMissingOrPartWhileAVersionIsRestored)
+{
+    // Versions large enough that writing one takes a while.
+    const std::string older(1 << 20, 'a');
+    const std::string newer(1 << 20, 'b');
+    const std::vector<fs::path> files{"scenes/intro/scene.json", "timeline.json"};
+    for (const fs::path& file : files)
+        write(file, older);
+    write("scenes/intro/gone.txt", "x");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    for (const fs::path& file : files)
+        write(file, newer);
+    fs::remove(root / "scenes/intro/gone.txt");
+    write("scenes/intro/added.txt", "y");
+    commit(history, "Rewrote everything", Source::agent, "project");
+
+    std::atomic<bool> restoring{true};
+    std::atomic<int> missing{0};
+    std::atomic<int> partial{0};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (restoring) {
+            for (const fs::path& file : files) {
+                std::ifstream in(root / file, std::ios::binary);
+                if (!in) {
+                    ++missing;
+                    continue;
+                }
+                const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                if (bytes != older && bytes != newer)
+                    ++partial;
+                ++reads;
+            }
+        }
+    });
+    for (int round = 0; round < 5; ++round) {
+        runTask(history.undo("project"));
+        runTask(history.redo("project"));
+    }
+    runTask(history.undo("project"));
+    restoring = false;
+    reader.join();
+
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(missing.load(), 0);
+    EXPECT_EQ(partial.load(), 0);
+    EXPECT_EQ(read("timeline.json"), older);
+    EXPECT_EQ(read("scenes/intro/scene.json"), older);
+    EXPECT_EQ(read("scenes/intro/gone.txt"), "x") << "a file the version had comes back";
+    EXPECT_FALSE(fs::exists(root / "scenes/intro/added.txt")) << "a file the version lacked goes";
 }
 
 TEST_F(ProjectHistoryTest, PositionsClearAlsoForFileNamesGitQuotes)

@@ -152,7 +152,7 @@ TEST_F(PreviewInput, carriesTheSceneThePlayheadTheFolderAndTheSelection)
     EXPECT_EQ(shown.scene->sceneId, "intro");
     EXPECT_EQ(shown.playhead, 0.75);
     EXPECT_EQ(shown.projectRoot, project.root());
-    EXPECT_EQ(shown.selectedLayer, "title");
+    EXPECT_EQ(shown.selectedLayer, LayerRef("title", false)) << "the layer with its list";
     EXPECT_FALSE(shown.video) << "scene mode shows no whole video";
 }
 

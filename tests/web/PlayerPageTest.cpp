@@ -429,6 +429,45 @@ TEST_F(PlayerPageTest, reportsTheSelectedLayersBoundsAsFractionsOfTheFrame)
     EXPECT_FALSE(offScreen.contains("rect")) << "a layer outside its window has no bounds";
 }
 
+/// A scene's own layer and a whole-video layer may share an id: the page names
+/// each with its list when it reports a selection, its bounds or a click.
+TEST_F(PlayerPageTest, layersOfTheSameIdAreToldApartByTheirList)
+{
+    openPlayer(false);
+    const QJsonArray layers{layer("mark", "Block", {{"x", 80}, {"y", 90}}),
+                            layer("mark", "Block", {{"x", 240}, {"y", 90}, {"global", true}})};
+    load(sceneTiming("fixture", "#000000", layers));
+    run(PlayerScripts::seek, {{"t", 1}});
+
+    struct Case {
+        QJsonValue global;
+        double x;
+    };
+    for (const Case& c : {Case{true, 220.0 / 320}, Case{false, 60.0 / 320}}) {
+        SCOPED_TRACE(c.global.toBool() ? "whole video" : "scene");
+        player->messages.clear();
+        run(PlayerScripts::select, {{"layer", "mark"}, {"global", c.global}});
+        const QJsonObject selection = waitFor("selection");
+        EXPECT_EQ(selection.value("layer"), "mark");
+        EXPECT_EQ(selection.value("global"), c.global);
+        EXPECT_NEAR(selection.value("rect")["x"].toDouble(), c.x, 1e-3) << "the bounds of that layer";
+
+        player->messages.clear();
+        const double centre = (c.x + 20.0 / 320) * 320;
+        run(QStringLiteral("for (const type of ['click', 'dblclick']) document.dispatchEvent("
+                           "new MouseEvent(type, { clientX: x, clientY: 90, bubbles: true }))"),
+            {{"x", centre}});
+        EXPECT_EQ(waitFor("select").value("global"), c.global) << "a click names the layer under it";
+        EXPECT_EQ(waitFor("edit").value("global"), c.global);
+    }
+
+    player->messages.clear();
+    run(PlayerScripts::select, {{"layer", "mark"}, {"global", QJsonValue()}});
+    const QJsonObject either = waitFor("selection");
+    EXPECT_FALSE(either.contains("global")) << "a selection by id alone names no list";
+    EXPECT_NEAR(either.value("rect")["x"].toDouble(), 60.0 / 320, 1e-3) << "and shows the first layer of that id";
+}
+
 TEST_F(PlayerPageTest, framesThatCannotDifferFromTheLastCaptureAreToldApart)
 {
     openPlayer();

@@ -14,6 +14,9 @@ namespace {
 
 constexpr double tolerance = 1e-6;   // seconds
 constexpr double beatSnap = 1e-4;    // a fraction of one beat
+// Beat times are kept to the millisecond: a beat that close to a scene's start
+// or end is on it, not a beat outside the scene.
+constexpr double keptPrecision = 0.001 + 1e-9; // seconds
 constexpr std::string_view defaultBackground = "#ffffff";
 
 /// Names in documents are compared as canonically equivalent text; keys read
@@ -80,8 +83,8 @@ std::vector<double> withinScene(const std::vector<double>& times, double start, 
     std::vector<double> result;
     for (const double time : times) {
         const double local = time - start;
-        if (local >= -tolerance && local <= duration + tolerance)
-            result.push_back(local);
+        if (local >= -keptPrecision && local <= duration + keptPrecision)
+            result.push_back(std::clamp(local, 0.0, duration));
     }
     return result;
 }
@@ -119,7 +122,10 @@ double SceneContext::gridTime(double number, const std::vector<double>& times, c
 {
     if (const std::optional<double> p = position(start_, times)) {
         const double nearest = std::round(*p);
-        const double first = std::fabs(nearest - *p) <= beatSnap ? nearest : std::ceil(*p);
+        const std::optional<double> nearestTime = timeAt(nearest, times);
+        const bool onNearest =
+            std::fabs(nearest - *p) <= beatSnap || (nearestTime && std::fabs(*nearestTime - start_) <= keptPrecision);
+        const double first = onNearest ? nearest : std::ceil(*p);
         if (const std::optional<double> t = timeAt(first + number - 1, times))
             return *t - start_;
     }

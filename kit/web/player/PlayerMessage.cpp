@@ -30,6 +30,18 @@ std::optional<QRectF> rectangle(const QJsonValue& value)
                   rect.value(QLatin1String("width")).toDouble(0), rect.value(QLatin1String("height")).toDouble(0));
 }
 
+/// The layer a message names: its "layer" text, and its list when "global" is a
+/// boolean (true for a whole-video layer). Pages that send no "global" name the
+/// layer by id alone.
+std::optional<LayerRef> layerRef(const QJsonObject& body)
+{
+    const auto id = text(body, "layer");
+    if (!id)
+        return std::nullopt;
+    const QJsonValue global = body.value(QLatin1String("global"));
+    return LayerRef(*id, global.isBool() ? std::optional(global.toBool()) : std::nullopt);
+}
+
 PreviewEvent::LayerTypes layerTypes(const QJsonValue& value)
 {
     PreviewEvent::LayerTypes announced;
@@ -70,14 +82,14 @@ std::optional<PlayerMessage> PlayerMessage::parse(const QJsonValue& message)
         return PlayerMessage{Error{joined + stack.value_or("")}};
     }
     if (*type == "select")
-        return PlayerMessage{PreviewEvent::Select{text(body, "layer")}};
+        return PlayerMessage{PreviewEvent::Select{layerRef(body)}};
     if (*type == "edit") {
-        if (const auto layer = text(body, "layer"))
+        if (const auto layer = layerRef(body))
             return PlayerMessage{PreviewEvent::EditText{*layer}};
         return std::nullopt;
     }
     if (*type == "selection") {
-        if (const auto layer = text(body, "layer"))
+        if (const auto layer = layerRef(body))
             return PlayerMessage{PreviewEvent::SelectionBounds{*layer, rectangle(body.value(QLatin1String("rect")))}};
         return std::nullopt;
     }

@@ -13,6 +13,9 @@ namespace zoetra {
 /// One message the player page posted to the "zoetra" handler, read the way both
 /// web views read it. Bodies that are not objects with a text "type", unknown
 /// types, and "edit" or "selection" without a layer text are no message at all.
+/// A layer named with "global" (a boolean) is the one of that list: the whole
+/// video's when true, the scene's own when false; without it, whichever the
+/// scene lists first.
 struct PlayerMessage {
     /// The page can take calls.
     struct Ready {

@@ -33,7 +33,11 @@ inline const QString loadVideoAndSeek = QStringLiteral(
     "await window.__zoetra.loadVideo(entries.map(e => ({ ...e, timing: JSON.parse(e.timing) })), JSON.parse(payload)); "
     "window.__zoetra.seekVideo(t)");
 inline const QString seekVideo = QStringLiteral("window.__zoetra.seekVideo(t)");
-inline const QString select = QStringLiteral("window.__zoetra.select(layer)");
+/// `layer` the id or null; `global` true for a whole-video layer, false for the
+/// scene's own (a scene and the whole video may each have a layer of that id),
+/// null or not given for whichever of them the scene lists first.
+inline const QString select =
+    QStringLiteral("window.__zoetra.select(layer, typeof global === 'boolean' ? global : null)");
 inline const QString setVideoFlag = QStringLiteral("document.body.dataset.video = '1'");
 inline const QString clearVideoFlag = QStringLiteral("delete document.body.dataset.video");
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/documents/ParamSpec.hpp"
+#include "kit/core/timing/LayerRef.hpp"
 
 #include <QRectF>
 
@@ -30,19 +31,20 @@ struct PreviewEvent {
         std::string message;
         friend bool operator==(const RuntimeError&, const RuntimeError&) = default;
     };
-    /// The user clicked a layer; none clears the selection.
+    /// The user clicked a layer; none clears the selection. The layer names its
+    /// list (scene or whole video) when the page says which.
     struct Select {
-        std::optional<std::string> layer;
+        std::optional<LayerRef> layer;
         friend bool operator==(const Select&, const Select&) = default;
     };
     /// The page starts in-place editing of a layer's text.
     struct EditText {
-        std::string layer;
+        LayerRef layer;
         friend bool operator==(const EditText&, const EditText&) = default;
     };
     /// The bounds of a layer on the page, in the page's coordinates.
     struct SelectionBounds {
-        std::string layer;
+        LayerRef layer;
         std::optional<QRectF> rect;
         friend bool operator==(const SelectionBounds&, const SelectionBounds&) = default;
     };

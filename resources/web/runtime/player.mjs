@@ -26,7 +26,7 @@ const state = {
   video: null, // video: { timing, types } of the whole-video layers
   time: 0,
   draw: 0,
-  selected: null,
+  selected: null, // { id, global }: global true for a whole-video layer, null for either
 };
 
 let lastError = null;
@@ -194,16 +194,28 @@ function interactive() {
   return !capturing() && state.mode === "scene" && document.body.dataset.video !== "1";
 }
 
+// A scene and the whole video may each have a layer of the same id: a layer is
+// named by its id and its list, "global" true for the whole video's.
+function layerSelector({ id, global }) {
+  const list = global === null ? "" : `[data-zoetra-global="${global ? "1" : "0"}"]`;
+  return `[data-zoetra-layer="${CSS.escape(id)}"]${list}`;
+}
+
+function layerOf(wrapper) {
+  return { layer: wrapper.dataset.zoetraLayer, global: wrapper.dataset.zoetraGlobal === "1" };
+}
+
 function updateSelection() {
   if (!interactive() || state.selected === null) return;
-  const id = state.selected;
-  const element = stage.querySelector(`[data-zoetra-layer="${CSS.escape(id)}"]`);
+  const { id, global } = state.selected;
+  const element = stage.querySelector(layerSelector(state.selected));
   if (element !== watchedLayer) {
     resizeWatch.disconnect();
     if (element) resizeWatch.observe(element);
     watchedLayer = element;
   }
   const message = { type: "selection", layer: id };
+  if (global !== null) message.global = global;
   const frame = stage.getBoundingClientRect();
   if (element && frame.width > 0 && frame.height > 0) {
     const box = element.getBoundingClientRect();
@@ -358,8 +370,8 @@ async function seekAndCompare(t) {
   return { pending, changed };
 }
 
-function select(layer) {
-  state.selected = typeof layer === "string" ? layer : null;
+function select(layer, global = null) {
+  state.selected = typeof layer === "string" ? { id: layer, global: typeof global === "boolean" ? global : null } : null;
   lastSelection = null;
   updateSelection();
 }
@@ -367,7 +379,7 @@ function select(layer) {
 function layerAt(x, y) {
   for (const element of document.elementsFromPoint(x, y)) {
     const wrapper = element.closest("[data-zoetra-layer]");
-    if (wrapper && wrapper.dataset.zoetraLocked !== "1") return wrapper.dataset.zoetraLayer;
+    if (wrapper && wrapper.dataset.zoetraLocked !== "1") return layerOf(wrapper);
   }
   return null;
 }
@@ -375,13 +387,13 @@ function layerAt(x, y) {
 document.addEventListener("click", (event) => {
   if (!interactive()) return;
   const layer = layerAt(event.clientX, event.clientY);
-  post(layer === null ? { type: "select" } : { type: "select", layer });
+  post(layer === null ? { type: "select" } : { type: "select", ...layer });
 });
 
 document.addEventListener("dblclick", (event) => {
   if (!interactive()) return;
   const layer = layerAt(event.clientX, event.clientY);
-  if (layer !== null) post({ type: "edit", layer });
+  if (layer !== null) post({ type: "edit", ...layer });
 });
 
 window.addEventListener("resize", () => {

@@ -64,6 +64,7 @@ function layerStyle(layer, type, width, height) {
 function LayerView({ layer, type, width, height, draw }) {
   return h("div", {
     "data-zoetra-layer": layer.id,
+    "data-zoetra-global": layer.global ? "1" : "0",
     "data-zoetra-in": layer.in,
     "data-zoetra-locked": layer.locked ? "1" : undefined,
     style: layerStyle(layer, type, width, height),

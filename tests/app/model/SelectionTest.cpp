@@ -133,13 +133,19 @@ TEST(Selection, boundsAreTakenOnlyForTheSelectedLayer)
     struct Case {
         const char* name;
         std::optional<LayerRef> selected;
-        std::string reported;
+        LayerRef reported;
         std::optional<QRectF> rectAfter;
     };
+    const LayerRef wholeVideoTitle("title", true);
+    const LayerRef sceneTitle("title", false);
     const Case cases[] = {
         {"the selected layer", "title", "title", bounds},
         {"a layer selected before", "title", "badge", std::nullopt},
         {"no layer selected", std::nullopt, "title", std::nullopt},
+        {"the selected whole-video layer", wholeVideoTitle, wholeVideoTitle, bounds},
+        {"the scene's layer of the same id", wholeVideoTitle, sceneTitle, std::nullopt},
+        {"the whole video's layer of the same id", sceneTitle, wholeVideoTitle, std::nullopt},
+        {"a report that names no list", wholeVideoTitle, "title", bounds},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

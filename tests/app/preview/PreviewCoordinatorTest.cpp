@@ -37,7 +37,7 @@ ResolvedScene scene(const std::string& id, double layerOut = 2)
 }
 
 PreviewState showing(const ResolvedScene& shown, int version, double playhead = 0,
-                     std::optional<std::string> layer = std::nullopt, bool built = true)
+                     std::optional<LayerRef> layer = std::nullopt, bool built = true)
 {
     PreviewState state;
     state.scene = shown;
@@ -78,7 +78,9 @@ std::string describe(const test::FakeWebPage::Call& call)
         return "seekVideo " + number("t");
     if (call.script == PlayerScripts::select) {
         const QJsonValue layer = call.argument("layer");
-        return "select " + (layer.isNull() ? std::string("null") : layer.toString().toStdString());
+        const QJsonValue global = call.argument("global");
+        const std::string list = global.isBool() ? (global.toBool() ? " (whole video)" : " (scene)") : "";
+        return "select " + (layer.isNull() ? std::string("null") : layer.toString().toStdString()) + list;
     }
     if (call.script == PlayerScripts::setVideoFlag)
         return "video flag on";
@@ -263,6 +265,14 @@ TEST(PreviewCoordinator, keepsThePageInStepWithWhatIsWanted)
              p.show(showing(intro, 1, 0));
          },
          {"(ready)", introV1 + " t=0", "select title", "(ready)", introV1 + " t=0", "select title", "select null"}},
+        {"a layer is selected in its list: the scene's own or the whole video's of the same id", false,
+         [&](Preview& p) {
+             p.ready();
+             p.show(showing(intro, 1, 0, LayerRef("title", false)));
+             p.show(showing(intro, 1, 0, LayerRef("title", true)));
+             p.show(showing(intro, 1, 0, LayerRef("title", true)));
+         },
+         {"(ready)", introV1 + " t=0", "select title (scene)", "select title (whole video)"}},
         {"a navigation holds everything back until the next ready", false,
          [&](Preview& p) {
              p.ready();
@@ -405,10 +415,12 @@ TEST(PreviewCoordinator, passesThePagesReportsOn)
                      [&](const PreviewEvent& event) { events.push_back(event); });
     const QJsonObject messages[] = {
         {{"type", "select"}, {"layer", "title"}},
+        {{"type", "select"}, {"layer", "title"}, {"global", true}},
         {{"type", "select"}, {"layer", 3}},
         {{"type", "edit"}, {"layer", "title"}},
         {{"type", "edit"}},
         {{"type", "selection"}, {"layer", "title"}, {"rect", QJsonObject{{"x", 10}, {"width", 50}}}},
+        {{"type", "selection"}, {"layer", "title"}, {"global", true}, {"rect", QJsonObject{{"x", 1}}}},
         {{"type", "layerTypes"}, {"types", QJsonObject{{"Text", QJsonObject{{"fill", true}}}}}},
         {{"type", "unknown"}},
     };
@@ -416,9 +428,11 @@ TEST(PreviewCoordinator, passesThePagesReportsOn)
         preview.post(message, "");
     const std::vector<PreviewEvent> expected = {
         {PreviewEvent::Select{"title"}},
+        {PreviewEvent::Select{LayerRef("title", true)}},
         {PreviewEvent::Select{std::nullopt}},
         {PreviewEvent::EditText{"title"}},
         {PreviewEvent::SelectionBounds{"title", QRectF(10, 0, 50, 0)}},
+        {PreviewEvent::SelectionBounds{LayerRef("title", true), QRectF(1, 0, 0, 0)}},
         {PreviewEvent::LayerTypes{{{"Text", LayerTypeInfo{true, {}}}}}},
     };
     EXPECT_EQ(events, expected);
