@@ -30,7 +30,7 @@ void DocumentWrites::editFile(const std::filesystem::path& file, const std::stri
         return;
     }
     if (changed)
-        history_.noteEdit(scopeKey, std::move(label));
+        history_.noteEdit(scopeKey, std::move(label), file);
 }
 
 void DocumentWrites::reloadQuietly()
