@@ -147,7 +147,7 @@ TEST(TurnBannerPlan, workingOffersShowChatOnlyOffTheChatTabAndDoneShowsThreeLine
         EXPECT_EQ(plan.showChatButton, c.plan.showChatButton);
         EXPECT_EQ(plan.reply, c.plan.reply);
         EXPECT_EQ(plan.failed, c.plan.failed);
-        EXPECT_STREQ(turnBannerPlan::doneTitle(plan), c.title);
+        EXPECT_STREQ(turnBannerPlan::doneTitle(plan.failed), c.title);
     }
     EXPECT_EQ(turnBannerPlan::firstLines("a\nb\nc\n"), "a\nb\nc");
     EXPECT_EQ(turnBannerPlan::firstLines(""), "");

@@ -361,7 +361,9 @@ TEST_F(ChatSidebarTest, aFailedTurnAwayFromTheChatLeavesABannerThatSaysItFailed)
     endTurn({AgentEvent::error("thread/resume failed: no rollout found")});
     ASSERT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::done);
     EXPECT_EQ(banner().doneTitleLabel()->text(), "Failed");
-    EXPECT_EQ(banner().replyLabel()->text(), "thread/resume failed: no rollout found");
+    QTextDocument reply;
+    reply.setHtml(banner().replyLabel()->text());
+    EXPECT_EQ(reply.toPlainText(), "thread/resume failed: no rollout found");
 
     model().windowState().showSidebarTab(SidebarTab::chat);
     model().windowState().showSidebarTab(SidebarTab::design);

@@ -129,7 +129,7 @@ QWidget* TurnBanner::buildDoneBanner()
 
 void TurnBanner::showOutcome(bool failed)
 {
-    doneTitle_->setText(QString::fromLatin1(turnBannerPlan::doneTitle({.failed = failed})));
+    doneTitle_->setText(QString::fromLatin1(turnBannerPlan::doneTitle(failed)));
     const QIcon mark = failed ? symbols::icon(QStringLiteral("exclamationmark.triangle.fill"), semantic::orange())
                               : symbols::icon(QStringLiteral("checkmark.circle.fill"), brand::ink());
     doneMark_->setPixmap(mark.pixmap(15, 15));

@@ -11,7 +11,7 @@ Plan plan(bool scopeBusy, bool chatTabShown, const std::optional<std::string>& u
     return {};
 }
 
-const char* doneTitle(const Plan& plan) { return plan.failed ? "Failed" : "Done"; }
+const char* doneTitle(bool failed) { return failed ? "Failed" : "Done"; }
 
 std::string firstLines(const std::string& text, int count)
 {

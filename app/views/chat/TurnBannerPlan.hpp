@@ -24,7 +24,7 @@ struct Plan {
 Plan plan(bool scopeBusy, bool chatTabShown, const std::optional<std::string>& unseenReply, bool replyFailed);
 
 /// The heading of the "Done" banner: "Done", or "Failed" for a failed turn.
-const char* doneTitle(const Plan& plan);
+const char* doneTitle(bool failed);
 
 /// The first three lines of `text`.
 std::string firstLines(const std::string& text, int count = 3);
