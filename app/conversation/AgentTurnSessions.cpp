@@ -48,8 +48,8 @@ GuardedTask<std::shared_ptr<AgentSession>> AgentTurns::startOrReuseSession(Sessi
     std::optional<AgentTooling> tooling = concerns_.tooling(scope);
     if (tooling)
         tooling->extraAllowedTools = concerns_.permissions.allowedTools();
-    std::optional<std::string> resumeID = conversation.resumeID(key);
     const std::shared_ptr<AgentHarness> harness = sessionHarness();
+    std::optional<std::string> resumeID = conversation.resumeID(key, harness->id());
 
     auto started = co_await harness->startSession(std::move(installation), std::move(root), scope,
                                                   std::move(resumeID), std::move(tooling));

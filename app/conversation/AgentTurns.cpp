@@ -90,7 +90,7 @@ GuardedTask<bool> AgentTurns::turn(SessionScope scope, std::string text, bool fr
         co_await recordAgentTurn(std::move(checkpointLabel), scope, project).quiet();
     }
     const bool projectStillOpen = !project.cancelled();
-    releaseTurn(key, projectStillOpen);
+    releaseTurn(key, projectStillOpen, failed);
     co_return projectStillOpen && !failed;
 }
 
@@ -99,6 +99,8 @@ GuardedTask<bool> AgentTurns::converse(SessionScope scope, AgentMessage message,
 {
     Conversation& conversation = concerns_.conversation;
     const std::string key = scope.key();
+    // The conversation belongs to the agent the session is started with.
+    const std::string agentId = sessionHarness()->id();
     std::shared_ptr<AgentSession> agent;
     std::optional<std::string> startFailure;
     try {
@@ -124,7 +126,7 @@ GuardedTask<bool> AgentTurns::converse(SessionScope scope, AgentMessage message,
             // A turn left behind by an opened project drains its agent's output unseen.
             if (project.cancelled())
                 continue;
-            conversation.handle(*event, key);
+            conversation.handle(*event, key, agentId);
             failed = failed || event->is<AgentEvent::Failure>();
         }
     } catch (...) {
@@ -137,18 +139,18 @@ GuardedTask<bool> AgentTurns::converse(SessionScope scope, AgentMessage message,
         co_return true;
     }
     if (std::optional<std::string> id = agent->sessionID())
-        conversation.noteSessionID(key, std::move(*id));
+        conversation.noteSessionID(key, std::move(*id), agentId);
     co_return failed;
 }
 
-void AgentTurns::releaseTurn(const std::string& scopeKey, bool projectStillOpen)
+void AgentTurns::releaseTurn(const std::string& scopeKey, bool projectStillOpen, bool failed)
 {
     concerns_.conversation.endTurn(scopeKey);
     if (!projectStillOpen)
         return;
     const bool onScreen = concerns_.windowState.sidebarTab() == SidebarTab::chat && scopeKeyOnScreen() == scopeKey;
     if (!onScreen)
-        concerns_.conversation.noteUnseenReply(scopeKey);
+        concerns_.conversation.noteUnseenReply(scopeKey, failed);
     concerns_.conversation.persistChats();
 }
 

@@ -137,8 +137,9 @@ private:
     GuardedTask<bool> converse(SessionScope scope, AgentMessage message, AgentInstallation installation,
                                std::filesystem::path root, TaskGuard alive, TaskGuard project);
     /// Ends the turn of `scopeKey`: its busy marks go; while its project is
-    /// still open, a reply off screen is noted unseen and the chat log is written.
-    void releaseTurn(const std::string& scopeKey, bool projectStillOpen);
+    /// still open, a reply off screen is noted unseen (with whether the turn
+    /// failed) and the chat log is written.
+    void releaseTurn(const std::string& scopeKey, bool projectStillOpen, bool failed);
     /// Before a turn: the pending manual edits, then everything else uncommitted
     /// as "Edits"; failures are ignored.
     GuardedTask<> checkpointBeforeTurn(std::string scopeKey, TaskGuard project);

@@ -64,14 +64,16 @@ std::shared_ptr<AgentSession> Conversation::reusableSession(const std::string& s
     return session->second;
 }
 
-std::optional<std::string> Conversation::resumeID(const std::string& scopeKey) const
+std::optional<std::string> Conversation::resumeID(const std::string& scopeKey, const std::string& agent) const
 {
     if (const auto session = sessions_.find(scopeKey); session != sessions_.end())
         if (std::optional<std::string> own = session->second->sessionID())
             return own;
-    if (const auto stored = sessionIDs_.find(scopeKey); stored != sessionIDs_.end())
-        return stored->second;
-    return std::nullopt;
+    const auto stored = sessionIDs_.find(scopeKey);
+    const auto holder = sessionAgents_.find(scopeKey);
+    if (stored == sessionIDs_.end() || holder == sessionAgents_.end() || holder->second != agent)
+        return std::nullopt;
+    return stored->second;
 }
 
 std::optional<std::filesystem::path> Conversation::persistenceURL() const
@@ -88,7 +90,7 @@ void Conversation::persistChats()
     if (!file)
         return;
     try {
-        writeFileAtomically(*file, PersistedChats{sessionIDs_, chats_}.encoded());
+        writeFileAtomically(*file, PersistedChats{sessionIDs_, chats_, sessionAgents_}.encoded());
     } catch (const std::exception&) {
         // The logs stay in memory; the next write carries them.
     }
@@ -100,7 +102,8 @@ void Conversation::restore(PersistedChats kept)
 {
     sessions_.clear();
     sessionIDs_ = std::move(kept.sessionIDs);
-    setUnseenReplies({});
+    sessionAgents_ = std::move(kept.sessionAgents);
+    setUnseenReplies({}, {});
     setChats(std::move(kept.chats));
 }
 
@@ -110,12 +113,16 @@ void Conversation::append(ChatItem item, const std::string& scopeKey)
     emit chatsChanged();
 }
 
-void Conversation::handle(const AgentEvent& event, const std::string& scopeKey)
+void Conversation::handle(const AgentEvent& event, const std::string& scopeKey, const std::string& agent)
 {
     if (const auto* started = event.as<AgentEvent::SessionStarted>()) {
-        noteSessionID(scopeKey, started->id);
+        noteSessionID(scopeKey, started->id, agent);
         return;
     }
+    if (const auto* changed = event.as<AgentEvent::FileChanged>(); changed && busyScopes_.contains(scopeKey))
+        if (const std::optional<std::filesystem::path> root = projectRoot_())
+            if (std::optional<std::string> file = projectPaths::relativeTo(*root, changed->path))
+                turnFiles_[scopeKey].insert(std::move(*file));
     if (std::optional<ChatItem> item = chatItemFor(event))
         append(std::move(*item), scopeKey);
 }
@@ -127,6 +134,7 @@ bool Conversation::beginTurn(const std::string& scopeKey, std::optional<std::str
     std::set<std::string> busy = busyScopes_;
     busy.insert(scopeKey);
     setBusyScopes(std::move(busy));
+    turnFiles_.erase(scopeKey);
     std::map<std::string, std::string> layers = workingLayers_;
     if (layerId)
         layers[scopeKey] = std::move(*layerId);
@@ -145,6 +153,7 @@ void Conversation::endTurn(const std::string& scopeKey)
     if (busy.empty())
         setLiveEditedScenes({});
     setBusyScopes(std::move(busy));
+    turnFiles_.erase(scopeKey);
     std::map<std::string, std::string> layers = workingLayers_;
     layers.erase(scopeKey);
     setWorkingLayers(std::move(layers));
@@ -161,7 +170,7 @@ void Conversation::noteLiveEdits(const std::set<std::string>& paths)
     setLiveEditedScenes(std::move(edited));
 }
 
-void Conversation::noteUnseenReply(const std::string& scopeKey)
+void Conversation::noteUnseenReply(const std::string& scopeKey, bool turnFailed)
 {
     const auto log = chats_.find(scopeKey);
     if (log == chats_.end())
@@ -171,14 +180,21 @@ void Conversation::noteUnseenReply(const std::string& scopeKey)
         return;
     std::map<std::string, std::string> unseen = unseenReplies_;
     unseen[scopeKey] = reply->text;
-    setUnseenReplies(std::move(unseen));
+    std::set<std::string> failed = failedReplies_;
+    if (turnFailed)
+        failed.insert(scopeKey);
+    else
+        failed.erase(scopeKey);
+    setUnseenReplies(std::move(unseen), std::move(failed));
 }
 
 void Conversation::markReplySeen(const std::string& scopeKey)
 {
     std::map<std::string, std::string> unseen = unseenReplies_;
+    std::set<std::string> failed = failedReplies_;
+    failed.erase(scopeKey);
     if (unseen.erase(scopeKey) > 0)
-        setUnseenReplies(std::move(unseen));
+        setUnseenReplies(std::move(unseen), std::move(failed));
 }
 
 void Conversation::keepSession(const std::string& scopeKey, std::shared_ptr<AgentSession> session,
@@ -188,7 +204,11 @@ void Conversation::keepSession(const std::string& scopeKey, std::shared_ptr<Agen
     sessionConfigs_[scopeKey] = std::move(config);
 }
 
-void Conversation::noteSessionID(const std::string& scopeKey, std::string id) { sessionIDs_[scopeKey] = std::move(id); }
+void Conversation::noteSessionID(const std::string& scopeKey, std::string id, std::string agent)
+{
+    sessionIDs_[scopeKey] = std::move(id);
+    sessionAgents_[scopeKey] = std::move(agent);
+}
 
 void Conversation::interrupt(const std::string& scopeKey)
 {
@@ -201,6 +221,7 @@ void Conversation::clearChat(const std::string& scopeKey)
     interrupt(scopeKey);
     sessions_.erase(scopeKey);
     sessionIDs_.erase(scopeKey);
+    sessionAgents_.erase(scopeKey);
     chats_[scopeKey].clear();
     emit chatsChanged();
     persistChats();
@@ -210,6 +231,7 @@ void Conversation::forgetSessions()
 {
     sessions_.clear();
     sessionIDs_.clear();
+    sessionAgents_.clear();
     persistChats();
 }
 
@@ -226,9 +248,13 @@ void Conversation::setLiveEditedScenes(std::set<std::string> value)
 {
     assign(*this, liveEditedScenes_, std::move(value), &Conversation::liveEditedScenesChanged);
 }
-void Conversation::setUnseenReplies(std::map<std::string, std::string> value)
+void Conversation::setUnseenReplies(std::map<std::string, std::string> value, std::set<std::string> failed)
 {
-    assign(*this, unseenReplies_, std::move(value), &Conversation::unseenRepliesChanged);
+    if (unseenReplies_ == value && failedReplies_ == failed)
+        return;
+    unseenReplies_ = std::move(value);
+    failedReplies_ = std::move(failed);
+    emit unseenRepliesChanged();
 }
 
 } // namespace zoetra

@@ -54,22 +54,31 @@ public:
     const std::set<std::string>& busyScopes() const { return busyScopes_; }
     /// The layer each running turn was asked about, by scope key.
     const std::map<std::string, std::string>& workingLayers() const { return workingLayers_; }
+    /// The project files each running turn's agent reported writing, relative
+    /// to the project, by scope key; a turn's go when it ends.
+    const std::map<std::string, std::set<std::string>>& turnFiles() const { return turnFiles_; }
     /// The scenes whose files changed while a turn ran; emptied when the last turn ends.
     const std::set<std::string>& liveEditedScenes() const { return liveEditedScenes_; }
     /// The latest reply of each scope whose turn ended off screen, until it is seen.
     const std::map<std::string, std::string>& unseenReplies() const { return unseenReplies_; }
+    /// Whether the scope's unseen reply is that of a turn that failed.
+    bool unseenReplyFailed(const std::string& scopeKey) const { return failedReplies_.contains(scopeKey); }
     TurnProgress progress(const std::string& scopeKey) const;
 
     // ---- The agent sessions ----
     const Sessions& sessions() const { return sessions_; }
-    /// The agent's conversation id of each scope, which a new session resumes.
+    /// The agent's conversation id of each scope, which a new session of the same agent resumes.
     const std::map<std::string, std::string>& sessionIDs() const { return sessionIDs_; }
+    /// The harness id of the agent that holds each scope's conversation.
+    const std::map<std::string, std::string>& sessionAgents() const { return sessionAgents_; }
     const std::map<std::string, SessionConfig>& sessionConfigs() const { return sessionConfigs_; }
     /// The scope's session while it was started with `wanted`; null otherwise.
     std::shared_ptr<AgentSession> reusableSession(const std::string& scopeKey, const SessionConfig& wanted) const;
-    /// The conversation a new session of the scope resumes: its session's own
-    /// id, else the one kept for the scope; none for a fresh conversation.
-    std::optional<std::string> resumeID(const std::string& scopeKey) const;
+    /// The conversation a new session of the scope with the agent `agent`
+    /// (a harness id) resumes: its session's own id, else the one kept for the
+    /// scope when that agent holds it; none for a fresh conversation. Another
+    /// agent cannot resume a conversation it does not have.
+    std::optional<std::string> resumeID(const std::string& scopeKey, const std::string& agent) const;
 
     // ---- The project's chat log file ----
     /// `.zoetra/chats.json` in the open project; none without one.
@@ -88,8 +97,9 @@ public:
     void restore(PersistedChats kept);
     /// Adds `item` at the end of the log of `scopeKey`; writes nothing.
     void append(ChatItem item, const std::string& scopeKey);
-    /// What one event of the agent adds to the scope: its conversation id, or a chat item.
-    void handle(const AgentEvent& event, const std::string& scopeKey);
+    /// What one event of the agent `agent` adds to the scope: its conversation
+    /// id, a file its running turn wrote, or a chat item.
+    void handle(const AgentEvent& event, const std::string& scopeKey, const std::string& agent);
     /// Marks the scope busy for a turn about `layerId` (none: about no layer),
     /// and its unseen reply as seen. Returns false, changing nothing, while a
     /// turn runs in the scope.
@@ -99,13 +109,15 @@ public:
     void endTurn(const std::string& scopeKey);
     /// Notes the scenes of changed project paths as edited live; nothing while no turn runs.
     void noteLiveEdits(const std::set<std::string>& paths);
-    /// The scope's latest reply (an assistant or error item) becomes its unseen reply.
-    void noteUnseenReply(const std::string& scopeKey);
+    /// The scope's latest reply (an assistant or error item) becomes its
+    /// unseen reply, of a turn that failed or not.
+    void noteUnseenReply(const std::string& scopeKey, bool turnFailed);
     /// The chat of `scopeKey` is on screen: its unseen reply, if any, is seen.
     void markReplySeen(const std::string& scopeKey);
     /// Keeps `session`, started with `config`, as the scope's session.
     void keepSession(const std::string& scopeKey, std::shared_ptr<AgentSession> session, SessionConfig config);
-    void noteSessionID(const std::string& scopeKey, std::string id);
+    /// Keeps `id` as the scope's conversation, held by the agent with harness id `agent`.
+    void noteSessionID(const std::string& scopeKey, std::string id, std::string agent);
     /// Asks the scope's agent to stop its running turn.
     void interrupt(const std::string& scopeKey);
     /// Interrupts the scope's agent, forgets its session and conversation id
@@ -128,16 +140,20 @@ private:
     void setBusyScopes(std::set<std::string> value);
     void setWorkingLayers(std::map<std::string, std::string> value);
     void setLiveEditedScenes(std::set<std::string> value);
-    void setUnseenReplies(std::map<std::string, std::string> value);
+    void setUnseenReplies(std::map<std::string, std::string> value, std::set<std::string> failed);
 
     ProjectRoot projectRoot_;
     Chats chats_;
     std::set<std::string> busyScopes_;
     std::map<std::string, std::string> workingLayers_;
+    std::map<std::string, std::set<std::string>> turnFiles_;
     std::set<std::string> liveEditedScenes_;
     std::map<std::string, std::string> unseenReplies_;
+    /// The scopes of `unseenReplies_` whose turn failed.
+    std::set<std::string> failedReplies_;
     Sessions sessions_;
     std::map<std::string, std::string> sessionIDs_;
+    std::map<std::string, std::string> sessionAgents_;
     std::map<std::string, SessionConfig> sessionConfigs_;
 };
 

@@ -20,15 +20,24 @@ bool isPlainSessionID(std::string_view id)
     return !id.empty() && !id.starts_with('-') && std::none_of(id.begin(), id.end(), control);
 }
 
-std::map<std::string, std::string> readSessionIDs(const JSONValue* member)
+/// The plain-text members of an object of texts by scope key.
+std::map<std::string, std::string> readPlainTexts(const JSONValue* member)
 {
-    std::map<std::string, std::string> ids;
+    std::map<std::string, std::string> texts;
     if (!member || !member->isObject())
-        return ids;
-    for (const auto& [scope, id] : member->asObject())
-        if (id.isString() && isPlainSessionID(id.asString()))
-            ids.emplace(scope, id.asString());
-    return ids;
+        return texts;
+    for (const auto& [scope, text] : member->asObject())
+        if (text.isString() && isPlainSessionID(text.asString()))
+            texts.emplace(scope, text.asString());
+    return texts;
+}
+
+JSONValue::Object encodedTexts(const std::map<std::string, std::string>& texts)
+{
+    JSONValue::Object object;
+    for (const auto& [scope, text] : texts)
+        object.emplace(scope, text);
+    return object;
 }
 
 std::vector<ChatItem> readChatLog(const std::string& scope, const JSONValue& log)
@@ -90,9 +99,6 @@ std::filesystem::path PersistedChats::asideLocation(const std::filesystem::path&
 
 std::string PersistedChats::encoded() const
 {
-    JSONValue::Object ids;
-    for (const auto& [scope, id] : sessionIDs)
-        ids.emplace(scope, id);
     JSONValue::Object logs;
     for (const auto& [scope, items] : chats) {
         JSONValue::Array log;
@@ -100,7 +106,10 @@ std::string PersistedChats::encoded() const
             log.push_back(item.toJSON());
         logs.emplace(scope, std::move(log));
     }
-    return JSONValue(JSONValue::Object{{"sessionIDs", std::move(ids)}, {"chats", std::move(logs)}}).encoded();
+    return JSONValue(JSONValue::Object{{"sessionIDs", encodedTexts(sessionIDs)},
+                                       {"chats", std::move(logs)},
+                                       {"sessionAgents", encodedTexts(sessionAgents)}})
+        .encoded();
 }
 
 PersistedChats readPersistedChats(const std::filesystem::path& root)
@@ -113,7 +122,8 @@ PersistedChats readPersistedChats(const std::filesystem::path& root)
     }
     if (!file)
         return {};
-    return {readSessionIDs(file->find("sessionIDs")), readChatLogs(file->find("chats"))};
+    return {readPlainTexts(file->find("sessionIDs")), readChatLogs(file->find("chats")),
+            readPlainTexts(file->find("sessionAgents"))};
 }
 
 } // namespace zoetra

@@ -9,14 +9,20 @@
 
 namespace zoetra {
 
-/// The chat logs of a project and the agent's conversation id of each scope,
-/// as `.zoetra/chats.json` keeps them, both keyed by scope key:
+/// The chat logs of a project, the agent's conversation id of each scope and
+/// the harness id of the agent that holds that conversation, as
+/// `.zoetra/chats.json` keeps them, all keyed by scope key:
 ///
 ///     {"sessionIDs":{"project":"abc"},
-///      "chats":{"project":[{"id":"3F25…","kind":"user","text":"Hi"}],"scene:intro":[]}}
+///      "chats":{"project":[{"id":"3F25…","kind":"user","text":"Hi"}],"scene:intro":[]},
+///      "sessionAgents":{"project":"codex"}}
+///
+/// Files written before the agents were kept have no "sessionAgents": their
+/// conversation ids are read, and belong to no agent.
 struct PersistedChats {
     std::map<std::string, std::string> sessionIDs;
     std::map<std::string, std::vector<ChatItem>> chats;
+    std::map<std::string, std::string> sessionAgents;
 
     /// `.zoetra/chats.json` under the project folder `root`.
     static std::filesystem::path location(const std::filesystem::path& root);
@@ -32,7 +38,7 @@ struct PersistedChats {
 /// What the project at `root` kept, for the code that opens a project.
 ///
 /// The file comes from outside, so it is read piece by piece: an item that
-/// does not decode, a log that is not an array, and a conversation id that is
+/// does not decode, a log that is not an array, and a conversation id or agent that is
 /// not plain text (not a string, or one that begins with "-" or holds a control
 /// character, which an agent's command line could take for an option) are
 /// skipped; the rest is kept. A missing or unreadable file gives nothing. A

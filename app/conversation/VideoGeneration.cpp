@@ -120,11 +120,16 @@ GuardedTask<> VideoGeneration::generate(std::filesystem::path root, TaskGuard al
     // Every scene is animated by now: a stop during the review only cuts the
     // review short, and the video is ready all the same.
     co_await concerns_.turns.run(std::move(reviewScope), std::move(reviewMessage), std::move(reviewLabel));
-    setStoryboardStatusQuietly(Storyboard::Status::generated, root);
-    // A project opened meanwhile stays open; the video's name is then not at hand.
+    // A project opened meanwhile stays open; the video's name is then not at hand,
+    // and its history takes the status along when the project opens next.
     const bool stillOpen = concerns_.projectOpen() && timing.project() && timing.project()->root == root;
+    const auto markGenerated = [](const std::filesystem::path& folder) {
+        setStoryboardStatusQuietly(Storyboard::Status::generated, folder);
+    };
     if (stillOpen)
-        concerns_.documents.reloadQuietly();
+        concerns_.documents.applyAsVersion(std::string(generationPrompts::generatedLabel), markGenerated);
+    else
+        markGenerated(root);
     concerns_.notifier->notify(std::string(generationPrompts::readyTitle),
                                generationPrompts::readyBody(stillOpen ? std::optional(timing.project()->timeline.name)
                                                                       : std::nullopt));

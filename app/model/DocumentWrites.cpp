@@ -31,7 +31,7 @@ void DocumentWrites::editFile(DocumentChange change, const std::string& scopeKey
     }
     if (!written)
         return;
-    history_.noteEdit(scopeKey, std::move(label));
+    history_.noteEdit(scopeKey, std::move(label), timing_.project()->root / change.path);
     change.text = std::move(*written);
     timing_.apply(change);
 }

@@ -1,4 +1,5 @@
 #include "app/model/EditHistory.hpp"
+#include "app/model/ProjectPaths.hpp"
 #include "app/model/TurnsAtWork.hpp"
 
 #include "kit/support/CaughtFailure.hpp"
@@ -25,7 +26,7 @@ std::string batchMessage(const std::map<std::string, std::string>& labels)
 
 /// Records a batch of manual edits as one user version: of their scope when
 /// they all share one, else of the project.
-QCoro::Task<void> recordBatch(std::shared_ptr<VersionHistory> history, std::vector<std::string> inProgress,
+QCoro::Task<void> recordBatch(std::shared_ptr<VersionHistory> history, WorkInProgress inProgress,
                               std::map<std::string, std::string> labels)
 {
     const auto scope = labels.size() == 1 ? std::optional(labels.begin()->first) : std::nullopt;
@@ -33,7 +34,7 @@ QCoro::Task<void> recordBatch(std::shared_ptr<VersionHistory> history, std::vect
 }
 
 QCoro::Task<std::optional<Checkpoint>> restoreTo(std::shared_ptr<VersionHistory> history, std::string scope,
-                                                 std::vector<std::string> inProgress, Checkpoint target)
+                                                 WorkInProgress inProgress, Checkpoint target)
 {
     co_return co_await history->restore(std::move(scope), std::move(target), "Restore", std::move(inProgress));
 }
@@ -50,9 +51,20 @@ bool EditHistory::canRedo() const { return position_ && position_->canRedo() && 
 
 bool EditHistory::waitsForTurns() const { return historyWaitsForTurns(sources_.busyScopes(), sources_.scopeOnScreen()); }
 
-std::vector<std::string> EditHistory::turnsAtWork(const std::string& except) const
+WorkInProgress EditHistory::turnsAtWork(const std::string& except) const
 {
-    return zoetra::turnsAtWork(sources_.busyScopes(), except);
+    WorkInProgress work(zoetra::turnsAtWork(sources_.busyScopes(), except));
+    const std::map<std::string, std::set<std::string>> written = sources_.turnFiles();
+    const auto own = written.find(except);
+    std::set<std::string> left;
+    for (const auto& [scope, files] : written)
+        if (scope != except)
+            left.insert(files.begin(), files.end());
+    for (const std::string& file : left)
+        if (!pendingFiles_.contains(file) && (own == written.end() || !own->second.contains(file)))
+            work.files.push_back(file);
+    work.personal.assign(pendingFiles_.begin(), pendingFiles_.end());
+    return work;
 }
 
 // ---- The project's history ----
@@ -67,8 +79,10 @@ void EditHistory::leave()
 {
     checkpoint_.cancel();
     projectWork_.cancel();
-    if (history_ && !pendingLabels_.empty())
-        detach(recordBatch(history_, turnsAtWork(), std::exchange(pendingLabels_, {})));
+    if (history_ && !pendingLabels_.empty()) {
+        auto [labels, inProgress] = takePendingEdits();
+        detach(recordBatch(history_, std::move(inProgress), std::move(labels)));
+    }
 }
 
 GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history, TaskGuard)
@@ -108,9 +122,12 @@ GuardedTask<> EditHistory::fetchPosition(std::shared_ptr<VersionHistory> history
 
 // ---- Checkpoints of manual edits ----
 
-void EditHistory::noteEdit(std::string scopeKey, std::string label)
+void EditHistory::noteEdit(std::string scopeKey, std::string label, const std::filesystem::path& file)
 {
     pendingLabels_[std::move(scopeKey)] = std::move(label);
+    if (history_)
+        if (std::optional<std::string> inProject = projectPaths::relativeTo(history_->root(), file))
+            pendingFiles_.insert(std::move(*inProject));
     if (holds_ == 0)
         detach(checkpointWhenQuiet(checkpoint_.start()).plain());
 }
@@ -155,13 +172,21 @@ QCoro::Task<void> EditHistory::flush()
     checkpoint_.cancel();
     if (!history_ || pendingLabels_.empty())
         co_return;
-    co_await recordEdits(history_, std::exchange(pendingLabels_, {}), alive_);
+    auto pending = takePendingEdits();
+    co_await recordEdits(history_, std::move(pending.first), std::move(pending.second), alive_);
+}
+
+std::pair<std::map<std::string, std::string>, WorkInProgress> EditHistory::takePendingEdits()
+{
+    WorkInProgress inProgress = turnsAtWork();
+    pendingFiles_.clear();
+    return {std::exchange(pendingLabels_, {}), std::move(inProgress)};
 }
 
 GuardedTask<> EditHistory::recordEdits(std::shared_ptr<VersionHistory> history,
-                                       std::map<std::string, std::string> labels, TaskGuard)
+                                       std::map<std::string, std::string> labels, WorkInProgress inProgress, TaskGuard)
 {
-    co_await recordBatch(std::move(history), turnsAtWork(), std::move(labels));
+    co_await recordBatch(std::move(history), std::move(inProgress), std::move(labels));
     refresh();
 }
 
@@ -188,6 +213,8 @@ GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scop
     std::optional<Checkpoint> recorded;
     std::optional<std::string> failure;
     try {
+        // What a person edited while the turn ran is theirs, not the agent's.
+        co_await flush();
         std::optional<std::string> versionScope = scopeKey;
         recorded = co_await history->checkpoint(std::move(message), Checkpoint::Source::agent, versionScope, false,
                                                 turnsAtWork(scopeKey));
@@ -227,14 +254,14 @@ bool EditHistory::stepFailed(std::optional<std::string> failure)
 
 bool EditHistory::undo()
 {
-    return move([](std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress) {
+    return move([](std::shared_ptr<VersionHistory> history, std::string scope, WorkInProgress inProgress) {
         return history->undo(std::move(scope), std::move(inProgress));
     });
 }
 
 bool EditHistory::redo()
 {
-    return move([](std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress) {
+    return move([](std::shared_ptr<VersionHistory> history, std::string scope, WorkInProgress inProgress) {
         return history->redo(std::move(scope), std::move(inProgress));
     });
 }
@@ -242,7 +269,7 @@ bool EditHistory::redo()
 bool EditHistory::restore(Checkpoint target)
 {
     return move([target](std::shared_ptr<VersionHistory> history, std::string scope,
-                         std::vector<std::string> inProgress) {
+                         WorkInProgress inProgress) {
         return restoreTo(std::move(history), std::move(scope), std::move(inProgress), target);
     });
 }

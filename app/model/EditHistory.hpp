@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace zoetra {
 
@@ -27,6 +28,11 @@ namespace zoetra {
 /// Manual edits are queued under their scope with a label; 1.2 s after the
 /// last of them they become one version, named by their labels. A hold (a
 /// colour pick that edits continuously) defers that until its release.
+///
+/// Each change goes to the version of whoever made it: a version made while
+/// agent turns run leaves out their scenes and the files they wrote, which
+/// wait for the turn's own version, but takes in the files a person edited
+/// meanwhile, even in a scene a turn works on.
 ///
 /// It reads the scope on screen and the running agent turns from its
 /// `Sources` whenever it needs them. Confined to the main thread; a write that
@@ -42,6 +48,8 @@ public:
         std::function<std::string()> scopeOnScreen;
         /// The scopes whose agent turns run.
         std::function<std::set<std::string>()> busyScopes;
+        /// The files each running turn wrote, relative to the project, by scope key.
+        std::function<std::map<std::string, std::set<std::string>>()> turnFiles;
     };
 
     /// How long manual edits must pause before they become one version.
@@ -70,9 +78,10 @@ public:
     /// Asks the history for the position of the scope on screen; an answer
     /// that comes after the scope changed is dropped. Nothing without a history.
     void refresh();
-    /// Queues a manual edit of `scopeKey`; the edits become one version after
+    /// Queues a manual edit of `scopeKey` that wrote `file` (absolute, or
+    /// relative to the project); the edits become one version after
     /// `quietTime` without another, or when the last hold is released.
-    void noteEdit(std::string scopeKey, std::string label);
+    void noteEdit(std::string scopeKey, std::string label, const std::filesystem::path& file);
     /// Records a version of the project at once, with every edit still pending.
     void recordProjectVersion(std::string label);
     /// Holds the manual edits back from becoming versions while a gesture that
@@ -86,8 +95,9 @@ public:
     /// "Edits", leaving out the scenes of the running turns but `exceptScope`'s;
     /// throws the history's failure.
     QCoro::Task<void> recordAllChanges(std::string exceptScope);
-    /// After an agent turn: its work as one agent version of its scope, and
-    /// the refreshed position. Returns whether a scene turn's version also
+    /// After an agent turn: the pending manual edits as a version of their
+    /// own, then the turn's work as one agent version of its scope, and the
+    /// refreshed position. Returns whether a scene turn's version also
     /// changed files outside the scene's folder. A failure becomes `error`.
     GuardedTask<bool> recordTurn(std::string message, SessionScope scope, TaskGuard project);
 
@@ -109,19 +119,24 @@ signals:
 private:
     /// One move through the history of a scope: undo, redo or restore.
     using Move = std::function<QCoro::Task<std::optional<Checkpoint>>(
-        std::shared_ptr<VersionHistory> history, std::string scope, std::vector<std::string> inProgress)>;
+        std::shared_ptr<VersionHistory> history, std::string scope, WorkInProgress inProgress)>;
 
     void setPosition(std::optional<VersionHistory::Position> value);
     void setError(std::optional<std::string> value);
 
     bool waitsForTurns() const;
-    std::vector<std::string> turnsAtWork(const std::string& except = {}) const;
+    /// The work of the running turns but `except`'s, which a version made now
+    /// leaves out; the person's pending files are taken in.
+    WorkInProgress turnsAtWork(const std::string& except = {}) const;
     GuardedTask<> prepare(std::shared_ptr<VersionHistory> history, TaskGuard project);
     GuardedTask<> fetchPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey, TaskGuard refresh);
+    /// Empties the queue of manual edits: their labels, and the work of the
+    /// running turns their version leaves out, with their files taken in.
+    std::pair<std::map<std::string, std::string>, WorkInProgress> takePendingEdits();
     GuardedTask<> checkpointWhenQuiet(TaskGuard checkpoint);
     GuardedTask<> checkpointNow(TaskGuard checkpoint);
     GuardedTask<> recordEdits(std::shared_ptr<VersionHistory> history, std::map<std::string, std::string> labels,
-                              TaskGuard alive);
+                              WorkInProgress inProgress, TaskGuard alive);
     bool move(Move move);
     GuardedTask<> runMove(std::shared_ptr<VersionHistory> history, std::string scope, Move move, TaskGuard alive);
     /// Whether a step failed; its text is then shown and the position refreshed.
@@ -135,6 +150,8 @@ private:
     std::optional<std::string> error_;
     /// The labels of the manual edits not yet recorded, by scope.
     std::map<std::string, std::string> pendingLabels_;
+    /// The files those edits wrote, relative to the project.
+    std::set<std::string> pendingFiles_;
     int holds_ = 0;
     /// The wait for quiet before the pending edits are recorded.
     TaskSlot checkpoint_;

@@ -126,7 +126,7 @@ void ProjectArtDirection::writePending()
     } catch (const std::exception& error) {
         history_.fail(error.what());
     }
-    history_.noteEdit("project", std::string(label));
+    history_.noteEdit("project", std::string(label), ArtDirection::url(pending.root));
 }
 
 // ---- The website import's progress ----

@@ -35,6 +35,16 @@ std::optional<std::string> sceneNamed(std::string_view path)
     return std::string(parts[1]);
 }
 
+std::optional<std::string> relativeTo(const std::filesystem::path& root, const std::filesystem::path& file)
+{
+    const std::filesystem::path inside =
+        file.is_absolute() ? file.lexically_normal().lexically_relative(root.lexically_normal()) : file.lexically_normal();
+    const std::string text = inside.generic_string();
+    if (text.empty() || text == "." || inside.is_absolute() || *inside.begin() == "..")
+        return std::nullopt;
+    return text;
+}
+
 bool isSource(std::string_view path)
 {
     const auto parts = components(path);

@@ -12,6 +12,10 @@ namespace zoetra::projectPaths {
 /// name none (empty components are dropped).
 std::optional<std::string> sceneNamed(std::string_view path);
 
+/// `file` (absolute, or relative to `root`) as a path relative to the project
+/// folder `root`, "/"-separated; none when it leads out of the folder or is the folder.
+std::optional<std::string> relativeTo(const std::filesystem::path& root, const std::filesystem::path& file);
+
 /// Whether the path's extension (after the last "." of its last component,
 /// compared case-sensitively) is one a scene bundle is built from:
 /// tsx, ts, jsx, js, css, svg, png, jpg.

@@ -28,6 +28,7 @@ EditHistory::Sources editHistorySources(const ProjectSession& session)
     return {
         .scopeOnScreen = [&session] { return session.currentScopeKey(); },
         .busyScopes = [&session] { return session.conversation().busyScopes(); },
+        .turnFiles = [&session] { return session.conversation().turnFiles(); },
     };
 }
 

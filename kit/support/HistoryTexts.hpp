@@ -14,6 +14,8 @@ inline constexpr const char* redo = "Redo";
 inline constexpr const char* untitled = "Checkpoint";
 /// Prefix of the error for a scope key that names no usable scene folder.
 inline constexpr const char* invalidScope = "not a valid scope: ";
+/// Prefix of the error for a file path that leads out of the project.
+inline constexpr const char* invalidFile = "not a file of the project: ";
 
 /// The errors for a history folder that may lead out of the project or is not
 /// the history's own; each follows the folder's path inside the project.

@@ -99,6 +99,21 @@ void checkScope(std::string_view scope)
         throw ProjectHistory::HistoryError(historytexts::invalidScope + std::string(scope));
 }
 
+/// `file` when it is a path inside the work tree, relative to it: each
+/// "/"-separated component a safe one; else a `HistoryError`.
+const std::string& checkedFile(const std::string& file)
+{
+    bool safe = !file.empty() && !hasControlCharacter(file);
+    for (std::size_t start = 0; safe && start <= file.size();) {
+        const std::size_t end = std::min(file.find('/', start), file.size());
+        safe = isSafePathComponent(std::string_view(file).substr(start, end - start));
+        start = end + 1;
+    }
+    if (!safe)
+        throw ProjectHistory::HistoryError(historytexts::invalidFile + file);
+    return file;
+}
+
 /// The commit subject for a checkpoint message: its first non-empty line, with
 /// control characters (which would break the log's record separators) turned
 /// into spaces, cut to 120 user-perceived characters.
@@ -375,19 +390,27 @@ struct ProjectHistory::State {
 
     QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Source source,
                                                       std::optional<std::string> scope, bool force,
-                                                      std::vector<std::string> inProgress = {})
+                                                      WorkInProgress inProgress = {})
     {
         if (scope)
             checkScope(*scope);
         std::vector<std::string> unstage{"reset", "--quiet", "--"};
-        for (const std::string& unfinished : inProgress) {
+        for (const std::string& unfinished : inProgress.scopes) {
             checkScope(unfinished);
             if (unfinished.starts_with(scenePrefix))
                 unstage.push_back(ProjectHistory::path(unfinished));
         }
+        for (const std::string& file : inProgress.files)
+            unstage.push_back(checkedFile(file));
+        std::vector<std::string> takeIn{"add", "--all", "--"};
+        for (const std::string& file : inProgress.personal)
+            if (std::error_code ignored; fs::exists(root / checkedFile(file), ignored))
+                takeIn.push_back(file);
         co_await run(arguments("add", "--all"));
         if (unstage.size() > 3)
             co_await run(std::move(unstage));
+        if (takeIn.size() > 3)
+            co_await run(std::move(takeIn));
         const std::string staged = co_await run(arguments("diff", "--cached", "--name-only"));
         if (staged.empty() && !force)
             co_return std::nullopt;
@@ -433,7 +456,7 @@ struct ProjectHistory::State {
     /// Work never checkpointed becomes a version first: it is the newest change,
     /// the one an undo takes back, and it drops what a redo could have brought.
     QCoro::Task<std::optional<Checkpoint>> step(std::string scope, int offset, std::string label,
-                                                std::vector<std::string> inProgress)
+                                                WorkInProgress inProgress)
     {
         co_await checkpoint(historytexts::edits, Source::user, scope, false, inProgress);
         const Position now = co_await position(scope);
@@ -446,7 +469,7 @@ struct ProjectHistory::State {
     }
 
     QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label,
-                                    std::vector<std::string> inProgress)
+                                    WorkInProgress inProgress)
     {
         co_await checkpoint(historytexts::edits, Source::user, scope, false, inProgress);
         const Checkpoint restored = co_await restoreFiles(scope, std::move(target), std::move(label), std::move(inProgress));
@@ -458,7 +481,7 @@ struct ProjectHistory::State {
     /// the project a moment without it; here git writes the version's files
     /// beside the project, and each is renamed over its place.
     QCoro::Task<Checkpoint> restoreFiles(std::string scope, Checkpoint target, std::string label,
-                                         std::vector<std::string> inProgress)
+                                         WorkInProgress inProgress)
     {
         const std::string path = ProjectHistory::path(scope);
         const RestorePlan plan = RestorePlan::fromRawDiff(
@@ -546,7 +569,7 @@ QCoro::Task<> ProjectHistory::prepare()
 
 QCoro::Task<std::optional<Checkpoint>> ProjectHistory::checkpoint(std::string message, Source source,
                                                                   std::optional<std::string> scope, bool force,
-                                                                  std::vector<std::string> inProgress)
+                                                                  WorkInProgress inProgress)
 {
     return exclusively<std::optional<Checkpoint>>(state_, [=](State& state) {
         return state.checkpoint(message, source, scope, force, inProgress);
@@ -565,14 +588,14 @@ QCoro::Task<ProjectHistory::Position> ProjectHistory::position(std::string scope
     return exclusively<Position>(state_, [=](State& state) { return state.position(scope); });
 }
 
-QCoro::Task<std::optional<Checkpoint>> ProjectHistory::undo(std::string scope, std::vector<std::string> inProgress)
+QCoro::Task<std::optional<Checkpoint>> ProjectHistory::undo(std::string scope, WorkInProgress inProgress)
 {
     return exclusively<std::optional<Checkpoint>>(state_, [=](State& state) {
         return state.step(scope, 1, historytexts::undo, inProgress);
     });
 }
 
-QCoro::Task<std::optional<Checkpoint>> ProjectHistory::redo(std::string scope, std::vector<std::string> inProgress)
+QCoro::Task<std::optional<Checkpoint>> ProjectHistory::redo(std::string scope, WorkInProgress inProgress)
 {
     return exclusively<std::optional<Checkpoint>>(state_, [=](State& state) {
         return state.step(scope, -1, historytexts::redo, inProgress);
@@ -580,7 +603,7 @@ QCoro::Task<std::optional<Checkpoint>> ProjectHistory::redo(std::string scope, s
 }
 
 QCoro::Task<Checkpoint> ProjectHistory::restore(std::string scope, Checkpoint target, std::string label,
-                                                std::vector<std::string> inProgress)
+                                                WorkInProgress inProgress)
 {
     return exclusively<Checkpoint>(state_, [=](State& state) { return state.restore(scope, target, label, inProgress); });
 }

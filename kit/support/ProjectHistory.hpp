@@ -62,12 +62,13 @@ public:
     QCoro::Task<> prepare() override;
 
     /// Commits everything that changed in the work tree but the folders of the
-    /// scene scopes in `inProgress`. Nothing is committed (and nothing
-    /// returned) when nothing changed, unless `force`.
+    /// scene scopes and the files of `inProgress`, though with its personal
+    /// files. Nothing is committed (and nothing returned) when nothing changed,
+    /// unless `force`.
     QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
                                                       std::optional<std::string> scope = std::nullopt,
                                                       bool force = false,
-                                                      std::vector<std::string> inProgress = {}) override;
+                                                      WorkInProgress inProgress = {}) override;
 
     /// The checkpoints that touched `path` ("." for all), newest first.
     QCoro::Task<std::vector<Checkpoint>> versions(std::string path, bool includeRestores = false);
@@ -76,14 +77,14 @@ public:
     QCoro::Task<Position> position(std::string scope) override;
 
     /// Moves the scope one version back (undo) or forward (redo) on its chain; nothing when there is none.
-    /// The versions made on the way leave out the folders of the scene scopes `inProgress`.
-    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope, std::vector<std::string> inProgress = {}) override;
-    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope, std::vector<std::string> inProgress = {}) override;
+    /// The versions made on the way leave out the work `inProgress`.
+    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope, WorkInProgress inProgress = {}) override;
+    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope, WorkInProgress inProgress = {}) override;
 
     /// Makes the scope's files what they were at `target`, as a restore
     /// checkpoint labelled "<label>: <target's message>". Returns `target`.
     QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label,
-                                    std::vector<std::string> inProgress = {}) override;
+                                    WorkInProgress inProgress = {}) override;
 
     /// The work-tree paths the commit `id` changed, relative to the project folder.
     QCoro::Task<std::vector<std::string>> changedFiles(std::string id) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/support/Checkpoint.hpp"
+#include "kit/support/WorkInProgress.hpp"
 
 #include <QCoro/QCoroTask>
 
@@ -35,22 +36,22 @@ public:
 
     /// Makes the history ready for checkpoints.
     virtual QCoro::Task<> prepare() = 0;
-    /// Records everything that changed, except the folders of the scene scopes
-    /// in `inProgress`: work still under way there waits for its own version.
+    /// Records everything that changed, except the work `inProgress` of running
+    /// turns (but the files a person edited there): it waits for its own version.
     /// Nothing is recorded (and nothing returned) when nothing changed, unless `force`.
     virtual QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
                                                               std::optional<std::string> scope = std::nullopt,
                                                               bool force = false,
-                                                              std::vector<std::string> inProgress = {}) = 0;
+                                                              WorkInProgress inProgress = {}) = 0;
     virtual QCoro::Task<Position> position(std::string scope) = 0;
     /// Moves the scope one version back (undo) or forward (redo); nothing when there
-    /// is none. The versions made on the way leave out the scenes `inProgress`.
-    virtual QCoro::Task<std::optional<Checkpoint>> undo(std::string scope, std::vector<std::string> inProgress = {}) = 0;
-    virtual QCoro::Task<std::optional<Checkpoint>> redo(std::string scope, std::vector<std::string> inProgress = {}) = 0;
+    /// is none. The versions made on the way leave out the work `inProgress`.
+    virtual QCoro::Task<std::optional<Checkpoint>> undo(std::string scope, WorkInProgress inProgress = {}) = 0;
+    virtual QCoro::Task<std::optional<Checkpoint>> redo(std::string scope, WorkInProgress inProgress = {}) = 0;
     /// Makes the scope's files what they were at `target`, recorded under `label`
-    /// in versions that leave out the scenes `inProgress`.
+    /// in versions that leave out the work `inProgress`.
     virtual QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label,
-                                            std::vector<std::string> inProgress = {}) = 0;
+                                            WorkInProgress inProgress = {}) = 0;
     /// The project-relative paths the checkpoint `id` changed.
     virtual QCoro::Task<std::vector<std::string>> changedFiles(std::string id) = 0;
 };

@@ -206,6 +206,51 @@ TEST_F(ProjectHistoryTest, UndoingOneSceneLeavesTheWorkOfAnotherInProgressOutOfI
     EXPECT_EQ(runTask(history.changedFiles(outro.id)), std::vector<std::string>{"scenes/outro/scene.json"});
 }
 
+TEST_F(ProjectHistoryTest, FilesOfTurnsAtWorkWaitAndAPersonsFilesInASceneAtWorkAreTaken)
+{
+    ProjectHistory history(root, "/usr/bin/git");
+    write("scenes/outro/scene.json", "X 444");
+    runTask(history.prepare());
+    // The intro's turn ends while the outro's still runs; the outro wrote a shared component.
+    write("scenes/intro/Motion.tsx", "intro");
+    write("components/Badge.tsx", "badge");
+    write("scenes/outro/Motion.tsx", "half done");
+    WorkInProgress outroAtWork{"scene:outro"};
+    outroAtWork.files = {"components/Badge.tsx"};
+    const auto intro = runTask(history.checkpoint("Intro", Source::agent, "scene:intro", false, outroAtWork));
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(runTask(history.changedFiles(intro->id)), std::vector<std::string>{"scenes/intro/Motion.tsx"});
+
+    // A person moves a layer of the outro while its turn runs.
+    write("scenes/outro/scene.json", "X 555");
+    WorkInProgress personal = outroAtWork;
+    personal.personal = {"scenes/outro/scene.json"};
+    const auto moved = runTask(history.checkpoint("Moved layer", Source::user, "scene:outro", false, personal));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(runTask(history.changedFiles(moved->id)), std::vector<std::string>{"scenes/outro/scene.json"});
+
+    write("scenes/outro/Motion.tsx", "done");
+    const Checkpoint outro = commit(history, "Outro", Source::agent, "scene:outro");
+    EXPECT_EQ(runTask(history.changedFiles(outro.id)),
+              (std::vector<std::string>{"components/Badge.tsx", "scenes/outro/Motion.tsx"}));
+
+    ASSERT_TRUE(runTask(history.undo("scene:outro")));
+    EXPECT_EQ(read("scenes/outro/scene.json"), "X 555") << "undoing the agent's turn keeps the person's edit";
+    EXPECT_FALSE(fs::exists(root / "scenes/outro/Motion.tsx"));
+
+    for (const char* file : {"../outside.txt", "/etc/passwd", "a//b", "components/../../x", ""}) {
+        SCOPED_TRACE(file);
+        WorkInProgress leading;
+        leading.files = {file};
+        EXPECT_THROW(runTask(history.checkpoint("x", Source::user, std::nullopt, true, leading)),
+                     ProjectHistory::HistoryError);
+        WorkInProgress taking;
+        taking.personal = {file};
+        EXPECT_THROW(runTask(history.checkpoint("x", Source::user, std::nullopt, true, taking)),
+                     ProjectHistory::HistoryError);
+    }
+}
+
 TEST_F(ProjectHistoryTest, UndoRedoAndRestoreMoveOneScope)
 {
     write("timeline.json", "T1");

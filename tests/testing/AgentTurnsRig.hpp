@@ -110,6 +110,7 @@ public:
                         EditHistory::Sources{
                             .scopeOnScreen = [this] { return windowState.chatScopeKey(selection.sceneId()); },
                             .busyScopes = [this] { return conversation.busyScopes(); },
+                            .turnFiles = [this] { return conversation.turnFiles(); },
                         }};
     AgentChoice agentChoice{settings, shell, agents.catalogue()};
     AgentAvailability agentAvailability{agentChoice};

@@ -25,7 +25,11 @@ public:
         std::string message;
         Checkpoint::Source source;
         std::optional<std::string> scope;
+        /// The scopes of the running turns left out.
         std::vector<std::string> inProgress;
+        /// The files of running turns left out, and the person's files taken in.
+        std::vector<std::string> filesLeftOut;
+        std::vector<std::string> personal;
     };
 
     explicit FakeVersionHistory(std::filesystem::path root) : root_(std::move(root)) {}
@@ -41,11 +45,12 @@ public:
     }
     QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
                                                       std::optional<std::string> scope, bool,
-                                                      std::vector<std::string> inProgress) override
+                                                      WorkInProgress inProgress) override
     {
         if (failCheckpoints)
             throw Error(*failCheckpoints);
-        checkpoints.push_back({message, source, scope, std::move(inProgress)});
+        checkpoints.push_back({message, source, scope, std::move(inProgress.scopes), std::move(inProgress.files),
+                               std::move(inProgress.personal)});
         co_return Checkpoint{"c" + std::to_string(checkpoints.size()), message, {}, source, scope};
     }
     QCoro::Task<Position> position(std::string scope) override
@@ -54,18 +59,18 @@ public:
         positionRequests.push_back(request);
         co_return co_await request.reply;
     }
-    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope, std::vector<std::string> inProgress) override
+    QCoro::Task<std::optional<Checkpoint>> undo(std::string scope, WorkInProgress inProgress) override
     {
         moves.push_back("undo " + scope + leavingOut(inProgress));
         co_return std::nullopt;
     }
-    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope, std::vector<std::string> inProgress) override
+    QCoro::Task<std::optional<Checkpoint>> redo(std::string scope, WorkInProgress inProgress) override
     {
         moves.push_back("redo " + scope + leavingOut(inProgress));
         co_return std::nullopt;
     }
     QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label,
-                                    std::vector<std::string> inProgress) override
+                                    WorkInProgress inProgress) override
     {
         moves.push_back("restore " + scope + " " + label + leavingOut(inProgress));
         co_return target;
@@ -104,12 +109,13 @@ public:
     std::map<std::string, std::vector<std::string>> changed;
 
 private:
-    /// " leaving out a, b" for the scopes at work; nothing without any.
-    static std::string leavingOut(const std::vector<std::string>& inProgress)
+    /// " leaving out a, b" for the scopes and files at work; nothing without any.
+    static std::string leavingOut(const WorkInProgress& inProgress)
     {
         std::string text;
-        for (const std::string& scope : inProgress)
-            text += (text.empty() ? " leaving out " : ", ") + scope;
+        for (const auto* list : {&inProgress.scopes, &inProgress.files})
+            for (const std::string& part : *list)
+                text += (text.empty() ? " leaving out " : ", ") + part;
         return text;
     }
 

@@ -24,7 +24,8 @@ struct HistoryOverFakes {
                       return made.back();
                   },
                   EditHistory::Sources{[scope = std::move(scopeOnScreen)] { return scope; },
-                                       [] { return std::set<std::string>{}; }})
+                                       [] { return std::set<std::string>{}; },
+                                       [] { return std::map<std::string, std::set<std::string>>{}; }})
     {
     }
 

@@ -24,7 +24,7 @@ inline void runTurnsIn(Conversation& conversation, const std::set<std::string>& 
 inline void leaveUnseenReply(Conversation& conversation, const std::string& scope, const std::string& text)
 {
     conversation.append(ChatItem::make(ChatItem::Kind::assistant, text), scope);
-    conversation.noteUnseenReply(scope);
+    conversation.noteUnseenReply(scope, false);
 }
 
 } // namespace zoetra::test

@@ -119,29 +119,35 @@ TEST(ChatScopeNames, titlesBadgesAndTheScopesOfApprovalCards)
         EXPECT_EQ(chatScopeNames::approvalScope(scope, sceneName), name) << scope.value_or("(none)");
 }
 
-TEST(TurnBannerPlan, workingOffersShowChatOnlyOffTheChatTabAndDoneShowsThreeLinesOfTheReply)
+TEST(TurnBannerPlan, workingOffersShowChatOnlyOffTheChatTabAndDoneShowsThreeLinesOfTheReplyAndAFailure)
 {
     using Plan = turnBannerPlan::Plan;
     const std::string reply = "One\nTwo **bold**\nThree\nFour";
     struct Case {
         bool busy, chatTab;
         std::optional<std::string> unseen;
+        bool failed;
         Plan plan;
+        const char* title;
     };
     const Case cases[] = {
-        {true, true, std::nullopt, {Plan::Kind::working, false, ""}},
-        {true, false, std::nullopt, {Plan::Kind::working, true, ""}},
-        {true, false, reply, {Plan::Kind::working, true, ""}},
-        {false, false, reply, {Plan::Kind::done, false, "One\nTwo **bold**\nThree"}},
-        {false, false, std::string("Short"), {Plan::Kind::done, false, "Short"}},
-        {false, true, std::nullopt, {}},
-        {false, false, std::nullopt, {}},
+        {true, true, std::nullopt, false, {Plan::Kind::working, false, ""}, "Done"},
+        {true, false, std::nullopt, false, {Plan::Kind::working, true, ""}, "Done"},
+        {true, false, reply, true, {Plan::Kind::working, true, ""}, "Done"},
+        {false, false, reply, false, {Plan::Kind::done, false, "One\nTwo **bold**\nThree"}, "Done"},
+        {false, false, std::string("Short"), false, {Plan::Kind::done, false, "Short"}, "Done"},
+        {false, false, std::string("no rollout found"), true, {Plan::Kind::done, false, "no rollout found", true},
+         "Failed"},
+        {false, true, std::nullopt, false, {}, "Done"},
+        {false, false, std::nullopt, false, {}, "Done"},
     };
     for (const Case& c : cases) {
-        const Plan plan = turnBannerPlan::plan(c.busy, c.chatTab, c.unseen);
+        const Plan plan = turnBannerPlan::plan(c.busy, c.chatTab, c.unseen, c.failed);
         EXPECT_EQ(plan.kind, c.plan.kind) << c.busy << c.chatTab << c.unseen.value_or("-");
         EXPECT_EQ(plan.showChatButton, c.plan.showChatButton);
         EXPECT_EQ(plan.reply, c.plan.reply);
+        EXPECT_EQ(plan.failed, c.plan.failed);
+        EXPECT_STREQ(turnBannerPlan::doneTitle(plan.failed), c.title);
     }
     EXPECT_EQ(turnBannerPlan::firstLines("a\nb\nc\n"), "a\nb\nc");
     EXPECT_EQ(turnBannerPlan::firstLines(""), "");

@@ -345,12 +345,31 @@ TEST_F(ChatSidebarTest, awayFromTheChatTheBannerOffersTheChatAndSaysDoneUntilThe
     QTextDocument reply;
     reply.setHtml(banner().replyLabel()->text());
     EXPECT_EQ(reply.toPlainText(), "First line\nSecond\nThird");
+    EXPECT_EQ(banner().doneTitleLabel()->text(), "Done");
     EXPECT_FALSE(banner().shimmer()->isActive());
 
     QTest::mouseClick(banner().openChatButton(), Qt::LeftButton);
     EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
     EXPECT_TRUE(model().conversation().unseenReplies().empty()) << "the chat on screen clears the mark";
     EXPECT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::none);
+}
+
+TEST_F(ChatSidebarTest, aFailedTurnAwayFromTheChatLeavesABannerThatSaysItFailed)
+{
+    sendInIntro("Make it blue");
+    model().windowState().showSidebarTab(SidebarTab::design);
+    endTurn({AgentEvent::error("thread/resume failed: no rollout found")});
+    ASSERT_EQ(banner().plan().kind, turnBannerPlan::Plan::Kind::done);
+    EXPECT_EQ(banner().doneTitleLabel()->text(), "Failed");
+    QTextDocument reply;
+    reply.setHtml(banner().replyLabel()->text());
+    EXPECT_EQ(reply.toPlainText(), "thread/resume failed: no rollout found");
+
+    model().windowState().showSidebarTab(SidebarTab::chat);
+    model().windowState().showSidebarTab(SidebarTab::design);
+    sendInIntro("Try again");
+    endTurn({AgentEvent::text("Done, it is blue.")});
+    EXPECT_EQ(banner().doneTitleLabel()->text(), "Done") << "the next turn went well";
 }
 
 TEST_F(ChatSidebarTest, theDismissButtonRemovesTheDoneBannerWithoutChangingTabs)

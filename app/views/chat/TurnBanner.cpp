@@ -96,11 +96,10 @@ QWidget* TurnBanner::buildWorkingBanner()
 QWidget* TurnBanner::buildDoneBanner()
 {
     auto* banner = new Card({.fill = brand::withOpacity(brand::stone(), 0.6), .radius = bannerRadius});
-    auto* mark = new QLabel;
-    mark->setPixmap(symbols::icon(QStringLiteral("checkmark.circle.fill"), brand::ink()).pixmap(15, 15));
-
-    auto* done = new QLabel(QStringLiteral("Done"));
-    done->setFont(brand::systemFont(12, QFont::DemiBold));
+    doneMark_ = new QLabel;
+    doneTitle_ = new QLabel;
+    doneTitle_->setFont(brand::systemFont(12, QFont::DemiBold));
+    showOutcome(false);
     reply_->setTextFormat(Qt::RichText);
     reply_->setWordWrap(true);
     reply_->setFont(brand::systemFont(12));
@@ -111,7 +110,7 @@ QWidget* TurnBanner::buildDoneBanner()
     reply_->setPalette(palette);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(3);
-    lines->addWidget(done);
+    lines->addWidget(doneTitle_);
     lines->addWidget(reply_);
 
     dismiss_->setSymbolSize(9);
@@ -120,12 +119,20 @@ QWidget* TurnBanner::buildDoneBanner()
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
-    row->addWidget(mark, 0, Qt::AlignTop);
+    row->addWidget(doneMark_, 0, Qt::AlignTop);
     row->addLayout(lines, 1);
     row->addSpacing(6);
     row->addWidget(openChat_, 0, Qt::AlignTop);
     row->addWidget(dismiss_, 0, Qt::AlignTop);
     return banner;
+}
+
+void TurnBanner::showOutcome(bool failed)
+{
+    doneTitle_->setText(QString::fromLatin1(turnBannerPlan::doneTitle(failed)));
+    const QIcon mark = failed ? symbols::icon(QStringLiteral("exclamationmark.triangle.fill"), semantic::orange())
+                              : symbols::icon(QStringLiteral("checkmark.circle.fill"), brand::ink());
+    doneMark_->setPixmap(mark.pixmap(15, 15));
 }
 
 void TurnBanner::refresh()
@@ -136,7 +143,8 @@ void TurnBanner::refresh()
     plan_ = turnBannerPlan::plan(conversation.busyScopes().contains(scope),
                                  chat_.windowState.sidebarTab() == SidebarTab::chat,
                                  unseen == conversation.unseenReplies().end() ? std::nullopt
-                                                                              : std::optional(unseen->second));
+                                                                              : std::optional(unseen->second),
+                                 conversation.unseenReplyFailed(scope));
     using Kind = turnBannerPlan::Plan::Kind;
     status_->setScopeKey(scope);
     showChat_->setVisible(plan_.showChatButton);
@@ -145,6 +153,8 @@ void TurnBanner::refresh()
     const bool styled = inlineMarkdown::stylingFor(reply.size()) == inlineMarkdown::Styling::atOnce;
     reply_->setTextFormat(styled ? Qt::RichText : Qt::PlainText);
     reply_->setText(styled ? inlineMarkdown::html(reply) : reply);
+    if (plan_.kind == Kind::done)
+        showOutcome(plan_.failed);
     shimmer_->setActive(plan_.kind == Kind::working);
     const Kind previous = shown_;
     if (plan_.kind != Kind::none)

@@ -35,6 +35,8 @@ public:
     QPushButton* showChatButton() const { return showChat_; }
     QPushButton* stopButton() const { return stop_; }
     QLabel* replyLabel() const { return reply_; }
+    /// The "Done" banner's heading: "Done", or "Failed" after a failed turn.
+    QLabel* doneTitleLabel() const { return doneTitle_; }
     QPushButton* openChatButton() const { return openChat_; }
     IconButton* dismissButton() const { return dismiss_; }
     WorkingShimmer* shimmer() const { return shimmer_; }
@@ -52,6 +54,8 @@ private:
     QWidget* buildWorkingBanner();
     QWidget* buildDoneBanner();
     void refresh();
+    /// Heads the "Done" banner as a finished or a failed turn.
+    void showOutcome(bool failed);
     void dismiss();
     void showKind(turnBannerPlan::Plan::Kind kind);
     void slideTo(double presence);
@@ -64,6 +68,9 @@ private:
     QPushButton* showChat_;
     QPushButton* stop_;
     QLabel* reply_;
+    // Made with the "Done" banner, before it.
+    QLabel* doneMark_ = nullptr;
+    QLabel* doneTitle_ = nullptr;
     QPushButton* openChat_;
     IconButton* dismiss_;
     QWidget* working_;

@@ -2,14 +2,16 @@
 
 namespace zoetra::turnBannerPlan {
 
-Plan plan(bool scopeBusy, bool chatTabShown, const std::optional<std::string>& unseenReply)
+Plan plan(bool scopeBusy, bool chatTabShown, const std::optional<std::string>& unseenReply, bool replyFailed)
 {
     if (scopeBusy)
         return {Plan::Kind::working, !chatTabShown, {}};
     if (unseenReply)
-        return {Plan::Kind::done, false, firstLines(*unseenReply)};
+        return {Plan::Kind::done, false, firstLines(*unseenReply), replyFailed};
     return {};
 }
+
+const char* doneTitle(bool failed) { return failed ? "Failed" : "Done"; }
 
 std::string firstLines(const std::string& text, int count)
 {

@@ -83,15 +83,28 @@ TEST_F(AgentSessionsTest, aReusedSessionStaysKeptForTheNextTurnsAndForStop)
 
 TEST_F(AgentSessionsTest, aStoredConversationIdIsResumedByTheFirstSession)
 {
-    rig.conversation.noteSessionID("scene:intro", "from-chats-json");
+    rig.conversation.noteSessionID("scene:intro", "from-chats-json", "claude-code");
     session(SessionScope::scene("intro"));
     ASSERT_EQ(starts().size(), 1u);
     EXPECT_EQ(starts().front().resumeID, "from-chats-json");
 }
 
+TEST_F(AgentSessionsTest, anAgentChosenWhileTheAppWasClosedStartsAFreshConversation)
+{
+    project.write(".zoetra/chats.json", R"({"sessionIDs":{"scene:intro":"claude-thread"},"chats":{},)"
+                                        R"("sessionAgents":{"scene:intro":"claude-code"}})");
+    rig.agentChoice.setSelectedID("codex");
+    rig.conversation.open(project.root());
+
+    session(SessionScope::scene("intro"));
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts().front().harnessId, "codex");
+    EXPECT_EQ(starts().front().resumeID, std::nullopt) << "Codex cannot resume Claude Code's conversation";
+}
+
 TEST_F(AgentSessionsTest, aNewEffortResumesTheReplacedSessionsConversation)
 {
-    rig.conversation.noteSessionID("project", "stored");
+    rig.conversation.noteSessionID("project", "stored", "claude-code");
     const auto first = std::static_pointer_cast<test::FakeAgentSession>(session(SessionScope::project()));
     first->setSessionID("reported-by-the-agent");
     // A turn of the first session still holds it.
@@ -219,8 +232,8 @@ protected:
     {
         projectSession = session(SessionScope::project());
         sceneSession = std::static_pointer_cast<test::FakeAgentSession>(session(SessionScope::scene("intro")));
-        rig.conversation.noteSessionID("project", "p");
-        rig.conversation.noteSessionID("scene:intro", "s");
+        rig.conversation.noteSessionID("project", "p", "claude-code");
+        rig.conversation.noteSessionID("scene:intro", "s", "claude-code");
         rig.conversation.append(ChatItem::make(ChatItem::Kind::user, "Hi"), "scene:intro");
         test::runTurnsIn(rig.conversation, {"scene:intro"});
         approval = rig.approvals.requestApproval("Edit", JSONValue::object({}), "scene:intro");

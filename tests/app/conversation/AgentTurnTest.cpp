@@ -135,7 +135,7 @@ TEST_F(AgentTurnTest, aScriptedSceneTurn)
 
 TEST_F(AgentTurnTest, pendingManualEditsAreRecordedBeforeTheTurn)
 {
-    rig.history.noteEdit("scene:intro", "Renamed layer");
+    rig.history.noteEdit("scene:intro", "Renamed layer", project.root() / "scenes/intro/scene.json");
     start(SessionScope::project(), "Tidy up");
     reply({});
     ASSERT_EQ(versions().checkpoints.size(), 3u);
@@ -250,24 +250,28 @@ TEST_F(AgentTurnTest, aLabelledProgramTurn)
     EXPECT_EQ(versions().checkpoints.back().message, "Fix the art direction file");
 }
 
-TEST_F(AgentTurnTest, aReplyNotOnScreenIsNotedAsUnseen)
+TEST_F(AgentTurnTest, aReplyNotOnScreenIsNotedAsUnseenWithWhetherTheTurnFailed)
 {
     struct Case {
         const char* name;
         std::function<void(test::AgentTurnsRig&)> look;
         std::vector<AgentEvent> events;
         std::optional<std::string> unseen;
+        bool failed;
     };
     const Case cases[] = {
-        {"on screen", [](test::AgentTurnsRig&) {}, {AgentEvent::text("Done.")}, std::nullopt},
+        {"on screen", [](test::AgentTurnsRig&) {}, {AgentEvent::text("Done.")}, std::nullopt, false},
         {"another tab", [](test::AgentTurnsRig& r) { r.windowState.showSidebarTab(SidebarTab::design); },
-         {AgentEvent::text("Done.")}, "Done."},
+         {AgentEvent::text("Done.")}, "Done.", false},
         {"another scope", [](test::AgentTurnsRig& r) { r.windowState.showChat(ChatScope::project); },
-         {AgentEvent::text("First."), AgentEvent::error("Stopped"), AgentEvent::turnComplete(1000)}, "Stopped"},
+         {AgentEvent::text("First."), AgentEvent::error("Stopped"), AgentEvent::turnComplete(1000)}, "Stopped", true},
+        {"a failure the agent talked past",
+         [](test::AgentTurnsRig& r) { r.windowState.showSidebarTab(SidebarTab::design); },
+         {AgentEvent::error("thread/resume failed"), AgentEvent::text("Gave up.")}, "Gave up.", true},
         {"another scene", [](test::AgentTurnsRig& r) { r.selection.selectScene("outro"); },
-         {AgentEvent::text("Done."), AgentEvent::toolUse("Edit", "/p/x.tsx")}, "Done."},
+         {AgentEvent::text("Done."), AgentEvent::toolUse("Edit", "/p/x.tsx")}, "Done.", false},
         {"nothing said", [](test::AgentTurnsRig& r) { r.windowState.showSidebarTab(SidebarTab::animation); },
-         {AgentEvent::toolUse("Edit", "/p/x.tsx")}, std::nullopt},
+         {AgentEvent::toolUse("Edit", "/p/x.tsx")}, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,6 +281,7 @@ TEST_F(AgentTurnTest, aReplyNotOnScreenIsNotedAsUnseen)
         t.reply(c.events);
         const auto& unseen = t.rig.conversation.unseenReplies();
         EXPECT_EQ(unseen.contains("scene:intro") ? std::optional(unseen.at("scene:intro")) : std::nullopt, c.unseen);
+        EXPECT_EQ(t.rig.conversation.unseenReplyFailed("scene:intro"), c.failed);
     }
 
     // A new turn of the scope forgets its unseen reply; others keep theirs.
@@ -284,6 +289,7 @@ TEST_F(AgentTurnTest, aReplyNotOnScreenIsNotedAsUnseen)
     test::leaveUnseenReply(rig.conversation, "project", "Other");
     start(SessionScope::scene("intro"), "Again");
     EXPECT_EQ(rig.conversation.unseenReplies(), (std::map<std::string, std::string>{{"project", "Other"}}));
+    EXPECT_FALSE(rig.conversation.unseenReplyFailed("scene:intro"));
 }
 
 TEST_F(AgentTurnTest, liveEditsAreForgottenWhenTheLastTurnEnds)
@@ -395,6 +401,72 @@ TEST_F(AgentTurnTest, versionsMadeWhileOtherTurnsRunLeaveTheirScenesOut)
                         {"scene:intro", Strings{"project"}},
                         {"project", Strings{}},
                     }));
+}
+
+TEST_F(AgentTurnTest, eachTurnsVersionTakesTheFilesItsAgentWroteAndNoneOfAnotherRunningTurn)
+{
+    start(SessionScope::scene("intro"), "Animate the intro");
+    start(SessionScope::scene("outro"), "Animate the outro");
+    ASSERT_EQ(rig.agents.starts.size(), 2u);
+    AgentEventChannel& intro = *rig.agents.starts[0].session->turns.back();
+    AgentEventChannel& outro = *rig.agents.starts[1].session->turns.back();
+    outro.push(AgentEvent::fileChanged((project.root() / "components/Badge.tsx").string()));
+    outro.push(AgentEvent::fileChanged("/elsewhere/notes.md"));
+    intro.push(AgentEvent::fileChanged("scenes/intro/Motion.tsx"));
+    intro.push(AgentEvent::fileChanged("components/Title.tsx"));
+    rig.advance(0ms);
+    // The intro ends while the outro's turn is still at work on the shared badge.
+    intro.finish();
+    rig.advance(0ms);
+    outro.finish();
+    rig.advance(0ms);
+
+    using Recorded = test::FakeVersionHistory::Recorded;
+    std::vector<std::pair<std::string, std::vector<std::string>>> agentVersions;
+    for (const Recorded& checkpoint : versions().checkpoints)
+        if (checkpoint.source == Checkpoint::Source::agent)
+            agentVersions.emplace_back(checkpoint.scope.value_or("-"), checkpoint.filesLeftOut);
+    using Strings = std::vector<std::string>;
+    EXPECT_EQ(agentVersions, (std::vector<std::pair<std::string, Strings>>{
+                                 {"scene:intro", Strings{"components/Badge.tsx"}}, // the outro's, for its own version
+                                 {"scene:outro", Strings{}},
+                             }));
+    EXPECT_TRUE(rig.conversation.turnFiles().empty()) << "a turn's files go with it";
+}
+
+TEST_F(AgentTurnTest, aPersonsEditsOfASceneDuringItsTurnAreAVersionOfTheirOwn)
+{
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds turnEndsAfter;
+    };
+    const Case cases[] = {
+        {"the edits go quiet while the turn runs", EditHistory::quietTime + 1ms},
+        {"the turn ends first", 100ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnRig t;
+        t.start(SessionScope::scene("intro"), "Make it blue");
+        AgentEventChannel& events = t.channel();
+        events.push(AgentEvent::fileChanged("scenes/intro/Title.tsx"));
+        t.rig.advance(0ms);
+        t.rig.history.noteEdit("scene:intro", "Moved layer", t.project.root() / "scenes/intro/scene.json");
+        t.rig.advance(c.turnEndsAfter);
+        t.reply({AgentEvent::text("Done.")});
+        t.rig.advance(EditHistory::quietTime);
+
+        std::vector<std::string> made;
+        for (const auto& checkpoint : t.versions().checkpoints)
+            if (checkpoint.message != "Edits")
+                made.push_back(std::string(sourceText(checkpoint.source)) + " " + checkpoint.message + " @ " +
+                               checkpoint.scope.value_or("-"));
+        EXPECT_EQ(made, (std::vector<std::string>{"user Moved layer @ scene:intro", "agent Make it blue @ scene:intro"}));
+        const auto& personal = t.versions().checkpoints.at(1);
+        EXPECT_EQ(personal.inProgress, std::vector<std::string>{"scene:intro"}) << "the agent's work waits";
+        EXPECT_EQ(personal.personal, std::vector<std::string>{"scenes/intro/scene.json"}) << "the person's is taken in";
+        EXPECT_TRUE(t.versions().checkpoints.back().personal.empty());
+    }
 }
 
 TEST_F(AgentTurnTest, aHistoryFailureAfterTheTurnIsShown)

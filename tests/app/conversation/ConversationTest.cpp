@@ -45,10 +45,10 @@ TEST_F(ConversationTest, theLogsAndConversationIdsComeBackWhenTheProjectOpensAga
 {
     const ChatItem ask = ChatItem::make(Kind::user, "Make the title bigger", "Title");
     conversation.append(ask, "scene:intro");
-    conversation.handle(AgentEvent::sessionStarted("intro-1"), "scene:intro");
-    conversation.handle(AgentEvent::text("Done."), "scene:intro");
+    conversation.handle(AgentEvent::sessionStarted("intro-1"), "scene:intro", "codex");
+    conversation.handle(AgentEvent::text("Done."), "scene:intro", "codex");
     conversation.append(ChatItem::make(Kind::error, "Stopped"), "project");
-    conversation.noteSessionID("project", "project-1");
+    conversation.noteSessionID("project", "project-1", "claude-code");
     EXPECT_FALSE(std::filesystem::exists(PersistedChats::location(root()))) << "nothing is written unasked";
     conversation.persistChats();
 
@@ -58,6 +58,7 @@ TEST_F(ConversationTest, theLogsAndConversationIdsComeBackWhenTheProjectOpensAga
     reopened.open(root());
     EXPECT_EQ(reopened.chats(), conversation.chats());
     EXPECT_EQ(reopened.sessionIDs(), (Ids{{"project", "project-1"}, {"scene:intro", "intro-1"}}));
+    EXPECT_EQ(reopened.sessionAgents(), (Ids{{"project", "claude-code"}, {"scene:intro", "codex"}}));
     EXPECT_EQ(reopened.chats().at("scene:intro").front().layer, "Title");
     EXPECT_EQ(log.fired(), Names{"chatsChanged"});
 
@@ -89,9 +90,9 @@ TEST_F(ConversationTest, openingAnotherProjectStartsItsConversationsAfreshButKee
 {
     auto session = std::make_shared<test::FakeAgentSession>("a-1");
     conversation.keepSession("project", session, {});
-    conversation.noteSessionID("project", "a-1");
+    conversation.noteSessionID("project", "a-1", "claude-code");
     conversation.append(ChatItem::make(Kind::assistant, "Finished in A"), "scene:intro");
-    conversation.noteUnseenReply("scene:intro");
+    conversation.noteUnseenReply("scene:intro", false);
     conversation.beginTurn("scene:outro", "title");
     conversation.noteLiveEdits({"scenes/outro/scene.json"});
 
@@ -131,7 +132,7 @@ TEST_F(ConversationTest, eachAgentEventAddsWhatTheChatShows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Conversation fresh([] { return std::nullopt; });
-        fresh.handle(c.event, "project");
+        fresh.handle(c.event, "project", "claude-code");
         const auto log = fresh.chats().find("project");
         EXPECT_EQ(log == fresh.chats().end() ? decltype(c.log){} : shownItems(log->second), c.log);
         EXPECT_EQ(fresh.sessionIDs().contains("project") ? std::optional(fresh.sessionIDs().at("project"))
@@ -162,8 +163,8 @@ TEST_F(ConversationTest, theUnseenReplyIsTheLatestAnswerOrError)
         SCOPED_TRACE(c.name);
         Conversation fresh([] { return std::nullopt; });
         fresh.restore({{}, {{"scene:intro", c.log}}});
-        fresh.noteUnseenReply("scene:intro");
-        fresh.noteUnseenReply("project");
+        fresh.noteUnseenReply("scene:intro", false);
+        fresh.noteUnseenReply("project", false);
         const Ids expected = c.unseen ? Ids{{"scene:intro", *c.unseen}} : Ids{};
         EXPECT_EQ(fresh.unseenReplies(), expected) << "a scope without a log has none";
     }
@@ -173,7 +174,7 @@ TEST_F(ConversationTest, anUnseenReplyGoesWhenSeenOrWhenItsScopeTalksAgain)
 {
     for (const char* scope : {"project", "scene:intro", "scene:outro"}) {
         conversation.append(ChatItem::make(Kind::assistant, std::string("Reply in ") + scope), scope);
-        conversation.noteUnseenReply(scope);
+        conversation.noteUnseenReply(scope, false);
     }
     test::SignalLog log(conversation);
     conversation.markReplySeen("scene:intro");
@@ -243,10 +244,10 @@ TEST_F(ConversationTest, progressCountsTheStepsOfTheTurnAsTheyArrive)
     const std::pair<std::function<void()>, Progress> steps[] = {
         {[] {}, {}},
         {[&] { conversation.append(ChatItem::make(Kind::user, "Go"), "scene:intro"); }, {}},
-        {[&] { conversation.handle(AgentEvent::toolUse("Edit", "/p/Title.tsx"), "scene:intro"); },
+        {[&] { conversation.handle(AgentEvent::toolUse("Edit", "/p/Title.tsx"), "scene:intro", "claude-code"); },
          {1, ToolLabel::describe(edit)}},
-        {[&] { conversation.handle(AgentEvent::text("Checking."), "scene:intro"); }, {1, ToolLabel::describe(edit)}},
-        {[&] { conversation.handle(AgentEvent::toolUse("Bash", "npm test"), "scene:intro"); },
+        {[&] { conversation.handle(AgentEvent::text("Checking."), "scene:intro", "claude-code"); }, {1, ToolLabel::describe(edit)}},
+        {[&] { conversation.handle(AgentEvent::toolUse("Bash", "npm test"), "scene:intro", "claude-code"); },
          {2, ToolLabel::describe(bash)}},
         {[&] { conversation.append(ChatItem::make(Kind::user, "Again"), "scene:intro"); }, {}},
     };
@@ -277,16 +278,47 @@ TEST_F(ConversationTest, aSessionIsReusedOnlyWithTheSettingsItStartedWith)
         SCOPED_TRACE(c.name);
         Conversation fresh([] { return std::nullopt; });
         EXPECT_EQ(fresh.reusableSession("project", c.wanted), nullptr);
-        EXPECT_EQ(fresh.resumeID("project"), std::nullopt) << "a fresh conversation";
-        fresh.noteSessionID("project", "kept");
-        EXPECT_EQ(fresh.resumeID("project"), "kept");
+        EXPECT_EQ(fresh.resumeID("project", "claude-code"), std::nullopt) << "a fresh conversation";
+        fresh.noteSessionID("project", "kept", "claude-code");
+        EXPECT_EQ(fresh.resumeID("project", "claude-code"), "kept");
 
         auto session = std::make_shared<test::FakeAgentSession>(c.ownId);
         fresh.keepSession("project", session, started);
         EXPECT_EQ(fresh.reusableSession("project", c.wanted), c.reused ? session : nullptr);
-        EXPECT_EQ(fresh.resumeID("project"), c.resumed);
+        EXPECT_EQ(fresh.resumeID("project", "claude-code"), c.resumed);
         EXPECT_EQ(fresh.reusableSession("scene:intro", started), nullptr) << "another scope";
     }
+}
+
+TEST_F(ConversationTest, aKeptConversationIsResumedOnlyByTheAgentThatHoldsIt)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::optional<std::string> byClaude, byCodex;
+    };
+    const Case cases[] = {
+        {"held by Claude Code", R"({"sessionIDs":{"project":"c-1"},"chats":{},"sessionAgents":{"project":"claude-code"}})",
+         "c-1", std::nullopt},
+        {"held by Codex", R"({"sessionIDs":{"project":"x-1"},"chats":{},"sessionAgents":{"project":"codex"}})",
+         std::nullopt, "x-1"},
+        {"kept before the agents were", R"({"sessionIDs":{"project":"old-1"},"chats":{}})", std::nullopt,
+         std::nullopt},
+        {"an agent that is no text", R"({"sessionIDs":{"project":"c-1"},"chats":{},"sessionAgents":{"project":7}})",
+         std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(PersistedChats::location(root()), c.file);
+        conversation.open(root());
+        EXPECT_EQ(conversation.sessionIDs().size(), 1u) << "the file stays readable";
+        EXPECT_EQ(conversation.resumeID("project", "claude-code"), c.byClaude);
+        EXPECT_EQ(conversation.resumeID("project", "codex"), c.byCodex);
+    }
+
+    conversation.noteSessionID("project", "x-2", "codex");
+    conversation.persistChats();
+    EXPECT_EQ(written().sessionAgents, (Ids{{"project", "codex"}}));
 }
 
 TEST_F(ConversationTest, clearingAChatForgetsItsConversationAndKeepsTheOthers)
@@ -298,16 +330,17 @@ TEST_F(ConversationTest, clearingAChatForgetsItsConversationAndKeepsTheOthers)
     conversation.append(ChatItem::make(Kind::user, "Scene message"), "scene:intro");
     conversation.keepSession("scene:intro", scene, {});
     conversation.keepSession("project", project, {});
-    conversation.noteSessionID("scene:intro", "s-1");
-    conversation.noteSessionID("project", "p-1");
+    conversation.noteSessionID("scene:intro", "s-1", "claude-code");
+    conversation.noteSessionID("project", "p-1", "claude-code");
 
     conversation.clearChat("scene:intro");
     EXPECT_EQ(scene->interrupts, 1);
     EXPECT_EQ(project->interrupts, 0);
     EXPECT_EQ(conversation.reusableSession("scene:intro", {}), nullptr);
-    EXPECT_EQ(conversation.resumeID("scene:intro"), std::nullopt) << "its next turn starts afresh";
+    EXPECT_EQ(conversation.resumeID("scene:intro", "claude-code"), std::nullopt) << "its next turn starts afresh";
     EXPECT_EQ(conversation.reusableSession("project", {}), project);
-    EXPECT_EQ(written(), (PersistedChats{{{"project", "p-1"}}, {{"project", {kept}}, {"scene:intro", {}}}}));
+    EXPECT_EQ(written(), (PersistedChats{{{"project", "p-1"}}, {{"project", {kept}}, {"scene:intro", {}}},
+                                         {{"project", "claude-code"}}}));
 
     conversation.forgetSessions();
     EXPECT_EQ(project->interrupts, 0) << "forgetting stops nothing";

@@ -103,6 +103,11 @@ TEST(VideoGeneration, sevenScenesRunThreeAtATimeAndAreCountedInTheOrderTheyStart
     EXPECT_EQ(g.mostScenesAtOnce, 3u);
     EXPECT_EQ(g.storyboardStatus(), "generated");
     EXPECT_EQ(g.timing.storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
+    ASSERT_FALSE(g.made.back()->checkpoints.empty());
+    const test::FakeVersionHistory::Recorded& last = g.made.back()->checkpoints.back();
+    EXPECT_EQ(last.message, generationPrompts::generatedLabel) << "the status is a version of its own at once";
+    EXPECT_EQ(last.source, Checkpoint::Source::user);
+    EXPECT_EQ(last.scope, "project");
     EXPECT_TRUE(g.generation.scenes().empty());
     ASSERT_EQ(g.notices(), 1u);
     EXPECT_EQ(g.notifications.posted()[0].title, "Your video is ready");

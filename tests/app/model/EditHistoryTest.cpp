@@ -19,6 +19,12 @@ using Texts = std::vector<std::string>;
 using SignalNames = std::set<std::string>;
 using FakeHistory = test::FakeVersionHistory;
 
+/// The file a manual edit of `scope` writes in the project "/project".
+std::filesystem::path fileOf(const std::string& scope)
+{
+    return scope == "project" ? "/project/timeline.json" : "/project/scenes/" + scope.substr(6) + "/scene.json";
+}
+
 /// The history of one window: the scope on screen and the running turns are
 /// the test's to set, and every project history it makes is a fake.
 struct EditHistoryRig {
@@ -65,6 +71,7 @@ struct EditHistoryRig {
     std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
     std::string scopeOnScreen = "scene:intro";
     std::set<std::string> busyScopes;
+    std::map<std::string, std::set<std::string>> turnFiles;
     std::vector<std::shared_ptr<FakeHistory>> made;
     std::unique_ptr<EditHistory> history = std::make_unique<EditHistory>(
         timers,
@@ -73,7 +80,8 @@ struct EditHistoryRig {
             made.back()->failPrepare = failPrepare;
             return made.back();
         },
-        EditHistory::Sources{[this] { return scopeOnScreen; }, [this] { return busyScopes; }});
+        EditHistory::Sources{[this] { return scopeOnScreen; }, [this] { return busyScopes; },
+                             [this] { return turnFiles; }});
 };
 
 TEST(EditHistory, editsWithinTheQuietTimeBecomeOneVersionNamedByTheirLabels)
@@ -95,7 +103,7 @@ TEST(EditHistory, editsWithinTheQuietTimeBecomeOneVersionNamedByTheirLabels)
         SCOPED_TRACE(c.name);
         EditHistoryRig rig;
         for (const auto& [scope, label] : c.edits) {
-            rig.history->noteEdit(scope, label);
+            rig.history->noteEdit(scope, label, fileOf(scope));
             rig.timers->advance(1100ms);
         }
         EXPECT_TRUE(rig.recorded().empty()) << "each edit restarts the quiet time";
@@ -114,7 +122,7 @@ TEST(EditHistory, aVersionLeavesOutTheScenesOfRunningTurns)
 {
     EditHistoryRig rig;
     rig.busyScopes = {"scene:outro", "project"};
-    rig.history->noteEdit("scene:intro", "Moved");
+    rig.history->noteEdit("scene:intro", "Moved", fileOf("scene:intro"));
     rig.timers->advance(EditHistory::quietTime);
     ASSERT_EQ(rig.versions().checkpoints.size(), 1u);
     EXPECT_EQ(rig.versions().checkpoints[0].inProgress, (Texts{"project", "scene:outro"}));
@@ -126,7 +134,7 @@ TEST(EditHistory, holdsDeferTheVersionAndTheLastReleaseRecordsAtOnce)
     rig.history->release(); // a release without a hold changes nothing
     rig.history->hold();
     rig.history->hold();
-    rig.history->noteEdit("scene:intro", "Changed colour");
+    rig.history->noteEdit("scene:intro", "Changed colour", fileOf("scene:intro"));
     rig.timers->advance(10s);
     EXPECT_TRUE(rig.recorded().empty()) << "held";
     rig.history->release();
@@ -137,7 +145,7 @@ TEST(EditHistory, holdsDeferTheVersionAndTheLastReleaseRecordsAtOnce)
     EXPECT_EQ(rig.recorded(), Texts{"Changed colour @ scene:intro"}) << "at once, without waiting for quiet";
 
     // An edit queued before a hold starts waits for the release too.
-    rig.history->noteEdit("scene:intro", "Moved");
+    rig.history->noteEdit("scene:intro", "Moved", fileOf("scene:intro"));
     rig.history->hold();
     rig.timers->advance(10s);
     EXPECT_EQ(rig.recorded().size(), 1u);
@@ -149,7 +157,7 @@ TEST(EditHistory, holdsDeferTheVersionAndTheLastReleaseRecordsAtOnce)
 TEST(EditHistory, aProjectVersionIsRecordedAtOnceWithTheEditsStillPending)
 {
     EditHistoryRig rig;
-    rig.history->noteEdit("scene:intro", "Moved");
+    rig.history->noteEdit("scene:intro", "Moved", fileOf("scene:intro"));
     rig.history->recordProjectVersion("Added music");
     rig.settle();
     EXPECT_EQ(rig.recorded(), Texts{"Added music, Moved @ -"});
@@ -160,7 +168,7 @@ TEST(EditHistory, aProjectVersionIsRecordedAtOnceWithTheEditsStillPending)
 TEST(EditHistory, leavingAProjectRecordsItsEditsInItsOwnHistory)
 {
     EditHistoryRig rig;
-    rig.history->noteEdit("scene:intro", "Moved");
+    rig.history->noteEdit("scene:intro", "Moved", fileOf("scene:intro"));
     FakeHistory& left = rig.versions();
     rig.history->leave();
     rig.history->open("/other");
@@ -187,7 +195,7 @@ TEST(EditHistory, aFailingHistorySetsTheErrorUntilItIsDismissed)
         {"the pending edits before an undo",
          [](EditHistoryRig& rig) {
              rig.versions().failCheckpoints = "History: broken";
-             rig.history->noteEdit("scene:intro", "Moved");
+             rig.history->noteEdit("scene:intro", "Moved", fileOf("scene:intro"));
              EXPECT_TRUE(rig.history->undo());
          }},
         {"an agent turn's version",
@@ -288,7 +296,7 @@ TEST(EditHistory, movesGoThroughTheScopeOnScreenUnlessItsTurnRuns)
 TEST(EditHistory, anUndoFirstRecordsThePendingEdits)
 {
     EditHistoryRig rig;
-    rig.history->noteEdit("scene:intro", "Moved");
+    rig.history->noteEdit("scene:intro", "Moved", fileOf("scene:intro"));
     rig.history->undo();
     rig.settle();
     EXPECT_EQ(rig.recorded(), Texts{"Moved @ scene:intro"});
@@ -328,7 +336,7 @@ TEST(EditHistory, anAgentTurnsVersionTellsWhetherItChangedFilesOutsideItsScene)
 TEST(EditHistory, aHistoryDroppedWhileASleepAndARequestWaitLeavesNothingBehind)
 {
     EditHistoryRig rig;
-    rig.history->noteEdit("scene:intro", "Moved");
+    rig.history->noteEdit("scene:intro", "Moved", fileOf("scene:intro"));
     rig.history->refresh();
     ASSERT_GE(rig.versions().waiting(), 1u);
     EXPECT_EQ(rig.timers->pending(), 1u);

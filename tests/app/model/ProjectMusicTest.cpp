@@ -124,7 +124,8 @@ struct MusicRig {
                             return histories.back();
                         },
                         EditHistory::Sources{[] { return std::string("project"); },
-                                             [] { return std::set<std::string>(); }}};
+                                             [] { return std::set<std::string>(); },
+                                             [] { return std::map<std::string, std::set<std::string>>(); }}};
     DocumentWrites documents{timing, history};
     Playback playback{timers, test::silentAudioOn(timers),
                       Playback::Sources{
