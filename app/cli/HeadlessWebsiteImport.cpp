@@ -59,9 +59,8 @@ QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, boo
         if (askAgent) {
             const std::optional<QuickAgent> agent = co_await quickAgent(services);
             if (agent) {
-                const std::string reply =
-                    co_await WebsiteImporter::askArtDirector(findings, agent->harness, agent->installation);
-                const ArtDirectorProse::ProseReading reading = ArtDirectorProse::readReply(reply);
+                const ArtDirectorProse::ProseReading reading =
+                    co_await WebsiteImporter::writeProse(findings, agent->harness, agent->installation);
                 prose = reading.prose;
                 print(stderr, reading.missing ? "no prose after " + secondsSince(start) + "s: " + *reading.missing + "\n"
                                               : "prose in " + secondsSince(start) + "s\n");
