@@ -1,4 +1,5 @@
 #include "app/cli/HeadlessCommand.hpp"
+#include "app/cli/UsageError.hpp"
 #include "app/website/WebsiteImporter.hpp"
 
 #include "kit/agents/AgentChoice.hpp"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace zoetra::HeadlessCommand {
 namespace {
@@ -85,8 +87,10 @@ void runWebsiteImportIfRequested(int& argc, char** argv, const Services& service
     if (!mode)
         return;
     const auto address = WebsiteImporter::url(mode->at(0).toStdString());
-    if (!address)
-        return;
+    if (!address) {
+        print(stderr, "--import-website: \"" + mode->at(0).toStdString() + "\" is not a web address\n");
+        std::exit(UsageError::exitStatus);
+    }
     const std::filesystem::path project(mode->at(1).toStdString());
     const bool askAgent = !arguments.contains(QStringLiteral("--no-agent"));
     runMode(argc, argv, [address, project, askAgent, services] {
