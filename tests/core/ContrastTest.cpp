@@ -15,7 +15,7 @@ TEST(Contrast, ratiosFollowTheRelativeLuminances)
         double ratio;
     } cases[] = {
         {"#000000", "#ffffff", 21}, {"#ffffff", "#000000", 21}, {"#777777", "#777777", 1},
-        {"#767676", "#ffffff", 4.54}, {"#111111", "#0f1020", 1.0}, {"#ffffff", "#0f1020", 18.3},
+        {"#767676", "#ffffff", 4.54}, {"#111111", "#0f1020", 1.0}, {"#ffffff", "#0f1020", 18.83},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(contrast::ratio(read(c.a), read(c.b)), c.ratio, 0.05) << c.a << " on " << c.b;

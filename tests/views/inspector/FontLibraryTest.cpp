@@ -8,6 +8,7 @@
 #include "tests/testing/TemporaryFolder.hpp"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -146,6 +147,41 @@ TEST_F(FontLibraryProject, namesAndPreviewFamiliesOfValues)
     backEnd_->registrations.clear();
     library_.displayName("assets/fonts/Playfair_Display-Bold.ttf", root());
     EXPECT_TRUE(backEnd_->registrations.empty()) << "naming a file does not register it";
+}
+
+TEST(FontLibrarySystem, listsAFamilyOfSeveralFoundriesOnceUnderItsOwnName)
+{
+    auto backEnd = std::make_shared<test::ScriptedFontBackEnd>(
+        QStringList{"C059 [UKWN]", "C059 [urw]", "D050000L [URW ]", "D050000L [urw]", "Nimbus Sans", "Odd [Name] Sans"});
+    FontLibrary library(backEnd);
+    QStringList listed;
+    for (const FontEntry& entry : library.system()) {
+        EXPECT_EQ(entry.value, entry.name);
+        listed << entry.name;
+    }
+    EXPECT_EQ(listed, (QStringList{"C059", "D050000L", "Nimbus Sans", "Odd [Name] Sans"}));
+}
+
+TEST(FontLibrarySystem, aFamilyOfSymbolsHasItsNameDrawnInTheInterfacesFont)
+{
+    auto backEnd = std::make_shared<test::ScriptedFontBackEnd>(QStringList{"D050000L", "Nimbus Sans"});
+    backEnd->symbolFamilies = {"D050000L"};
+    FontLibrary library(backEnd);
+    EXPECT_FALSE(library.drawsItsName("D050000L"));
+    EXPECT_TRUE(library.drawsItsName("Nimbus Sans"));
+    EXPECT_TRUE(library.drawsItsName("assets/fonts/Brand.otf")) << "a project's font draws its own name";
+}
+
+TEST(SystemFontBackEnd, theDingbatsFamilyWritesNoLatin)
+{
+    SystemFontBackEnd fonts;
+    const QStringList families = QFontDatabase::families();
+    const auto dingbats = std::find_if(families.begin(), families.end(),
+                                       [](const QString& family) { return family.startsWith("D050000L"); });
+    if (dingbats == families.end())
+        GTEST_SKIP() << "no URW Dingbats installed";
+    EXPECT_FALSE(fonts.writesLatin(*dingbats)) << dingbats->toStdString();
+    EXPECT_TRUE(fonts.writesLatin(families.filter("Sans").value(0))) << families.filter("Sans").value(0).toStdString();
 }
 
 TEST(FontLibrarySystem, listsTheInstalledFamiliesOnceSortedWithoutHiddenNames)

@@ -31,6 +31,11 @@ SystemFontBackEnd::~SystemFontBackEnd() = default;
 
 QStringList SystemFontBackEnd::installedFamilies() { return QFontDatabase::families(); }
 
+bool SystemFontBackEnd::writesLatin(const QString& family)
+{
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin);
+}
+
 std::optional<FontFace> SystemFontBackEnd::describe(const std::filesystem::path& file)
 {
     // Only a regular file: FreeType would wait for ever on a pipe in the font's place.
