@@ -113,7 +113,7 @@ protected:
     {
         project.write("scenes/intro/scene.json",
                       R"({"id":"intro","duration":{"ms":2000},"layers":[)"
-                      R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi"}},)"
+                      R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi","size":40,"color":"#ff0000"}},)"
                       R"({"id":"shape","type":"Shape","x":10,"y":10},)"
                       R"({"id":"logo","type":"Image","x":10,"y":10,"locked":true}]})");
         rig.toolHost->startGate = Completion<Done>();
