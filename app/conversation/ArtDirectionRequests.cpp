@@ -113,18 +113,18 @@ GuardedTask<> ArtDirectionRequests::runWebsiteImport(QUrl address, std::filesyst
         co_return;
     }
     artDirection.showImportPhase(WebsiteImport::Writing{});
-    ArtDirectorProse::ProseReading reading;
+    ArtDirectorProse::ProseReading answer;
     try {
-        reading = co_await website_.writeProse(findings, harness, *installation);
+        answer = co_await website_.writeProse(findings, harness, *installation);
     } catch (const TaskCancelled&) {
         throw;
     } catch (const std::exception&) {
         // Without prose the site's own findings stand.
-        reading = {std::nullopt, std::string(ArtDirectorProse::noReply)};
+        answer = {std::nullopt, std::string(ArtDirectorProse::noReply)};
     }
     if (!project.cancelled())
-        artDirection.update([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, reading.prose, base); });
-    artDirection.showImportPhase(WebsiteImport::Done{reading.missing});
+        artDirection.update([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, answer.prose, base); });
+    artDirection.showImportPhase(WebsiteImport::Done{answer.missing});
 }
 
 } // namespace zoetra

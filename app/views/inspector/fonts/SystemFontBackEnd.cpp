@@ -2,7 +2,9 @@
 
 #include "kit/core/io/RegularFile.hpp"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QRawFont>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -33,7 +35,11 @@ QStringList SystemFontBackEnd::installedFamilies() { return QFontDatabase::famil
 
 bool SystemFontBackEnd::writesLatin(const QString& family)
 {
-    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin);
+    // The family's own face, not a fallback: a face of symbols has no letters.
+    QFont face(family);
+    face.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(face);
+    return raw.isValid() && raw.supportsCharacter(QLatin1Char('A')) && raw.supportsCharacter(QLatin1Char('a'));
 }
 
 std::optional<FontFace> SystemFontBackEnd::describe(const std::filesystem::path& file)
