@@ -185,12 +185,12 @@ TEST(AnchoredPopover, opensBelowItsAnchorAndStaysOnScreen)
     EXPECT_EQ(AnchoredPopover::placement(QRect(0, 100, 40, 20), size, screen), QPoint(0, 126)) << "left edge";
     EXPECT_EQ(AnchoredPopover::placement(QRect(980, 100, 20, 20), size, screen), QPoint(800, 126)) << "right edge";
     // Inside the anchor's window, off its sides, where the window is wide enough.
-    const QRect window(100, 50, 600, 500);
-    EXPECT_EQ(AnchoredPopover::placement(QRect(640, 100, 60, 20), size, screen, window), QPoint(488, 126))
+    const QRect owner(100, 50, 600, 500);
+    EXPECT_EQ(AnchoredPopover::placement(QRect(640, 100, 60, 20), size, screen, owner), QPoint(488, 126))
         << "a button at the window's right side";
-    EXPECT_EQ(AnchoredPopover::placement(QRect(100, 100, 40, 20), size, screen, window), QPoint(112, 126))
+    EXPECT_EQ(AnchoredPopover::placement(QRect(100, 100, 40, 20), size, screen, owner), QPoint(112, 126))
         << "at its left side";
-    EXPECT_EQ(AnchoredPopover::placement(QRect(400, 100, 40, 20), size, screen, window), QPoint(320, 126))
+    EXPECT_EQ(AnchoredPopover::placement(QRect(400, 100, 40, 20), size, screen, owner), QPoint(320, 126))
         << "centred where it fits";
     EXPECT_EQ(AnchoredPopover::placement(QRect(0, 100, 40, 20), size, screen, QRect(0, 0, 210, 300)), QPoint(0, 126))
         << "a window too narrow keeps only the screen";
