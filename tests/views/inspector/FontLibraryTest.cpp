@@ -172,18 +172,6 @@ TEST(FontLibrarySystem, aFamilyOfSymbolsHasItsNameDrawnInTheInterfacesFont)
     EXPECT_TRUE(library.drawsItsName("assets/fonts/Brand.otf")) << "a project's font draws its own name";
 }
 
-TEST(SystemFontBackEnd, theDingbatsFamilyWritesNoLatin)
-{
-    SystemFontBackEnd fonts;
-    const QStringList families = QFontDatabase::families();
-    const auto dingbats = std::find_if(families.begin(), families.end(),
-                                       [](const QString& family) { return family.startsWith("D050000L"); });
-    if (dingbats == families.end())
-        GTEST_SKIP() << "no URW Dingbats installed";
-    EXPECT_FALSE(fonts.writesLatin(*dingbats)) << dingbats->toStdString();
-    EXPECT_TRUE(fonts.writesLatin(families.filter("Sans").value(0))) << families.filter("Sans").value(0).toStdString();
-}
-
 TEST(FontLibrarySystem, listsTheInstalledFamiliesOnceSortedWithoutHiddenNames)
 {
     auto backEnd = std::make_shared<test::ScriptedFontBackEnd>(

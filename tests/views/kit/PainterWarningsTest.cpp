@@ -23,12 +23,14 @@ TEST(PainterWarnings, aPaintersComplaintIsToldFromOtherMessages)
 
 TEST(PainterWarnings, aMisusedPainterFailsTheTestThatUsesIt)
 {
+    test::painterWarnings::failTestsOnThem();
     EXPECT_NONFATAL_FAILURE(
         {
             QPainter inactive;
             inactive.setPen(Qt::red);
         },
         "a painter misused: QPainter::setPen: Painter not active");
+    qInstallMessageHandler(test::painterWarnings::previousHandler()); // the other tests as they were
 }
 
 } // namespace
