@@ -20,6 +20,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -156,14 +158,20 @@ std::optional<ExportRequest> exportRequest(const QStringList& arguments)
         {"h264", ExportFormat::h264}, {"hevc", ExportFormat::hevc},
         {"prores422", ExportFormat::prores422}, {"prores4444", ExportFormat::prores4444}};
     if (arguments.size() > at + 3) {
-        for (const auto& [name, format] : names)
-            if (arguments.at(at + 3) == QLatin1String(name))
-                request.settings.format = format;
+        const QString given = arguments.at(at + 3);
+        const auto named = std::find_if(std::begin(names), std::end(names),
+                                        [&](const auto& name) { return given == QLatin1String(name.first); });
+        if (named == std::end(names))
+            throw UsageError("--export: \"" + given.toStdString() +
+                             "\" is not a format; use h264, hevc, prores422 or prores4444");
+        request.settings.format = named->second;
     }
     if (arguments.size() > at + 4) {
-        const auto scale = numbers::parseDouble(arguments.at(at + 4).toStdString());
-        if (scale && *scale > 0)
-            request.settings.scale = *scale;
+        const std::string given = arguments.at(at + 4).toStdString();
+        const auto scale = numbers::parseDouble(given);
+        if (!scale || *scale <= 0)
+            throw UsageError("--export: \"" + given + "\" is not a scale (a number above 0 such as 2)");
+        request.settings.scale = *scale;
     }
     return request;
 }
@@ -204,19 +212,25 @@ void exitUnlessWindowCanOpen(int argc, char** argv)
     std::exit(1);
 }
 
-void runIfRequested(int& argc, char** argv, const Services& services)
+/// What `read` makes of the arguments; a usage error ends the process with its status.
+template <typename Read>
+auto readOrExit(const QStringList& arguments, Read read)
 {
-    const QStringList arguments = argumentList(argc, argv);
-    if (const auto request = exportRequest(arguments))
-        runMode(argc, argv, [services, request] { return exportMovie(*request, services.notifications()); });
-    runWebsiteImportIfRequested(argc, argv, services);
-    std::optional<RenderRequest> frame;
     try {
-        frame = renderRequest(arguments);
+        return read(arguments);
     } catch (const UsageError& error) {
         printLine(error.description(), stderr);
         std::exit(UsageError::exitStatus);
     }
+}
+
+void runIfRequested(int& argc, char** argv, const Services& services)
+{
+    const QStringList arguments = argumentList(argc, argv);
+    if (const auto request = readOrExit(arguments, exportRequest))
+        runMode(argc, argv, [services, request] { return exportMovie(*request, services.notifications()); });
+    runWebsiteImportIfRequested(argc, argv, services);
+    const std::optional<RenderRequest> frame = readOrExit(arguments, renderRequest);
     if (frame)
         runMode(argc, argv, [frame] { return render(*frame); });
 }

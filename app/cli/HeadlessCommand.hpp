@@ -51,7 +51,8 @@ struct ExportRequest {
 
 /// `--export <project> <output> [format] [scale]`, format one of "h264", "hevc",
 /// "prores422", "prores4444" exactly: the first "--export" with at least two
-/// arguments after it, or nothing.
+/// arguments after it, or nothing. Throws `UsageError` for any other format,
+/// and for a scale that is not a number above 0.
 std::optional<ExportRequest> exportRequest(const QStringList& arguments);
 
 /// `--import-website <url> <project>` (with `--no-agent` anywhere): runs the

@@ -1,4 +1,5 @@
 #include "app/cli/HeadlessCommand.hpp"
+#include "app/cli/UsageError.hpp"
 #include "app/website/WebsiteImporter.hpp"
 
 #include "kit/agents/AgentChoice.hpp"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace zoetra::HeadlessCommand {
 namespace {
@@ -59,9 +61,8 @@ QCoro::Task<void> importWebsite(QUrl address, std::filesystem::path project, boo
         if (askAgent) {
             const std::optional<QuickAgent> agent = co_await quickAgent(services);
             if (agent) {
-                const std::string reply =
-                    co_await WebsiteImporter::askArtDirector(findings, agent->harness, agent->installation);
-                const ArtDirectorProse::ProseReading reading = ArtDirectorProse::readReply(reply);
+                const ArtDirectorProse::ProseReading reading =
+                    co_await WebsiteImporter::writeProse(findings, agent->harness, agent->installation);
                 prose = reading.prose;
                 print(stderr, reading.missing ? "no prose after " + secondsSince(start) + "s: " + *reading.missing + "\n"
                                               : "prose in " + secondsSince(start) + "s\n");
@@ -86,8 +87,10 @@ void runWebsiteImportIfRequested(int& argc, char** argv, const Services& service
     if (!mode)
         return;
     const auto address = WebsiteImporter::url(mode->at(0).toStdString());
-    if (!address)
-        return;
+    if (!address) {
+        print(stderr, "--import-website: \"" + mode->at(0).toStdString() + "\" is not a web address\n");
+        std::exit(UsageError::exitStatus);
+    }
     const std::filesystem::path project(mode->at(1).toStdString());
     const bool askAgent = !arguments.contains(QStringLiteral("--no-agent"));
     runMode(argc, argv, [address, project, askAgent, services] {

@@ -5,6 +5,7 @@
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/WindowState.hpp"
 #include "kit/agents/AgentChoice.hpp"
+#include "kit/core/text/Numbers.hpp"
 #include "kit/core/website/ArtDirectorProse.hpp"
 #include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -17,7 +18,7 @@ namespace {
 /// What the progress card says was found: "<n> colours", the fonts, "logo", joined by " · ".
 std::string importSummary(const WebsiteFindings& findings)
 {
-    std::string summary = std::to_string(findings.palette.size()) + " colours";
+    std::string summary = numbers::counted(static_cast<long long>(findings.palette.size()), "colour", "colours");
     std::set<std::string> fonts;
     for (const ArtDirection::TextStyle& style : findings.typography)
         if (!style.font.empty())
@@ -111,16 +112,17 @@ GuardedTask<> ArtDirectionRequests::runWebsiteImport(QUrl address, std::filesyst
         co_return;
     }
     artDirection.showImportPhase(WebsiteImport::Writing{});
-    std::optional<ArtDirection> prose;
+    ArtDirectorProse::ProseReading answer;
     try {
-        prose = co_await website_.writeProse(findings, harness, *installation);
+        answer = co_await website_.writeProse(findings, harness, *installation);
     } catch (...) {
         // Without prose the site's own findings stand.
         dropCaughtFailure();
+        answer = {std::nullopt, std::string(ArtDirectorProse::noReply)};
     }
     if (!project.cancelled())
-        artDirection.update([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, prose, base); });
-    artDirection.showImportPhase(WebsiteImport::Done{});
+        artDirection.update([&](ArtDirection& art) { art = ArtDirectorProse::merge(findings, answer.prose, base); });
+    artDirection.showImportPhase(WebsiteImport::Done{answer.missing});
 }
 
 } // namespace zoetra

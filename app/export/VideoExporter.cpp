@@ -9,7 +9,9 @@
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/RegularFile.hpp"
 #include "kit/core/io/TemporaryName.hpp"
+#include "kit/media/AacConverter.hpp"
 #include "kit/media/AvailableCores.hpp"
+#include "kit/media/MovieWriter.hpp"
 #include "kit/media/RunOnWorker.hpp"
 #include "kit/support/LeftoverSweep.hpp"
 
@@ -55,6 +57,8 @@ struct MoviePaths {
     std::filesystem::path silent;  ///< the picture alone: `partial` itself without music
     std::optional<std::filesystem::path> music;
     double musicOffset = 0;
+    /// Where the music goes converted to AAC, when the movie cannot hold it as it is.
+    std::optional<std::filesystem::path> convertedMusic;
 };
 
 MoviePaths moviePaths(const ExportRun& run)
@@ -70,6 +74,7 @@ MoviePaths moviePaths(const ExportRun& run)
         paths.musicOffset = run.project.music->offset.value_or(0);
         paths.silent = std::filesystem::temp_directory_path() /
                        temporaryName::make(std::string(".") + fileExtension(run.settings.format));
+        paths.convertedMusic = std::filesystem::temp_directory_path() / temporaryName::make(".m4a");
     }
     return paths;
 }
@@ -82,8 +87,33 @@ struct TemporaryFiles {
         std::error_code ignored;
         std::filesystem::remove(paths.partial, ignored);
         std::filesystem::remove(paths.silent, ignored);
+        if (paths.convertedMusic)
+            std::filesystem::remove(*paths.convertedMusic, ignored);
     }
 };
+
+/// Music the movie's container cannot hold as it is (a WAV placed in the
+/// project by hand, for one) is converted to AAC before any frame is rendered,
+/// so that neither the conversion nor its failure comes after the work.
+/// Whether it was converted (to `paths.convertedMusic`).
+QCoro::Task<bool> fitMusic(std::shared_ptr<const ExportRun> run, MoviePaths paths, TaskGuard guard)
+{
+    if (!paths.music)
+        co_return false;
+    const std::string extension = fileExtension(run->settings.format);
+    auto fits = [music = *paths.music, extension] { return MovieWriter::musicFits(music, extension.c_str()); };
+    const bool fitting = co_await runOnWorker(std::move(fits));
+    guard.check();
+    if (fitting)
+        co_return false;
+    auto convert = [music = *paths.music, converted = *paths.convertedMusic] {
+        writeFileAtomically(converted, AacConverter::toM4a(music));
+        return true;
+    };
+    co_await runOnWorker(std::move(convert));
+    guard.check();
+    co_return true;
+}
 
 double usableScale(double scale)
 {
@@ -254,7 +284,9 @@ QCoro::Task<void> exportMovie(std::shared_ptr<const ExportRun> run, TaskGuard gu
     // fails before any work.
     sweepLeftovers(run->destination.parent_path());
     checkFileWritable(run->destination);
-    const TemporaryFiles written{moviePaths(*run)};
+    TemporaryFiles written{moviePaths(*run)};
+    if (co_await fitMusic(run, written.paths, guard))
+        written.paths.music = written.paths.convertedMusic;
     const MoviePlan plan = planMovie(*run);
     // Written frames go back to be decoded into again.
     auto recycler = std::make_shared<ImageRecycler>(recycledFrames);

@@ -32,10 +32,12 @@ public:
         std::string title;
         std::string extension;
     };
-    /// Asks where to save a new file of `type`, proposing `proposedName`; a
-    /// chosen name without the extension gets it. None when the user cancels.
+    /// Asks where to save a new file of `type`, proposing `proposedName` in
+    /// `folder`; a chosen name without the extension gets it. None when the
+    /// user cancels.
     virtual QCoro::Task<std::optional<std::filesystem::path>> chooseSaveLocation(std::string proposedName,
-                                                                                 FileType type) = 0;
+                                                                                 FileType type,
+                                                                                 std::filesystem::path folder) = 0;
 };
 
 } // namespace zoetra

@@ -5,6 +5,8 @@
 #include "app/model/FileChooser.hpp"
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/Selection.hpp"
+#include "kit/core/text/Contrast.hpp"
+#include "kit/core/text/LookColors.hpp"
 #include "kit/core/text/TextCase.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/core/timing/BeatGrid.hpp"
@@ -77,10 +79,10 @@ std::optional<double> imageWidth(const std::filesystem::path& file)
 
 LayerEdits::LayerEdits(ProjectTiming& timing, Selection& selection, DocumentWrites& documents, EditHistory& history,
                        Builds& builds, std::shared_ptr<FileChooser> fileChooser, Playhead playhead,
-                       ProjectWork projectWork, QObject* parent)
+                       ProjectWork projectWork, ArtDirectionNow artDirection, QObject* parent)
     : QObject(parent), timing_(timing), selection_(selection), documents_(documents), history_(history),
       builds_(builds), fileChooser_(std::move(fileChooser)), playhead_(std::move(playhead)),
-      projectWork_(std::move(projectWork))
+      projectWork_(std::move(projectWork)), artDirection_(std::move(artDirection))
 {
 }
 
@@ -250,6 +252,18 @@ void LayerEdits::addLayer(const std::string& type, std::map<std::string, JSONVal
     });
     if (added)
         emit layerAdded(LayerRef(*added, false));
+}
+
+void LayerEdits::addText(const std::string& text)
+{
+    const ResolvedScene* scene = selection_.scene();
+    if (!scene)
+        return;
+    const std::optional<ArtDirection> art = artDirection_();
+    const std::optional<hexColor::RGB> brandInk =
+        art && !art->palette.empty() ? std::optional(LookColors::of(*art).ink) : std::nullopt;
+    const hexColor::RGB ink = contrast::readableInk(hexColor::read(scene->background), brandInk);
+    addLayer("Text", {{"text", JSONValue(text)}, {"color", JSONValue(hexColor::written(ink))}});
 }
 
 void LayerEdits::addShape(const std::string& kind)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/DocumentWrites.hpp"
+#include "kit/core/documents/ArtDirection.hpp"
 #include "kit/core/documents/LayerFields.hpp"
 #include "kit/core/documents/ParamSpec.hpp"
 #include "kit/core/json/JSONValue.hpp"
@@ -48,6 +49,8 @@ public:
     using Playhead = std::function<double()>;
     /// The guard of the open project's work, which leaving the project cancels.
     using ProjectWork = std::function<TaskGuard()>;
+    /// The project's art direction as it stands; none while it has none.
+    using ArtDirectionNow = std::function<std::optional<ArtDirection>()>;
 
     /// The common fields of a layer (its transform and opacity), from the table of `LayerFields.hpp`.
     using LayerField = zoetra::LayerField;
@@ -60,7 +63,7 @@ public:
 
     LayerEdits(ProjectTiming& timing, Selection& selection, DocumentWrites& documents, EditHistory& history,
                Builds& builds, std::shared_ptr<FileChooser> fileChooser, Playhead playhead, ProjectWork projectWork,
-               QObject* parent = nullptr);
+               ArtDirectionNow artDirection, QObject* parent = nullptr);
 
     // ---- What the inspector shows ----
     /// The parameters the inspector shows for a layer of the selected scene:
@@ -97,6 +100,9 @@ public:
     // ---- New layers ----
     /// Adds a layer of `type` at the centre of the selected scene's frame and selects it.
     void addLayer(const std::string& type, std::map<std::string, JSONValue> props);
+    /// Adds a Text layer saying `text`, in a colour that reads on the scene's
+    /// background: the art direction's ink when it does, else near-black or white.
+    void addText(const std::string& text);
     void addShape(const std::string& kind);
     /// Asks for an image, copies it into assets/ and adds it as a layer.
     void addImage();
@@ -133,6 +139,7 @@ private:
     std::shared_ptr<FileChooser> fileChooser_;
     Playhead playhead_;
     ProjectWork projectWork_;
+    ArtDirectionNow artDirection_;
     /// Ends only with this object.
     TaskSlot lifetime_;
     TaskGuard alive_ = lifetime_.start();

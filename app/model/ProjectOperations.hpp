@@ -30,8 +30,9 @@ struct ProjectOperations {
 
     /// Reads the website at an address, saving its logo into a project folder.
     std::function<QCoro::Task<WebsiteImporter::Reading>(QUrl address, std::filesystem::path root)> readWebsite;
-    /// Asks an agent once for the art direction's prose from a website's findings.
-    std::function<QCoro::Task<std::optional<ArtDirection>>(
+    /// Asks an agent once for the art direction's prose from a website's
+    /// findings, and why its reply gave none when it gave none.
+    std::function<QCoro::Task<ArtDirectorProse::ProseReading>(
         WebsiteFindings findings, std::shared_ptr<const AgentHarness> harness, AgentInstallation installation)>
         writeProse;
 

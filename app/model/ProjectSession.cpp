@@ -69,7 +69,8 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
                   [this](std::string sceneId) { navigation_.selectScene(std::move(sceneId)); }),
       layerEdits_(
           timing_, selection_, documents_, editHistory_, builds_, services.fileChooser,
-          [this] { return playback_.playhead(); }, [this] { return projectAlive_; }),
+          [this] { return playback_.playhead(); }, [this] { return projectAlive_; },
+          [this] { return artDirection_.current(); }),
       navigation_({timing_, selection_, app.windowState, playback_, editHistory_, builds_, layerEdits_},
                   services.desktop),
       projectFiles_(timing_, editHistory_),

@@ -15,6 +15,9 @@ struct WebsiteImport {
         friend bool operator==(const Writing&, const Writing&) = default;
     };
     struct Done {
+        /// Why the agent's reply gave no prose, as the user reads it, when an
+        /// agent was asked and gave none: the mood and rules stay as they were.
+        std::optional<std::string> noProse;
         friend bool operator==(const Done&, const Done&) = default;
     };
     struct Failed {

@@ -5,6 +5,7 @@
 #include "app/views/dialogs/FileDialogs.hpp"
 #include "app/views/kit/ReelcraftStyle.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
+#include "app/views/kit/WindowPlacement.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/settings/MotionSettings.hpp"
 #include "app/views/settings/SettingsView.hpp"
@@ -12,7 +13,6 @@
 #include "kit/support/SettingsStore.hpp"
 
 #include <QApplication>
-#include <QScreen>
 
 namespace zoetra {
 
@@ -39,8 +39,7 @@ QWidget* ReelcraftApp::makeWelcomeFlow()
                                              welcome_->close();
                                      }});
     flow->setWindowTitle(QStringLiteral("Welcome to Reelcraft"));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        flow->move(screen->availableGeometry().center() - flow->rect().center());
+    windowPlacement::placeOnScreen(*flow, nullptr);
     return flow;
 }
 
@@ -73,8 +72,9 @@ void ReelcraftApp::start()
 void ReelcraftApp::showMainWindow()
 {
     if (onboardingCompleted() && !mainWindow_->isVisible()) {
-        if (const auto frame = settings_.data(std::string(geometryKey)))
-            mainWindow_->restoreGeometry(QByteArray::fromStdString(*frame));
+        const auto frame = settings_.data(std::string(geometryKey));
+        if (!frame || !mainWindow_->restoreGeometry(QByteArray::fromStdString(*frame)))
+            windowPlacement::placeOnScreen(*mainWindow_, nullptr);
     }
     mainWindow_->show();
     mainWindow_->raise();
@@ -86,6 +86,7 @@ void ReelcraftApp::showSettings()
     if (!settingsWindow_) {
         settingsWindow_ = new SettingsView(new AgentSetupView(agentSetupConcerns(*model_)), model_->permissions(), settings_);
         settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        windowPlacement::placeOnScreen(*settingsWindow_, mainWindow_->isVisible() ? mainWindow_.get() : nullptr);
     }
     settingsWindow_->show();
     settingsWindow_->raise();

@@ -3,6 +3,7 @@
 #include "app/website/LimitedDownload.hpp"
 #include "kit/core/Error.hpp"
 #include "kit/core/agents/AgentInstallation.hpp"
+#include "kit/core/website/ArtDirectorProse.hpp"
 #include "kit/core/website/WebsiteFindings.hpp"
 #include "kit/web/ChromiumPage.hpp"
 
@@ -117,9 +118,9 @@ public:
     static QCoro::Task<std::string> askArtDirector(WebsiteFindings findings, std::shared_ptr<const AgentHarness> harness,
                                                    AgentInstallation installation);
 
-    /// The art direction in the art director's reply (`askArtDirector`); none
-    /// when the reply holds no readable art direction.
-    static QCoro::Task<std::optional<ArtDirection>> writeProse(WebsiteFindings findings,
+    /// The art direction in the art director's reply (`askArtDirector`), and
+    /// why it gives no prose when it gives none.
+    static QCoro::Task<ArtDirectorProse::ProseReading> writeProse(WebsiteFindings findings,
                                                                std::shared_ptr<const AgentHarness> harness,
                                                                AgentInstallation installation);
 

@@ -60,13 +60,13 @@ QCoro::Task<std::string> WebsiteImporter::askArtDirector(WebsiteFindings finding
     co_return reply;
 }
 
-QCoro::Task<std::optional<ArtDirection>> WebsiteImporter::writeProse(WebsiteFindings findings,
-                                                                     std::shared_ptr<const AgentHarness> harness,
-                                                                     AgentInstallation installation)
+QCoro::Task<ArtDirectorProse::ProseReading> WebsiteImporter::writeProse(WebsiteFindings findings,
+                                                                        std::shared_ptr<const AgentHarness> harness,
+                                                                        AgentInstallation installation)
 {
     const std::string reply = co_await askArtDirector(std::move(findings), std::move(harness), std::move(installation));
-    std::optional<ArtDirection> prose = ArtDirectorProse::parseProse(reply);
-    co_return prose;
+    ArtDirectorProse::ProseReading reading = ArtDirectorProse::readReply(reply);
+    co_return reading;
 }
 
 } // namespace zoetra

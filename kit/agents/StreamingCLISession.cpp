@@ -23,6 +23,9 @@ struct StreamingCLISession::Turn {
     bool completed = false;
     /// The agent reported a failure of this turn.
     bool failed = false;
+    /// The user asked the turn to stop: whatever the agent then says of its
+    /// end (its diagnostics, an exit status) reads as "Stopped".
+    bool stopRequested = false;
 };
 
 std::shared_ptr<StreamingCLISession> StreamingCLISession::create(std::filesystem::path executable,
@@ -62,6 +65,7 @@ std::unique_ptr<AgentEventStream> StreamingCLISession::send(AgentMessage message
         return stream;
     }
     running_ = turn->handle = std::make_shared<QPointer<ChildProcess>>();
+    runningTurn_ = turn;
     launch(turn, makeTurn_(message, sessionID_, hasTurns_));
     return stream;
 }
@@ -118,6 +122,8 @@ void StreamingCLISession::handleLines(const std::shared_ptr<StreamingCLISession>
             // error and a failed turn): the first report stands for all.
             if (event.is<AgentEvent::Failure>() && std::exchange(turn.failed, true))
                 continue;
+            if (event.is<AgentEvent::Failure>() && turn.stopRequested)
+                event = AgentEvent::error(stoppedMessage);
             if (event.is<AgentEvent::TurnComplete>())
                 turn.completed = true;
             else if (const auto* started = event.as<AgentEvent::SessionStarted>(); started && session)
@@ -139,15 +145,25 @@ void StreamingCLISession::finishTurn(const std::weak_ptr<StreamingCLISession>& w
             session->hasTurns_ = true;
     }
     if (!turn.completed && !turn.failed)
-        turn.channel->push(turn.lastRetryNotice ? AgentEvent::error(*turn.lastRetryNotice)
-                                                : closingEvent(end, utf8::repaired(turn.err), turn.completionExpected));
+        turn.channel->push(closing(turn, end));
     turn.channel->finish();
+}
+
+AgentEvent StreamingCLISession::closing(const Turn& turn, ProcessEnd end)
+{
+    if (turn.stopRequested)
+        return AgentEvent::error(stoppedMessage);
+    if (turn.lastRetryNotice)
+        return AgentEvent::error(*turn.lastRetryNotice);
+    return closingEvent(end, utf8::repaired(turn.err), turn.completionExpected);
 }
 
 void StreamingCLISession::interrupt()
 {
     if (!running_)
         return;
+    if (const std::shared_ptr<Turn> turn = runningTurn_.lock())
+        turn->stopRequested = true;
     if (QPointer<ChildProcess> child = *running_; child && child->isRunning())
         child->interrupt();
 }

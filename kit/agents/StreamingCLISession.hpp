@@ -20,7 +20,8 @@ class ChildProcess;
 /// standard output into events through the harness's parser as it arrives.
 /// A turn reports at most one failure, the first the agent gave: its repeats,
 /// and the exit status of an agent that has already said why it failed, add
-/// nothing. Between turns it remembers the conversation id and whether a turn
+/// nothing. A turn the user stops (`interrupt`) ends with "Stopped", whatever
+/// the agent then reports of its end. Between turns it remembers the conversation id and whether a turn
 /// has run.
 ///
 /// A main-thread object: the turn's child reports its output and its end
@@ -65,6 +66,8 @@ private:
     static void handleLines(const std::shared_ptr<StreamingCLISession>& session, Turn& turn,
                             const std::vector<std::string>& lines);
     static void finishTurn(const std::weak_ptr<StreamingCLISession>& session, Turn& turn, ProcessEnd end);
+    /// The failure that ends a turn the agent did not complete.
+    static AgentEvent closing(const Turn& turn, ProcessEnd end);
     void launch(const std::shared_ptr<Turn>& turn, CLITurn commandLine);
 
     std::filesystem::path executable_;
@@ -79,6 +82,7 @@ private:
     bool hasTurns_ = false;
     /// The running turn's child; set from acceptance until the child has ended.
     std::shared_ptr<QPointer<ChildProcess>> running_;
+    std::weak_ptr<Turn> runningTurn_;
 };
 
 } // namespace zoetra

@@ -390,6 +390,18 @@ void openInput(Input& input, const std::filesystem::path& file, const std::strin
 
 } // namespace
 
+bool MovieWriter::musicFits(const std::filesystem::path& music, const char* container)
+{
+    Input audio;
+    openInput(audio, music, "music");
+    const int audioIndex = av_find_best_stream(audio.context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (audioIndex < 0)
+        return true; // nothing to copy
+    const AVOutputFormat* format = av_guess_format(container, nullptr, nullptr);
+    const AVCodecID codec = audio.context->streams[audioIndex]->codecpar->codec_id;
+    return format && avformat_query_codec(format, codec, FF_COMPLIANCE_NORMAL) == 1;
+}
+
 void MovieWriter::addMusic(const std::filesystem::path& silentMovie, const std::filesystem::path& music, double offset,
                            double duration, const std::filesystem::path& destination, const char* container)
 {

@@ -71,6 +71,10 @@ public:
     /// the music ends first) into `destination`, without re-encoding.
     static void addMusic(const std::filesystem::path& silentMovie, const std::filesystem::path& music, double offset,
                          double duration, const std::filesystem::path& destination, const char* container);
+    /// Whether `addMusic` can copy the first audio stream of `music` into a
+    /// movie of `container` as it is (a WAV's PCM cannot go into an MP4, say).
+    /// Throws `MovieError` when the music cannot be opened.
+    static bool musicFits(const std::filesystem::path& music, const char* container);
 
 private:
     struct State;

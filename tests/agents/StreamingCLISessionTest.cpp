@@ -38,9 +38,11 @@ QCoro::Task<Drained> drain(std::unique_ptr<AgentEventStream> stream)
 }
 
 /// A test agent's output format: "sid X" starts session X, "done" completes the
-/// turn, any other line is text.
+/// turn, "error X" reports failure X, any other line is text.
 std::vector<AgentEvent> parseTestLine(const std::string& line)
 {
+    if (line.starts_with("error "))
+        return {AgentEvent::error(line.substr(6))};
     if (line.starts_with("sid "))
         return {AgentEvent::sessionStarted(line.substr(4))};
     if (line == "done")
@@ -203,6 +205,29 @@ TEST_F(StreamingCLISessionTest, InterruptStopsTheTurn)
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(run(*session, "echo next").events, (Events{AgentEvent::text("next"), AgentEvent::turnComplete()}));
     EXPECT_EQ(calls_.back().hasTurns, false);
+}
+
+TEST_F(StreamingCLISessionTest, AStopTheUserAskedForReadsStoppedHoweverTheAgentEnds)
+{
+    // Each agent answers the interrupt its own way; the stop reads the same.
+    const std::vector<std::pair<const char*, const char*>> endings = {
+        {"exits with a status", "exit 1"},
+        {"writes to standard error and exits", "echo 'Aborted by user' >&2; exit 130"},
+        {"reports its diagnostics as a failed turn", "echo 'error [ede_diagnostic] result_type=user'; echo done; exit 0"},
+        {"exits cleanly without completing", "exit 0"},
+    };
+    for (const auto& [name, ending] : endings) {
+        auto session = makeSession();
+        auto stream = session->send({std::string("trap \"") + ending + "\" INT; echo started; "
+                                     "i=0; while [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done",
+                                     std::nullopt});
+        const auto result = runTask(interruptAfterFirstEvent(std::move(stream), *session));
+        ASSERT_GE(result.events.size(), 2u) << name;
+        EXPECT_EQ(result.events[0], AgentEvent::text("started")) << name;
+        EXPECT_EQ(result.events[1], AgentEvent::error("Stopped")) << name;
+        for (std::size_t i = 2; i < result.events.size(); ++i)
+            EXPECT_FALSE(result.events[i].is<AgentEvent::Failure>()) << name;
+    }
 }
 
 QCoro::Task<void> readOneEventThenStop(std::unique_ptr<AgentEventStream> stream)

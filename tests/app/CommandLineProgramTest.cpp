@@ -53,6 +53,12 @@ TEST(CommandLineProgram, helpPrintsTheUsageWithOrWithoutADisplayAndNoWindowAbort
         {"an incomplete mode opens the window", {"--export", "project"}, {}, 1, "", noDisplay},
         {"a render whose time is no number", {"--render", "p", "s", "abc", "o.png"}, {}, 2, "",
          "--render: \"abc\" is not a time in seconds (a number such as 1.5)\n"},
+        {"an export to a format there is not", {"--export", "p", "out.mp4", "bogus"}, {}, 2, "",
+         "--export: \"bogus\" is not a format; use h264, hevc, prores422 or prores4444\n"},
+        {"an export at a scale that is no number", {"--export", "p", "out.mp4", "hevc", "big"}, {}, 2, "",
+         "--export: \"big\" is not a scale (a number above 0 such as 2)\n"},
+        {"a website import of no web address", {"--import-website", "ftp://x", "p"}, {}, 2, "",
+         "--import-website: \"ftp://x\" is not a web address\n"},
     };
     for (const Case& c : cases) {
         test::TemporaryFolder home;

@@ -1,4 +1,5 @@
 #include "app/cli/HeadlessCommand.hpp"
+#include "app/cli/UsageError.hpp"
 #include "app/export/VideoExporter.hpp"
 #include "kit/core/io/TemporaryName.hpp"
 
@@ -257,6 +258,36 @@ TEST_F(ExportFixture, musicFromOutsideTheProjectOrThatCannotBeReadFailsTheExport
     EXPECT_FALSE(pipe.wasOpened());
 }
 
+TEST_F(ExportFixture, musicTheMovieCannotHoldIsConvertedOrRefusedBeforeAnythingIsRendered)
+{
+    // A WAV placed in the project by hand: PCM has no place in an MP4.
+    const std::filesystem::path root = folder.path() / "project";
+    fixtureProject(root, 64, 36, 0, 0);
+    std::filesystem::create_directories(root / "assets/audio");
+    ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-c:a",
+                                 "pcm_s16le", QString::fromStdString((root / "assets/audio/take.wav").string())}));
+    writeFile(root / "assets/audio/noise.wav", "RIFF, but nothing after it");
+    const auto destination = out.path() / "movie.mp4";
+    for (const char* file : {"assets/audio/take.wav", "assets/audio/noise.wav"}) {
+        SCOPED_TRACE(file);
+        built.clear();
+        writeFile(root / "audio.json",
+                  R"({"file":")" + std::string(file) + R"(","duration":1,"bpm":120,"beats":[],"downbeats":[]})");
+        const Project project = Project::load(root);
+        VideoExporter exporter(options());
+        const auto state = exportAndWait(exporter, project, {ExportFormat::h264, 1.0}, destination);
+        if (std::string(file).ends_with("take.wav")) {
+            ASSERT_EQ(state.kind, Kind::finished) << state.message;
+            const QJsonObject audio = test::streamOf(test::ffprobe(destination, {"-show_streams"}), "audio");
+            EXPECT_EQ(audio.value("codec_name").toString(), "aac") << "converted";
+        } else {
+            EXPECT_EQ(state.kind, Kind::failed);
+            EXPECT_TRUE(built.empty()) << "refused before any scene was built: " << state.message;
+        }
+        EXPECT_TRUE(leftovers().empty());
+    }
+}
+
 TEST_F(ExportFixture, thePagesStartWhileTheScenesBuildAndAFailedBuildDropsThem)
 {
     const Project project = fixtureProject(folder.path(), 64, 36, 0, 0);
@@ -370,12 +401,27 @@ TEST(HeadlessCommandExport, argumentsFormatsAndScales)
     const auto plain = exportRequest({"reelcraft", "--export", "p", "out.mp4"});
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->settings, (ExportSettings{ExportFormat::h264, 1.0}));
-    EXPECT_EQ(exportRequest({"r", "--export", "p", "o", "HEVC"})->settings.format, ExportFormat::h264);
-    EXPECT_EQ(exportRequest({"r", "--export", "p", "o", "hevc", "big"})->settings, (ExportSettings{ExportFormat::hevc, 1.0}));
     EXPECT_EQ(exportRequest({"r", "--export", "p", "o", "prores422", "0.5"})->settings,
               (ExportSettings{ExportFormat::prores422, 0.5}));
-    for (const char* scale : {"0", "-2", "inf", "nan"})
-        EXPECT_EQ(exportRequest({"r", "--export", "p", "o", "prores4444", scale})->settings.scale, 1.0) << scale;
+    // A format or scale that cannot be used is a usage error naming what can.
+    const std::pair<QStringList, const char*> unusable[] = {
+        {{"r", "--export", "p", "o", "bogus"},
+         "--export: \"bogus\" is not a format; use h264, hevc, prores422 or prores4444"},
+        {{"r", "--export", "p", "o", "HEVC"},
+         "--export: \"HEVC\" is not a format; use h264, hevc, prores422 or prores4444"},
+        {{"r", "--export", "p", "o", "hevc", "big"}, "--export: \"big\" is not a scale (a number above 0 such as 2)"},
+        {{"r", "--export", "p", "o", "hevc", "0"}, "--export: \"0\" is not a scale (a number above 0 such as 2)"},
+        {{"r", "--export", "p", "o", "hevc", "-2"}, "--export: \"-2\" is not a scale (a number above 0 such as 2)"},
+        {{"r", "--export", "p", "o", "hevc", "inf"}, "--export: \"inf\" is not a scale (a number above 0 such as 2)"},
+    };
+    for (const auto& [arguments, message] : unusable) {
+        try {
+            exportRequest(arguments);
+            ADD_FAILURE() << "accepted: " << arguments.join(' ').toStdString();
+        } catch (const UsageError& error) {
+            EXPECT_EQ(error.description(), message);
+        }
+    }
 }
 
 } // namespace

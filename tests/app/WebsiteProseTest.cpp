@@ -22,7 +22,7 @@ protected:
     {
     }
 
-    std::optional<ArtDirection> run(const std::string& scriptBody)
+    ArtDirectorProse::ProseReading run(const std::string& scriptBody)
     {
         const fs::path script = root_.path() / "agent.sh";
         test::writeFile(script, "#!/bin/sh\ncat > /dev/null\npwd > \"$RECORD\"\n" + scriptBody);
@@ -44,7 +44,8 @@ protected:
 TEST_F(WebsiteProse, readsTheReplyInATemporaryFolderThatIsRemoved)
 {
     const auto prose = run("echo 'Here you go: {\"mood\": \"Bright\", \"logo\": \"Big at the end\",'\n"
-                           "echo '\"notes\": [{\"title\": \"Brand voice\", \"body\": \"Warm\"}]}'\n");
+                           "echo '\"notes\": [{\"title\": \"Brand voice\", \"body\": \"Warm\"}]}'\n")
+                           .prose;
     ASSERT_TRUE(prose);
     EXPECT_EQ(prose->mood, "Bright");
     EXPECT_EQ(prose->logo, (ArtDirection::Logo{std::nullopt, "Big at the end"}));
@@ -55,7 +56,9 @@ TEST_F(WebsiteProse, readsTheReplyInATemporaryFolderThatIsRemoved)
 
 TEST_F(WebsiteProse, unreadableReplyIsNoProseAndAnAgentFailureIsUnreachable)
 {
-    EXPECT_EQ(run("echo 'I cannot help with that.'\n"), std::nullopt);
+    const ArtDirectorProse::ProseReading unreadable = run("echo 'I cannot help with that.'\n");
+    EXPECT_EQ(unreadable.prose, std::nullopt);
+    EXPECT_EQ(unreadable.missing, "the agent's reply held no readable JSON object");
     try {
         run("echo 'quota exceeded' >&2\nexit 1\n");
         FAIL() << "expected the agent's failure";

@@ -67,5 +67,13 @@ TEST(Numbers, strictParsingRefusesPartialOverflowingAndNonFiniteText)
     EXPECT_EQ(numbers::parseInteger("-42"), -42);
 }
 
+TEST(Numbers, aCountTakesTheSingularOnlyForOne)
+{
+    const std::pair<long long, const char*> cases[] = {{0, "0 phrases"}, {1, "1 phrase"}, {2, "2 phrases"},
+                                                       {-1, "-1 phrases"}, {11, "11 phrases"}, {1001, "1001 phrases"}};
+    for (const auto& [count, expected] : cases)
+        EXPECT_EQ(numbers::counted(count, "phrase", "phrases"), expected) << count;
+}
+
 } // namespace
 } // namespace zoetra

@@ -189,7 +189,14 @@ TEST_F(StageOnScreen, aSceneThatFailsToBuildShowsItsErrorCard)
         return pixelsNear(shot, onArea, semantic::red(), 40) > 20;
     }, 10s)) << "the card's red title on the screen";
     const QImage shot = screenOf(*stage->area(), "stage-error-card");
-    EXPECT_GT(shot.pixelColor(onArea.left() + 6, onArea.bottom() - 6).lightness(), 200) << "the card's light material";
+    // Opaque: the card's own light grey, never the dark scene showing through.
+    QColor opaque = semantic::regularMaterial();
+    opaque.setAlpha(255);
+    for (const QPoint inside : {QPoint(onArea.left() + 8, onArea.bottom() - 8), QPoint(onArea.right() - 8, onArea.top() + 8),
+                                QPoint(onArea.right() - 24, onArea.bottom() - 12)})
+        EXPECT_TRUE(test::near(shot.pixelColor(inside), opaque, 4))
+            << "the card's opaque surface at " << inside.x() << "," << inside.y() << ": "
+            << shot.pixelColor(inside).name().toStdString();
 }
 
 } // namespace

@@ -13,7 +13,7 @@ public:
     struct Question {
         std::string prompt;
         std::vector<std::string> extensions; ///< empty for a folder; the one accepted for a save panel
-        std::optional<std::filesystem::path> startFolder = std::nullopt; ///< set for any file
+        std::optional<std::filesystem::path> startFolder = std::nullopt; ///< set for any file and a save panel
         std::string proposedName = {};       ///< a save panel's proposal
         std::string typeTitle = {};          ///< the title of a save panel's one file type
     };
@@ -36,10 +36,10 @@ public:
         co_return next();
     }
 
-    QCoro::Task<std::optional<std::filesystem::path>> chooseSaveLocation(std::string proposedName,
-                                                                         FileType type) override
+    QCoro::Task<std::optional<std::filesystem::path>> chooseSaveLocation(std::string proposedName, FileType type,
+                                                                         std::filesystem::path folder) override
     {
-        questions.push_back({"", {type.extension}, std::nullopt, proposedName, type.title});
+        questions.push_back({"", {type.extension}, folder, proposedName, type.title});
         co_return next();
     }
 

@@ -98,7 +98,7 @@ public:
     /// (the real one, for a site on 127.0.0.1).
     std::function<QCoro::Task<WebsiteImporter::Reading>(QUrl address, std::filesystem::path root)> websiteReader;
     /// Answers the agent's prose for a website import, which waits for it.
-    Completion<std::optional<ArtDirection>> proseWritten;
+    Completion<ArtDirectorProse::ProseReading> proseWritten;
     /// The agents the model's agent choice detects: none installed at first.
     FakeAgents agents;
 
@@ -174,7 +174,7 @@ private:
                 co_return co_await websiteRead;
             },
             [this](WebsiteFindings, std::shared_ptr<const AgentHarness> harness,
-                   AgentInstallation installation) -> QCoro::Task<std::optional<ArtDirection>> {
+                   AgentInstallation installation) -> QCoro::Task<ArtDirectorProse::ProseReading> {
                 trace.push_back("prose by " + harness->id() + " " + installation.executable.string());
                 co_return co_await proseWritten;
             },

@@ -32,6 +32,7 @@ public:
         ++familyReads;
         return families;
     }
+    bool writesLatin(const QString& family) override { return !symbolFamilies.contains(family); }
     std::optional<FontFace> describe(const std::filesystem::path& file) override { return real_.describe(file); }
     QString registerFile(const std::filesystem::path& file) override
     {
@@ -51,6 +52,8 @@ public:
     }
 
     QStringList families;
+    /// The installed families that draw symbols in place of letters.
+    QStringList symbolFamilies;
     /// Files whose registration answers another family than Qt's, by file name.
     std::map<std::string, QString> registeredAs;
     int familyReads = 0;

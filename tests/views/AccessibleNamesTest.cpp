@@ -4,6 +4,7 @@
 #include "app/views/MainWindow.hpp"
 #include "app/model/AppModel.hpp"
 #include "app/views/agentsetup/AgentSetupView.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
@@ -85,8 +86,11 @@ std::vector<std::string> unnamedControls(QWidget& window)
         if (!reachable(*widget))
             continue;
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-        if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+        const QString name = face ? face->text(QAccessible::Name).trimmed() : QString();
+        if (name.isEmpty())
             offenders.push_back("no name: " + describe(*widget));
+        else if (symbols::has(name))
+            offenders.push_back("a symbol's name, \"" + name.toStdString() + "\": " + describe(*widget));
         if (takesClicks(*widget) && !(widget->focusPolicy() & Qt::TabFocus))
             offenders.push_back("no Tab stop: " + describe(*widget));
     }
@@ -109,7 +113,7 @@ protected:
     {
         project.write("scenes/intro/scene.json",
                       R"({"id":"intro","duration":{"ms":2000},"layers":[)"
-                      R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi"}},)"
+                      R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi","size":40,"color":"#ff0000"}},)"
                       R"({"id":"shape","type":"Shape","x":10,"y":10},)"
                       R"({"id":"logo","type":"Image","x":10,"y":10,"locked":true}]})");
         rig.toolHost->startGate = Completion<Done>();
@@ -168,6 +172,20 @@ TEST_F(AccessibleNames, everyControlOfTheMainWindowHasOne)
         const auto offenders = unnamedControls(window);
         EXPECT_TRUE(offenders.empty()) << view.name << ":" << listed(offenders);
     }
+}
+
+TEST_F(AccessibleNames, theDesignTabsFieldsAreNamedByTheirLabels)
+{
+    model().selection().selectLayer("title");
+    model().windowState().showSidebarTab(SidebarTab::design);
+    QCoreApplication::processEvents();
+    QStringList names;
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (reachable(*widget))
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget))
+                names << face->text(QAccessible::Name);
+    for (const char* label : {"Rotation", "Scale", "Opacity", "Size", "Color"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(label))) << label << " among: " << names.join(", ").toStdString();
 }
 
 TEST_F(AccessibleNames, everyControlOfTheSheetsHasOne)

@@ -120,5 +120,30 @@ TEST(TextEditorPlacement, sitsUnderTheBoxButAboveTheBottomEdge)
     EXPECT_EQ(textEditorPlacement::width(QRectF(0.1, 0.2, 0.5, 0.1), stage), 424);
 }
 
+TEST(TextEditorPlacement, staysInsideTheStageWhateverTheLayersPlace)
+{
+    const QSizeF stage(800, 450);
+    const QSizeF editor(320, 40);
+    const struct {
+        const char* name;
+        std::optional<QRectF> layer;
+        QRectF expected;
+    } cases[] = {
+        {"a layer in the middle: centred under it", QRectF(0.4, 0.2, 0.2, 0.1), {240, 149, 320, 40}},
+        {"a layer at the right edge", QRectF(0.9, 0.2, 0.1, 0.1), {472, 149, 320, 40}},
+        {"a layer past the left edge", QRectF(-0.2, 0.2, 0.1, 0.1), {8, 149, 320, 40}},
+        {"a layer at the bottom", QRectF(0.4, 0.9, 0.2, 0.1), {240, 400, 320, 40}},
+        {"a layer above the top", QRectF(0.4, -0.5, 0.2, 0.1), {240, 8, 320, 40}},
+    };
+    for (const auto& c : cases) {
+        const QRectF frame = textEditorPlacement::frame(c.layer, stage, editor);
+        EXPECT_EQ(frame, c.expected) << c.name;
+        EXPECT_TRUE(QRectF(QPointF(0, 0), stage).contains(frame)) << c.name;
+    }
+    // A stage narrower than the editor would be: the editor narrows and wraps.
+    EXPECT_EQ(textEditorPlacement::fittedWidth(std::nullopt, {300, 200}), 284);
+    EXPECT_EQ(textEditorPlacement::fittedWidth(std::nullopt, stage), 424);
+}
+
 } // namespace
 } // namespace zoetra::canvasOverlayMathsTest

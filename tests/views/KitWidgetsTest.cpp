@@ -184,6 +184,16 @@ TEST(AnchoredPopover, opensBelowItsAnchorAndStaysOnScreen)
     EXPECT_EQ(AnchoredPopover::placement(QRect(400, 750, 40, 20), size, screen), QPoint(320, 644)) << "above";
     EXPECT_EQ(AnchoredPopover::placement(QRect(0, 100, 40, 20), size, screen), QPoint(0, 126)) << "left edge";
     EXPECT_EQ(AnchoredPopover::placement(QRect(980, 100, 20, 20), size, screen), QPoint(800, 126)) << "right edge";
+    // Inside the anchor's window, off its sides, where the window is wide enough.
+    const QRect owner(100, 50, 600, 500);
+    EXPECT_EQ(AnchoredPopover::placement(QRect(640, 100, 60, 20), size, screen, owner), QPoint(488, 126))
+        << "a button at the window's right side";
+    EXPECT_EQ(AnchoredPopover::placement(QRect(100, 100, 40, 20), size, screen, owner), QPoint(112, 126))
+        << "at its left side";
+    EXPECT_EQ(AnchoredPopover::placement(QRect(400, 100, 40, 20), size, screen, owner), QPoint(320, 126))
+        << "centred where it fits";
+    EXPECT_EQ(AnchoredPopover::placement(QRect(0, 100, 40, 20), size, screen, QRect(0, 0, 210, 300)), QPoint(0, 126))
+        << "a window too narrow keeps only the screen";
 
     QWidget window;
     auto* anchor = new QLabel(QStringLiteral("Versions"), &window);
@@ -196,6 +206,10 @@ TEST(AnchoredPopover, opensBelowItsAnchorAndStaysOnScreen)
     popover.open();
     ASSERT_TRUE(test::waitUntil([&] { return popover.isVisible(); }));
     EXPECT_EQ(popover.y(), anchor->mapToGlobal(QPoint(0, 0)).y() + 20 + 6);
+    // Opaque, its corners cut away: without a compositor nothing shows black there.
+    EXPECT_FALSE(popover.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_FALSE(popover.mask().contains(QPoint(0, 0))) << "the corner";
+    EXPECT_TRUE(popover.mask().contains(popover.rect().center()));
     test::screenshot(popover, "anchored-popover");
     QTest::keyClick(&popover, Qt::Key_Escape);
     EXPECT_FALSE(popover.isVisible());

@@ -5,6 +5,7 @@
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/WindowPlacement.hpp"
 #include "app/views/onboarding/AgentCard.hpp"
 #include "app/views/onboarding/AgentStep.hpp"
 #include "app/views/onboarding/CustomAgentFields.hpp"
@@ -128,6 +129,12 @@ TEST(ReelcraftAppRun, opensTheWelcomeWindowAloneOnAFirstRun)
     QPointer<QWidget> settingsWindow = app.settingsWindow();
     ASSERT_TRUE(settingsWindow);
     EXPECT_TRUE(settingsWindow->isVisible());
+    EXPECT_EQ(settingsWindow->windowTitle(), "Settings");
+    // Its frame inside the screen's available geometry, however tall it would like to be.
+    const QRect available = settingsWindow->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(settingsWindow->geometry().marginsAdded(windowPlacement::assumedFrame)))
+        << settingsWindow->geometry().y() << "+" << settingsWindow->geometry().height() << " on "
+        << available.height();
     auto* modelMenu = app.mainWindow().findChild<ModelMenu*>();
     ASSERT_NE(modelMenu, nullptr);
     emit modelMenu->settingsRequested();

@@ -60,6 +60,9 @@ const StatusCase statusCases[] = {
     {"threeSteps",
      {"scene:intro", std::nullopt, {}, std::nullopt, 3, "Edited the scene"},
      {"Working on this scene", "Edited the scene", "3", "3 steps so far"}},
+    {"oneStep",
+     {"scene:intro", std::nullopt, {}, std::nullopt, 1, "Edited the scene"},
+     {"Working on this scene", "Edited the scene", "1", "1 step so far"}},
 };
 
 class WorkingStatusText : public ::testing::TestWithParam<StatusCase> {};

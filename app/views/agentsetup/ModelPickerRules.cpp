@@ -53,7 +53,7 @@ bool showsSearch(std::size_t modelCount) { return modelCount >= searchFieldFrom;
 
 std::string searchPlaceholder(std::size_t modelCount)
 {
-    return "Search " + numbers::integer(static_cast<long long>(modelCount)) + " models";
+    return "Search " + numbers::counted(static_cast<long long>(modelCount), "model", "models");
 }
 
 std::string agentName(const std::vector<AgentChoice::Option>& options, const std::string& agentID)

@@ -62,6 +62,7 @@ ArtDirectionView::ArtDirectionView(Concerns concerns, std::shared_ptr<FileChoose
       scroll_(new QScrollArea)
 {
     setFixedSize(sheetWidth, sheetHeight);
+    setWindowTitle(QStringLiteral("Art Direction"));
     setAutoFillBackground(true);
     QPalette paper = palette();
     paper.setColor(QPalette::Window, brand::paper());

@@ -57,10 +57,11 @@ bool closable(const WebsiteImport& websiteImport) { return !inProgress(websiteIm
 std::array<Step, 2> steps(const WebsiteImport& websiteImport, const std::optional<std::string>& agentName)
 {
     const bool reading = isReading(websiteImport);
+    const auto* done = std::get_if<WebsiteImport::Done>(&websiteImport.phase);
+    const std::optional<std::string> noProse = done ? done->noProse : std::nullopt;
     return {importStep("Reading colours, type and logo", !reading, false, websiteImport.summary, reading),
-            importStep("Writing the mood and rules with " + agentName.value_or("the agent"),
-                       std::holds_alternative<WebsiteImport::Done>(websiteImport.phase),
-                       std::holds_alternative<WebsiteImport::Writing>(websiteImport.phase), std::nullopt, reading)};
+            importStep("Writing the mood and rules with " + agentName.value_or("the agent"), done && !noProse,
+                       std::holds_alternative<WebsiteImport::Writing>(websiteImport.phase), noProse, reading)};
 }
 
 } // namespace zoetra::websiteImportPlan

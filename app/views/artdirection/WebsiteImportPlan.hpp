@@ -31,7 +31,8 @@ struct Step {
     std::optional<std::string> detail; ///< shown after "· "
     friend bool operator==(const Step&, const Step&) = default;
 };
-/// Reading the site, then the agent (named, or "the agent") writing the prose.
+/// Reading the site, then the agent (named, or "the agent") writing the prose;
+/// when its reply gave no prose, that step stays unticked and says why.
 std::array<Step, 2> steps(const WebsiteImport& websiteImport, const std::optional<std::string>& agentName);
 
 } // namespace zoetra::websiteImportPlan

@@ -1,12 +1,13 @@
 #include "app/views/chat/ActivityText.hpp"
 
 #include "kit/core/chat/ToolLabel.hpp"
+#include "kit/core/text/Numbers.hpp"
 
 namespace zoetra::activityText {
 
 std::string title(bool running, std::size_t steps)
 {
-    const std::string count = std::to_string(steps) + (steps == 1 ? " action" : " actions");
+    const std::string count = numbers::counted(static_cast<long long>(steps), "action", "actions");
     if (!running)
         return count;
     return steps == 0 ? "Working\u2026" : "Working \u00B7 " + count;

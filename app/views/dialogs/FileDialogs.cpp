@@ -1,7 +1,6 @@
 #include "app/views/dialogs/FileDialogs.hpp"
 
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QCoro/QCoroSignal>
 
 namespace zoetra {
@@ -46,7 +45,8 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseAnyFile(std
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseSaveLocation(std::string proposedName,
-                                                                                  FileType type)
+                                                                                  FileType type,
+                                                                                  std::filesystem::path folder)
 {
     auto* dialog = new QFileDialog(window_);
     dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
@@ -55,7 +55,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseSaveLocatio
     const QString extension = QString::fromStdString(type.extension);
     dialog->setNameFilter(QString::fromStdString(type.title) + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
     dialog->setDefaultSuffix(extension);
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
+    dialog->setDirectory(QString::fromStdString(folder.string()));
     dialog->selectFile(QString::fromStdString(proposedName));
     return answer(dialog);
 }

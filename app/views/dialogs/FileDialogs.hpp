@@ -21,8 +21,8 @@ public:
                                                                  std::vector<std::string> extensions) override;
     QCoro::Task<std::optional<std::filesystem::path>> chooseAnyFile(std::string prompt,
                                                                     std::filesystem::path startFolder) override;
-    QCoro::Task<std::optional<std::filesystem::path>> chooseSaveLocation(std::string proposedName,
-                                                                         FileType type) override;
+    QCoro::Task<std::optional<std::filesystem::path>> chooseSaveLocation(std::string proposedName, FileType type,
+                                                                         std::filesystem::path folder) override;
 
 private:
     QFileDialog* makeDialog(const std::string& prompt) const;

@@ -45,13 +45,17 @@ QVBoxLayout* sheetColumn(int spacing, QWidget* owner = nullptr)
 /// Asks where to save the movie, then starts the export there, unless the sheet closed meanwhile.
 QCoro::Task<void> saveAndExport(QPointer<ExportSheet> sheet, VideoExporter* exporter,
                                 std::shared_ptr<FileChooser> files, Project project, ResolvedVideo video,
-                                ExportSettings settings)
+                                ExportSettings settings, std::shared_ptr<exportSheetPlan::Remembered> remembered)
 {
     const exportSheetPlan::SaveProposal proposal = exportSheetPlan::saveProposal(project.timeline.name, settings.format);
     FileChooser::FileType type{proposal.typeTitle, proposal.extension};
-    QCoro::Task<std::optional<std::filesystem::path>> asking = files->chooseSaveLocation(proposal.fileName, type);
+    QCoro::Task<std::optional<std::filesystem::path>> asking = files->chooseSaveLocation(
+        proposal.fileName, type, exportSheetPlan::saveFolder(*remembered, project.root));
     const std::optional<std::filesystem::path> destination = co_await std::move(asking);
-    if (!sheet || !destination)
+    if (!destination)
+        co_return;
+    remembered->folder = destination->parent_path();
+    if (!sheet)
         co_return;
     exporter->start(project, video, settings, *destination);
 }
@@ -93,10 +97,14 @@ FormatRow::FormatRow(ExportFormat format, QWidget* parent) : QRadioButton(parent
 }
 
 ExportSheet::ExportSheet(const ProjectTiming& timing, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
-                         std::shared_ptr<DesktopServices> desktop, QWidget* parent)
-    : QWidget(parent), timing_(timing), exporter_(exporter), files_(std::move(files)), desktop_(std::move(desktop))
+                         std::shared_ptr<DesktopServices> desktop,
+                         std::shared_ptr<exportSheetPlan::Remembered> remembered, QWidget* parent)
+    : QWidget(parent), timing_(timing), exporter_(exporter), files_(std::move(files)), desktop_(std::move(desktop)),
+      remembered_(std::move(remembered))
 {
+    settings_.format = remembered_->format;
     setFixedWidth(sheetWidth);
+    setWindowTitle(QStringLiteral("Export Video"));
     auto* layout = sheetColumn(18, this);
     layout->setContentsMargins(22, 22, 22, 22);
 
@@ -141,6 +149,7 @@ QWidget* ExportSheet::makeOptions()
         row->setChecked(format == settings_.format);
         connect(row, &FormatRow::clicked, this, [this, format] {
             settings_.format = format;
+            remembered_->format = format;
             refresh();
         });
         formatRows_[format] = row;
@@ -246,7 +255,8 @@ void ExportSheet::chooseDestination()
 {
     if (!timing_.project() || !timing_.video())
         return;
-    detach(saveAndExport(QPointer(this), &exporter_, files_, *timing_.project(), *timing_.video(), settings_));
+    detach(saveAndExport(QPointer(this), &exporter_, files_, *timing_.project(), *timing_.video(), settings_,
+                         remembered_));
 }
 
 void ExportSheet::refresh()

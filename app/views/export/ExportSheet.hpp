@@ -47,12 +47,14 @@ private:
 /// exported, the format and resolution, a save dialog for the destination,
 /// then the window's exporter's progress, result or failure. What it shows
 /// follows the exporter's state; it keeps only the chosen settings, which
-/// start at H.264 and the project's size with every new sheet.
+/// start at the format last chosen (H.264 at first) and the project's size
+/// with every new sheet. The save dialog opens in the folder last saved to.
 class ExportSheet : public QWidget {
     Q_OBJECT
 public:
     ExportSheet(const ProjectTiming& timing, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
-                std::shared_ptr<DesktopServices> desktop, QWidget* parent = nullptr);
+                std::shared_ptr<DesktopServices> desktop, std::shared_ptr<exportSheetPlan::Remembered> remembered,
+                QWidget* parent = nullptr);
 
     const ExportSettings& settings() const { return settings_; }
     QString summary() const;
@@ -86,6 +88,7 @@ private:
     VideoExporter& exporter_;
     std::shared_ptr<FileChooser> files_;
     std::shared_ptr<DesktopServices> desktop_;
+    std::shared_ptr<exportSheetPlan::Remembered> remembered_;
     ExportSettings settings_;
     QLabel* summary_ = nullptr;
     QWidget* options_ = nullptr;

@@ -9,7 +9,7 @@ std::string summary(std::size_t sceneCount, std::optional<double> duration, std:
     const Frame shown = frame.value_or(Frame{});
     const auto width = static_cast<long long>(static_cast<double>(shown.width) * scale);
     const auto height = static_cast<long long>(static_cast<double>(shown.height) * scale);
-    return numbers::integer(static_cast<long long>(sceneCount)) + " scenes \u00B7 " +
+    return numbers::counted(static_cast<long long>(sceneCount), "scene", "scenes") + " \u00B7 " +
            numbers::fixed(duration.value_or(0), 2) + "s \u00B7 " + numbers::integer(width) + "\u00D7" +
            numbers::integer(height) + " \u00B7 " + numbers::integer(static_cast<long long>(shown.fps)) + " fps";
 }
@@ -81,6 +81,14 @@ SaveProposal saveProposal(const std::string& timelineName, ExportFormat format)
 {
     const std::string extension = fileExtension(format);
     return {timelineName + "." + extension, extension == "mp4" ? "MPEG-4 movie" : "QuickTime movie", extension};
+}
+
+std::filesystem::path saveFolder(const Remembered& remembered, const std::filesystem::path& projectRoot)
+{
+    std::error_code error;
+    if (remembered.folder && std::filesystem::is_directory(*remembered.folder, error))
+        return *remembered.folder;
+    return projectRoot.parent_path();
 }
 
 } // namespace zoetra::exportSheetPlan

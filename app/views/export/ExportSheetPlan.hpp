@@ -4,6 +4,7 @@
 #include "app/export/VideoExporter.hpp"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,5 +68,15 @@ struct SaveProposal {
     friend bool operator==(const SaveProposal&, const SaveProposal&) = default;
 };
 SaveProposal saveProposal(const std::string& timelineName, ExportFormat format);
+
+/// What the export sheets keep from one to the next while the window is open:
+/// the format last chosen and the folder of the last movie saved.
+struct Remembered {
+    ExportFormat format = ExportFormat::h264;
+    std::optional<std::filesystem::path> folder;
+};
+/// The folder the save dialog opens in: the last one used while it still
+/// exists, else the folder that holds the project.
+std::filesystem::path saveFolder(const Remembered& remembered, const std::filesystem::path& projectRoot);
 
 } // namespace zoetra::exportSheetPlan

@@ -3,7 +3,10 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QLabel>
 
@@ -19,6 +22,20 @@ Captioned::Captioned(const QString& caption, QWidget* content, QWidget* parent) 
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(label);
     column->addWidget(content_);
+    nameControls(caption);
+}
+
+void Captioned::nameControls(const QString& caption)
+{
+    QList<QWidget*> controls = content_->findChildren<QWidget*>();
+    controls.prepend(content_);
+    for (QWidget* control : controls) {
+        const bool reached = control->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(control);
+        const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+        const QString name = face ? face->text(QAccessible::Name).trimmed() : QString();
+        if (reached && (name.isEmpty() || symbols::has(name)))
+            control->setAccessibleName(caption);
+    }
 }
 
 } // namespace zoetra

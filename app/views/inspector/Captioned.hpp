@@ -5,7 +5,8 @@
 namespace zoetra {
 
 /// A control with its caption above it: the caption in 10-point secondary
-/// text on one line, 4 above the control.
+/// text on one line, 4 above the control. The caption names the control's
+/// parts a screen reader reaches that have no name of their own.
 ///
 ///   grid->addWidget(new Captioned("Background", colorField));
 class Captioned : public QWidget {
@@ -17,6 +18,8 @@ public:
     template <typename View> View* contentAs() const { return static_cast<View*>(content_); }
 
 private:
+    void nameControls(const QString& caption);
+
     QWidget* content_;
 };
 

@@ -15,7 +15,7 @@ std::string trackName(const AudioAnalysis& music)
 std::string summary(const AudioAnalysis& music)
 {
     const auto phrases = static_cast<long long>(music.phrases ? music.phrases->size() : 0);
-    return numbers::fixed(music.bpm.value_or(0), 1) + " BPM \u00B7 " + numbers::integer(phrases) + " phrases \u00B7 " +
+    return numbers::fixed(music.bpm.value_or(0), 1) + " BPM \u00B7 " + numbers::counted(phrases, "phrase", "phrases") + " \u00B7 " +
            numbers::fixed(music.duration.value_or(0), 0) + "s";
 }
 

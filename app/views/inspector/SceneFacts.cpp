@@ -9,7 +9,7 @@ namespace zoetra::sceneFacts {
 
 std::string layerCount(std::size_t layers)
 {
-    return "Scene \u00B7 " + numbers::integer(static_cast<long long>(layers)) + (layers == 1 ? " layer" : " layers");
+    return "Scene \u00B7 " + numbers::counted(static_cast<long long>(layers), "layer", "layers");
 }
 
 std::string lengthText(double seconds) { return numbers::fixed(seconds, 2) + "s"; }

@@ -73,7 +73,9 @@ ScrubField::ScrubField(Setup setup, double value, Set set, QWidget* parent)
     row()->setSpacing(5);
     row()->addWidget(handle_);
     row()->addWidget(number_, 1);
-    number_->setAccessibleName(setup_.label.isEmpty() ? setup_.symbol : setup_.label);
+    // A symbol is a picture, not a name: a field without a label is named by its caption.
+    if (!setup_.label.isEmpty())
+        number_->setAccessibleName(setup_.label);
     connect(handle_, &ScrubHandle::dragged, this, &ScrubField::scrub);
     connect(handle_, &ScrubHandle::dragEnded, this, [this] { dragStart_.reset(); });
     connect(number_, &CommitLine::commitRequested, this, &ScrubField::commit);

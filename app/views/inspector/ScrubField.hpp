@@ -53,7 +53,7 @@ public:
 
     /// What a field is, apart from its value.
     struct Setup {
-        QString label = {};
+        QString label = {}; ///< the field's name, shown unless a symbol is given
         QString symbol = {}; ///< shown in place of the label when given
         double step = 1;
         std::optional<scrubNumbers::Range> range = std::nullopt;

@@ -12,8 +12,8 @@ const std::vector<Field>& transform()
     static const std::vector<Field> fields{
         {Member::x, QStringLiteral("X"), {}, 1, std::nullopt, Style::pixels},
         {Member::y, QStringLiteral("Y"), {}, 1, std::nullopt, Style::pixels},
-        {Member::rotation, {}, QStringLiteral("rotate.right"), 1, scrubNumbers::Range{-360, 360}, Style::degrees},
-        {Member::scale, {}, QStringLiteral("arrow.up.left.and.arrow.down.right"), 0.01, scrubNumbers::Range{0.01, 10},
+        {Member::rotation, QStringLiteral("Rotation"), QStringLiteral("rotate.right"), 1, scrubNumbers::Range{-360, 360}, Style::degrees},
+        {Member::scale, QStringLiteral("Scale"), QStringLiteral("arrow.up.left.and.arrow.down.right"), 0.01, scrubNumbers::Range{0.01, 10},
          Style::percent},
     };
     return fields;
@@ -22,7 +22,7 @@ const std::vector<Field>& transform()
 const std::vector<Field>& opacity()
 {
     static const std::vector<Field> fields{
-        {Member::opacity, {}, QStringLiteral("circle.lefthalf.filled"), 0.01, scrubNumbers::Range{0, 1}, Style::percent}};
+        {Member::opacity, QStringLiteral("Opacity"), QStringLiteral("circle.lefthalf.filled"), 0.01, scrubNumbers::Range{0, 1}, Style::percent}};
     return fields;
 }
 

@@ -17,7 +17,7 @@ namespace zoetra::transformFields {
 
 struct Field {
     LayerEdits::LayerField member;
-    QString label; ///< a letter, or empty when `icon` captions the field
+    QString label; ///< the field's name; shown as its handle unless `icon` is given
     QString icon;
     double step = 1;
     std::optional<scrubNumbers::Range> range;

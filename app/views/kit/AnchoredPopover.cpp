@@ -13,23 +13,35 @@ namespace {
 constexpr int popoverGap = 6;
 constexpr double popoverRadius = 10;
 
+QPainterPath panelPath(const QRectF& rect)
+{
+    QPainterPath panel;
+    panel.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), popoverRadius, popoverRadius);
+    return panel;
+}
+
+/// `x` kept so that `width` fits between `low` and `high` (inclusive), when it can.
+int clampedBetween(int x, int width, int low, int high) { return std::clamp(x, low, std::max(low, high + 1 - width)); }
+
 } // namespace
 
 AnchoredPopover::AnchoredPopover(QWidget* anchor)
     : QFrame(anchor, Qt::Popup | Qt::FramelessWindowHint), anchor_(anchor)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque and cut to its rounded shape: a translucent window shows black
+    // corners on an X server without a compositor.
     setContentsMargins(12, 12, 12, 12);
 }
 
-QPoint AnchoredPopover::placement(const QRect& anchor, const QSize& size, const QRect& screen)
+QPoint AnchoredPopover::placement(const QRect& anchor, const QSize& size, const QRect& screen, const QRect& window)
 {
     int y = anchor.bottom() + 1 + popoverGap;
     if (y + size.height() > screen.bottom() + 1 && anchor.top() - popoverGap - size.height() >= screen.top())
         y = anchor.top() - popoverGap - size.height();
-    const int centred = anchor.x() + anchor.width() / 2 - size.width() / 2;
-    const int x = std::clamp(centred, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
-    return {x, y};
+    int x = anchor.x() + anchor.width() / 2 - size.width() / 2;
+    if (window.isValid() && window.width() >= size.width() + 2 * windowMargin)
+        x = clampedBetween(x, size.width(), window.left() + windowMargin, window.right() - windowMargin);
+    return {clampedBetween(x, size.width(), screen.left(), screen.right()), y};
 }
 
 void AnchoredPopover::open()
@@ -38,16 +50,21 @@ void AnchoredPopover::open()
     const QRect anchor(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
     const QScreen* screen = anchor_->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), QSize(10000, 10000));
-    move(placement(anchor, size(), available));
+    move(placement(anchor, size(), available, anchor_->window()->frameGeometry()));
     show();
+}
+
+void AnchoredPopover::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    setMask(QRegion(panelPath(QRectF(rect())).toFillPolygon().toPolygon()));
 }
 
 void AnchoredPopover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), popoverRadius, popoverRadius);
+    const QPainterPath panel = panelPath(QRectF(rect()));
     painter.fillPath(panel, semantic::controlBackground());
     painter.setPen(QPen(semantic::separator(), 1));
     painter.drawPath(panel);

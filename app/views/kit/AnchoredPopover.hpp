@@ -16,16 +16,21 @@ class AnchoredPopover : public QFrame {
 public:
     explicit AnchoredPopover(QWidget* anchor);
 
-    /// Where a popover of `size` goes for an anchor at `anchor` (both in
+    /// Room a popover keeps from its window's sides, where the window is wide enough.
+    static constexpr int windowMargin = 12;
+
+    /// Where a popover of `size` goes for an anchor at `anchor` (all in
     /// screen coordinates): centred below it, 6 apart; above it when there is
-    /// no room below; moved sideways to stay within `screen`.
-    static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screen);
+    /// no room below; moved sideways to keep `windowMargin` inside the
+    /// anchor's `window` when given, and to stay within `screen`.
+    static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screen, const QRect& window = {});
 
     /// Shows the popover at its place beside the anchor.
     void open();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* anchor_;

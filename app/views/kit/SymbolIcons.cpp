@@ -72,6 +72,8 @@ public:
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
+        if (size.isEmpty()) // nothing to draw on: a painter could not begin
+            return {};
         QPixmap image(size);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -98,7 +100,7 @@ QPixmap renderedSymbol(const QString& name, const QColor& color, QSize pixels)
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
     const QByteArray svg = tintedSvg(name, color);
-    if (svg.isEmpty())
+    if (svg.isEmpty() || pixels.isEmpty())
         return {};
     pixmap = QPixmap(pixels);
     pixmap.fill(Qt::transparent);

@@ -27,7 +27,7 @@ Shown shown(const Facts& facts)
     Shown result{statusTitle(facts), facts.latestStep.value_or("Thinking\xE2\x80\xA6"), std::nullopt, std::nullopt};
     if (facts.stepCount > 0) {
         result.badge = numbers::integer(facts.stepCount);
-        result.badgeTooltip = *result.badge + " steps so far";
+        result.badgeTooltip = numbers::counted(facts.stepCount, "step", "steps") + " so far";
     }
     return result;
 }

@@ -14,12 +14,21 @@ namespace zoetra {
 namespace {
 
 constexpr double cardRadius = 14;
+
+/// The regular material made opaque: the live preview under the card never
+/// shows through its text, whatever the scene draws.
+QColor cardFill()
+{
+    QColor fill = semantic::regularMaterial();
+    fill.setAlpha(255);
+    return fill;
+}
 constexpr int messageMaxHeight = 180;
 
 } // namespace
 
 ErrorCard::ErrorCard(QWidget* parent)
-    : Card({.fill = semantic::regularMaterial(), .radius = cardRadius}, parent), message_(new QTextEdit), fix_(new Button(Button::Kind::accent, QStringLiteral("Fix it")))
+    : Card({.fill = cardFill(), .radius = cardRadius, .border = semantic::separator()}, parent), message_(new QTextEdit), fix_(new Button(Button::Kind::accent, QStringLiteral("Fix it")))
 {
     setMaximumWidth(maxWidth);
     message_->setReadOnly(true);

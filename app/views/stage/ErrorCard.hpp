@@ -8,7 +8,7 @@ namespace zoetra {
 
 class Button;
 
-/// The card over a scene that does not render: the title "This scene doesn't
+/// The opaque card over a scene that does not render: the title "This scene doesn't
 /// render", the error text in a selectable fixed-width block (scrolling past
 /// 180 points), and "Fix it" when an agent can repair it.
 ///

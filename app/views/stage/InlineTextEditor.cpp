@@ -66,12 +66,10 @@ void InlineTextEditor::place(std::optional<QRectF> rect)
 void InlineTextEditor::relayout()
 {
     const QSizeF stage = parentWidget()->size();
-    const double width = textEditorPlacement::width(rect_, stage);
+    const double width = textEditorPlacement::fittedWidth(rect_, stage);
     field_->document()->setTextWidth(width - 2 * paddingX);
     const int fieldHeight = static_cast<int>(std::ceil(field_->document()->size().height()));
-    const QSizeF box(width, fieldHeight + 2 * paddingY);
-    QRectF frame(QPointF(0, 0), box);
-    frame.moveCenter(textEditorPlacement::centre(rect_, stage));
+    const QRectF frame = textEditorPlacement::frame(rect_, stage, QSizeF(width, fieldHeight + 2 * paddingY));
     setGeometry(frame.adjusted(-shadowRoom, -shadowRoom, shadowRoom, shadowRoom).toAlignedRect());
     field_->setGeometry(shadowRoom + paddingX, shadowRoom + paddingY, static_cast<int>(width) - 2 * paddingX,
                         fieldHeight);

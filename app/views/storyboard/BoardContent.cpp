@@ -1,4 +1,5 @@
 #include "app/views/storyboard/BoardContent.hpp"
+#include "kit/core/text/Numbers.hpp"
 
 namespace zoetra::boardContent {
 
@@ -15,7 +16,7 @@ Content content(const std::optional<Storyboard>& storyboard, bool hasScenes)
 
 std::string cardsWithoutScenesText(std::size_t cards)
 {
-    return "This storyboard has " + std::to_string(cards) + (cards == 1 ? " card" : " cards") +
+    return "This storyboard has " + numbers::counted(static_cast<long long>(cards), "card", "cards") +
            " but no scenes yet. Generate the video to make a scene for each card and animate it.";
 }
 

@@ -30,7 +30,7 @@ Layout layout(double target, double total, const std::vector<ResolvedScene>& sce
         result.targetText = "\u00B7 target " + numbers::integer(static_cast<long long>(std::trunc(target))) + "s";
     }
     result.lengthText = numbers::fixed(total, 1) + "s planned";
-    result.countText = numbers::integer(static_cast<long long>(scenes.size())) + " scenes";
+    result.countText = numbers::counted(static_cast<long long>(scenes.size()), "scene", "scenes");
     return result;
 }
 

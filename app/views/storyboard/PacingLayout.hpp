@@ -29,7 +29,7 @@ struct Layout {
     std::string lengthText;
     /// "· target 30s"; none without a target.
     std::optional<std::string> targetText;
-    /// "3 scenes" (plural for one scene too).
+    /// "3 scenes", "1 scene".
     std::string countText;
 };
 

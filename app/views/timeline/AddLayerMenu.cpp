@@ -50,7 +50,7 @@ void AddLayerMenu::rebuildMenu()
         connect(action, &QAction::triggered, this, [this, entry] {
             switch (entry.action) {
             case Action::text:
-                edits_.addLayer("Text", {{"text", JSONValue(addLayerMenu::newText)}});
+                edits_.addText(addLayerMenu::newText);
                 break;
             case Action::image:
                 edits_.addImage();

@@ -175,7 +175,8 @@ void ContentView::makeSheets()
 {
     exportSheet_ = new Sheet(this);
     exportSheet_->setContentFactory([this] {
-        auto* sheet = new ExportSheet(model_.timing(), *exporter_, services_.files, services_.desktop);
+        auto* sheet =
+            new ExportSheet(model_.timing(), *exporter_, services_.files, services_.desktop, exportRemembered_);
         connect(sheet, &ExportSheet::dismissRequested, sheet, [sheet] { Sheet::dismiss(sheet); });
         return sheet;
     });

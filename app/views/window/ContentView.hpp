@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/export/VideoExporter.hpp"
+#include "app/views/export/ExportSheetPlan.hpp"
 #include "app/views/history/HistoryControls.hpp"
 
 #include <QWidget>
@@ -130,6 +131,8 @@ private:
     AppModel& model_;
     ContentServices services_;
     std::unique_ptr<VideoExporter> exporter_;
+    /// What one export sheet leaves for the next.
+    std::shared_ptr<exportSheetPlan::Remembered> exportRemembered_ = std::make_shared<exportSheetPlan::Remembered>();
     bool exporting_ = false;
     WindowToolbar* toolbar_;
     ErrorLine* errorLine_;

@@ -1,5 +1,7 @@
 #include "app/views/window/Sheet.hpp"
 
+#include "app/views/kit/WindowPlacement.hpp"
+
 #include <QVBoxLayout>
 
 namespace zoetra {
@@ -35,6 +37,8 @@ void Sheet::present()
     content_ = factory_();
     layout()->addWidget(content_);
     setWindowTitle(content_->windowTitle());
+    adjustSize();
+    windowPlacement::placeOnScreen(*this, parentWidget() ? parentWidget()->window() : nullptr);
     open();
 }
 

@@ -138,6 +138,16 @@ std::vector<AgentEvent> assistantEvents(const JSONValue& line)
     return events;
 }
 
+/// Claude Code lists its own internal diagnostics among a result's errors
+/// ("[ede_diagnostic] result_type=user …"): words for its developers, not the user.
+bool isDiagnostic(std::string_view error)
+{
+    if (!error.starts_with('['))
+        return false;
+    const std::size_t close = error.find(']');
+    return close != std::string_view::npos && error.substr(0, close).ends_with("_diagnostic");
+}
+
 } // namespace
 
 ClaudeStreamParser::ClaudeStreamParser(bool resuming)
@@ -196,10 +206,13 @@ std::string ClaudeStreamParser::errorMessage(const JSONValue& result)
 {
     if (const JSONValue* errors = result.find("errors"); errors && errors->isArray() && !errors->asArray().empty()) {
         std::vector<std::string> texts;
-        for (const auto& error : errors->asArray())
-            if (error.isString())
+        bool allTexts = true;
+        for (const auto& error : errors->asArray()) {
+            allTexts = allTexts && error.isString();
+            if (error.isString() && !isDiagnostic(error.asString()))
                 texts.push_back(error.asString());
-        if (texts.size() == errors->asArray().size()) {
+        }
+        if (allTexts && !texts.empty()) {
             std::string joined = texts.front();
             for (std::size_t i = 1; i < texts.size(); ++i)
                 joined += "\n" + texts[i];

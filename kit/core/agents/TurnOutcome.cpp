@@ -12,7 +12,7 @@ AgentEvent closingEvent(ProcessEnd end, std::string_view standardError, bool com
     if (!end.signalled && end.status == 0)
         return completionExpected ? AgentEvent::error(unfinishedTurnMessage) : AgentEvent::turnComplete();
     if (end.signalled)
-        return AgentEvent::error("Stopped");
+        return AgentEvent::error(stoppedMessage);
     const std::string message = trimmingWhitespace(utf8::repaired(standardError));
     if (message.empty())
         return AgentEvent::error("Agent exited with status " + numbers::integer(end.status));

@@ -21,6 +21,9 @@ struct ProcessEnd {
 /// output was cut short, which is reported as a failure.
 AgentEvent closingEvent(ProcessEnd end, std::string_view standardError, bool completionExpected = false);
 
+/// The failure of a turn a signal ended, or that the user stopped.
+inline constexpr const char* stoppedMessage = "Stopped";
+
 /// The text of that failure.
 inline constexpr const char* unfinishedTurnMessage = "The agent stopped before finishing its reply.";
 

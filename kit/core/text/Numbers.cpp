@@ -53,4 +53,9 @@ std::optional<long long> parseInteger(std::string_view text)
     return value;
 }
 
+std::string counted(long long count, std::string_view one, std::string_view many)
+{
+    return integer(count) + " " + std::string(count == 1 ? one : many);
+}
+
 } // namespace zoetra::numbers

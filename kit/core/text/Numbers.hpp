@@ -20,6 +20,9 @@ std::string fixed(double value, int decimals);
 /// The decimal text of a whole number.
 std::string integer(long long value);
 
+/// A count with its noun in the form for it: "1 phrase", "0 phrases", "2 phrases".
+std::string counted(long long count, std::string_view one, std::string_view many);
+
 /// Parses the whole text as a finite double (leading '+' and spaces refused);
 /// nothing on any leftover character, overflow or an empty text.
 std::optional<double> parseDouble(std::string_view text);

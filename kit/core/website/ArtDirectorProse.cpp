@@ -127,7 +127,7 @@ std::optional<ArtDirection> parseProse(std::string_view reply)
 ProseReading readReply(std::string_view reply)
 {
     if (reply.find_first_not_of(" \t\r\n") == std::string_view::npos)
-        return {std::nullopt, "the agent sent no reply"};
+        return {std::nullopt, std::string(noReply)};
     std::optional<ArtDirection> prose = parseProse(reply);
     if (!prose)
         return {std::nullopt, "the agent's reply held no readable JSON object"};

@@ -32,6 +32,9 @@ struct ProseReading {
     std::optional<std::string> missing;
 };
 
+/// Why an empty reply, or none at all, gives no prose.
+inline constexpr std::string_view noReply = "the agent sent no reply";
+
 /// Reads the art director's whole reply and says why it gives no prose, when it gives none.
 ProseReading readReply(std::string_view reply);
 

@@ -1,5 +1,6 @@
 #include "kit/core/website/WebsitePalette.hpp"
 
+#include "kit/core/text/Contrast.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/TextCase.hpp"
 
@@ -23,6 +24,13 @@ double luminance(const RGB& c) { return (0.2126 * c.red + 0.7152 * c.green + 0.0
 bool contrasts(const RGB& colour, const std::optional<RGB>& background)
 {
     return !background || std::abs(luminance(colour) - luminance(*background)) > 0.4;
+}
+
+/// Whether text in `colour` reads on the background (any colour does without one).
+bool readsOn(const RGB& colour, const std::optional<RGB>& background)
+{
+    const auto unit = [](const RGB& c) { return hexColor::RGB{c.red / 255, c.green / 255, c.blue / 255}; };
+    return !background || contrast::reads(unit(colour), unit(*background));
 }
 
 bool saturatedAbove(const RGB& c, double threshold)
@@ -223,7 +231,8 @@ std::vector<Swatch> palette(const std::vector<RawColor>& measured, const std::op
     if (const auto accent = chooseAccent(actions, graphics, backgrounds, background))
         builder.add("Accent", *accent, "Buttons and highlights");
     for (size_t i = 1; i < texts.size() && builder.size() <= 4; ++i)
-        builder.add("Secondary text", texts[i].hex, "Captions and supporting copy");
+        if (readsOn(rgb(texts[i].hex), background))
+            builder.add("Secondary text", texts[i].hex, "Captions and supporting copy");
     for (size_t i = 1; i < backgrounds.size() && builder.size() <= 5; ++i)
         builder.add("Surface", backgrounds[i].hex, "Cards and sections");
     for (const auto* group : {&actions, &graphics})

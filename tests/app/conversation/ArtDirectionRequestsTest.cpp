@@ -84,7 +84,7 @@ struct RequestsRig : test::HistoryOverFakes {
     void answer(const std::string& reply)
     {
         ASSERT_TRUE(agentAsked());
-        proseWritten.resolve(ArtDirectorProse::parseProse(reply));
+        proseWritten.resolve(ArtDirectorProse::readReply(reply));
         advance(10ms);
     }
     std::string file() const { return test::readFile(project.root() / "art-direction.json"); }
@@ -102,7 +102,7 @@ struct RequestsRig : test::HistoryOverFakes {
     AgentAvailability availability{agents};
     Completion<WebsiteImporter::Reading> websiteRead;
     std::vector<std::filesystem::path> websiteReadFolders;
-    Completion<std::optional<ArtDirection>> proseWritten;
+    Completion<ArtDirectorProse::ProseReading> proseWritten;
     /// "<harness id> <executable>" of every agent asked for the prose.
     std::vector<std::string> proseAskedOf;
     TaskSlot projectWork;
@@ -114,7 +114,7 @@ struct RequestsRig : test::HistoryOverFakes {
              co_return co_await websiteRead;
          },
          [this](WebsiteFindings, std::shared_ptr<const AgentHarness> harness,
-                AgentInstallation installation) -> QCoro::Task<std::optional<ArtDirection>> {
+                AgentInstallation installation) -> QCoro::Task<ArtDirectorProse::ProseReading> {
              proseAskedOf.push_back(harness->id() + " " + installation.executable.string());
              co_return co_await proseWritten;
          }},
@@ -176,7 +176,7 @@ TEST(WebsiteImport, withoutAnAgentTheSiteIsWrittenAndTheImportIsDone)
     const WebsiteFindings findings = site(1, {}, false);
     imports.websiteRead.resolve({findings, std::nullopt});
     imports.advance(10ms);
-    EXPECT_EQ(imports.shown(), (Import{"brand.example", Import::Done{}, "1 colours"}));
+    EXPECT_EQ(imports.shown(), (Import{"brand.example", Import::Done{}, "1 colour"}));
     const ArtDirection expected = ArtDirectorProse::merge(findings, std::nullopt, calm());
     EXPECT_EQ(imports.artDirection.current(), expected);
     EXPECT_EQ(imports.artDirection.current()->motion, "Slow");
@@ -218,8 +218,20 @@ TEST(WebsiteImport, aFailedReadOrAgentIsShownAsSuch)
         imports.proseWritten.fail(
             std::make_exception_ptr(WebsiteImporter::ImportError::unreachable("overloaded")));
         imports.advance(10ms);
-        EXPECT_EQ(std::get_if<Import::Done>(&imports.shown()->phase) != nullptr, true);
+        EXPECT_EQ(imports.shown()->phase, Import::Phase(Import::Done{"the agent sent no reply"}));
         EXPECT_EQ(imports.artDirection.current(), ArtDirectorProse::merge(findings, std::nullopt, calm()));
+    }
+    {
+        // A reply without prose leaves the mood the base's, and the card says so.
+        WebsiteImports imports;
+        imports.requests.importArtDirection("brand.example");
+        const WebsiteFindings findings = site(2, {"Inter"}, false);
+        imports.websiteRead.resolve({findings, std::nullopt});
+        imports.advance(10ms);
+        imports.answer("I cannot help with that.");
+        EXPECT_EQ(imports.shown()->phase,
+                  Import::Phase(Import::Done{"the agent's reply held no readable JSON object"}));
+        EXPECT_EQ(imports.artDirection.current()->mood, calm().mood);
     }
 }
 

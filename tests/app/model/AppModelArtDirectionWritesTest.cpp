@@ -168,7 +168,7 @@ TEST_F(ArtDirectionWrites, aWebsiteImportOfTheProjectLeftChangesNothingInTheOneO
         }
         rig.model().open(other.root(), true);
         if (c.openDuringWriting)
-            rig.proseWritten.resolve(std::nullopt);
+            rig.proseWritten.resolve({});
         else
             rig.websiteRead.resolve({WebsiteFindings{}, std::nullopt});
         rig.advance(2s);

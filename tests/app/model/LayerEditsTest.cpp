@@ -101,8 +101,9 @@ struct LayerEditsTest : ::testing::Test, test::HistoryOverFakes {
                       co_return QImage(width, width * 9 / 16, QImage::Format_RGB32);
                   },
                   [this]() -> const std::optional<Project>& { return timing.project(); }};
+    std::optional<ArtDirection> artDirection;
     LayerEdits edits{timing,      selection, documents, history, builds, fileChooser, [this] { return playhead; },
-                     [this] { return projectAlive; }};
+                     [this] { return projectAlive; }, [this] { return artDirection; }};
 };
 
 TEST_F(LayerEditsTest, eachEditWritesItsMembersAndQueuesItsLabel)
@@ -273,6 +274,41 @@ TEST_F(LayerEditsTest, lockingTheSelectedLayerReleasesIt)
     edits.toggleLocked("title");
     EXPECT_FALSE(selection.layerId());
     EXPECT_TRUE(selection.scene()->layer("title")->locked);
+}
+
+TEST_F(LayerEditsTest, aNewTextLayerReadsOnTheScenesBackground)
+{
+    const auto palette = [](std::vector<ArtDirection::Swatch> swatches) {
+        ArtDirection art;
+        art.palette = std::move(swatches);
+        return std::optional(art);
+    };
+    struct Case {
+        const char* name;
+        const char* background;
+        std::optional<ArtDirection> art;
+        const char* color;
+    };
+    const Case cases[] = {
+        {"no art direction, dark scene", "#0f1020", std::nullopt, "#ffffff"},
+        {"no art direction, light scene", "#fafafa", std::nullopt, "#0f0f10"},
+        {"the brand's ink reads on the scene", "#0f1020",
+         palette({{"Night", "#0f1020", "Background"}, {"Ink", "#f2c94c", "Headlines"}}), "#f2c94c"},
+        {"the brand's ink would vanish into the scene", "#0f1020",
+         palette({{"Paper", "#ffffff", "Background"}, {"Ink", "#111111", "Headlines"}}), "#ffffff"},
+        {"a palette of a ground only", "#ffffff", palette({{"Canvas", "#fafafa", "Background"}}), "#0f0f10"},
+    };
+    for (const Case& c : cases) {
+        showSceneLayers("[]");
+        project.write("scenes/a/scene.json", R"({"id":"a","duration":{"ms":4000},"background":")" +
+                                                 std::string(c.background) + R"(","layers":[]})");
+        timing.reload(project.root());
+        artDirection = c.art;
+        edits.addText("Your text");
+        ASSERT_NE(selection.layer(), nullptr) << c.name;
+        EXPECT_EQ(selection.layer()->props.at("text"), JSONValue("Your text")) << c.name;
+        EXPECT_EQ(selection.layer()->props.at("color"), JSONValue(c.color)) << c.name;
+    }
 }
 
 TEST_F(LayerEditsTest, newLayersTakeTheNextIdAndNumberedNameAtTheCentre)

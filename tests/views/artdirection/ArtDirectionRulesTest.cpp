@@ -239,6 +239,9 @@ TEST(WebsiteImportRules, theCardsTitleAndStepsFollowThePhase)
          {reading, Icon::checkmark, true, "4 colours"}, {writing, Icon::spinner, false, {}}, false},
         {"done", {"acme.com", WebsiteImport::Done{}, "4 colours · logo"}, "Imported from acme.com",
          {reading, Icon::checkmark, true, "4 colours · logo"}, {writing, Icon::checkmark, true, {}}, true},
+        {"done without prose", {"acme.com", WebsiteImport::Done{"the agent sent no reply"}, "4 colours"},
+         "Imported from acme.com", {reading, Icon::checkmark, true, "4 colours"},
+         {writing, Icon::circle, false, "the agent sent no reply"}, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(websiteImportPlan::title(c.import), c.title) << c.name;

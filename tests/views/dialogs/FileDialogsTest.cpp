@@ -70,17 +70,20 @@ TEST(FileDialogs, aSaveDialogProposesTheNameAndAcceptsOnlyItsOneTypeAddingItsExt
 {
     test::TemporaryFolder folder;
     FileDialogs dialogs;
-    QString proposed, filter;
+    QString proposed, filter, startFolder;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
         filter = dialog->nameFilters().join(";;");
+        startFolder = dialog->directory().absolutePath();
         dialog->setDirectory(QString::fromStdString(folder.path().string()));
         dialog->selectFile(QStringLiteral("Launch"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    const auto chosen = test::runTask(dialogs.chooseSaveLocation("Teaser.mov", {"QuickTime movie", "mov"}));
+    const auto chosen =
+        test::runTask(dialogs.chooseSaveLocation("Teaser.mov", {"QuickTime movie", "mov"}, folder.path()));
+    EXPECT_EQ(startFolder.toStdString(), folder.path().string()) << "opens in the folder given";
     EXPECT_EQ(proposed, "Teaser.mov");
     EXPECT_EQ(filter, "QuickTime movie (*.mov)");
     EXPECT_EQ(chosen, folder.path() / "Launch.mov");

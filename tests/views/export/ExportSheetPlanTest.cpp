@@ -24,9 +24,9 @@ TEST(ExportSheetPlan, summarisesScenesDurationSizeAndRate)
         {"doubled", 6, 12.5, Frame{1920, 1080, 30}, 2, "6 scenes \u00B7 12.50s \u00B7 3840\u00D72160 \u00B7 30 fps"},
         {"a rate just under 30", 6, 12.5, Frame{1920, 1080, 29.97}, 1,
          "6 scenes \u00B7 12.50s \u00B7 1920\u00D71080 \u00B7 29 fps"},
-        {"one scene", 1, 2, Frame{1280, 720, 30}, 1, "1 scenes \u00B7 2.00s \u00B7 1280\u00D7720 \u00B7 30 fps"},
+        {"one scene", 1, 2, Frame{1280, 720, 30}, 1, "1 scene \u00B7 2.00s \u00B7 1280\u00D7720 \u00B7 30 fps"},
         {"an odd size doubled then truncated", 1, 2, Frame{1001, 333, 24}, 1.5,
-         "1 scenes \u00B7 2.00s \u00B7 1501\u00D7499 \u00B7 24 fps"},
+         "1 scene \u00B7 2.00s \u00B7 1501\u00D7499 \u00B7 24 fps"},
         {"no project", 0, std::nullopt, std::nullopt, 1, "0 scenes \u00B7 0.00s \u00B7 1920\u00D71080 \u00B7 60 fps"},
     };
     for (const Case& c : cases)

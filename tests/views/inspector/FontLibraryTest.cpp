@@ -8,6 +8,7 @@
 #include "tests/testing/TemporaryFolder.hpp"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -146,6 +147,29 @@ TEST_F(FontLibraryProject, namesAndPreviewFamiliesOfValues)
     backEnd_->registrations.clear();
     library_.displayName("assets/fonts/Playfair_Display-Bold.ttf", root());
     EXPECT_TRUE(backEnd_->registrations.empty()) << "naming a file does not register it";
+}
+
+TEST(FontLibrarySystem, listsAFamilyOfSeveralFoundriesOnceUnderItsOwnName)
+{
+    auto backEnd = std::make_shared<test::ScriptedFontBackEnd>(
+        QStringList{"C059 [UKWN]", "C059 [urw]", "D050000L [URW ]", "D050000L [urw]", "Nimbus Sans", "Odd [Name] Sans"});
+    FontLibrary library(backEnd);
+    QStringList listed;
+    for (const FontEntry& entry : library.system()) {
+        EXPECT_EQ(entry.value, entry.name);
+        listed << entry.name;
+    }
+    EXPECT_EQ(listed, (QStringList{"C059", "D050000L", "Nimbus Sans", "Odd [Name] Sans"}));
+}
+
+TEST(FontLibrarySystem, aFamilyOfSymbolsHasItsNameDrawnInTheInterfacesFont)
+{
+    auto backEnd = std::make_shared<test::ScriptedFontBackEnd>(QStringList{"D050000L", "Nimbus Sans"});
+    backEnd->symbolFamilies = {"D050000L"};
+    FontLibrary library(backEnd);
+    EXPECT_FALSE(library.drawsItsName("D050000L"));
+    EXPECT_TRUE(library.drawsItsName("Nimbus Sans"));
+    EXPECT_TRUE(library.drawsItsName("assets/fonts/Brand.otf")) << "a project's font draws its own name";
 }
 
 TEST(FontLibrarySystem, listsTheInstalledFamiliesOnceSortedWithoutHiddenNames)

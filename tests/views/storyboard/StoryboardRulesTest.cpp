@@ -160,7 +160,7 @@ TEST(PacingLayout, segmentsShowTheLengthBeyondTheIncomingTransition)
     EXPECT_EQ(layout.segments[1], (pacingLayout::Segment{"faded", 5, 28, 0.55})) << "3 s at scale, less the gap";
     EXPECT_EQ(layout.segments[2], (pacingLayout::Segment{"plain", 35, 18, 0.85}));
     EXPECT_EQ(layout.countText, "3 scenes");
-    EXPECT_EQ(pacingLayout::layout(0, 2, {scene("only", 2)}, 100).countText, "1 scenes") << "plural for one too";
+    EXPECT_EQ(pacingLayout::layout(0, 2, {scene("only", 2)}, 100).countText, "1 scene") << "singular for one";
 }
 
 TEST(BoardContent, choosesThePlaceholderOrTheGrid)

@@ -12,6 +12,7 @@
 #include "app/views/window/ErrorLine.hpp"
 #include "app/views/window/MusicDrop.hpp"
 #include "app/views/window/MusicNotice.hpp"
+#include "app/views/kit/WindowPlacement.hpp"
 #include "app/views/window/Sheet.hpp"
 #include "app/views/window/WindowToolbar.hpp"
 
@@ -365,6 +366,33 @@ TEST_F(MainWindowRig, eachToolbarCommandCallsItsOperationByClickAndShortcut)
     EXPECT_EQ(toolbar().exportButton()->toolTip(), "Export the whole video (Ctrl+E)");
 }
 
+TEST_F(MainWindowRig, everySheetHasItsOwnTitleAndOpensOverTheWindowOnTheScreen)
+{
+    const struct {
+        Sheet* sheet;
+        std::function<void(bool)> set;
+        const char* title;
+    } cases[] = {
+        {content().exportSheet(), [this](bool on) { content().setExporting(on); }, "Export Video"},
+        {content().newVideoSheet(), [this](bool on) { model().windowState().showNewVideo(on); }, "New Video"},
+        {content().artDirectionSheet(), [this](bool on) { model().windowState().showArtDirection(on); },
+         "Art Direction"},
+    };
+    const QRect available = window.screen()->availableGeometry();
+    for (const auto& c : cases) {
+        c.set(true);
+        ASSERT_TRUE(c.sheet->isVisible()) << c.title;
+        EXPECT_EQ(c.sheet->windowTitle(), c.title);
+        // Wholly on the screen where it fits; never starting above or left of it.
+        const QRect frame = c.sheet->geometry();
+        EXPECT_GE(frame.top(), available.top()) << c.title;
+        EXPECT_GE(frame.left(), available.left()) << c.title;
+        if (frame.height() + windowPlacement::assumedFrame.top() <= available.height())
+            EXPECT_LE(frame.bottom(), available.bottom()) << c.title;
+        c.set(false);
+    }
+}
+
 TEST_F(MainWindowRig, theNewVideoAndArtDirectionSheetsFollowTheirFlagsBothWays)
 {
     struct Case {
@@ -599,6 +627,7 @@ TEST_F(MainWindowRig, aFailedExportsMessageStaysAcrossPresentationsUntilANewExpo
     press(Button::exportMovie);
     ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::rendering; }));
     EXPECT_FALSE(exportSheet()->failureText()->isVisible());
+    EXPECT_EQ(rig.fileChooser->questions.back().startFolder, project.root() / "out") << "the folder last saved to";
 }
 
 TEST_F(MainWindowRig, cancelWhileRenderingKeepsTheSheetUntilTheOptionsReturn)
@@ -644,11 +673,15 @@ TEST_F(MainWindowRig, theExportSheetsChoicesShapeTheSummaryAndTheSaveDialog)
     EXPECT_EQ(rig.fileChooser->questions.back().proposedName, "Fixture.mov");
     EXPECT_EQ(rig.fileChooser->questions.back().extensions, std::vector<std::string>{"mov"});
     EXPECT_EQ(rig.fileChooser->questions.back().typeTitle, "QuickTime movie");
+    EXPECT_EQ(rig.fileChooser->questions.back().startFolder, project.root().parent_path())
+        << "before any export, the folder that holds the project";
     EXPECT_EQ(content().exporter().state().kind, Kind::idle);
 
     press(Button::cancel);
     content().setExporting(true);
-    EXPECT_EQ(exportSheet()->settings(), ExportSettings{}) << "a new sheet starts at H.264 and the project's size";
+    EXPECT_EQ(exportSheet()->settings(), (ExportSettings{ExportFormat::prores4444, 1.0}))
+        << "a new sheet starts at the format last chosen and the project's size";
+    EXPECT_TRUE(exportSheet()->formatRow(ExportFormat::prores4444)->isChecked());
 }
 
 /// `count` versions of the project scope, alternately by the agent and the user, a minute apart.

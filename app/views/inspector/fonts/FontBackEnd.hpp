@@ -18,6 +18,9 @@ public:
 
     /// The installed family names, in the font database's order.
     virtual QStringList installedFamilies() = 0;
+    /// Whether an installed family draws Latin letters (a family of symbols,
+    /// such as a Dingbats font, draws its own name as pictures).
+    virtual bool writesLatin(const QString& family) = 0;
     /// The family and style of the first face in the file; none when the file
     /// cannot be read as a font or names no family.
     virtual std::optional<FontFace> describe(const std::filesystem::path& file) = 0;

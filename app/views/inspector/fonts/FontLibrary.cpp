@@ -4,6 +4,7 @@
 #include "app/views/inspector/fonts/SystemFontBackEnd.hpp"
 
 #include <QCollator>
+#include <QSet>
 
 #include <algorithm>
 
@@ -36,9 +37,14 @@ const std::vector<FontEntry>& FontLibrary::system()
 {
     if (!system_) {
         std::vector<FontEntry> entries;
-        for (const QString& family : backEnd_->installedFamilies())
-            if (!family.startsWith(QLatin1Char('.')))
+        QSet<QString> listed;
+        for (const QString& installed : backEnd_->installedFamilies()) {
+            const QString family = fontNaming::withoutFoundry(installed);
+            if (!family.startsWith(QLatin1Char('.')) && !listed.contains(family)) {
+                listed.insert(family);
                 entries.push_back({family, family, false});
+            }
+        }
         sortFontEntriesByName(entries);
         system_ = std::move(entries);
     }
@@ -93,6 +99,11 @@ QString FontLibrary::previewFamily(const QString& value, const Root& root)
     const std::filesystem::path file = *root / value.toStdString();
     const QString registered = registerOnce(file);
     return registered.isEmpty() ? describe(file).family : registered;
+}
+
+bool FontLibrary::drawsItsName(const QString& value)
+{
+    return fontNaming::isFontPath(value) || backEnd_->writesLatin(value);
 }
 
 FontFace FontLibrary::describe(const std::filesystem::path& file)

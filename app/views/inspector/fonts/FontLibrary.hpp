@@ -31,7 +31,9 @@ public:
     static FontLibrary& shared();
 
     /// The installed families, sorted case-insensitively, without names
-    /// beginning with "."; read once and kept for the library's life.
+    /// beginning with "." and each once under the name users know it by (the
+    /// database's foundry suffix, " [urw]", left off); read once and kept for
+    /// the library's life.
     const std::vector<FontEntry>& system();
 
     /// The project's font files under root/assets (sub-folders and hidden
@@ -48,6 +50,9 @@ public:
     /// The family to draw a value with. A font path of a project is registered
     /// and drawn with the family it registered under; anything else is its own family.
     QString previewFamily(const QString& value, const Root& root);
+    /// Whether a value's name can be drawn in its own face: not for an
+    /// installed family of symbols, whose name is drawn in the interface's font.
+    bool drawsItsName(const QString& value);
 
 private:
     FontFace describe(const std::filesystem::path& file);

@@ -54,7 +54,8 @@ const QFont& FontListModel::face(const FontEntry& entry) const
     auto found = faces_.find(entry.value);
     if (found == faces_.end()) {
         QFont font = brand::systemFont(14);
-        font.setFamilies({library_.previewFamily(entry.value, root_)});
+        if (library_.drawsItsName(entry.value))
+            font.setFamilies({library_.previewFamily(entry.value, root_)});
         found = faces_.insert(entry.value, font);
     }
     return *found;

@@ -47,4 +47,12 @@ FontFace faceFromFileName(const QString& fileName)
 
 QString readableFileName(const QString& value) { return readableFontWords(fontFileStem(value)); }
 
+QString withoutFoundry(const QString& family)
+{
+    const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+    if (open <= 0 || !family.endsWith(QLatin1Char(']')))
+        return family;
+    return family.left(open);
+}
+
 } // namespace zoetra::fontNaming

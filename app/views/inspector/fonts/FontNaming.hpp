@@ -11,6 +11,10 @@
 //   fontNaming::readableFileName("assets/Playfair_Display-Bold.ttf"); // "Playfair Display-Bold"
 namespace zoetra::fontNaming {
 
+/// A family as the font database lists it, without the foundry it adds when
+/// two foundries make one family: "C059 [UKWN]" is "C059".
+QString withoutFoundry(const QString& family);
+
 /// True when the value's extension, in lower case, is ttf, otf, woff or woff2.
 bool isFontPath(const QString& value);
 

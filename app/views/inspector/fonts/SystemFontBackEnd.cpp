@@ -2,7 +2,9 @@
 
 #include "kit/core/io/RegularFile.hpp"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QRawFont>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -30,6 +32,15 @@ SystemFontBackEnd::SystemFontBackEnd() : freeType_(std::make_unique<FreeType>())
 SystemFontBackEnd::~SystemFontBackEnd() = default;
 
 QStringList SystemFontBackEnd::installedFamilies() { return QFontDatabase::families(); }
+
+bool SystemFontBackEnd::writesLatin(const QString& family)
+{
+    // The family's own face, not a fallback: a face of symbols has no letters.
+    QFont face(family);
+    face.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(face);
+    return raw.isValid() && raw.supportsCharacter(QLatin1Char('A')) && raw.supportsCharacter(QLatin1Char('a'));
+}
 
 std::optional<FontFace> SystemFontBackEnd::describe(const std::filesystem::path& file)
 {

@@ -19,6 +19,7 @@ public:
     ~SystemFontBackEnd() override;
 
     QStringList installedFamilies() override;
+    bool writesLatin(const QString& family) override;
     std::optional<FontFace> describe(const std::filesystem::path& file) override;
     QString registerFile(const std::filesystem::path& file) override;
 

@@ -1,0 +1,37 @@
+#include "app/views/kit/WindowPlacement.hpp"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace zoetra::windowPlacement {
+
+QRect placed(QSize size, const QRect& over, const QRect& available, QMargins frame)
+{
+    const QRect room = available.marginsRemoved(frame);
+    size = size.boundedTo(room.size()).expandedTo(QSize(1, 1));
+    QRect content(QPoint(0, 0), size);
+    content.moveCenter(over.center());
+    const int x = std::clamp(content.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int y = std::clamp(content.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    content.moveTopLeft(QPoint(x, y));
+    return content;
+}
+
+void placeOnScreen(QWidget& window, const QWidget* over)
+{
+    const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect centre = over && over->isVisible() ? over->frameGeometry() : available;
+    const QRect content = placed(window.size(), centre, available);
+    if (content.size() != window.size())
+        window.resize(content.size().expandedTo(window.minimumSize()).boundedTo(window.maximumSize()));
+    // A window not yet shown is moved by its frame's corner, the room the frame is assumed to take.
+    window.move(content.topLeft() - QPoint(assumedFrame.left(), assumedFrame.top()));
+}
+
+} // namespace zoetra::windowPlacement
