@@ -21,7 +21,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
