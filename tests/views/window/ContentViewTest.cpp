@@ -2,6 +2,16 @@
 #include "app/views/MainWindow.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/history/HistoryControls.hpp"
+#include "app/views/inspector/ColorField.hpp"
+#include "app/views/inspector/CommitLine.hpp"
+#include "app/views/inspector/LayerInspector.hpp"
+#include "app/views/inspector/OptionPicker.hpp"
+#include "app/views/inspector/ParamGroup.hpp"
+#include "app/views/inspector/ScrubField.hpp"
+#include "app/views/inspector/TextArea.hpp"
+#include "app/views/inspector/TransformGrid.hpp"
+#include "app/views/inspector/fonts/FontListView.hpp"
+#include "app/views/inspector/fonts/FontPicker.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -27,9 +37,12 @@
 #include "app/model/AppModel.hpp"
 #include "tests/testing/RunningTurns.hpp"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -493,6 +506,168 @@ TEST_F(MainWindowRig, theProjectOpenedNextShowsInEveryViewAndTakesTheirEdits)
     ASSERT_NE(modelMenu, nullptr);
     emit modelMenu->settingsRequested();
     EXPECT_EQ(settingsRequests.size(), 1) << "the new chat's model menu still reaches the settings";
+}
+
+
+/// Repro.
+TEST_F(MainWindowRig, reproNumberAfterSwitch)
+{
+    openProject();
+    SecondProject second;
+    model().open(second.fixture.root(), false);
+    rig.advance(1s);
+    model().setSelectedSceneID("first");
+    model().select(std::string("title"));
+    QCoreApplication::processEvents();
+    auto* inspector = content().sidebarPlace()->findChild<LayerInspector*>();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_NE(inspector->transform(), nullptr);
+    CommitLine* x = inspector->transform()->field(LayerEdits::LayerField::x)->number();
+    QTest::mouseClick(x, Qt::LeftButton);
+    EXPECT_TRUE(x->hasFocus());
+    x->selectAll();
+    QTest::keyClicks(x, "333");
+    QTest::keyClick(x, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_NE(second.firstScene().find(R"("x": 333)"), std::string::npos) << second.firstScene();
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
+}
+
+/// A project named `name` whose first scene holds a card "title" with a
+/// field of every kind in the inspector, of a type the page announces.
+struct FieldsProject {
+    explicit FieldsProject(const std::string& name)
+    {
+        std::string timeline = test::readFile(fixture.root() / "timeline.json");
+        timeline.replace(timeline.find("Fixture"), 7, name);
+        fixture.write("timeline.json", timeline);
+    }
+    std::string scene() const { return test::readFile(fixture.root() / "scenes/first/scene.json"); }
+    /// The card's type as the page announces it.
+    static std::map<std::string, LayerTypeInfo> types()
+    {
+        using Kind = ParamSpec::Kind;
+        return {{"Card",
+                 {false,
+                  {ParamSpec::make("text", Kind::string, "Text", ""),
+                   ParamSpec::make("tint", Kind::color, "Tint", "#000000"),
+                   ParamSpec::make("align", Kind::enumeration, "Align", "left", {}, {}, {}, {"left", "center", "right"}),
+                   ParamSpec::make("font", Kind::font, "Font", ""),
+                   ParamSpec::make("loop", Kind::boolean, "Loop", false)}}}};
+    }
+
+    test::ProjectFixture fixture{
+        {{"first", 1000, R"([{"id":"title","type":"Card","x":40,"y":50,"props":{"text":"Hi"}}])", "First"}}};
+};
+
+/// Replaces the text of a focused line by typing, as Ctrl+A and the keys do.
+void retype(QLineEdit* line, const QString& text)
+{
+    QTest::mouseClick(line, Qt::LeftButton);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, text);
+}
+
+// After another project was opened (and the first one again), every kind of
+// inspector field writes the project on screen, as one version, and Return in
+// a field stays in the field: it never opens the layer's text on the canvas.
+TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
+{
+    struct FieldCase {
+        const char* kind;
+        std::function<void(LayerInspector&, ParamGroup&)> edit;
+        const char* written;
+        const char* label;
+    };
+    const auto number = [](LayerInspector& inspector, LayerEdits::LayerField member) {
+        return inspector.transform()->field(member)->number();
+    };
+    const FieldCase fields[] = {
+        {"number by Return",
+         [&](LayerInspector& inspector, ParamGroup&) {
+             retype(number(inspector, LayerEdits::LayerField::x), "333");
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         R"("x": 333)", "Moved"},
+        {"number by leaving it",
+         [&](LayerInspector& inspector, ParamGroup&) {
+             retype(number(inspector, LayerEdits::LayerField::y), "222");
+             window.setFocus(Qt::MouseFocusReason);
+         },
+         R"("y": 222)", "Moved"},
+        {"text",
+         [](LayerInspector&, ParamGroup& group) {
+             QPlainTextEdit* text = static_cast<TextArea*>(group.editor("text"))->editor();
+             QTest::mouseClick(text->viewport(), Qt::LeftButton);
+             QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClick(text, Qt::Key_Exclam, Qt::ShiftModifier);
+             QTest::keyClick(text, Qt::Key_Return);
+         },
+         R"("text": "Hi!)", "Edited text"},
+        {"colour",
+         [this](LayerInspector&, ParamGroup& group) {
+             retype(static_cast<ColorField*>(group.editor("tint"))->digits(), "AA5500");
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         R"("tint": "#aa5500")", "Changed tint"},
+        {"option",
+         [](LayerInspector&, ParamGroup& group) {
+             for (OptionButton* button : static_cast<OptionPicker*>(group.editor("align"))->buttons())
+                 if (button->option() == "right")
+                     QTest::mouseClick(button, Qt::LeftButton);
+         },
+         R"("align": "right")", "Changed align"},
+        {"font",
+         [](LayerInspector&, ParamGroup& group) {
+             auto* font = static_cast<FontPicker*>(group.editor("font"));
+             QTest::mouseClick(font, Qt::LeftButton);
+             ASSERT_TRUE(test::waitUntil([font] { return font->list() && font->list()->isVisible(); }));
+             QTest::keyClick(font->searchField(), Qt::Key_Down);
+             QTest::keyClick(font->listView(), Qt::Key_Return);
+             ASSERT_TRUE(test::waitUntil([font] { return !font->list(); }));
+         },
+         R"("font": ")", "Changed font"},
+        {"boolean",
+         [](LayerInspector&, ParamGroup& group) { QTest::mouseClick(group.editor("loop"), Qt::LeftButton); },
+         R"("loop": true)", "Changed loop"},
+    };
+
+    FieldsProject first("First project");
+    FieldsProject second("Second project");
+    const std::vector<std::vector<const FieldsProject*>> sequences = {{&first, &second}, {&first, &second, &first}};
+    for (const auto& sequence : sequences) {
+        for (const FieldsProject* opened : sequence) {
+            model().open(opened->fixture.root(), false);
+            rig.advance(1s);
+        }
+        const FieldsProject& shown = *sequence.back();
+        SCOPED_TRACE(window.windowTitle().toStdString() + " opened after " + std::to_string(sequence.size() - 1));
+        model().timing().noteLayerTypes(FieldsProject::types());
+        model().setSelectedSceneID("first");
+        model().select(std::string("title")); // as a click on its row does
+        window.setFocus();
+        QCoreApplication::processEvents();
+        const std::vector<test::FakeVersionHistory::Recorded>& versions = rig.histories.back()->checkpoints;
+        for (const FieldCase& field : fields) {
+            SCOPED_TRACE(field.kind);
+            auto* inspector = content().sidebarPlace()->findChild<LayerInspector*>();
+            ASSERT_NE(inspector, nullptr);
+            ParamGroup* group = nullptr;
+            for (ParamGroup* candidate : inspector->findChildren<ParamGroup*>())
+                if (candidate->editor("text"))
+                    group = candidate;
+            ASSERT_NE(group, nullptr);
+            const std::size_t before = versions.size();
+            field.edit(*inspector, *group);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt) << "Return reached the canvas";
+            window.setFocus();
+            rig.advance(1300ms);
+            EXPECT_NE(shown.scene().find(field.written), std::string::npos) << shown.scene();
+            ASSERT_EQ(versions.size(), before + 1);
+            EXPECT_EQ(versions.back().message, field.label);
+        }
+    }
 }
 
 // The stage is made again with a page of its own; the first project's page goes with its stage.
