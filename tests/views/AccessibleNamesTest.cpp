@@ -300,7 +300,7 @@ TEST_F(KeyboardAlone, escapeFromTheTextEditorGivesTheKeysBackToTheCanvasWithTheL
     press(Qt::Key_Escape);
     EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
     EXPECT_EQ(model().selection().layerId(), "title") << "Escape ends the text edit, not the selection";
-    auto* keys = window.findChild<KeyboardShortcuts*>();
+    auto* keys = window.shortcuts();
     ASSERT_NE(keys, nullptr);
     const QWidget* focused = QApplication::focusWidget();
     EXPECT_EQ(keys->context().focus, keyboardMap::Focus::none) << (focused ? describe(*focused) : "nothing");
@@ -359,7 +359,7 @@ TEST_F(KeyboardAlone, tabReachesEveryControlOfTheToolbarAndEachShowsItsFocus)
 TEST_F(KeyboardAlone, everyEditingCommandTakesItsKeyAmongTheWindowsOtherShortcuts)
 {
     // Two shortcuts of one window on the same key cancel each other out.
-    auto* keys = window.findChild<KeyboardShortcuts*>();
+    auto* keys = window.shortcuts();
     ASSERT_NE(keys, nullptr);
     const auto& commands = keyboardMap::commands();
     for (std::size_t index = 0; index < commands.size(); ++index) {

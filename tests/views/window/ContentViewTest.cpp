@@ -509,30 +509,6 @@ TEST_F(MainWindowRig, theProjectOpenedNextShowsInEveryViewAndTakesTheirEdits)
 }
 
 
-/// Repro.
-TEST_F(MainWindowRig, reproNumberAfterSwitch)
-{
-    openProject();
-    SecondProject second;
-    model().open(second.fixture.root(), false);
-    rig.advance(1s);
-    model().setSelectedSceneID("first");
-    model().select(std::string("title"));
-    QCoreApplication::processEvents();
-    auto* inspector = content().sidebarPlace()->findChild<LayerInspector*>();
-    ASSERT_NE(inspector, nullptr);
-    ASSERT_NE(inspector->transform(), nullptr);
-    CommitLine* x = inspector->transform()->field(LayerEdits::LayerField::x)->number();
-    QTest::mouseClick(x, Qt::LeftButton);
-    EXPECT_TRUE(x->hasFocus());
-    x->selectAll();
-    QTest::keyClicks(x, "333");
-    QTest::keyClick(x, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_NE(second.firstScene().find(R"("x": 333)"), std::string::npos) << second.firstScene();
-    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
-}
-
 /// A project named `name` whose first scene holds a card "title" with a
 /// field of every kind in the inspector, of a type the page announces.
 struct FieldsProject {
@@ -586,7 +562,7 @@ TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
         {"number by Return",
          [&](LayerInspector& inspector, ParamGroup&) {
              retype(number(inspector, LayerEdits::LayerField::x), "333");
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             QTest::keyClick(window.focusWidget(), Qt::Key_Return);
          },
          R"("x": 333)", "Moved"},
         {"number by leaving it",
@@ -607,14 +583,16 @@ TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
         {"colour",
          [this](LayerInspector&, ParamGroup& group) {
              retype(static_cast<ColorField*>(group.editor("tint"))->digits(), "AA5500");
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             QTest::keyClick(window.focusWidget(), Qt::Key_Return);
          },
          R"("tint": "#aa5500")", "Changed tint"},
         {"option",
          [](LayerInspector&, ParamGroup& group) {
-             for (OptionButton* button : static_cast<OptionPicker*>(group.editor("align"))->buttons())
-                 if (button->option() == "right")
-                     QTest::mouseClick(button, Qt::LeftButton);
+             const QList<OptionButton*> buttons = static_cast<OptionPicker*>(group.editor("align"))->buttons();
+             const auto right = std::find_if(buttons.begin(), buttons.end(),
+                                             [](const OptionButton* button) { return button->option() == "right"; });
+             ASSERT_NE(right, buttons.end());
+             QTest::mouseClick(*right, Qt::LeftButton);
          },
          R"("align": "right")", "Changed align"},
         {"font",
@@ -637,7 +615,8 @@ TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
     const std::vector<std::vector<const FieldsProject*>> sequences = {{&first, &second}, {&first, &second, &first}};
     for (const auto& sequence : sequences) {
         for (const FieldsProject* opened : sequence) {
-            model().open(opened->fixture.root(), false);
+            rig.fileChooser->answers.push_back(opened->fixture.root());
+            window.commands().openProject->trigger();
             rig.advance(1s);
         }
         const FieldsProject& shown = *sequence.back();
@@ -668,6 +647,29 @@ TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
             EXPECT_EQ(versions.back().message, field.label);
         }
     }
+}
+
+// Back from a modal dialog, the window manager may hand the window the keys
+// while the application does not count it as its active window again: a
+// field the user clicks into and types in still gets its Return.
+TEST_F(MainWindowRig, returnInAFieldOfAWindowTheApplicationDoesNotCountAsActiveStaysInTheField)
+{
+    FieldsProject shown("Second project");
+    model().open(shown.fixture.root(), false);
+    rig.advance(1s);
+    model().setSelectedSceneID("first");
+    model().select(std::string("title"));
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(nullptr);
+    auto* inspector = content().sidebarPlace()->findChild<LayerInspector*>();
+    ASSERT_NE(inspector, nullptr);
+    CommitLine* x = inspector->transform()->field(LayerEdits::LayerField::x)->number();
+    retype(x, "333");
+    ASSERT_EQ(window.focusWidget(), x) << "the keys go to the field";
+    QTest::keyClick(x, Qt::Key_Return);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt) << "Return reached the canvas";
+    EXPECT_NE(shown.scene().find(R"("x": 333)"), std::string::npos) << shown.scene();
+    window.activateWindow();
 }
 
 // The stage is made again with a page of its own; the first project's page goes with its stage.
