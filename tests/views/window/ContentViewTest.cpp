@@ -536,6 +536,15 @@ struct FieldsProject {
         {{"first", 1000, R"([{"id":"title","type":"Card","x":40,"y":50,"props":{"text":"Hi"}}])", "First"}}};
 };
 
+/// The inspector's editor of the parameter `key`, in whichever section it is; null without one.
+QWidget* paramEditor(const LayerInspector& inspector, const std::string& key)
+{
+    for (ParamGroup* group : inspector.findChildren<ParamGroup*>())
+        if (QWidget* editor = group->editor(key))
+            return editor;
+    return nullptr;
+}
+
 /// Replaces the text of a focused line by typing, as Ctrl+A and the keys do.
 void retype(QLineEdit* line, const QString& text)
 {
@@ -551,7 +560,7 @@ TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
 {
     struct FieldCase {
         const char* kind;
-        std::function<void(LayerInspector&, ParamGroup&)> edit;
+        std::function<void(LayerInspector&)> edit;
         const char* written;
         const char* label;
     };
@@ -560,20 +569,20 @@ TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
     };
     const FieldCase fields[] = {
         {"number by Return",
-         [&](LayerInspector& inspector, ParamGroup&) {
+         [&](LayerInspector& inspector) {
              retype(number(inspector, LayerEdits::LayerField::x), "333");
              QTest::keyClick(window.focusWidget(), Qt::Key_Return);
          },
          R"("x": 333)", "Moved"},
         {"number by leaving it",
-         [&](LayerInspector& inspector, ParamGroup&) {
+         [&](LayerInspector& inspector) {
              retype(number(inspector, LayerEdits::LayerField::y), "222");
              window.setFocus(Qt::MouseFocusReason);
          },
          R"("y": 222)", "Moved"},
         {"text",
-         [](LayerInspector&, ParamGroup& group) {
-             QPlainTextEdit* text = static_cast<TextArea*>(group.editor("text"))->editor();
+         [](LayerInspector& inspector) {
+             QPlainTextEdit* text = static_cast<TextArea*>(paramEditor(inspector, "text"))->editor();
              QTest::mouseClick(text->viewport(), Qt::LeftButton);
              QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
              QTest::keyClick(text, Qt::Key_Exclam, Qt::ShiftModifier);
@@ -581,14 +590,14 @@ TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
          },
          R"("text": "Hi!)", "Edited text"},
         {"colour",
-         [this](LayerInspector&, ParamGroup& group) {
-             retype(static_cast<ColorField*>(group.editor("tint"))->digits(), "AA5500");
+         [this](LayerInspector& inspector) {
+             retype(static_cast<ColorField*>(paramEditor(inspector, "tint"))->digits(), "AA5500");
              QTest::keyClick(window.focusWidget(), Qt::Key_Return);
          },
          R"("tint": "#aa5500")", "Changed tint"},
         {"option",
-         [](LayerInspector&, ParamGroup& group) {
-             const QList<OptionButton*> buttons = static_cast<OptionPicker*>(group.editor("align"))->buttons();
+         [](LayerInspector& inspector) {
+             const QList<OptionButton*> buttons = static_cast<OptionPicker*>(paramEditor(inspector, "align"))->buttons();
              const auto right = std::find_if(buttons.begin(), buttons.end(),
                                              [](const OptionButton* button) { return button->option() == "right"; });
              ASSERT_NE(right, buttons.end());
@@ -596,8 +605,8 @@ TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
          },
          R"("align": "right")", "Changed align"},
         {"font",
-         [](LayerInspector&, ParamGroup& group) {
-             auto* font = static_cast<FontPicker*>(group.editor("font"));
+         [](LayerInspector& inspector) {
+             auto* font = static_cast<FontPicker*>(paramEditor(inspector, "font"));
              QTest::mouseClick(font, Qt::LeftButton);
              ASSERT_TRUE(test::waitUntil([font] { return font->list() && font->list()->isVisible(); }));
              QTest::keyClick(font->searchField(), Qt::Key_Down);
@@ -606,7 +615,7 @@ TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
          },
          R"("font": ")", "Changed font"},
         {"boolean",
-         [](LayerInspector&, ParamGroup& group) { QTest::mouseClick(group.editor("loop"), Qt::LeftButton); },
+         [](LayerInspector& inspector) { QTest::mouseClick(paramEditor(inspector, "loop"), Qt::LeftButton); },
          R"("loop": true)", "Changed loop"},
     };
 
@@ -631,13 +640,10 @@ TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
             SCOPED_TRACE(field.kind);
             auto* inspector = content().sidebarPlace()->findChild<LayerInspector*>();
             ASSERT_NE(inspector, nullptr);
-            ParamGroup* group = nullptr;
-            for (ParamGroup* candidate : inspector->findChildren<ParamGroup*>())
-                if (candidate->editor("text"))
-                    group = candidate;
-            ASSERT_NE(group, nullptr);
+            for (const char* key : {"text", "tint", "align", "font", "loop"})
+                ASSERT_NE(paramEditor(*inspector, key), nullptr) << key;
             const std::size_t before = versions.size();
-            field.edit(*inspector, *group);
+            field.edit(*inspector);
             QCoreApplication::processEvents();
             EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt) << "Return reached the canvas";
             window.setFocus();
