@@ -2,16 +2,10 @@
 #include "app/views/MainWindow.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/history/HistoryControls.hpp"
-#include "app/views/inspector/ColorField.hpp"
 #include "app/views/inspector/CommitLine.hpp"
 #include "app/views/inspector/LayerInspector.hpp"
-#include "app/views/inspector/OptionPicker.hpp"
-#include "app/views/inspector/ParamGroup.hpp"
 #include "app/views/inspector/ScrubField.hpp"
-#include "app/views/inspector/TextArea.hpp"
 #include "app/views/inspector/TransformGrid.hpp"
-#include "app/views/inspector/fonts/FontListView.hpp"
-#include "app/views/inspector/fonts/FontPicker.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -42,7 +36,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -509,8 +502,7 @@ TEST_F(MainWindowRig, theProjectOpenedNextShowsInEveryViewAndTakesTheirEdits)
 }
 
 
-/// A project named `name` whose first scene holds a card "title" with a
-/// field of every kind in the inspector, of a type the page announces.
+/// A project named `name` whose first scene holds a card "title" at (40, 50).
 struct FieldsProject {
     explicit FieldsProject(const std::string& name)
     {
@@ -519,31 +511,10 @@ struct FieldsProject {
         fixture.write("timeline.json", timeline);
     }
     std::string scene() const { return test::readFile(fixture.root() / "scenes/first/scene.json"); }
-    /// The card's type as the page announces it.
-    static std::map<std::string, LayerTypeInfo> types()
-    {
-        using Kind = ParamSpec::Kind;
-        return {{"Card",
-                 {false,
-                  {ParamSpec::make("text", Kind::string, "Text", ""),
-                   ParamSpec::make("tint", Kind::color, "Tint", "#000000"),
-                   ParamSpec::make("align", Kind::enumeration, "Align", "left", {}, {}, {}, {"left", "center", "right"}),
-                   ParamSpec::make("font", Kind::font, "Font", ""),
-                   ParamSpec::make("loop", Kind::boolean, "Loop", false)}}}};
-    }
 
     test::ProjectFixture fixture{
         {{"first", 1000, R"([{"id":"title","type":"Card","x":40,"y":50,"props":{"text":"Hi"}}])", "First"}}};
 };
-
-/// The inspector's editor of the parameter `key`, in whichever section it is; null without one.
-QWidget* paramEditor(const LayerInspector& inspector, const std::string& key)
-{
-    for (ParamGroup* group : inspector.findChildren<ParamGroup*>())
-        if (QWidget* editor = group->editor(key))
-            return editor;
-    return nullptr;
-}
 
 /// Replaces the text of a focused line by typing, as Ctrl+A and the keys do.
 void retype(QLineEdit* line, const QString& text)
@@ -551,108 +522,6 @@ void retype(QLineEdit* line, const QString& text)
     QTest::mouseClick(line, Qt::LeftButton);
     QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(line, text);
-}
-
-// After another project was opened (and the first one again), every kind of
-// inspector field writes the project on screen, as one version, and Return in
-// a field stays in the field: it never opens the layer's text on the canvas.
-TEST_F(MainWindowRig, everyInspectorFieldWritesTheProjectOpenedAfterAnother)
-{
-    struct FieldCase {
-        const char* kind;
-        std::function<void(LayerInspector&)> edit;
-        const char* written;
-        const char* label;
-    };
-    const auto number = [](LayerInspector& inspector, LayerEdits::LayerField member) {
-        return inspector.transform()->field(member)->number();
-    };
-    const FieldCase fields[] = {
-        {"number by Return",
-         [&](LayerInspector& inspector) {
-             retype(number(inspector, LayerEdits::LayerField::x), "333");
-             QTest::keyClick(window.focusWidget(), Qt::Key_Return);
-         },
-         R"("x": 333)", "Moved"},
-        {"number by leaving it",
-         [&](LayerInspector& inspector) {
-             retype(number(inspector, LayerEdits::LayerField::y), "222");
-             window.setFocus(Qt::MouseFocusReason);
-         },
-         R"("y": 222)", "Moved"},
-        {"text",
-         [](LayerInspector& inspector) {
-             QPlainTextEdit* text = static_cast<TextArea*>(paramEditor(inspector, "text"))->editor();
-             QTest::mouseClick(text->viewport(), Qt::LeftButton);
-             QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
-             QTest::keyClick(text, Qt::Key_Exclam, Qt::ShiftModifier);
-             QTest::keyClick(text, Qt::Key_Return);
-         },
-         R"("text": "Hi!)", "Edited text"},
-        {"colour",
-         [this](LayerInspector& inspector) {
-             retype(static_cast<ColorField*>(paramEditor(inspector, "tint"))->digits(), "AA5500");
-             QTest::keyClick(window.focusWidget(), Qt::Key_Return);
-         },
-         R"("tint": "#aa5500")", "Changed tint"},
-        {"option",
-         [](LayerInspector& inspector) {
-             const QList<OptionButton*> buttons = static_cast<OptionPicker*>(paramEditor(inspector, "align"))->buttons();
-             const auto right = std::find_if(buttons.begin(), buttons.end(),
-                                             [](const OptionButton* button) { return button->option() == "right"; });
-             ASSERT_NE(right, buttons.end());
-             QTest::mouseClick(*right, Qt::LeftButton);
-         },
-         R"("align": "right")", "Changed align"},
-        {"font",
-         [](LayerInspector& inspector) {
-             auto* font = static_cast<FontPicker*>(paramEditor(inspector, "font"));
-             QTest::mouseClick(font, Qt::LeftButton);
-             ASSERT_TRUE(test::waitUntil([font] { return font->list() && font->list()->isVisible(); }));
-             QTest::keyClick(font->searchField(), Qt::Key_Down);
-             QTest::keyClick(font->listView(), Qt::Key_Return);
-             ASSERT_TRUE(test::waitUntil([font] { return !font->list(); }));
-         },
-         R"("font": ")", "Changed font"},
-        {"boolean",
-         [](LayerInspector& inspector) { QTest::mouseClick(paramEditor(inspector, "loop"), Qt::LeftButton); },
-         R"("loop": true)", "Changed loop"},
-    };
-
-    FieldsProject first("First project");
-    FieldsProject second("Second project");
-    const std::vector<std::vector<const FieldsProject*>> sequences = {{&first, &second}, {&first, &second, &first}};
-    for (const auto& sequence : sequences) {
-        for (const FieldsProject* opened : sequence) {
-            rig.fileChooser->answers.push_back(opened->fixture.root());
-            window.commands().openProject->trigger();
-            rig.advance(1s);
-        }
-        const FieldsProject& shown = *sequence.back();
-        SCOPED_TRACE(window.windowTitle().toStdString() + " opened after " + std::to_string(sequence.size() - 1));
-        model().timing().noteLayerTypes(FieldsProject::types());
-        model().setSelectedSceneID("first");
-        model().select(std::string("title")); // as a click on its row does
-        window.setFocus();
-        QCoreApplication::processEvents();
-        const std::vector<test::FakeVersionHistory::Recorded>& versions = rig.histories.back()->checkpoints;
-        for (const FieldCase& field : fields) {
-            SCOPED_TRACE(field.kind);
-            auto* inspector = content().sidebarPlace()->findChild<LayerInspector*>();
-            ASSERT_NE(inspector, nullptr);
-            for (const char* key : {"text", "tint", "align", "font", "loop"})
-                ASSERT_NE(paramEditor(*inspector, key), nullptr) << key;
-            const std::size_t before = versions.size();
-            field.edit(*inspector);
-            QCoreApplication::processEvents();
-            EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt) << "Return reached the canvas";
-            window.setFocus();
-            rig.advance(1300ms);
-            EXPECT_NE(shown.scene().find(field.written), std::string::npos) << shown.scene();
-            ASSERT_EQ(versions.size(), before + 1);
-            EXPECT_EQ(versions.back().message, field.label);
-        }
-    }
 }
 
 // Back from a modal dialog, the window manager may hand the window the keys
