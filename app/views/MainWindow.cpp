@@ -34,11 +34,14 @@ MainWindow::MainWindow(AppModel& model, ContentServices services, QWidget* paren
     connect(&model_, &AppModel::sessionChanged, this, &MainWindow::makeShortcuts);
 }
 
+MainWindow::~MainWindow() = default;
+
 void MainWindow::makeShortcuts()
 {
     // The editing keys (undo, arrows, Delete, Space…) act on this window only, in the open project.
-    delete shortcuts_;
-    shortcuts_ = new KeyboardShortcuts(EditorConcerns::of(model_), *this);
+    // The keys of the project left go first, so that no key has two commands.
+    shortcuts_.reset();
+    shortcuts_ = std::make_unique<KeyboardShortcuts>(EditorConcerns::of(model_), *this);
 }
 
 void MainWindow::makeMenus()

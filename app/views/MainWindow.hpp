@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QCoro/QCoroTask>
 
+#include <memory>
+
 class QAction;
 class QMessageBox;
 
@@ -43,9 +45,12 @@ public:
     };
 
     MainWindow(AppModel& model, ContentServices services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     ContentView* content() const { return content_; }
     const Commands& commands() const { return commands_; }
+    /// The editing keys of the open project.
+    KeyboardShortcuts* shortcuts() const { return shortcuts_.get(); }
     /// The note of "Check for Updates…" while it is open, else null.
     QMessageBox* updatesNote() const;
 
@@ -65,7 +70,9 @@ private:
     std::shared_ptr<SoftwareUpdates> updates_;
     std::shared_ptr<DesktopServices> desktop_;
     ContentView* content_;
-    KeyboardShortcuts* shortcuts_ = nullptr;
+    /// Not a child of the window: a project opened while the window shows
+    /// replaces it, and the window may be walking its children then.
+    std::unique_ptr<KeyboardShortcuts> shortcuts_;
     Commands commands_;
     QPointer<QMessageBox> updatesNote_;
 };

@@ -10,6 +10,10 @@
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "app/views/settings/SettingsView.hpp"
 #include "app/views/timeline/LayerRow.hpp"
+#include "app/views/history/HistoryControls.hpp"
+#include "app/views/kit/Button.hpp"
+#include "app/views/kit/SegmentedControl.hpp"
+#include "app/views/window/WindowToolbar.hpp"
 #include "app/views/window/ContentView.hpp"
 #include "app/views/window/Sheet.hpp"
 #include "app/views/ModelViews.hpp"
@@ -23,9 +27,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace zoetra {
 namespace {
@@ -297,10 +303,81 @@ TEST_F(KeyboardAlone, selectsALayerChangesItsTextUndoesAndOpensTheExport)
     EXPECT_TRUE(content().exporting());
 }
 
+TEST_F(KeyboardAlone, escapeFromTheTextEditorGivesTheKeysBackToTheCanvasWithTheLayerSelected)
+{
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : QApplication::activeWindow(), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    model().select(std::string("title"));
+    window.setFocus();
+    press(Qt::Key_Return);
+    ASSERT_EQ(model().windowState().editingTextLayer(), "title");
+    press(Qt::Key_Exclam, Qt::ShiftModifier);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
+    EXPECT_EQ(model().selection().layerId(), "title") << "Escape ends the text edit, not the selection";
+    auto* keys = window.shortcuts();
+    ASSERT_NE(keys, nullptr);
+    const QWidget* focused = QApplication::focusWidget();
+    EXPECT_EQ(keys->context().focus, keyboardMap::Focus::none) << (focused ? describe(*focused) : "nothing");
+
+    const std::pair<Qt::KeyboardModifiers, double> nudges[] = {{{}, 39}, {Qt::ShiftModifier, 29}};
+    for (const auto& [modifiers, x] : nudges) {
+        press(Qt::Key_Left, modifiers);
+        ASSERT_NE(model().selection().layer(), nullptr);
+        EXPECT_EQ(model().selection().layer()->x, x);
+    }
+}
+
+/// The toolbar by Tab: with versions to go back and forward to, every one of
+/// its controls is a stop of the window's Tab chain and looks focused there.
+TEST_F(KeyboardAlone, tabReachesEveryControlOfTheToolbarAndEachShowsItsFocus)
+{
+    Checkpoint newer{"c2", "Edited text"};
+    Checkpoint older{"c1", "Project created"};
+    ASSERT_FALSE(rig.histories.empty());
+    while (rig.histories.back()->waiting() > 0)
+        rig.histories.back()->answer({{newer, Checkpoint{"c0", "Moved"}, older}, 1});
+    rig.advance(10ms);
+    QCoreApplication::processEvents();
+    WindowToolbar& toolbar = *content().toolbar();
+    const std::vector<std::pair<const char*, QWidget*>> controls = {
+        {"Undo", toolbar.historyControls()->undoButton()},
+        {"Redo", toolbar.historyControls()->redoButton()},
+        {"Versions", toolbar.historyControls()->versionsButton()},
+        {"Workspace", toolbar.workspacePicker()},
+        {"Art Direction", toolbar.artDirectionButton()},
+        {"Copy Path", toolbar.copyPathButton()},
+        {"Open in Editor", toolbar.openInEditorButton()},
+        {"Export", toolbar.exportButton()},
+    };
+    for (const auto& [name, control] : controls)
+        ASSERT_TRUE(control->isEnabled()) << name;
+
+    std::set<QWidget*> reached;
+    window.setFocus();
+    for (int tab = 0; tab < 300; ++tab) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+    }
+    for (const auto& [name, control] : controls) {
+        EXPECT_TRUE(reached.contains(control)) << name << " is no stop of the Tab chain";
+        window.setFocus();
+        QCoreApplication::processEvents();
+        const QImage unfocused = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_NE(control->grab().toImage(), unfocused) << name << " shows no focus";
+    }
+}
+
 TEST_F(KeyboardAlone, everyEditingCommandTakesItsKeyAmongTheWindowsOtherShortcuts)
 {
     // Two shortcuts of one window on the same key cancel each other out.
-    auto* keys = window.findChild<KeyboardShortcuts*>();
+    auto* keys = window.shortcuts();
     ASSERT_NE(keys, nullptr);
     const auto& commands = keyboardMap::commands();
     for (std::size_t index = 0; index < commands.size(); ++index) {

@@ -1,4 +1,6 @@
 #include "app/views/kit/AnchoredPopover.hpp"
+#include "app/views/kit/ColorPickerPopover.hpp"
+#include "app/views/kit/ColorWell.hpp"
 #include "app/views/kit/DraftField.hpp"
 #include "app/views/kit/KeyedList.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -7,6 +9,7 @@
 #include "testing/WidgetShots.hpp"
 
 #include <QAccessible>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -213,6 +216,49 @@ TEST(AnchoredPopover, opensBelowItsAnchorAndStaysOnScreen)
     test::screenshot(popover, "anchored-popover");
     QTest::keyClick(&popover, Qt::Key_Escape);
     EXPECT_FALSE(popover.isVisible());
+}
+
+// The swatches of the art direction and of the new-video sheet: no OK to
+// press, every colour told at once, Escape puts back the one before.
+TEST(ColorWell, tellsEveryColourOfAPickAtOnceAndEscapeTellsTheOneBefore)
+{
+    const QColor start(0x11, 0x22, 0x33);
+    const QColor red(0xAA, 0x00, 0x00);
+    const QColor blue(0x00, 0x55, 0xFF);
+    struct Case {
+        const char* name;
+        std::vector<QColor> moves;
+        bool escape;
+        std::vector<QColor> told;
+    };
+    const Case cases[] = {
+        {"a click elsewhere keeps the last colour", {red, blue}, false, {red, blue}},
+        {"Escape puts back the colour before the pick", {red}, true, {red, start}},
+        {"Escape without a move tells nothing", {}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* well = new ColorWell(start, &window);
+        window.show();
+        std::vector<QColor> told;
+        QObject::connect(well, &ColorWell::colorPicked, [&told](const QColor& colour) { told.push_back(colour); });
+        QTest::mouseClick(well, Qt::LeftButton);
+        ColorPickerPopover* picker = well->picker();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_FALSE(picker->isModal());
+        EXPECT_TRUE(picker->dialog()->testOption(QColorDialog::NoButtons));
+        EXPECT_FALSE(picker->dialog()->testOption(QColorDialog::ShowAlphaChannel));
+        for (const QColor& colour : c.moves)
+            picker->dialog()->setCurrentColor(colour);
+        if (c.escape)
+            picker->cancel();
+        else
+            picker->close();
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(well->color(), c.told.empty() ? start : c.told.back());
+        ASSERT_TRUE(test::waitUntil([well] { return well->picker() == nullptr; }));
+    }
 }
 
 } // namespace

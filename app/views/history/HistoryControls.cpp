@@ -7,6 +7,7 @@
 #include "app/model/WindowState.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/LinuxWording.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -37,7 +38,7 @@ QToolButton* historyButton(const QString& symbol, const QString& tooltip, QWidge
     button->setIcon(symbols::icon(symbol, semantic::primaryText()));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(linuxWording::text(tooltip));
-    button->setFocusPolicy(Qt::NoFocus);
+    KeyboardStop::onButton(*button);
     return button;
 }
 

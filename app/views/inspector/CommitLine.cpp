@@ -22,7 +22,9 @@ void CommitLine::showUnlessTyping(const QString& text)
 void CommitLine::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    requestCommit();
+    // A picker or a menu opened over the window gives the focus back when it closes.
+    if (event->reason() != Qt::PopupFocusReason)
+        requestCommit();
 }
 
 void CommitLine::requestCommit()

@@ -6,9 +6,11 @@ namespace zoetra {
 
 /// The borderless one-line text of the colour and number fields. It asks for
 /// a commit on Return and again whenever it loses the focus, typed or not, so
-/// Return followed by a click elsewhere commits twice. The focus stays put on
-/// Return. The user is typing here from the first edit until the next commit;
-/// meanwhile the owner's value does not replace the typed text.
+/// Return followed by a click elsewhere commits twice. A popup opened over it
+/// (a colour picker, a menu) hands the focus back when it closes, so it asks
+/// for nothing. The focus stays put on Return. The user is typing here from
+/// the first edit until the next commit; meanwhile the owner's value does not
+/// replace the typed text.
 class CommitLine : public QLineEdit {
     Q_OBJECT
 public:

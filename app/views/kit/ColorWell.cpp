@@ -1,9 +1,9 @@
 #include "app/views/kit/ColorWell.hpp"
 
 #include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/ColorPickerPopover.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
-#include <QColorDialog>
 #include <QPainter>
 
 namespace zoetra {
@@ -31,19 +31,27 @@ void ColorWell::setOpacity(double opacity)
     update();
 }
 
+ColorPickerPopover* ColorWell::picker() const { return findChild<ColorPickerPopover*>(); }
+
 void ColorWell::openPicker()
 {
-    if (picker_)
+    if (picker())
         return;
-    picker_ = new QColorDialog(color_, this);
-    picker_->setAttribute(Qt::WA_DeleteOnClose);
-    picker_->setOption(QColorDialog::ShowAlphaChannel, false);
-    connect(picker_, &QColorDialog::colorSelected, this, [this](const QColor& picked) {
-        setColor(picked);
-        emit colorPicked(picked);
+    auto* popover = new ColorPickerPopover(color_, this);
+    connect(popover, &ColorPickerPopover::colorChosen, this, &ColorWell::pick);
+    connect(popover, &ColorPickerPopover::pickEnded, this, [this, before = color_](bool cancelled) {
+        if (cancelled)
+            pick(before);
     });
-    connect(picker_, &QObject::destroyed, this, [this] { picker_ = nullptr; });
-    picker_->open();
+    popover->open();
+}
+
+void ColorWell::pick(const QColor& color)
+{
+    if (color_ == color)
+        return;
+    setColor(color);
+    emit colorPicked(color);
 }
 
 void ColorWell::paintEvent(QPaintEvent*)

@@ -3,12 +3,13 @@
 #include <QAbstractButton>
 #include <QColor>
 
-class QColorDialog;
-
 namespace zoetra {
+class ColorPickerPopover;
 
 /// A colour well: a small rounded chip of the colour that opens the colour
-/// picker (no opacity) when clicked and tells the colour the user picks.
+/// picker beside it (no opacity, no OK to press) when clicked. Every colour
+/// the user moves through is told at once; Escape in the picker tells the
+/// colour from before the pick again, when the pick had moved away from it.
 /// A card can fade it with `setOpacity`; fully faded, it lets clicks through.
 ///
 ///   auto* well = new ColorWell(QColor("#c7ff3d"));
@@ -24,11 +25,11 @@ public:
     void setOpacity(double opacity);
     double opacity() const { return opacity_; }
     /// The picker while it is open; null otherwise.
-    QColorDialog* picker() const { return picker_; }
+    ColorPickerPopover* picker() const;
     QSize sizeHint() const override { return {38, 22}; }
 
 signals:
-    /// The user picked `color` in the picker.
+    /// The user moved to `color` in the picker, or Escape put it back.
     void colorPicked(const QColor& color);
 
 protected:
@@ -36,10 +37,10 @@ protected:
 
 private:
     void openPicker();
+    void pick(const QColor& color);
 
     QColor color_;
     double opacity_ = 1;
-    QColorDialog* picker_ = nullptr;
 };
 
 } // namespace zoetra

@@ -78,14 +78,12 @@ QList<QKeySequence> sequences(const keyboardMap::Command& command)
 } // namespace
 
 KeyboardShortcuts::KeyboardShortcuts(const EditorConcerns& concerns, QWidget& window)
-    : QObject(&window), concerns_(concerns), window_(&window)
+    : concerns_(concerns), window_(&window)
 {
     for (const keyboardMap::Command& command : keyboardMap::commands())
         addCommand(command);
-    // With nothing focused the window itself is offered the keys.
-    window.installEventFilter(this);
-    followFocus(nullptr, window.focusWidget());
-    connect(qApp, &QApplication::focusChanged, this, &KeyboardShortcuts::followFocus);
+    // The offers go to whichever widget of the window gets the key, or to the window itself.
+    qApp->installEventFilter(this);
 }
 
 void KeyboardShortcuts::addCommand(const keyboardMap::Command& command)
@@ -99,15 +97,6 @@ void KeyboardShortcuts::addCommand(const keyboardMap::Command& command)
     commands_.push_back(action);
 }
 
-void KeyboardShortcuts::followFocus(QWidget*, QWidget* now)
-{
-    if (watched_ && watched_ != window_)
-        watched_->removeEventFilter(this);
-    watched_ = now && window_ && now->window() == window_ ? now : nullptr;
-    if (watched_)
-        watched_->installEventFilter(this);
-}
-
 LayerRef KeyboardShortcuts::named(const std::string& layerId) const
 {
     const std::optional<LayerRef>& selected = concerns_.selection.layerRef();
@@ -117,7 +106,7 @@ LayerRef KeyboardShortcuts::named(const std::string& layerId) const
 keyboardMap::Context KeyboardShortcuts::context() const
 {
     keyboardMap::Context context;
-    context.focus = focusOf(QApplication::focusWidget());
+    context.focus = focusOf(window_ ? window_->focusWidget() : nullptr);
     context.isPlaying = concerns_.playback.isPlaying();
     if (const auto& selected = concerns_.selection.layerRef()) {
         keyboardMap::SelectedLayer layer{selected->id, std::nullopt, false,
@@ -139,9 +128,12 @@ void KeyboardShortcuts::updateEnabled()
         commands_[index]->setEnabled(decision(all[index], now).kind != keyboardMap::Action::Kind::pass);
 }
 
-bool KeyboardShortcuts::eventFilter(QObject*, QEvent* event)
+bool KeyboardShortcuts::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* receiver = qobject_cast<QWidget*>(watched);
+    if (!receiver || !window_ || receiver->window() != window_)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const std::optional<std::size_t> command = keyboardMap::commandFor(key->key(), key->modifiers());

@@ -20,19 +20,23 @@ namespace zoetra {
 ///
 /// The focused widget has the first say over every key, as Qt gives it: before
 /// the window's shortcuts see a key, its shortcut override is offered to the
-/// focused widget, which is watched here. A command whose key the map passes
-/// on (a text field's typing and editing keys, a picker's or a list's arrows,
-/// a button's Space, any key while nothing is selected) is disabled for that
-/// key, so the focused widget or another of the window's shortcuts gets it.
+/// window's focused widget, the one that gets the key, and that offer is
+/// watched here. The focus is the window's own: back from a modal dialog, the
+/// application may not count the window as active again while the window
+/// still gets the keys, so the application's focus widget is not asked.
+/// A command whose key the map passes on (a text field's typing and editing
+/// keys, a picker's or a list's arrows, a button's Space, any key while
+/// nothing is selected) is disabled for that key, so the focused widget or
+/// another of the window's shortcuts gets it.
 /// A key the map acts on is kept from the focused widget, which is how Space
 /// in an empty field still plays. Keys of other windows never reach these
 /// shortcuts.
 ///
-///   new KeyboardShortcuts(concerns, mainWindow);   // lives as long as the window, or until deleted
+///   auto keys = std::make_unique<KeyboardShortcuts>(concerns, mainWindow);   // owned beside the window
 class KeyboardShortcuts : public QObject {
     Q_OBJECT
 public:
-    /// Adds the commands to `window`, and ends with it; deleting it takes the commands off the window.
+    /// Adds the commands to `window`, which must outlive it; deleting it takes the commands off the window.
     KeyboardShortcuts(const EditorConcerns& concerns, QWidget& window);
 
     /// What the keys see now: the focused field and the selected layer.
@@ -45,8 +49,6 @@ protected:
 
 private:
     void addCommand(const keyboardMap::Command& command);
-    /// Watches the window's focused widget instead of `old`.
-    void followFocus(QWidget* old, QWidget* now);
     /// Enables exactly the commands whose keys the map acts on now.
     void updateEnabled();
     void perform(const keyboardMap::Action& action);
@@ -55,7 +57,6 @@ private:
 
     EditorConcerns concerns_;
     QPointer<QWidget> window_;
-    QPointer<QWidget> watched_;
     std::vector<QAction*> commands_;
 };
 

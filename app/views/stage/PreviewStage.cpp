@@ -232,6 +232,9 @@ void PreviewStage::showTextEditor()
     const auto& editing = concerns_.windowState.editingTextLayer();
     if (editor_ && (!editing || editor_->layerId() != *editing)) {
         // The editor may be the one asking to close (from its own key handler).
+        // The keys it held go back to the canvas, not on along the Tab chain.
+        if (editor_->isAncestorOf(window()->focusWidget()))
+            window()->setFocus(Qt::OtherFocusReason);
         editor_->hide();
         editor_->deleteLater();
         editor_ = nullptr;

@@ -70,6 +70,7 @@ WindowToolbar::WindowToolbar(AppModel& model, WallClock clock, QWidget* parent)
     picker_->setFixedWidth(pickerWidth);
     picker_->setAccessibleName(QStringLiteral("Workspace"));
     export_->setSymbol(QStringLiteral("square.and.arrow.up"));
+    KeyboardStop::onButton(*export_);
     export_->setToolTip(linuxWording::text(QStringLiteral("Export the whole video (⌘E)")));
     exportCommand_->setShortcut(QKeySequence(linuxWording::shortcut(QStringLiteral("⌘E"))));
     addAction(exportCommand_);

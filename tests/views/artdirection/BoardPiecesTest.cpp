@@ -5,6 +5,7 @@
 #include "app/views/artdirection/BoardSection.hpp"
 #include "app/views/artdirection/RemoveButton.hpp"
 #include "app/views/artdirection/SwatchCard.hpp"
+#include "app/views/kit/ColorPickerPopover.hpp"
 #include "app/views/kit/ColorWell.hpp"
 
 #include "testing/WaitUntil.hpp"
@@ -101,9 +102,9 @@ TEST_F(SwatchCardBound, aColourPickedInTheWellIsStoredLowerCaseAndAnEqualCommitS
     ASSERT_TRUE(test::waitUntil([&] { return card->reveal() == 1.0; }));
     QTest::mouseClick(&card->colorWell(), Qt::LeftButton);
     ASSERT_NE(card->colorWell().picker(), nullptr);
-    EXPECT_FALSE(card->colorWell().picker()->testOption(QColorDialog::ShowAlphaChannel));
-    card->colorWell().picker()->setCurrentColor(QColor(0x12, 0xAB, 0xEF));
-    card->colorWell().picker()->accept();
+    EXPECT_FALSE(card->colorWell().picker()->dialog()->testOption(QColorDialog::ShowAlphaChannel));
+    card->colorWell().picker()->dialog()->setCurrentColor(QColor(0x12, 0xAB, 0xEF));
+    card->colorWell().picker()->close();
     EXPECT_EQ(stored.hex, "#12abef");
     EXPECT_EQ(card->hexField().text(), "#12ABEF") << "the field follows a stored change";
 

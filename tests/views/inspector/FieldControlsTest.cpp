@@ -177,16 +177,23 @@ TEST_F(ColorFieldWindow, aPickSetsEachColourAtOnceAndEscapePutsBackTheOneBefore)
         std::vector<QColor> moves;
         bool escape;
         QStringList sets;
+        bool digitsFocused = false;
     };
     const Case cases[] = {
         {"a click elsewhere keeps the last colour", "#123456", {QColor(0xAB, 0x12, 0xEF), QColor(0x00, 0xFF, 0x00)},
          false, {"#ab12ef", "#00ff00"}},
         {"Escape puts back the stored text as it was", "#F80", {QColor(0xAB, 0x12, 0xEF)}, true, {"#ab12ef", "#F80"}},
         {"Escape without a move sets nothing", "#123456", {}, true, {}},
+        // The digits keep the focus under the picker: they are not left, so they commit nothing.
+        {"Escape without a move sets nothing while the digits have the focus", "#F6F1E7", {}, true, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         make(c.stored);
+        if (c.digitsFocused) {
+            field_->digits()->setFocus(Qt::MouseFocusReason);
+            ASSERT_TRUE(test::waitUntil([this] { return field_->digits()->hasFocus(); }));
+        }
         int started = 0;
         int ended = 0;
         QObject::connect(field_, &ColorField::pickStarted, [&started] { ++started; });

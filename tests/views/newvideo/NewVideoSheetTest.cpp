@@ -3,6 +3,7 @@
 #include "app/views/newvideo/NewVideoSheet.hpp"
 
 #include "app/views/kit/ColorText.hpp"
+#include "app/views/kit/ColorPickerPopover.hpp"
 #include "app/views/kit/ColorWell.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -269,8 +270,8 @@ TEST_F(NewVideoSheetRig, theBrandGroupGathersALogoUpToFourColoursAndAFont)
     EXPECT_TRUE(view.addColorButton().isHidden()) << "four colours at most";
     click(*view.colorWells()[0]);
     ASSERT_NE(view.colorWells()[0]->picker(), nullptr);
-    view.colorWells()[0]->picker()->setCurrentColor(Qt::red);
-    view.colorWells()[0]->picker()->accept();
+    view.colorWells()[0]->picker()->dialog()->setCurrentColor(Qt::red);
+    view.colorWells()[0]->picker()->close();
     click(view.removeColorButton());
     EXPECT_EQ(view.colorWells().size(), 3u);
     EXPECT_FALSE(view.addColorButton().isHidden());

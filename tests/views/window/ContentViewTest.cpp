@@ -2,6 +2,10 @@
 #include "app/views/MainWindow.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/history/HistoryControls.hpp"
+#include "app/views/inspector/CommitLine.hpp"
+#include "app/views/inspector/LayerInspector.hpp"
+#include "app/views/inspector/ScrubField.hpp"
+#include "app/views/inspector/TransformGrid.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -28,7 +32,9 @@
 #include "app/model/AppModel.hpp"
 #include "tests/testing/RunningTurns.hpp"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -521,6 +527,52 @@ TEST_F(MainWindowRig, theProjectOpenedNextShowsInEveryViewAndTakesTheirEdits)
     ASSERT_NE(modelMenu, nullptr);
     emit modelMenu->settingsRequested();
     EXPECT_EQ(settingsRequests.size(), 1) << "the new chat's model menu still reaches the settings";
+}
+
+
+/// A project named `name` whose first scene holds a card "title" at (40, 50).
+struct FieldsProject {
+    explicit FieldsProject(const std::string& name)
+    {
+        std::string timeline = test::readFile(fixture.root() / "timeline.json");
+        timeline.replace(timeline.find("Fixture"), 7, name);
+        fixture.write("timeline.json", timeline);
+    }
+    std::string scene() const { return test::readFile(fixture.root() / "scenes/first/scene.json"); }
+
+    test::ProjectFixture fixture{
+        {{"first", 1000, R"([{"id":"title","type":"Card","x":40,"y":50,"props":{"text":"Hi"}}])", "First"}}};
+};
+
+/// Replaces the text of a focused line by typing, as Ctrl+A and the keys do.
+void retype(QLineEdit* line, const QString& text)
+{
+    QTest::mouseClick(line, Qt::LeftButton);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, text);
+}
+
+// Back from a modal dialog, the window manager may hand the window the keys
+// while the application does not count it as its active window again: a
+// field the user clicks into and types in still gets its Return.
+TEST_F(MainWindowRig, returnInAFieldOfAWindowTheApplicationDoesNotCountAsActiveStaysInTheField)
+{
+    FieldsProject shown("Second project");
+    model().open(shown.fixture.root(), false);
+    rig.advance(1s);
+    model().setSelectedSceneID("first");
+    model().select(std::string("title"));
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(nullptr);
+    auto* inspector = content().sidebarPlace()->findChild<LayerInspector*>();
+    ASSERT_NE(inspector, nullptr);
+    CommitLine* x = inspector->transform()->field(LayerEdits::LayerField::x)->number();
+    retype(x, "333");
+    ASSERT_EQ(window.focusWidget(), x) << "the keys go to the field";
+    QTest::keyClick(x, Qt::Key_Return);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt) << "Return reached the canvas";
+    EXPECT_NE(shown.scene().find(R"("x": 333)"), std::string::npos) << shown.scene();
+    window.activateWindow();
 }
 
 // The stage is made again with a page of its own; the first project's page goes with its stage.
