@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <system_error>
@@ -15,19 +16,29 @@ namespace zoetra {
 namespace {
 
 int terminationPipe[2] = {-1, -1};
+unsigned graceSeconds = 0;
+volatile std::sig_atomic_t terminating = 0;
 
 void wakeOnTermination(int)
 {
     const int savedErrno = errno;
     const char byte = 0;
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+    if (!terminating) {
+        terminating = 1;
+        ::alarm(graceSeconds);
+    }
     errno = savedErrno;
 }
 
+/// The grace after a termination signal has passed: the program ends now.
+void endAfterGrace(int) { ::_exit(128 + SIGTERM); }
+
 } // namespace
 
-void quitOnTerminationSignals()
+void quitOnTerminationSignals(std::chrono::seconds grace)
 {
+    graceSeconds = static_cast<unsigned>(std::max<std::chrono::seconds::rep>(1, grace.count()));
     if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe2");
     auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -43,6 +54,10 @@ void quitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    struct sigaction alarmAction {};
+    alarmAction.sa_handler = endAfterGrace;
+    sigemptyset(&alarmAction.sa_mask);
+    sigaction(SIGALRM, &alarmAction, nullptr);
 }
 
 } // namespace zoetra
