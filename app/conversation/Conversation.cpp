@@ -110,14 +110,21 @@ void Conversation::append(ChatItem item, const std::string& scopeKey)
     emit chatsChanged();
 }
 
-void Conversation::handle(const AgentEvent& event, const std::string& scopeKey)
+void Conversation::handle(const AgentEvent& event, const std::string& scopeKey) { handle(std::vector{event}, scopeKey); }
+
+void Conversation::handle(const std::vector<AgentEvent>& events, const std::string& scopeKey)
 {
-    if (const auto* started = event.as<AgentEvent::SessionStarted>()) {
-        noteSessionID(scopeKey, started->id);
-        return;
+    bool appended = false;
+    for (const AgentEvent& event : events) {
+        if (const auto* started = event.as<AgentEvent::SessionStarted>()) {
+            noteSessionID(scopeKey, started->id);
+        } else if (std::optional<ChatItem> item = chatItemFor(event)) {
+            chats_[scopeKey].push_back(std::move(*item));
+            appended = true;
+        }
     }
-    if (std::optional<ChatItem> item = chatItemFor(event))
-        append(std::move(*item), scopeKey);
+    if (appended)
+        emit chatsChanged();
 }
 
 bool Conversation::beginTurn(const std::string& scopeKey, std::optional<std::string> layerId)

@@ -90,6 +90,9 @@ public:
     void append(ChatItem item, const std::string& scopeKey);
     /// What one event of the agent adds to the scope: its conversation id, or a chat item.
     void handle(const AgentEvent& event, const std::string& scopeKey);
+    /// What a burst of events adds, as one change of the chats: an agent
+    /// writing thousands of events at once costs the views one update.
+    void handle(const std::vector<AgentEvent>& events, const std::string& scopeKey);
     /// Marks the scope busy for a turn about `layerId` (none: about no layer),
     /// and its unseen reply as seen. Returns false, changing nothing, while a
     /// turn runs in the scope.
