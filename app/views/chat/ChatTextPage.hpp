@@ -8,8 +8,8 @@
 // the row's "Show more" adds the next page.
 namespace zoetra::chatTextPage {
 
-/// The bytes of text one press shows.
-inline constexpr std::size_t pageBytes = 20'000;
+/// The bytes of text one press shows: as much as a reply still styled on a worker.
+inline constexpr std::size_t pageBytes = 32'000;
 
 /// The first `length` bytes of the UTF-8 `text`, cut back to a whole
 /// character; all of it when it is not longer.
