@@ -13,6 +13,8 @@
 #include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 
+#include <algorithm>
+
 // One message to the agent in one scope, from the user's chat item to the
 // release of the scope, with the history around it: before the turn, the
 // user's own work becomes versions of its own, so that undoing the turn undoes
@@ -120,14 +122,19 @@ GuardedTask<bool> AgentTurns::converse(SessionScope scope, AgentMessage message,
     const std::unique_ptr<AgentEventStream> events = agent->send(std::move(message));
     try {
         for (;;) {
-            const std::optional<AgentEvent> event = co_await events->next();
+            std::optional<AgentEvent> event = co_await events->next();
             if (!event)
                 break;
+            // Whatever else has come meanwhile goes to the chat with it, as one change.
+            std::vector<AgentEvent> burst = events->takeReady();
+            burst.insert(burst.begin(), std::move(*event));
             // A turn left behind by an opened project drains its agent's output unseen.
             if (project.cancelled())
                 continue;
-            conversation.handle(*event, key, agentId);
-            failed = failed || event->is<AgentEvent::Failure>();
+            conversation.handle(burst, key, agentId);
+            failed = failed || std::any_of(burst.begin(), burst.end(), [](const AgentEvent& each) {
+                         return each.is<AgentEvent::Failure>();
+                     });
         }
     } catch (...) {
         streamFailure = caughtFailure();

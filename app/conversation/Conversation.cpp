@@ -115,16 +115,33 @@ void Conversation::append(ChatItem item, const std::string& scopeKey)
 
 void Conversation::handle(const AgentEvent& event, const std::string& scopeKey, const std::string& agent)
 {
-    if (const auto* started = event.as<AgentEvent::SessionStarted>()) {
-        noteSessionID(scopeKey, started->id, agent);
-        return;
+    handle(std::vector{event}, scopeKey, agent);
+}
+
+void Conversation::handle(const std::vector<AgentEvent>& events, const std::string& scopeKey, const std::string& agent)
+{
+    bool appended = false;
+    for (const AgentEvent& event : events) {
+        if (const auto* started = event.as<AgentEvent::SessionStarted>()) {
+            noteSessionID(scopeKey, started->id, agent);
+            continue;
+        }
+        if (const auto* changed = event.as<AgentEvent::FileChanged>(); changed && busyScopes_.contains(scopeKey))
+            noteTurnFile(scopeKey, changed->path);
+        if (std::optional<ChatItem> item = chatItemFor(event)) {
+            chats_[scopeKey].push_back(std::move(*item));
+            appended = true;
+        }
     }
-    if (const auto* changed = event.as<AgentEvent::FileChanged>(); changed && busyScopes_.contains(scopeKey))
-        if (const std::optional<std::filesystem::path> root = projectRoot_())
-            if (std::optional<std::string> file = projectPaths::relativeTo(*root, changed->path))
-                turnFiles_[scopeKey].insert(std::move(*file));
-    if (std::optional<ChatItem> item = chatItemFor(event))
-        append(std::move(*item), scopeKey);
+    if (appended)
+        emit chatsChanged();
+}
+
+void Conversation::noteTurnFile(const std::string& scopeKey, const std::filesystem::path& path)
+{
+    if (const std::optional<std::filesystem::path> root = projectRoot_())
+        if (std::optional<std::string> file = projectPaths::relativeTo(*root, path))
+            turnFiles_[scopeKey].insert(std::move(*file));
 }
 
 bool Conversation::beginTurn(const std::string& scopeKey, std::optional<std::string> layerId)

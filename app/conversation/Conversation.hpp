@@ -100,6 +100,9 @@ public:
     /// What one event of the agent `agent` adds to the scope: its conversation
     /// id, a file its running turn wrote, or a chat item.
     void handle(const AgentEvent& event, const std::string& scopeKey, const std::string& agent);
+    /// What a burst of events adds, as one change of the chats: an agent
+    /// writing thousands of events at once costs the views one update.
+    void handle(const std::vector<AgentEvent>& events, const std::string& scopeKey, const std::string& agent);
     /// Marks the scope busy for a turn about `layerId` (none: about no layer),
     /// and its unseen reply as seen. Returns false, changing nothing, while a
     /// turn runs in the scope.
@@ -141,6 +144,8 @@ private:
     void setWorkingLayers(std::map<std::string, std::string> value);
     void setLiveEditedScenes(std::set<std::string> value);
     void setUnseenReplies(std::map<std::string, std::string> value, std::set<std::string> failed);
+    /// Notes that the running turn of `scopeKey` wrote `path` (kept relative to the project).
+    void noteTurnFile(const std::string& scopeKey, const std::filesystem::path& path);
 
     ProjectRoot projectRoot_;
     Chats chats_;

@@ -60,18 +60,51 @@ std::optional<Words> shellWords(std::string_view line)
     return words;
 }
 
-/// An address curl fetches over http(s); one without a scheme counts as http.
-bool isWebAddress(const std::string& address)
+/// Whether `word` starts with `prefix`, letters compared without case.
+bool startsWithNoCase(std::string_view word, std::string_view prefix)
 {
-    const auto separator = address.find("://");
-    if (separator == std::string::npos)
-        return !address.empty();
-    std::string scheme = address.substr(0, separator);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    return scheme == "http" || scheme == "https";
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    return word.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), word.begin(),
+                                                       [&](char a, char b) { return lower(a) == lower(b); });
 }
 
-/// Standard output, or a file whose lexical place is inside the project.
+/// An address curl fetches over http(s): one that says so, or a bare host
+/// (with no ":" before its path, which "file:/etc/passwd" and "host:port"
+/// have) whose name does not make curl guess another protocol ("ftp.a.io").
+bool isWebAddress(const std::string& address)
+{
+    if (startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://"))
+        return true;
+    if (address.empty() || address.substr(0, address.find('/')).find(':') != std::string::npos)
+        return false;
+    constexpr std::array guessedProtocols = {"ftp.", "dict.", "ldap.", "imap.", "smtp.", "pop3."};
+    return std::none_of(guessedProtocols.begin(), guessedProtocols.end(),
+                        [&address](std::string_view prefix) { return startsWithNoCase(address, prefix); });
+}
+
+/// `path` with its deepest existing part resolved through every link and the
+/// rest (not there yet) appended; none when that part is a link that leads
+/// nowhere, through which a write would create a file wherever it points.
+std::optional<std::filesystem::path> resolvedThroughLinks(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::path existing = path;
+    std::filesystem::path rest;
+    while (!std::filesystem::exists(std::filesystem::symlink_status(existing, error))) {
+        if (!existing.has_relative_path())
+            return std::nullopt;
+        rest = rest.empty() ? existing.filename() : existing.filename() / rest;
+        existing = existing.parent_path();
+    }
+    const std::filesystem::path resolved = std::filesystem::canonical(existing, error);
+    if (error)
+        return std::nullopt;
+    return rest.empty() ? resolved : resolved / rest;
+}
+
+/// Standard output, or a file inside the project once every link on its way
+/// is followed: a link shipped in the project ("assets/home" to the user's
+/// home) would carry the write out of it.
 bool isOutputInsideProject(const std::string& name, const std::optional<std::filesystem::path>& projectRoot)
 {
     if (name == "-")
@@ -79,9 +112,11 @@ bool isOutputInsideProject(const std::string& name, const std::optional<std::fil
     // "~" and globs are the shell's to expand, to places not known here.
     if (!projectRoot || name.empty() || name.front() == '~' || name.find_first_of("*?[{") != std::string::npos)
         return false;
-    const std::filesystem::path root = projectRoot->lexically_normal();
-    const std::filesystem::path target = (root / name).lexically_normal();
-    const std::filesystem::path inside = target.lexically_relative(root);
+    const std::optional<std::filesystem::path> root = resolvedThroughLinks(projectRoot->lexically_normal());
+    const std::optional<std::filesystem::path> target = resolvedThroughLinks((*projectRoot / name).lexically_normal());
+    if (!root || !target)
+        return false;
+    const std::filesystem::path inside = target->lexically_relative(*root);
     return !inside.empty() && *inside.begin() != ".." && inside != ".";
 }
 
@@ -108,7 +143,7 @@ constexpr std::array knownOptions = {
     Option{0, "--no-progress-meter", Value::None},
     Option{'A', "--user-agent", Value::Any},    Option{'e', "--referer", Value::Any},
     Option{'r', "--range", Value::Any},         Option{'m', "--max-time", Value::Any},
-    Option{'C', "--continue-at", Value::Any},   Option{'z', "--time-cond", Value::Any},
+    Option{'C', "--continue-at", Value::Any},
     Option{'Y', "--speed-limit", Value::Any},   Option{'y', "--speed-time", Value::Any},
     Option{0, "--connect-timeout", Value::Any}, Option{0, "--retry", Value::Any},
     Option{0, "--retry-delay", Value::Any},     Option{0, "--retry-max-time", Value::Any},
@@ -141,7 +176,8 @@ bool acceptsValue(Value kind, const std::string& value, const std::optional<std:
     case Value::Output: return isOutputInsideProject(value, projectRoot);
     case Value::Method: return value == "GET" || value == "HEAD";
     case Value::Header: return !value.starts_with('@'); // "@file" sends a file's lines
-    case Value::WriteOut: return value.find("output{") == std::string::npos; // "%output{file}" writes a file
+    case Value::WriteOut: // "@file" reads the format from a file, "%output{file}" writes one
+        return !value.starts_with('@') && value.find("output{") == std::string::npos;
     case Value::Address: return isWebAddress(value);
     }
     return false;

@@ -69,6 +69,14 @@ std::optional<AgentEvent> AgentEventStream::NextAwaiter::await_resume()
     return std::nullopt;
 }
 
+std::vector<AgentEvent> AgentEventStream::takeReady()
+{
+    std::vector<AgentEvent> events(std::make_move_iterator(channel_->queue_.begin()),
+                                   std::make_move_iterator(channel_->queue_.end()));
+    channel_->queue_.clear();
+    return events;
+}
+
 void AgentEventStream::cancel()
 {
     if (channel_->cancelled_)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zoetra {
 
@@ -66,6 +67,10 @@ public:
 
     /// Awaits the next event. Only one read may be pending at a time.
     NextAwaiter next() { return NextAwaiter(*channel_); }
+
+    /// The events already there, taken without waiting (none after a cancel):
+    /// a consumer that follows `next()` with it handles a burst at once.
+    std::vector<AgentEvent> takeReady();
 
     /// Stops consuming: pending and later events are dropped, and a stream that
     /// has not ended runs its cancellation handler.

@@ -9,6 +9,21 @@
 
 namespace zoetra {
 
+namespace {
+
+/// The most of the agent's standard error kept: its last part, where a failure is told.
+constexpr std::size_t keptErrorBytes = std::size_t{1} << 20;
+
+/// Appends `chunk` to `kept`, dropping what lies before its last `keptErrorBytes`.
+void keepTail(std::string& kept, std::string_view chunk)
+{
+    kept.append(chunk);
+    if (kept.size() > 2 * keptErrorBytes)
+        kept.erase(0, kept.size() - keptErrorBytes);
+}
+
+} // namespace
+
 /// One turn's output, shared by the child's output handlers.
 struct StreamingCLISession::Turn {
     std::shared_ptr<AgentEventChannel> channel;
@@ -88,7 +103,7 @@ void StreamingCLISession::launch(const std::shared_ptr<Turn>& turn, CLITurn comm
                          handleLines(self, *turn, turn->line.append(std::string_view(chunk.constData(), chunk.size())));
                      });
     QObject::connect(child, &ChildProcess::standardErrorReceived, child,
-                     [turn](const QByteArray& chunk) { turn->err.append(chunk.constData(), chunk.size()); });
+                     [turn](const QByteArray& chunk) { keepTail(turn->err, std::string_view(chunk.constData(), chunk.size())); });
     QObject::connect(child, &ChildProcess::finished, child,
                      [weak = weak_from_this(), turn, child](ProcessExit exit) {
                          finishTurn(weak, *turn, ProcessEnd{exit.status, exit.signalled});
@@ -111,6 +126,8 @@ void StreamingCLISession::launch(const std::shared_ptr<Turn>& turn, CLITurn comm
 void StreamingCLISession::handleLines(const std::shared_ptr<StreamingCLISession>& session, Turn& turn,
                                       const std::vector<std::string>& lines)
 {
+    for (std::size_t cut = turn.line.takeLinesTooLong(); cut > 0; --cut)
+        turn.channel->push(AgentEvent::error(AgentError::lineTooLong(OutputLineBuffer::defaultMaxLineBytes)));
     for (const auto& line : lines) {
         if (turn.retryNotice)
             if (auto notice = turn.retryNotice(line)) {
@@ -136,8 +153,8 @@ void StreamingCLISession::handleLines(const std::shared_ptr<StreamingCLISession>
 void StreamingCLISession::finishTurn(const std::weak_ptr<StreamingCLISession>& weakSession, Turn& turn, ProcessEnd end)
 {
     const auto session = weakSession.lock();
-    if (std::string rest = turn.line.takeRest(); !rest.empty())
-        handleLines(session, turn, {rest});
+    std::string rest = turn.line.takeRest();
+    handleLines(session, turn, rest.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::move(rest)});
 
     if (session) {
         session->running_.reset();

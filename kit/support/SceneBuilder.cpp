@@ -13,6 +13,7 @@
 #include "kit/support/FolderCreation.hpp"
 #include "kit/support/LeftoverSweep.hpp"
 #include "kit/support/OperationQueue.hpp"
+#include "kit/support/OutsideReads.hpp"
 #include "kit/support/ProcessRunner.hpp"
 
 #include <algorithm>
@@ -244,7 +245,7 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     try {
         listing = readDocumentFileIfPresent(metafile);
     } catch (const Error&) {
-        // Without its listing the build is whole; only what it read stays unknown.
+        // Without its listing the build is refused below: what it read stays unknown.
     }
     fs::remove(metafile, error);
     if (run.status != 0 || run.timedOut) {
@@ -252,13 +253,18 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
         result.errors.push_back(buildError(run));
         co_return result;
     }
+    // The runtime's libraries stay external, so a bundle reads the project's files alone.
+    if (std::optional<std::string> outside = outsideRead(listing.value_or(""), root, entry, {root})) {
+        fs::remove(partial, error);
+        result.errors.push_back(std::move(*outside));
+        co_return result;
+    }
     if (::rename(partial.c_str(), output.c_str()) != 0) {
         const Error failure = writeError(output, errno);
         fs::remove(partial, error);
         throw failure;
     }
-    if (listing)
-        result.inputs = inputsOf(*listing, root);
+    result.inputs = inputsOf(*listing, root);
     co_return result;
 }
 

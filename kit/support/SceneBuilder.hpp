@@ -65,9 +65,9 @@ public:
     /// Writes the scene's entry module and runs esbuild on it. Fails when the
     /// scene id is not a plain folder name, the build folder or entry can't be
     /// written, or esbuild can't be started (ProcessLaunchError); an esbuild
-    /// that reports errors, runs out of time or out of memory gives a result
-    /// with `errors` instead. `projectRoot`
-    /// is the project's folder.
+    /// that reports errors, runs out of time or out of memory, or a bundle that
+    /// read a file outside the project (`outsideRead`; nothing is written then),
+    /// gives a result with `errors` instead. `projectRoot` is the project's folder.
     QCoro::Task<BuildResult> build(std::string sceneId, std::filesystem::path projectRoot) const override;
 
     /// The source files (.tsx, .ts, .jsx, .js; not .d.ts) under `folder`, hidden

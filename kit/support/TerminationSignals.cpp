@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <system_error>
@@ -16,6 +17,8 @@ namespace {
 
 int terminationPipe[2] = {-1, -1};
 volatile std::sig_atomic_t signalled = 0;
+/// The grace after the first signal; none (0) while the reaction is not a quit.
+volatile unsigned graceSeconds = 0;
 
 /// The reaction of the main thread; only read and written there.
 std::function<void()>& reaction()
@@ -27,11 +30,16 @@ std::function<void()>& reaction()
 void wakeOnTermination(int)
 {
     const int savedErrno = errno;
+    if (!signalled && graceSeconds > 0)
+        ::alarm(graceSeconds);
     signalled = 1;
     const char byte = 0;
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
     errno = savedErrno;
 }
+
+/// The grace after a termination signal has passed: the program ends now.
+void endAfterGrace(int) { ::_exit(128 + SIGTERM); }
 
 void catchTerminationSignals()
 {
@@ -51,6 +59,10 @@ void catchTerminationSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    struct sigaction alarmAction {};
+    alarmAction.sa_handler = endAfterGrace;
+    sigemptyset(&alarmAction.sa_mask);
+    sigaction(SIGALRM, &alarmAction, nullptr);
 }
 
 } // namespace
@@ -62,7 +74,11 @@ void onTerminationSignals(std::function<void()> react)
     reaction() = std::move(react);
 }
 
-void quitOnTerminationSignals() { onTerminationSignals([] { QCoreApplication::quit(); }); }
+void quitOnTerminationSignals(std::chrono::seconds grace)
+{
+    graceSeconds = static_cast<unsigned>(std::max<std::chrono::seconds::rep>(1, grace.count()));
+    onTerminationSignals([] { QCoreApplication::quit(); });
+}
 
 bool terminationSignalled() { return signalled != 0; }
 

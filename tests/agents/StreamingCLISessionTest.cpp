@@ -1,6 +1,7 @@
 #include "kit/agents/StreamingCLISession.hpp"
 #include "kit/core/Error.hpp"
 #include "kit/core/agents/AgentError.hpp"
+#include "kit/core/agents/OutputLineBuffer.hpp"
 
 #include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
@@ -116,6 +117,18 @@ TEST_F(StreamingCLISessionTest, LinesAreCutAcrossChunksAndTheLastLineIsReadAtExi
         run(*session, "printf 'one\\ntw'; sleep 0.2; printf 'o\\r\\n\\nth'; sleep 0.2; printf 'ree'; exit 0");
     EXPECT_EQ(result.events, (Events{AgentEvent::text("one"), AgentEvent::text("two\r"), AgentEvent::text(""),
                                      AgentEvent::text("three"), AgentEvent::turnComplete()}));
+}
+
+TEST_F(StreamingCLISessionTest, ALineLongerThanTheLimitIsLeftOutAndReported)
+{
+    auto session = makeSession();
+    const std::string tooLong = AgentError::lineTooLong(OutputLineBuffer::defaultMaxLineBytes);
+    // One line past the limit, then a line that is read as usual; then an endless last line cut by the exit.
+    const std::size_t bytes = OutputLineBuffer::defaultMaxLineBytes + 1;
+    const auto result = run(*session, "head -c " + std::to_string(bytes) + " /dev/zero | tr '\\0' x; echo; echo after; "
+                                      "head -c " + std::to_string(bytes) + " /dev/zero | tr '\\0' y");
+    EXPECT_EQ(result.events, (Events{AgentEvent::error(tooLong), AgentEvent::text("after"),
+                                     AgentEvent::error(tooLong), AgentEvent::turnComplete()}));
 }
 
 TEST_F(StreamingCLISessionTest, AnnouncedSessionIdIsKeptAndHandedToTheNextTurn)

@@ -290,6 +290,38 @@ TEST(ProjectLoad, typedFormsWriteEveryPresentMemberAndReadBack)
     EXPECT_EQ(BeatGrid::fromJSON(BeatGrid::fixed(120, 0, 2, 1).toJSON()), BeatGrid::fixed(120, 0, 2, 1));
 }
 
+TEST(ProjectLoad, aDocumentReachedThroughALinkIsNotRead)
+{
+    struct Case {
+        const char* link;   ///< made a link to the same document outside the project
+        std::string error;
+    };
+    const Case cases[] = {
+        {"scenes/intro/scene.json",
+         "scenes/intro/scene.json: scenes/intro/scene.json is a link, not a file inside the project"},
+        {"scenes/intro", "scenes/intro/scene.json: scenes/intro is a link, not a folder inside the project"},
+        {"timeline.json", "timeline.json: timeline.json is a link, not a file inside the project"},
+        {"audio.json", "audio.json: audio.json is a link, not a file inside the project"},
+    };
+    for (const Case& c : cases) {
+        test::TemporaryFolder project;
+        test::TemporaryFolder outside;
+        const Files files = {{"timeline.json", timelineOf(R"(["intro"])")},
+                             {"scenes/intro/scene.json", intro},
+                             {"audio.json", R"({"bpm": 120, "beats": [0.5], "downbeats": [0.5]})"}};
+        writeFiles(project.path(), files);
+        writeFiles(outside.path(), files);
+        std::filesystem::remove_all(project.path() / c.link);
+        std::filesystem::create_symlink(outside.path() / c.link, project.path() / c.link);
+        try {
+            Project::load(project.path());
+            ADD_FAILURE() << c.link << " was read through its link";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.description(), c.error);
+        }
+    }
+}
+
 TEST(ProjectLoad, folderLocations)
 {
     Project project;

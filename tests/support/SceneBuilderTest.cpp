@@ -7,6 +7,7 @@
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ProcessLaunchError.hpp"
 #include "kit/support/ProcessRunner.hpp"
+#include "testing/Files.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 
@@ -201,6 +202,49 @@ TEST_F(SceneBuilderTest, ABuildThatNeverEndsIsStoppedAtTheTimeOrMemoryLimit)
         EXPECT_FALSE(fs::exists(result.output));
         for (const auto& entry : fs::directory_iterator(folder.path() / ".zoetra/build"))
             EXPECT_FALSE(temporaryName::owner(entry.path().filename().string())) << entry.path();
+    }
+}
+
+TEST_F(SceneBuilderTest, ABundleThatReadsAFileOutsideTheProjectIsRefusedNamingTheImport)
+{
+    test::TemporaryFolder outside;
+    test::writeFile(outside.path() / "secret.json", "{\"word\": \"SECRET\"}\n");
+    test::writeFile(outside.path() / "secret.txt", "SECRET\n");
+    test::writeFile(outside.path() / "Evil.tsx", "export const evil = 'SECRET';\n");
+    const std::string upwards = (outside.path() / "secret.json").lexically_relative(folder.path() / "scenes/intro").string();
+    const std::string absolute = (outside.path() / "secret.txt").string();
+    struct Case {
+        const char* what;
+        std::string import; ///< what scenes/intro/Title.tsx imports; none for a linked component
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a path upwards", upwards, "\"" + upwards + "\" in scenes/intro/Title.tsx leads outside the project"},
+        {"an absolute path", absolute, "\"" + absolute + "\" in scenes/intro/Title.tsx leads outside the project"},
+        {"a path alias of tsconfig.json", "@outside/secret.json",
+         "\"@outside/secret.json\" in scenes/intro/Title.tsx leads outside the project"},
+        {"a component that is a link", "", "components/Evil.tsx leads outside the project"},
+    };
+    write("tsconfig.json", "{\"compilerOptions\": {\"baseUrl\": \".\", \"paths\": {\"@outside/*\": [\""
+                               + outside.path().string() + "/*\"]}}}\n");
+    write("scenes/intro/Title.tsx", "export const title = 'mine';\n");
+    ASSERT_TRUE(runTask(builder.build("intro", project.root)).succeeded());
+    const std::string earlier = readWholeFile(folder.path() / ".zoetra/build/intro.mjs");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder.path() / "components/Evil.tsx");
+        if (c.import.empty()) {
+            fs::create_directories(folder.path() / "components");
+            fs::create_symlink(outside.path() / "Evil.tsx", folder.path() / "components/Evil.tsx");
+            write("scenes/intro/Title.tsx", "export const title = 'mine';\n");
+        } else {
+            write("scenes/intro/Title.tsx", "import secret from '" + c.import + "';\nexport const title = secret;\n");
+        }
+        const BuildResult result = runTask(builder.build("intro", project.root));
+        EXPECT_EQ(result.errors, std::vector<std::string>{c.error});
+        EXPECT_EQ(readWholeFile(folder.path() / ".zoetra/build/intro.mjs"), earlier);
+        for (const auto& entry : fs::directory_iterator(folder.path() / ".zoetra/build"))
+            EXPECT_EQ(readWholeFile(entry.path()).find("SECRET"), std::string::npos) << entry.path();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/views/chat/ApprovalCard.hpp"
 #include "app/views/chat/ChatList.hpp"
 #include "app/views/chat/ChatRow.hpp"
+#include "app/views/chat/ChatTextPage.hpp"
 #include "app/views/chat/ChatTab.hpp"
 #include "app/views/chat/Composer.hpp"
 #include "app/views/chat/ComposerEditor.hpp"
@@ -644,7 +645,8 @@ TEST_F(ChatSidebarTest, longProseIsStyledOnAWorkerAndVeryLongProseShowsAsWritten
         QLabel& label = *row.textLabel();
         EXPECT_EQ(label.textFormat(), c.first);
         if (c.first == Qt::PlainText) {
-            EXPECT_EQ(label.text().toStdString(), c.text) << "shown as written meanwhile";
+            EXPECT_EQ(label.text().toStdString(), chatTextPage::head(c.text, chatTextPage::pageBytes))
+                << "shown as written meanwhile, a page of it at first";
         }
         test::waitUntil([&] { return label.textFormat() == c.last; }, std::chrono::seconds(10));
         QCoreApplication::processEvents();
@@ -660,7 +662,7 @@ TEST_F(ChatSidebarTest, aUserMessageAboutALayerSaysSoAboveItsBubble)
     model().conversation().restore(
         {{}, {{"scene:intro", {{"U1", Kind::user, "Bigger", "Headline"}, {"U2", Kind::user, "Plain", std::nullopt}}}}});
     const auto children =
-        static_cast<ChatRow*>(list().row("item:U1"))->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        static_cast<ChatRow*>(list().row("item:U1"))->findChildren<QWidget*>();
     const auto about = std::find_if(children.begin(), children.end(),
                                     [](const QWidget* child) { return !child->toolTip().isEmpty(); });
     ASSERT_NE(about, children.end());

@@ -19,6 +19,11 @@ class Spinner;
 /// chevron that lists the steps in plain words below it, each with its raw
 /// text as tooltip. The row keeps its expanded state as steps join it. The
 /// list it lies in takes the keyboard, so the title line takes no focus.
+///
+/// Steps are listed only while the row is open, a page at a time: an agent
+/// that takes ten thousand steps costs the window one page of lines, and
+/// "Show more" below them lists the next page. Steps joining the row add
+/// their own lines; the lines already there stay.
 class ActivityRow : public QWidget {
     Q_OBJECT
 public:
@@ -32,8 +37,13 @@ public:
     void setExpanded(bool expanded);
     QAbstractButton* titleButton() const { return titleButton_; }
     QString title() const;
-    /// The listed steps' labels, in order (shown only while expanded).
+    /// The most steps one press lists.
+    static constexpr int stepPage = 100;
+
+    /// The listed steps' labels, in order (made only while expanded).
     QList<QLabel*> stepLabels() const;
+    /// The button under the listed steps while more are there, which lists the next page.
+    QAbstractButton* showMoreButton() const { return showMore_; }
     bool showsSpinner() const;
 
 signals:
@@ -42,7 +52,11 @@ signals:
 private:
     void toggle();
     void showTitle();
-    void showSteps();
+    /// Makes the labels of the steps listed and not made yet; forgets them
+    /// all first when `changedFrom` (the first step that changed) lies before
+    /// the last one made.
+    void showSteps(std::size_t changedFrom = 0);
+    void showMore();
 
     std::vector<ChatItem> items_;
     bool running_;
@@ -53,6 +67,11 @@ private:
     QLabel* title_;
     DisclosureChevron* chevron_;
     QWidget* steps_;
+    QAbstractButton* showMore_;
+    /// How many steps are listed at most, a page more per "Show more".
+    std::size_t listed_ = stepPage;
+    /// How many step labels are made (the first of `items_`).
+    std::size_t made_ = 0;
 };
 
 } // namespace zoetra

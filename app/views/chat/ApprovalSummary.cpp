@@ -1,5 +1,7 @@
 #include "app/views/chat/ApprovalSummary.hpp"
 
+#include "app/views/kit/HiddenCharacters.hpp"
+
 #include <algorithm>
 
 namespace zoetra::approvalSummary {
@@ -10,33 +12,6 @@ bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 bool isBlankLine(const QString& line)
 {
     return std::all_of(line.begin(), line.end(), isBlank);
-}
-
-/// Whether a character draws nothing of its own or changes how others are
-/// drawn: controls (but the tab), format characters (bidi embeddings,
-/// overrides, isolates and marks, zero-width characters, tags), line and
-/// paragraph separators and every space but the plain one.
-bool isHidden(char32_t codePoint)
-{
-    if (codePoint == U'\t' || codePoint == U' ')
-        return false;
-    switch (QChar::category(codePoint)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Separator_Space:
-        return true;
-    default:
-        // Hangul fillers look like nothing at all.
-        return codePoint == 0x115F || codePoint == 0x1160 || codePoint == 0x3164 || codePoint == 0xFFA0;
-    }
-}
-
-QString codePointMarker(char32_t codePoint)
-{
-    const QString hex = QString::number(static_cast<uint>(codePoint), 16).toUpper().rightJustified(4, u'0');
-    return QStringLiteral("\u27E8U+") + hex + QStringLiteral("\u27E9");
 }
 
 /// Adds `text` to the pieces, joining it to a plain piece before it.
@@ -72,9 +47,9 @@ void addLine(QList<Piece>& pieces, const QString& line)
         char32_t codePoint = line[start].unicode();
         if (line[start].isHighSurrogate() && end < line.size() && line[end].isLowSurrogate())
             codePoint = QChar::surrogateToUcs4(line[start], line[end++]);
-        if (isHidden(codePoint)) {
+        if (hiddenCharacters::isHidden(codePoint)) {
             flush();
-            pieces.append({codePointMarker(codePoint), true});
+            pieces.append({hiddenCharacters::marker(codePoint), true});
         } else {
             plain += line.mid(start, end - start);
         }

@@ -1,6 +1,8 @@
 #include "app/views/chat/ChatItemsModel.hpp"
 
 #include "app/views/chat/ActivityText.hpp"
+#include "app/views/chat/ChatTextPage.hpp"
+#include "app/views/kit/HiddenCharacters.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -8,7 +10,7 @@
 namespace zoetra {
 namespace {
 
-QString qString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString qString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 } // namespace
 
@@ -49,7 +51,7 @@ QVariant ChatItemsModel::data(const QModelIndex& index, int role) const
             return qString(*notice_);
         if (row->kind == chatListPlan::Row::Kind::activity)
             return qString(activityText::title(row->running, row->items.size()));
-        return qString(row->items.front().text);
+        return hiddenCharacters::marked(qString(chatTextPage::head(row->items.front().text, chatTextPage::pageBytes)));
     case keyRole: return row ? qString(row->key) : QStringLiteral("notice");
     default: return {};
     }

@@ -1,9 +1,12 @@
 #include "app/views/chat/ChatRow.hpp"
 
+#include "app/views/chat/ChatTextPage.hpp"
 #include "app/views/chat/InlineMarkdown.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/Button.hpp"
 #include "app/views/kit/Card.hpp"
+#include "app/views/kit/HiddenCharacters.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -64,25 +67,61 @@ Card* userBubble(QLabel* message)
 
 } // namespace
 
-ChatRow::ChatRow(const ChatItem& item, QWidget* parent) : QWidget(parent), item_(item)
+ChatRow::ChatRow(const ChatItem& item, QWidget* parent)
+    : QWidget(parent), item_(item), shownBytes_(chatTextPage::pageBytes), column_(new QVBoxLayout(this))
 {
-    setAccessibleName(QString::fromStdString(item_.text));
-    switch (item_.kind) {
-    case ChatItem::Kind::user: buildUserMessage(); break;
-    case ChatItem::Kind::assistant: buildProse(); break;
-    case ChatItem::Kind::error: buildError(); break;
-    case ChatItem::Kind::status: buildStatus(); break;
-    case ChatItem::Kind::tool: setVisible(false); break;
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(4);
+    if (item_.kind == ChatItem::Kind::tool) {
+        setVisible(false);
+        return;
     }
+    setAccessibleName(hiddenCharacters::marked(
+        QString::fromStdString(std::string(chatTextPage::head(item_.text, chatTextPage::pageBytes)))));
+    build();
 }
 
-void ChatRow::buildUserMessage()
+QString ChatRow::shownText() const
 {
-    auto* column = new QVBoxLayout(this);
+    return hiddenCharacters::marked(QString::fromStdString(std::string(chatTextPage::head(item_.text, shownBytes_))));
+}
+
+void ChatRow::build()
+{
+    delete body_;
+    body_ = new QWidget;
+    column_->insertWidget(0, body_);
+    const QString text = shownText();
+    switch (item_.kind) {
+    case ChatItem::Kind::user: buildUserMessage(text); break;
+    case ChatItem::Kind::assistant: buildProse(text); break;
+    case ChatItem::Kind::error: buildError(text); break;
+    case ChatItem::Kind::status: buildStatus(text); break;
+    case ChatItem::Kind::tool: break;
+    }
+    const bool more = shownBytes_ < item_.text.size();
+    if (more && !showMore_) {
+        showMore_ = new Button(Button::Kind::borderless, QStringLiteral("Show more"));
+        connect(showMore_, &QAbstractButton::clicked, this, &ChatRow::showMore);
+        column_->addWidget(showMore_, 0, item_.kind == ChatItem::Kind::user ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    if (showMore_)
+        showMore_->setVisible(more);
+}
+
+void ChatRow::showMore()
+{
+    shownBytes_ += chatTextPage::pageBytes;
+    build();
+}
+
+void ChatRow::buildUserMessage(const QString& text)
+{
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     if (item_.layer) {
-        const QString name = QString::fromStdString(*item_.layer);
+        const QString name = hiddenCharacters::marked(QString::fromStdString(*item_.layer));
         auto* about = new QWidget;
         about->setToolTip(plainToolTip(QStringLiteral("This message was about the ") + name + QStringLiteral(" layer")));
         auto* aboutRow = new QHBoxLayout(about);
@@ -94,13 +133,12 @@ void ChatRow::buildUserMessage()
         aboutRow->addWidget(plainLabel(brand::systemFont(10.5, QFont::DemiBold), semantic::secondaryText(), name));
         column->addWidget(about, 0, Qt::AlignRight);
     }
-    text_ = new UserMessageLabel(QString::fromStdString(item_.text));
+    text_ = new UserMessageLabel(text);
     column->addWidget(userBubble(text_), 0, Qt::AlignRight);
 }
 
-void ChatRow::buildProse()
+void ChatRow::buildProse(const QString& text)
 {
-    const QString text = QString::fromStdString(item_.text);
     const inlineMarkdown::Styling styling = inlineMarkdown::stylingFor(text.size());
     text_ = new QLabel;
     if (styling == inlineMarkdown::Styling::atOnce)
@@ -108,14 +146,14 @@ void ChatRow::buildProse()
     else
         showPlain(text);
     if (styling == inlineMarkdown::Styling::onWorker) {
-        // The watcher goes with the row, so a row closed meanwhile is never touched.
-        auto* styled = new QFutureWatcher<QString>(this);
-        connect(styled, &QFutureWatcher<QString>::finished, this, [this, styled] { showStyled(styled->result()); });
+        // The watcher goes with the text's label, so a row closed or paged meanwhile is never touched.
+        auto* styled = new QFutureWatcher<QString>(text_);
+        connect(styled, &QFutureWatcher<QString>::finished, text_, [this, styled] { showStyled(styled->result()); });
         styled->setFuture(QtConcurrent::run([text] { return inlineMarkdown::html(text); }));
     }
     text_->setWordWrap(true);
     text_->setFont(brand::systemFont(13));
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(text_);
 }
@@ -135,22 +173,22 @@ void ChatRow::showPlain(const QString& text)
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
-void ChatRow::buildError()
+void ChatRow::buildError(const QString& text)
 {
-    text_ = plainLabel(brand::monospacedFont(12), semantic::red(), QString::fromStdString(item_.text));
+    text_ = plainLabel(brand::monospacedFont(12), semantic::red(), text);
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(text_);
 }
 
-void ChatRow::buildStatus()
+void ChatRow::buildStatus(const QString& text)
 {
-    text_ = plainLabel(brand::systemFont(10), semantic::tertiaryText(), QString::fromStdString(item_.text));
+    text_ = plainLabel(brand::systemFont(10), semantic::tertiaryText(), text);
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(text_);
 }

@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
+class QVBoxLayout;
 
 namespace zoetra {
 
@@ -15,7 +17,10 @@ namespace zoetra {
 /// no room (activity rows show those). Every text is selectable; only the
 /// agent's prose is read as Markdown, every other text is shown as written.
 /// Long prose shows as written while a worker styles it, and very long prose
-/// stays as written (`inlineMarkdown::stylingFor`).
+/// stays as written (`inlineMarkdown::stylingFor`). A text longer than a page
+/// (`chatTextPage`) shows its first page with "Show more" under it, which
+/// adds the next. Characters that would hide or reorder text show as markers
+/// (`hiddenCharacters`).
 class ChatRow : public QWidget {
     Q_OBJECT
 public:
@@ -24,16 +29,27 @@ public:
     const ChatItem& item() const { return item_; }
     /// The label that shows the item's text; null for a tool step.
     QLabel* textLabel() const { return text_; }
+    /// The button under a text longer than what shows, which shows a page more.
+    QAbstractButton* showMoreButton() const { return showMore_; }
 
 private:
-    void buildUserMessage();
-    void buildProse();
+    /// The part of the text shown, its hidden characters marked.
+    QString shownText() const;
+    /// Makes the row's content for the part of the text shown.
+    void build();
+    void showMore();
+    void buildUserMessage(const QString& text);
+    void buildProse(const QString& text);
     void showStyled(const QString& html);
     void showPlain(const QString& text);
-    void buildError();
-    void buildStatus();
+    void buildError(const QString& text);
+    void buildStatus(const QString& text);
 
     ChatItem item_;
+    std::size_t shownBytes_;
+    QVBoxLayout* column_;
+    QWidget* body_ = nullptr;
+    QAbstractButton* showMore_ = nullptr;
     QLabel* text_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "app/views/chat/ActivityRow.hpp"
 #include "app/views/chat/ChatItemsModel.hpp"
 #include "app/views/chat/ChatRow.hpp"
+#include "app/views/chat/ChatTextPage.hpp"
 #include "app/views/chat/NoticeCard.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 
@@ -92,17 +93,19 @@ int ChatRowWidgets::estimatedHeight(const QModelIndex& index, int width) const
     }
     if (row->kind == Kind::activity) {
         const bool open = expanded_.contains(row->key);
-        const int steps = open ? int(row->items.size()) * (title_.lineSpacing() + stepSpacing) : 0;
+        const int listed = int(std::min<std::size_t>(row->items.size(), ActivityRow::stepPage + 1));
+        const int steps = open ? listed * (title_.lineSpacing() + stepSpacing) : 0;
         return titleLine + steps;
     }
     const ChatItem& item = row->items.front();
+    const std::string_view shown = chatTextPage::head(item.text, chatTextPage::pageBytes);
     switch (item.kind) {
     case ChatItem::Kind::user:
-        return estimatedLines(item.text, prose_, width - 2 * bubblePadding) * prose_.lineSpacing() + 2 * bubbleInset +
+        return estimatedLines(shown, prose_, width - 2 * bubblePadding) * prose_.lineSpacing() + 2 * bubbleInset +
                (item.layer ? layerLine : 0);
-    case ChatItem::Kind::assistant: return estimatedLines(item.text, prose_, width) * prose_.lineSpacing();
-    case ChatItem::Kind::error: return estimatedLines(item.text, error_, width) * error_.lineSpacing();
-    case ChatItem::Kind::status: return estimatedLines(item.text, status_, width) * status_.lineSpacing();
+    case ChatItem::Kind::assistant: return estimatedLines(shown, prose_, width) * prose_.lineSpacing();
+    case ChatItem::Kind::error: return estimatedLines(shown, error_, width) * error_.lineSpacing();
+    case ChatItem::Kind::status: return estimatedLines(shown, status_, width) * status_.lineSpacing();
     case ChatItem::Kind::tool: return 0;
     }
     return 0;

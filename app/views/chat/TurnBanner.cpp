@@ -1,10 +1,12 @@
 #include "app/views/chat/TurnBanner.hpp"
 
+#include "app/views/chat/ChatTextPage.hpp"
 #include "app/views/chat/InlineMarkdown.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/Card.hpp"
+#include "app/views/kit/HiddenCharacters.hpp"
 #include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/Motion.hpp"
@@ -149,7 +151,8 @@ void TurnBanner::refresh()
     status_->setScopeKey(scope);
     showChat_->setVisible(plan_.showChatButton);
     // A preview of a reply too long to style at once shows as written.
-    const QString reply = QString::fromStdString(plan_.reply);
+    const std::string_view preview = chatTextPage::head(plan_.reply, chatTextPage::pageBytes);
+    const QString reply = hiddenCharacters::marked(QString::fromUtf8(preview.data(), qsizetype(preview.size())));
     const bool styled = inlineMarkdown::stylingFor(reply.size()) == inlineMarkdown::Styling::atOnce;
     reply_->setTextFormat(styled ? Qt::RichText : Qt::PlainText);
     reply_->setText(styled ? inlineMarkdown::html(reply) : reply);

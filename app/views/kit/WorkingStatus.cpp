@@ -3,6 +3,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ElidedLabel.hpp"
 #include "app/views/kit/FadingText.hpp"
+#include "app/views/kit/HiddenCharacters.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
@@ -39,7 +40,8 @@ void WorkingStatus::present(const workingStatusText::Shown& shown)
 {
     shown_ = shown;
     title_->setText(QString::fromStdString(shown.title));
-    detail_->setText(QString::fromStdString(shown.detail));
+    // The detail is the agent's latest step, whose text the agent chose.
+    detail_->setText(hiddenCharacters::marked(QString::fromStdString(shown.detail), hiddenCharacters::LineFeeds::mark));
     badge_->setVisible(shown.badge.has_value());
     badge_->setCount(QString::fromStdString(shown.badge.value_or("")));
     badge_->setToolTip(plainToolTip(QString::fromStdString(shown.badgeTooltip.value_or(""))));

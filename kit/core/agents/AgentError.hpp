@@ -18,6 +18,12 @@ public:
         return {Kind::turnInProgress, "The agent is still working on the previous message"};
     }
 
+    /// What the chat says of an output line left out as too long (see `OutputLineBuffer`).
+    static std::string lineTooLong(std::size_t maxLineBytes)
+    {
+        return "The agent wrote a line longer than " + std::to_string(maxLineBytes >> 20) + " MB; it was left out";
+    }
+
     Kind kind() const { return kind_; }
 
 private:

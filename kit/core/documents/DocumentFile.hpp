@@ -2,6 +2,7 @@
 
 #include "kit/core/Error.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/ProjectLinks.hpp"
 #include "kit/core/json/JSONValue.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 
@@ -29,13 +30,17 @@ private:
 };
 
 /// Reads the project document `file` under `root`: its bytes go to `decode`
-/// (bytes to document: a JSON reader, then the typed document if any). Every
-/// failure, reading or decoding, is thrown as a DocumentFileError naming the file.
+/// (bytes to document: a JSON reader, then the typed document if any). A
+/// document that is a link, or lies in a linked folder, is not read (see
+/// `projectLinks::refuseLinkedDocument`). Every failure, reading or decoding,
+/// is thrown as a DocumentFileError naming the file.
 template <class Decode>
 auto readDocument(const std::filesystem::path& root, const std::string& file, Decode decode)
 {
     try {
-        return decode(readDocumentFile(root / file));
+        std::string bytes = readDocumentFile(root / file); // a pipe or device is refused first, as such
+        projectLinks::refuseLinkedDocument(root, file);
+        return decode(std::move(bytes));
     } catch (const std::exception& error) {
         throw DocumentFileError(file, error);
     }

@@ -11,10 +11,14 @@ bool isLink(const std::filesystem::path& path)
     return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored));
 }
 
+std::string linkFound(const std::filesystem::path& relative, std::string_view kind)
+{
+    return relative.string() + " is a link, not a " + std::string(kind) + " inside the project";
+}
+
 [[noreturn]] void refuse(const std::filesystem::path& relative, std::string_view kind)
 {
-    throw Error(relative.string() + " is a link, not a " + std::string(kind) +
-                " inside the project; nothing was changed");
+    throw Error(linkFound(relative, kind) + "; nothing was changed");
 }
 
 } // namespace
@@ -26,6 +30,17 @@ void refuseLinkedFolder(const std::filesystem::path& root, std::string_view rela
         partial /= component;
         if (isLink(root / partial))
             refuse(partial, "folder");
+    }
+}
+
+void refuseLinkedDocument(const std::filesystem::path& root, std::string_view relative)
+{
+    const std::filesystem::path document(relative);
+    std::filesystem::path partial;
+    for (const std::filesystem::path& component : document) {
+        partial /= component;
+        if (isLink(root / partial))
+            throw Error(linkFound(partial, partial == document ? "file" : "folder"));
     }
 }
 

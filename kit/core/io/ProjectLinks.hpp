@@ -24,6 +24,12 @@ inline constexpr std::array<std::string_view, 10> writtenFolders{
 /// project; nothing was changed". What is not there yet is fine.
 void refuseLinkedFolder(const std::filesystem::path& root, std::string_view relative);
 
+/// Throws `zoetra::Error` when the document `relative` (inside `root`), or a
+/// folder on the way to it, is a link, which would bring an outside file's
+/// text into the project: "<relative> is a link, not a file inside the
+/// project" (or "<folder> is a link, not a folder inside the project").
+void refuseLinkedDocument(const std::filesystem::path& root, std::string_view relative);
+
 /// Throws `zoetra::Error` when any of `writtenFolders` or a scene's folder
 /// ("scenes/<id>") is a link, as `refuseLinkedFolder`, or when an instruction
 /// file is: "<name> is a link, not a file inside the project; nothing was changed".

@@ -133,6 +133,21 @@ TEST_F(AgentTurnTest, aScriptedSceneTurn)
     EXPECT_EQ(versions().checkpoints[1].scope, "scene:intro");
 }
 
+TEST_F(AgentTurnTest, aBurstOfEventsReachesTheChatAsOneChange)
+{
+    start(SessionScope::scene("intro"), "Tidy up");
+    int changes = 0;
+    QObject::connect(&rig.conversation, &Conversation::chatsChanged, [&changes] { ++changes; });
+    for (int step = 0; step < 10'000; ++step)
+        channel().push(AgentEvent::toolUse("Bash", "echo " + std::to_string(step)));
+    rig.advance(0ms);
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(log("scene:intro").size(), 10'001u);
+    EXPECT_EQ(log("scene:intro").back().text, "Bash \xC2\xB7 echo 9999");
+    reply({AgentEvent::text("Tidied."), AgentEvent::turnComplete()});
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(AgentTurnTest, pendingManualEditsAreRecordedBeforeTheTurn)
 {
     rig.history.noteEdit("scene:intro", "Renamed layer", project.root() / "scenes/intro/scene.json");

@@ -72,6 +72,7 @@ TEST(AgentErrorTest, DescriptionsAreTheUsersText)
     EXPECT_EQ(AgentError::notInstalled("Codex").description(), "Codex is not installed");
     EXPECT_EQ(AgentError::unsupported("Not here").description(), "Not here");
     EXPECT_EQ(AgentError::turnInProgress().description(), "The agent is still working on the previous message");
+    EXPECT_EQ(AgentError::lineTooLong(std::size_t{16} << 20), "The agent wrote a line longer than 16 MB; it was left out");
 }
 
 TEST(AgentEventTest, EqualityAndHashingFollowCaseAndMembers)

@@ -31,6 +31,36 @@ TEST(OutputLineBufferTest, RepairsInvalidUtf8AndKeepsSplitSequencesWhole)
     EXPECT_EQ(buffer.append("\xA9\n\xFF!\n"), (Lines{"caf\xC3\xA9", "\xEF\xBF\xBD!"}));
 }
 
+TEST(OutputLineBufferTest, LeavesOutALineLongerThanItsLimitAndCountsIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> chunks;
+        Lines lines;
+        std::string rest;
+        std::size_t tooLong;
+    };
+    const Case cases[] = {
+        {"a line at the limit", {"12345678\n"}, {"12345678"}, "", 0},
+        {"a line past the limit in one chunk", {"123456789\nnext\n"}, {"next"}, "", 1},
+        {"a line past the limit over chunks", {"12345", "6789", "0123\nnext"}, {}, "next", 1},
+        {"two long lines", {"123456789\n", "abcdefghi\nok\n"}, {"ok"}, "", 2},
+        {"an unfinished long line", {"ok\n123456789"}, {"ok"}, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutputLineBuffer buffer(8);
+        Lines lines;
+        for (const std::string& chunk : c.chunks)
+            for (std::string& line : buffer.append(chunk))
+                lines.push_back(std::move(line));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(buffer.takeRest(), c.rest);
+        EXPECT_EQ(buffer.takeLinesTooLong(), c.tooLong);
+        EXPECT_EQ(buffer.takeLinesTooLong(), 0u);
+    }
+}
+
 TEST(ShellCaptureTest, ReadsVariablesAfterTheMarker)
 {
     const std::string output = "Welcome!\nlast login\n__ZOETRA_ENV_BEGIN__\0PATH=/usr/bin:/bin\0"

@@ -3,13 +3,16 @@
 #include "app/views/chat/ApprovalCard.hpp"
 #include "app/views/chat/ChatList.hpp"
 #include "app/views/chat/ChatRow.hpp"
+#include "app/views/chat/ChatTextPage.hpp"
 #include "app/views/chat/Sidebar.hpp"
+#include "app/views/kit/HiddenCharacters.hpp"
 
 #include "app/views/ModelViews.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/RunningTurns.hpp"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +20,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zoetra::chatListTest {
 namespace {
@@ -267,6 +272,101 @@ TEST_F(ChatListTest, anApprovalCardBesideALongChatAnswersItsRequest)
     EXPECT_TRUE(model().approvals().pendingApprovals().empty());
     settle();
 }
+
+std::vector<ChatItem> toolSteps(std::size_t count)
+{
+    std::vector<ChatItem> steps;
+    for (std::size_t i = 0; i < count; ++i)
+        steps.push_back({"T" + std::to_string(i), Kind::tool, "Bash" + dot + "step " + std::to_string(i), std::nullopt});
+    return steps;
+}
+
+TEST(ChatRowBounds, anActivityListsItsStepsAPageAtATimeAndOnlyWhileOpen)
+{
+    std::vector<ChatItem> steps = toolSteps(10'000);
+    ActivityRow row(steps, true);
+    EXPECT_TRUE(row.stepLabels().isEmpty()) << "a closed row makes no step lines";
+    EXPECT_EQ(row.title(), "Working \u00B7 10000 actions");
+
+    row.setExpanded(true);
+    ASSERT_EQ(row.stepLabels().size(), ActivityRow::stepPage);
+    EXPECT_FALSE(row.showMoreButton()->isHidden());
+
+    row.showMoreButton()->click();
+    ASSERT_EQ(row.stepLabels().size(), 2 * ActivityRow::stepPage);
+    QLabel* first = row.stepLabels().front();
+
+    steps.push_back({"T10000", Kind::tool, "Bash" + dot + "one more", std::nullopt});
+    row.present(steps, true);
+    EXPECT_EQ(row.stepLabels().size(), 2 * ActivityRow::stepPage) << "a step joining past the page adds no line";
+    EXPECT_EQ(row.stepLabels().front(), first) << "the lines already made stay";
+
+    ActivityRow short_(toolSteps(3), true);
+    short_.setExpanded(true);
+    EXPECT_EQ(short_.stepLabels().size(), 3);
+    EXPECT_TRUE(short_.showMoreButton()->isHidden());
+    QLabel* kept = short_.stepLabels().front();
+    short_.present(toolSteps(4), true);
+    EXPECT_EQ(short_.stepLabels().size(), 4);
+    EXPECT_EQ(short_.stepLabels().front(), kept);
+}
+
+TEST(ChatRowBounds, aLongTextShowsAPageAtATimeForEveryKind)
+{
+    std::string text;
+    while (text.size() < 2 * chatTextPage::pageBytes + 100)
+        text += "word\u00E9 ";
+    for (const Kind kind : {Kind::user, Kind::assistant, Kind::error, Kind::status}) {
+        SCOPED_TRACE(int(kind));
+        ChatRow row(ChatItem{"I", kind, text, std::nullopt});
+        ASSERT_NE(row.textLabel(), nullptr);
+        ASSERT_NE(row.showMoreButton(), nullptr);
+        EXPECT_LE(row.textLabel()->text().size(), qsizetype(chatTextPage::pageBytes));
+        EXPECT_FALSE(row.showMoreButton()->isHidden());
+        row.showMoreButton()->click();
+        EXPECT_GT(row.textLabel()->text().size(), qsizetype(chatTextPage::pageBytes));
+        EXPECT_FALSE(row.showMoreButton()->isHidden());
+        row.showMoreButton()->click();
+        EXPECT_TRUE(row.showMoreButton()->isHidden());
+        EXPECT_EQ(row.textLabel()->text(), QString::fromStdString(text));
+    }
+    ChatRow shortRow(ChatItem{"I", Kind::assistant, "Short.", std::nullopt});
+    EXPECT_EQ(shortRow.showMoreButton(), nullptr);
+}
+
+TEST(ChatRowBounds, controlsAndBidiCharactersShowAsMarkersInEveryRow)
+{
+    const std::string hostile = "Bash\x1b[2J\x1b[31m\u202e" "EVIL\u0007\r";
+    const QString marked = QStringLiteral("Bash\u27E8U+001B\u27E9[2J\u27E8U+001B\u27E9[31m\u27E8U+202E\u27E9EVIL"
+                                          "\u27E8U+0007\u27E9\u27E8U+000D\u27E9");
+    EXPECT_EQ(hiddenCharacters::marked(QString::fromStdString(hostile)), marked);
+    EXPECT_EQ(hiddenCharacters::marked(QStringLiteral("a\nb\u2067c")), QStringLiteral("a\nb\u27E8U+2067\u27E9c"));
+    EXPECT_EQ(hiddenCharacters::marked(QStringLiteral("a\nb"), hiddenCharacters::LineFeeds::mark),
+              QStringLiteral("a\u27E8U+000A\u27E9b"));
+    EXPECT_EQ(hiddenCharacters::marked(QStringLiteral("tab\there \U0001F600")), QStringLiteral("tab\there \U0001F600"));
+
+    const auto hidesNothing = [](const QString& shown) {
+        return std::none_of(shown.begin(), shown.end(), [](QChar c) {
+            return c == QChar(0x202E) || c == QChar(0x1B) || c == QChar(0x07) || c == QChar(u'\r');
+        });
+    };
+    for (const Kind kind : {Kind::user, Kind::assistant, Kind::error, Kind::status}) {
+        SCOPED_TRACE(int(kind));
+        ChatRow row(ChatItem{"I", kind, hostile, std::nullopt});
+        EXPECT_TRUE(row.textLabel()->text().contains(QStringLiteral("\u27E8U+202E\u27E9"))) << row.textLabel()->text().toStdString();
+        EXPECT_TRUE(hidesNothing(row.textLabel()->text()));
+        EXPECT_TRUE(hidesNothing(row.accessibleName()));
+    }
+    ActivityRow activity({{"T", Kind::tool, hostile + "\n" + dot + "x", std::nullopt}}, false);
+    activity.setExpanded(true);
+    ASSERT_EQ(activity.stepLabels().size(), 1);
+    const QLabel* step = activity.stepLabels().front();
+    EXPECT_TRUE(step->text().contains(QStringLiteral("\u27E8U+202E\u27E9"))) << step->text().toStdString();
+    EXPECT_TRUE(hidesNothing(step->text()));
+    EXPECT_FALSE(step->text().contains(u'\n'));
+    EXPECT_TRUE(hidesNothing(step->toolTip()));
+}
+
 
 } // namespace
 } // namespace zoetra::chatListTest
