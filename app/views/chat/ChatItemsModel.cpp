@@ -51,7 +51,8 @@ QVariant ChatItemsModel::data(const QModelIndex& index, int role) const
             return qString(*notice_);
         if (row->kind == chatListPlan::Row::Kind::activity)
             return qString(activityText::title(row->running, row->items.size()));
-        return hiddenCharacters::marked(qString(chatTextPage::head(row->items.front().text, chatTextPage::pageBytes)));
+        return hiddenCharacters::marked(qString(chatTextPage::head(row->items.front().text, chatTextPage::pageBytes)),
+                                        hiddenCharacters::LineFeeds::keep, hiddenCharacters::Marking::prose);
     case keyRole: return row ? qString(row->key) : QStringLiteral("notice");
     default: return {};
     }

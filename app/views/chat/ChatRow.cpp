@@ -77,13 +77,15 @@ ChatRow::ChatRow(const ChatItem& item, QWidget* parent)
         return;
     }
     setAccessibleName(hiddenCharacters::marked(
-        QString::fromStdString(std::string(chatTextPage::head(item_.text, chatTextPage::pageBytes)))));
+        QString::fromStdString(std::string(chatTextPage::head(item_.text, chatTextPage::pageBytes))),
+        hiddenCharacters::LineFeeds::keep, hiddenCharacters::Marking::prose));
     build();
 }
 
 QString ChatRow::shownText() const
 {
-    return hiddenCharacters::marked(QString::fromStdString(std::string(chatTextPage::head(item_.text, shownBytes_))));
+    return hiddenCharacters::marked(QString::fromStdString(std::string(chatTextPage::head(item_.text, shownBytes_))),
+                                    hiddenCharacters::LineFeeds::keep, hiddenCharacters::Marking::prose);
 }
 
 void ChatRow::build()

@@ -152,7 +152,8 @@ void TurnBanner::refresh()
     showChat_->setVisible(plan_.showChatButton);
     // A preview of a reply too long to style at once shows as written.
     const std::string_view preview = chatTextPage::head(plan_.reply, chatTextPage::pageBytes);
-    const QString reply = hiddenCharacters::marked(QString::fromUtf8(preview.data(), qsizetype(preview.size())));
+    const QString reply = hiddenCharacters::marked(QString::fromUtf8(preview.data(), qsizetype(preview.size())),
+                                                   hiddenCharacters::LineFeeds::keep, hiddenCharacters::Marking::prose);
     const bool styled = inlineMarkdown::stylingFor(reply.size()) == inlineMarkdown::Styling::atOnce;
     reply_->setTextFormat(styled ? Qt::RichText : Qt::PlainText);
     reply_->setText(styled ? inlineMarkdown::html(reply) : reply);

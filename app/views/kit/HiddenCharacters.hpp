@@ -13,6 +13,11 @@ namespace zoetra::hiddenCharacters {
 
 /// Whether a line feed stays a line break or is marked as the others.
 enum class LineFeeds { keep, mark };
+/// Which hidden characters are marked: all of them (names, commands, steps),
+/// or in prose only those that can disguise it (controls, bidi formatting,
+/// line and paragraph separators), so that the joiners of emoji and the
+/// no-break spaces of a reply show as written.
+enum class Marking { allHidden, prose };
 
 /// Whether `codePoint` draws nothing of its own or changes how others are
 /// drawn. The tab and the plain space are not hidden.
@@ -33,6 +38,23 @@ inline bool isHidden(char32_t codePoint)
     }
 }
 
+/// Whether `codePoint` can disguise prose: a control, a bidi embedding,
+/// override, isolate or mark, or a line or paragraph separator.
+inline bool disguisesProse(char32_t codePoint)
+{
+    if (codePoint == U'\t')
+        return false;
+    switch (QChar::category(codePoint)) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F
+            || (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+    }
+}
+
 /// The marker that stands for `codePoint`: "⟨U+202E⟩".
 inline QString marker(char32_t codePoint)
 {
@@ -41,7 +63,8 @@ inline QString marker(char32_t codePoint)
 }
 
 /// `text` with each hidden character replaced by its marker.
-inline QString marked(const QString& text, LineFeeds lineFeeds = LineFeeds::keep)
+inline QString marked(const QString& text, LineFeeds lineFeeds = LineFeeds::keep,
+                      Marking marking = Marking::allHidden)
 {
     QString result;
     result.reserve(text.size());
@@ -50,7 +73,8 @@ inline QString marked(const QString& text, LineFeeds lineFeeds = LineFeeds::keep
         char32_t codePoint = text[start].unicode();
         if (text[start].isHighSurrogate() && end < text.size() && text[end].isLowSurrogate())
             codePoint = QChar::surrogateToUcs4(text[start], text[end++]);
-        if (isHidden(codePoint) && !(codePoint == U'\n' && lineFeeds == LineFeeds::keep))
+        const bool hidden = marking == Marking::prose ? disguisesProse(codePoint) : isHidden(codePoint);
+        if (hidden && !(codePoint == U'\n' && lineFeeds == LineFeeds::keep))
             result += marker(codePoint);
         else
             result += QStringView(text).mid(start, end - start);

@@ -344,6 +344,14 @@ TEST(ChatRowBounds, controlsAndBidiCharactersShowAsMarkersInEveryRow)
     EXPECT_EQ(hiddenCharacters::marked(QStringLiteral("a\nb"), hiddenCharacters::LineFeeds::mark),
               QStringLiteral("a\u27E8U+000A\u27E9b"));
     EXPECT_EQ(hiddenCharacters::marked(QStringLiteral("tab\there \U0001F600")), QStringLiteral("tab\there \U0001F600"));
+    // A reply's emoji joiners and no-break spaces show as written; its controls and overrides do not.
+    const QString prose = QStringLiteral("\U0001F469\u200D\U0001F4BB\u00A0\u00AB oui \u00BB");
+    EXPECT_EQ(hiddenCharacters::marked(prose, hiddenCharacters::LineFeeds::keep, hiddenCharacters::Marking::prose), prose);
+    EXPECT_EQ(hiddenCharacters::marked(QStringLiteral("a\u202Eb\u0007"), hiddenCharacters::LineFeeds::keep,
+                                       hiddenCharacters::Marking::prose),
+              QStringLiteral("a\u27E8U+202E\u27E9b\u27E8U+0007\u27E9"));
+    ChatRow reply(ChatItem{"R", Kind::assistant, prose.toStdString(), std::nullopt});
+    EXPECT_EQ(reply.textLabel()->text(), prose);
 
     const auto hidesNothing = [](const QString& shown) {
         return std::none_of(shown.begin(), shown.end(), [](QChar c) {
