@@ -102,7 +102,6 @@ ExportSheet::ExportSheet(const ProjectTiming& timing, VideoExporter& exporter, s
     : QWidget(parent), timing_(timing), exporter_(exporter), files_(std::move(files)), desktop_(std::move(desktop)),
       remembered_(std::move(remembered))
 {
-    settings_.format = remembered_->format;
     setFixedWidth(sheetWidth);
     setWindowTitle(QStringLiteral("Export Video"));
     auto* layout = sheetColumn(18, this);
@@ -149,7 +148,6 @@ QWidget* ExportSheet::makeOptions()
         row->setChecked(format == settings_.format);
         connect(row, &FormatRow::clicked, this, [this, format] {
             settings_.format = format;
-            remembered_->format = format;
             refresh();
         });
         formatRows_[format] = row;

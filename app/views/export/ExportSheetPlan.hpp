@@ -70,9 +70,8 @@ struct SaveProposal {
 SaveProposal saveProposal(const std::string& timelineName, ExportFormat format);
 
 /// What the export sheets keep from one to the next while the window is open:
-/// the format last chosen and the folder of the last movie saved.
+/// the folder of the last movie saved (each sheet starts at H.264).
 struct Remembered {
-    ExportFormat format = ExportFormat::h264;
     std::optional<std::filesystem::path> folder;
 };
 /// The folder the save dialog opens in: the last one used while it still

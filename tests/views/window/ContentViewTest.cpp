@@ -731,9 +731,9 @@ TEST_F(MainWindowRig, theExportSheetsChoicesShapeTheSummaryAndTheSaveDialog)
 
     press(Button::cancel);
     content().setExporting(true);
-    EXPECT_EQ(exportSheet()->settings(), (ExportSettings{ExportFormat::prores4444, 1.0}))
-        << "a new sheet starts at the format last chosen and the project's size";
-    EXPECT_TRUE(exportSheet()->formatRow(ExportFormat::prores4444)->isChecked());
+    EXPECT_EQ(exportSheet()->settings(), (ExportSettings{ExportFormat::h264, 1.0}))
+        << "a new sheet starts at H.264 and the project's size";
+    EXPECT_TRUE(exportSheet()->formatRow(ExportFormat::h264)->isChecked());
 }
 
 /// `count` versions of the project scope, alternately by the agent and the user, a minute apart.
