@@ -64,7 +64,8 @@ struct NavigationRig : test::HistoryOverFakes {
     TaskSlot projectWork;
     TaskGuard projectAlive = projectWork.start();
     LayerEdits layerEdits{timing, selection, documents, history, builds, std::make_shared<test::FakeFileChooser>(),
-                          [this] { return playback.playhead(); }, [this] { return projectAlive; }};
+                          [this] { return playback.playhead(); }, [this] { return projectAlive; },
+                          [] { return std::optional<ArtDirection>{}; }};
     std::shared_ptr<test::FakeDesktopServices> desktop = std::make_shared<test::FakeDesktopServices>();
     EditorNavigation navigation{{timing, selection, windowState, playback, history, builds, layerEdits}, desktop};
 };
