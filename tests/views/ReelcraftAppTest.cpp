@@ -27,6 +27,7 @@
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
 
+#include <QScreen>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +69,9 @@ TEST(ReelcraftAppRun, opensTheSampleInTheMainWindowOnceOnboardingIsCompleted)
         app.start();
         MainWindow& window = app.mainWindow();
         EXPECT_TRUE(window.isVisible());
-        EXPECT_EQ(window.size(), MainWindow::defaultSize);
+        const QRect room = window.screen()->availableGeometry();
+        EXPECT_EQ(window.size(), windowPlacement::placed(MainWindow::defaultSize, room, room).size().expandedTo(window.minimumSize()))
+            << "the default size, as far as the screen has room";
         EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightness() > 200, true) << "the light look";
 
         AppModel& model = app.model();

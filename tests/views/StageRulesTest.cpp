@@ -103,7 +103,7 @@ struct PreviewInput : ::testing::Test {
     AppModel& model() { return rig.model(); }
     PreviewState state() { return stageRules::previewState(EditorConcerns::of(model()), *model().selectedScene()); }
 
-    test::ProjectFixture project;
+    test::ProjectFixture project{{{"intro", 2000, R"([{"id":"title","type":"Text","props":{"text":"Hi"}}])"}, {"outro"}}};
     test::ModelRig rig;
 };
 

@@ -69,7 +69,11 @@ PreviewState previewState(const EditorConcerns& concerns, const ResolvedScene& s
     state.playhead = concerns.playback.playhead();
     if (concerns.timing.project())
         state.projectRoot = concerns.timing.project()->root;
-    state.selectedLayer = concerns.selection.layerRef();
+    // The page is told exactly which layer: its list too, once the scene has it.
+    if (const ResolvedScene::Layer* layer = concerns.selection.layer())
+        state.selectedLayer = LayerRef::of(*layer);
+    else
+        state.selectedLayer = concerns.selection.layerRef();
     if (concerns.windowState.previewMode() == PreviewMode::video && concerns.timing.video())
         state.video = PreviewState::Video{*concerns.timing.video(), builds.versions(), concerns.playback.videoTime()};
     return state;

@@ -128,9 +128,12 @@ TEST_F(DesignTabWindow, keepsThePanelOfOneLayerAcrossReloadsAndBuildsANewOneForA
 {
     rig_.model().select(std::optional<std::string>("title"));
     QPointer<InspectorPanel> first = tab_->panel();
+    std::string changed = sceneFile();
+    changed.replace(changed.find(R"("text":"Hi")"), 11, R"("text":"Hey")");
+    project_.write("scenes/intro/scene.json", changed);
     rig_.model().timing().reload(project_.root());
     EXPECT_EQ(tab_->panel(), first.data());
-    EXPECT_GE(layerPanel()->refreshes, 1);
+    EXPECT_GE(layerPanel()->refreshes, 1) << "a reload that changed the scene refreshes the panel";
 
     rig_.model().select(std::optional<std::string>("caption"));
     EXPECT_EQ(layerPanel()->layerId(), "caption");
