@@ -1,5 +1,6 @@
 #include "app/views/dialogs/FileDialogs.hpp"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QCoro/QCoroSignal>
 
@@ -19,7 +20,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFolder(std:
     QFileDialog* dialog = makeDialog(prompt);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    return answer(dialog);
+    return answer(dialog, window_);
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFile(std::string prompt,
@@ -31,7 +32,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFile(std::s
     for (const std::string& extension : extensions)
         patterns << QStringLiteral("*.") + QString::fromStdString(extension);
     dialog->setNameFilter(patterns.join(QLatin1Char(' ')));
-    return answer(dialog);
+    return answer(dialog, window_);
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseAnyFile(std::string prompt,
@@ -41,7 +42,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseAnyFile(std
     dialog->setFileMode(QFileDialog::ExistingFile);
     if (std::filesystem::is_directory(startFolder))
         dialog->setDirectory(QString::fromStdString(startFolder.string()));
-    return answer(dialog);
+    return answer(dialog, window_);
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseSaveLocation(std::string proposedName,
@@ -57,14 +58,15 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseSaveLocatio
     dialog->setDefaultSuffix(extension);
     dialog->setDirectory(QString::fromStdString(folder.string()));
     dialog->selectFile(QString::fromStdString(proposedName));
-    return answer(dialog);
+    return answer(dialog, window_);
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::answer(QPointer<QFileDialog> dialog)
+QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::answer(QPointer<QFileDialog> dialog, QPointer<QWidget> window)
 {
     dialog->open();
     // The dialog lives until its answer is read: the wait ends through the dialog.
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    giveFocusBackTo(window);
     if (!dialog)
         co_return std::nullopt;
     const QStringList chosen = dialog->selectedFiles();
@@ -72,6 +74,18 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::answer(QPointer<Q
     if (result != QDialog::Accepted || chosen.isEmpty())
         co_return std::nullopt;
     co_return std::filesystem::path(chosen.front().toStdString());
+}
+
+void FileDialogs::giveFocusBackTo(QWidget* window)
+{
+    // A window manager may leave the window that the dialog covered without
+    // telling it that it is active again (Qt then holds no active window, or
+    // the hidden dialog): its fields would take keys but never hear that they
+    // lost the focus, and a value typed there would not be committed when the
+    // user clicks elsewhere.
+    const QWidget* active = QApplication::activeWindow();
+    if (window && window->isVisible() && (!active || !active->isVisible()))
+        QApplication::setActiveWindow(window);
 }
 
 } // namespace zoetra

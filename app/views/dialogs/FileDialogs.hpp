@@ -26,7 +26,10 @@ public:
 
 private:
     QFileDialog* makeDialog(const std::string& prompt) const;
-    static QCoro::Task<std::optional<std::filesystem::path>> answer(QPointer<QFileDialog> dialog);
+    static QCoro::Task<std::optional<std::filesystem::path>> answer(QPointer<QFileDialog> dialog,
+                                                                    QPointer<QWidget> window);
+    /// Makes `window` the active one again once a dialog over it has closed.
+    static void giveFocusBackTo(QWidget* window);
 
     QPointer<QWidget> window_;
 };

@@ -5,8 +5,10 @@
 #include "testing/TemporaryFolder.hpp"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,44 @@ void answerNextDialog(std::optional<std::filesystem::path> path, QString* prompt
         dialog->selectFile(QString::fromStdString(path->string()));
         QMetaObject::invokeMethod(dialog, "accept");
     });
+}
+
+/// A field that counts the times it heard it lost the focus.
+class FocusCounter : public QLineEdit {
+public:
+    int focusOuts = 0;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        ++focusOuts;
+        QLineEdit::focusOutEvent(event);
+    }
+};
+
+TEST(FileDialogs, theWindowUnderAClosedDialogIsActiveAgainSoItsFieldsHearTheyLostTheFocus)
+{
+    test::TemporaryFolder folder;
+    QWidget window;
+    auto* typedIn = new FocusCounter;
+    auto* clickedNext = new QLineEdit;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(typedIn);
+    layout->addWidget(clickedNext);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    FileDialogs dialogs;
+    dialogs.setWindow(&window);
+    QString prompt;
+    answerNextDialog(folder.path(), &prompt);
+    ASSERT_TRUE(test::runTask(dialogs.chooseFolder("Open Project")));
+
+    // Left to itself, the platform keeps the hidden dialog as the active window.
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    typedIn->setFocus();
+    typedIn->focusOuts = 0;
+    clickedNext->setFocus();
+    EXPECT_EQ(typedIn->focusOuts, 1) << "a value typed before the click is committed on leaving the field";
 }
 
 TEST(FileDialogs, aFolderIsChosenWithThePromptOnItsButton)
