@@ -127,16 +127,18 @@ setInterval(() => keep.push(new Float64Array(1 << 24).fill(1)), 0);
     for (const char* scene : {"colours", "hog", "loop"})
         ASSERT_EQ(test::bundleScene(project.path(), scene), "") << scene;
 
-    RendererWatch::Limits limits;
-    limits.memoryBytes = std::int64_t(320) << 20;
-    limits.answerLimit = 3s;
     struct Case {
         const char* scene;
+        // The hog's page may be slow to answer on a loaded machine: only its memory may end it.
+        std::chrono::milliseconds answerLimit;
         const char* error;
     };
-    for (const Case c : {Case{"hog", "hog: The scene used too much memory"},
-                         Case{"loop", "loop: The scene stopped answering: its code never returned"}}) {
+    for (const Case c : {Case{"hog", 120s, "hog: The scene used too much memory"},
+                         Case{"loop", 3s, "loop: The scene stopped answering: its code never returned"}}) {
         SCOPED_TRACE(c.scene);
+        RendererWatch::Limits limits;
+        limits.memoryBytes = std::int64_t(320) << 20;
+        limits.answerLimit = c.answerLimit;
         auto page = std::make_unique<WebEnginePage>(Qt::white, limits);
         page->view()->resize(320, 180);
         page->view()->show();
