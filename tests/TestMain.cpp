@@ -1,4 +1,6 @@
 #ifdef ZOETRA_TEST_WIDGETS
+#include "testing/PainterWarnings.hpp"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -33,5 +35,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef ZOETRA_TEST_WIDGETS
+    zoetra::test::painterWarnings::failTestsOnThem();
+#endif
     return RUN_ALL_TESTS();
 }

@@ -33,7 +33,13 @@ inline void failOnPainterWarning(QtMsgType type, const QMessageLogContext& conte
         previous(type, context, message);
 }
 
-/// Makes every painter warning a failure of the test that runs.
-inline void failTestsOnThem() { previousHandler() = qInstallMessageHandler(failOnPainterWarning); }
+/// Makes every painter warning a failure of the test that runs; once is
+/// enough, and a second call keeps the handler that was there before the first.
+inline void failTestsOnThem()
+{
+    const QtMessageHandler replaced = qInstallMessageHandler(failOnPainterWarning);
+    if (replaced != failOnPainterWarning)
+        previousHandler() = replaced;
+}
 
 } // namespace zoetra::test::painterWarnings

@@ -244,6 +244,25 @@ TEST(SystemFontBackEnd, describesAndRegistersWoffFilesLikeTrueTypeOnes)
     EXPECT_EQ(fonts.describe(folder.path() / "missing.woff"), std::nullopt);
 }
 
+TEST(SystemFontBackEnd, familiesOfSymbolsOnTheInstalledDatabaseDoNotWriteLatin)
+{
+    // Debian's URW fonts map the Latin letters onto pictures through a symbol character map.
+    const struct {
+        QString family;
+        bool writesLatin;
+    } cases[] = {{"D050000L", false}, {"Standard Symbols PS", false}, {"DejaVu Sans", true}, {"C059", true}};
+    SystemFontBackEnd fonts;
+    int installed = 0;
+    for (const auto& each : cases) {
+        if (!QFontDatabase::hasFamily(each.family))
+            continue;
+        ++installed;
+        EXPECT_EQ(fonts.writesLatin(each.family), each.writesLatin) << each.family.toStdString();
+    }
+    if (installed == 0)
+        GTEST_SKIP() << "none of the families is installed";
+}
+
 TEST(FontNaming, facesFromFileNames)
 {
     struct Case {

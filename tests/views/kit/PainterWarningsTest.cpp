@@ -30,7 +30,18 @@ TEST(PainterWarnings, aMisusedPainterFailsTheTestThatUsesIt)
             inactive.setPen(Qt::red);
         },
         "a painter misused: QPainter::setPen: Painter not active");
-    qInstallMessageHandler(test::painterWarnings::previousHandler()); // the other tests as they were
+}
+
+TEST(PainterWarnings, installingTwiceReportsAWarningOnce)
+{
+    test::painterWarnings::failTestsOnThem();
+    test::painterWarnings::failTestsOnThem();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            QPainter inactive;
+            inactive.setPen(Qt::red);
+        },
+        "a painter misused");
 }
 
 } // namespace

@@ -2,9 +2,7 @@
 
 #include "kit/core/io/RegularFile.hpp"
 
-#include <QFont>
 #include <QFontDatabase>
-#include <QRawFont>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -35,11 +33,11 @@ QStringList SystemFontBackEnd::installedFamilies() { return QFontDatabase::famil
 
 bool SystemFontBackEnd::writesLatin(const QString& family)
 {
-    // The family's own face, not a fallback: a face of symbols has no letters.
-    QFont face(family);
-    face.setStyleStrategy(QFont::NoFontMerging);
-    const QRawFont raw = QRawFont::fromFont(face);
-    return raw.isValid() && raw.supportsCharacter(QLatin1Char('A')) && raw.supportsCharacter(QLatin1Char('a'));
+    // Not whether the face answers for 'A': a face with a symbol character map
+    // maps the Latin letters onto its pictures. Fontconfig tells the family's
+    // languages from its real coverage and marks such a face as symbols.
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    return systems.contains(QFontDatabase::Latin) && !systems.contains(QFontDatabase::Symbol);
 }
 
 std::optional<FontFace> SystemFontBackEnd::describe(const std::filesystem::path& file)
