@@ -28,7 +28,13 @@ void addMotion(QParallelAnimationGroup& group, QWidget* view, QPoint place, int 
                double toOpacity)
 {
     auto* fade = new QGraphicsOpacityEffect(view);
+    // Fully opaque, the fade would draw the view straight onto the window,
+    // and Qt then draws the view's own effects (a panel's shadow) with a
+    // second painter on the same device, which fails: it stands aside instead.
+    QObject::connect(fade, &QGraphicsOpacityEffect::opacityChanged, fade,
+                     [fade](qreal opacity) { fade->setEnabled(opacity < 1); });
     fade->setOpacity(fromOpacity);
+    fade->setEnabled(fromOpacity < 1);
     view->setGraphicsEffect(fade);
     view->move(place + QPoint(from, 0));
 
