@@ -3,8 +3,10 @@
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/Selection.hpp"
 #include "app/views/inspector/InspectorPanel.hpp"
+#include "app/views/kit/Looks.hpp"
 
 #include <QBoxLayout>
+#include <QScrollBar>
 
 namespace zoetra {
 
@@ -24,7 +26,8 @@ DesignTab::DesignTab(const ProjectTiming& timing, const Selection& selection, In
     setAccessibleName(objectName());
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    looks::setSlim(*verticalScrollBar());
     setWidgetResizable(true);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);

@@ -15,7 +15,9 @@ class ProjectTiming;
 class Selection;
 
 /// The sidebar's "Design" tab: the inspector of the selected layer, else of
-/// the selected scene, else nothing, in a scroll area without scroll bars.
+/// the selected scene, else nothing, in a scroll area. Its slim vertical bar
+/// shows only while the panel is taller than the tab: a panel cut off where
+/// the composer begins would otherwise look as if it ended there.
 /// A new panel is built only when the selection moves to another layer or
 /// scene; after any other change of the model the shown panel refreshes in
 /// place. A panel being replaced is deleted later, so a control may end the

@@ -9,11 +9,13 @@
 
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/WaitUntil.hpp"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -177,6 +179,20 @@ TEST_F(DesignTabWindow, aCollapsedSectionStaysCollapsedForEveryLayerAndInANewTab
     tab_ = makeTab();
     ASSERT_NE(layerPanel(), nullptr);
     EXPECT_FALSE(layerPanel()->transform_->isOpen());
+}
+
+TEST_F(DesignTabWindow, aPanelTallerThanTheTabShowsABarThatSaysItGoesOnBelow)
+{
+    rig_.model().select(std::optional<std::string>("title"));
+    const struct {
+        int height;
+        bool bar;
+    } cases[] = {{40, true}, {800, false}};
+    for (const auto& each : cases) {
+        tab_->resize(320, each.height);
+        EXPECT_TRUE(test::waitUntil([&] { return tab_->verticalScrollBar()->isVisible() == each.bar; }))
+            << "tab " << each.height << " high";
+    }
 }
 
 TEST_F(DesignTabWindow, theSidebarsDesignTabIsTheDesignTab)
