@@ -166,12 +166,14 @@ TEST_F(ConnectionCheckWithScripts, secondsCountFromTheStartInTheUsersLocale)
 
 TEST_F(ConnectionCheckWithScripts, anAgentThatNeverEndsIsStoppedWithItsGroupAtTwoMinutes)
 {
-    // The agent ignores interrupts and leaves a child of its own running.
+    // The agent ignores interrupts and leaves a child of its own running. It
+    // writes its pid with the shell's own echo: a program run for it (mv)
+    // would be a third member of the group for a moment.
     const auto pidFile = tools.path() / "pid";
-    const auto outcome =
-        start(agent("trap '' INT\nsleep 600 &\necho $$ > \"" + pidFile.string() + ".new\"\nmv \"" + pidFile.string() +
-                    ".new\" \"" + pidFile.string() + "\"\nwait"));
-    ASSERT_TRUE(test::waitUntil([&] { return std::filesystem::exists(pidFile); }));
+    const auto outcome = start(agent("trap '' INT\nsleep 600 &\necho $$ > \"" + pidFile.string() + "\"\nwait"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::filesystem::exists(pidFile) && test::readFile(pidFile).ends_with('\n');
+    }));
     const pid_t group = std::stoi(test::readFile(pidFile));
 
     timers->advance(Check::timeLimit - 1ms);
