@@ -197,6 +197,12 @@ TEST(AnchoredPopover, opensBelowItsAnchorAndStaysOnScreen)
         << "centred where it fits";
     EXPECT_EQ(AnchoredPopover::placement(QRect(0, 100, 40, 20), size, screen, QRect(0, 0, 210, 300)), QPoint(0, 126))
         << "a window too narrow keeps only the screen";
+    // Taller than the room on either side: it takes the larger room.
+    EXPECT_EQ(AnchoredPopover::fittedHeight(QRect(400, 100, 40, 20), 100, screen), 100) << "fits below";
+    EXPECT_EQ(AnchoredPopover::fittedHeight(QRect(400, 300, 40, 20), 600, screen), 474) << "more room below";
+    EXPECT_EQ(AnchoredPopover::fittedHeight(QRect(400, 500, 40, 20), 600, screen), 494) << "more room above";
+    EXPECT_EQ(AnchoredPopover::placement(QRect(400, 500, 40, 20), QSize(200, 494), screen), QPoint(320, 0))
+        << "and opens on that side";
 
     QWidget window;
     auto* anchor = new QLabel(QStringLiteral("Versions"), &window);

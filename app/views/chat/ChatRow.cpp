@@ -141,7 +141,9 @@ void ChatRow::buildUserMessage(const QString& text)
 
 void ChatRow::buildProse(const QString& text)
 {
-    const inlineMarkdown::Styling styling = inlineMarkdown::stylingFor(text.size());
+    // Judged by the whole reply, so its pages all show alike: a reply too long
+    // to style shows as written from its first page on.
+    const inlineMarkdown::Styling styling = inlineMarkdown::stylingFor(qsizetype(item_.text.size()));
     text_ = new QLabel;
     if (styling == inlineMarkdown::Styling::atOnce)
         showStyled(inlineMarkdown::html(text));

@@ -44,12 +44,25 @@ QPoint AnchoredPopover::placement(const QRect& anchor, const QSize& size, const 
     return {clampedBetween(x, size.width(), screen.left(), screen.right()), y};
 }
 
+int AnchoredPopover::fittedHeight(const QRect& anchor, int height, const QRect& screen)
+{
+    const int below = screen.bottom() + 1 - (anchor.bottom() + 1 + popoverGap);
+    const int above = anchor.top() - popoverGap - screen.top();
+    if (height <= below || height <= above)
+        return height;
+    return std::max({below, above, 1});
+}
+
 void AnchoredPopover::open()
 {
     adjustSize();
     const QRect anchor(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
     const QScreen* screen = anchor_->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), QSize(10000, 10000));
+    if (const int height = fittedHeight(anchor, this->height(), available); height < this->height()) {
+        setMinimumHeight(std::min(minimumHeight(), height));
+        resize(width(), height);
+    }
     move(placement(anchor, size(), available, anchor_->window()->frameGeometry()));
     show();
 }

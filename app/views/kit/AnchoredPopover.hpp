@@ -25,6 +25,11 @@ public:
     /// anchor's `window` when given, and to stay within `screen`.
     static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screen, const QRect& window = {});
 
+    /// The height a popover of `height` keeps beside `anchor`: all of it where
+    /// it fits below or above, else the larger of the two rooms, so that no
+    /// part of it opens off `screen`.
+    static int fittedHeight(const QRect& anchor, int height, const QRect& screen);
+
     /// Shows the popover at its place beside the anchor.
     void open();
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 namespace zoetra {
 namespace {
 
@@ -27,6 +31,30 @@ TEST(WindowPlacement, aWindowOpensCentredOverItsOwnerWithItsFrameInsideTheScreen
         const QRect placed = windowPlacement::placed(c.size, c.over, c.available);
         EXPECT_EQ(placed, c.expected) << c.name;
         EXPECT_TRUE(c.available.contains(placed.marginsAdded(frame))) << c.name;
+    }
+}
+
+TEST(WindowPlacement, aWindowWhoseMinimumExceedsTheScreenOpensWhollyOnIt)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(windowPlacement::assumedFrame);
+    const struct {
+        const char* name;
+        QSize minimum;
+        QSize expectedMinimum;
+    } cases[] = {
+        {"a minimum larger than the screen: lowered to it", room.size() + QSize(300, 200), room.size()},
+        {"a minimum the screen holds: kept", room.size() / 2, room.size() / 2},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        window.setMinimumSize(c.minimum);
+        window.resize(c.minimum + QSize(100, 100));
+        windowPlacement::placeOnScreen(window, nullptr);
+        EXPECT_EQ(window.minimumSize(), c.expectedMinimum) << c.name;
+        EXPECT_TRUE(room.contains(QRect(window.pos() + QPoint(windowPlacement::assumedFrame.left(),
+                                                              windowPlacement::assumedFrame.top()),
+                                        window.size())))
+            << c.name;
     }
 }
 
