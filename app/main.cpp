@@ -3,7 +3,7 @@
 // application with its windows. Nothing below reaches for a default of its own.
 #include "app/cli/HeadlessCommand.hpp"
 #include "app/composition/Composition.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/platform/DBusNotificationCentre.hpp"
 #include "app/platform/WebEnginePage.hpp"
 #include "kit/agents/ShellEnvironment.hpp"

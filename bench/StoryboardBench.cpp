@@ -3,7 +3,7 @@
 // 1100 × 760 with the cards in view built, and painted) must take less than
 // 100 ms. Beside it, one card's text edited in the storyboard and the board
 // following the reload. Offscreen.
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/storyboard/StoryboardView.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"

@@ -15,7 +15,7 @@
 // per call: `build_ms` (esbuild), `load_ms` (the scene into the player page)
 // and `encode_ms` (scaling to 1280 pixels and PNG encoding).
 #include "bench/BenchEventLoop.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/render/Bitmap.hpp"
 #include "app/render/FrameRenderer.hpp"
 #include "app/tools/LoopbackToolHost.hpp"

@@ -10,7 +10,7 @@
 //
 // Goals: undo_ms and redo_ms under 300, send_to_exec_ms under 150.
 #include "app/composition/Composition.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/platform/WebEnginePage.hpp"
 #include "app/views/ReelcraftApp.hpp"
 #include "app/views/chat/Composer.hpp"

@@ -1,6 +1,6 @@
 #include "app/composition/Composition.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/platform/DesktopIntegration.hpp"
 #include "app/platform/PackageKitUpdates.hpp"

@@ -15,13 +15,13 @@
 
 namespace zoetra {
 
-/// Keeps the player page of the live preview in step with what the stage wants
+/// Keeps the player page of the live preview in step with what the session wants
 /// shown, and reports what happens in the page.
 ///
 ///     auto page = std::make_unique<WebEnginePage>(backdrop);    // any WebPage
 ///     auto* view = page->view();                          // placed on the stage
 ///     PreviewCoordinator preview(std::move(page));        // requests the player
-///     connect(&preview, &PreviewCoordinator::eventReported, &model, &AppModel::handlePreview);
+///     connect(&preview, &PreviewCoordinator::eventReported, &navigation, &EditorNavigation::handlePreview);
 ///     preview.update(state);                              // on every change of the model
 ///
 /// Until the page posts "ready" (again after every navigation), updates only

@@ -1,6 +1,6 @@
 #include "app/views/EditorConcerns.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 
 namespace zoetra {
 

@@ -1,6 +1,6 @@
 #include "app/views/MainWindow.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/model/DesktopServices.hpp"
 #include "app/model/SoftwareUpdates.hpp"
 #include "app/views/EditorConcerns.hpp"

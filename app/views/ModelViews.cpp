@@ -1,6 +1,6 @@
 #include "app/views/ModelViews.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/inspector/AnimationTab.hpp"
 #include "app/views/inspector/DesignInspectors.hpp"

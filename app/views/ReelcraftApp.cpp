@@ -1,6 +1,6 @@
 #include "app/views/ReelcraftApp.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/dialogs/FileDialogs.hpp"
 #include "app/views/kit/ReelcraftStyle.hpp"

@@ -2,7 +2,7 @@
 // binary at QT_SCALE_FACTOR 1.5 and 2): no label or button cuts its text.
 // Sizes in points with fonts rounded to device pixels are where a text a
 // fraction wider than its box shows first.
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/MainWindow.hpp"
 #include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/kit/ElidedLabel.hpp"

@@ -1,7 +1,7 @@
 // What the X server shows of the main window's stage over the live preview: a
 // widget grab paints the widgets into an image and never shows how they are
 // composed with the web view, so these tests read the screen itself.
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/composition/Composition.hpp"
 #include "app/views/ReelcraftApp.hpp"
 #include "app/views/kit/BrandColors.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
 #include "kit/media/AudioOutput.hpp"
 #include "kit/support/InotifyFileWatcher.hpp"

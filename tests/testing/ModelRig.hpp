@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "tests/testing/FakeAgentHarness.hpp"
 #include "tests/testing/FakeDesktopServices.hpp"
 #include "tests/testing/FakeFileChooser.hpp"

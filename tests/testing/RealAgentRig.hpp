@@ -9,7 +9,7 @@
 // and a proxy that leads nowhere for anything but loopback. Every wait is bounded.
 
 #include "app/conversation/ToolApprovals.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/tools/LoopbackToolHost.hpp"
 #include "kit/support/InotifyFileWatcher.hpp"
 #include "kit/support/ProjectHistory.hpp"

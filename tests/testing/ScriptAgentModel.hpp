@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "kit/agents/CustomHarness.hpp"
 #include "kit/support/ProjectHistory.hpp"
 #include "tests/testing/FakeDesktopServices.hpp"

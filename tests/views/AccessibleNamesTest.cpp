@@ -2,7 +2,7 @@
 // window's views, its sheets, the welcome flow and the settings window, walked
 // widget by widget over the real model on a fixture project.
 #include "app/views/MainWindow.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"

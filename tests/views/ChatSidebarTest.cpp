@@ -22,7 +22,7 @@
 #include "app/views/kit/WorkingShimmer.hpp"
 #include "app/views/timeline/LayerStyle.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"

@@ -32,7 +32,7 @@
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>

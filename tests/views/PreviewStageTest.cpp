@@ -1,7 +1,7 @@
 #include "app/views/stage/PreviewStage.hpp"
 
-#include "app/preview/PreviewCoordinator.hpp"
 #include "app/views/EditorConcerns.hpp"
+#include "app/session/ProjectSession.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -70,7 +70,8 @@ struct Stage : ::testing::Test {
         rig.advance(1s);
         auto page = std::make_unique<test::FakeWebPage>();
         fakePage = page.get();
-        stage = std::make_unique<PreviewStage>(EditorConcerns::of(model()), std::move(page), pageView);
+        stage = std::make_unique<PreviewStage>(EditorConcerns::of(model()), model().session().preview(), std::move(page),
+                                               pageView);
         stage->resize(900, 640);
         stage->show();
         QApplication::setActiveWindow(stage.get());

@@ -1,7 +1,7 @@
 #include "app/composition/Composition.hpp"
 #include "app/views/ReelcraftApp.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/Button.hpp"

@@ -10,7 +10,8 @@
 #include "app/views/stage/SelectionOverlay.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
+#include "app/session/ProjectSession.hpp"
 #include "tests/testing/FrameColours.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/SceneBundle.hpp"
@@ -46,7 +47,7 @@ TEST(StageLivePreview, showsTheSampleSceneWithTheBoxAroundTheSelectedLayer)
 
     auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());
     QWebEngineView* view = page->view();
-    PreviewStage stage(EditorConcerns::of(model), std::move(page), view);
+    PreviewStage stage(EditorConcerns::of(model), model.session().preview(), std::move(page), view);
     stage.resize(1000, 680);
     stage.show();
 

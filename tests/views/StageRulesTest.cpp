@@ -1,7 +1,6 @@
 #include "app/views/stage/StageRules.hpp"
 
-#include "app/views/EditorConcerns.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
@@ -90,84 +89,6 @@ TEST(StageRules, theFrameKeepsTheSceneProportionsCentred)
         EXPECT_NEAR(fitted.width(), c.expected.width(), 1e-4) << c.name;
         EXPECT_NEAR(fitted.height(), c.expected.height(), 1e-4) << c.name;
     }
-}
-
-/// A two-scene fixture opened in the model, "intro" selected, every scene built once.
-struct PreviewInput : ::testing::Test {
-    PreviewInput()
-    {
-        model().open(project.root(), false);
-        model().setSelectedSceneID("intro");
-        rig.advance(1s);
-    }
-    AppModel& model() { return rig.model(); }
-    PreviewState state() { return stageRules::previewState(EditorConcerns::of(model()), *model().selectedScene()); }
-
-    test::ProjectFixture project{{{"intro", 2000, R"([{"id":"title","type":"Text","props":{"text":"Hi"}}])"}, {"outro"}}};
-    test::ModelRig rig;
-};
-
-TEST_F(PreviewInput, aBuildSucceedsOnlyWithAVersionAndNoError)
-{
-    struct Build {
-        std::string sceneId;
-        std::optional<std::string> error;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Build> builds;
-        int version;
-        bool succeeded;
-    };
-    const std::optional<std::string> clean;
-    const Case cases[] = {
-        {"never built", {}, 0, false},
-        {"built", {{"intro", clean}, {"intro", clean}, {"intro", clean}}, 3, true},
-        {"failed", {{"intro", clean}, {"intro", clean}, {"intro", "bad"}}, 3, false},
-        {"another scene failed", {{"intro", clean}, {"intro", clean}, {"outro", "bad"}}, 2, true},
-        {"failed at its first build", {{"intro", "bad"}}, 1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::ModelRig fresh;
-        Completion<Done> openingBuild;
-        fresh.builds->gates["intro"] = {openingBuild};
-        fresh.model().open(project.root(), false);
-        fresh.model().setSelectedSceneID("intro");
-        for (const Build& build : c.builds)
-            fresh.build(build.sceneId, build.error);
-        const PreviewState shown = stageRules::previewState(EditorConcerns::of(fresh.model()), *fresh.model().selectedScene());
-        EXPECT_EQ(shown.buildVersion, c.version);
-        EXPECT_EQ(shown.buildSucceeded, c.succeeded);
-        openingBuild.resolve({});
-        fresh.advance(0ms);
-    }
-}
-
-TEST_F(PreviewInput, carriesTheSceneThePlayheadTheFolderAndTheSelection)
-{
-    model().playback().seekScene(0.75);
-    model().selection().selectLayer("title");
-    const PreviewState shown = state();
-    EXPECT_EQ(shown.scene->sceneId, "intro");
-    EXPECT_EQ(shown.playhead, 0.75);
-    EXPECT_EQ(shown.projectRoot, project.root());
-    EXPECT_EQ(shown.selectedLayer, LayerRef("title", false)) << "the layer with its list";
-    EXPECT_FALSE(shown.video) << "scene mode shows no whole video";
-}
-
-TEST_F(PreviewInput, wholeVideoModeAddsTheVideoItsVersionsAndTime)
-{
-    for (int rebuilds = 0; rebuilds < 3; ++rebuilds)
-        rig.build("intro");
-    model().setPreviewMode(PreviewMode::video);
-    model().playback().seekVideo(2.5);
-    const PreviewState shown = state();
-    ASSERT_TRUE(shown.video);
-    EXPECT_EQ(shown.video->video, *model().timing().video());
-    EXPECT_EQ(shown.video->versions, (std::map<std::string, int>{{"intro", 4}, {"outro", 1}}));
-    EXPECT_EQ(shown.video->time, 2.5);
-    EXPECT_EQ(shown.scene->sceneId, "intro") << "the selected scene stays the scene of the page's errors";
 }
 
 } // namespace

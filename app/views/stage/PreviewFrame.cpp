@@ -42,7 +42,8 @@ PreviewFrame::PreviewFrame(QWidget* pageView, QWidget* parent)
 
 void PreviewFrame::resizeEvent(QResizeEvent*)
 {
-    pageView_->setGeometry(rect());
+    if (pageView_)
+        pageView_->setGeometry(rect());
     corners_->setGeometry(rect());
 }
 

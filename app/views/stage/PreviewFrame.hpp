@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace zoetra {
@@ -22,7 +23,8 @@ protected:
 private:
     class Corners;
 
-    QWidget* pageView_;
+    /// The page may take its view with it before the frame goes.
+    QPointer<QWidget> pageView_;
     Corners* corners_;
 };
 

@@ -1,7 +1,7 @@
 #include "app/views/stage/PreviewStage.hpp"
 
 #include "app/views/EditorConcerns.hpp"
-#include "app/preview/PreviewCoordinator.hpp"
+#include "app/preview/ProjectPreview.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -15,6 +15,7 @@
 #include "app/views/stage/StageRules.hpp"
 #include "app/views/stage/StatusCapsule.hpp"
 #include "app/views/stage/SymbolLabel.hpp"
+#include "kit/web/WebPage.hpp"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -46,9 +47,9 @@ QStringList previewModeTitles()
 
 } // namespace
 
-PreviewStage::PreviewStage(const EditorConcerns& concerns, std::unique_ptr<WebPage> page, QWidget* pageView,
-                           QWidget* parent)
-    : QWidget(parent), concerns_(concerns), preview_(std::make_unique<PreviewCoordinator>(std::move(page))),
+PreviewStage::PreviewStage(const EditorConcerns& concerns, ProjectPreview& preview, std::unique_ptr<WebPage> page,
+                           QWidget* pageView, QWidget* parent)
+    : QWidget(parent), concerns_(concerns), preview_(&preview),
       picker_(new SegmentedControl(previewModeTitles())), position_(headerLabel(QFont::DemiBold, semantic::primaryText())),
       name_(headerLabel(QFont::Normal, semantic::secondaryText())), frame_(new PreviewFrame(pageView)),
       area_(new PreviewArea(frame_)), overlay_(new SelectionOverlay(frame_)),
@@ -81,15 +82,20 @@ PreviewStage::PreviewStage(const EditorConcerns& concerns, std::unique_ptr<WebPa
     stack->addWidget(divider);
     stack->addWidget(timelineSlot_);
 
-    connect(preview_.get(), &PreviewCoordinator::eventReported, this,
-            [this](const PreviewEvent& event) { concerns_.navigation.handlePreview(event); });
     connectControls();
     connectOverlay();
     connectModel();
     refresh();
+    preview.show(std::move(page));
 }
 
-PreviewStage::~PreviewStage() = default;
+// The page goes before the stage's widgets, so that a view the page owns is
+// deleted by the page alone.
+PreviewStage::~PreviewStage()
+{
+    if (preview_)
+        preview_->close();
+}
 
 QWidget* PreviewStage::makeHeader()
 {
@@ -156,9 +162,6 @@ void PreviewStage::connectModel()
     for (auto changed : {&Builds::versionsChanged, &Builds::buildErrorsChanged, &Builds::runtimeErrorsChanged})
         connect(&concerns_.builds, changed, this, &PreviewStage::refresh);
     connect(&concerns_.generation, &Generation::scenesChanged, this, &PreviewStage::refresh);
-    // Playback moves only the time the page shows.
-    connect(&concerns_.playback, &Playback::playheadChanged, this, &PreviewStage::pushPreview);
-    connect(&concerns_.playback, &Playback::videoTimeChanged, this, &PreviewStage::pushPreview);
 }
 
 void PreviewStage::refresh()
@@ -197,7 +200,6 @@ void PreviewStage::refresh()
 void PreviewStage::showScene(const ResolvedScene& scene)
 {
     area_->setSceneSize(scene.width, scene.height);
-    pushPreview();
     const auto& buildErrors = concerns_.builds.buildErrors();
     const auto& runtimeErrors = concerns_.builds.runtimeErrors();
     const auto buildError = buildErrors.find(scene.sceneId);
@@ -208,12 +210,6 @@ void PreviewStage::showScene(const ResolvedScene& scene)
             QString::fromStdString(buildError != buildErrors.end() ? buildError->second : runtimeError->second),
             concerns_.agentAvailability.installation().has_value());
     area_->setErrorCardShown(failing);
-}
-
-void PreviewStage::pushPreview()
-{
-    if (const ResolvedScene* scene = concerns_.selection.scene())
-        preview_->update(stageRules::previewState(concerns_, *scene));
 }
 
 void PreviewStage::showOverlay(bool sceneMode)

@@ -2,6 +2,7 @@
 
 #include "app/views/EditorConcerns.hpp"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -11,8 +12,8 @@ class QLabel;
 namespace zoetra {
 class InlineTextEditor;
 class PreviewArea;
-class PreviewCoordinator;
 class PreviewFrame;
+class ProjectPreview;
 class SegmentedControl;
 class SelectionOverlay;
 class StatusCapsule;
@@ -28,27 +29,29 @@ struct ResolvedScene;
 /// agent, and the error card of a scene that does not render, or in its
 /// place the load error, a spinner or the empty state; the timing issues in
 /// orange; and the place of the timeline panel. It keeps no state of its own:
-/// it shows the model and acts only through it.
+/// it shows the model and acts only through it. What the page shows is the
+/// session's: the stage lends the page to the session's preview and places
+/// the page's view.
 ///
 ///   auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());
 ///   QWidget* view = page->view();
-///   auto* stage = new PreviewStage(concerns, std::move(page), view);
+///   auto* stage = new PreviewStage(concerns, session.preview(), std::move(page), view);
 ///   stage->timelineSlot()->layout()->addWidget(timelinePanel);
 class PreviewStage : public QWidget {
     Q_OBJECT
 public:
-    /// `page` runs the player; `pageView` is the widget that shows it (the
-    /// page's own view, or any widget for a page without one). The stage
-    /// places the view; a view the page owns is deleted with the page, which
-    /// the stage drops before its own widgets.
-    PreviewStage(const EditorConcerns& concerns, std::unique_ptr<WebPage> page, QWidget* pageView,
-                 QWidget* parent = nullptr);
+    /// `page` runs the player and goes to `preview`, the session's; `pageView`
+    /// is the widget that shows it (the page's own view, or any widget for a
+    /// page without one). The stage places the view; a view the page owns is
+    /// deleted with the page, which the stage has the preview close before its
+    /// own widgets go.
+    PreviewStage(const EditorConcerns& concerns, ProjectPreview& preview, std::unique_ptr<WebPage> page,
+                 QWidget* pageView, QWidget* parent = nullptr);
     ~PreviewStage() override;
 
     /// The empty place at the bottom where the timeline panel goes.
     QWidget* timelineSlot() const { return timelineSlot_; }
 
-    PreviewCoordinator& preview() { return *preview_; }
     PreviewArea* area() const { return area_; }
     PreviewFrame* frame() const { return frame_; }
     SelectionOverlay* selectionOverlay() const { return overlay_; }
@@ -63,7 +66,6 @@ private:
     void connectOverlay();
     void connectModel();
     void refresh();
-    void pushPreview();
     void showScene(const ResolvedScene& scene);
     void showOverlay(bool sceneMode);
     void showTextEditor();
@@ -71,7 +73,8 @@ private:
     void openTextEditing();
 
     EditorConcerns concerns_;
-    std::unique_ptr<PreviewCoordinator> preview_;
+    /// The session's preview, which shows the page; it may go first, with its session.
+    QPointer<ProjectPreview> preview_;
     SegmentedControl* picker_;
     QLabel* position_;
     QLabel* name_;

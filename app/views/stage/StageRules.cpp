@@ -1,7 +1,5 @@
 #include "app/views/stage/StageRules.hpp"
 
-#include "app/views/EditorConcerns.hpp"
-
 #include <algorithm>
 
 namespace zoetra::stageRules {
@@ -56,27 +54,6 @@ QRectF fitted(const QRectF& available, long long sceneWidth, long long sceneHeig
     QRectF rect(QPointF(0, 0), size);
     rect.moveCenter(available.center());
     return rect;
-}
-
-PreviewState previewState(const EditorConcerns& concerns, const ResolvedScene& scene)
-{
-    PreviewState state;
-    state.scene = scene;
-    const Builds& builds = concerns.builds;
-    const auto version = builds.versions().find(scene.sceneId);
-    state.buildVersion = version == builds.versions().end() ? 0 : version->second;
-    state.buildSucceeded = version != builds.versions().end() && !builds.buildErrors().contains(scene.sceneId);
-    state.playhead = concerns.playback.playhead();
-    if (concerns.timing.project())
-        state.projectRoot = concerns.timing.project()->root;
-    // The page is told exactly which layer: its list too, once the scene has it.
-    if (const ResolvedScene::Layer* layer = concerns.selection.layer())
-        state.selectedLayer = LayerRef::of(*layer);
-    else
-        state.selectedLayer = concerns.selection.layerRef();
-    if (concerns.windowState.previewMode() == PreviewMode::video && concerns.timing.video())
-        state.video = PreviewState::Video{*concerns.timing.video(), builds.versions(), concerns.playback.videoTime()};
-    return state;
 }
 
 } // namespace zoetra::stageRules

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/preview/PreviewState.hpp"
+#include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/core/timing/TimingIssue.hpp"
 
 #include <QRectF>
@@ -10,10 +10,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-namespace zoetra {
-struct EditorConcerns;
-}
 
 // What the preview stage shows, decided from plain facts of the model; the
 // PreviewStage widget only lays the answers out.
@@ -49,11 +45,5 @@ std::string statusScopeKey(const std::string& sceneId, const std::set<std::strin
 /// The largest rectangle of the scene's proportions centred in `available`;
 /// a height below 1 counts as 1.
 QRectF fitted(const QRectF& available, long long sceneWidth, long long sceneHeight);
-
-/// What the live preview shows for `scene`: its build (succeeded only when it
-/// has a version and no build error; version 0 before its first build), the
-/// playhead, the project folder, the selected layer, and in "Whole video"
-/// mode the whole video with every build version and the video time.
-PreviewState previewState(const EditorConcerns& concerns, const ResolvedScene& scene);
 
 } // namespace zoetra::stageRules

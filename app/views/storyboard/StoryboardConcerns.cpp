@@ -1,6 +1,6 @@
 #include "app/views/storyboard/StoryboardConcerns.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 
 namespace zoetra {
 

@@ -1,6 +1,7 @@
 #include "app/views/window/ContentView.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
+#include "app/session/ProjectSession.hpp"
 #include "app/views/EditorConcerns.hpp"
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
@@ -160,7 +161,7 @@ void ContentView::fillPlaces()
     auto [page, pageView] = services_.previewPage();
     // Music dropped on the preview belongs to the window, not to the page.
     pageView->setAcceptDrops(false);
-    auto* stage = new PreviewStage(editor, std::move(page), pageView);
+    auto* stage = new PreviewStage(editor, model_.session().preview(), std::move(page), pageView);
     stage->timelineSlot()->layout()->addWidget(new TimelinePanel(editor, services_.settings));
     stagePlace_->layout()->addWidget(stage);
 }

@@ -1,6 +1,6 @@
 #include "app/views/window/WindowToolbar.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/LinuxWording.hpp"

@@ -1,4 +1,4 @@
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"

@@ -6,7 +6,7 @@
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/WaitUntil.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 
 #include <QProcess>
 

@@ -14,7 +14,7 @@
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 
 #include <QColor>
 #include <QImage>

@@ -2,7 +2,7 @@
 // driven with Qt Test's events under the offscreen platform.
 #include "app/views/inspector/ParamGroup.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/inspector/Captioned.hpp"
 #include "app/views/inspector/CommitLine.hpp"
 #include "app/views/inspector/ScrubField.hpp"

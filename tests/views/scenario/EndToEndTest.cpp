@@ -1,6 +1,6 @@
 #include "app/conversation/PersistedChats.hpp"
 #include "app/composition/Composition.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/ReelcraftApp.hpp"
 #include "app/views/chat/ActivityRow.hpp"
 #include "app/views/chat/ActivityText.hpp"

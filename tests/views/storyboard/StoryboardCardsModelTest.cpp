@@ -3,7 +3,7 @@
 // or changes, never as a reset.
 #include "app/views/storyboard/StoryboardCardsModel.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 

@@ -2,7 +2,7 @@
 // menu, clicks in both preview modes, the badges and the "New scene" card.
 #include "app/views/strip/SceneStrip.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"

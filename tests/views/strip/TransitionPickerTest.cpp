@@ -4,7 +4,7 @@
 #include "app/views/strip/TransitionPicker.hpp"
 #include "app/views/strip/TransitionTile.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"

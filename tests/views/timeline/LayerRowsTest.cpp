@@ -3,7 +3,7 @@
 // under the offscreen platform.
 #include "app/views/timeline/TimelinePanel.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/EditorConcerns.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"

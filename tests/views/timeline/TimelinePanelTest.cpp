@@ -5,7 +5,8 @@
 #include "app/views/EditorConcerns.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
+#include "app/session/ProjectSession.hpp"
 #include "app/views/timeline/LayerRowPlace.hpp"
 #include "app/views/timeline/LayerStackView.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
@@ -80,7 +81,8 @@ protected:
         ProjectInstaller::createSample(folder.path() / "Sample");
         model().open(folder.path() / "Sample", false);
         rig.advance(0ms);
-        stage = std::make_unique<PreviewStage>(EditorConcerns::of(model()), std::make_unique<test::FakeWebPage>(), darkPage());
+        stage = std::make_unique<PreviewStage>(EditorConcerns::of(model()), model().session().preview(),
+                                               std::make_unique<test::FakeWebPage>(), darkPage());
         window = stage.get();
         panel = new TimelinePanel(EditorConcerns::of(model()), rig.settings());
         stage->timelineSlot()->layout()->addWidget(panel);

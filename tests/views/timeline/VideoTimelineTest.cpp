@@ -2,7 +2,7 @@
 // On the beat and End card, 4 s each, joined by a push and a zoom of a beat).
 #include "app/views/timeline/VideoTimeline.hpp"
 
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/MusicLane.hpp"

@@ -29,7 +29,7 @@
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "tests/testing/RunningTurns.hpp"
 
 #include <QApplication>

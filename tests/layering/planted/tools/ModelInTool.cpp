@@ -1,2 +1,2 @@
 #include "kit/analysis/Fft.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"

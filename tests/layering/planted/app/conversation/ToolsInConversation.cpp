@@ -1,2 +1,2 @@
 #include "app/tools/ToolHost.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/model/Selection.hpp"

@@ -1,2 +1,2 @@
 #include "app/views/MainWindow.hpp"
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"

@@ -1,1 +1,1 @@
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"

@@ -1,2 +1,2 @@
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 #include "app/conversation/ToolApprovals.hpp"

@@ -1,7 +1,8 @@
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 
 #include "app/conversation/ToolApprovals.hpp"
 #include "app/model/DesktopServices.hpp"
+#include "app/session/ProjectSession.hpp"
 #include "app/tools/ToolHost.hpp"
 
 namespace zoetra {
@@ -55,6 +56,57 @@ void AppModel::retire(std::unique_ptr<ProjectSession> left)
         if (!leaving->turnsRunning())
             leaving->deleteLater();
     });
+}
+
+// ---- The open session's concerns ----
+
+ProjectTiming& AppModel::timing() { return session_->timing(); }
+const ProjectTiming& AppModel::timing() const { return session_->timing(); }
+FolderChanges& AppModel::folderChanges() { return session_->folderChanges(); }
+ProjectArtDirection& AppModel::artDirection() { return session_->artDirection(); }
+const ProjectArtDirection& AppModel::artDirection() const { return session_->artDirection(); }
+Generation& AppModel::generation() { return session_->generation(); }
+const Generation& AppModel::generation() const { return session_->generation(); }
+VideoGeneration& AppModel::videoGeneration() { return session_->videoGeneration(); }
+StoryboardRequests& AppModel::storyboardRequests() { return session_->storyboardRequests(); }
+ProjectMusic& AppModel::music() { return session_->music(); }
+const ProjectMusic& AppModel::music() const { return session_->music(); }
+Selection& AppModel::selection() { return session_->selection(); }
+const Selection& AppModel::selection() const { return session_->selection(); }
+Builds& AppModel::builds() { return session_->builds(); }
+const Builds& AppModel::builds() const { return session_->builds(); }
+Playback& AppModel::playback() { return session_->playback(); }
+const Playback& AppModel::playback() const { return session_->playback(); }
+Conversation& AppModel::conversation() { return session_->conversation(); }
+const Conversation& AppModel::conversation() const { return session_->conversation(); }
+AgentTurns& AppModel::turns() { return session_->turns(); }
+const AgentTurns& AppModel::turns() const { return session_->turns(); }
+EditHistory& AppModel::editHistory() { return session_->editHistory(); }
+const EditHistory& AppModel::editHistory() const { return session_->editHistory(); }
+SceneEdits& AppModel::sceneEdits() { return session_->sceneEdits(); }
+std::string AppModel::currentScopeKey() const { return session_->currentScopeKey(); }
+EditorNavigation& AppModel::navigation() { return session_->navigation(); }
+QCoro::Task<void> AppModel::build(std::string sceneId)
+{
+    return builds().build(std::move(sceneId), session_->projectWork());
+}
+LayerEdits& AppModel::layerEdits() { return session_->layerEdits(); }
+const LayerEdits& AppModel::layerEdits() const { return session_->layerEdits(); }
+ProjectFiles& AppModel::projectFiles() { return session_->projectFiles(); }
+OutsideEditor& AppModel::outsideEditor() { return session_->outsideEditor(); }
+ArtDirectionRequests& AppModel::artDirectionRequests()
+{
+    return session_->artDirectionRequests();
+}
+
+void AppModel::editScene(const std::string& sceneId, std::string label, const SceneEdit& edit)
+{
+    session_->documents().editScene(sceneId, std::move(label), edit);
+}
+
+void AppModel::editVideoLayers(std::string label, const SceneEdit& edit)
+{
+    session_->documents().editVideoLayers(std::move(label), edit);
 }
 
 // ---- The tool host's view of the model ----

@@ -1,7 +1,8 @@
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
 
 #include "app/model/FileChooser.hpp"
 #include "app/model/ProjectPaths.hpp"
+#include "app/session/ProjectSession.hpp"
 #include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 

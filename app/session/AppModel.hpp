@@ -1,13 +1,32 @@
 #pragma once
 
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/ArtDirectionRequests.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/conversation/Generation.hpp"
+#include "app/conversation/StoryboardRequests.hpp"
+#include "app/conversation/VideoGeneration.hpp"
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/AgentSetup.hpp"
 #include "app/model/BeatSnap.hpp"
-#include "app/model/ModelServices.hpp"
+#include "app/model/Builds.hpp"
+#include "app/model/DocumentWrites.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/FolderChanges.hpp"
+#include "app/model/LayerEdits.hpp"
 #include "app/model/Notices.hpp"
 #include "app/model/Onboarding.hpp"
-#include "app/model/ProjectSession.hpp"
+#include "app/model/OutsideEditor.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/ProjectFiles.hpp"
+#include "app/model/ProjectMusic.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/SceneEdits.hpp"
+#include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
+#include "app/session/ModelServices.hpp"
 #include "app/tools/ToolHost.hpp"
 #include "kit/agents/AgentChoice.hpp"
 #include "kit/agents/AgentPermissions.hpp"
@@ -29,6 +48,7 @@
 
 namespace zoetra {
 
+class ProjectSession;
 class ToolApprovals;
 
 /// The one model of the running application: the application-wide concerns
@@ -76,10 +96,10 @@ public:
 
     // ---- The open project and its timing ----
     /// The open project's documents, their resolved timing, the load's failure and the layer types.
-    ProjectTiming& timing() { return session_->timing(); }
-    const ProjectTiming& timing() const { return session_->timing(); }
+    ProjectTiming& timing();
+    const ProjectTiming& timing() const;
     /// The file loop: the project folder's changes, applied once it is quiet.
-    FolderChanges& folderChanges() { return session_->folderChanges(); }
+    FolderChanges& folderChanges();
 
     // ---- What the window shows ----
     /// The workspace, the preview's mode, the sidebar's tab, the chat's scope,
@@ -95,54 +115,54 @@ public:
 
     // ---- Art direction ----
     /// The open project's art direction, its delayed writes and the website import's progress.
-    ProjectArtDirection& artDirection() { return session_->artDirection(); }
-    const ProjectArtDirection& artDirection() const { return session_->artDirection(); }
+    ProjectArtDirection& artDirection();
+    const ProjectArtDirection& artDirection() const;
 
     // ---- Generation ----
     /// The video generation's phase and the scenes the program's turns work on.
-    Generation& generation() { return session_->generation(); }
-    const Generation& generation() const { return session_->generation(); }
+    Generation& generation();
+    const Generation& generation() const;
     /// The generation of the whole video from its storyboard, its Stop, and its scene prompts.
-    VideoGeneration& videoGeneration() { return session_->videoGeneration(); }
+    VideoGeneration& videoGeneration();
     /// The card edits and agent requests behind the storyboard board.
-    StoryboardRequests& storyboardRequests() { return session_->storyboardRequests(); }
+    StoryboardRequests& storyboardRequests();
 
     // ---- Music ----
     /// The open project's waveform, the music import and the edits of the music analysis.
-    ProjectMusic& music() { return session_->music(); }
-    const ProjectMusic& music() const { return session_->music(); }
+    ProjectMusic& music();
+    const ProjectMusic& music() const;
 
     // ---- Selection ----
     /// The selected scene, layer and the layer's bounds.
-    Selection& selection() { return session_->selection(); }
-    const Selection& selection() const { return session_->selection(); }
+    Selection& selection();
+    const Selection& selection() const;
     /// As `EditorNavigation::setSelectedSceneID` does.
     void setSelectedSceneID(std::optional<std::string> value) { navigation().setSelectedSceneID(std::move(value)); }
 
     // ---- Builds, thumbnails and playback ----
     /// The scenes' build versions, build and runtime errors, and thumbnails.
-    Builds& builds() { return session_->builds(); }
-    const Builds& builds() const { return session_->builds(); }
+    Builds& builds();
+    const Builds& builds() const;
     /// The preview's transport: the playhead, the video time, play and pause, the music.
-    Playback& playback() { return session_->playback(); }
-    const Playback& playback() const { return session_->playback(); }
+    Playback& playback();
+    const Playback& playback() const;
 
     // ---- Conversation ----
     /// The chat logs, running turns, unseen replies and agent sessions of the open project.
-    Conversation& conversation() { return session_->conversation(); }
-    const Conversation& conversation() const { return session_->conversation(); }
+    Conversation& conversation();
+    const Conversation& conversation() const;
     /// The agent's turns and sessions: send, stop, clear, switch the agent, repair a failing scene.
-    AgentTurns& turns() { return session_->turns(); }
-    const AgentTurns& turns() const { return session_->turns(); }
+    AgentTurns& turns();
+    const AgentTurns& turns() const;
 
     // ---- History and errors ----
     /// The open project's versions, the manual edits waiting to become one, and the error line's failure.
-    EditHistory& editHistory() { return session_->editHistory(); }
-    const EditHistory& editHistory() const { return session_->editHistory(); }
+    EditHistory& editHistory();
+    const EditHistory& editHistory() const;
 
     // ---- Scene edits ----
     /// The scene list, the transitions and the selected scene's name, background and length.
-    SceneEdits& sceneEdits() { return session_->sceneEdits(); }
+    SceneEdits& sceneEdits();
 
     // ---- Settings ----
     /// Whether the timeline snaps layer edges to the beat.
@@ -165,7 +185,7 @@ public:
     // ---- Queries ----
     /// "project" for the project chat; "scene:" and the selected scene's id
     /// ("scene:" alone without one) for the scene chat.
-    std::string currentScopeKey() const { return session_->currentScopeKey(); }
+    std::string currentScopeKey() const;
     /// The first resolved scene with the selected id; null when there is none.
     const ResolvedScene* selectedScene() const { return selection().scene(); }
     /// The selected layer of the selected scene; null when there is none.
@@ -174,7 +194,7 @@ public:
     // ---- Navigation ----
     /// The scene and layer on screen, the preview's mode, the chat's scope, the
     /// live preview's reports and the moves through the history.
-    EditorNavigation& navigation() { return session_->navigation(); }
+    EditorNavigation& navigation();
     /// As `EditorNavigation::select` does.
     void select(std::optional<LayerRef> layer) { navigation().select(std::move(layer)); }
 
@@ -182,7 +202,7 @@ public:
 
     // ---- Builds and thumbnails ----
     /// Builds one scene of the open project, as `Builds::build` does.
-    QCoro::Task<void> build(std::string sceneId) { return builds().build(std::move(sceneId), session_->projectWork()); }
+    QCoro::Task<void> build(std::string sceneId);
 
     // ---- Start-up and opening ----
     /// The launch work, once per process: agent detection and the tool server, side by side.
@@ -206,31 +226,25 @@ public:
     // ---- Manual-edit checkpoints ----
     /// Edits scenes/<id>/scene.json; a change becomes a version of the scene's
     /// scope 1.2 s after the last edit. A failure becomes the history's error.
-    void editScene(const std::string& sceneId, std::string label, const SceneEdit& edit)
-    {
-        session_->documents().editScene(sceneId, std::move(label), edit);
-    }
+    void editScene(const std::string& sceneId, std::string label, const SceneEdit& edit);
     /// Edits timeline.json (its whole-video layers); a change becomes a
     /// version of the project 1.2 s after the last edit.
-    void editVideoLayers(std::string label, const SceneEdit& edit)
-    {
-        session_->documents().editVideoLayers(std::move(label), edit);
-    }
+    void editVideoLayers(std::string label, const SceneEdit& edit);
 
     // ---- Layer edits ----
     /// The edits of the selected scene's layers and the beat queries of their windows.
-    LayerEdits& layerEdits() { return session_->layerEdits(); }
-    const LayerEdits& layerEdits() const { return session_->layerEdits(); }
+    LayerEdits& layerEdits();
+    const LayerEdits& layerEdits() const;
     /// The pictures, fonts and logo the user copies into the project.
-    ProjectFiles& projectFiles() { return session_->projectFiles(); }
+    ProjectFiles& projectFiles();
 
     // ---- Project path and outside editor ----
     /// The project folder's path on the clipboard, and the project in a code editor.
-    OutsideEditor& outsideEditor() { return session_->outsideEditor(); }
+    OutsideEditor& outsideEditor();
 
     // ---- Art-direction requests ----
     /// The board opened on the file, the scenes restyled to follow it, and a website's brand read into it.
-    ArtDirectionRequests& artDirectionRequests() { return session_->artDirectionRequests(); }
+    ArtDirectionRequests& artDirectionRequests();
 
     // ---- Agent set-up ----
     /// The clipboard, the custom agent's open panel, the sign-in terminal and the connection check.

@@ -1,6 +1,7 @@
 // The open project's session: made when a project opens, gone with its work
 // when the next one replaces it, kept while a failed open leaves it on screen.
-#include "app/model/AppModel.hpp"
+#include "app/session/AppModel.hpp"
+#include "app/session/ProjectSession.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"

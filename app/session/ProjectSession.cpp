@@ -1,0 +1,222 @@
+#include "app/session/ProjectSession.hpp"
+
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/ArtDirectionRequests.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/conversation/Generation.hpp"
+#include "app/conversation/StoryboardRequests.hpp"
+#include "app/conversation/VideoGeneration.hpp"
+#include "app/model/Builds.hpp"
+#include "app/model/DocumentWrites.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/FolderChanges.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/OutsideEditor.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/ProjectFiles.hpp"
+#include "app/model/ProjectMusic.hpp"
+#include "app/model/SceneEdits.hpp"
+#include "app/model/Selection.hpp"
+#include "app/model/WindowState.hpp"
+#include "app/preview/ProjectPreview.hpp"
+#include "app/session/ModelServices.hpp"
+#include "app/tools/ToolHost.hpp"
+#include "kit/core/documents/MusicDocuments.hpp"
+#include "kit/support/TaskSleep.hpp"
+
+namespace zoetra {
+namespace {
+
+/// What playback reads of the session, asked again whenever it plays on.
+Playback::Sources playbackSources(const ProjectSession& session, const WindowState& windowState)
+{
+    return {
+        .selectedScene = [&session] { return session.selection().scene(); },
+        .video = [&session] { return session.timing().video() ? &*session.timing().video() : nullptr; },
+        .previewMode = [&windowState] { return windowState.previewMode(); },
+        .musicOffset =
+            [&session] {
+                const std::optional<Project>& project = session.timing().project();
+                return project && project->music ? project->music->offset.value_or(0) : 0.0;
+            },
+    };
+}
+
+/// What the history reads of the session: the scope on screen and the running turns.
+EditHistory::Sources editHistorySources(const ProjectSession& session)
+{
+    return {
+        .scopeOnScreen = [&session] { return session.currentScopeKey(); },
+        .busyScopes = [&session] { return session.conversation().busyScopes(); },
+        .turnFiles = [&session] { return session.conversation().turnFiles(); },
+    };
+}
+
+/// A project opens on the storyboard while its storyboard is being drafted.
+WorkspaceTab openingTab(const std::optional<Storyboard>& storyboard)
+{
+    const bool drafting = storyboard && (storyboard->status == Storyboard::Status::drafting ||
+                                         storyboard->status == Storyboard::Status::draft);
+    return drafting ? WorkspaceTab::storyboard : WorkspaceTab::edit;
+}
+
+/// The music file the analysis names, when it lies inside the project.
+std::optional<std::filesystem::path> musicFileOf(const std::filesystem::path& root, const std::string& file)
+{
+    try {
+        return MusicDocuments::musicFile(root, file);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, QObject* parent)
+    : QObject(parent), app_(app), timing_(std::make_unique<ProjectTiming>()),
+      generation_(std::make_unique<Generation>()),
+      playback_(std::make_unique<Playback>(services.timers, services.audioOutput,
+                                           playbackSources(*this, app.windowState))),
+      selection_(std::make_unique<Selection>(
+          [this]() -> const std::vector<ResolvedScene>& { return timing_->scenes(); })),
+      conversation_(std::make_unique<Conversation>([this] { return timing_->root(); })),
+      builds_(std::make_unique<Builds>(
+          services.makeBuilder(), services.timers,
+          [&toolHost = app.toolHost](Project project, std::string sceneId, double at, int width) {
+              return toolHost.thumbnail(std::move(project), std::move(sceneId), at, width);
+          },
+          [this]() -> const std::optional<Project>& { return timing_->project(); })),
+      editHistory_(std::make_unique<EditHistory>(services.timers, services.makeHistory, editHistorySources(*this))),
+      documents_(std::make_unique<DocumentWrites>(*timing_, *editHistory_)),
+      sceneEdits_(std::make_unique<SceneEdits>(
+          *timing_, *selection_, *documents_, *editHistory_, *builds_,
+          [this](std::string sceneId) { navigation_->selectScene(std::move(sceneId)); })),
+      layerEdits_(std::make_unique<LayerEdits>(
+          *timing_, *selection_, *documents_, *editHistory_, *builds_, services.fileChooser,
+          [this] { return playback_->playhead(); }, [this] { return projectAlive_; },
+          [this] { return artDirection_->current(); })),
+      navigation_(std::make_unique<EditorNavigation>(
+          EditorNavigation::Concerns{*timing_, *selection_, app.windowState, *playback_, *editHistory_, *builds_,
+                                     *layerEdits_},
+          services.desktop)),
+      projectFiles_(std::make_unique<ProjectFiles>(*timing_, *editHistory_)),
+      music_(std::make_unique<ProjectMusic>(*timing_, *documents_, *editHistory_, *playback_, *builds_,
+                                            services.fileChooser, services.projects.importMusic)),
+      artDirection_(std::make_unique<ProjectArtDirection>(services.timers, *editHistory_,
+                                                          [this] { return timing_->root(); })),
+      folderChanges_(std::make_unique<FolderChanges>(services.makeWatcher, services.timers, *timing_, *builds_)),
+      outsideEditor_(std::make_unique<OutsideEditor>(services.shell, services.desktop, app.notices, *selection_,
+                                                     [this] { return timing_->root(); })),
+      turns_(std::make_unique<AgentTurns>(
+          AgentTurns::Concerns{*timing_, *selection_, *playback_, app.windowState, *builds_, *generation_,
+                               *conversation_, *editHistory_, app.agents, app.agentAvailability, app.permissions,
+                               app.approvals,
+                               [&toolHost = app.toolHost](const SessionScope& scope) {
+                                   return toolHost.tooling(scope);
+                               },
+                               services.shell, [&toolHost = app.toolHost] { toolHost.warmUp(); }},
+          [this](std::string sceneId) { showSceneChat(std::move(sceneId)); }, [this] { return projectAlive_; })),
+      artDirectionRequests_(std::make_unique<ArtDirectionRequests>(
+          ArtDirectionRequests::Concerns{*timing_, *artDirection_, app.windowState, [this] { showProjectChat(); },
+                                         ProgramTurns::of(*turns_), app.agents, app.agentAvailability},
+          ArtDirectionRequests::Website{services.projects.readWebsite, services.projects.writeProse},
+          [this] { return projectAlive_; })),
+      videoGeneration_(std::make_unique<VideoGeneration>(
+          VideoGeneration::Concerns{*timing_, *generation_, *documents_, *sceneEdits_, ProgramTurns::of(*turns_),
+                                    [this] { showProjectChat(); }, services.notifier,
+                                    [this] { return !projectAlive_.cancelled(); }})),
+      storyboardRequests_(std::make_unique<StoryboardRequests>(
+          StoryboardRequests::Concerns{*timing_, *generation_, *documents_, *sceneEdits_, *editHistory_,
+                                       app.windowState, ProgramTurns::of(*turns_), [this] { showProjectChat(); }},
+          [this] { return projectAlive_; })),
+      preview_(std::make_unique<ProjectPreview>(
+          ProjectPreview::Concerns{*timing_, *selection_, *builds_, *playback_, app.windowState, *navigation_}))
+{
+    connect(timing_.get(), &ProjectTiming::reloaded, this, [this] { followTiming(); });
+    connect(folderChanges_.get(), &FolderChanges::changesSeen, this,
+            [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
+    connect(layerEdits_.get(), &LayerEdits::layerAdded, this,
+            [this](const LayerRef& layer) { navigation_->select(layer); });
+    connect(layerEdits_.get(), &LayerEdits::selectedLayerReleased, this, [this] { navigation_->clearLayerSelection(); });
+}
+
+// The project's slot goes first: a task resumed later finds its guard
+// orphaned and stops before touching a concern.
+ProjectSession::~ProjectSession() = default;
+
+void ProjectSession::open(ProjectTiming::Documents loaded)
+{
+    const std::filesystem::path root = loaded.project.root;
+    timing_->show(std::move(loaded));
+    artDirection_->open();
+    selectFirstScene();
+    playback_->seekScene(0);
+    conversation_->open(root);
+    app_.windowState.showWorkspace(openingTab(timing_->storyboard()));
+    folderChanges_->watch(root, projectAlive_);
+    editHistory_->open(root);
+    detach(builds_->buildAll(projectAlive_));
+}
+
+bool ProjectSession::turnsRunning() const { return !conversation_->busyScopes().empty(); }
+
+void ProjectSession::leave()
+{
+    // Nothing of this project stays in the page.
+    preview_->close();
+    if (generation_->running())
+        videoGeneration_->stopGeneration();
+    artDirection_->leave();
+    editHistory_->leave();
+    music_->leave();
+    projectSlot_.cancel();
+    sceneEdits_->leaveProject();
+    builds_->clear();
+    playback_->pause();
+}
+
+std::string ProjectSession::currentScopeKey() const
+{
+    return app_.windowState.chatScopeKey(selection_->sceneId());
+}
+
+void ProjectSession::showProjectChat() { navigation_->setChatScope(ChatScope::project); }
+
+void ProjectSession::showSceneChat(std::string sceneId)
+{
+    navigation_->setChatScope(ChatScope::scene);
+    navigation_->setSelectedSceneID(std::move(sceneId));
+}
+
+void ProjectSession::noteFolderChanges(const std::set<std::string>& paths)
+{
+    if (paths.contains(std::string(ArtDirection::fileName)))
+        artDirection_->load();
+    conversation_->noteLiveEdits(paths);
+}
+
+void ProjectSession::selectFirstScene()
+{
+    const std::vector<ResolvedScene>& scenes = timing_->scenes();
+    navigation_->setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
+}
+
+void ProjectSession::followTiming()
+{
+    followProjectMusic();
+    if (!selection_->scene())
+        selectFirstScene();
+    playback_->keepInsideTiming();
+}
+
+/// The player follows the project's music file.
+void ProjectSession::followProjectMusic()
+{
+    const Project& project = *timing_->project();
+    const std::optional<AudioAnalysis>& music = project.music;
+    playback_->loadMusic(music && music->file ? musicFileOf(project.root, *music->file) : std::nullopt);
+}
+
+} // namespace zoetra
