@@ -99,6 +99,8 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
     connect(&timing_, &ProjectTiming::reloaded, this, [this] { followTiming(); });
     connect(&folderChanges_, &FolderChanges::changesSeen, this,
             [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
+    connect(&editHistory_, &EditHistory::heldWritesTakenBack, this,
+            [this](const std::vector<DocumentChange>& documents) { documents_.putBack(documents); });
     connect(&layerEdits_, &LayerEdits::layerAdded, this, [this](const LayerRef& layer) { navigation_.select(layer); });
     connect(&layerEdits_, &LayerEdits::selectedLayerReleased, this, [this] { navigation_.clearLayerSelection(); });
 }
