@@ -2,6 +2,8 @@
 
 #include "app/model/EditHistory.hpp"
 #include "app/model/ProjectTiming.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/FileReading.hpp"
 
 namespace zoetra {
 
@@ -22,18 +24,36 @@ void DocumentWrites::editVideoLayers(std::string label, const SceneEdit& edit)
 void DocumentWrites::editFile(DocumentChange change, const std::string& scopeKey, std::string label,
                               const SceneEdit& edit)
 {
+    const std::filesystem::path file = timing_.project()->root / change.path;
     std::optional<std::string> written;
     try {
-        written = SceneEditor::rewrite(timing_.project()->root / change.path, edit);
+        if (history_.holding())
+            history_.keepBeforeWrite({change.sceneId, change.path, readDocumentFile(file)});
+        written = SceneEditor::rewrite(file, edit);
     } catch (const std::exception& error) {
         history_.fail(error.what());
         return;
     }
     if (!written)
         return;
-    history_.noteEdit(scopeKey, std::move(label), timing_.project()->root / change.path);
+    history_.noteEdit(scopeKey, std::move(label), file);
     change.text = std::move(*written);
     timing_.apply(change);
+}
+
+void DocumentWrites::putBack(const std::vector<DocumentChange>& documents)
+{
+    if (!timing_.project())
+        return;
+    for (const DocumentChange& document : documents) {
+        try {
+            writeFileAtomically(timing_.project()->root / document.path, document.text);
+        } catch (const std::exception& error) {
+            history_.fail(error.what());
+            continue;
+        }
+        timing_.apply(document);
+    }
 }
 
 void DocumentWrites::reloadQuietly()

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zoetra {
 
@@ -13,7 +14,8 @@ class EditHistory;
 class ProjectTiming;
 
 /// The one road of the user's own changes to the open project's documents:
-/// the file is written, the change queued for (or recorded as) a version, and
+/// the file is written (under a hold of the history, as it stood before is
+/// kept first), the change queued for (or recorded as) a version, and
 /// the timing shown it (an edit of one document as a typed change applied in
 /// place, a change of the folder by a reload). A failure becomes the history's error and changes
 /// nothing else. Without a project every write does nothing.
@@ -43,6 +45,8 @@ public:
     bool apply(const FolderChange& change);
     /// Runs `change` and records it as a version of the project at once.
     void applyAsVersion(std::string label, const FolderChange& change);
+    /// Writes documents back as they stood (a cancelled hold's) and shows them.
+    void putBack(const std::vector<DocumentChange>& documents);
 
 private:
     /// Writes the change's document through `edit` and shows the text written.

@@ -140,7 +140,8 @@ void EditHistory::recordProjectVersion(std::string label)
 
 void EditHistory::hold()
 {
-    ++holds_;
+    if (holds_++ == 0)
+        beforeHold_ = {pendingLabels_, pendingFiles_, {}};
     checkpoint_.cancel();
 }
 
@@ -149,6 +150,29 @@ void EditHistory::release()
     if (holds_ == 0 || --holds_ > 0 || pendingLabels_.empty())
         return;
     detach(checkpointNow(checkpoint_.start()).plain());
+}
+
+void EditHistory::cancelHold()
+{
+    if (holds_ != 1) {
+        release();
+        return;
+    }
+    BeforeHold before = std::exchange(beforeHold_, {});
+    pendingLabels_ = std::move(before.labels);
+    pendingFiles_ = std::move(before.files);
+    if (!before.documents.empty())
+        emit heldWritesTakenBack(before.documents);
+    release();
+}
+
+void EditHistory::keepBeforeWrite(DocumentChange before)
+{
+    std::vector<DocumentChange>& kept = beforeHold_.documents;
+    const bool keptAlready =
+        std::any_of(kept.begin(), kept.end(), [&](const DocumentChange& document) { return document.path == before.path; });
+    if (holding() && !keptAlready)
+        kept.push_back(std::move(before));
 }
 
 GuardedTask<> EditHistory::checkpointWhenQuiet(TaskGuard guard)

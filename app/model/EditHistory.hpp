@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/DocumentChange.hpp"
 #include "kit/core/agents/SessionScope.hpp"
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/TaskSlot.hpp"
@@ -18,6 +19,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zoetra {
 
@@ -27,7 +29,8 @@ namespace zoetra {
 ///
 /// Manual edits are queued under their scope with a label; 1.2 s after the
 /// last of them they become one version, named by their labels. A hold (a
-/// colour pick that edits continuously) defers that until its release.
+/// colour pick that edits continuously) defers that until its release; a
+/// cancelled hold takes back what was written under it and makes no version.
 ///
 /// Each change goes to the version of whoever made it: a version made while
 /// agent turns run leaves out their scenes and the files they wrote, which
@@ -89,6 +92,14 @@ public:
     /// them at once, as one version.
     void hold();
     void release();
+    /// Ends the last hold taking back its edits: every document written under
+    /// it is put back as it stood before (`heldWritesTakenBack`), byte for
+    /// byte, and makes no version; edits queued before the hold still make one.
+    void cancelHold();
+    bool holding() const { return holds_ > 0; }
+    /// Under a hold, keeps a document as it stands before a write, unless it
+    /// was written under the hold already.
+    void keepBeforeWrite(DocumentChange before);
     /// Records the pending manual edits as one version; throws the history's failure.
     QCoro::Task<void> flush();
     /// Records the pending manual edits, then everything else uncommitted as
@@ -115,6 +126,8 @@ public:
 signals:
     void positionChanged();
     void errorChanged();
+    /// A cancelled hold's documents, as they stood before it, to be written back.
+    void heldWritesTakenBack(const std::vector<DocumentChange>& documents);
 
 private:
     /// One move through the history of a scope: undo, redo or restore.
@@ -153,6 +166,14 @@ private:
     /// The files those edits wrote, relative to the project.
     std::set<std::string> pendingFiles_;
     int holds_ = 0;
+    /// What a hold takes back when cancelled: the edits queued before it and
+    /// the documents written under it, as they stood before.
+    struct BeforeHold {
+        std::map<std::string, std::string> labels;
+        std::set<std::string> files;
+        std::vector<DocumentChange> documents;
+    };
+    BeforeHold beforeHold_;
     /// The wait for quiet before the pending edits are recorded.
     TaskSlot checkpoint_;
     /// One refresh of the position at a time; a newer one replaces it.

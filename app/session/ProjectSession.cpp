@@ -137,6 +137,8 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
     connect(timing_.get(), &ProjectTiming::reloaded, this, [this] { followTiming(); });
     connect(folderChanges_.get(), &FolderChanges::changesSeen, this,
             [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
+    connect(editHistory_.get(), &EditHistory::heldWritesTakenBack, this,
+            [this](const std::vector<DocumentChange>& documents) { documents_->putBack(documents); });
     connect(layerEdits_.get(), &LayerEdits::layerAdded, this,
             [this](const LayerRef& layer) { navigation_->select(layer); });
     connect(layerEdits_.get(), &LayerEdits::selectedLayerReleased, this, [this] { navigation_->clearLayerSelection(); });

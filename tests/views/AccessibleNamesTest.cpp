@@ -4,6 +4,10 @@
 #include "app/views/MainWindow.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/views/agentsetup/AgentSetupView.hpp"
+#include "app/views/chat/ChatList.hpp"
+#include "app/views/chat/NoticeCard.hpp"
+#include "app/views/chat/ScopeMenu.hpp"
+#include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
@@ -21,6 +25,7 @@
 #include "testing/FakeWebPage.hpp"
 #include "testing/ModelRig.hpp"
 #include "testing/ProjectFixture.hpp"
+#include "testing/WidgetShots.hpp"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -371,6 +376,50 @@ TEST_F(KeyboardAlone, tabReachesEveryControlOfTheToolbarAndEachShowsItsFocus)
         control->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         EXPECT_NE(control->grab().toImage(), unfocused) << name << " shows no focus";
+    }
+}
+
+// Each stop of the chat shows the keyboard's ring on all four sides: the
+// scope menu, and the list's row the keyboard is on (the notice of a chat
+// without an agent), which lies at the very top of the list.
+TEST_F(KeyboardAlone, eachStopOfTheChatShowsTheFocusRing)
+{
+    model().windowState().showSidebarTab(SidebarTab::chat);
+    QCoreApplication::processEvents();
+    QWidget& sidebar = *content().sidebarPlace();
+    auto* chat = sidebar.findChild<ChatList*>();
+    auto* scope = sidebar.findChild<ScopeMenu*>();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(scope, nullptr);
+    const auto inSidebar = [&sidebar](const QWidget* widget) {
+        return widget ? QRect(widget->mapTo(&sidebar, QPoint(0, 0)), widget->size()) : QRect();
+    };
+    const struct {
+        const char* name;
+        QWidget* stop;
+        std::function<QRect()> marked;
+    } cases[] = {
+        {"scope-menu", scope, [&] { return inSidebar(scope); }},
+        {"notice-row", chat, [&] { return inSidebar(chat->notice()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.setFocus();
+        for (int tab = 0; tab < 300 && QApplication::focusWidget() != c.stop; ++tab)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), c.stop) << "Tab reaches it";
+        QCoreApplication::processEvents();
+        const QRect marked = c.marked();
+        ASSERT_TRUE(marked.isValid());
+        const QImage shot = test::screenshot(sidebar, QStringLiteral("chat-focus-") + c.name);
+        const QPoint middle = marked.center();
+        const std::pair<const char*, QPoint> sides[] = {{"top", {middle.x(), marked.top() + 1}},
+                                                        {"bottom", {middle.x(), marked.bottom() - 1}},
+                                                        {"left", {marked.left() + 1, middle.y()}},
+                                                        {"right", {marked.right() - 1, middle.y()}}};
+        for (const auto& [side, point] : sides)
+            EXPECT_TRUE(test::near(shot.pixelColor(point), semantic::accent(), 40))
+                << side << ": " << shot.pixelColor(point).name().toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/views/chat/ChatScopeNames.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -46,6 +47,7 @@ ScopeMenu::ScopeMenu(const ChatConcerns& chat, std::function<void(ChatScope)> sh
     setPopupMode(QToolButton::InstantPopup);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    KeyboardStop::onButton(*this);
 
     connect(&chat_.timing, &ProjectTiming::projectChanged, this, &ScopeMenu::refresh);
     connect(&chat_.windowState, &WindowState::chatScopeChanged, this, &ScopeMenu::refresh);

@@ -80,12 +80,9 @@ void ColorField::openPicker()
     if (picker())
         return;
     hexBeforePick_ = hex_;
-    pickMoved_ = false;
     auto* popover = new ColorPickerPopover(colorText::color(hex_), well_);
-    connect(popover, &ColorPickerPopover::colorChosen, this, [this](const QColor& color) {
-        pickMoved_ = true;
-        set_(colorText::hex(color));
-    });
+    connect(popover, &ColorPickerPopover::colorChosen, this,
+            [this](const QColor& color) { set_(colorText::hex(color)); });
     connect(popover, &ColorPickerPopover::pickEnded, this, &ColorField::endPick);
     emit pickStarted();
     popover->open();
@@ -93,9 +90,12 @@ void ColorField::openPicker()
 
 void ColorField::endPick(bool cancelled)
 {
-    if (cancelled && pickMoved_)
-        set_(hexBeforePick_);
-    emit pickEnded();
+    if (!cancelled) {
+        emit pickEnded();
+        return;
+    }
+    setHex(hexBeforePick_);
+    emit pickCancelled();
 }
 
 } // namespace zoetra

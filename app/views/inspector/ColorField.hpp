@@ -32,14 +32,17 @@ private:
 /// without "#". Typed text commits on Return and on leaving the field when it
 /// holds exactly 3 or 6 hexadecimal digits (see `colorFieldText`); otherwise
 /// the stored colour shows again. Every colour the user moves through in the
-/// picker is set at once, as "#" and six lower-case digits; Escape in the
-/// picker sets the colour from before the pick again. `pickStarted` and
-/// `pickEnded` frame the pick, so that the owner records it as one change.
+/// picker is set at once, as "#" and six lower-case digits. `pickStarted`
+/// and `pickEnded` frame the pick, so that the owner records it as one
+/// change; Escape in the picker ends it with `pickCancelled` instead, for the
+/// owner to take back what the pick set (the field shows the colour from
+/// before the pick again).
 /// Unreadable stored text shows a black swatch.
 ///
 ///   auto* background = new ColorField(scene.background, [&](const QString& hex) { edits.setSceneBackground(hex); });
 ///   connect(background, &ColorField::pickStarted, &history, &EditHistory::hold);
 ///   connect(background, &ColorField::pickEnded, &history, &EditHistory::release);
+///   connect(background, &ColorField::pickCancelled, &history, &EditHistory::cancelHold);
 ///   background->setHex(reloaded);   // on every refresh
 class ColorField : public Field {
     Q_OBJECT
@@ -61,9 +64,10 @@ public:
 signals:
     /// The colour picker opened.
     void pickStarted();
-    /// The colour picker closed, with the colour last chosen set, or the one
-    /// from before the pick set again.
+    /// The colour picker closed with the colour last chosen set.
     void pickEnded();
+    /// Escape closed the colour picker: what the pick set is to be taken back.
+    void pickCancelled();
 
 private:
     void commit();
@@ -72,7 +76,6 @@ private:
 
     QString hex_;
     QString hexBeforePick_;
-    bool pickMoved_ = false;
     Set set_;
     ColorFieldSwatch* well_;
     CommitLine* digits_;

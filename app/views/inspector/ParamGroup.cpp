@@ -89,6 +89,7 @@ ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
         auto* field = new ColorField(text, commitText);
         connect(field, &ColorField::pickStarted, &concerns_.editHistory, &EditHistory::hold);
         connect(field, &ColorField::pickEnded, &concerns_.editHistory, &EditHistory::release);
+        connect(field, &ColorField::pickCancelled, &concerns_.editHistory, &EditHistory::cancelHold);
         widget = field;
         break;
     }

@@ -48,6 +48,7 @@ SceneFields::SceneFields(const Selection& selection, EditHistory& history, Scene
     column->addWidget(new Captioned(QStringLiteral("Background"), background_));
     connect(background_, &ColorField::pickStarted, &history, &EditHistory::hold);
     connect(background_, &ColorField::pickEnded, &history, &EditHistory::release);
+    connect(background_, &ColorField::pickCancelled, &history, &EditHistory::cancelHold);
     refresh();
 }
 

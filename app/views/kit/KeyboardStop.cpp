@@ -1,40 +1,17 @@
 #include "app/views/kit/KeyboardStop.hpp"
 
 #include "app/views/kit/AccessibleRole.hpp"
-#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/FocusRing.hpp"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QToolButton>
 #include <QWidget>
 
 namespace zoetra {
 
-/// The focus ring: a child over the whole target that lets every click through.
-class KeyboardStop::Ring : public QWidget {
-public:
-    explicit Ring(QWidget& target) : QWidget(&target)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-    double radius = 6;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(semantic::accent(), 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
-    }
-};
-
 KeyboardStop::KeyboardStop(QWidget& target, std::function<void()> activate)
-    : QObject(&target), target_(target), activate_(std::move(activate)), ring_(new Ring(target))
+    : QObject(&target), target_(target), activate_(std::move(activate)), ring_(new FocusRing(target))
 {
     target.setFocusPolicy(Qt::TabFocus);
     target.installEventFilter(this);
@@ -57,8 +34,7 @@ KeyboardStop* KeyboardStop::onButton(QAbstractButton& button)
 
 void KeyboardStop::setCornerRadius(double radius)
 {
-    ring_->radius = radius;
-    ring_->update();
+    ring_->setCornerRadius(radius);
 }
 
 bool KeyboardStop::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,7 @@ class QAbstractButton;
 class QWidget;
 
 namespace zoetra {
+class FocusRing;
 
 /// Makes a custom-painted row or card a stop of the Tab chain: it takes the
 /// focus by Tab (a click leaves the focus where it is, so the canvas keys keep
@@ -41,13 +42,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Ring;
-
     KeyboardStop(QWidget& target, std::function<void()> activate);
 
     QWidget& target_;
     std::function<void()> activate_;
-    Ring* ring_;
+    FocusRing* ring_;
 };
 
 } // namespace zoetra

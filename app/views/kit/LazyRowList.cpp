@@ -1,7 +1,7 @@
 #include "app/views/kit/LazyRowList.hpp"
 
 #include "app/views/kit/DrawnRowList.hpp"
-#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/FocusRing.hpp"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -18,14 +18,13 @@ namespace zoetra {
 namespace {
 
 constexpr int wheelStep = 20;
-constexpr int focusRingOutset = 3;
+constexpr double focusRingRadius = 8;
 /// Enough rounds for rows that come into view as measured rows shrink.
 constexpr int placingRounds = 8;
 
 } // namespace
 
-/// Each row's size for the list's layout (its height, and the room below
-/// it), and the focus ring of the current row, drawn around its widget.
+/// Each row's size for the list's layout: its height, and the room below it.
 class LazyRowList::Sizes : public QAbstractItemDelegate {
 public:
     explicit Sizes(LazyRowList& list) : QAbstractItemDelegate(&list), list_(list) {}
@@ -36,27 +35,17 @@ public:
         return {list_.viewport()->width(), above + list_.heightOf(index) + list_.gapBelow(index.row())};
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (!(option.state & QStyle::State_HasFocus))
-            return;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(semantic::accent(), 2));
-        painter->setBrush(Qt::NoBrush);
-        const QRect ring = list_.widgetRect(index).adjusted(-focusRingOutset, -focusRingOutset, focusRingOutset,
-                                                             focusRingOutset);
-        painter->drawRoundedRect(QRectF(ring), 6, 6);
-        painter->restore();
-    }
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
 
 private:
     LazyRowList& list_;
 };
 
 LazyRowList::LazyRowList(RowWidgets& widgets, int spacing, QMargins padding, QWidget* parent)
-    : QListView(parent), widgets_(widgets), sizes_(new Sizes(*this)), spacing_(spacing), padding_(padding)
+    : QListView(parent), widgets_(widgets), sizes_(new Sizes(*this)), ring_(new FocusRing(*viewport())),
+      spacing_(spacing), padding_(padding)
 {
+    ring_->setCornerRadius(focusRingRadius);
     setItemDelegate(sizes_);
     showAsDrawnRowList(*this);
     setResizeMode(QListView::Adjust);
@@ -177,6 +166,7 @@ void LazyRowList::focusInEvent(QFocusEvent* event)
         }
     }
     QListView::focusInEvent(event);
+    placeRing();
 }
 
 std::pair<int, int> LazyRowList::rowsInView() const
@@ -230,6 +220,32 @@ void LazyRowList::showRowsInView()
     }
     for (const Shown& shown : shown_)
         shown.widget->setGeometry(widgetRect(shown.index));
+    placeRing();
+}
+
+/// The ring lies over the current row's widget while the list has the focus.
+void LazyRowList::placeRing()
+{
+    QWidget* current = hasFocus() ? rowWidget(currentIndex().row()) : nullptr;
+    if (!current || !current->isVisible()) {
+        ring_->hide();
+        return;
+    }
+    ring_->setGeometry(current->geometry());
+    ring_->raise();
+    ring_->show();
+}
+
+void LazyRowList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QListView::currentChanged(current, previous);
+    placeRing();
+}
+
+void LazyRowList::focusOutEvent(QFocusEvent* event)
+{
+    QListView::focusOutEvent(event);
+    placeRing();
 }
 
 void LazyRowList::showRowsSoon()

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace zoetra {
+class FocusRing;
 
 /// A list view whose rows are widgets, made only for the rows in view: a
 /// conversation of thousands of rows costs a few widgets. Rows never seen
@@ -13,7 +14,8 @@ namespace zoetra {
 /// the list's width and placed, and is dropped again once it scrolls out.
 /// Being a `QListView`, it brings the current row, keyboard navigation
 /// (arrows, Page Up/Down, Home/End), Ctrl+C of the current row's text and
-/// one accessible item per model row (its display text).
+/// one accessible item per model row (its display text). While the list has
+/// the focus, the current row's widget wears the focus ring.
 ///
 /// Rows stack top to bottom with `spacing` between them and `padding`
 /// around them (the top and bottom padding above the first row and below the
@@ -66,6 +68,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     class Sizes;
@@ -95,12 +99,14 @@ private:
     void dropAll();
     /// Measures the row's widget; true when its height changed.
     bool measure(const QModelIndex& index, QWidget& widget);
+    void placeRing();
     void showRowsSoon();
     void layOutNow();
     void measureNewEnd(int start);
 
     RowWidgets& widgets_;
     Sizes* sizes_;
+    FocusRing* ring_;
     int spacing_;
     QMargins padding_;
     mutable std::vector<Height> heights_;

@@ -268,6 +268,60 @@ TEST_F(DesignInspectorsTest, aBackgroundPickWritesEachColourAndBecomesOneVersion
     EXPECT_TRUE(introHas(R"("background": "#0055ff")")) << "Escape puts back the colour before the pick";
 }
 
+// Escape in the colour picker after moving through colours leaves the scene
+// byte for byte as it was before the picker opened and makes no version: a
+// colour the layer never set stays unset. An edit made before the pick still
+// becomes its version.
+TEST_F(DesignInspectorsTest, escapeAfterPicksLeavesTheSceneAsBeforeThePickAndMakesNoVersion)
+{
+    struct Case {
+        const char* name;
+        const char* titleColour;
+        bool movedBefore;
+        std::vector<std::string> versions;
+    };
+    const Case cases[] = {
+        {"a colour the layer never set", "", false, {}},
+        {"a colour the layer set", R"(,"color":"#112233")", false, {}},
+        {"after a move not yet recorded", "", true, {"Moved"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.write("scenes/intro/scene.json", std::string(R"({"id":"intro","duration":{"ms":3500},"layers":[)") +
+                                                     R"({"id":"title","type":"Text","x":640,"props":{"text":"Hi")" +
+                                                     c.titleColour + "}}]}");
+        open(project.root(), "intro");
+        model().timing().noteLayerTypes({{"Text",
+                                          {false,
+                                           {ParamSpec::make("text", ParamSpec::Kind::string, "Text", ""),
+                                            ParamSpec::make("color", ParamSpec::Kind::color, "Color", "#f6f1e7")}}}});
+        select("title");
+        if (c.movedBefore)
+            retype(*layerInspector()->transform()->field(LayerEdits::LayerField::x)->number(), "700");
+        const std::string before = introFile();
+        ColorField* colour = nullptr;
+        for (const ParamGroup* group : layerInspector()->findChildren<ParamGroup*>())
+            colour = colour ? colour : qobject_cast<ColorField*>(group->editor("color"));
+        ASSERT_NE(colour, nullptr);
+        QTest::mouseClick(colour->well(), Qt::LeftButton);
+        ASSERT_NE(colour->picker(), nullptr);
+        for (const QColor& moved : {QColor(0xAA, 0x00, 0x00), QColor(0x00, 0x55, 0xFF)}) {
+            colour->picker()->dialog()->setCurrentColor(moved);
+            EXPECT_TRUE(introHas(moved.name().toStdString())) << "each colour shows at once";
+            rig.advance(5s);
+        }
+        colour->picker()->cancel();
+        rig.advance(5s);
+
+        EXPECT_EQ(introFile(), before);
+        std::vector<std::string> versions;
+        for (const auto& checkpoint : rig.histories.back()->checkpoints)
+            versions.push_back(checkpoint.message);
+        EXPECT_EQ(versions, c.versions);
+        EXPECT_EQ(colour->digits()->text(), c.titleColour[0] ? "112233" : "F6F1E7");
+    }
+}
+
 TEST_F(DesignInspectorsTest, beatsFieldSetsAWholeLengthWithinItsRange)
 {
     test::TemporaryFolder folder;

@@ -169,7 +169,9 @@ TEST_F(ColorFieldWindow, aColourChosenInThePickerIsStoredAsSixLowerCaseDigits)
     EXPECT_EQ(field_->digits()->text(), "AB12EF");
 }
 
-TEST_F(ColorFieldWindow, aPickSetsEachColourAtOnceAndEscapePutsBackTheOneBefore)
+// Escape leaves the owner to take back what the pick set (a colour the layer
+// never had is no colour to set back), and shows the colour from before.
+TEST_F(ColorFieldWindow, aPickSetsEachColourAtOnceAndEscapeAsksItsOwnerToTakeThemBack)
 {
     struct Case {
         const char* name;
@@ -177,15 +179,17 @@ TEST_F(ColorFieldWindow, aPickSetsEachColourAtOnceAndEscapePutsBackTheOneBefore)
         std::vector<QColor> moves;
         bool escape;
         QStringList sets;
+        const char* shownAfter;
         bool digitsFocused = false;
     };
     const Case cases[] = {
         {"a click elsewhere keeps the last colour", "#123456", {QColor(0xAB, 0x12, 0xEF), QColor(0x00, 0xFF, 0x00)},
-         false, {"#ab12ef", "#00ff00"}},
-        {"Escape puts back the stored text as it was", "#F80", {QColor(0xAB, 0x12, 0xEF)}, true, {"#ab12ef", "#F80"}},
-        {"Escape without a move sets nothing", "#123456", {}, true, {}},
+         false, {"#ab12ef", "#00ff00"}, "00FF00"},
+        {"Escape shows the stored text as it was and sets nothing more", "#F80", {QColor(0xAB, 0x12, 0xEF)}, true,
+         {"#ab12ef"}, "F80"},
+        {"Escape without a move sets nothing", "#123456", {}, true, {}, "123456"},
         // The digits keep the focus under the picker: they are not left, so they commit nothing.
-        {"Escape without a move sets nothing while the digits have the focus", "#F6F1E7", {}, true, {}, true},
+        {"Escape without a move sets nothing while the digits have the focus", "#F6F1E7", {}, true, {}, "F6F1E7", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,8 +200,10 @@ TEST_F(ColorFieldWindow, aPickSetsEachColourAtOnceAndEscapePutsBackTheOneBefore)
         }
         int started = 0;
         int ended = 0;
+        int cancelled = 0;
         QObject::connect(field_, &ColorField::pickStarted, [&started] { ++started; });
         QObject::connect(field_, &ColorField::pickEnded, [&ended] { ++ended; });
+        QObject::connect(field_, &ColorField::pickCancelled, [&cancelled] { ++cancelled; });
         QTest::mouseClick(field_->well(), Qt::LeftButton);
         ColorPickerPopover* picker = field_->picker();
         ASSERT_NE(picker, nullptr);
@@ -217,8 +223,10 @@ TEST_F(ColorFieldWindow, aPickSetsEachColourAtOnceAndEscapePutsBackTheOneBefore)
             picker->close();
         }
         EXPECT_EQ(sets_, c.sets);
+        EXPECT_EQ(field_->digits()->text(), c.shownAfter);
         EXPECT_EQ(started, 1);
-        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(ended, c.escape ? 0 : 1);
+        EXPECT_EQ(cancelled, c.escape ? 1 : 0);
         ASSERT_TRUE(test::waitUntil([this] { return field_->picker() == nullptr; }));
         sets_.clear();
     }

@@ -3,6 +3,15 @@
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/history/HistoryControls.hpp"
 #include "app/views/inspector/CommitLine.hpp"
+#include "app/views/inspector/ColorField.hpp"
+#include "app/views/inspector/LayerHeader.hpp"
+#include "app/views/inspector/OptionPicker.hpp"
+#include "app/views/inspector/ParamGroup.hpp"
+#include "app/views/inspector/SwitchToggle.hpp"
+#include "app/views/inspector/TextArea.hpp"
+#include "app/views/inspector/fonts/FontListView.hpp"
+#include "app/views/inspector/fonts/FontPicker.hpp"
+#include "app/views/kit/ColorPickerPopover.hpp"
 #include "app/views/inspector/LayerInspector.hpp"
 #include "app/views/inspector/ScrubField.hpp"
 #include "app/views/inspector/TransformGrid.hpp"
@@ -34,7 +43,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
+#include <QColorDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -573,6 +586,158 @@ TEST_F(MainWindowRig, returnInAFieldOfAWindowTheApplicationDoesNotCountAsActiveS
     EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt) << "Return reached the canvas";
     EXPECT_NE(shown.scene().find(R"("x": 333)"), std::string::npos) << shown.scene();
     window.activateWindow();
+}
+
+/// The parameters the page reports for a "Card": one of each kind of field but numbers.
+std::map<std::string, LayerTypeInfo> cardFields()
+{
+    using Kind = ParamSpec::Kind;
+    return {{"Card",
+             {false,
+              {ParamSpec::make("text", Kind::string, "Text", ""), ParamSpec::make("accent", Kind::color, "Accent", "#000000"),
+               ParamSpec::make("fit", Kind::enumeration, "Fit", "none", {}, {}, {}, {"none", "fill", "stretch"}),
+               ParamSpec::make("font", Kind::font, "Font", ""), ParamSpec::make("shadow", Kind::boolean, "Shadow", false)}}}};
+}
+
+/// The inspector's fields of the selected card, found anew for every edit, as the inspector is made again.
+struct CardInspector {
+    LayerInspector& inspector;
+
+    CommitLine* number(LayerEdits::LayerField field) const { return inspector.transform()->field(field)->number(); }
+    template <typename Editor> Editor* param(const std::string& key) const
+    {
+        for (const ParamGroup* group : inspector.findChildren<ParamGroup*>())
+            if (auto* editor = qobject_cast<Editor*>(group->editor(key)))
+                return editor;
+        return nullptr;
+    }
+};
+
+// After File > Open Project…, there and back, every kind of inspector field
+// writes the project on screen and no other, each edit becomes one version,
+// and Return in a field stays in the field.
+TEST_F(MainWindowRig, everyKindOfFieldWritesTheProjectOpenedThroughTheMenuThereAndBack)
+{
+    struct Case {
+        const char* name;
+        /// Edits through the card's fields on the `pass`-th project shown; returns what the scene must hold then.
+        std::function<std::string(const CardInspector&, int pass)> edit;
+        const char* version;
+    };
+    const Case cases[] = {
+        {"number by Return",
+         [](const CardInspector& card, int pass) {
+             retype(card.number(LayerEdits::LayerField::x), QString::number(300 + pass));
+             QTest::keyClick(card.number(LayerEdits::LayerField::x), Qt::Key_Return);
+             return R"("x": )" + std::to_string(300 + pass);
+         },
+         "Moved"},
+        {"number by focus-out",
+         [](const CardInspector& card, int pass) {
+             retype(card.number(LayerEdits::LayerField::y), QString::number(200 + pass));
+             QTest::mouseClick(card.inspector.header()->nameField(), Qt::LeftButton);
+             return R"("y": )" + std::to_string(200 + pass);
+         },
+         "Moved"},
+        {"text",
+         [](const CardInspector& card, int pass) {
+             QPlainTextEdit* text = card.param<TextArea>("text")->editor();
+             QTest::mouseClick(text->viewport(), Qt::LeftButton);
+             QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(text, QStringLiteral("Hello %1").arg(pass));
+             return R"("text": "Hello )" + std::to_string(pass) + '"';
+         },
+         "Edited text"},
+        {"colour typed",
+         [](const CardInspector& card, int pass) {
+             CommitLine* digits = card.param<ColorField>("accent")->digits();
+             retype(digits, QStringLiteral("12345%1").arg(pass));
+             QTest::keyClick(digits, Qt::Key_Return);
+             return R"("accent": "#12345)" + std::to_string(pass) + '"';
+         },
+         "Changed accent"},
+        {"colour picked",
+         [](const CardInspector& card, int pass) {
+             ColorField* accent = card.param<ColorField>("accent");
+             QTest::mouseClick(accent->well(), Qt::LeftButton);
+             const QColor picked(0xAA, 0x10 * pass, 0x33);
+             accent->picker()->dialog()->setCurrentColor(picked);
+             accent->picker()->close();
+             return R"("accent": ")" + picked.name().toStdString() + '"';
+         },
+         "Changed accent"},
+        {"option",
+         [](const CardInspector& card, int pass) {
+             auto* fit = card.param<OptionPicker>("fit");
+             QTest::mouseClick(fit->layout()->itemAt(0)->widget(), Qt::LeftButton);
+             QMenu* menu = fit->menu();
+             menu->setActiveAction(menu->actions().at(1 + pass));
+             QTest::keyClick(menu, Qt::Key_Return);
+             return R"("fit": ")" + std::string(pass == 0 ? "fill" : "stretch") + '"';
+         },
+         "Changed fit"},
+        {"font",
+         [](const CardInspector& card, int pass) {
+             auto* font = card.param<FontPicker>("font");
+             QTest::mouseClick(font, Qt::LeftButton);
+             QTest::keyClick(font->searchField(), Qt::Key_Down);
+             FontListView* list = font->listView();
+             for (int step = 0; step < pass; ++step)
+                 QTest::keyClick(list, Qt::Key_Down);
+             const std::string chosen = list->currentIndex().data().toString().toStdString();
+             QTest::keyClick(list, Qt::Key_Return);
+             return R"("font": ")" + chosen + '"';
+         },
+         "Changed font"},
+        {"boolean",
+         [](const CardInspector& card, int) {
+             auto* shadow = card.param<SwitchToggle>("shadow");
+             shadow->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(shadow, Qt::Key_Space);
+             return std::string(R"("shadow": true)");
+         },
+         "Changed shadow"},
+    };
+    FieldsProject first("First project");
+    FieldsProject second("Second project");
+    model().open(first.fixture.root(), false);
+    rig.advance(1s);
+    const auto openThroughTheMenu = [&](const FieldsProject& project) {
+        rig.fileChooser->answers.push_back(project.fixture.root());
+        window.commands().openProject->trigger();
+        ASSERT_TRUE(test::waitUntil([&] { return model().timing().root() == project.fixture.root(); }));
+        rig.advance(1s);
+    };
+    const std::pair<const FieldsProject*, const FieldsProject*> shown[] = {{&second, &first}, {&first, &second}};
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto& [project, other] = shown[pass];
+        SCOPED_TRACE(pass == 0 ? "opened next" : "opened again");
+        openThroughTheMenu(*project);
+        model().timing().noteLayerTypes(cardFields());
+        model().setSelectedSceneID("first");
+        model().select(std::string("title"));
+        QCoreApplication::processEvents();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto* inspector = content().sidebarPlace()->findChild<LayerInspector*>();
+            ASSERT_NE(inspector, nullptr);
+            const std::string untouched = other->scene();
+            const std::size_t versions = rig.histories.back()->checkpoints.size();
+            // The offscreen platform makes a popup the active window and none
+            // once it closes; a window manager gives the window its keys back.
+            if (!QApplication::activeWindow()) {
+                window.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            }
+            const std::string stored = c.edit(CardInspector{*inspector}, pass);
+            rig.advance(2s);
+            EXPECT_NE(project->scene().find(stored), std::string::npos) << project->scene();
+            EXPECT_EQ(other->scene(), untouched);
+            ASSERT_EQ(rig.histories.back()->checkpoints.size(), versions + 1);
+            EXPECT_EQ(rig.histories.back()->checkpoints.back().message, c.version);
+            EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt) << "a key reached the canvas";
+        }
+    }
 }
 
 // The stage is made again with a page of its own; the first project's page goes with its stage.
