@@ -198,7 +198,7 @@ setInterval(() => keep.push(new Float64Array(1 << 24).fill(1)), 0);
         state.playhead = 1.5;
         preview.update(state);
         EXPECT_TRUE(test::waitUntil([&] { return near(centre(), Qt::blue); })) << centre().name().toStdString();
-        EXPECT_EQ(live->modules.size(), loads) << "the scene shown is the same as before";
+        EXPECT_EQ(live->modules.size(), loads) << "the stopped scene is not loaded again, and the one shown is seeked";
         EXPECT_EQ(errors, std::vector<std::string>{c.error});
     }
 }
