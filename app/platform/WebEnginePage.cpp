@@ -140,10 +140,12 @@ WebEnginePage::WebEnginePage(QColor backdrop, RendererWatch::Limits limits, std:
     bridge.setSourceCode(messageBridgeScript(
         QString::fromLatin1("(text) => console.debug(%1 + text)")
             .arg(QString::fromUtf8(QJsonDocument(QJsonArray{messagePrefix}).toJson(QJsonDocument::Compact).mid(1).chopped(1)))));
-    profile_->scripts()->insert(bridge);
 
     view_ = std::make_unique<QWebEngineView>();
     auto* page = new Page(profile_, *this);
+    // The page's script, not the profile's: Qt WebEngine gives the profile's
+    // scripts to no renderer started after one has ended.
+    page->scripts().insert(bridge);
     page->setParent(view_.get());
     backdrop.setAlpha(255);
     page->setBackgroundColor(backdrop);

@@ -117,6 +117,7 @@ FrameRenderer::PageFactory FrameRenderer::chromiumPages(std::shared_ptr<ImageRec
         options.capture = true;
         options.recycler = recycler;
         options.jpegPlanes = jpegPlanes;
+        options.signsOfLife = true;
         return std::make_unique<ChromiumPage>(options);
     };
 }

@@ -67,7 +67,7 @@ public:
             return unreachable("the server answered " + std::to_string(status));
         }
         static ImportError unreadable() { return ImportError("The website loaded, but Reelcraft couldn't read its design."); }
-        /// The page was ended for what it took: memory or data.
+        /// The page was ended for what it took (memory or data), or crashed.
         static ImportError stopped(RendererStop reason)
         {
             switch (reason) {
@@ -75,6 +75,8 @@ public:
                 return unreachable("the page used too much memory");
             case RendererStop::tooMuchData:
                 return unreachable("the site sent more data than an import reads");
+            case RendererStop::crashed:
+                return unreachable("the page crashed");
             case RendererStop::notAnswering:
                 break;
             }

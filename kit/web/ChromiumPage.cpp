@@ -76,6 +76,8 @@ std::vector<std::pair<QString, QJsonObject>> pageSetUpCommands(QSize viewport, d
         {QString::fromLatin1("Runtime.addBinding"), object({{QString::fromLatin1("name"), bindingName}})},
         {QString::fromLatin1("Runtime.enable"), {}},
         {QString::fromLatin1("Page.enable"), {}},
+        // For the renderer's crash.
+        {QString::fromLatin1("Inspector.enable"), {}},
         // For the document's answer and the bytes taken in: no bodies are kept for the protocol.
         {QString::fromLatin1("Network.enable"), object({{QString::fromLatin1("maxTotalBufferSize"), 0}})},
         {QString::fromLatin1("Page.addScriptToEvaluateOnNewDocument"),
@@ -169,11 +171,14 @@ ChromiumPage::ChromiumPage(Options options, QObject* parent) : WebPage(parent), 
                                         << browserSwitches::noPeerConnections();
     options_.browser.extraArguments << browserSwitches::javaScriptHeapLimit(options_.renderers.memoryBytes);
     browser_ = std::make_unique<DevToolsConnection>(options_.browser);
+    RendererWatch::Ping signOfLife;
+    if (options_.signsOfLife)
+        signOfLife = [this](std::function<void()> answered) { askForSignOfLife(std::move(answered)); };
     watch_ = std::make_unique<RendererWatch>(
         // A page's renderers come and go with its navigations only; they are
         // looked for once a second.
         options_.renderers, rendererProcesses::GroupRenderers(browser_->processId(), 4),
-        options_.timers);
+        options_.timers, std::move(signOfLife));
     connect(watch_.get(), &RendererWatch::stopped, this, &ChromiumPage::rendererEnded);
     connect(browser_.get(), &DevToolsConnection::eventReceived, this, &ChromiumPage::handleEvent);
     connect(browser_.get(), &DevToolsConnection::browserStopped, this, [this] {
@@ -306,6 +311,10 @@ void ChromiumPage::handleEvent(const QString& method, const QJsonObject& params,
     } else if (method == QLatin1String("Page.loadEventFired")) {
         frames_->documentLoading = false;
         emit loadFinished();
+    } else if (method == QLatin1String("Inspector.targetCrashed")) {
+        // After the page's own end of its renderer, the crash is that end.
+        if (!stopped_)
+            rendererEnded(RendererStop::crashed);
     } else if (method == QLatin1String("Page.frameStartedLoading")) {
         if (params.value(QString::fromLatin1("frameId")).toString() == targetId_)
             emit navigationStarted();
@@ -460,6 +469,27 @@ void ChromiumPage::rendererEnded(RendererStop reason)
     for (const Completion<QJsonObject>& call : std::exchange(pageCalls_, {}))
         call.fail(stopped_);
     emit rendererStopped(reason);
+}
+
+QCoro::Task<void> ChromiumPage::askForSignOfLife(std::function<void()> answered)
+{
+    const TaskGuard page = alive_;
+    if (session_.isEmpty() || stopped_) {
+        answered();
+        co_return;
+    }
+    // Outlives the answer limit, so that the watch alone judges a late answer.
+    const std::chrono::milliseconds late = 2 * options_.renderers.answerLimit;
+    QJsonObject trivial;
+    trivial.insert(QString::fromLatin1("expression"), QString::fromLatin1("0"));
+    try {
+        co_await browser_->callWithTimeout(QString::fromLatin1("Runtime.evaluate"), trivial, session_, late,
+                                           std::make_exception_ptr(WebPageError::scriptTimedOut()));
+    } catch (const std::exception&) {
+        // An answer all the same; one that came too late has been judged already.
+    }
+    if (!page.cancelled())
+        answered();
 }
 
 QCoro::Task<QImage> ChromiumPage::capture(QSize pixels, ImageFormat format)

@@ -42,9 +42,12 @@ namespace zoetra {
 /// - `runIsolatedScript` runs a script in an isolated world of the main frame: it
 ///   sees the page's document but none of the page's own scripts or globals.
 /// - The browser's JavaScript heap is capped at the renderers' memory limit,
-///   and a `RendererWatch` reads the renderers' resident memory: a renderer
-///   past the limit is ended, every operation under way and every later one
-///   fails with `PageStopped`, and `rendererStopped` tells.
+///   and a `RendererWatch` reads the renderers' memory: a renderer past the
+///   limit is ended, every operation under way and every later one fails with
+///   `PageStopped`, and `rendererStopped` tells. A page that runs a project's
+///   code (`Options::signsOfLife`) is also asked for a sign of life (a trivial
+///   script) and ended when none comes in time. A renderer that crashes
+///   (`Inspector.targetCrashed`) ends the page's operations in the same way.
 /// - `loadFinished` follows the main frame's load event.
 /// - `documentResponse` keeps the network's answer for the main frame's
 ///   document (`Network.responseReceived`; redirects answer earlier and are not
@@ -97,6 +100,9 @@ public:
         bool jpegPlanes = false;
         /// The renderers' memory limit and how often it is read.
         RendererWatch::Limits renderers;
+        /// Whether the page must answer within `renderers.answerLimit`: a
+        /// scene's code may loop for good.
+        bool signsOfLife = false;
         /// The clock of the memory watch.
         std::shared_ptr<TimerSource> timers = std::make_shared<BootClockTimerSource>();
     };
@@ -169,6 +175,9 @@ private:
     QCoro::Task<QJsonObject> pageCall(QString method, QJsonObject params, std::chrono::milliseconds timeout,
                                       std::exception_ptr onTimeout);
     void rendererEnded(RendererStop reason);
+    /// Runs a trivial script in the page and calls `answered` once it has
+    /// run, or at once while there is nothing to ask.
+    QCoro::Task<void> askForSignOfLife(std::function<void()> answered);
     /// Counts `bytes` more of the response to `request` against the intake.
     void takeIn(const QString& request, std::int64_t bytes);
     void handleEvent(const QString& method, const QJsonObject& params, const QString& sessionId);

@@ -6,9 +6,17 @@
 
 namespace zoetra::rendererProcesses {
 
-/// The resident memory of process `pid` in bytes (what it holds in RAM now);
-/// none when there is no such process.
-std::optional<std::int64_t> residentBytes(std::int64_t pid);
+/// What a process holds of memory, in bytes.
+struct Memory {
+    /// What it holds in RAM now.
+    std::int64_t resident = 0;
+    /// Its data and stack: what it has asked the system for to write in,
+    /// whether it has written there yet or not.
+    std::int64_t data = 0;
+};
+
+/// The memory of process `pid`; none when there is no such process.
+std::optional<Memory> memoryOf(std::int64_t pid);
 
 /// The Chromium renderer processes (those started with --type=renderer) in
 /// process group `group`, as the kernel lists them now.

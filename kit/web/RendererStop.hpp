@@ -2,7 +2,7 @@
 
 namespace zoetra {
 
-/// Why a page ended its own renderers.
+/// Why a page's renderers ended before their page did.
 enum class RendererStop {
     /// The renderer held more memory than the page allows it.
     outOfMemory,
@@ -11,6 +11,8 @@ enum class RendererStop {
     notAnswering,
     /// A page that loads outside addresses took in more data than it may.
     tooMuchData,
+    /// The renderer ended on its own: it crashed, or the system ended it.
+    crashed,
 };
 
 } // namespace zoetra

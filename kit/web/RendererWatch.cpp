@@ -40,9 +40,9 @@ void RendererWatch::check()
     // No number names no process here: kill() would take 0 and -1 for whole groups.
     std::erase_if(renderers, [this](std::int64_t pid) { return pid <= 0 || ended_.contains(pid); });
     for (const std::int64_t pid : renderers) {
-        const std::int64_t resident = rendererProcesses::residentBytes(pid).value_or(0);
-        peakBytes_ = std::max(peakBytes_, resident);
-        if (resident > limits_.memoryBytes) {
+        const auto memory = rendererProcesses::memoryOf(pid).value_or(rendererProcesses::Memory{});
+        peakBytes_ = std::max(peakBytes_, memory.resident);
+        if (memory.resident > limits_.memoryBytes || memory.data > limits_.claimedBytes) {
             stop(renderers, RendererStop::outOfMemory);
             return;
         }

@@ -23,7 +23,8 @@ namespace zoetra {
 ///                         [this](auto answered) { runTrivialScript(std::move(answered)); });
 ///     connect(&watch, &RendererWatch::stopped, this, &Page::rendererStopped);
 ///
-/// A renderer over `memoryBytes`, or a page whose sign of life has not come
+/// A renderer over `memoryBytes` (resident) or `claimedBytes` (its data and
+/// stack, written to or not), or a page whose sign of life has not come
 /// `answerLimit` after it was asked for (its scripts never return), has its
 /// renderers killed at once, and `stopped` says why. Nothing is asked while
 /// the page has no renderer. Main thread only; the clock is `timers`.
@@ -35,6 +36,11 @@ public:
         /// An ordinary page's renderer stays far below: the player page
         /// capturing a 4K scene holds a few hundred megabytes.
         std::int64_t memoryBytes = std::int64_t(2) << 30;
+        /// Typed arrays take no RAM until written to, but their room is
+        /// claimed at once: a scene that keeps making them claims tens of
+        /// gigabytes within seconds, while an ordinary page's renderer
+        /// claims well under one.
+        std::int64_t claimedBytes = std::int64_t(8) << 30;
         std::chrono::milliseconds interval = std::chrono::milliseconds(250);
         /// Longer than any scene module takes to evaluate; a sign of life
         /// asked for while the page loads is answered once it has loaded.

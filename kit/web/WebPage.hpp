@@ -83,8 +83,9 @@ signals:
     void navigationStarted();
     /// The engine behind the page stopped (a crashed or ended browser or renderer).
     void crashed();
-    /// The page ended its renderer itself (`RendererWatch`), and the operations
-    /// under way end with `PageStopped`; `crashed` may follow.
+    /// The page ended its renderer itself (`RendererWatch`), or a back end
+    /// that can tell saw it crash, and the operations under way end with
+    /// `PageStopped`; `crashed` may follow.
     void rendererStopped(zoetra::RendererStop reason);
 
 protected:

@@ -54,7 +54,7 @@ private:
     std::string reason_;
 };
 
-/// An operation of a page whose renderer the page ended itself (`WebPage::rendererStopped`).
+/// An operation of a page whose renderer ended under it (`WebPage::rendererStopped`).
 class PageStopped : public WebPageError {
 public:
     explicit PageStopped(RendererStop reason)
@@ -74,6 +74,8 @@ private:
             return "The page stopped answering";
         case RendererStop::tooMuchData:
             return "The page took in more data than it may";
+        case RendererStop::crashed:
+            return "The page crashed";
         }
         return "The page was stopped";
     }

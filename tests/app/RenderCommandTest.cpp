@@ -24,7 +24,7 @@ protected:
     {
         const fs::path root = project.path();
         test::writeFile(root / "timeline.json", R"({"version": 1, "name": "Fixture", "fps": 30, "width": 320,
-            "height": 180, "scenes": ["red", "boom", "01#hello", "50%"], "audio": []})");
+            "height": 180, "scenes": ["red", "boom", "hog", "01#hello", "50%"], "audio": []})");
         test::writeFile(root / "scenes/red/scene.json",
                         R"({"id": "red", "duration": {"ms": 2000}, "background": "#ff0000"})");
         test::writeFile(root / "scenes/01#hello/scene.json",
@@ -35,6 +35,13 @@ protected:
                         R"({"id": "boom", "duration": {"ms": 2000}, "layers": [{"id": "b", "type": "Boom"}]})");
         test::writeFile(root / "scenes/boom/Boom.tsx", R"(import { defineLayer } from "@zoetra/runtime";
 export const Boom = defineLayer({ params: [], component: () => { throw new Error("Boom while drawing"); } });
+)");
+        // Typed arrays never written to: they claim memory without taking RAM.
+        test::writeFile(root / "scenes/hog/scene.json",
+                        R"({"id": "hog", "duration": {"ms": 2000}, "layers": [{"id": "h", "type": "Hog"}]})");
+        test::writeFile(root / "scenes/hog/Hog.tsx", R"(import { defineLayer } from "@zoetra/runtime";
+export const Hog = defineLayer({ params: [], component: () => null });
+const keep = []; for (;;) keep.push(new Float64Array(1 << 24));
 )");
     }
 
@@ -109,6 +116,11 @@ TEST_F(RenderCommand, failuresGoToStandardErrorWithStatusOneAndNoFile)
     const Outcome thrown = render("boom", png);
     EXPECT_EQ(thrown.status, 1);
     EXPECT_TRUE(thrown.standardError.contains("Boom while drawing")) << thrown.standardError.toStdString();
+    EXPECT_FALSE(fs::exists(png));
+
+    const Outcome hog = render("hog", png);
+    EXPECT_EQ(hog.status, 1);
+    EXPECT_EQ(hog.standardError, "The scene used too much memory\n");
     EXPECT_FALSE(fs::exists(png));
 }
 

@@ -2,6 +2,7 @@
 // page showing the real player page and a scene bundled by the scene builder.
 #include "app/platform/WebEnginePage.hpp"
 #include "app/preview/PreviewCoordinator.hpp"
+#include "kit/web/player/PlayerScripts.hpp"
 
 #include "testing/Files.hpp"
 #include "testing/SceneBundle.hpp"
@@ -59,6 +60,23 @@ ResolvedScene colours(const std::string& layerType, const std::string& sceneId =
     return scene;
 }
 
+/// The live page, telling which scene modules it was asked to load.
+class LoadCountingPage : public WebEnginePage {
+public:
+    using WebEnginePage::WebEnginePage;
+
+    QCoro::Task<QJsonValue> runScript(QString body, Arguments arguments = {}) override
+    {
+        if (body == PlayerScripts::loadSceneAndSeek)
+            for (const auto& [name, value] : arguments)
+                if (name == QStringLiteral("module"))
+                    modules.push_back(value.toString().toStdString());
+        return WebEnginePage::runScript(std::move(body), std::move(arguments));
+    }
+
+    std::vector<std::string> modules;
+};
+
 bool near(QColor a, QColor b)
 {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) <= 2;
@@ -114,7 +132,9 @@ TEST(LivePreview, showsTheSceneAtThePlayheadAndReportsItsErrors)
 // A scene module that never returns, or that fills memory without end (typed
 // arrays written to, whose bytes lie outside the JavaScript heap; between
 // two, the page answers), has its renderer ended, and the error card says why.
-TEST(LivePreview, endsAScenePageThatTakesAllMemoryOrNeverReturns)
+// The preview then shows the next scene chosen, and the scene that was stopped
+// is not run again while its build is the same.
+TEST(LivePreview, endsAScenePageThatTakesAllMemoryOrNeverReturnsAndShowsTheNextScene)
 {
     ASSERT_TRUE(test::webEnginePrepared);
     test::TemporaryFolder project;
@@ -139,9 +159,11 @@ setInterval(() => keep.push(new Float64Array(1 << 24).fill(1)), 0);
         RendererWatch::Limits limits;
         limits.memoryBytes = std::int64_t(320) << 20;
         limits.answerLimit = c.answerLimit;
-        auto page = std::make_unique<WebEnginePage>(Qt::white, limits);
-        page->view()->resize(320, 180);
-        page->view()->show();
+        auto page = std::make_unique<LoadCountingPage>(Qt::white, limits);
+        LoadCountingPage* live = page.get();
+        QWebEngineView* view = page->view();
+        view->resize(320, 180);
+        view->show();
         bool ready = false;
         QObject::connect(page.get(), &WebPage::messageReceived, [&](const QJsonValue& body) {
             ready = ready || body.toObject().value("type") == "ready";
@@ -162,6 +184,21 @@ setInterval(() => keep.push(new Float64Array(1 << 24).fill(1)), 0);
         state.playhead = 0.5;
         preview.update(state);
         EXPECT_TRUE(test::waitUntil([&] { return !errors.empty(); }, 60s));
+        EXPECT_EQ(errors, std::vector<std::string>{c.error});
+
+        const auto centre = [&] { return view->grab().toImage().pixelColor(160, 90); };
+        state.scene = colours("Colour");
+        preview.update(state);
+        EXPECT_TRUE(test::waitUntil([&] { return near(centre(), Qt::red); })) << centre().name().toStdString();
+
+        const std::size_t loads = live->modules.size();
+        state.scene = colours("Colour", c.scene);
+        preview.update(state);
+        state.scene = colours("Colour");
+        state.playhead = 1.5;
+        preview.update(state);
+        EXPECT_TRUE(test::waitUntil([&] { return near(centre(), Qt::blue); })) << centre().name().toStdString();
+        EXPECT_EQ(live->modules.size(), loads) << "the stopped scene is not loaded again, and the one shown is seeked";
         EXPECT_EQ(errors, std::vector<std::string>{c.error});
     }
 }

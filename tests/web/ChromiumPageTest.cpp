@@ -1,6 +1,7 @@
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ChildProcess.hpp"
 #include "kit/web/ChromiumPage.hpp"
+#include "kit/web/RendererProcesses.hpp"
 #include "kit/web/ScreenshotDecoding.hpp"
 #include "kit/web/WebPageError.hpp"
 
@@ -13,6 +14,7 @@
 #include "testing/WaitUntil.hpp"
 
 #include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,8 +26,12 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <optional>
+#include <sstream>
 #include <sys/types.h>
 
 namespace zoetra {
@@ -309,6 +315,86 @@ TEST_F(ChromiumPageTest, javaScriptDialogsAreDismissedAtOnce)
             "alert('four'); return [confirmed, typed];"));
         EXPECT_EQ(answers.toArray(), (QJsonArray{false, QJsonValue()}));
         messages = {};
+    }
+}
+
+QCoro::Task<void> scriptRun(ChromiumPage* page, QString body)
+{
+    co_await page->runScript(std::move(body));
+}
+
+/// The children of this process (the browsers of its pages).
+std::vector<std::int64_t> childProcesses()
+{
+    std::vector<std::int64_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string stat = test::readFile(entry.path() / "stat");
+        const std::size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(nameEnd + 1));
+        std::string state;
+        std::int64_t parent = 0;
+        if (fields >> state >> parent && parent == ::getpid())
+            children.push_back(std::stoll(entry.path().filename().string()));
+    }
+    return children;
+}
+
+/// Crashes the page's renderer while a script of it waits.
+QCoro::Task<void> crashWhileAScriptWaits(ChromiumPage* page)
+{
+    QCoro::Task<QJsonValue> waiting = page->runScript("await new Promise(() => {})");
+    for (const std::int64_t browser : childProcesses())
+        for (const std::int64_t renderer : rendererProcesses::inGroup(browser))
+            ::kill(static_cast<pid_t>(renderer), SIGSEGV);
+    co_await std::move(waiting);
+}
+
+// A page that runs a project's code is ended when its code never returns, when
+// it claims memory without end (typed arrays never written to hold no RAM) or
+// when its renderer crashes: the operation under way fails at once with the
+// reason, and so does the next one.
+TEST_F(ChromiumPageTest, aPageOfProjectCodeEndsWhenItsCodeNeverReturnsClaimsAllMemoryOrCrashes)
+{
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<void>(ChromiumPage&)> run;
+        RendererStop reason;
+    };
+    const auto script = [](QString body) {
+        return [body](ChromiumPage& page) { return scriptRun(&page, body); };
+    };
+    const Case cases[] = {
+        {"never returns", script("while (true) {}"), RendererStop::notAnswering},
+        {"claims memory without end", script("const keep = []; for (;;) keep.push(new Float64Array(1 << 24));"),
+         RendererStop::outOfMemory},
+        {"crashes", [](ChromiumPage& page) { return crashWhileAScriptWaits(&page); }, RendererStop::crashed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChromiumPage::Options options;
+        options.signsOfLife = true;
+        options.renderers.answerLimit = 2s;
+        options.scriptTimeout = 30s;
+        ChromiumPage page(options);
+        page.schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
+        page.schemeHandler().projectRoot = folder.path() / "project";
+        test::runTask(page.load(QUrl("zoetra://app/web/page.html")));
+        std::vector<RendererStop> stops;
+        QObject::connect(&page, &WebPage::rendererStopped, [&stops](RendererStop reason) { stops.push_back(reason); });
+
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            test::runTask(c.run(page));
+            ADD_FAILURE() << "the page went on";
+        } catch (const PageStopped& stop) {
+            EXPECT_EQ(stop.reason(), c.reason);
+        }
+        std::cout << c.name << ": ended after " << clock.elapsed() << " ms\n";
+        EXPECT_EQ(stops, std::vector{c.reason});
+        EXPECT_THROW(test::runTask(page.runScript("return 1")), PageStopped);
     }
 }
 

@@ -55,10 +55,11 @@ struct WatchedPage {
     std::unique_ptr<RendererWatch> watch;
 };
 
-RendererWatch::Limits limits(std::int64_t memoryBytes)
+RendererWatch::Limits limits(std::int64_t memoryBytes, std::int64_t claimedBytes = std::int64_t(1) << 40)
 {
     RendererWatch::Limits limits;
     limits.memoryBytes = memoryBytes;
+    limits.claimedBytes = claimedBytes;
     limits.interval = 250ms;
     limits.answerLimit = 2s;
     return limits;
@@ -69,18 +70,20 @@ TEST(RendererWatch, endsARendererOverItsMemoryOrAPageThatStopsAnswering)
     struct Case {
         const char* name;
         std::int64_t memoryBytes;
+        std::int64_t claimedBytes;
         bool answers;
         std::vector<RendererStop> stops;
     };
     const std::int64_t plenty = std::int64_t(1) << 40;
     const Case cases[] = {
-        {"within its memory and answering", plenty, true, {}},
-        {"over its memory", 4096, true, {RendererStop::outOfMemory}},
-        {"not answering", plenty, false, {RendererStop::notAnswering}},
+        {"within its memory and answering", plenty, plenty, true, {}},
+        {"over its memory", 4096, plenty, true, {RendererStop::outOfMemory}},
+        {"over the memory it may claim", plenty, 4096, true, {RendererStop::outOfMemory}},
+        {"not answering", plenty, plenty, false, {RendererStop::notAnswering}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WatchedPage page(limits(c.memoryBytes), c.answers);
+        WatchedPage page(limits(c.memoryBytes, c.claimedBytes), c.answers);
         page.timers->advance(30s);
         EXPECT_EQ(page.stops, c.stops);
         EXPECT_EQ(page.rendererEnded(), !c.stops.empty());

@@ -15,6 +15,8 @@ inline std::string sceneStopped(RendererStop reason)
         return "The scene used too much memory";
     case RendererStop::notAnswering:
         return "The scene stopped answering: its code never returned";
+    case RendererStop::crashed:
+        return "The scene's page crashed";
     case RendererStop::tooMuchData:
         break; // only pages that load outside addresses take data in
     }
