@@ -52,10 +52,12 @@ std::optional<std::int64_t> processGroup(const std::string& stat)
 
 bool isRenderer(const std::string& commandLine)
 {
-    // The arguments are separated by NUL characters.
+    // The arguments are separated by NUL characters, or by spaces once the
+    // process has rewritten its title, as the renderers Chromium's zygote forks do.
     constexpr std::string_view flag = "--type=renderer";
+    constexpr std::string_view separators{"\0 ", 2};
     for (std::size_t start = 0; start < commandLine.size();) {
-        const std::size_t end = std::min(commandLine.find('\0', start), commandLine.size());
+        const std::size_t end = std::min(commandLine.find_first_of(separators, start), commandLine.size());
         if (std::string_view(commandLine).substr(start, end - start) == flag)
             return true;
         start = end + 1;

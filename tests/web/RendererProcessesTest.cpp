@@ -31,8 +31,11 @@ struct GroupLeader {
 TEST(RendererProcesses, findsTheRenderersOfAGroupAndReadsTheirMemory)
 {
     GroupLeader renderer(QStringLiteral("--type=renderer"));
+    // A renderer forked by Chromium's zygote shows its title as one string.
+    GroupLeader retitled(QStringLiteral("/usr/lib/chromium/chromium-headless-shell --type=renderer --headless=old"));
     GroupLeader other(QStringLiteral("--type=gpu-process"));
     EXPECT_EQ(rendererProcesses::inGroup(renderer.pid()), std::vector<std::int64_t>{renderer.pid()});
+    EXPECT_EQ(rendererProcesses::inGroup(retitled.pid()), std::vector<std::int64_t>{retitled.pid()});
     EXPECT_EQ(rendererProcesses::inGroup(other.pid()), std::vector<std::int64_t>{});
 
     EXPECT_GT(rendererProcesses::residentBytes(renderer.pid()).value_or(0), 8 << 20);
