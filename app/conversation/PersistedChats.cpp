@@ -1,7 +1,7 @@
 #include "app/conversation/PersistedChats.hpp"
 
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/documents/DocumentReader.hpp"
-#include "kit/core/io/FileReading.hpp"
 #include "kit/core/json/JSONValue.hpp"
 
 #include <algorithm>
@@ -65,13 +65,13 @@ std::map<std::string, std::vector<ChatItem>> readChatLogs(const JSONValue* membe
     return chats;
 }
 
-/// The file's JSON object; none when it cannot be read or holds no object.
-/// `unparsable` tells the second case.
-std::optional<JSONValue> readObject(const std::filesystem::path& file, bool& unparsable)
+/// The JSON object of the project's document `file`; none when it cannot be
+/// read (a link included) or holds no object. `unparsable` tells the second case.
+std::optional<JSONValue> readObject(const std::filesystem::path& root, const std::string& file, bool& unparsable)
 {
     std::string bytes;
     try {
-        bytes = readDocumentFile(file);
+        bytes = readDocumentBytes(root, file);
     } catch (const Error&) {
         return std::nullopt;
     }
@@ -115,7 +115,8 @@ std::string PersistedChats::encoded() const
 PersistedChats readPersistedChats(const std::filesystem::path& root)
 {
     bool unparsable = false;
-    const std::optional<JSONValue> file = readObject(PersistedChats::location(root), unparsable);
+    // The file's place within the project: its location under an empty root.
+    const std::optional<JSONValue> file = readObject(root, PersistedChats::location({}).string(), unparsable);
     if (unparsable) {
         std::error_code ignored;
         std::filesystem::rename(PersistedChats::location(root), PersistedChats::asideLocation(root), ignored);

@@ -13,7 +13,7 @@
 #include "kit/core/editing/ProjectEditor.hpp"
 #include "kit/core/editing/StoryboardEditor.hpp"
 #include "kit/core/io/AtomicFile.hpp"
-#include "kit/core/io/FileReading.hpp"
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -33,7 +33,8 @@ void keepUnreadableStoryboard(const std::filesystem::path& root)
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored) || Storyboard::load(root))
         return;
-    writeFileAtomically(projectPaths::freeFileName(root, "storyboard.unreadable"), readDocumentFile(file));
+    writeFileAtomically(projectPaths::freeFileName(root, "storyboard.unreadable"),
+                        readDocumentBytes(root, std::string(Storyboard::fileName)));
 }
 
 /// Runs a turn whose outcome nobody looks at.

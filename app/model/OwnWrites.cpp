@@ -1,6 +1,6 @@
 #include "app/model/OwnWrites.hpp"
 
-#include "kit/core/io/FileReading.hpp"
+#include "kit/core/documents/DocumentFile.hpp"
 
 #include <QCryptographicHash>
 
@@ -14,7 +14,7 @@ bool OwnWrites::holdsOwnWrite(const std::filesystem::path& root, const std::stri
     if (found == hashes_.end())
         return false;
     try {
-        const std::optional<std::string> bytes = readDocumentFileIfPresent(root / path);
+        const std::optional<std::string> bytes = readDocumentBytesIfPresent(root, path);
         return bytes && hash(*bytes) == found->second;
     } catch (const std::exception&) {
         return false;

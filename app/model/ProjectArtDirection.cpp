@@ -2,8 +2,8 @@
 
 #include "app/model/EditHistory.hpp"
 #include "app/model/ProjectPaths.hpp"
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/io/AtomicFile.hpp"
-#include "kit/core/io/FileReading.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
@@ -19,7 +19,7 @@ void keepUnreadableArtDirection(const std::filesystem::path& root)
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored))
         return;
-    const std::string bytes = readDocumentFile(file);
+    const std::string bytes = readDocumentBytes(root, std::string(ArtDirection::fileName));
     try {
         ArtDirection::parse(bytes);
         return;
@@ -60,7 +60,7 @@ void ProjectArtDirection::load()
     // The echo of this program's own write is not read back.
     if (lastWritten_) {
         try {
-            if (readDocumentFile(ArtDirection::url(*root)) == *lastWritten_)
+            if (readDocumentBytes(*root, std::string(ArtDirection::fileName)) == *lastWritten_)
                 return;
         } catch (const std::exception&) {
             // Unreadable: the load below reports it.

@@ -1,6 +1,6 @@
 #include "app/model/ProjectTiming.hpp"
 
-#include "kit/core/io/FileReading.hpp"
+#include "kit/core/documents/DocumentFile.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@ const std::array<std::string, 3> builtInLayerTypes{"Text", "Image", "Shape"};
 std::optional<Brief> readBrief(const std::filesystem::path& root)
 {
     try {
-        return Brief::parse(readDocumentFile(root / Brief::fileName));
+        return Brief::parse(readDocumentBytes(root, std::string(Brief::fileName)));
     } catch (const std::exception&) {
         return std::nullopt;
     }

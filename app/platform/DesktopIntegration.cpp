@@ -45,7 +45,7 @@ QCoro::Task<bool> folderProgramKnown()
     try {
         const ProcessOutput answer = co_await ProcessRunner::run(std::move(query), 10s);
         co_return answer.status == 0 && !QString::fromStdString(answer.standardOutput).trimmed().isEmpty();
-    } catch (const ProcessLaunchError&) {
+    } catch (const Error&) { // not startable, or an endless answer
         co_return false;
     }
 }

@@ -176,7 +176,7 @@ QCoro::Task<MusicAnalysis> analyze(std::string file, fs::path root, std::shared_
 std::optional<Waveform> waveform(const fs::path& root)
 {
     try {
-        return Waveform::fromJSON(JSONValue::decode(readDocumentFile(root / ".zoetra" / "waveform.json")));
+        return Waveform::fromJSON(JSONValue::decode(readDocumentBytes(root, ".zoetra/waveform.json")));
     } catch (const Error&) {
         return std::nullopt;
     }

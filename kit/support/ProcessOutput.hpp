@@ -11,7 +11,8 @@ struct ProcessOutput {
     int status = 0;
     /// Everything written to standard output, as UTF-8 (ill-formed bytes repaired).
     std::string standardOutput;
-    /// Everything written to standard error, as UTF-8 (ill-formed bytes repaired).
+    /// What was written to standard error, as UTF-8 (ill-formed bytes
+    /// repaired): the whole of it, or its end when it was longer than kept.
     std::string standardError;
     /// The child was still running when its time limit ran out (and was stopped).
     bool timedOut = false;

@@ -4,16 +4,48 @@
 #include "kit/support/BootClockTimer.hpp"
 
 namespace zoetra::ProcessRunner {
+namespace {
+
+/// Keeps the last `limit` bytes of `text` with `chunk` appended. The text may
+/// run to twice the limit before it is cut, so that each byte is moved at most once.
+void appendKeepingTheEnd(std::string& text, const QByteArray& chunk, std::size_t limit)
+{
+    text.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    if (text.size() > 2 * limit)
+        text.erase(0, text.size() - limit);
+}
+
+std::string lastBytes(std::string text, std::size_t limit)
+{
+    if (text.size() > limit)
+        text.erase(0, text.size() - limit);
+    return text;
+}
+
+} // namespace
 
 QCoro::Task<ProcessOutput> run(ProcessSpec spec, std::optional<std::chrono::milliseconds> timeout,
-                               std::chrono::milliseconds grace)
+                               std::chrono::milliseconds grace, OutputLimits limits)
 {
+    const std::filesystem::path executable = spec.executable;
     ChildProcess child(std::move(spec));
     std::string output, error;
+    bool outputTooLong = false;
     QObject::connect(&child, &ChildProcess::standardOutputReceived,
-                     [&output](const QByteArray& chunk) { output.append(chunk.constData(), chunk.size()); });
-    QObject::connect(&child, &ChildProcess::standardErrorReceived,
-                     [&error](const QByteArray& chunk) { error.append(chunk.constData(), chunk.size()); });
+                     [&child, &output, &outputTooLong, limits, grace](const QByteArray& chunk) {
+                         if (outputTooLong)
+                             return;
+                         if (static_cast<std::size_t>(chunk.size()) > limits.standardOutput - output.size()) {
+                             outputTooLong = true;
+                             output.clear();
+                             child.terminate(grace);
+                             return;
+                         }
+                         output.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+                     });
+    QObject::connect(&child, &ChildProcess::standardErrorReceived, [&error, limits](const QByteArray& chunk) {
+        appendKeepingTheEnd(error, chunk, limits.standardError);
+    });
     child.start();
 
     BootClockTimer limit;
@@ -26,7 +58,10 @@ QCoro::Task<ProcessOutput> run(ProcessSpec spec, std::optional<std::chrono::mill
         limit.start(*timeout);
     }
     const ProcessExit exit = co_await child.waitForFinished();
-    co_return ProcessOutput{exit.status, utf8::repaired(output), utf8::repaired(error), timedOut};
+    if (outputTooLong)
+        throw ProcessOutputTooLong(executable, limits.standardOutput);
+    co_return ProcessOutput{exit.status, utf8::repaired(output),
+                            utf8::repaired(lastBytes(std::move(error), limits.standardError)), timedOut};
 }
 
 } // namespace zoetra::ProcessRunner

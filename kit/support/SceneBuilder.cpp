@@ -15,6 +15,7 @@
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/OutsideReads.hpp"
 #include "kit/support/ProcessRunner.hpp"
+#include "kit/support/TypeScriptConfig.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -167,7 +168,8 @@ std::string SceneBuilder::entrySource(const std::string& sceneId, const Project&
     return entrySourceIn(sceneId, fs::absolute(project.root));
 }
 
-std::vector<std::string> SceneBuilder::arguments(const fs::path& entry, const fs::path& output, const fs::path& metafile)
+std::vector<std::string> SceneBuilder::arguments(const fs::path& entry, const fs::path& output, const fs::path& metafile,
+                                                 const std::optional<fs::path>& config)
 {
     std::vector<std::string> list{
         // esbuild reads an entry "a=b" as the entry b with the output name a:
@@ -187,6 +189,8 @@ std::vector<std::string> SceneBuilder::arguments(const fs::path& entry, const fs
         "--loader:.png=dataurl",
         "--loader:.jpg=dataurl",
         "--loader:.svg=text",
+        // Either names the only configuration read: esbuild then looks for none of its own.
+        config ? "--tsconfig=" + config->string() : "--tsconfig-raw={}",
     };
     for (std::string_view name : externals)
         list.push_back("--external:" + std::string(name));
@@ -228,11 +232,17 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     createFolders(folder);
     sweepLeftovers(folder); // modules of builds that were killed half-way
     writeFileAtomically(entry, entrySourceIn(sceneId, root));
+    std::optional<fs::path> config;
+    try {
+        config = typeScriptConfig::forBuild(root);
+    } catch (const Error& refusal) {
+        co_return BuildResult{.sceneId = sceneId, .output = output, .errors = {refusal.description()}};
+    }
     // esbuild writes next to the module, which is then replaced whole.
     const fs::path partial = folder / temporaryName::make(".mjs");
     const fs::path metafile = folder / temporaryName::make(".json");
     ProcessSpec command{.executable = esbuild,
-                        .arguments = arguments(entry, partial, metafile),
+                        .arguments = arguments(entry, partial, metafile, config),
                         .workingDirectory = root,
                         .addressSpaceLimit = memoryLimit};
 

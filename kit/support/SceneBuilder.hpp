@@ -79,9 +79,11 @@ public:
     static std::string entrySource(const std::string& sceneId, const Project& project);
 
     /// esbuild's arguments for bundling `entry` into `output`, listing the
-    /// files it read in `metafile`.
+    /// files it read in `metafile`, following the TypeScript configuration
+    /// `config` alone (see typeScriptConfig::forBuild), or none at all.
     static std::vector<std::string> arguments(const std::filesystem::path& entry, const std::filesystem::path& output,
-                                              const std::filesystem::path& metafile);
+                                              const std::filesystem::path& metafile,
+                                              const std::optional<std::filesystem::path>& config);
 
     /// The files an esbuild metafile lists as inputs, its paths taken from
     /// `workingDirectory`; empty when the text is no metafile.

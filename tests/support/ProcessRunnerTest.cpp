@@ -64,6 +64,27 @@ TEST(ProcessRunner, KeepsLargeOutputIntactAndInOrder)
     EXPECT_EQ(result.standardError, expected);
 }
 
+// A looping tool (a start-up file running `yes`, a hostile program) would
+// otherwise take all memory: the output a caller parses fails the call past its
+// limit and stops the child; of standard error only the end is kept.
+TEST(ProcessRunner, OutputWithoutEndFillsNoMemory)
+{
+    const ProcessRunner::OutputLimits limits;
+    try {
+        runTask(ProcessRunner::run({.executable = "/usr/bin/yes"}));
+        ADD_FAILURE() << "no error";
+    } catch (const ProcessOutputTooLong& error) {
+        EXPECT_EQ(error.description(), "/usr/bin/yes printed more than 64 MiB; it was stopped");
+    }
+
+    const ProcessOutput result =
+        runTask(ProcessRunner::run(shell("seq 1 3000000 >&2; echo last >&2; echo done")));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.standardOutput, "done\n");
+    EXPECT_EQ(result.standardError.size(), limits.standardError);
+    EXPECT_TRUE(result.standardError.ends_with("2999999\n3000000\nlast\n"));
+}
+
 TEST(ProcessRunner, WritesLargeInputCompletely)
 {
     const std::string input(4 * 1024 * 1024, 'x');

@@ -101,13 +101,13 @@ TEST_F(SceneBuilderTest, EntryQuotesFileNamesItCannotWriteVerbatim)
 TEST_F(SceneBuilderTest, CommandLineKeepsTheRuntimeExternal)
 {
     EXPECT_EQ(SceneBuilder::arguments("/p/.zoetra/build/intro.entry.ts", "/p/.zoetra/build/intro.mjs",
-                                      "/p/.zoetra/build/intro.json"),
+                                      "/p/.zoetra/build/intro.json", std::nullopt),
               (std::vector<std::string>{
                   "scene=/p/.zoetra/build/intro.entry.ts", "--bundle", "--format=esm", "--jsx=automatic",
                   "--target=chrome102", "--outfile=/p/.zoetra/build/intro.mjs",
                   "--metafile=/p/.zoetra/build/intro.json", "--log-level=error",
                   "--color=false", "--sourcemap=inline", "--loader:.png=dataurl", "--loader:.jpg=dataurl",
-                  "--loader:.svg=text", "--external:react", "--external:react/jsx-runtime",
+                  "--loader:.svg=text", "--tsconfig-raw={}", "--external:react", "--external:react/jsx-runtime",
                   "--external:react-dom", "--external:react-dom/client", "--external:@zoetra/runtime"}));
 }
 
@@ -244,6 +244,55 @@ TEST_F(SceneBuilderTest, ABundleThatReadsAFileOutsideTheProjectIsRefusedNamingTh
         EXPECT_EQ(result.errors, std::vector<std::string>{c.error});
         EXPECT_EQ(readWholeFile(folder.path() / ".zoetra/build/intro.mjs"), earlier);
         for (const auto& entry : fs::directory_iterator(folder.path() / ".zoetra/build"))
+            EXPECT_EQ(readWholeFile(entry.path()).find("SECRET"), std::string::npos) << entry.path();
+    }
+}
+
+// esbuild reads configurations the metafile never lists: one a project's
+// tsconfig.json extends (whose text, when it is no configuration, shows in the
+// build's error) and one in any folder above the project.
+TEST_F(SceneBuilderTest, ABuildFollowsNoConfigurationFromOutsideTheProject)
+{
+    project.root = folder.path() / "project";
+    test::TemporaryFolder outside;
+    test::writeFile(outside.path() / "secret.txt", "password: SECRET\n");
+    const std::string upwards = (outside.path() / "secret.txt").lexically_relative(project.root).string();
+    const std::string escaped = "{\"ext\\u0065nds\": \"" + (outside.path() / "secret.txt").string() + "\"}";
+    struct Case {
+        const char* what;
+        std::string config; ///< project/tsconfig.json; none for a link to the outside file
+        std::string error;  ///< none for a build that succeeds
+    };
+    const Case cases[] = {
+        {"extends upwards", "{\"extends\": \"" + upwards + "\"}",
+         "\"" + upwards + "\" in tsconfig.json leads outside the project"},
+        {"extends spelled with an escape, after a comment", "// mine\n" + escaped,
+         "\"" + (outside.path() / "secret.txt").string() + "\" in tsconfig.json leads outside the project"},
+        {"extends a package", "{\"extends\": [\"./base.json\", \"@tsconfig/strictest\"]}",
+         "\"@tsconfig/strictest\" in tsconfig.json names no file of the project"},
+        {"a link", "", "tsconfig.json: tsconfig.json is a link, not a file inside the project"},
+        {"extends a file of the project", "{\"extends\": \"./base\"}", ""},
+        {"none: the folder above is not read", "-", ""},
+    };
+    // The folder above the project asks for another JSX runtime, which cannot be found.
+    write("tsconfig.json", "{\"compilerOptions\": {\"jsxImportSource\": \"OUTSIDE\"}}");
+    write("project/base.json", "{\"compilerOptions\": {\"baseUrl\": \".\", \"paths\": {\"@ui/*\": [\"components/*\"]}}}");
+    write("project/components/Label.ts", "export const label = 'inside';\n");
+    write("project/scenes/intro/Title.tsx", "export const title = <b>hi</b>;\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(project.root / "tsconfig.json");
+        if (c.config.empty())
+            fs::create_symlink(outside.path() / "secret.txt", project.root / "tsconfig.json");
+        else if (c.config != "-")
+            write("project/tsconfig.json", c.config);
+        if (c.error.empty())
+            write("project/scenes/intro/Title.tsx",
+                  c.config == "-" ? "export const title = <b>hi</b>;\n"
+                                  : "import { label } from '@ui/Label';\nexport const title = <b>{label}</b>;\n");
+        const BuildResult result = runTask(builder.build("intro", project.root));
+        EXPECT_EQ(result.errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        for (const auto& entry : fs::directory_iterator(project.root / ".zoetra/build"))
             EXPECT_EQ(readWholeFile(entry.path()).find("SECRET"), std::string::npos) << entry.path();
     }
 }

@@ -12,4 +12,17 @@ OrderedJSON readOrderedDocument(const std::filesystem::path& root, const std::st
     return readDocument(root, file, [](const std::string& bytes) { return OrderedJSON::parse(bytes); });
 }
 
+std::string readDocumentBytes(const std::filesystem::path& root, const std::string& file)
+{
+    return readDocument(root, file, [](std::string bytes) { return bytes; });
+}
+
+std::optional<std::string> readDocumentBytesIfPresent(const std::filesystem::path& root, const std::string& file)
+{
+    std::error_code ignored;
+    if (std::filesystem::symlink_status(root / file, ignored).type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    return readDocumentBytes(root, file);
+}
+
 } // namespace zoetra

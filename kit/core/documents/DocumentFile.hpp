@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace zoetra {
@@ -45,6 +46,14 @@ auto readDocument(const std::filesystem::path& root, const std::string& file, De
         throw DocumentFileError(file, error);
     }
 }
+
+/// The bytes of the project document `file` under `root`, read as `readDocument`
+/// reads them: a document that is a link, or lies in a linked folder, is refused.
+std::string readDocumentBytes(const std::filesystem::path& root, const std::string& file);
+
+/// Like `readDocumentBytes`, but none when nothing is at the document's place
+/// (not even a link).
+std::optional<std::string> readDocumentBytesIfPresent(const std::filesystem::path& root, const std::string& file);
 
 /// Reads a typed project document through `Document::fromJSON`. A repeated key
 /// keeps its first member, the one the order-preserving editors edit.

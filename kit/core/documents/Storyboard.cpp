@@ -1,7 +1,7 @@
 #include "kit/core/documents/Storyboard.hpp"
 
 #include "kit/core/documents/DocumentReader.hpp"
-#include "kit/core/io/FileReading.hpp"
+#include "kit/core/documents/DocumentFile.hpp"
 
 #include <array>
 
@@ -86,7 +86,7 @@ Storyboard Storyboard::decode(const JSONValue& json)
 std::optional<Storyboard> Storyboard::load(const std::filesystem::path& root)
 {
     try {
-        return decode(JSONValue::decode(readDocumentFile(root / fileName)));
+        return decode(JSONValue::decode(readDocumentBytes(root, std::string(fileName))));
     } catch (const Error&) {
         return std::nullopt;
     }

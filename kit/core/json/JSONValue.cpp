@@ -1,4 +1,5 @@
 #include "kit/core/json/JSONValue.hpp"
+#include "kit/core/json/JSONWithComments.hpp"
 
 #include "kit/core/json/HashCombine.hpp"
 #include "kit/core/json/JSONText.hpp"
@@ -118,13 +119,17 @@ private:
     JSONValue root_;
 };
 
-/// True when nlohmann's reader took the whole text as strict JSON. It reads
-/// a byte-order mark and stops at a NUL byte outside strings; neither is JSON.
-bool readsAsStrictJSON(std::string_view json, Builder& builder)
+/// True when nlohmann's reader took the whole text as strict JSON, comments
+/// skipped when asked. It reads a byte-order mark and stops at a NUL byte
+/// outside strings; neither is JSON.
+bool readsAsStrictJSON(std::string_view json, Builder& builder, bool ignoreComments = false)
 {
     if (json.starts_with('\xEF'))
         return false;
-    return nlohmann::json::sax_parse(json.begin(), json.end(), &builder) && json.find('\0') == std::string_view::npos;
+    constexpr bool strict = true;
+    return nlohmann::json::sax_parse(json.begin(), json.end(), &builder, nlohmann::json::input_format_t::json, strict,
+                                     ignoreComments) &&
+           json.find('\0') == std::string_view::npos;
 }
 
 /// Why `json` is not JSON, in the words of the order-keeping reader, which
@@ -187,6 +192,14 @@ JSONValue JSONValue::decode(std::string_view json, DuplicateKeys duplicates)
     Builder builder(duplicates);
     if (!readsAsStrictJSON(json, builder))
         throw DecodeError(refusal(json));
+    return builder.take();
+}
+
+JSONValue decodeJSONWithComments(std::string_view json)
+{
+    Builder builder(JSONValue::DuplicateKeys::keepLast);
+    if (!readsAsStrictJSON(json, builder, true))
+        throw JSONValue::DecodeError("The JSON could not be read.");
     return builder.take();
 }
 

@@ -160,6 +160,23 @@ TEST(ProjectArtDirection, anUnreadableFileKeepsTheLastGoodOneAndIsKeptBesideTheN
     EXPECT_EQ(test::readFile(rig.first.path() / "art-direction.unreadable.json"), "{ not json");
 }
 
+// Kept aside as "unreadable", the text of a linked outside file would land in the project.
+TEST(ProjectArtDirection, aLinkToAnOutsideFileIsNeitherCopiedIntoTheProjectNorWrittenThrough)
+{
+    ArtDirectionRig rig;
+    test::TemporaryFolder elsewhere;
+    test::writeFile(elsewhere.path() / "id_rsa", "PRIVATE KEY");
+    std::filesystem::remove(rig.first.path() / "art-direction.json");
+    std::filesystem::create_symlink(elsewhere.path() / "id_rsa", rig.first.path() / "art-direction.json");
+    rig.art.load();
+    rig.art.update(moodEdit("Bold"));
+    rig.timers->advance(ProjectArtDirection::quietTime);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(rig.first.path()))
+        if (entry.is_regular_file() && !entry.is_symlink())
+            EXPECT_EQ(test::readFile(entry.path()).find("PRIVATE KEY"), std::string::npos) << entry.path();
+    EXPECT_EQ(test::readFile(elsewhere.path() / "id_rsa"), "PRIVATE KEY");
+}
+
 TEST(ProjectArtDirection, aWriteThatFailsBecomesTheHistorysError)
 {
     ArtDirectionRig rig;

@@ -420,6 +420,59 @@ TEST_F(WebsiteImporterTest, aResponseLargerThanItsLimitFailsTheReadAndLeavesTheF
     }
 }
 
+// A picture that never comes holds the page's load, so that nothing but the
+// limit under test can end the read, however fast the machine is.
+class WebsiteImporterHeldLoadTest : public WebsiteImporterTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(silent.listen(QHostAddress::LocalHost)); }
+
+    /// A page of `body` that never finishes loading.
+    void heldPage(const std::string& path, const std::string& body)
+    {
+        site.page(path, "<html><body>" + body + "<img src=\"http://127.0.0.1:" + std::to_string(silent.serverPort())
+                            + "/never.png\"></body></html>");
+    }
+
+    /// Limits whose time limits are far beyond what the limit under test takes.
+    static WebsiteImporter::Limits patient()
+    {
+        WebsiteImporter::Limits limits;
+        limits.loading = 120s;
+        return limits;
+    }
+
+    QTcpServer silent; // accepts connections and never answers
+};
+
+TEST_F(WebsiteImporterHeldLoadTest, aPageThatTakesInMoreThanItsTotalFailsTheReadAndLeavesTheFolderEmpty)
+{
+    // Six scripts, each under the limit of one response, three times the total together.
+    std::string scripts;
+    for (int i = 0; i < 6; ++i) {
+        const std::string path = "/part" + std::to_string(i) + ".js";
+        site.file(path, "/*" + QByteArray(1 << 20, 'x') + "*/", "text/javascript");
+        scripts += "<script src=\"" + path + "\"></script>";
+    }
+    heldPage("/", scripts);
+    WebsiteImporter::Limits limits = patient();
+    limits.intake.responseBytes = 2 << 20;
+    limits.intake.totalBytes = 2 << 20;
+    EXPECT_EQ(failureOf(site.address("/"), limits),
+              "The website couldn't be opened: the site sent more data than an import reads");
+    EXPECT_TRUE(std::filesystem::is_empty(project.path()));
+}
+
+TEST_F(WebsiteImporterHeldLoadTest, aPageThatHoldsMoreMemoryThanItsRendererMayFailsTheRead)
+{
+    // 384 MiB held in typed arrays (outside the script heap) against a limit of 256 MiB.
+    heldPage("/", "<script>const keep = []; for (let i = 0; i < 6; ++i) keep.push(new Uint8Array(64 << 20).fill(1));"
+                  "</script>");
+    WebsiteImporter::Limits limits = patient();
+    limits.rendererMemory = std::int64_t(256) << 20;
+    EXPECT_EQ(failureOf(site.address("/"), limits), "The website couldn't be opened: the page used too much memory");
+    EXPECT_TRUE(std::filesystem::is_empty(project.path()));
+}
+
 // Each style sheet imports the next: without a limit, every one is requested.
 TEST_F(WebsiteImporterTest, aPageMakesNoMoreRequestsThanItsLimit)
 {
