@@ -1,7 +1,7 @@
 // Every control a keyboard or a screen reader reaches carries a name: the main
 // window's views, its sheets, the welcome flow and the settings window, walked
 // widget by widget over the real model on a fixture project.
-#include "app/views/MainWindow.hpp"
+#include "app/views/window/MainWindow.hpp"
 #include "app/model/AppModel.hpp"
 #include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -15,8 +15,8 @@
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/window/WindowToolbar.hpp"
 #include "app/views/window/ContentView.hpp"
-#include "app/views/window/Sheet.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/kit/Sheet.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 
 #include "testing/FakeWebPage.hpp"
 #include "testing/ModelRig.hpp"

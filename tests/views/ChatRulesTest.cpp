@@ -3,7 +3,7 @@
 #include "app/views/chat/ChatScopeNames.hpp"
 #include "app/views/chat/ComposerRules.hpp"
 #include "app/views/chat/TurnBannerPlan.hpp"
-#include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/kit/LayerStyle.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "app/views/chat/LayerChip.hpp"
 #include "app/views/chat/NoticeCard.hpp"
 #include "app/views/chat/ScopeMenu.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/chat/TurnBanner.hpp"
 #include "app/views/kit/BrandColors.hpp"
@@ -20,7 +20,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
-#include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/kit/LayerStyle.hpp"
 
 #include "app/model/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"

@@ -1,5 +1,5 @@
 #include "app/views/stage/KeyboardMap.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/views/MainWindow.hpp"
+#include "app/views/window/MainWindow.hpp"
 
 #include "testing/ModelRig.hpp"
 

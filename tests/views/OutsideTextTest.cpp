@@ -4,9 +4,9 @@
 // and a window title never drops its "[*]".
 #include "app/views/agentsetup/ModelPicker.hpp"
 #include "app/views/onboarding/PermissionRow.hpp"
-#include "app/views/MainWindow.hpp"
+#include "app/views/window/MainWindow.hpp"
 #include "app/views/agents/ModelMenu.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 #include "app/views/chat/ApprovalCard.hpp"
 #include "app/views/history/HistoryControls.hpp"

@@ -1,7 +1,7 @@
 #include "app/views/stage/PreviewStage.hpp"
 
 #include "app/preview/PreviewCoordinator.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 #include "app/views/kit/SegmentedControl.hpp"

@@ -1,5 +1,5 @@
 #include "app/composition/Composition.hpp"
-#include "app/views/ReelcraftApp.hpp"
+#include "app/views/window/ReelcraftApp.hpp"
 
 #include "app/model/AppModel.hpp"
 #include "app/views/agents/ModelMenu.hpp"

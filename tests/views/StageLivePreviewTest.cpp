@@ -2,7 +2,7 @@
 // drawing the sample project's first scene, with the selection box laid over
 // the bounds the page reports for the selected layer.
 #include "app/platform/WebEnginePage.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/PreviewFrame.hpp"

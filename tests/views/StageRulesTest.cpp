@@ -1,6 +1,6 @@
 #include "app/views/stage/StageRules.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/model/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"

@@ -1,4 +1,4 @@
-#include "app/views/UpdateCheckText.hpp"
+#include "app/views/window/UpdateCheckText.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/views/stage/KeyboardShortcuts.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "app/views/strip/SceneStrip.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/ColorText.hpp"
 #include "app/views/kit/KeyedList.hpp"

@@ -1,8 +1,8 @@
 #include "app/views/timeline/LayerBar.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/BrandFonts.hpp"
-#include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/kit/LayerStyle.hpp"
 #include "app/views/timeline/TimelineGeometry.hpp"
 
 #include <QLineF>

@@ -1,6 +1,6 @@
 #include "app/views/timeline/LayerRow.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Field.hpp"
 #include "app/views/kit/KeyboardStop.hpp"

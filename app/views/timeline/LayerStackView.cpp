@@ -1,6 +1,6 @@
 #include "app/views/timeline/LayerStackView.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/KeyedList.hpp"
 #include "app/views/kit/RowKeyboard.hpp"

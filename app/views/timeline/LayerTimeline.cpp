@@ -1,6 +1,6 @@
 #include "app/views/timeline/LayerTimeline.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Looks.hpp"
 #include "app/views/kit/PlainLabel.hpp"

@@ -1,6 +1,6 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/timeline/Divider.hpp"
 #include "app/views/timeline/LayerStackView.hpp"

@@ -1,11 +1,11 @@
 #include "app/views/timeline/TransportBar.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/stage/SymbolLabel.hpp"
+#include "app/views/kit/SymbolLabel.hpp"
 #include "app/views/timeline/PlayPauseButton.hpp"
 #include "app/views/timeline/TimeReadout.hpp"
 

@@ -1,6 +1,6 @@
 #include "app/views/timeline/TransportState.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 
 #include <charconv>
 #include <climits>

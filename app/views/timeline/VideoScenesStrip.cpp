@@ -1,13 +1,13 @@
 #include "app/views/timeline/VideoScenesStrip.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/timeline/TransitionStyle.hpp"
+#include "app/views/kit/TransitionStyle.hpp"
 #include "app/views/timeline/VideoTimelineLayout.hpp"
 
 #include <QHelpEvent>

@@ -1,6 +1,6 @@
 #include "app/views/timeline/VideoTimeline.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"

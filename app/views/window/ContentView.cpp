@@ -1,11 +1,11 @@
 #include "app/views/window/ContentView.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 #include "app/views/chat/Sidebar.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SeparatorLine.hpp"
@@ -18,7 +18,7 @@
 #include "app/views/window/ErrorLine.hpp"
 #include "app/views/window/MusicDrop.hpp"
 #include "app/views/window/MusicNotice.hpp"
-#include "app/views/window/Sheet.hpp"
+#include "app/views/kit/Sheet.hpp"
 #include "app/views/window/WindowToolbar.hpp"
 
 #include <QDragEnterEvent>

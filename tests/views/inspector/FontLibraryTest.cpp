@@ -1,8 +1,8 @@
 // The font library over copies of Debian's DejaVu files in temporary projects,
 // with a scripted list of installed families.
-#include "app/views/inspector/fonts/FontLibrary.hpp"
+#include "app/views/kit/fonts/FontLibrary.hpp"
 
-#include "app/views/inspector/fonts/FontNaming.hpp"
+#include "app/views/kit/fonts/FontNaming.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ScriptedFontBackEnd.hpp"
 #include "tests/testing/TemporaryFolder.hpp"

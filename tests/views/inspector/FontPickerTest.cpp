@@ -1,9 +1,9 @@
 // The font and weight pickers under the offscreen platform, over a scripted
 // list of installed families and copies of Debian's DejaVu files.
-#include "app/views/inspector/fonts/FontPicker.hpp"
+#include "app/views/kit/fonts/FontPicker.hpp"
 
-#include "app/views/inspector/fonts/FontListView.hpp"
-#include "app/views/inspector/fonts/WeightPicker.hpp"
+#include "app/views/kit/fonts/FontListView.hpp"
+#include "app/views/kit/fonts/WeightPicker.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "tests/testing/FakeFileChooser.hpp"

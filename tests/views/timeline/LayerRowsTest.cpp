@@ -4,7 +4,7 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
@@ -14,7 +14,7 @@
 #include "app/views/timeline/LayerRowPlace.hpp"
 #include "app/views/timeline/LayerRowsModel.hpp"
 #include "app/views/timeline/LayerStackView.hpp"
-#include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/kit/LayerStyle.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/PanelHeight.hpp"
 #include "app/views/timeline/RowToggle.hpp"

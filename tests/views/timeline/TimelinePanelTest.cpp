@@ -2,7 +2,7 @@
 // mouse events under the offscreen platform.
 #include "app/views/timeline/TimelinePanel.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 
 #include "app/model/AppModel.hpp"
@@ -13,7 +13,7 @@
 #include "app/views/timeline/PlayheadLine.hpp"
 #include "app/views/timeline/ResizeHandle.hpp"
 #include "app/views/timeline/RulerView.hpp"
-#include "app/views/stage/SymbolLabel.hpp"
+#include "app/views/kit/SymbolLabel.hpp"
 #include "app/views/timeline/TimeReadout.hpp"
 #include "app/views/timeline/TransportBar.hpp"
 #include "kit/support/ProjectInstaller.hpp"

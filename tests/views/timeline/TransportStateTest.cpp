@@ -1,7 +1,7 @@
 #include "app/views/timeline/TransportState.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 

@@ -3,7 +3,7 @@
 #include "app/views/timeline/VideoTimeline.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/MusicLane.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"

@@ -1,5 +1,5 @@
 #include "app/model/DesktopFailures.hpp"
-#include "app/views/MainWindow.hpp"
+#include "app/views/window/MainWindow.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/history/HistoryControls.hpp"
 #include "app/views/inspector/CommitLine.hpp"
@@ -17,7 +17,7 @@
 #include "app/views/window/MusicDrop.hpp"
 #include "app/views/window/MusicNotice.hpp"
 #include "app/views/kit/WindowPlacement.hpp"
-#include "app/views/window/Sheet.hpp"
+#include "app/views/kit/Sheet.hpp"
 #include "app/views/window/WindowToolbar.hpp"
 
 #include "testing/FakeSoftwareUpdates.hpp"

@@ -1,4 +1,4 @@
-#include "app/views/inspector/fonts/FontListModel.hpp"
+#include "app/views/kit/fonts/FontListModel.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/views/inspector/fonts/SystemFontBackEnd.hpp"
+#include "app/views/kit/fonts/SystemFontBackEnd.hpp"
 
 #include "kit/core/io/RegularFile.hpp"
 

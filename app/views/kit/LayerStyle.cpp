@@ -1,4 +1,4 @@
-#include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/kit/LayerStyle.hpp"
 
 #include "kit/core/documents/ParamSpec.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/views/timeline/TransitionStyle.hpp"
+#include "app/views/kit/TransitionStyle.hpp"
 
 namespace zoetra::transitionStyle {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/inspector/fonts/FontEntry.hpp"
+#include "app/views/kit/fonts/FontEntry.hpp"
 
 #include <QString>
 

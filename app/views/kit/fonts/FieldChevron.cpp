@@ -1,4 +1,4 @@
-#include "app/views/inspector/fonts/FieldChevron.hpp"
+#include "app/views/kit/fonts/FieldChevron.hpp"
 
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"

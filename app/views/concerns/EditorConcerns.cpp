@@ -1,4 +1,4 @@
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 
 #include "app/model/AppModel.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/views/inspector/fonts/FontPickerList.hpp"
+#include "app/views/kit/fonts/FontPickerList.hpp"
 
 namespace zoetra::fontPickerList {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/views/inspector/fonts/FontBackEnd.hpp"
-#include "app/views/inspector/fonts/FontEntry.hpp"
+#include "app/views/kit/fonts/FontBackEnd.hpp"
+#include "app/views/kit/fonts/FontEntry.hpp"
 
 #include <QString>
 

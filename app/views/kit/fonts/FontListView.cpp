@@ -1,6 +1,6 @@
-#include "app/views/inspector/fonts/FontListView.hpp"
+#include "app/views/kit/fonts/FontListView.hpp"
 
-#include "app/views/inspector/fonts/FontRowDelegate.hpp"
+#include "app/views/kit/fonts/FontRowDelegate.hpp"
 #include "app/views/kit/DrawnRowList.hpp"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "app/views/inspector/fonts/WeightPicker.hpp"
+#include "app/views/kit/fonts/WeightPicker.hpp"
 
-#include "app/views/inspector/fonts/FieldChevron.hpp"
-#include "app/views/inspector/fonts/FontWeights.hpp"
+#include "app/views/kit/fonts/FieldChevron.hpp"
+#include "app/views/kit/fonts/FontWeights.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/inspector/fonts/FontListModel.hpp"
+#include "app/views/kit/fonts/FontListModel.hpp"
 
 #include <QListView>
 

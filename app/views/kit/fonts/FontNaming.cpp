@@ -1,4 +1,4 @@
-#include "app/views/inspector/fonts/FontNaming.hpp"
+#include "app/views/kit/fonts/FontNaming.hpp"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "app/views/ReelcraftApp.hpp"
+#include "app/views/window/ReelcraftApp.hpp"
 
 #include "app/model/AppModel.hpp"
 #include "app/views/agentsetup/AgentSetupView.hpp"
@@ -9,7 +9,7 @@
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/settings/MotionSettings.hpp"
 #include "app/views/settings/SettingsView.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "kit/support/SettingsStore.hpp"
 
 #include <QApplication>

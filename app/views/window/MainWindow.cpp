@@ -1,10 +1,10 @@
-#include "app/views/MainWindow.hpp"
+#include "app/views/window/MainWindow.hpp"
 
 #include "app/model/AppModel.hpp"
 #include "app/model/DesktopServices.hpp"
 #include "app/model/SoftwareUpdates.hpp"
-#include "app/views/EditorConcerns.hpp"
-#include "app/views/UpdateCheckText.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
+#include "app/views/window/UpdateCheckText.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "kit/agents/ShellEnvironment.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/kit/Field.hpp"
-#include "app/views/inspector/fonts/FontLibrary.hpp"
+#include "app/views/kit/fonts/FontLibrary.hpp"
 
 #include <QPointer>
 

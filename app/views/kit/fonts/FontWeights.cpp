@@ -1,4 +1,4 @@
-#include "app/views/inspector/fonts/FontWeights.hpp"
+#include "app/views/kit/fonts/FontWeights.hpp"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "app/views/inspector/fonts/FontRowDelegate.hpp"
+#include "app/views/kit/fonts/FontRowDelegate.hpp"
 
-#include "app/views/inspector/fonts/FontListModel.hpp"
-#include "app/views/inspector/fonts/FontListView.hpp"
+#include "app/views/kit/fonts/FontListModel.hpp"
+#include "app/views/kit/fonts/FontListView.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"

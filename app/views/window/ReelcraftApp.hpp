@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/MainWindow.hpp"
+#include "app/views/window/MainWindow.hpp"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/inspector/fonts/FontBackEnd.hpp"
+#include "app/views/kit/fonts/FontBackEnd.hpp"
 
 #include <memory>
 

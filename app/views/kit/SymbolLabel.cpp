@@ -1,4 +1,4 @@
-#include "app/views/stage/SymbolLabel.hpp"
+#include "app/views/kit/SymbolLabel.hpp"
 
 #include "app/views/kit/PlainToolTip.hpp"
 

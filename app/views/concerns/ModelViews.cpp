@@ -1,4 +1,4 @@
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 
 #include "app/model/AppModel.hpp"
 #include "app/views/chat/Sidebar.hpp"

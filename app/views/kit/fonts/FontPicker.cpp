@@ -1,9 +1,9 @@
-#include "app/views/inspector/fonts/FontPicker.hpp"
+#include "app/views/kit/fonts/FontPicker.hpp"
 
 #include "app/model/FileChooser.hpp"
-#include "app/views/inspector/fonts/FieldChevron.hpp"
-#include "app/views/inspector/fonts/FontListView.hpp"
-#include "app/views/inspector/fonts/FontPickerList.hpp"
+#include "app/views/kit/fonts/FieldChevron.hpp"
+#include "app/views/kit/fonts/FontListView.hpp"
+#include "app/views/kit/fonts/FontPickerList.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/views/inspector/fonts/FontLibrary.hpp"
-#include "app/views/inspector/fonts/FontPickerList.hpp"
+#include "app/views/kit/fonts/FontLibrary.hpp"
+#include "app/views/kit/fonts/FontPickerList.hpp"
 
 #include <QAbstractListModel>
 #include <QFont>

@@ -1,7 +1,7 @@
-#include "app/views/inspector/fonts/FontLibrary.hpp"
+#include "app/views/kit/fonts/FontLibrary.hpp"
 
-#include "app/views/inspector/fonts/FontNaming.hpp"
-#include "app/views/inspector/fonts/SystemFontBackEnd.hpp"
+#include "app/views/kit/fonts/FontNaming.hpp"
+#include "app/views/kit/fonts/SystemFontBackEnd.hpp"
 
 #include <QCollator>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "app/views/window/Sheet.hpp"
+#include "app/views/kit/Sheet.hpp"
 
 #include "app/views/kit/WindowPlacement.hpp"
 
