@@ -1,6 +1,9 @@
 #include "app/views/timeline/VideoScenesStrip.hpp"
 
-#include "app/views/concerns/EditorConcerns.hpp"
+#include "app/model/Builds.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"
@@ -32,7 +35,7 @@ QPainterPath videoRoundedPath(const QRectF& box, double radius)
 
 } // namespace
 
-VideoScenesStrip::VideoScenesStrip(const EditorConcerns& concerns, QWidget* parent)
+VideoScenesStrip::VideoScenesStrip(const Concerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns), playback_(concerns.playback)
 {
     setFixedHeight(static_cast<int>(VideoTimelineLayout::stripHeight));

@@ -153,15 +153,14 @@ void ContentView::fillPlaces()
     if (auto* modelMenu = sidebar->findChild<ModelMenu*>())
         connect(modelMenu, &ModelMenu::settingsRequested, this, &ContentView::settingsRequested);
     storyboardPlace_->layout()->addWidget(new StoryboardView(StoryboardConcerns::of(model_)));
-    const EditorConcerns editor = EditorConcerns::of(model_);
-    stripPlace_->layout()->addWidget(new SceneStrip(editor));
+    stripPlace_->layout()->addWidget(new SceneStrip(sceneStripConcerns(model_)));
     if (!services_.previewPage)
         return;
     auto [page, pageView] = services_.previewPage();
     // Music dropped on the preview belongs to the window, not to the page.
     pageView->setAcceptDrops(false);
-    auto* stage = new PreviewStage(editor, std::move(page), pageView);
-    stage->timelineSlot()->layout()->addWidget(new TimelinePanel(editor, services_.settings));
+    auto* stage = new PreviewStage(EditorConcerns::of(model_), std::move(page), pageView);
+    stage->timelineSlot()->layout()->addWidget(new TimelinePanel(timelinePanelConcerns(model_), services_.settings));
     stagePlace_->layout()->addWidget(stage);
 }
 

@@ -3,7 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/model/DesktopServices.hpp"
 #include "app/model/SoftwareUpdates.hpp"
-#include "app/views/concerns/EditorConcerns.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/window/UpdateCheckText.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
@@ -41,7 +41,7 @@ void MainWindow::makeShortcuts()
     // The editing keys (undo, arrows, Delete, Space…) act on this window only, in the open project.
     // The keys of the project left go first, so that no key has two commands.
     shortcuts_.reset();
-    shortcuts_ = std::make_unique<KeyboardShortcuts>(EditorConcerns::of(model_), *this);
+    shortcuts_ = std::make_unique<KeyboardShortcuts>(keyboardShortcutConcerns(model_), *this);
 }
 
 void MainWindow::makeMenus()

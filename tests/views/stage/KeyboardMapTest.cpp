@@ -1,5 +1,5 @@
 #include "app/views/stage/KeyboardMap.hpp"
-#include "app/views/concerns/EditorConcerns.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 
@@ -163,7 +163,7 @@ struct KeysInTheWindow : ::testing::Test {
         model().open(project.root(), false);
         model().setSelectedSceneID("intro");
         rig.advance(1s);
-        keys = new KeyboardShortcuts(EditorConcerns::of(model()), window);
+        keys = new KeyboardShortcuts(keyboardShortcutConcerns(model()), window);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(field);
         window.show();

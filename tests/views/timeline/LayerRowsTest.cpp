@@ -4,7 +4,7 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/concerns/EditorConcerns.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
@@ -94,7 +94,7 @@ protected:
         model().setSelectedSceneID("a");
         rig.advance(1s);
         history().checkpoints.clear();
-        panel = new TimelinePanel(EditorConcerns::of(model()), rig.settings());
+        panel = new TimelinePanel(timelinePanelConcerns(model()), rig.settings());
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(panel);

@@ -3,6 +3,7 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 
 #include "app/views/concerns/EditorConcerns.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 
 #include "app/model/AppModel.hpp"
@@ -82,7 +83,7 @@ protected:
         rig.advance(0ms);
         stage = std::make_unique<PreviewStage>(EditorConcerns::of(model()), std::make_unique<test::FakeWebPage>(), darkPage());
         window = stage.get();
-        panel = new TimelinePanel(EditorConcerns::of(model()), rig.settings());
+        panel = new TimelinePanel(timelinePanelConcerns(model()), rig.settings());
         stage->timelineSlot()->layout()->addWidget(panel);
         window->resize(900, 640);
         window->show();
@@ -222,7 +223,7 @@ TEST_F(TimelinePanelTest, theHandleResizesThePanelWithinItsBoundsAndANewPanelKee
     EXPECT_EQ(panel->height(), 120);
     EXPECT_EQ(settings.number("timeline.height"), 120);
 
-    TimelinePanel again(EditorConcerns::of(model()), rig.settings());
+    TimelinePanel again(timelinePanelConcerns(model()), rig.settings());
     EXPECT_EQ(again.height(), 120);
 }
 
@@ -382,7 +383,7 @@ TEST(TimelinePanelWithoutLength, scrubsNothingAndDrawsNoPlayhead)
     test::ModelRig rig;
     rig.model().open(project.root(), false);
     rig.advance(0ms);
-    TimelinePanel panel(EditorConcerns::of(rig.model()), rig.settings());
+    TimelinePanel panel(timelinePanelConcerns(rig.model()), rig.settings());
     panel.resize(700, panel.height());
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
