@@ -4,7 +4,7 @@
 // reload and repaint. Beside it, the model's retiming alone. Reported: each in
 // milliseconds and the share of the step that the rows add; a 60 Hz frame is 16.7 ms.
 #include "app/model/AppModel.hpp"
-#include "app/views/concerns/ModelViews.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/timeline/LayerRow.hpp"
 #include "app/views/timeline/LayerRowPlace.hpp"
 #include "app/views/timeline/LayerStackView.hpp"

@@ -4,7 +4,7 @@
 // beside a repaint of the whole panel. Reported: each in milliseconds and the
 // tick's share of the full repaint; a tick runs every 8 ms while playing.
 #include "app/model/AppModel.hpp"
-#include "app/views/concerns/ModelViews.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"

@@ -5,9 +5,6 @@
 #include "app/views/chat/ChatConcerns.hpp"
 #include "app/views/inspector/InspectorServices.hpp"
 #include "app/views/onboarding/OnboardingConcerns.hpp"
-#include "app/views/stage/KeyboardShortcuts.hpp"
-#include "app/views/strip/SceneStrip.hpp"
-#include "app/views/timeline/TimelinePanel.hpp"
 
 class QWidget;
 
@@ -32,11 +29,5 @@ ArtDirectionView::Concerns artDirectionConcerns(AppModel& model);
 AgentSetupView::Concerns agentSetupConcerns(AppModel& model);
 /// What the welcome flow's steps draw and call, of `model`.
 OnboardingConcerns onboardingConcerns(AppModel& model);
-/// What the scene strip draws from and acts through, of `model`.
-SceneStrip::Concerns sceneStripConcerns(AppModel& model);
-/// What the timeline panel and the views in it draw from and act through, of `model`.
-TimelinePanel::Concerns timelinePanelConcerns(AppModel& model);
-/// What the window's keyboard shortcuts act through, of `model`.
-KeyboardShortcuts::Concerns keyboardShortcutConcerns(AppModel& model);
 
 } // namespace zoetra

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.hpp"
 #include "app/views/concerns/EditorConcerns.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 #include "app/views/chat/Sidebar.hpp"

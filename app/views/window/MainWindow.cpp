@@ -3,7 +3,7 @@
 #include "app/model/AppModel.hpp"
 #include "app/model/DesktopServices.hpp"
 #include "app/model/SoftwareUpdates.hpp"
-#include "app/views/concerns/ModelViews.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/window/UpdateCheckText.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"

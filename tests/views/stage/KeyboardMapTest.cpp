@@ -1,5 +1,5 @@
 #include "app/views/stage/KeyboardMap.hpp"
-#include "app/views/concerns/ModelViews.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 

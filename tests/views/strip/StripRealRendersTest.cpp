@@ -2,7 +2,7 @@
 // sample project's thumbnails rendered by the real frame renderer in headless
 // Chromium, and music imported from a generated WAVE file by the real importer.
 #include "app/views/strip/SceneCard.hpp"
-#include "app/views/concerns/ModelViews.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/strip/SceneStrip.hpp"
 #include "app/views/timeline/MusicLane.hpp"
 #include "app/views/timeline/MusicLaneLayout.hpp"

@@ -4,7 +4,7 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/concerns/ModelViews.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"

@@ -3,7 +3,7 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 
 #include "app/views/concerns/EditorConcerns.hpp"
-#include "app/views/concerns/ModelViews.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 
 #include "app/model/AppModel.hpp"

@@ -3,7 +3,7 @@
 #include "app/views/timeline/VideoTimeline.hpp"
 
 #include "app/model/AppModel.hpp"
-#include "app/views/concerns/ModelViews.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/MusicLane.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
