@@ -2,7 +2,7 @@
 // 2,000 items beside one of 20; and opening such a chat. Chats are never
 // trimmed, so the long chat must stay within a 60 Hz frame too. Offscreen.
 #include "app/views/chat/ChatList.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunTask.hpp"
 

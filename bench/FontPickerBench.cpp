@@ -2,9 +2,9 @@
 // built, and the popover's first screenful painted, with every family this
 // machine has installed beside a scripted machine of 600 families. Opening
 // must fit within one 60 Hz frame (16.7 ms). Offscreen.
-#include "app/views/inspector/fonts/FontListView.hpp"
-#include "app/views/inspector/fonts/FontPicker.hpp"
-#include "app/views/inspector/fonts/SystemFontBackEnd.hpp"
+#include "app/views/kit/fonts/FontListView.hpp"
+#include "app/views/kit/fonts/FontPicker.hpp"
+#include "app/views/kit/fonts/SystemFontBackEnd.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 
 #include <QApplication>

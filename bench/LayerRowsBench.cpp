@@ -4,7 +4,7 @@
 // reload and repaint. Beside it, the model's retiming alone. Reported: each in
 // milliseconds and the share of the step that the rows add; a 60 Hz frame is 16.7 ms.
 #include "app/session/AppModel.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/timeline/LayerRow.hpp"
 #include "app/views/timeline/LayerRowPlace.hpp"
 #include "app/views/timeline/LayerStackView.hpp"
@@ -52,7 +52,7 @@ struct FortyLayerRows {
         rig.model().setSelectedSceneID("scene");
         if (!shown)
             return;
-        panel = std::make_unique<TimelinePanel>(EditorConcerns::of(rig.model()), settings);
+        panel = std::make_unique<TimelinePanel>(timelinePanelConcerns(rig.model()), settings);
         panel->resize(1280, panel->height());
         panel->show();
         QApplication::processEvents();

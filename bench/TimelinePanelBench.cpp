@@ -4,7 +4,7 @@
 // beside a repaint of the whole panel. Reported: each in milliseconds and the
 // tick's share of the full repaint; a tick runs every 8 ms while playing.
 #include "app/session/AppModel.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -67,7 +67,7 @@ void playheadTickBesideFullRepaint(benchmark::State& state)
     widgetApplication();
     FortyLayers scene;
     AppModel& model = scene.rig.model();
-    TimelinePanel panel(EditorConcerns::of(model), scene.settings);
+    TimelinePanel panel(timelinePanelConcerns(model), scene.settings);
     panel.resize(1280, panel.height());
     panel.show();
     QApplication::processEvents();

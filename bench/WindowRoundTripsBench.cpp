@@ -12,7 +12,7 @@
 #include "app/composition/Composition.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/platform/WebEnginePage.hpp"
-#include "app/views/ReelcraftApp.hpp"
+#include "app/views/window/ReelcraftApp.hpp"
 #include "app/views/chat/Composer.hpp"
 #include "app/views/chat/ComposerEditor.hpp"
 #include "kit/agents/ShellEnvironment.hpp"

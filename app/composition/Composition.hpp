@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/notify/NotificationCentre.hpp"
-#include "app/views/ReelcraftApp.hpp"
+#include "app/views/window/ReelcraftApp.hpp"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 // Sizes in points with fonts rounded to device pixels are where a text a
 // fraction wider than its box shows first.
 #include "app/session/AppModel.hpp"
-#include "app/views/MainWindow.hpp"
+#include "app/views/window/MainWindow.hpp"
 #include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/kit/ElidedLabel.hpp"
 #include "app/views/kit/Motion.hpp"
@@ -12,8 +12,8 @@
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/settings/SettingsView.hpp"
 #include "app/views/window/ContentView.hpp"
-#include "app/views/window/Sheet.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/kit/Sheet.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 
 #include "testing/FakeWebPage.hpp"
 #include "testing/ModelRig.hpp"

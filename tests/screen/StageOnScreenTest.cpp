@@ -3,7 +3,7 @@
 // composed with the web view, so these tests read the screen itself.
 #include "app/session/AppModel.hpp"
 #include "app/composition/Composition.hpp"
-#include "app/views/ReelcraftApp.hpp"
+#include "app/views/window/ReelcraftApp.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/ErrorCard.hpp"

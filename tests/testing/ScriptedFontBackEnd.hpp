@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/inspector/fonts/SystemFontBackEnd.hpp"
+#include "app/views/kit/fonts/SystemFontBackEnd.hpp"
 
 #include <QFontDatabase>
 

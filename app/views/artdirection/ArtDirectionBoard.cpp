@@ -14,7 +14,7 @@
 #include "app/views/artdirection/RuleCard.hpp"
 #include "app/views/artdirection/SwatchCard.hpp"
 #include "app/views/artdirection/TextStyleCard.hpp"
-#include "app/views/inspector/fonts/FontLibrary.hpp"
+#include "app/views/kit/fonts/FontLibrary.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/PlainLabel.hpp"

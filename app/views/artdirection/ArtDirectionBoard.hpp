@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/artdirection/ArtDirectionPlan.hpp"
-#include "app/views/inspector/fonts/FontPicker.hpp"
+#include "app/views/kit/fonts/FontPicker.hpp"
 
 #include <QWidget>
 

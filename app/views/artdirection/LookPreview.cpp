@@ -1,7 +1,7 @@
 #include "app/views/artdirection/LookPreview.hpp"
 
-#include "app/views/inspector/fonts/FontLibrary.hpp"
-#include "app/views/inspector/fonts/FontWeights.hpp"
+#include "app/views/kit/fonts/FontLibrary.hpp"
+#include "app/views/kit/fonts/FontWeights.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/WrappedLines.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/artdirection/BoardCard.hpp"
-#include "app/views/inspector/fonts/FontPicker.hpp"
+#include "app/views/kit/fonts/FontPicker.hpp"
 #include "app/views/kit/IconButton.hpp"
 #include "kit/core/documents/ArtDirection.hpp"
 

@@ -1,6 +1,6 @@
 #include "app/views/artdirection/TextStyleSample.hpp"
 
-#include "app/views/inspector/fonts/FontWeights.hpp"
+#include "app/views/kit/fonts/FontWeights.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/kit/LayerStyle.hpp"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "app/views/inspector/CurveGlyph.hpp"
 #include "app/views/inspector/EasingCurve.hpp"
-#include "app/views/inspector/fonts/FieldChevron.hpp"
+#include "app/views/kit/fonts/FieldChevron.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"

@@ -3,7 +3,7 @@
 #include "app/model/LayerEdits.hpp"
 #include "app/views/inspector/EllipsisMenu.hpp"
 #include "app/views/inspector/LayerCommands.hpp"
-#include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/kit/LayerStyle.hpp"
 #include "app/views/timeline/TypeTile.hpp"
 
 #include <QBoxLayout>

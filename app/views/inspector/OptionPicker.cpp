@@ -1,7 +1,7 @@
 #include "app/views/inspector/OptionPicker.hpp"
 
 #include "app/views/inspector/OptionPickerRule.hpp"
-#include "app/views/inspector/fonts/FieldChevron.hpp"
+#include "app/views/kit/fonts/FieldChevron.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Card.hpp"

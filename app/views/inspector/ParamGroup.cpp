@@ -9,8 +9,8 @@
 #include "app/views/inspector/SwitchToggle.hpp"
 #include "app/views/inspector/TextArea.hpp"
 #include "app/views/inspector/TwoColumns.hpp"
-#include "app/views/inspector/fonts/FontPicker.hpp"
-#include "app/views/inspector/fonts/WeightPicker.hpp"
+#include "app/views/kit/fonts/FontPicker.hpp"
+#include "app/views/kit/fonts/WeightPicker.hpp"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

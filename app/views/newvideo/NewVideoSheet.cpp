@@ -21,7 +21,7 @@
 #include "app/views/newvideo/PromptField.hpp"
 #include "app/views/newvideo/Stepper.hpp"
 #include "app/views/newvideo/StyleCard.hpp"
-#include "app/views/window/Sheet.hpp"
+#include "app/views/kit/Sheet.hpp"
 #include "kit/core/documents/StylePreset.hpp"
 #include "kit/support/TaskSleep.hpp"
 

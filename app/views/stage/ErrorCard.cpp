@@ -4,7 +4,7 @@
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/Field.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/stage/SymbolLabel.hpp"
+#include "app/views/kit/SymbolLabel.hpp"
 
 #include <QBoxLayout>
 #include <QPushButton>

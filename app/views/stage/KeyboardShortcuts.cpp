@@ -1,6 +1,9 @@
 #include "app/views/stage/KeyboardShortcuts.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/Selection.hpp"
 
 #include <QAccessible>
 #include <QAction>
@@ -77,7 +80,7 @@ QList<QKeySequence> sequences(const keyboardMap::Command& command)
 
 } // namespace
 
-KeyboardShortcuts::KeyboardShortcuts(const EditorConcerns& concerns, QWidget& window)
+KeyboardShortcuts::KeyboardShortcuts(const Concerns& concerns, QWidget& window)
     : concerns_(concerns), window_(&window)
 {
     for (const keyboardMap::Command& command : keyboardMap::commands())

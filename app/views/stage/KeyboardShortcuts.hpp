@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
 #include "app/views/stage/KeyboardMap.hpp"
 #include "kit/core/timing/LayerRef.hpp"
 
@@ -13,6 +12,11 @@ class QAction;
 class QWidget;
 
 namespace zoetra {
+
+class EditorNavigation;
+class LayerEdits;
+class Playback;
+class Selection;
 
 /// The main window's keyboard map at work: one `QAction` per editing command
 /// of `keyboardMap::commands()`, a shortcut of the window, acting on the model
@@ -36,8 +40,16 @@ namespace zoetra {
 class KeyboardShortcuts : public QObject {
     Q_OBJECT
 public:
+    /// The model's concerns the shortcuts act through.
+    struct Concerns {
+        const Selection& selection;
+        Playback& playback;
+        EditorNavigation& navigation;
+        LayerEdits& layerEdits;
+    };
+
     /// Adds the commands to `window`, which must outlive it; deleting it takes the commands off the window.
-    KeyboardShortcuts(const EditorConcerns& concerns, QWidget& window);
+    KeyboardShortcuts(const Concerns& concerns, QWidget& window);
 
     /// What the keys see now: the focused field and the selected layer.
     keyboardMap::Context context() const;
@@ -55,7 +67,7 @@ private:
     /// The selected layer when it has this id, else the layer the id names.
     LayerRef named(const std::string& layerId) const;
 
-    EditorConcerns concerns_;
+    Concerns concerns_;
     QPointer<QWidget> window_;
     std::vector<QAction*> commands_;
 };

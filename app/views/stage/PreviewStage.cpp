@@ -1,6 +1,6 @@
 #include "app/views/stage/PreviewStage.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/preview/ProjectPreview.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -14,7 +14,7 @@
 #include "app/views/stage/SelectionOverlay.hpp"
 #include "app/views/stage/StageRules.hpp"
 #include "app/views/stage/StatusCapsule.hpp"
-#include "app/views/stage/SymbolLabel.hpp"
+#include "app/views/kit/SymbolLabel.hpp"
 #include "kit/web/WebPage.hpp"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
 
 #include <QPointer>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/stage/SymbolLabel.hpp"
+#include "app/views/kit/SymbolLabel.hpp"
 #include "app/views/storyboard/PacingBar.hpp"
 
 #include <QBoxLayout>

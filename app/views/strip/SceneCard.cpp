@@ -1,6 +1,10 @@
 #include "app/views/strip/SceneCard.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
+#include "app/model/WindowState.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Card.hpp"
@@ -64,7 +68,7 @@ QRectF sceneCardCover(const QSizeF& image, const QRectF& box)
 
 } // namespace
 
-SceneCard::SceneCard(const EditorConcerns& concerns, SceneEdits& edits, std::string sceneId, QWidget* parent)
+SceneCard::SceneCard(const Concerns& concerns, SceneEdits& edits, std::string sceneId, QWidget* parent)
     : QWidget(parent), concerns_(concerns), edits_(edits), sceneId_(std::move(sceneId)),
       pictureArea_(new QWidget(this)), spinner_(new Spinner(pictureArea_)), shimmer_(nullptr)
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
-
 #include <QImage>
 #include <QPoint>
 #include <QVariantAnimation>
@@ -14,8 +12,13 @@ class QMenu;
 
 namespace zoetra {
 
+class EditorNavigation;
+class Playback;
+class ProjectTiming;
 class SceneEdits;
+class Selection;
 class Spinner;
+class WindowState;
 class WorkingShimmer;
 
 /// One scene in the scene strip: its picture (the thumbnail, or its background
@@ -28,6 +31,15 @@ class WorkingShimmer;
 class SceneCard : public QWidget {
     Q_OBJECT
 public:
+    /// The model's concerns the card draws from and acts through.
+    struct Concerns {
+        const ProjectTiming& timing;
+        const Selection& selection;
+        WindowState& windowState;
+        Playback& playback;
+        EditorNavigation& navigation;
+    };
+
     /// What the card shows; the strip reads it from the model.
     struct Look {
         long long index = 0; ///< the scene's place in the strip, from 0
@@ -48,7 +60,7 @@ public:
     static constexpr int ringPadding = 3;
     static constexpr int cardWidth = pictureWidth + 2 * ringPadding;
 
-    SceneCard(const EditorConcerns& concerns, SceneEdits& edits, std::string sceneId, QWidget* parent = nullptr);
+    SceneCard(const Concerns& concerns, SceneEdits& edits, std::string sceneId, QWidget* parent = nullptr);
 
     void present(Look look);
     const Look& look() const { return look_; }
@@ -89,7 +101,7 @@ private:
     void paintBadge(QPainter& painter) const;
     void paintNameLine(QPainter& painter) const;
 
-    EditorConcerns concerns_;
+    Concerns concerns_;
     SceneEdits& edits_;
     std::string sceneId_;
     Look look_;

@@ -1,6 +1,14 @@
 #include "app/views/strip/SceneStrip.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/conversation/Generation.hpp"
+#include "app/model/Builds.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/SceneEdits.hpp"
+#include "app/model/Selection.hpp"
+#include "app/model/WindowState.hpp"
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/ColorText.hpp"
 #include "app/views/kit/KeyedList.hpp"
@@ -48,7 +56,7 @@ QWidget* liftedTransitionButton(TransitionButton* button)
 
 } // namespace
 
-SceneStrip::SceneStrip(const EditorConcerns& concerns, QWidget* parent)
+SceneStrip::SceneStrip(const Concerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns),
       scenes_(concerns.timing, concerns.selection, concerns.windowState, concerns.playback), scroll_(new QScrollArea),
       items_(new KeyedList([this](const QString& key) { return makeItem(key); },
@@ -134,7 +142,12 @@ QWidget* SceneStrip::makeItem(const QString& key)
     if (key.startsWith(sceneCutKeyPrefix))
         return liftedTransitionButton(new TransitionButton(concerns_.timing, concerns_.sceneEdits,
                                                                 sceneStripKeyedId(key, sceneCutKeyPrefix)));
-    auto* card = new SceneCard(concerns_, concerns_.sceneEdits, sceneStripKeyedId(key, sceneCardKeyPrefix));
+    auto* card = new SceneCard({.timing = concerns_.timing,
+                                .selection = concerns_.selection,
+                                .windowState = concerns_.windowState,
+                                .playback = concerns_.playback,
+                                .navigation = concerns_.navigation},
+                               concerns_.sceneEdits, sceneStripKeyedId(key, sceneCardKeyPrefix));
     connect(card, &SceneCard::dropTargetChanged, this,
             [this, card](bool targeted) { followDropTarget(card, targeted); });
     return card;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
 #include "app/views/strip/SceneStripModel.hpp"
 
 #include <QWidget>
@@ -13,11 +12,21 @@ class QScrollArea;
 namespace zoetra {
 
 class AddSceneCard;
+class AgentTurns;
+class Builds;
+class Conversation;
 class DropMarker;
+class EditorNavigation;
+class Generation;
 class KeyedList;
+class Playback;
+class ProjectTiming;
 class RowKeyboard;
 class SceneCard;
+class SceneEdits;
+class Selection;
 class TransitionButton;
+class WindowState;
 
 /// The row of scene cards along the foot of the Edit workspace, scrolling
 /// sideways: one card per scene in timeline order, the transition button on
@@ -31,7 +40,21 @@ class TransitionButton;
 class SceneStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit SceneStrip(const EditorConcerns& concerns, QWidget* parent = nullptr);
+    /// The model's concerns the strip and its cards draw from and act through.
+    struct Concerns {
+        const ProjectTiming& timing;
+        const Selection& selection;
+        WindowState& windowState;
+        Playback& playback;
+        EditorNavigation& navigation;
+        SceneEdits& sceneEdits;
+        const Builds& builds;
+        const Conversation& conversation;
+        const Generation& generation;
+        AgentTurns& turns;
+    };
+
+    explicit SceneStrip(const Concerns& concerns, QWidget* parent = nullptr);
 
     /// Shows the model's scenes again.
     void refresh();
@@ -57,7 +80,7 @@ private:
     /// The row of the card that holds `widget`, or -1.
     int rowOf(QWidget* widget) const;
 
-    EditorConcerns concerns_;
+    Concerns concerns_;
     SceneStripModel scenes_;
     QScrollArea* scroll_;
     KeyedList* items_;

@@ -8,7 +8,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/strip/TransitionPicker.hpp"
-#include "app/views/timeline/TransitionStyle.hpp"
+#include "app/views/kit/TransitionStyle.hpp"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

@@ -7,7 +7,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/strip/TransitionLength.hpp"
 #include "app/views/strip/TransitionTile.hpp"
-#include "app/views/timeline/TransitionStyle.hpp"
+#include "app/views/kit/TransitionStyle.hpp"
 
 #include <QComboBox>
 #include <QGridLayout>

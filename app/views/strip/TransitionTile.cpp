@@ -3,7 +3,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/timeline/TransitionStyle.hpp"
+#include "app/views/kit/TransitionStyle.hpp"
 
 #include <cmath>
 

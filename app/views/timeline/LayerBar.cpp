@@ -1,8 +1,10 @@
 #include "app/views/timeline/LayerBar.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/model/BeatSnap.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/LayerEdits.hpp"
 #include "app/views/kit/BrandFonts.hpp"
-#include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/kit/LayerStyle.hpp"
 #include "app/views/timeline/TimelineGeometry.hpp"
 
 #include <QLineF>
@@ -44,7 +46,7 @@ Qt::CursorShape hoverCursor(Mode mode) { return mode == Mode::move ? Qt::OpenHan
 
 } // namespace
 
-LayerBar::LayerBar(const EditorConcerns& concerns, PublishGuide publishGuide, QWidget* parent)
+LayerBar::LayerBar(const Concerns& concerns, PublishGuide publishGuide, QWidget* parent)
     : QWidget(parent), concerns_(concerns), publishGuide_(std::move(publishGuide))
 {
     setMouseTracking(true);

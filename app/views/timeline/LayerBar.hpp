@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/LayerBarDrag.hpp"
 #include "app/views/timeline/SnapGuide.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
@@ -11,6 +10,10 @@
 #include <optional>
 
 namespace zoetra {
+
+class BeatSnap;
+class EditorNavigation;
+class LayerEdits;
 
 /// The lane of a layer's row with the layer's bar in it. A press near either
 /// end of the bar trims that end, elsewhere it moves the whole window; every
@@ -27,7 +30,14 @@ class LayerBar : public QWidget {
 public:
     using PublishGuide = std::function<void(std::optional<SnapGuide>)>;
 
-    LayerBar(const EditorConcerns& concerns, PublishGuide publishGuide, QWidget* parent = nullptr);
+    /// The model's concerns the bar acts through.
+    struct Concerns {
+        EditorNavigation& navigation;
+        LayerEdits& layerEdits;
+        BeatSnap& beatSnap;
+    };
+
+    LayerBar(const Concerns& concerns, PublishGuide publishGuide, QWidget* parent = nullptr);
 
     /// Shows `layer` in a lane standing for `duration` seconds; a drag in progress goes on.
     void showLayer(const ResolvedScene::Layer& layer, double duration, bool selected);
@@ -56,7 +66,7 @@ private:
     void paintBar(QPainter& painter, const layerBar::Geometry& bar) const;
     void paintHandles(QPainter& painter, const QRectF& box) const;
 
-    EditorConcerns concerns_;
+    Concerns concerns_;
     PublishGuide publishGuide_;
     ResolvedScene::Layer layer_;
     double duration_ = 1;

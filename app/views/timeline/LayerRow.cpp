@@ -1,6 +1,9 @@
 #include "app/views/timeline/LayerRow.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Field.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
@@ -52,10 +55,10 @@ QFont layerRowNameFont(bool selected) { return brand::systemFont(12, selected ? 
 
 } // namespace
 
-LayerRow::LayerRow(const EditorConcerns& concerns, LayerBar::PublishGuide publishGuide, QWidget* parent)
+LayerRow::LayerRow(const Concerns& concerns, LayerBar::PublishGuide publishGuide, QWidget* parent)
     : QWidget(parent), concerns_(concerns), lock_(new RowToggle(layerRow::lockToggle(false, false), this)),
       eye_(new RowToggle(layerRow::eyeToggle(false, false), this)),
-      nameField_(new QLineEdit(this)), bar_(new LayerBar(concerns, std::move(publishGuide), this)),
+      nameField_(new QLineEdit(this)), bar_(new LayerBar({.navigation = concerns.navigation, .layerEdits = concerns.layerEdits, .beatSnap = concerns.beatSnap}, std::move(publishGuide), this)),
       shimmer_(new WorkingShimmer(this, 0, 0.7))
 {
     setFixedHeight(static_cast<int>(timelineGeometry::layerRowHeight));

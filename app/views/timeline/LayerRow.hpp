@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/LayerBar.hpp"
 #include "app/views/timeline/LayerRowRules.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
@@ -16,7 +15,12 @@ class QMimeData;
 
 namespace zoetra {
 
+class BeatSnap;
+class Conversation;
+class EditorNavigation;
+class LayerEdits;
 class RowToggle;
+class Selection;
 class WorkingShimmer;
 
 /// One layer of the selected scene in the layer timeline: the 232-point name
@@ -29,9 +33,18 @@ class WorkingShimmer;
 class LayerRow : public QWidget {
     Q_OBJECT
 public:
+    /// The model's concerns the row and its bar draw from and act through.
+    struct Concerns {
+        const Selection& selection;
+        EditorNavigation& navigation;
+        LayerEdits& layerEdits;
+        BeatSnap& beatSnap;
+        const Conversation& conversation;
+    };
+
     static constexpr double nameColumnWidth = 232;
 
-    LayerRow(const EditorConcerns& concerns, LayerBar::PublishGuide publishGuide, QWidget* parent = nullptr);
+    LayerRow(const Concerns& concerns, LayerBar::PublishGuide publishGuide, QWidget* parent = nullptr);
 
     /// Shows `layer` at `stackIndex` of its own list, its bar over `duration` seconds.
     void showLayer(const ResolvedScene::Layer& layer, int stackIndex, double duration);
@@ -84,7 +97,7 @@ private:
     void paintNameColumn(QPainter& painter) const;
     QRectF nameBox() const;
 
-    EditorConcerns concerns_;
+    Concerns concerns_;
     ResolvedScene::Layer layer_;
     int stackIndex_ = 0;
     double duration_ = 1;

@@ -1,6 +1,9 @@
 #include "app/views/timeline/LayerStackView.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/KeyedList.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
@@ -15,7 +18,7 @@
 
 namespace zoetra {
 
-LayerStackView::LayerStackView(const EditorConcerns& concerns, QWidget* parent)
+LayerStackView::LayerStackView(const Concerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns), rows_(concerns.timing, concerns.selection), sections_(new QWidget(this))
 {
     accessibleRole::set(*sections_, QAccessible::List);

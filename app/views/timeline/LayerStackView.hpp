@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/LayerRowsModel.hpp"
 #include "app/views/timeline/LayerSections.hpp"
 
@@ -9,12 +8,16 @@
 namespace zoetra {
 
 class BeatGridView;
+class EditorNavigation;
 class KeyedList;
 class LayerRow;
 class LayerRowPlace;
+class Playback;
 class PlayheadLine;
+class ProjectTiming;
 class RowKeyboard;
 class SectionHeaderView;
+class Selection;
 
 /// The scrolling content of the layer timeline: the "Whole video" section
 /// (header, rows, then the "This scene" header), the scene's own rows and the
@@ -29,7 +32,15 @@ class SectionHeaderView;
 class LayerStackView : public QWidget {
     Q_OBJECT
 public:
-    explicit LayerStackView(const EditorConcerns& concerns, QWidget* parent = nullptr);
+    /// The model's concerns the stack and its rows draw from and act through.
+    struct Concerns {
+        const ProjectTiming& timing;
+        const Selection& selection;
+        Playback& playback;
+        EditorNavigation& navigation;
+    };
+
+    explicit LayerStackView(const Concerns& concerns, QWidget* parent = nullptr);
 
     void showSections(const LayerSections& sections);
 
@@ -54,7 +65,7 @@ private:
     /// Selects the layer of `row` unless it is locked.
     void selectRow(int row);
 
-    EditorConcerns concerns_;
+    Concerns concerns_;
     LayerRowsModel rows_;
     QWidget* sections_;
     SectionHeaderView* wholeVideoHeader_;

@@ -1,6 +1,9 @@
 #include "app/views/timeline/LayerTimeline.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectMusic.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Looks.hpp"
 #include "app/views/kit/PlainLabel.hpp"
@@ -26,7 +29,7 @@ namespace {
 constexpr int musicLaneHeight = 34;
 
 /// The selected scene's stretch of the video, which its music lane shows.
-std::pair<double, double> selectedSceneWindow(const EditorConcerns& concerns)
+std::pair<double, double> selectedSceneWindow(const LayerTimeline::Concerns& concerns)
 {
     const ResolvedScene* scene = concerns.selection.scene();
     return scene ? std::pair(scene->start, scene->start + scene->duration) : std::pair(0.0, 0.0);
@@ -34,12 +37,12 @@ std::pair<double, double> selectedSceneWindow(const EditorConcerns& concerns)
 
 } // namespace
 
-LayerTimeline::LayerTimeline(const EditorConcerns& concerns, QWidget* parent)
+LayerTimeline::LayerTimeline(const Concerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns),
       layerCount_(plainLabel(brand::systemFont(10, QFont::DemiBold), semantic::tertiaryText(), QStringLiteral("0"))),
       addMenuPlace_(new QWidget), ruler_(new RulerView(concerns.selection, concerns.playback)), topLanes_(new QWidget),
       musicLanePlace_(new QWidget),
-      musicLaneDivider_(new Divider(0.6)), scrollArea_(new QScrollArea), stack_(new LayerStackView(concerns))
+      musicLaneDivider_(new Divider(0.6)), scrollArea_(new QScrollArea), stack_(new LayerStackView({.timing = concerns.timing, .selection = concerns.selection, .playback = concerns.playback, .navigation = concerns.navigation}))
 {
     auto* top = new QVBoxLayout(topLanes_);
     top->setContentsMargins(0, 0, 0, 0);

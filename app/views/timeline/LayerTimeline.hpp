@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
-
 #include <QWidget>
 
 class QLabel;
@@ -10,8 +8,13 @@ class QScrollBar;
 
 namespace zoetra {
 
+class EditorNavigation;
 class LayerStackView;
+class Playback;
+class ProjectMusic;
+class ProjectTiming;
 class RulerView;
+class Selection;
 
 /// The selected scene's layers on the shared time axis: the header row (the
 /// "Layers" count, the place of the add-layer menu, the ruler), the place of
@@ -22,7 +25,16 @@ class RulerView;
 class LayerTimeline : public QWidget {
     Q_OBJECT
 public:
-    explicit LayerTimeline(const EditorConcerns& concerns, QWidget* parent = nullptr);
+    /// The model's concerns the scene's timeline draws from and acts through.
+    struct Concerns {
+        const ProjectTiming& timing;
+        const Selection& selection;
+        Playback& playback;
+        EditorNavigation& navigation;
+        ProjectMusic& music;
+    };
+
+    explicit LayerTimeline(const Concerns& concerns, QWidget* parent = nullptr);
 
     /// Shows the model's selected scene again: count, music lane, sections, ruler.
     void refresh();
@@ -39,7 +51,7 @@ private:
     QWidget* makeHeaderRow();
     QScrollBar* makeRowsScrollBar();
 
-    EditorConcerns concerns_;
+    Concerns concerns_;
     QLabel* layerCount_;
     QWidget* addMenuPlace_;
     RulerView* ruler_;

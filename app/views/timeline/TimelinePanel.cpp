@@ -1,6 +1,12 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/model/BeatSnap.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectMusic.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
+#include "app/model/WindowState.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/timeline/Divider.hpp"
 #include "app/views/timeline/LayerStackView.hpp"
@@ -23,12 +29,55 @@
 #include <cmath>
 
 namespace zoetra {
+namespace {
 
-TimelinePanel::TimelinePanel(const EditorConcerns& concerns, SettingsStore& settings, QWidget* parent)
+// The few of the panel's concerns each view in it draws from.
+
+TransportState::Concerns transportConcerns(const TimelinePanel::Concerns& concerns)
+{
+    return {.timing = concerns.timing,
+            .selection = concerns.selection,
+            .windowState = concerns.windowState,
+            .playback = concerns.playback,
+            .layerEdits = concerns.layerEdits,
+            .beatSnap = concerns.beatSnap};
+}
+
+LayerTimeline::Concerns layerTimelineConcerns(const TimelinePanel::Concerns& concerns)
+{
+    return {.timing = concerns.timing,
+            .selection = concerns.selection,
+            .playback = concerns.playback,
+            .navigation = concerns.navigation,
+            .music = concerns.music};
+}
+
+VideoTimeline::Concerns videoTimelineConcerns(const TimelinePanel::Concerns& concerns)
+{
+    return {.timing = concerns.timing,
+            .selection = concerns.selection,
+            .playback = concerns.playback,
+            .navigation = concerns.navigation,
+            .music = concerns.music,
+            .builds = concerns.builds};
+}
+
+LayerRow::Concerns layerRowConcerns(const TimelinePanel::Concerns& concerns)
+{
+    return {.selection = concerns.selection,
+            .navigation = concerns.navigation,
+            .layerEdits = concerns.layerEdits,
+            .beatSnap = concerns.beatSnap,
+            .conversation = concerns.conversation};
+}
+
+} // namespace
+
+TimelinePanel::TimelinePanel(const Concerns& concerns, SettingsStore& settings, QWidget* parent)
     : QWidget(parent), concerns_(concerns), settings_(settings), playback_(concerns.playback),
       height_(panelHeight::stored(settings)),
-      handle_(new ResizeHandle([this] { return height_; })), transport_(new TransportBar(concerns)),
-      body_(new QStackedWidget), layerTimeline_(new LayerTimeline(concerns)), videoTimelinePlace_(new QWidget)
+      handle_(new ResizeHandle([this] { return height_; })), transport_(new TransportBar(transportConcerns(concerns))),
+      body_(new QStackedWidget), layerTimeline_(new LayerTimeline(layerTimelineConcerns(concerns))), videoTimelinePlace_(new QWidget)
 {
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -39,7 +88,7 @@ TimelinePanel::TimelinePanel(const EditorConcerns& concerns, SettingsStore& sett
     body_->addWidget(videoTimelinePlace_);
     auto* videoPlace = new QVBoxLayout(videoTimelinePlace_);
     videoPlace->setContentsMargins(0, 0, 0, 0);
-    videoPlace->addWidget(new VideoTimeline(concerns));
+    videoPlace->addWidget(new VideoTimeline(videoTimelineConcerns(concerns)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -131,7 +180,7 @@ void TimelinePanel::fillLayerRows()
         // bar being dragged keeps the mouse while each step reloads the timing.
         auto* row = place->findChild<LayerRow*>(QString(), Qt::FindDirectChildrenOnly);
         if (!row) {
-            row = new LayerRow(concerns_, [this](std::optional<SnapGuide> guide) { setSnapGuide(std::move(guide)); });
+            row = new LayerRow(layerRowConcerns(concerns_), [this](std::optional<SnapGuide> guide) { setSnapGuide(std::move(guide)); });
             fillPlace(*place, row);
         }
         row->showLayer(*layer, place->stackIndex(), scene->duration);

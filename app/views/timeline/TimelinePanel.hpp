@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/SnapGuide.hpp"
 
 #include <QWidget>
@@ -11,11 +10,20 @@ class QStackedWidget;
 
 namespace zoetra {
 
-class SettingsStore;
-class Playback;
+class BeatSnap;
+class Builds;
+class Conversation;
+class EditorNavigation;
+class LayerEdits;
 class LayerTimeline;
+class Playback;
+class ProjectMusic;
+class ProjectTiming;
 class ResizeHandle;
+class Selection;
+class SettingsStore;
 class TransportBar;
+class WindowState;
 
 /// The resizable strip under the preview: the resize handle, the transport
 /// bar, and by the model's preview mode either the selected scene's layer
@@ -29,8 +37,22 @@ class TransportBar;
 class TimelinePanel : public QWidget {
     Q_OBJECT
 public:
+    /// The model's concerns the panel and the views in it draw from and act through.
+    struct Concerns {
+        const ProjectTiming& timing;
+        const Selection& selection;
+        WindowState& windowState;
+        Playback& playback;
+        EditorNavigation& navigation;
+        LayerEdits& layerEdits;
+        ProjectMusic& music;
+        BeatSnap& beatSnap;
+        const Builds& builds;
+        const Conversation& conversation;
+    };
+
     /// Keeps its height in `settings`.
-    TimelinePanel(const EditorConcerns& concerns, SettingsStore& settings, QWidget* parent = nullptr);
+    TimelinePanel(const Concerns& concerns, SettingsStore& settings, QWidget* parent = nullptr);
 
     double panelHeight() const { return height_; }
     const std::optional<SnapGuide>& snapGuide() const { return snapGuide_; }
@@ -53,7 +75,7 @@ private:
     /// Gives every row place of the layer timeline its row, made once per layer id.
     void fillLayerRows();
 
-    EditorConcerns concerns_;
+    Concerns concerns_;
     SettingsStore& settings_;
     Playback& playback_;
     double height_;

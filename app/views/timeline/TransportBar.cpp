@@ -1,11 +1,12 @@
 #include "app/views/timeline/TransportBar.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/model/BeatSnap.hpp"
+#include "app/model/Playback.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/stage/SymbolLabel.hpp"
+#include "app/views/kit/SymbolLabel.hpp"
 #include "app/views/timeline/PlayPauseButton.hpp"
 #include "app/views/timeline/TimeReadout.hpp"
 
@@ -41,7 +42,7 @@ QToolButton* makeSnapSwitch()
 
 } // namespace
 
-TransportBar::TransportBar(const EditorConcerns& concerns, QWidget* parent)
+TransportBar::TransportBar(const TransportState::Concerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns), playback_(concerns.playback), playButton_(new PlayPauseButton),
       readout_(new TimeReadout), barAndBeat_(makePositionLabel("metronome")),
       sceneUnderVideoTime_(makePositionLabel("film")), snapSwitch_(makeSnapSwitch())

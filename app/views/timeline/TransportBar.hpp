@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
 #include "app/views/timeline/TransportState.hpp"
 
 #include <QWidget>
@@ -24,7 +23,7 @@ class TimeReadout;
 class TransportBar : public QWidget {
     Q_OBJECT
 public:
-    explicit TransportBar(const EditorConcerns& concerns, QWidget* parent = nullptr);
+    explicit TransportBar(const TransportState::Concerns& concerns, QWidget* parent = nullptr);
 
     void refresh();
 
@@ -38,7 +37,7 @@ public:
 private:
     void togglePlayback();
 
-    EditorConcerns concerns_;
+    TransportState::Concerns concerns_;
     Playback& playback_;
     PlayPauseButton* playButton_;
     TimeReadout* readout_;

@@ -1,6 +1,11 @@
 #include "app/views/timeline/TransportState.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/model/BeatSnap.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
+#include "app/model/WindowState.hpp"
 
 #include <charconv>
 #include <climits>
@@ -21,7 +26,7 @@ std::string padded(long long value, int width)
 }
 
 /// The position of the playhead in scene mode: "Bar 2 · Beat 1".
-std::optional<TransportState::Position> barAndBeat(const EditorConcerns& concerns)
+std::optional<TransportState::Position> barAndBeat(const TransportState::Concerns& concerns)
 {
     const std::optional<LayerEdits::BarBeat> beat = concerns.layerEdits.currentBeat();
     if (!beat)
@@ -31,7 +36,7 @@ std::optional<TransportState::Position> barAndBeat(const EditorConcerns& concern
 }
 
 /// The scene under the video time in whole-video mode, by name.
-std::optional<TransportState::Position> sceneUnderVideoTime(const EditorConcerns& concerns)
+std::optional<TransportState::Position> sceneUnderVideoTime(const TransportState::Concerns& concerns)
 {
     const ResolvedScene* scene = concerns.playback.sceneAtVideoTime();
     if (!scene)
@@ -41,7 +46,7 @@ std::optional<TransportState::Position> sceneUnderVideoTime(const EditorConcerns
 
 } // namespace
 
-TransportState TransportState::of(const EditorConcerns& concerns)
+TransportState TransportState::of(const Concerns& concerns)
 {
     const bool wholeVideo = concerns.windowState.previewMode() == PreviewMode::video;
     const ResolvedScene* scene = concerns.selection.scene();

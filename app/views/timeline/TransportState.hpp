@@ -5,7 +5,12 @@
 
 namespace zoetra {
 
-struct EditorConcerns;
+class BeatSnap;
+class LayerEdits;
+class Playback;
+class ProjectTiming;
+class Selection;
+class WindowState;
 
 /// What the transport bar shows, read from the model: the play button, the
 /// time against the total, where the playhead stands, and the snap switch.
@@ -20,7 +25,18 @@ struct TransportState {
         friend bool operator==(const Position&, const Position&) = default;
     };
 
-    static TransportState of(const EditorConcerns& concerns);
+    /// The model's concerns the state is read from (the transport bar acts
+    /// through the playback and the snap switch).
+    struct Concerns {
+        const ProjectTiming& timing;
+        const Selection& selection;
+        WindowState& windowState;
+        Playback& playback;
+        LayerEdits& layerEdits;
+        BeatSnap& beatSnap;
+    };
+
+    static TransportState of(const Concerns& concerns);
     /// "mm:ss.hh" with at least two digits of minutes (100:00.00 after 100
     /// minutes). The seconds are rounded to hundredths before the minutes are
     /// taken, so 59.999 reads 01:00.00; negative, non-finite and too large

@@ -1,7 +1,7 @@
 #include "app/views/timeline/TypeTile.hpp"
 
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/kit/LayerStyle.hpp"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,13 +1,16 @@
 #include "app/views/timeline/VideoScenesStrip.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/model/Builds.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectTiming.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/timeline/TransitionStyle.hpp"
+#include "app/views/kit/TransitionStyle.hpp"
 #include "app/views/timeline/VideoTimelineLayout.hpp"
 
 #include <QHelpEvent>
@@ -32,7 +35,7 @@ QPainterPath videoRoundedPath(const QRectF& box, double radius)
 
 } // namespace
 
-VideoScenesStrip::VideoScenesStrip(const EditorConcerns& concerns, QWidget* parent)
+VideoScenesStrip::VideoScenesStrip(const Concerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns), playback_(concerns.playback)
 {
     setFixedHeight(static_cast<int>(VideoTimelineLayout::stripHeight));

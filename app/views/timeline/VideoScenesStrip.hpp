@@ -1,13 +1,15 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 
 #include <QWidget>
 
 namespace zoetra {
 
+class Builds;
+class EditorNavigation;
 class Playback;
+class ProjectTiming;
 
 /// The scenes of the whole video as one painted strip doing its own hit
 /// testing: a block per scene at its place and length (its background, its
@@ -19,7 +21,15 @@ class Playback;
 class VideoScenesStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoScenesStrip(const EditorConcerns& concerns, QWidget* parent = nullptr);
+    /// The model's concerns the strip draws from and acts through.
+    struct Concerns {
+        const ProjectTiming& timing;
+        Playback& playback;
+        EditorNavigation& navigation;
+        const Builds& builds;
+    };
+
+    explicit VideoScenesStrip(const Concerns& concerns, QWidget* parent = nullptr);
 
     /// "Double-click to edit " and the name of the scene whose block is under `point`; empty between blocks.
     QString toolTipAt(QPointF point) const;
@@ -36,7 +46,7 @@ private:
     void scrubTo(double x);
     void paintBlock(QPainter& painter, const ResolvedScene& scene, const QRectF& box, bool current) const;
 
-    EditorConcerns concerns_;
+    Concerns concerns_;
     Playback& playback_;
 };
 

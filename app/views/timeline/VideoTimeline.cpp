@@ -1,6 +1,9 @@
 #include "app/views/timeline/VideoTimeline.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectMusic.hpp"
+#include "app/model/ProjectTiming.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -33,16 +36,16 @@ QWidget* videoTimelineRow(QWidget* nameColumn, QWidget* track, int height)
 }
 
 /// The music lane's window: the whole video.
-std::pair<double, double> wholeVideoWindow(const EditorConcerns& concerns)
+std::pair<double, double> wholeVideoWindow(const VideoTimeline::Concerns& concerns)
 {
     return {0.0, VideoTimelineLayout::length(concerns.timing.video())};
 }
 
 } // namespace
 
-VideoTimeline::VideoTimeline(const EditorConcerns& concerns, QWidget* parent)
+VideoTimeline::VideoTimeline(const Concerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns), ruler_(new VideoRuler(concerns.timing, concerns.playback)),
-      strip_(new VideoScenesStrip(concerns)),
+      strip_(new VideoScenesStrip({.timing = concerns.timing, .playback = concerns.playback, .navigation = concerns.navigation, .builds = concerns.builds})),
       musicLane_(new MusicLane(concerns.music, concerns.timing, concerns.selection, true,
                                [this] { return wholeVideoWindow(concerns_); })),
       musicDivider_(new Divider(0.6)),

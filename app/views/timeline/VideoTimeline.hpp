@@ -1,14 +1,18 @@
 #pragma once
 
-#include "app/views/EditorConcerns.hpp"
-
 #include <QWidget>
 
 class QLabel;
 
 namespace zoetra {
 
+class Builds;
+class EditorNavigation;
 class MusicLane;
+class Playback;
+class ProjectMusic;
+class ProjectTiming;
+class Selection;
 class VideoRuler;
 class VideoScenesStrip;
 
@@ -21,7 +25,17 @@ class VideoScenesStrip;
 class VideoTimeline : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoTimeline(const EditorConcerns& concerns, QWidget* parent = nullptr);
+    /// The model's concerns the video's timeline draws from and acts through.
+    struct Concerns {
+        const ProjectTiming& timing;
+        const Selection& selection;
+        Playback& playback;
+        EditorNavigation& navigation;
+        ProjectMusic& music;
+        const Builds& builds;
+    };
+
+    explicit VideoTimeline(const Concerns& concerns, QWidget* parent = nullptr);
 
     /// Shows the model again: caption, and the music lane only with a waveform.
     void refresh();
@@ -35,7 +49,7 @@ private:
     QWidget* makeHeaderRow();
     QWidget* makeStripRow();
 
-    EditorConcerns concerns_;
+    Concerns concerns_;
     VideoRuler* ruler_;
     VideoScenesStrip* strip_;
     MusicLane* musicLane_;

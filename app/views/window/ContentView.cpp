@@ -2,11 +2,12 @@
 
 #include "app/session/AppModel.hpp"
 #include "app/session/ProjectSession.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 #include "app/views/chat/Sidebar.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SeparatorLine.hpp"
@@ -19,7 +20,7 @@
 #include "app/views/window/ErrorLine.hpp"
 #include "app/views/window/MusicDrop.hpp"
 #include "app/views/window/MusicNotice.hpp"
-#include "app/views/window/Sheet.hpp"
+#include "app/views/kit/Sheet.hpp"
 #include "app/views/window/WindowToolbar.hpp"
 
 #include <QDragEnterEvent>
@@ -154,15 +155,14 @@ void ContentView::fillPlaces()
     if (auto* modelMenu = sidebar->findChild<ModelMenu*>())
         connect(modelMenu, &ModelMenu::settingsRequested, this, &ContentView::settingsRequested);
     storyboardPlace_->layout()->addWidget(new StoryboardView(StoryboardConcerns::of(model_)));
-    const EditorConcerns editor = EditorConcerns::of(model_);
-    stripPlace_->layout()->addWidget(new SceneStrip(editor));
+    stripPlace_->layout()->addWidget(new SceneStrip(sceneStripConcerns(model_)));
     if (!services_.previewPage)
         return;
     auto [page, pageView] = services_.previewPage();
     // Music dropped on the preview belongs to the window, not to the page.
     pageView->setAcceptDrops(false);
-    auto* stage = new PreviewStage(editor, model_.session().preview(), std::move(page), pageView);
-    stage->timelineSlot()->layout()->addWidget(new TimelinePanel(editor, services_.settings));
+    auto* stage = new PreviewStage(EditorConcerns::of(model_), model_.session().preview(), std::move(page), pageView);
+    stage->timelineSlot()->layout()->addWidget(new TimelinePanel(timelinePanelConcerns(model_), services_.settings));
     stagePlace_->layout()->addWidget(stage);
 }
 

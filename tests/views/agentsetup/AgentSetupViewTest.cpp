@@ -4,7 +4,7 @@
 #include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/agentsetup/CustomAgentForm.hpp"
 #include "app/views/agentsetup/ModelPicker.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 
 #include "testing/ModelRig.hpp"
 #include "testing/RunTask.hpp"

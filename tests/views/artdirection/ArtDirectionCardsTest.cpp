@@ -5,7 +5,7 @@
 #include "app/views/artdirection/RuleCard.hpp"
 #include "app/views/artdirection/TextStyleCard.hpp"
 #include "app/views/artdirection/TextStyleSample.hpp"
-#include "app/views/inspector/fonts/FontLibrary.hpp"
+#include "app/views/kit/fonts/FontLibrary.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/DraftField.hpp"
 

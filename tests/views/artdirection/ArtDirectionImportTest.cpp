@@ -1,6 +1,6 @@
 #include "app/views/artdirection/ArtDirectionView.hpp"
 
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/views/artdirection/ArtDirectionBoard.hpp"
 #include "app/views/artdirection/StartingPoint.hpp"

@@ -1,6 +1,6 @@
 #include "app/views/artdirection/ArtDirectionView.hpp"
 
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/artdirection/AddCard.hpp"
 #include "app/views/artdirection/ArtDirectionBoard.hpp"
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
@@ -21,7 +21,7 @@
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/DraftField.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
-#include "app/views/window/Sheet.hpp"
+#include "app/views/kit/Sheet.hpp"
 #include "kit/core/documents/StylePreset.hpp"
 
 #include "tests/testing/Files.hpp"

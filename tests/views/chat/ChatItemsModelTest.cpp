@@ -1,7 +1,7 @@
 #include "app/views/chat/ChatItemsModel.hpp"
 
 #include "app/session/AppModel.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/RunningTurns.hpp"

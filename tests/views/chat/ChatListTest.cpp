@@ -7,7 +7,7 @@
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/kit/HiddenCharacters.hpp"
 
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/RunningTurns.hpp"

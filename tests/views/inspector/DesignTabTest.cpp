@@ -1,6 +1,6 @@
 #include "app/views/inspector/DesignTab.hpp"
 
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/inspector/InspectorPanel.hpp"
 #include "app/views/inspector/InspectorSection.hpp"

@@ -11,7 +11,7 @@
 #include "app/views/newvideo/FormatTile.hpp"
 #include "app/views/newvideo/Stepper.hpp"
 #include "app/views/newvideo/StyleCard.hpp"
-#include "app/views/window/Sheet.hpp"
+#include "app/views/kit/Sheet.hpp"
 #include "kit/core/documents/StylePreset.hpp"
 
 #include "testing/Files.hpp"

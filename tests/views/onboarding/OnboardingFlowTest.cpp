@@ -13,7 +13,7 @@
 #include "app/views/onboarding/PermissionsStep.hpp"
 #include "app/views/onboarding/ReadyStep.hpp"
 #include "app/views/onboarding/WelcomeStep.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 
 #include "testing/ModelRig.hpp"
 #include "testing/RunTask.hpp"

@@ -13,7 +13,7 @@
 #include "app/views/onboarding/FloatingMark.hpp"
 #include "app/views/onboarding/ModelStep.hpp"
 #include "app/views/onboarding/WelcomeStep.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 
 #include "testing/ModelEditLog.hpp"
 #include "testing/ModelRig.hpp"

@@ -5,7 +5,7 @@
 #include "app/views/settings/SettingsView.hpp"
 
 #include "app/views/kit/Motion.hpp"
-#include "app/views/ModelViews.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "kit/support/SettingsStore.hpp"
 
 #include "testing/ModelRig.hpp"

@@ -3,7 +3,7 @@
 #include "app/views/strip/SceneStrip.hpp"
 
 #include "app/session/AppModel.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/strip/AddSceneCard.hpp"
@@ -71,7 +71,7 @@ protected:
         project.writeScenes(std::move(scenes));
         model().open(project.root(), false);
         rig.advance(0ms);
-        strip = std::make_unique<SceneStrip>(EditorConcerns::of(model()));
+        strip = std::make_unique<SceneStrip>(sceneStripConcerns(model()));
         strip->resize(900, 118);
         strip->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
@@ -304,7 +304,7 @@ TEST_F(SceneStripTest, duringATransitionTheIncomingSceneIsSelectedInTheWholeVide
     ProjectInstaller::createSample(folder.path() / "Sample");
     model().open(folder.path() / "Sample", false);
     rig.advance(0ms);
-    SceneStrip sample(EditorConcerns::of(model()));
+    SceneStrip sample(sceneStripConcerns(model()));
     model().setPreviewMode(PreviewMode::video);
     model().playback().seekVideo(3.75); // Hello runs to 4 s; "On the beat" pushes in from 3.5 s
     EXPECT_TRUE(sample.card("02-beat")->look().selected);

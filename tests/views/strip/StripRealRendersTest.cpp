@@ -2,7 +2,7 @@
 // sample project's thumbnails rendered by the real frame renderer in headless
 // Chromium, and music imported from a generated WAVE file by the real importer.
 #include "app/views/strip/SceneCard.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/strip/SceneStrip.hpp"
 #include "app/views/timeline/MusicLane.hpp"
 #include "app/views/timeline/MusicLaneLayout.hpp"
@@ -18,6 +18,7 @@
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/SyntheticMusic.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/TimelineConcerns.hpp"
 #include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WavFile.hpp"
 #include "tests/testing/WidgetShots.hpp"
@@ -70,7 +71,7 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
     ASSERT_TRUE(model.music().waveform());
     ASSERT_TRUE(model.timing().project()->music);
 
-    SceneStrip strip(EditorConcerns::of(model));
+    SceneStrip strip(sceneStripConcerns(model));
     strip.resize(760, 118);
     strip.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
@@ -80,7 +81,7 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
 
     model.setPreviewMode(PreviewMode::video);
     model.playback().seekVideo(1);
-    VideoTimeline timeline(EditorConcerns::of(model));
+    VideoTimeline timeline(test::videoTimelineConcerns(model));
     timeline.resize(1000, 200);
     timeline.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&timeline));

@@ -4,7 +4,7 @@
 #include "app/views/timeline/TimelinePanel.hpp"
 
 #include "app/session/AppModel.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
@@ -14,7 +14,7 @@
 #include "app/views/timeline/LayerRowPlace.hpp"
 #include "app/views/timeline/LayerRowsModel.hpp"
 #include "app/views/timeline/LayerStackView.hpp"
-#include "app/views/timeline/LayerStyle.hpp"
+#include "app/views/kit/LayerStyle.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/PanelHeight.hpp"
 #include "app/views/timeline/RowToggle.hpp"
@@ -94,7 +94,7 @@ protected:
         model().setSelectedSceneID("a");
         rig.advance(1s);
         history().checkpoints.clear();
-        panel = new TimelinePanel(EditorConcerns::of(model()), rig.settings());
+        panel = new TimelinePanel(timelinePanelConcerns(model()), rig.settings());
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(panel);

@@ -2,7 +2,8 @@
 // mouse events under the offscreen platform.
 #include "app/views/timeline/TimelinePanel.hpp"
 
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorConcerns.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 
 #include "app/session/AppModel.hpp"
@@ -14,7 +15,7 @@
 #include "app/views/timeline/PlayheadLine.hpp"
 #include "app/views/timeline/ResizeHandle.hpp"
 #include "app/views/timeline/RulerView.hpp"
-#include "app/views/stage/SymbolLabel.hpp"
+#include "app/views/kit/SymbolLabel.hpp"
 #include "app/views/timeline/TimeReadout.hpp"
 #include "app/views/timeline/TransportBar.hpp"
 #include "kit/support/ProjectInstaller.hpp"
@@ -84,7 +85,7 @@ protected:
         stage = std::make_unique<PreviewStage>(EditorConcerns::of(model()), model().session().preview(),
                                                std::make_unique<test::FakeWebPage>(), darkPage());
         window = stage.get();
-        panel = new TimelinePanel(EditorConcerns::of(model()), rig.settings());
+        panel = new TimelinePanel(timelinePanelConcerns(model()), rig.settings());
         stage->timelineSlot()->layout()->addWidget(panel);
         window->resize(900, 640);
         window->show();
@@ -224,7 +225,7 @@ TEST_F(TimelinePanelTest, theHandleResizesThePanelWithinItsBoundsAndANewPanelKee
     EXPECT_EQ(panel->height(), 120);
     EXPECT_EQ(settings.number("timeline.height"), 120);
 
-    TimelinePanel again(EditorConcerns::of(model()), rig.settings());
+    TimelinePanel again(timelinePanelConcerns(model()), rig.settings());
     EXPECT_EQ(again.height(), 120);
 }
 
@@ -384,7 +385,7 @@ TEST(TimelinePanelWithoutLength, scrubsNothingAndDrawsNoPlayhead)
     test::ModelRig rig;
     rig.model().open(project.root(), false);
     rig.advance(0ms);
-    TimelinePanel panel(EditorConcerns::of(rig.model()), rig.settings());
+    TimelinePanel panel(timelinePanelConcerns(rig.model()), rig.settings());
     panel.resize(700, panel.height());
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));

@@ -1,5 +1,5 @@
-#include "app/views/timeline/LayerStyle.hpp"
-#include "app/views/timeline/TransitionStyle.hpp"
+#include "app/views/kit/LayerStyle.hpp"
+#include "app/views/kit/TransitionStyle.hpp"
 #include "app/views/timeline/TypeTile.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 

@@ -1,9 +1,9 @@
 #include "app/views/timeline/TransportState.hpp"
 
 #include "app/session/AppModel.hpp"
-#include "app/views/EditorConcerns.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/TimelineConcerns.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST_F(TransportStateTest, showsTheScenesTimeAndItsBarAndBeatFromTheFirstBeatOn)
 {
     model().setSelectedSceneID("intro");
     model().playback().seekScene(0.1);
-    TransportState state = TransportState::of(EditorConcerns::of(model()));
+    TransportState state = TransportState::of(test::transportConcerns(model()));
     EXPECT_TRUE(state.canPlay);
     EXPECT_EQ(state.current, "00:00.10");
     EXPECT_EQ(state.total, "/ 00:02.00");
@@ -64,22 +64,22 @@ TEST_F(TransportStateTest, showsTheScenesTimeAndItsBarAndBeatFromTheFirstBeatOn)
     EXPECT_TRUE(state.showsSnap);
 
     model().playback().seekScene(1.25);
-    EXPECT_EQ(TransportState::of(EditorConcerns::of(model())).position, (Position{"metronome", "Bar 2 \u00B7 Beat 1"}));
+    EXPECT_EQ(TransportState::of(test::transportConcerns(model())).position, (Position{"metronome", "Bar 2 \u00B7 Beat 1"}));
     model().playback().seekScene(0.76);
-    EXPECT_EQ(TransportState::of(EditorConcerns::of(model())).position, (Position{"metronome", "Bar 1 \u00B7 Beat 3"}));
+    EXPECT_EQ(TransportState::of(test::transportConcerns(model())).position, (Position{"metronome", "Bar 1 \u00B7 Beat 3"}));
 }
 
 TEST_F(TransportStateTest, withoutASceneCannotPlayAndTotalsNothing)
 {
     model().setSelectedSceneID(std::nullopt);
-    const TransportState state = TransportState::of(EditorConcerns::of(model()));
+    const TransportState state = TransportState::of(test::transportConcerns(model()));
     EXPECT_FALSE(state.canPlay);
     EXPECT_EQ(state.total, "/ 00:00.00");
     EXPECT_EQ(state.position, std::nullopt);
     EXPECT_TRUE(state.showsSnap);
 
     model().setPreviewMode(PreviewMode::video);
-    EXPECT_FALSE(TransportState::of(EditorConcerns::of(model())).canPlay) << "in the whole video too";
+    EXPECT_FALSE(TransportState::of(test::transportConcerns(model())).canPlay) << "in the whole video too";
 }
 
 TEST_F(TransportStateTest, inTheWholeVideoShowsTheVideoTimeAndTheSceneUnderIt)
@@ -87,7 +87,7 @@ TEST_F(TransportStateTest, inTheWholeVideoShowsTheVideoTimeAndTheSceneUnderIt)
     model().setSelectedSceneID("intro");
     model().setPreviewMode(PreviewMode::video);
     model().playback().seekVideo(2.5);
-    const TransportState state = TransportState::of(EditorConcerns::of(model()));
+    const TransportState state = TransportState::of(test::transportConcerns(model()));
     EXPECT_TRUE(state.canPlay);
     EXPECT_EQ(state.current, "00:02.50");
     EXPECT_EQ(state.total, "/ 00:05.00");
@@ -95,7 +95,7 @@ TEST_F(TransportStateTest, inTheWholeVideoShowsTheVideoTimeAndTheSceneUnderIt)
     EXPECT_FALSE(state.showsSnap);
 
     model().playback().seekVideo(5);
-    EXPECT_EQ(TransportState::of(EditorConcerns::of(model())).position, std::nullopt) << "no scene covers the video's very end";
+    EXPECT_EQ(TransportState::of(test::transportConcerns(model())).position, std::nullopt) << "no scene covers the video's very end";
 }
 
 } // namespace

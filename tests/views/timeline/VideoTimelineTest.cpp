@@ -3,7 +3,7 @@
 #include "app/views/timeline/VideoTimeline.hpp"
 
 #include "app/session/AppModel.hpp"
-#include "app/views/EditorConcerns.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/timeline/LayerTimeline.hpp"
 #include "app/views/timeline/MusicLane.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
@@ -13,6 +13,7 @@
 #include "tests/testing/DoubleClick.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/TimelineConcerns.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ protected:
         model().open(folder.path() / "Sample", false);
         rig.advance(0ms);
         model().setPreviewMode(PreviewMode::video);
-        timeline = std::make_unique<VideoTimeline>(EditorConcerns::of(model()));
+        timeline = std::make_unique<VideoTimeline>(test::videoTimelineConcerns(model()));
         timeline->resize(900, 200);
         timeline->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(timeline.get()));
@@ -120,7 +121,7 @@ TEST_F(VideoTimelineTest, theMusicLaneAndItsDividerShowOnlyWithAWaveform)
 TEST(VideoTimelineWithoutVideo, readsOneSecondAndScrubsNothing)
 {
     test::ModelRig rig;
-    VideoTimeline timeline(EditorConcerns::of(rig.model()));
+    VideoTimeline timeline(test::videoTimelineConcerns(rig.model()));
     timeline.resize(800, 200);
     timeline.show();
     EXPECT_EQ(timeline.caption().text(), "0 scenes \u00B7 1.00s");
@@ -130,7 +131,7 @@ TEST(VideoTimelineWithoutVideo, readsOneSecondAndScrubsNothing)
 
 TEST_F(VideoTimelineTest, thePanelPlacesItAndTheScenesOwnMusicLane)
 {
-    TimelinePanel panel(EditorConcerns::of(model()), rig.settings());
+    TimelinePanel panel(timelinePanelConcerns(model()), rig.settings());
     EXPECT_NE(panel.videoTimelinePlace().findChild<VideoTimeline*>(), nullptr);
     const MusicLane* sceneLane = panel.layerTimeline().musicLanePlace().findChild<MusicLane*>();
     ASSERT_NE(sceneLane, nullptr);

@@ -1,6 +1,6 @@
-#include "app/views/MainWindow.hpp"
+#include "app/views/window/MainWindow.hpp"
 #include "app/views/export/ExportSheet.hpp"
-#include "app/views/window/Sheet.hpp"
+#include "app/views/kit/Sheet.hpp"
 
 #include "testing/Ffprobe.hpp"
 #include "testing/ModelRig.hpp"

@@ -1,1 +1,1 @@
-#include "app/views/MainWindow.hpp"
+#include "app/views/window/MainWindow.hpp"

@@ -1,2 +1,2 @@
-#include "app/views/MainWindow.hpp"
+#include "app/views/window/MainWindow.hpp"
 #include "app/session/AppModel.hpp"

@@ -1,0 +1,49 @@
+#include "app/views/concerns/EditorViewConcerns.hpp"
+
+#include "app/session/AppModel.hpp"
+
+namespace zoetra {
+
+SceneStrip::Concerns sceneStripConcerns(AppModel& model)
+{
+    return {
+        .timing = model.timing(),
+        .selection = model.selection(),
+        .windowState = model.windowState(),
+        .playback = model.playback(),
+        .navigation = model.navigation(),
+        .sceneEdits = model.sceneEdits(),
+        .builds = model.builds(),
+        .conversation = model.conversation(),
+        .generation = model.generation(),
+        .turns = model.turns(),
+    };
+}
+
+TimelinePanel::Concerns timelinePanelConcerns(AppModel& model)
+{
+    return {
+        .timing = model.timing(),
+        .selection = model.selection(),
+        .windowState = model.windowState(),
+        .playback = model.playback(),
+        .navigation = model.navigation(),
+        .layerEdits = model.layerEdits(),
+        .music = model.music(),
+        .beatSnap = model.beatSnap(),
+        .builds = model.builds(),
+        .conversation = model.conversation(),
+    };
+}
+
+KeyboardShortcuts::Concerns keyboardShortcutConcerns(AppModel& model)
+{
+    return {
+        .selection = model.selection(),
+        .playback = model.playback(),
+        .navigation = model.navigation(),
+        .layerEdits = model.layerEdits(),
+    };
+}
+
+} // namespace zoetra

@@ -1,0 +1,63 @@
+#include "app/views/concerns/ModelViews.hpp"
+
+#include "app/session/AppModel.hpp"
+#include "app/views/chat/Sidebar.hpp"
+#include "app/views/inspector/AnimationTab.hpp"
+#include "app/views/inspector/DesignInspectors.hpp"
+#include "app/views/inspector/DesignTab.hpp"
+#include "app/views/inspector/InspectorConcerns.hpp"
+
+namespace zoetra {
+namespace {
+
+/// The agent switch in whichever project is open when it is asked for: the
+/// settings and welcome windows outlive every project.
+std::function<void(std::string harnessId)> useAgentIn(AppModel& model)
+{
+    return [&model](std::string harnessId) { model.turns().useAgent(std::move(harnessId)); };
+}
+
+} // namespace
+
+ChatConcerns chatConcerns(AppModel& model)
+{
+    return {model.conversation(), model.windowState(), model.selection(),
+            model.timing(), model.generation(), model.agentAvailability()};
+}
+
+Sidebar* makeSidebar(AppModel& model, InspectorServices inspectors, QWidget* parent)
+{
+    return new Sidebar({chatConcerns(model), model.approvals(), model.turns(), model.agents(), model.navigation()},
+                       [&model, inspectors] {
+                           return new DesignTab(model.timing(), model.selection(),
+                                                designInspectors(InspectorConcerns::of(model), inspectors));
+                       },
+                       [&model, inspectors] { return new AnimationTab(InspectorConcerns::of(model), inspectors); },
+                       parent);
+}
+
+ArtDirectionView::Concerns artDirectionConcerns(AppModel& model)
+{
+    return {
+        .artDirection = model.artDirection(),
+        .requests = model.artDirectionRequests(),
+        .timing = model.timing(),
+        .projectFiles = model.projectFiles(),
+        .agentAvailability = model.agentAvailability(),
+        .agents = model.agents(),
+        .turns = model.turns(),
+    };
+}
+
+AgentSetupView::Concerns agentSetupConcerns(AppModel& model)
+{
+    return {model.agents(), model.agentAvailability(), model.agentSetup(), useAgentIn(model)};
+}
+
+OnboardingConcerns onboardingConcerns(AppModel& model)
+{
+    return {model.agents(), model.agentAvailability(), model.agentSetup(),
+            useAgentIn(model), model.onboarding(), model.permissions()};
+}
+
+} // namespace zoetra

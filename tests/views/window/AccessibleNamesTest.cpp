@@ -1,0 +1,448 @@
+// Every control a keyboard or a screen reader reaches carries a name: the main
+// window's views, its sheets, the welcome flow and the settings window, walked
+// widget by widget over the real model on a fixture project.
+#include "app/views/window/MainWindow.hpp"
+#include "app/session/AppModel.hpp"
+#include "app/views/agentsetup/AgentSetupView.hpp"
+#include "app/views/chat/ChatList.hpp"
+#include "app/views/chat/NoticeCard.hpp"
+#include "app/views/chat/ScopeMenu.hpp"
+#include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/kit/ToolTipNamedButtons.hpp"
+#include "app/views/onboarding/OnboardingFlow.hpp"
+#include "app/views/stage/KeyboardShortcuts.hpp"
+#include "app/views/settings/SettingsView.hpp"
+#include "app/views/timeline/LayerRow.hpp"
+#include "app/views/history/HistoryControls.hpp"
+#include "app/views/kit/Button.hpp"
+#include "app/views/kit/SegmentedControl.hpp"
+#include "app/views/window/WindowToolbar.hpp"
+#include "app/views/window/ContentView.hpp"
+#include "app/views/kit/Sheet.hpp"
+#include "app/views/concerns/ModelViews.hpp"
+
+#include "testing/FakeWebPage.hpp"
+#include "testing/ModelRig.hpp"
+#include "testing/ProjectFixture.hpp"
+#include "testing/WidgetShots.hpp"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// "Class (object name) in Parent < Grandparent …", enough to find the widget.
+std::string describe(const QWidget& widget)
+{
+    std::string text = widget.metaObject()->className();
+    if (!widget.objectName().isEmpty())
+        text += " (" + widget.objectName().toStdString() + ")";
+    const char* separator = " in ";
+    for (const QWidget* parent = widget.parentWidget(); parent; parent = parent->parentWidget()) {
+        text += separator;
+        text += parent->metaObject()->className();
+        separator = " < ";
+    }
+    return text;
+}
+
+/// A widget that shows the pointing hand it set itself: the design's sign of something to click.
+bool showsPointingHand(const QWidget& widget)
+{
+    return widget.testAttribute(Qt::WA_SetCursor) && widget.cursor().shape() == Qt::PointingHandCursor;
+}
+
+bool reachable(const QWidget& widget)
+{
+    return widget.isVisible() && (widget.focusPolicy() != Qt::NoFocus ||
+                                  qobject_cast<const QAbstractButton*>(&widget) || showsPointingHand(widget));
+}
+
+/// An unchecked button of a group of which one is checked: Tab reaches the
+/// checked one and the arrow keys its siblings, as with radio buttons.
+bool reachedByArrows(const QWidget& widget)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+    return button && button->autoExclusive() && !button->isChecked();
+}
+
+/// A button or custom-painted control that answers the pointer now; a hidden
+/// row toggle that lets clicks through until hovered does not.
+bool takesClicks(const QWidget& widget)
+{
+    return widget.isEnabled() && !widget.testAttribute(Qt::WA_TransparentForMouseEvents) &&
+           (qobject_cast<const QAbstractButton*>(&widget) || showsPointingHand(widget)) && !reachedByArrows(widget);
+}
+
+/// The visible widgets of `window` that take the focus or clicks and have no
+/// accessible name, and those that take clicks but not Tab.
+std::vector<std::string> unnamedControls(QWidget& window)
+{
+    std::vector<std::string> offenders;
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (QWidget* widget : widgets) {
+        if (!reachable(*widget))
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        const QString name = face ? face->text(QAccessible::Name).trimmed() : QString();
+        if (name.isEmpty())
+            offenders.push_back("no name: " + describe(*widget));
+        else if (symbols::has(name))
+            offenders.push_back("a symbol's name, \"" + name.toStdString() + "\": " + describe(*widget));
+        if (takesClicks(*widget) && !(widget->focusPolicy() & Qt::TabFocus))
+            offenders.push_back("no Tab stop: " + describe(*widget));
+    }
+    return offenders;
+}
+
+std::string listed(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+/// The main window as the application makes it, on a project whose scene has
+/// a text layer, a shape and a locked image, and a chat with one exchange.
+class AccessibleNames : public ::testing::Test {
+protected:
+    AccessibleNames()
+    {
+        project.write("scenes/intro/scene.json",
+                      R"({"id":"intro","duration":{"ms":2000},"layers":[)"
+                      R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi","size":40,"color":"#ff0000"}},)"
+                      R"({"id":"shape","type":"Shape","x":10,"y":10},)"
+                      R"({"id":"logo","type":"Image","x":10,"y":10,"locked":true}]})");
+        rig.toolHost->startGate = Completion<Done>();
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        model().open(project.root(), false);
+        model().setSelectedSceneID("intro");
+        rig.advance(1s);
+    }
+    AppModel& model() { return rig.model(); }
+    ContentView& content() { return *window.content(); }
+    /// The window that shows `sheet`'s content once the model's flag opened it.
+    QWidget& presented(Sheet& sheet)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_NE(sheet.content(), nullptr);
+        return sheet.content() ? *sheet.content()->window() : window;
+    }
+
+    /// The stage runs its preview on a scripted page shown by a plain widget.
+    static ContentServices services(test::ModelRig& rig)
+    {
+        ContentServices services{rig.settings(), rig.fileChooser, rig.desktop, {}};
+        services.previewPage = [] {
+            return std::pair<std::unique_ptr<WebPage>, QWidget*>(std::make_unique<test::FakeWebPage>(), new QWidget);
+        };
+        return services;
+    }
+
+    /// As the application does before it makes any window.
+    const bool symbolButtonsNamed = (nameSymbolButtonsByToolTip(), true);
+    test::ProjectFixture project{{{"intro", 2000}, {"outro", 1500}}};
+    test::ModelRig rig;
+    MainWindow window{rig.model(), services(rig)};
+};
+
+TEST_F(AccessibleNames, everyControlOfTheMainWindowHasOne)
+{
+    struct View {
+        const char* name;
+        std::function<void(AppModel&)> show;
+    };
+    const View views[] = {
+        {"the edit workspace with a layer selected",
+         [](AppModel& m) { m.selection().selectLayer("title"); }},
+        {"the design tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::design); }},
+        {"the animation tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::animation); }},
+        {"the chat tab", [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::chat); }},
+        {"the whole-video preview", [](AppModel& m) { m.setPreviewMode(PreviewMode::video); }},
+        {"the storyboard", [](AppModel& m) { m.windowState().showWorkspace(WorkspaceTab::storyboard); }},
+    };
+    for (const View& view : views) {
+        view.show(model());
+        QCoreApplication::processEvents();
+        const auto offenders = unnamedControls(window);
+        EXPECT_TRUE(offenders.empty()) << view.name << ":" << listed(offenders);
+    }
+}
+
+TEST_F(AccessibleNames, theDesignTabsFieldsAreNamedByTheirLabels)
+{
+    model().selection().selectLayer("title");
+    model().windowState().showSidebarTab(SidebarTab::design);
+    QCoreApplication::processEvents();
+    QStringList names;
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (reachable(*widget))
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget))
+                names << face->text(QAccessible::Name);
+    for (const char* label : {"Rotation", "Scale", "Opacity", "Size", "Color"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(label))) << label << " among: " << names.join(", ").toStdString();
+}
+
+TEST_F(AccessibleNames, everyControlOfTheSheetsHasOne)
+{
+    struct SheetCase {
+        const char* name;
+        std::function<void()> open;
+        Sheet* sheet;
+    };
+    const SheetCase sheets[] = {
+        {"the export sheet", [&] { content().setExporting(true); }, content().exportSheet()},
+        {"the new-video sheet", [&] { model().windowState().showNewVideo(true); }, content().newVideoSheet()},
+        {"the art-direction sheet", [&] { model().windowState().showArtDirection(true); },
+         content().artDirectionSheet()},
+    };
+    for (const SheetCase& sheet : sheets) {
+        sheet.open();
+        QWidget& shown = presented(*sheet.sheet);
+        const auto offenders = unnamedControls(shown);
+        EXPECT_TRUE(offenders.empty()) << sheet.name << ":" << listed(offenders);
+        shown.close();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(AccessibleNames, everyControlOfTheSettingsWindowHasOne)
+{
+    SettingsView settings(new AgentSetupView(agentSetupConcerns(model())), model().permissions(), rig.settings());
+    settings.show();
+    for (int tab = 0; tab < settings.count(); ++tab) {
+        settings.setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        const auto offenders = unnamedControls(settings);
+        EXPECT_TRUE(offenders.empty()) << settings.tabText(tab).toStdString() << ":" << listed(offenders);
+    }
+}
+
+TEST_F(AccessibleNames, everyControlOfTheWelcomeFlowHasOne)
+{
+    using Step = OnboardingFlow::Step;
+    rig.agents.kinds = {"claude-code", "codex", "custom"};
+    rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}};
+    rig.agents.installed = {"claude-code"};
+    OnboardingFlow flow(onboardingConcerns(model()), [this] { model().launch(); }, rig.timers, {[] {}, [] {}});
+    flow.show();
+    const std::pair<const char*, Step> steps[] = {{"welcome", Step::welcome},
+                                                  {"agent", Step::agent},
+                                                  {"model", Step::model},
+                                                  {"permissions", Step::permissions},
+                                                  {"ready", Step::ready}};
+    for (const auto& [name, step] : steps) {
+        flow.go(step);
+        rig.advance(2s);
+        QCoreApplication::processEvents();
+        const auto offenders = unnamedControls(flow);
+        EXPECT_TRUE(offenders.empty()) << name << ":" << listed(offenders);
+    }
+}
+
+/// The main path by keyboard alone: Tab to a layer row, Return selects it,
+/// Return opens its text, typing changes it, Ctrl+Z asks the history for the
+/// step back (the fake history records it) and Ctrl+E opens the export sheet.
+using KeyboardAlone = AccessibleNames;
+
+TEST_F(KeyboardAlone, selectsALayerChangesItsTextUndoesAndOpensTheExport)
+{
+    const auto typeInto = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : QApplication::activeWindow(), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    const auto titleText = [&] {
+        const LayerEdits& edits = model().layerEdits();
+        return edits.value(*edits.textParam(std::string("title")), std::string("title"));
+    };
+    model().windowState().showSidebarTab(SidebarTab::design);
+    std::string visited;
+    for (int tab = 0; tab < 200; ++tab) {
+        const auto* row = qobject_cast<LayerRow*>(QApplication::focusWidget());
+        if (row && row->layerId() == "title")
+            break;
+        typeInto(Qt::Key_Tab);
+        if (const QWidget* focused = QApplication::focusWidget(); focused && tab < 40)
+            visited += std::string(" ") + focused->metaObject()->className();
+    }
+    ASSERT_NE(qobject_cast<LayerRow*>(QApplication::focusWidget()), nullptr) << "Tab reaches the layer rows:" << visited;
+
+    typeInto(Qt::Key_Return);
+    EXPECT_EQ(model().selection().layerId(), "title");
+    EXPECT_EQ(rig.desktop->textEditingEnded, 1) << "selecting hands the keyboard back to the window";
+    window.setFocus(); // what the desktop does with it
+
+    typeInto(Qt::Key_Return);
+    ASSERT_EQ(model().windowState().editingTextLayer(), "title");
+    typeInto(Qt::Key_Exclam, Qt::ShiftModifier);
+    EXPECT_EQ(titleText(), JSONValue("Hi!"));
+    typeInto(Qt::Key_Return);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
+    rig.advance(2s); // the edit's checkpoint
+
+    typeInto(Qt::Key_Z, Qt::ControlModifier);
+    rig.advance(1s);
+    ASSERT_FALSE(rig.histories.empty());
+    const std::vector<std::string>& moves = rig.histories.back()->moves;
+    EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const std::string& m) { return m.rfind("undo", 0) == 0; }))
+        << "the project history went one step back";
+
+    typeInto(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(content().exporting());
+}
+
+TEST_F(KeyboardAlone, escapeFromTheTextEditorGivesTheKeysBackToTheCanvasWithTheLayerSelected)
+{
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : QApplication::activeWindow(), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    model().select(std::string("title"));
+    window.setFocus();
+    press(Qt::Key_Return);
+    ASSERT_EQ(model().windowState().editingTextLayer(), "title");
+    press(Qt::Key_Exclam, Qt::ShiftModifier);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(model().windowState().editingTextLayer(), std::nullopt);
+    EXPECT_EQ(model().selection().layerId(), "title") << "Escape ends the text edit, not the selection";
+    auto* keys = window.shortcuts();
+    ASSERT_NE(keys, nullptr);
+    const QWidget* focused = QApplication::focusWidget();
+    EXPECT_EQ(keys->context().focus, keyboardMap::Focus::none) << (focused ? describe(*focused) : "nothing");
+
+    const std::pair<Qt::KeyboardModifiers, double> nudges[] = {{{}, 39}, {Qt::ShiftModifier, 29}};
+    for (const auto& [modifiers, x] : nudges) {
+        press(Qt::Key_Left, modifiers);
+        ASSERT_NE(model().selection().layer(), nullptr);
+        EXPECT_EQ(model().selection().layer()->x, x);
+    }
+}
+
+/// The toolbar by Tab: with versions to go back and forward to, every one of
+/// its controls is a stop of the window's Tab chain and looks focused there.
+TEST_F(KeyboardAlone, tabReachesEveryControlOfTheToolbarAndEachShowsItsFocus)
+{
+    Checkpoint newer{"c2", "Edited text"};
+    Checkpoint older{"c1", "Project created"};
+    ASSERT_FALSE(rig.histories.empty());
+    while (rig.histories.back()->waiting() > 0)
+        rig.histories.back()->answer({{newer, Checkpoint{"c0", "Moved"}, older}, 1});
+    rig.advance(10ms);
+    QCoreApplication::processEvents();
+    WindowToolbar& toolbar = *content().toolbar();
+    const std::vector<std::pair<const char*, QWidget*>> controls = {
+        {"Undo", toolbar.historyControls()->undoButton()},
+        {"Redo", toolbar.historyControls()->redoButton()},
+        {"Versions", toolbar.historyControls()->versionsButton()},
+        {"Workspace", toolbar.workspacePicker()},
+        {"Art Direction", toolbar.artDirectionButton()},
+        {"Copy Path", toolbar.copyPathButton()},
+        {"Open in Editor", toolbar.openInEditorButton()},
+        {"Export", toolbar.exportButton()},
+    };
+    for (const auto& [name, control] : controls)
+        ASSERT_TRUE(control->isEnabled()) << name;
+
+    std::set<QWidget*> reached;
+    window.setFocus();
+    for (int tab = 0; tab < 300; ++tab) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+    }
+    for (const auto& [name, control] : controls) {
+        EXPECT_TRUE(reached.contains(control)) << name << " is no stop of the Tab chain";
+        window.setFocus();
+        QCoreApplication::processEvents();
+        const QImage unfocused = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_NE(control->grab().toImage(), unfocused) << name << " shows no focus";
+    }
+}
+
+// Each stop of the chat shows the keyboard's ring on all four sides: the
+// scope menu, and the list's row the keyboard is on (the notice of a chat
+// without an agent), which lies at the very top of the list.
+TEST_F(KeyboardAlone, eachStopOfTheChatShowsTheFocusRing)
+{
+    model().windowState().showSidebarTab(SidebarTab::chat);
+    QCoreApplication::processEvents();
+    QWidget& sidebar = *content().sidebarPlace();
+    auto* chat = sidebar.findChild<ChatList*>();
+    auto* scope = sidebar.findChild<ScopeMenu*>();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(scope, nullptr);
+    const auto inSidebar = [&sidebar](const QWidget* widget) {
+        return widget ? QRect(widget->mapTo(&sidebar, QPoint(0, 0)), widget->size()) : QRect();
+    };
+    const struct {
+        const char* name;
+        QWidget* stop;
+        std::function<QRect()> marked;
+    } cases[] = {
+        {"scope-menu", scope, [&] { return inSidebar(scope); }},
+        {"notice-row", chat, [&] { return inSidebar(chat->notice()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.setFocus();
+        for (int tab = 0; tab < 300 && QApplication::focusWidget() != c.stop; ++tab)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), c.stop) << "Tab reaches it";
+        QCoreApplication::processEvents();
+        const QRect marked = c.marked();
+        ASSERT_TRUE(marked.isValid());
+        const QImage shot = test::screenshot(sidebar, QStringLiteral("chat-focus-") + c.name);
+        const QPoint middle = marked.center();
+        const std::pair<const char*, QPoint> sides[] = {{"top", {middle.x(), marked.top() + 1}},
+                                                        {"bottom", {middle.x(), marked.bottom() - 1}},
+                                                        {"left", {marked.left() + 1, middle.y()}},
+                                                        {"right", {marked.right() - 1, middle.y()}}};
+        for (const auto& [side, point] : sides)
+            EXPECT_TRUE(test::near(shot.pixelColor(point), semantic::accent(), 40))
+                << side << ": " << shot.pixelColor(point).name().toStdString();
+    }
+}
+
+TEST_F(KeyboardAlone, everyEditingCommandTakesItsKeyAmongTheWindowsOtherShortcuts)
+{
+    // Two shortcuts of one window on the same key cancel each other out.
+    auto* keys = window.shortcuts();
+    ASSERT_NE(keys, nullptr);
+    const auto& commands = keyboardMap::commands();
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        model().navigation().clearLayerSelection();
+        model().selection().selectLayer("title");
+        window.setFocus();
+        int triggered = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(keys->commands()[index], &QAction::triggered, [&] { ++triggered; });
+        const int first = commands[index].combinations.front();
+        QTest::keyClick(&window, Qt::Key(first & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(first & Qt::KeyboardModifierMask));
+        QObject::disconnect(counting);
+        EXPECT_EQ(triggered, 1) << commands[index].title;
+    }
+}
+
+} // namespace
+} // namespace zoetra
