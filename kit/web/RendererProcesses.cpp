@@ -52,12 +52,11 @@ std::optional<std::int64_t> processGroup(const std::string& stat)
 
 bool isRenderer(const std::string& commandLine)
 {
-    // The arguments are separated by NUL characters, or by spaces once the
-    // process has rewritten its title, as the renderers Chromium's zygote forks do.
+    // The arguments are separated by NUL characters, or by spaces where the
+    // process wrote its title over them, as Chromium's renderers do.
     constexpr std::string_view flag = "--type=renderer";
-    constexpr std::string_view separators{"\0 ", 2};
     for (std::size_t start = 0; start < commandLine.size();) {
-        const std::size_t end = std::min(commandLine.find_first_of(separators, start), commandLine.size());
+        const std::size_t end = std::min(commandLine.find_first_of(std::string_view("\0 ", 2), start), commandLine.size());
         if (std::string_view(commandLine).substr(start, end - start) == flag)
             return true;
         start = end + 1;
@@ -67,15 +66,20 @@ bool isRenderer(const std::string& commandLine)
 
 } // namespace
 
-std::optional<std::int64_t> residentBytes(std::int64_t pid)
+std::optional<Memory> memoryOf(std::int64_t pid)
 {
-    // statm: total and resident size, in pages.
+    // statm: total, resident, shared, text, library and data (with stack) size, in pages.
     std::istringstream fields(fileText("/proc/" + std::to_string(pid) + "/statm"));
     std::int64_t size = 0;
     std::int64_t resident = 0;
-    if (!(fields >> size >> resident))
+    std::int64_t shared = 0;
+    std::int64_t text = 0;
+    std::int64_t library = 0;
+    std::int64_t data = 0;
+    if (!(fields >> size >> resident >> shared >> text >> library >> data))
         return std::nullopt;
-    return resident * static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
+    const auto page = static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
+    return Memory{resident * page, data * page};
 }
 
 std::vector<std::int64_t> inGroup(std::int64_t group)

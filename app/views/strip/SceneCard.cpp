@@ -4,6 +4,7 @@
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/Selection.hpp"
+#include "app/model/SceneEdits.hpp"
 #include "app/model/WindowState.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
