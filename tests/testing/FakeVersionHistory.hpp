@@ -47,6 +47,7 @@ public:
                                                       std::optional<std::string> scope, bool,
                                                       WorkInProgress inProgress) override
     {
+        onCheckpoint();
         if (failCheckpoints)
             throw Error(*failCheckpoints);
         checkpoints.push_back({message, source, scope, std::move(inProgress.scopes), std::move(inProgress.files),
@@ -103,6 +104,8 @@ public:
     /// The failure of every checkpoint while set.
     std::optional<std::string> failCheckpoints;
     std::function<void()> onPrepare = [] {};
+    /// Runs as a checkpoint looks at the folder.
+    std::function<void()> onCheckpoint = [] {};
     std::vector<PositionRequest> positionRequests;
     std::vector<Recorded> checkpoints;
     std::vector<std::string> moves;
@@ -116,7 +119,7 @@ private:
         for (const auto* list : {&inProgress.scopes, &inProgress.files})
             for (const std::string& part : *list)
                 text += (text.empty() ? " leaving out " : ", ") + part;
-        return text;
+        return text + (inProgress.folderRecorded ? " (folder recorded)" : "");
     }
 
     PositionRequest& takeOldest()
