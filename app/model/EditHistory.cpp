@@ -38,6 +38,12 @@ QCoro::Task<void> recordBatch(std::shared_ptr<VersionHistory> history, WorkInPro
                                  std::move(inProgress));
 }
 
+/// Whether a version made with `inProgress` takes in every change of the folder.
+bool leavesNothingOut(const WorkInProgress& inProgress)
+{
+    return inProgress.scopes.empty() && inProgress.files.empty();
+}
+
 QCoro::Task<std::optional<Checkpoint>> restoreTo(std::shared_ptr<VersionHistory> history, std::string scope,
                                                  WorkInProgress inProgress, Checkpoint target)
 {
@@ -79,6 +85,11 @@ void EditHistory::open(const std::filesystem::path& root)
     history_ = makeHistory_(root);
     recordedChanges_.reset();
     personsEditsIn_.clear();
+    // A move records its files with every other change made before they were in place.
+    history_->whenFilesPlaced([this, alive = alive_] {
+        if (!alive.cancelled())
+            filesPlacedAt_ = folderChangesSoFar();
+    });
     detach(prepare(history_, projectWork_.start()).plain());
 }
 
@@ -225,7 +236,7 @@ GuardedTask<std::optional<Checkpoint>> EditHistory::record(std::shared_ptr<Versi
     // Every change the watcher has reported by now is on disk before the
     // history looks at the folder; one made later counts on.
     const std::optional<std::uint64_t> seen = folderChangesSoFar();
-    const bool takesAll = inProgress.scopes.empty() && inProgress.files.empty();
+    const bool takesAll = leavesNothingOut(inProgress);
     std::optional<Checkpoint> made = co_await history->checkpoint(std::move(message), source, std::move(scope), false,
                                                                   std::move(inProgress));
     if (takesAll && seen && history == history_)
@@ -354,6 +365,8 @@ GuardedTask<> EditHistory::runMove(std::shared_ptr<VersionHistory> history, std:
         co_return;
     WorkInProgress inProgress = turnsAtWork(scope);
     inProgress.folderRecorded = folderRecorded();
+    const bool takesAll = leavesNothingOut(inProgress);
+    filesPlacedAt_.reset();
     try {
         co_await move(history, scope, std::move(inProgress));
     } catch (...) {
@@ -361,6 +374,8 @@ GuardedTask<> EditHistory::runMove(std::shared_ptr<VersionHistory> history, std:
     }
     if (failure)
         setError(std::move(failure));
+    else if (takesAll && filesPlacedAt_ && history == history_)
+        recordedChanges_ = std::max(recordedChanges_.value_or(0), *filesPlacedAt_);
     refresh();
 }
 

@@ -180,6 +180,8 @@ private:
     int holds_ = 0;
     /// The count of the folder's changes that a version is known to hold all of.
     std::optional<std::uint64_t> recordedChanges_;
+    /// The count of the folder's changes once the last move's files were in place.
+    std::optional<std::uint64_t> filesPlacedAt_;
     /// The labels of a person's edits that went into an agent's version, by
     /// its id: edits noted while that version was being made.
     std::map<std::string, std::string> personsEditsIn_;

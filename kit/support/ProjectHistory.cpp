@@ -267,6 +267,7 @@ struct ProjectHistory::State {
     fs::path root;
     fs::path git;
     OperationQueue queue;
+    std::function<void()> filesPlaced;
 
     fs::path gitDirectory() const { return root / ".zoetra" / "history.git"; }
 
@@ -522,6 +523,8 @@ struct ProjectHistory::State {
         }
         plan.apply(root, staging);
         fs::remove_all(staging, ignored);
+        if (filesPlaced)
+            filesPlaced();
         co_await checkpoint(label + ": " + target.message, Source::restore, scope, true, std::move(inProgress));
         co_return target;
     }
@@ -637,5 +640,7 @@ QCoro::Task<std::vector<std::string>> ProjectHistory::changedFiles(std::string i
 {
     return exclusively<std::vector<std::string>>(state_, [=](State& state) { return state.changedFiles(id); });
 }
+
+void ProjectHistory::whenFilesPlaced(std::function<void()> placed) { state_->filesPlaced = std::move(placed); }
 
 } // namespace zoetra

@@ -324,7 +324,7 @@ TEST_F(ProjectHistoryTest, UndoRedoAndRestoreMoveOneScope)
 /// scope and in the project's. Steps: "A" to "Z" an agent turn writing that
 /// letter, "m" a manual edit recorded as a version, "x" a manual edit not yet
 /// recorded, "U" undo, "R" redo. The file holds "0" at first.
-TEST(ProjectHistory, AMoveMakesNoEditsVersionFirstWhenTheCallerKnowsTheFolderIsRecorded)
+TEST(ProjectHistory, AMoveMakesNoEditsVersionFirstWhenTheCallerKnowsTheFolderIsRecordedAndTellsWhenItsFilesAreInPlace)
 {
     for (const bool recorded : {false, true}) {
         SCOPED_TRACE(recorded ? "the folder is known to be recorded" : "the folder may hold changes");
@@ -342,7 +342,10 @@ TEST(ProjectHistory, AMoveMakesNoEditsVersionFirstWhenTheCallerKnowsTheFolderIsR
         put("notes.md", "a change the caller would have seen");
         WorkInProgress inProgress;
         inProgress.folderRecorded = recorded;
+        std::vector<std::string> placed;
+        history.whenFilesPlaced([&] { placed.push_back(readWholeFile(root / "scenes/intro/scene.json")); });
         runTask(history.undo("scene:intro", inProgress));
+        EXPECT_EQ(placed, std::vector<std::string>{"A"}) << "told once, with the files in place";
         EXPECT_EQ(readWholeFile(root / "scenes/intro/scene.json"), "A");
         std::vector<std::string> messages;
         for (const Checkpoint& version : runTask(history.versions(".", true)))

@@ -63,20 +63,24 @@ public:
     QCoro::Task<std::optional<Checkpoint>> undo(std::string scope, WorkInProgress inProgress) override
     {
         moves.push_back("undo " + scope + leavingOut(inProgress));
+        placeFiles();
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<Checkpoint>> redo(std::string scope, WorkInProgress inProgress) override
     {
         moves.push_back("redo " + scope + leavingOut(inProgress));
+        placeFiles();
         co_return std::nullopt;
     }
     QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label,
                                     WorkInProgress inProgress) override
     {
         moves.push_back("restore " + scope + " " + label + leavingOut(inProgress));
+        placeFiles();
         co_return target;
     }
     QCoro::Task<std::vector<std::string>> changedFiles(std::string id) override { co_return changed[id]; }
+    void whenFilesPlaced(std::function<void()> placed) override { filesPlaced = std::move(placed); }
 
     /// Answers the oldest unanswered position request.
     void answer(Position position) { takeOldest().reply.resolve(std::move(position)); }
@@ -106,6 +110,10 @@ public:
     std::function<void()> onPrepare = [] {};
     /// Runs as a checkpoint looks at the folder.
     std::function<void()> onCheckpoint = [] {};
+    /// Runs as a move writes its files, before they are placed.
+    std::function<void()> onMove = [] {};
+    /// What the history's holder asked to hear when a move's files are in place.
+    std::function<void()> filesPlaced;
     std::vector<PositionRequest> positionRequests;
     std::vector<Recorded> checkpoints;
     std::vector<std::string> moves;
@@ -113,6 +121,12 @@ public:
 
 private:
     /// " leaving out a, b" for the scopes and files at work; nothing without any.
+    void placeFiles()
+    {
+        onMove();
+        if (filesPlaced)
+            filesPlaced();
+    }
     static std::string leavingOut(const WorkInProgress& inProgress)
     {
         std::string text;

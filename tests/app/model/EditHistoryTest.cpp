@@ -388,6 +388,33 @@ TEST(EditHistory, aMoveSaysWhetherTheFolderIsKnownToBeRecorded)
     }
 }
 
+TEST(EditHistory, aMoveKeepsTheFolderKnownRecordedWithTheFilesItPlaced)
+{
+    struct Case {
+        const char* name;
+        std::set<std::string> busy;
+        bool edits;
+    };
+    const Case cases[] = {
+        {"the move's version takes in every change", {}, false},
+        {"the move's version leaves out another scene's turn", {"scene:outro"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditHistoryRig rig;
+        rig.openWhileTheWatcherVouches();
+        rig.busyScopes = c.busy;
+        rig.versions().onMove = [&rig] { *rig.folderChanges += 1; }; // the watcher sees the restored files
+        rig.history->undo();
+        rig.settle();
+        rig.busyScopes.clear();
+        const std::size_t made = rig.versions().checkpoints.size();
+        detach(rig.history->recordAllChanges("scene:intro"));
+        rig.settle();
+        EXPECT_EQ(rig.versions().checkpoints.size(), made + (c.edits ? 1 : 0));
+    }
+}
+
 TEST(EditHistory, anUndoOfAnAgentsVersionThatTookInAPersonsEditSaysSo)
 {
     struct Case {
