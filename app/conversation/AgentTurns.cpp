@@ -75,7 +75,8 @@ GuardedTask<bool> AgentTurns::turn(SessionScope scope, std::string text, bool fr
     conversation.append(ChatItem::make(ChatItem::Kind::user, label.value_or(text),
                                        layer ? std::optional(layer->name) : std::nullopt),
                         key);
-    conversation.beginTurn(key, layer ? std::optional(layer->id) : std::nullopt);
+    conversation.beginTurn(key, layer ? std::optional(layer->id) : std::nullopt,
+                           sessionHarness()->reportsFileChanges());
     if (concerns_.warmTools)
         concerns_.warmTools();
     // The context is what the user saw when sending, before any checkpoint.

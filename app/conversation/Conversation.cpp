@@ -144,14 +144,42 @@ void Conversation::noteTurnFile(const std::string& scopeKey, const std::filesyst
             turnFiles_[scopeKey].insert(std::move(*file));
 }
 
-bool Conversation::beginTurn(const std::string& scopeKey, std::optional<std::string> layerId)
+void Conversation::forgetTurnFiles(const std::string& scopeKey)
+{
+    turnFiles_.erase(scopeKey);
+    seenTurnFiles_.erase(scopeKey);
+}
+
+std::map<std::string, std::set<std::string>> Conversation::turnFiles() const
+{
+    std::map<std::string, std::set<std::string>> files = turnFiles_;
+    std::set<std::string> reported;
+    for (const auto& [scopeKey, written] : turnFiles_)
+        reported.insert(written.begin(), written.end());
+    // A file seen is another turn's when that turn's agent named it or the
+    // file lies in the folder of the scene that turn works on.
+    const auto anotherTurns = [&](const std::string& file, const std::string& scopeKey) {
+        const std::optional<std::string> sceneId = projectPaths::sceneNamed(file);
+        const std::string sceneScope = sceneId ? "scene:" + *sceneId : std::string();
+        return reported.contains(file) || (sceneScope != scopeKey && busyScopes_.contains(sceneScope));
+    };
+    for (const auto& [scopeKey, seen] : seenTurnFiles_)
+        for (const std::string& file : seen)
+            if (!anotherTurns(file, scopeKey))
+                files[scopeKey].insert(file);
+    return files;
+}
+
+bool Conversation::beginTurn(const std::string& scopeKey, std::optional<std::string> layerId, bool agentReportsFiles)
 {
     if (busyScopes_.contains(scopeKey))
         return false;
     std::set<std::string> busy = busyScopes_;
     busy.insert(scopeKey);
     setBusyScopes(std::move(busy));
-    turnFiles_.erase(scopeKey);
+    forgetTurnFiles(scopeKey);
+    if (!agentReportsFiles)
+        seenTurnFiles_[scopeKey];
     std::map<std::string, std::string> layers = workingLayers_;
     if (layerId)
         layers[scopeKey] = std::move(*layerId);
@@ -170,7 +198,7 @@ void Conversation::endTurn(const std::string& scopeKey)
     if (busy.empty())
         setLiveEditedScenes({});
     setBusyScopes(std::move(busy));
-    turnFiles_.erase(scopeKey);
+    forgetTurnFiles(scopeKey);
     std::map<std::string, std::string> layers = workingLayers_;
     layers.erase(scopeKey);
     setWorkingLayers(std::move(layers));
@@ -180,6 +208,8 @@ void Conversation::noteLiveEdits(const std::set<std::string>& paths)
 {
     if (busyScopes_.empty())
         return;
+    for (auto& [scopeKey, seen] : seenTurnFiles_)
+        seen.insert(paths.begin(), paths.end());
     std::set<std::string> edited = liveEditedScenes_;
     for (const std::string& path : paths)
         if (std::optional<std::string> sceneId = projectPaths::sceneNamed(path))

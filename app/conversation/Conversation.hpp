@@ -54,9 +54,11 @@ public:
     const std::set<std::string>& busyScopes() const { return busyScopes_; }
     /// The layer each running turn was asked about, by scope key.
     const std::map<std::string, std::string>& workingLayers() const { return workingLayers_; }
-    /// The project files each running turn's agent reported writing, relative
-    /// to the project, by scope key; a turn's go when it ends.
-    const std::map<std::string, std::set<std::string>>& turnFiles() const { return turnFiles_; }
+    /// The project files each running turn wrote, relative to the project, by
+    /// scope key; a turn's go when it ends. They are those its agent reported,
+    /// or, for an agent that reports none, those the folder saw change during
+    /// the turn that no other running turn reported.
+    std::map<std::string, std::set<std::string>> turnFiles() const;
     /// The scenes whose files changed while a turn ran; emptied when the last turn ends.
     const std::set<std::string>& liveEditedScenes() const { return liveEditedScenes_; }
     /// The latest reply of each scope whose turn ended off screen, until it is seen.
@@ -105,12 +107,15 @@ public:
     void handle(const std::vector<AgentEvent>& events, const std::string& scopeKey, const std::string& agent);
     /// Marks the scope busy for a turn about `layerId` (none: about no layer),
     /// and its unseen reply as seen. Returns false, changing nothing, while a
-    /// turn runs in the scope.
-    bool beginTurn(const std::string& scopeKey, std::optional<std::string> layerId);
+    /// turn runs in the scope. Without `agentReportsFiles`, the files the turn
+    /// wrote are taken from the changes the folder sees meanwhile.
+    bool beginTurn(const std::string& scopeKey, std::optional<std::string> layerId, bool agentReportsFiles = true);
     /// Ends the scope's turn: its busy mark and layer go, and with the last
     /// turn the live edits.
     void endTurn(const std::string& scopeKey);
-    /// Notes the scenes of changed project paths as edited live; nothing while no turn runs.
+    /// Notes the scenes of changed project paths (relative to the project) as
+    /// edited live, and the paths as seen by the running turns whose agent
+    /// reports no files; nothing while no turn runs.
     void noteLiveEdits(const std::set<std::string>& paths);
     /// The scope's latest reply (an assistant or error item) becomes its
     /// unseen reply, of a turn that failed or not.
@@ -146,12 +151,16 @@ private:
     void setUnseenReplies(std::map<std::string, std::string> value, std::set<std::string> failed);
     /// Notes that the running turn of `scopeKey` wrote `path` (kept relative to the project).
     void noteTurnFile(const std::string& scopeKey, const std::filesystem::path& path);
+    /// Forgets what the turn of `scopeKey` wrote.
+    void forgetTurnFiles(const std::string& scopeKey);
 
     ProjectRoot projectRoot_;
     Chats chats_;
     std::set<std::string> busyScopes_;
     std::map<std::string, std::string> workingLayers_;
     std::map<std::string, std::set<std::string>> turnFiles_;
+    /// The files the folder saw change during each running turn whose agent reports none.
+    std::map<std::string, std::set<std::string>> seenTurnFiles_;
     std::set<std::string> liveEditedScenes_;
     std::map<std::string, std::string> unseenReplies_;
     /// The scopes of `unseenReplies_` whose turn failed.

@@ -27,6 +27,8 @@ inline constexpr std::string_view reviewMessage =
 inline constexpr std::string_view reviewLabel = "Check every cut and polish";
 
 inline constexpr std::string_view readyTitle = "Your video is ready";
+/// The version of the storyboard's status as the generation starts.
+inline constexpr std::string_view generatingLabel = "Started generating the video";
 /// The version of the storyboard's last status, made as the generation ends.
 inline constexpr std::string_view generatedLabel = "Generated the video";
 

@@ -44,8 +44,11 @@ void VideoGeneration::generateVideo()
     const std::filesystem::path root = timing.project()->root;
     if (timing.project()->timeline.scenes.empty())
         addScenesForCards();
-    setStoryboardStatusQuietly(Storyboard::Status::generating, root);
-    concerns_.documents.reloadQuietly();
+    // A version of its own, so that no turn's version takes the status along.
+    const auto markGenerating = [](const std::filesystem::path& folder) {
+        setStoryboardStatusQuietly(Storyboard::Status::generating, folder);
+    };
+    concerns_.documents.applyAsVersion(std::string(generationPrompts::generatingLabel), markGenerating);
     concerns_.showProjectChat();
     detach(runGeneration(root, alive_, *stop).plain());
 }

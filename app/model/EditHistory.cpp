@@ -24,13 +24,24 @@ std::string batchMessage(const std::map<std::string, std::string>& labels)
     return message;
 }
 
-/// Records a batch of manual edits as one user version: of their scope when
-/// they all share one, else of the project.
+/// The scope of a batch of manual edits: theirs when they all share one, else none (the project).
+std::optional<std::string> batchScope(const std::map<std::string, std::string>& labels)
+{
+    return labels.size() == 1 ? std::optional(labels.begin()->first) : std::nullopt;
+}
+
+/// Records a batch of manual edits as one user version.
 QCoro::Task<void> recordBatch(std::shared_ptr<VersionHistory> history, WorkInProgress inProgress,
                               std::map<std::string, std::string> labels)
 {
-    const auto scope = labels.size() == 1 ? std::optional(labels.begin()->first) : std::nullopt;
-    co_await history->checkpoint(batchMessage(labels), Checkpoint::Source::user, scope, false, std::move(inProgress));
+    co_await history->checkpoint(batchMessage(labels), Checkpoint::Source::user, batchScope(labels), false,
+                                 std::move(inProgress));
+}
+
+/// Whether a version made with `inProgress` takes in every change of the folder.
+bool leavesNothingOut(const WorkInProgress& inProgress)
+{
+    return inProgress.scopes.empty() && inProgress.files.empty();
 }
 
 QCoro::Task<std::optional<Checkpoint>> restoreTo(std::shared_ptr<VersionHistory> history, std::string scope,
@@ -72,6 +83,13 @@ WorkInProgress EditHistory::turnsAtWork(const std::string& except) const
 void EditHistory::open(const std::filesystem::path& root)
 {
     history_ = makeHistory_(root);
+    recordedChanges_.reset();
+    personsEditsIn_.clear();
+    // A move records its files with every other change made before they were in place.
+    history_->whenFilesPlaced([this, alive = alive_] {
+        if (!alive.cancelled())
+            filesPlacedAt_ = folderChangesSoFar();
+    });
     detach(prepare(history_, projectWork_.start()).plain());
 }
 
@@ -88,6 +106,8 @@ void EditHistory::leave()
 GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history, TaskGuard)
 {
     std::optional<std::string> failure;
+    // Preparing records whatever changed while the project was closed.
+    const std::optional<std::uint64_t> seen = folderChangesSoFar();
     try {
         co_await history->prepare();
     } catch (...) {
@@ -95,6 +115,8 @@ GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history, Task
     }
     if (failure)
         setError(std::move(failure));
+    else if (seen && history == history_)
+        recordedChanges_ = std::max(recordedChanges_.value_or(0), *seen);
     refresh();
 }
 
@@ -210,7 +232,9 @@ std::pair<std::map<std::string, std::string>, WorkInProgress> EditHistory::takeP
 GuardedTask<> EditHistory::recordEdits(std::shared_ptr<VersionHistory> history,
                                        std::map<std::string, std::string> labels, WorkInProgress inProgress, TaskGuard)
 {
-    co_await recordBatch(std::move(history), std::move(inProgress), std::move(labels));
+    const std::optional<std::string> scope = batchScope(labels);
+    co_await record(std::move(history), batchMessage(labels), Checkpoint::Source::user, scope, std::move(inProgress),
+                    alive_);
     refresh();
 }
 
@@ -220,10 +244,39 @@ QCoro::Task<void> EditHistory::recordAllChanges(std::string exceptScope)
     const std::shared_ptr<VersionHistory> history = history_;
     if (!history)
         co_return;
+    if (folderRecorded())
+        co_return;
     // Whatever else changed since the last version, for example in another program.
     std::string message(historytexts::edits);
-    co_await history->checkpoint(std::move(message), Checkpoint::Source::user, std::nullopt, false,
-                                 turnsAtWork(exceptScope));
+    co_await record(history, std::move(message), Checkpoint::Source::user, std::nullopt, turnsAtWork(exceptScope),
+                    alive_);
+}
+
+GuardedTask<std::optional<Checkpoint>> EditHistory::record(std::shared_ptr<VersionHistory> history,
+                                                           std::string message, Checkpoint::Source source,
+                                                           std::optional<std::string> scope, WorkInProgress inProgress,
+                                                           TaskGuard)
+{
+    // Every change the watcher has reported by now is on disk before the
+    // history looks at the folder; one made later counts on.
+    const std::optional<std::uint64_t> seen = folderChangesSoFar();
+    const bool takesAll = leavesNothingOut(inProgress);
+    std::optional<Checkpoint> made = co_await history->checkpoint(std::move(message), source, std::move(scope), false,
+                                                                  std::move(inProgress));
+    if (takesAll && seen && history == history_)
+        recordedChanges_ = std::max(recordedChanges_.value_or(0), *seen);
+    co_return made;
+}
+
+std::optional<std::uint64_t> EditHistory::folderChangesSoFar() const
+{
+    return sources_.folderChanges ? sources_.folderChanges() : std::nullopt;
+}
+
+bool EditHistory::folderRecorded()
+{
+    const std::optional<std::uint64_t> seen = folderChangesSoFar();
+    return seen && seen == recordedChanges_;
 }
 
 // ---- Agent turns ----
@@ -240,23 +293,28 @@ GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scop
         // What a person edited while the turn ran is theirs, not the agent's.
         co_await flush();
         std::optional<std::string> versionScope = scopeKey;
-        recorded = co_await history->checkpoint(std::move(message), Checkpoint::Source::agent, versionScope, false,
-                                                turnsAtWork(scopeKey));
+        recorded = co_await record(history, std::move(message), Checkpoint::Source::agent, std::move(versionScope),
+                                   turnsAtWork(scopeKey), alive_);
     } catch (...) {
         failure = caughtFailure();
     }
     if (stepFailed(std::move(failure)) || !recorded)
         co_return false;
+    std::vector<std::string> changed;
+    try {
+        changed = co_await history->changedFiles(recorded->id);
+    } catch (...) {
+        failure = caughtFailure();
+    }
+    if (stepFailed(std::move(failure)))
+        co_return false;
+    // A person's edit noted while the version was being made went into it.
+    const bool holdsPersonsEdits = std::any_of(changed.begin(), changed.end(),
+                                               [&](const std::string& path) { return pendingFiles_.contains(path); });
+    if (holdsPersonsEdits)
+        personsEditsIn_[recorded->id] = batchMessage(pendingLabels_);
     bool sharedFiles = false;
     if (const auto& sceneId = scope.sceneID()) {
-        std::vector<std::string> changed;
-        try {
-            changed = co_await history->changedFiles(recorded->id);
-        } catch (...) {
-            failure = caughtFailure();
-        }
-        if (stepFailed(std::move(failure)))
-            co_return false;
         const std::string folder = "scenes/" + *sceneId + "/";
         sharedFiles = std::any_of(changed.begin(), changed.end(),
                                   [&](const std::string& path) { return !path.starts_with(folder); });
@@ -278,9 +336,22 @@ bool EditHistory::stepFailed(std::optional<std::string> failure)
 
 bool EditHistory::undo()
 {
-    return move([](std::shared_ptr<VersionHistory> history, std::string scope, WorkInProgress inProgress) {
-        return history->undo(std::move(scope), std::move(inProgress));
-    });
+    const std::optional<std::string> takenBack = personsEditsUndone();
+    const bool started =
+        move([](std::shared_ptr<VersionHistory> history, std::string scope, WorkInProgress inProgress) {
+            return history->undo(std::move(scope), std::move(inProgress));
+        });
+    if (started && takenBack)
+        emit undoTakesBackPersonsEdits(sources_.scopeOnScreen(), *takenBack);
+    return started;
+}
+
+std::optional<std::string> EditHistory::personsEditsUndone() const
+{
+    if (!position_ || !position_->canUndo())
+        return std::nullopt;
+    const auto found = personsEditsIn_.find(position_->versions[static_cast<std::size_t>(position_->current)].id);
+    return found == personsEditsIn_.end() ? std::nullopt : std::optional(found->second);
 }
 
 bool EditHistory::redo()
@@ -316,13 +387,19 @@ GuardedTask<> EditHistory::runMove(std::shared_ptr<VersionHistory> history, std:
     }
     if (stepFailed(std::move(failure)))
         co_return;
+    WorkInProgress inProgress = turnsAtWork(scope);
+    inProgress.folderRecorded = folderRecorded();
+    const bool takesAll = leavesNothingOut(inProgress);
+    filesPlacedAt_.reset();
     try {
-        co_await move(history, scope, turnsAtWork(scope));
+        co_await move(history, scope, std::move(inProgress));
     } catch (...) {
         failure = caughtFailure();
     }
     if (failure)
         setError(std::move(failure));
+    else if (takesAll && filesPlacedAt_ && history == history_)
+        recordedChanges_ = std::max(recordedChanges_.value_or(0), *filesPlacedAt_);
     refresh();
 }
 

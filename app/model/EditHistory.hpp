@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,7 +55,16 @@ public:
         std::function<std::set<std::string>()> busyScopes;
         /// The files each running turn wrote, relative to the project, by scope key.
         std::function<std::map<std::string, std::set<std::string>>()> turnFiles;
+        /// A count of the changes seen in the project folder so far, which
+        /// stays the same while the folder does; none (or no function) while
+        /// no one can vouch for every change.
+        std::function<std::optional<std::uint64_t>()> folderChanges;
     };
+
+    /// What the chat of a scope says when an undo there takes back an agent's
+    /// version that also holds a person's edits, before their labels.
+    static constexpr std::string_view personsEditsTakenBack =
+        "Heads-up: this undo also takes back your own edits made while the agent worked: ";
 
     /// How long manual edits must pause before they become one version.
     static constexpr std::chrono::milliseconds quietTime{1200};
@@ -104,7 +115,8 @@ public:
     QCoro::Task<void> flush();
     /// Records the pending manual edits, then everything else uncommitted as
     /// "Edits", leaving out the scenes of the running turns but `exceptScope`'s;
-    /// throws the history's failure.
+    /// throws the history's failure. The "Edits" step is skipped when the
+    /// folder is known not to have changed since a version took in all of it.
     QCoro::Task<void> recordAllChanges(std::string exceptScope);
     /// After an agent turn: the pending manual edits as a version of their
     /// own, then the turn's work as one agent version of its scope, and the
@@ -128,6 +140,9 @@ signals:
     void errorChanged();
     /// A cancelled hold's documents, as they stood before it, to be written back.
     void heldWritesTakenBack(const std::vector<DocumentChange>& documents);
+    /// An undo in `scopeKey` started that takes back a version holding a
+    /// person's edits as well as an agent's; `labels` name the edits.
+    void undoTakesBackPersonsEdits(const std::string& scopeKey, const std::string& labels);
 
 private:
     /// One move through the history of a scope: undo, redo or restore.
@@ -138,6 +153,8 @@ private:
     void setError(std::optional<std::string> value);
 
     bool waitsForTurns() const;
+    /// The labels of a person's edits in the version an undo of the scope on screen takes back.
+    std::optional<std::string> personsEditsUndone() const;
     /// The work of the running turns but `except`'s, which a version made now
     /// leaves out; the person's pending files are taken in.
     WorkInProgress turnsAtWork(const std::string& except = {}) const;
@@ -152,6 +169,14 @@ private:
                               WorkInProgress inProgress, TaskGuard alive);
     bool move(Move move);
     GuardedTask<> runMove(std::shared_ptr<VersionHistory> history, std::string scope, Move move, TaskGuard alive);
+    /// Records a version; one that leaves out no turn's work takes in every
+    /// change the folder saw before it was asked for.
+    GuardedTask<std::optional<Checkpoint>> record(std::shared_ptr<VersionHistory> history, std::string message,
+                                                  Checkpoint::Source source, std::optional<std::string> scope,
+                                                  WorkInProgress inProgress, TaskGuard alive);
+    std::optional<std::uint64_t> folderChangesSoFar() const;
+    /// Whether a version already holds every change the folder saw.
+    bool folderRecorded();
     /// Whether a step failed; its text is then shown and the position refreshed.
     bool stepFailed(std::optional<std::string> failure);
 
@@ -174,6 +199,13 @@ private:
         std::vector<DocumentChange> documents;
     };
     BeforeHold beforeHold_;
+    /// The count of the folder's changes that a version is known to hold all of.
+    std::optional<std::uint64_t> recordedChanges_;
+    /// The count of the folder's changes once the last move's files were in place.
+    std::optional<std::uint64_t> filesPlacedAt_;
+    /// The labels of a person's edits that went into an agent's version, by
+    /// its id: edits noted while that version was being made.
+    std::map<std::string, std::string> personsEditsIn_;
     /// The wait for quiet before the pending edits are recorded.
     TaskSlot checkpoint_;
     /// One refresh of the position at a time; a newer one replaces it.

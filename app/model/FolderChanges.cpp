@@ -35,6 +35,7 @@ void FolderChanges::watch(const std::filesystem::path& root, TaskGuard project)
 
 void FolderChanges::filesChanged(std::vector<std::string> paths)
 {
+    ++reports_;
     std::set<std::string> unread;
     bool read = false;
     for (std::string& path : paths) {
@@ -73,6 +74,14 @@ QCoro::Task<void> FolderChanges::takeIn()
     // builds, and those of applies started earlier, may still run.
     const Completion<Done> applied = applies_.idle();
     co_await applied;
+}
+
+std::optional<std::uint64_t> FolderChanges::changesSoFar()
+{
+    if (!watcher_ || !watcher_->seesEveryChange())
+        return std::nullopt;
+    watcher_->flush();
+    return reports_;
 }
 
 GuardedTask<> FolderChanges::apply(std::set<std::string> changes, TaskGuard project)

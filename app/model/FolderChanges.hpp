@@ -12,6 +12,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -54,6 +55,10 @@ public:
     /// apply under way has ended (timing reloaded, scenes rebuilt). Tools that
     /// read the project call it first, so that they see the files as they are.
     QCoro::Task<void> takeIn();
+    /// How many reports of changes the watcher has made, every change finished
+    /// before this call included; none while the watcher cannot vouch for
+    /// every change. Two equal counts say the folder did not change between them.
+    std::optional<std::uint64_t> changesSoFar();
 
 signals:
     /// Changed paths as the loop sees them: those the project does not read
@@ -90,6 +95,8 @@ private:
     std::set<std::string> pending_;
     /// When the first of `pending_` came.
     TimerSource::Duration pendingSince_{};
+    /// The reports the watcher has made.
+    std::uint64_t reports_ = 0;
     TaskSlot quietWait_;
     RunningJobs applies_;
 };

@@ -44,13 +44,15 @@ Playback::Sources playbackSources(const ProjectSession& session, const WindowSta
     };
 }
 
-/// What the history reads of the session: the scope on screen and the running turns.
-EditHistory::Sources editHistorySources(const ProjectSession& session)
+/// What the history reads of the session: the scope on screen, the running
+/// turns and the changes of the folder.
+EditHistory::Sources editHistorySources(ProjectSession& session)
 {
     return {
         .scopeOnScreen = [&session] { return session.currentScopeKey(); },
         .busyScopes = [&session] { return session.conversation().busyScopes(); },
         .turnFiles = [&session] { return session.conversation().turnFiles(); },
+        .folderChanges = [&session] { return session.folderChanges().changesSoFar(); },
     };
 }
 
@@ -139,6 +141,11 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
             [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
     connect(editHistory_.get(), &EditHistory::heldWritesTakenBack, this,
             [this](const std::vector<DocumentChange>& documents) { documents_->putBack(documents); });
+    connect(editHistory_.get(), &EditHistory::undoTakesBackPersonsEdits, this,
+            [this](const std::string& scopeKey, const std::string& labels) {
+                std::string text = std::string(EditHistory::personsEditsTakenBack) + labels + ".";
+                conversation_->append(ChatItem::make(ChatItem::Kind::status, std::move(text)), scopeKey);
+            });
     connect(layerEdits_.get(), &LayerEdits::layerAdded, this,
             [this](const LayerRef& layer) { navigation_->select(layer); });
     connect(layerEdits_.get(), &LayerEdits::selectedLayerReleased, this, [this] { navigation_->clearLayerSelection(); });

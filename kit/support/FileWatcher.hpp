@@ -26,6 +26,10 @@ public:
     /// reader that must see the folder as it is now (an agent's tool call
     /// right after its edit).
     virtual void flush() = 0;
+    /// Whether every change made in the folder reaches the handler: false
+    /// before the start, and when some folder below the root could not be
+    /// watched.
+    virtual bool seesEveryChange() const = 0;
 };
 
 } // namespace zoetra

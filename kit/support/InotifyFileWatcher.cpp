@@ -98,6 +98,8 @@ void InotifyFileWatcher::flush()
         deliver(std::exchange(gathered_, {}));
 }
 
+bool InotifyFileWatcher::seesEveryChange() const { return fd_ >= 0 && !missedAFolder_; }
+
 void InotifyFileWatcher::readEvents()
 {
     alignas(inotify_event) char buffer[64 * 1024];
@@ -172,6 +174,7 @@ void InotifyFileWatcher::rescan(std::vector<std::string>& changed)
     for (const auto& [watch, folder] : folders_)
         ::inotify_rm_watch(fd_, watch);
     folders_.clear();
+    missedAFolder_ = false;
     watchTree(root_, &changed);
 }
 
@@ -200,6 +203,8 @@ void InotifyFileWatcher::watchFolder(const std::string& folder)
     // watches (ENOSPC) is not followed; the others still are.
     if (watch >= 0)
         folders_[watch] = folder;
+    else if (errno != ENOENT && errno != ENOTDIR)
+        missedAFolder_ = true;
 }
 
 void InotifyFileWatcher::unwatchTree(const std::string& folder)

@@ -43,6 +43,7 @@ public:
 
     void start() override;
     void flush() override;
+    bool seesEveryChange() const override;
 
 private:
     void readEvents();
@@ -67,6 +68,8 @@ private:
     std::vector<std::string> gathered_;
     /// The folder path of every watch, by watch descriptor.
     std::unordered_map<int, std::string> folders_;
+    /// A folder that is there could not be watched (the system's limit, or no access).
+    bool missedAFolder_ = false;
 };
 
 } // namespace zoetra

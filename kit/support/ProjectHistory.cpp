@@ -55,6 +55,8 @@ const std::vector<std::string> commonArguments{
     "-c", "commit.gpgsign=false",
     "-c", "core.hooksPath=/dev/null",
     "-c", "core.quotepath=off",
+    // A commit would wait for git's housekeeping; the history asks for it when the project opens.
+    "-c", "maintenance.auto=false",
 };
 
 
@@ -265,6 +267,7 @@ struct ProjectHistory::State {
     fs::path root;
     fs::path git;
     OperationQueue queue;
+    std::function<void()> filesPlaced;
 
     fs::path gitDirectory() const { return root / ".zoetra" / "history.git"; }
 
@@ -352,6 +355,7 @@ struct ProjectHistory::State {
         if (fs::exists(gitDir / "HEAD", ignored)) {
             co_await secureConfiguration();
             co_await checkpoint(historytexts::changedOutside, Source::user, std::nullopt, false);
+            co_await packWhenDue();
         } else {
             // The exclusions first: they mark the repository as ours, and git init keeps them.
             createFolders(gitDir / "info");
@@ -359,6 +363,16 @@ struct ProjectHistory::State {
             co_await run(arguments("init", "--quiet", "--initial-branch=main"));
             co_await secureConfiguration();
             co_await checkpoint(historytexts::projectCreated, Source::user, std::nullopt, true);
+        }
+    }
+
+    /// Packs loose objects when there are many, in a process of its own that
+    /// nothing waits for. A repository git cannot tidy now is used as it is.
+    QCoro::Task<> packWhenDue()
+    {
+        try {
+            co_await run(arguments("-c", "gc.autoDetach=true", "gc", "--auto", "--quiet"));
+        } catch (const HistoryError&) {
         }
     }
 
@@ -411,18 +425,28 @@ struct ProjectHistory::State {
             co_await run(std::move(unstage));
         if (takeIn.size() > 3)
             co_await run(std::move(takeIn));
-        const std::string staged = co_await run(arguments("diff", "--cached", "--name-only"));
-        if (staged.empty() && !force)
-            co_return std::nullopt;
-        std::vector<std::string> commit{"commit", "--quiet", "--allow-empty", "-m", subjectOf(message),
-                                        "--trailer", "Zoetra-Source: " + std::string(sourceText(source))};
+        if (!force) {
+            const std::string staged = co_await run(arguments("diff", "--cached", "--name-only"));
+            if (staged.empty())
+                co_return std::nullopt;
+        }
+        // The trailers are the message's last paragraph, written here rather
+        // than by `--trailer`, which runs a git process more for each commit.
+        std::string trailers = "Zoetra-Source: " + std::string(sourceText(source));
         if (scope)
-            commit.insert(commit.end(), {"--trailer", "Zoetra-Scope: " + *scope});
-        co_await run(std::move(commit));
-        const std::vector<Checkpoint> all = co_await versions(".", true);
-        if (all.empty())
-            co_return std::nullopt;
-        co_return all.front();
+            trailers += "\nZoetra-Scope: " + *scope;
+        co_await run(arguments("commit", "--quiet", "--allow-empty", "-m", subjectOf(message), "-m", trailers));
+        co_return co_await newest();
+    }
+
+    /// The newest checkpoint.
+    QCoro::Task<std::optional<Checkpoint>> newest()
+    {
+        const std::string log = co_await run(arguments("log", "-1", logFormat));
+        for (const std::string& record : split(log, '\x1e'))
+            if (std::optional<Checkpoint> checkpoint = parseRecord(record))
+                co_return checkpoint;
+        co_return std::nullopt;
     }
 
     QCoro::Task<std::vector<Checkpoint>> versions(std::string path, bool includeRestores)
@@ -458,7 +482,8 @@ struct ProjectHistory::State {
     QCoro::Task<std::optional<Checkpoint>> step(std::string scope, int offset, std::string label,
                                                 WorkInProgress inProgress)
     {
-        co_await checkpoint(historytexts::edits, Source::user, scope, false, inProgress);
+        if (!inProgress.folderRecorded)
+            co_await checkpoint(historytexts::edits, Source::user, scope, false, inProgress);
         const Position now = co_await position(scope);
         const int target = now.current + offset;
         if (target < 0 || target >= static_cast<int>(now.versions.size()))
@@ -471,7 +496,8 @@ struct ProjectHistory::State {
     QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label,
                                     WorkInProgress inProgress)
     {
-        co_await checkpoint(historytexts::edits, Source::user, scope, false, inProgress);
+        if (!inProgress.folderRecorded)
+            co_await checkpoint(historytexts::edits, Source::user, scope, false, inProgress);
         const Checkpoint restored = co_await restoreFiles(scope, std::move(target), std::move(label), std::move(inProgress));
         co_return restored;
     }
@@ -497,6 +523,8 @@ struct ProjectHistory::State {
         }
         plan.apply(root, staging);
         fs::remove_all(staging, ignored);
+        if (filesPlaced)
+            filesPlaced();
         co_await checkpoint(label + ": " + target.message, Source::restore, scope, true, std::move(inProgress));
         co_return target;
     }
@@ -612,5 +640,7 @@ QCoro::Task<std::vector<std::string>> ProjectHistory::changedFiles(std::string i
 {
     return exclusively<std::vector<std::string>>(state_, [=](State& state) { return state.changedFiles(id); });
 }
+
+void ProjectHistory::whenFilesPlaced(std::function<void()> placed) { state_->filesPlaced = std::move(placed); }
 
 } // namespace zoetra

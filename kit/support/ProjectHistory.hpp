@@ -89,6 +89,8 @@ public:
     /// The work-tree paths the commit `id` changed, relative to the project folder.
     QCoro::Task<std::vector<std::string>> changedFiles(std::string id) override;
 
+    void whenFilesPlaced(std::function<void()> placed) override;
+
 private:
     struct State;
 

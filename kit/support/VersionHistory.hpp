@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ public:
                                             WorkInProgress inProgress = {}) = 0;
     /// The project-relative paths the checkpoint `id` changed.
     virtual QCoro::Task<std::vector<std::string>> changedFiles(std::string id) = 0;
+    /// Has `placed` called on the main thread each time a move has put its
+    /// files in place, just before it records its own version.
+    virtual void whenFilesPlaced(std::function<void()> placed) = 0;
 };
 
 } // namespace zoetra

@@ -19,6 +19,9 @@ struct WorkInProgress {
     std::vector<std::string> files;
     /// Files a person edited, relative to the project: taken in, even inside a left-out folder.
     std::vector<std::string> personal;
+    /// The caller knows that a version holds every other change of the folder,
+    /// so that a move through the history needs no "Edits" version first.
+    bool folderRecorded = false;
 
     WorkInProgress() = default;
     WorkInProgress(std::vector<std::string> turnScopes) : scopes(std::move(turnScopes)) {}

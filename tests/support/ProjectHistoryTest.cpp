@@ -6,6 +6,8 @@
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -322,6 +324,39 @@ TEST_F(ProjectHistoryTest, UndoRedoAndRestoreMoveOneScope)
 /// scope and in the project's. Steps: "A" to "Z" an agent turn writing that
 /// letter, "m" a manual edit recorded as a version, "x" a manual edit not yet
 /// recorded, "U" undo, "R" redo. The file holds "0" at first.
+TEST(ProjectHistory, AMoveMakesNoEditsVersionFirstWhenTheCallerKnowsTheFolderIsRecordedAndTellsWhenItsFilesAreInPlace)
+{
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "the folder is known to be recorded" : "the folder may hold changes");
+        test::TemporaryFolder folder;
+        const fs::path& root = folder.path();
+        const auto put = [&root](const fs::path& relative, const std::string& content) {
+            fs::create_directories((root / relative).parent_path());
+            std::ofstream(root / relative, std::ios::binary) << content;
+        };
+        put("scenes/intro/scene.json", "A");
+        ProjectHistory history(root, "/usr/bin/git");
+        runTask(history.prepare());
+        put("scenes/intro/scene.json", "B");
+        runTask(history.checkpoint("Changed intro", Source::agent, "scene:intro"));
+        put("notes.md", "a change the caller would have seen");
+        WorkInProgress inProgress;
+        inProgress.folderRecorded = recorded;
+        std::vector<std::string> placed;
+        history.whenFilesPlaced([&] { placed.push_back(readWholeFile(root / "scenes/intro/scene.json")); });
+        runTask(history.undo("scene:intro", inProgress));
+        EXPECT_EQ(placed, std::vector<std::string>{"A"}) << "told once, with the files in place";
+        EXPECT_EQ(readWholeFile(root / "scenes/intro/scene.json"), "A");
+        std::vector<std::string> messages;
+        for (const Checkpoint& version : runTask(history.versions(".", true)))
+            messages.push_back(version.message);
+        std::vector<std::string> expected{"Undo: Project created", "Changed intro", "Project created"};
+        if (!recorded)
+            expected.insert(expected.begin() + 1, "Edits");
+        EXPECT_EQ(messages, expected);
+    }
+}
+
 TEST_F(ProjectHistoryTest, UndoGoesBackToJustBeforeTheLastChangeNotItselfUndone)
 {
     struct Case {
@@ -747,6 +782,25 @@ TEST_F(ProjectHistoryTest, OperationsAskedTogetherRunOneAtATimeInOrder)
     ASSERT_EQ(log.size(), 6u);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(log[static_cast<std::size_t>(4 - i)].message, "Step " + std::to_string(i));
+}
+
+TEST_F(ProjectHistoryTest, CommitsNeverWaitForGitsHousekeepingWhichRunsWhenTheProjectOpens)
+{
+    const fs::path trace = folder.path() / ".zoetra" / "git-trace";
+    runTask(ProjectHistory(root, "/usr/bin/git").prepare());
+    qputenv("GIT_TRACE", QByteArray::fromStdString(trace.string()));
+    ProjectHistory reopened(root, "/usr/bin/git");
+    runTask(reopened.prepare());
+    const std::string opening = read(".zoetra/git-trace");
+    fs::remove(trace);
+    write("timeline.json", "{}\n");
+    commit(reopened, "Changed", Source::user);
+    const std::string committing = read(".zoetra/git-trace");
+    qunsetenv("GIT_TRACE");
+    EXPECT_NE(opening.find("git gc --auto"), std::string::npos) << opening;
+    EXPECT_NE(committing.find("git commit"), std::string::npos) << committing;
+    EXPECT_EQ(committing.find("maintenance"), std::string::npos) << committing;
+    EXPECT_EQ(committing.find(" gc "), std::string::npos) << committing;
 }
 
 TEST_F(ProjectHistoryTest, UserVisibleTexts)

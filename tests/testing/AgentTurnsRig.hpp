@@ -111,6 +111,7 @@ public:
                             .scopeOnScreen = [this] { return windowState.chatScopeKey(selection.sceneId()); },
                             .busyScopes = [this] { return conversation.busyScopes(); },
                             .turnFiles = [this] { return conversation.turnFiles(); },
+                            .folderChanges = {}, // no watcher: every turn's "Edits" version is made
                         }};
     AgentChoice agentChoice{settings, shell, agents.catalogue()};
     AgentAvailability agentAvailability{agentChoice};

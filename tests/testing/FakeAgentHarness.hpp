@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
 
     /// Harness ids that detection finds installed; none at first.
     std::vector<std::string> installed;
+    /// Harness ids whose turns name no file they write, as asked at the start of each turn.
+    std::set<std::string> silentAboutFiles;
     /// While set, every detection waits for it to be resolved.
     std::optional<Completion<Done>> detectionGate;
     /// The failure of the next `startSession` calls, while set.
@@ -110,6 +113,7 @@ private:
         }
 
         std::string id() const override { return id_; }
+        bool reportsFileChanges() const override { return !agents_->silentAboutFiles.contains(id_); }
         std::string name() const override
         {
             const auto named = agents_->names.find(id_);

@@ -17,6 +17,8 @@ public:
         FileWatcher::ChangeHandler onChange;
         bool started = false;
         bool alive = true;
+        /// Whether it vouches for every change it is handed; a test grants it.
+        bool seesEveryChange = false;
         /// Changes made but not reported yet: the next flush reports them.
         std::vector<std::string> unreported{};
     };
@@ -66,6 +68,7 @@ private:
             if (!watch_->unreported.empty())
                 watch_->onChange(std::exchange(watch_->unreported, {}));
         }
+        bool seesEveryChange() const override { return watch_->started && watch_->seesEveryChange; }
 
     private:
         std::shared_ptr<Watch> watch_;

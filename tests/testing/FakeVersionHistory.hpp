@@ -47,6 +47,7 @@ public:
                                                       std::optional<std::string> scope, bool,
                                                       WorkInProgress inProgress) override
     {
+        onCheckpoint();
         if (failCheckpoints)
             throw Error(*failCheckpoints);
         checkpoints.push_back({message, source, scope, std::move(inProgress.scopes), std::move(inProgress.files),
@@ -62,20 +63,24 @@ public:
     QCoro::Task<std::optional<Checkpoint>> undo(std::string scope, WorkInProgress inProgress) override
     {
         moves.push_back("undo " + scope + leavingOut(inProgress));
+        placeFiles();
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<Checkpoint>> redo(std::string scope, WorkInProgress inProgress) override
     {
         moves.push_back("redo " + scope + leavingOut(inProgress));
+        placeFiles();
         co_return std::nullopt;
     }
     QCoro::Task<Checkpoint> restore(std::string scope, Checkpoint target, std::string label,
                                     WorkInProgress inProgress) override
     {
         moves.push_back("restore " + scope + " " + label + leavingOut(inProgress));
+        placeFiles();
         co_return target;
     }
     QCoro::Task<std::vector<std::string>> changedFiles(std::string id) override { co_return changed[id]; }
+    void whenFilesPlaced(std::function<void()> placed) override { filesPlaced = std::move(placed); }
 
     /// Answers the oldest unanswered position request.
     void answer(Position position) { takeOldest().reply.resolve(std::move(position)); }
@@ -103,6 +108,12 @@ public:
     /// The failure of every checkpoint while set.
     std::optional<std::string> failCheckpoints;
     std::function<void()> onPrepare = [] {};
+    /// Runs as a checkpoint looks at the folder.
+    std::function<void()> onCheckpoint = [] {};
+    /// Runs as a move writes its files, before they are placed.
+    std::function<void()> onMove = [] {};
+    /// What the history's holder asked to hear when a move's files are in place.
+    std::function<void()> filesPlaced;
     std::vector<PositionRequest> positionRequests;
     std::vector<Recorded> checkpoints;
     std::vector<std::string> moves;
@@ -110,13 +121,19 @@ public:
 
 private:
     /// " leaving out a, b" for the scopes and files at work; nothing without any.
+    void placeFiles()
+    {
+        onMove();
+        if (filesPlaced)
+            filesPlaced();
+    }
     static std::string leavingOut(const WorkInProgress& inProgress)
     {
         std::string text;
         for (const auto* list : {&inProgress.scopes, &inProgress.files})
             for (const std::string& part : *list)
                 text += (text.empty() ? " leaving out " : ", ") + part;
-        return text;
+        return text + (inProgress.folderRecorded ? " (folder recorded)" : "");
     }
 
     PositionRequest& takeOldest()

@@ -85,6 +85,16 @@ public:
         rig.advance(0ms);
     }
 
+    /// The agent versions made, each as its scope and the files it left out.
+    std::vector<std::pair<std::string, std::vector<std::string>>> agentVersionsLeavingOut()
+    {
+        std::vector<std::pair<std::string, std::vector<std::string>>> made;
+        for (const test::FakeVersionHistory::Recorded& checkpoint : versions().checkpoints)
+            if (checkpoint.source == Checkpoint::Source::agent)
+                made.emplace_back(checkpoint.scope.value_or("-"), checkpoint.filesLeftOut);
+        return made;
+    }
+
     test::ProjectFixture project{
         {{"intro", 2000, R"([{"type":"Text","id":"title","name":"Title","props":{"text":"Hi"}}])"}, {"outro", 3000}}};
     test::AgentTurnsRig rig;
@@ -436,17 +446,42 @@ TEST_F(AgentTurnTest, eachTurnsVersionTakesTheFilesItsAgentWroteAndNoneOfAnother
     outro.finish();
     rig.advance(0ms);
 
-    using Recorded = test::FakeVersionHistory::Recorded;
-    std::vector<std::pair<std::string, std::vector<std::string>>> agentVersions;
-    for (const Recorded& checkpoint : versions().checkpoints)
-        if (checkpoint.source == Checkpoint::Source::agent)
-            agentVersions.emplace_back(checkpoint.scope.value_or("-"), checkpoint.filesLeftOut);
     using Strings = std::vector<std::string>;
-    EXPECT_EQ(agentVersions, (std::vector<std::pair<std::string, Strings>>{
+    EXPECT_EQ(agentVersionsLeavingOut(), (std::vector<std::pair<std::string, Strings>>{
                                  {"scene:intro", Strings{"components/Badge.tsx"}}, // the outro's, for its own version
                                  {"scene:outro", Strings{}},
                              }));
     EXPECT_TRUE(rig.conversation.turnFiles().empty()) << "a turn's files go with it";
+}
+
+TEST_F(AgentTurnTest, aTurnWhoseAgentNamesNoFilesHasWhatTheFolderSawChangeThatNoOtherTurnClaims)
+{
+    rig.agents.silentAboutFiles = {"claude-code"};
+    start(SessionScope::scene("intro"), "Animate the intro");
+    rig.agents.silentAboutFiles.clear();
+    start(SessionScope::scene("outro"), "Animate the outro");
+    ASSERT_EQ(rig.agents.starts.size(), 2u);
+    AgentEventChannel& intro = *rig.agents.starts[0].session->turns.back();
+    AgentEventChannel& outro = *rig.agents.starts[1].session->turns.back();
+    outro.push(AgentEvent::fileChanged("components/Title.tsx"));
+    rig.advance(0ms);
+    rig.conversation.noteLiveEdits(
+        {"components/Badge.tsx", "components/Title.tsx", "scenes/intro/Motion.tsx", "scenes/outro/scene.json"});
+    using Files = std::map<std::string, std::set<std::string>>;
+    EXPECT_EQ(rig.conversation.turnFiles(),
+              (Files{{"scene:intro", {"components/Badge.tsx", "scenes/intro/Motion.tsx"}},
+                     {"scene:outro", {"components/Title.tsx"}}}));
+
+    outro.finish();
+    rig.advance(0ms);
+    intro.finish();
+    rig.advance(0ms);
+    using Strings = std::vector<std::string>;
+    EXPECT_EQ(agentVersionsLeavingOut(), (std::vector<std::pair<std::string, Strings>>{
+                                 {"scene:outro", Strings{"components/Badge.tsx", "scenes/intro/Motion.tsx"}},
+                                 {"scene:intro", Strings{}},
+                             }));
+    EXPECT_TRUE(rig.conversation.turnFiles().empty());
 }
 
 TEST_F(AgentTurnTest, aPersonsEditsOfASceneDuringItsTurnAreAVersionOfTheirOwn)

@@ -70,6 +70,9 @@ TEST(VideoGeneration, sevenScenesRunThreeAtATimeAndAreCountedInTheOrderTheyStart
     GenerationRig g(test::numberedScenes(7));
     g.video.generateVideo();
     EXPECT_EQ(g.storyboardStatus(), "generating");
+    ASSERT_FALSE(g.made.back()->checkpoints.empty());
+    EXPECT_EQ(g.made.back()->checkpoints.back().message, generationPrompts::generatingLabel)
+        << "the status is a version of its own at once, before any turn";
     EXPECT_EQ(g.projectChatShown, 1);
     EXPECT_EQ(g.title(), "Building the look\xE2\x80\xA6");
     EXPECT_EQ(g.turns.sent("project"), Texts{look});

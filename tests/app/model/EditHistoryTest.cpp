@@ -53,6 +53,14 @@ struct EditHistoryRig {
         return texts;
     }
 
+    /// Opens the project again with a watcher that vouches for every change.
+    void openWhileTheWatcherVouches()
+    {
+        folderChanges = 0;
+        history->open("/project");
+        settle();
+    }
+
     /// Records an agent turn's version in `scope`; none until it has ended.
     std::optional<bool> recordTurn(SessionScope scope)
     {
@@ -72,6 +80,8 @@ struct EditHistoryRig {
     std::string scopeOnScreen = "scene:intro";
     std::set<std::string> busyScopes;
     std::map<std::string, std::set<std::string>> turnFiles;
+    /// The count of the folder's changes; none while no one vouches for every change.
+    std::optional<std::uint64_t> folderChanges;
     std::vector<std::shared_ptr<FakeHistory>> made;
     std::unique_ptr<EditHistory> history = std::make_unique<EditHistory>(
         timers,
@@ -81,7 +91,7 @@ struct EditHistoryRig {
             return made.back();
         },
         EditHistory::Sources{[this] { return scopeOnScreen; }, [this] { return busyScopes; },
-                             [this] { return turnFiles; }});
+                             [this] { return turnFiles; }, [this] { return folderChanges; }});
 };
 
 TEST(EditHistory, editsWithinTheQuietTimeBecomeOneVersionNamedByTheirLabels)
@@ -303,6 +313,145 @@ TEST(EditHistory, anUndoFirstRecordsThePendingEdits)
     EXPECT_EQ(rig.versions().moves, Texts{"undo scene:intro"});
     rig.timers->advance(5s);
     EXPECT_EQ(rig.recorded().size(), 1u);
+}
+
+TEST(EditHistory, theEditsVersionBeforeATurnIsSkippedOnlyWhileTheFolderIsKnownUnchanged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(EditHistoryRig&)> before;
+        bool edits;
+    };
+    const auto changeBy = [](std::uint64_t reports) {
+        return [reports](EditHistoryRig& rig) { *rig.folderChanges += reports; };
+    };
+    const Case cases[] = {
+        {"nothing changed since the project opened", [](EditHistoryRig&) {}, false},
+        {"no one vouches for every change", [](EditHistoryRig& rig) { rig.folderChanges.reset(); }, true},
+        {"a file changed since", changeBy(1), true},
+        {"a person's edit was recorded since",
+         [](EditHistoryRig& rig) {
+             *rig.folderChanges += 1;
+             rig.history->noteEdit("scene:intro", "Moved", fileOf("scene:intro"));
+             rig.timers->advance(EditHistory::quietTime);
+         },
+         false},
+        {"a file changed while the last version was being made",
+         [](EditHistoryRig& rig) {
+             rig.versions().onCheckpoint = [&rig] { *rig.folderChanges += 1; };
+             rig.history->recordProjectVersion("Renamed");
+             rig.settle();
+             rig.versions().onCheckpoint = [] {};
+         },
+         true},
+        {"the last version left out the work of a running turn",
+         [](EditHistoryRig& rig) {
+             rig.busyScopes = {"scene:outro"};
+             *rig.folderChanges += 1;
+             rig.history->recordProjectVersion("Renamed");
+             rig.settle();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditHistoryRig rig;
+        rig.openWhileTheWatcherVouches();
+        c.before(rig);
+        const std::size_t made = rig.versions().checkpoints.size();
+        detach(rig.history->recordAllChanges("scene:intro"));
+        rig.settle();
+        EXPECT_EQ(rig.versions().checkpoints.size(), made + (c.edits ? 1 : 0));
+    }
+}
+
+TEST(EditHistory, aMoveSaysWhetherTheFolderIsKnownToBeRecorded)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::uint64_t> changesAtTheMove;
+        const char* move;
+    };
+    const Case cases[] = {
+        {"nothing changed since the project opened", 0, "undo scene:intro (folder recorded)"},
+        {"a file changed since", 1, "undo scene:intro"},
+        {"no one vouches for every change", std::nullopt, "undo scene:intro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditHistoryRig rig;
+        rig.openWhileTheWatcherVouches();
+        rig.folderChanges = c.changesAtTheMove;
+        rig.history->undo();
+        rig.settle();
+        EXPECT_EQ(rig.versions().moves, Texts{c.move});
+    }
+}
+
+TEST(EditHistory, aMoveKeepsTheFolderKnownRecordedWithTheFilesItPlaced)
+{
+    struct Case {
+        const char* name;
+        std::set<std::string> busy;
+        bool edits;
+    };
+    const Case cases[] = {
+        {"the move's version takes in every change", {}, false},
+        {"the move's version leaves out another scene's turn", {"scene:outro"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditHistoryRig rig;
+        rig.openWhileTheWatcherVouches();
+        rig.busyScopes = c.busy;
+        rig.versions().onMove = [&rig] { *rig.folderChanges += 1; }; // the watcher sees the restored files
+        rig.history->undo();
+        rig.settle();
+        rig.busyScopes.clear();
+        const std::size_t made = rig.versions().checkpoints.size();
+        detach(rig.history->recordAllChanges("scene:intro"));
+        rig.settle();
+        EXPECT_EQ(rig.versions().checkpoints.size(), made + (c.edits ? 1 : 0));
+    }
+}
+
+TEST(EditHistory, anUndoOfAnAgentsVersionThatTookInAPersonsEditSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool editedWhileTheVersionIsMade;
+        Texts said;
+    };
+    const Case cases[] = {
+        {"the person's edit came first: a version of its own", false, {}},
+        {"the person's edit came while the agent's version was made", true, {"scene:intro: Moved layer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditHistoryRig rig;
+        Texts said;
+        QObject::connect(
+            rig.history.get(), &EditHistory::undoTakesBackPersonsEdits,
+            [&](const std::string& scope, const std::string& labels) { said.push_back(scope + ": " + labels); });
+        rig.busyScopes = {"scene:intro"};
+        const auto edit = [&rig] { rig.history->noteEdit("scene:intro", "Moved layer", fileOf("scene:intro")); };
+        if (c.editedWhileTheVersionIsMade)
+            rig.versions().onCheckpoint = [&rig, edit] {
+                if (rig.versions().checkpoints.empty())
+                    edit();
+            };
+        else
+            edit();
+        const std::string agentVersion = c.editedWhileTheVersionIsMade ? "c1" : "c2";
+        rig.versions().changed[agentVersion] = {"scenes/intro/scene.json"};
+        rig.recordTurn(SessionScope::scene("intro"));
+        rig.busyScopes.clear();
+        const Checkpoint agent{agentVersion, "Make it blue", {}, Checkpoint::Source::agent, "scene:intro"};
+        const Checkpoint before{"c0", "Project created", {}, Checkpoint::Source::user, std::nullopt};
+        rig.answerAll({{agent, before}, 0});
+        EXPECT_TRUE(rig.history->undo());
+        EXPECT_EQ(said, c.said);
+    }
 }
 
 TEST(EditHistory, anAgentTurnsVersionTellsWhetherItChangedFilesOutsideItsScene)

@@ -4,6 +4,7 @@
 #include "tests/testing/FakeNotificationCentre.hpp"
 #include "tests/testing/FileLoopServices.hpp"
 #include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
 #include "tests/testing/WaitUntil.hpp"
 
 #include "app/session/AppModel.hpp"
@@ -77,6 +78,15 @@ TEST_F(ModelFileLoop, aSourceReplacedThroughARenameRebuildsItsSceneOnce)
     EXPECT_TRUE(staysQuiet(600ms));
     EXPECT_EQ(version("a"), 2);
     EXPECT_EQ(version("b"), 1);
+}
+
+TEST_F(ModelFileLoop, aFileChangedOutsideRightBeforeATurnIsRecordedThoughTheWatcherHasNotToldYet)
+{
+    const auto versions = [this] { return git({"log", "--format=%s"}); };
+    const std::string before = versions();
+    project.write("components/Badge.tsx", "export default function Badge() { return null; }\n");
+    test::runTask(model->editHistory().recordAllChanges("scene:a"));
+    EXPECT_EQ(versions(), "Edits\n" + before);
 }
 
 TEST_F(ModelFileLoop, aNewSceneWrittenAtOnceIsBuilt)
