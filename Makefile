@@ -8,10 +8,12 @@ deps:
 	./scripts/install-deps.sh
 
 # Configured once; the build itself re-runs CMake when a CMake file changes.
+# CMAKE_ARGS reaches that first configure (CI passes warnings as errors).
+CMAKE_ARGS ?=
 configure: deps $(BUILD_DIR)/CMakeCache.txt
 
 $(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -G Ninja
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -59,7 +59,7 @@ std::unique_ptr<AppModel> modelWithoutServices(SettingsStore& settings)
         nullptr,
         nullptr,
         nullptr,
-        nullptr,
+        ProjectOperations{},
     });
 }
 

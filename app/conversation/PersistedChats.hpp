@@ -22,7 +22,7 @@ namespace zoetra {
 struct PersistedChats {
     std::map<std::string, std::string> sessionIDs;
     std::map<std::string, std::vector<ChatItem>> chats;
-    std::map<std::string, std::string> sessionAgents;
+    std::map<std::string, std::string> sessionAgents{};
 
     /// `.zoetra/chats.json` under the project folder `root`.
     static std::filesystem::path location(const std::filesystem::path& root);

@@ -30,7 +30,7 @@ struct WebsiteImport {
     Phase phase = Reading{};
     std::optional<std::string> summary; ///< what was found, once the page has been read
     /// Why the site's logo was not saved, once the page has been read and when it was not.
-    std::optional<std::string> logoNotSaved;
+    std::optional<std::string> logoNotSaved{};
 
     friend bool operator==(const WebsiteImport&, const WebsiteImport&) = default;
 };

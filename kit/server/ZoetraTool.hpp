@@ -36,10 +36,10 @@ struct ZoetraTool {
     JSONValue inputSchema;
     Run run;
     /// A name for people ("Render frame"); none when empty.
-    std::string title;
+    std::string title{};
     /// Hints for clients that show and approve calls, as the protocol names
     /// them ({"readOnlyHint": true, ...}); none when null.
-    JSONValue annotations;
+    JSONValue annotations{};
 };
 
 } // namespace zoetra

@@ -18,10 +18,10 @@ struct Checkpoint {
     /// The commit's subject line.
     std::string message;
     /// The commit time, whole seconds.
-    std::chrono::sys_seconds date;
+    std::chrono::sys_seconds date{};
     Source source = Source::user;
     /// The scope key the checkpoint was made for ("project", "scene:<id>").
-    std::optional<std::string> scope;
+    std::optional<std::string> scope{};
 
     friend bool operator==(const Checkpoint&, const Checkpoint&) = default;
 };

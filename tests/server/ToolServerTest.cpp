@@ -106,8 +106,9 @@ TEST_F(ToolServerTest, routesAndAuthorizes)
         EXPECT_EQ(response.body.toStdString(), c.body) << c.name;
         // A refused token names the scheme to use, so that clients do not start a login flow.
         EXPECT_EQ(response.headers.contains("WWW-Authenticate"), c.status == 401) << c.name;
-        if (c.status == 401)
+        if (c.status == 401) {
             EXPECT_EQ(response.headers.at("WWW-Authenticate"), "Bearer");
+        }
         // The head alone decides health, refusals and nothing else, as the whole request does.
         const std::optional<HTTPResponse> early = server.checkHead(HTTPRequest{c.method, c.path, c.headers, {}, {}, 4711});
         const bool decidedByHead = c.status == 400 || c.status == 401 || c.status == 403 || c.path.starts_with("/health");

@@ -25,8 +25,9 @@ TEST(TerminationSignals, aProgramWhoseMainThreadIsBusyEndsAfterTheGrace)
         quitOnTerminationSignals(1s);
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = ::write(ready[1], &byte, 1);
-        for (volatile unsigned long spin = 0;; spin = spin + 1) {
-        }
+        volatile unsigned long spin = 0;
+        while (true)
+            spin = spin + 1;
     }
     ::close(ready[1]);
     char byte = 0;

@@ -28,11 +28,11 @@ struct TileLook {
     /// The face's height from the top of the tile; 0 gives the whole tile.
     double faceHeight = 0;
     TileArrangement arrangement = TileArrangement::symbolBeforeTitle;
-    QFont font;
+    QFont font{};
     /// The title's font while selected; unset keeps `font`.
-    std::optional<QFont> selectedFont;
+    std::optional<QFont> selectedFont{};
     /// The symbol's and the title's colour.
-    QColor ink;
+    QColor ink{};
     /// Their colour while selected; invalid keeps `ink`.
     QColor selectedInk = QColor();
     double symbolSide = 0;

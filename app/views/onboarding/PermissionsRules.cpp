@@ -67,7 +67,7 @@ std::string folderDetail(const std::filesystem::path& folder, const std::string&
     std::string path = folder.string();
     if (!home.empty())
         for (auto at = path.find(home); at != std::string::npos; at = path.find(home, at + 1))
-            path.replace(at, home.size(), "~");
+            path = path.substr(0, at) + "~" + path.substr(at + home.size());
     return path + " \u00B7 each video is a plain folder";
 }
 

@@ -51,8 +51,8 @@ struct Action {
         pause,
     };
     Kind kind = Kind::pass;
-    std::string layer;
-    QPointF to;
+    std::string layer{};
+    QPointF to{};
     friend bool operator==(const Action&, const Action&) = default;
 };
 

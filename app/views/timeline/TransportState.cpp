@@ -7,6 +7,7 @@
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -19,10 +20,8 @@ std::string padded(long long value, int width)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    std::string text(digits, end);
-    if (static_cast<int>(text.size()) < width)
-        text.insert(0, static_cast<size_t>(width) - text.size(), '0');
-    return text;
+    const auto length = static_cast<int>(end - digits);
+    return std::string(static_cast<size_t>(std::max(width - length, 0)), '0').append(digits, end);
 }
 
 /// The position of the playhead in scene mode: "Bar 2 · Beat 1".

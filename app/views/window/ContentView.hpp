@@ -36,7 +36,7 @@ struct ContentServices {
     /// The export sheet's "Show in Folder".
     std::shared_ptr<DesktopServices> desktop;
     /// How the window's one exporter renders.
-    VideoExporter::Options exportOptions;
+    VideoExporter::Options exportOptions{};
     /// Where the versions' relative dates count from.
     WallClock clock = std::chrono::system_clock::now;
     /// Makes the page that runs the live preview, and the widget showing it;

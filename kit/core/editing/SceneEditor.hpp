@@ -45,12 +45,12 @@ public:
     struct NewLayer {
         std::string id;
         std::string type;
-        std::optional<std::string> name;
-        std::map<std::string, JSONValue> props;
-        std::optional<double> x;
-        std::optional<double> y;
-        std::optional<TimeRef> in;
-        std::optional<TimeRef> out;
+        std::optional<std::string> name{};
+        std::map<std::string, JSONValue> props{};
+        std::optional<double> x{};
+        std::optional<double> y{};
+        std::optional<TimeRef> in{};
+        std::optional<TimeRef> out{};
     };
 
     /// Wraps a document; throws `EditError::notAnObject` unless it is an object.

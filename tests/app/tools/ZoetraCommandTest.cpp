@@ -74,7 +74,7 @@ TEST_F(ZoetraCommand, postsItsArgumentsAsJSONWithTheToken)
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].method, "POST");
         EXPECT_EQ(requests[0].path, "/cli/render_strip");
-        EXPECT_EQ(requests[0].header("authorization"), std::string("Bearer ") + token);
+        EXPECT_EQ(requests[0].header("authorization"), "Bearer " + std::string(token));
         EXPECT_EQ(JSONValue::decode(requests[0].body.toStdString()), JSONValue::decode(c.body));
     }
 }

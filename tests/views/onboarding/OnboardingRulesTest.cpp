@@ -95,7 +95,6 @@ TEST(OnboardingSteps, navigationBrandAndMarksFollowTheStep)
         bool brand;
         std::vector<OnboardingSteps::Mark> marks;
     };
-    using Mark = OnboardingSteps::Mark;
     const std::vector<Case> cases{
         {Step::welcome, false, false, {{14, false}, {14, false}, {14, false}}},
         {Step::agent, true, true, {{28, true}, {14, false}, {14, false}}},

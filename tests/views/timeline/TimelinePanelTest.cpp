@@ -198,7 +198,7 @@ TEST_F(TimelinePanelTest, aPressInTheRulersBleedsScrubsToTheNearerEndOfTheScene)
         {"the leading bleed's first point", 0, 0},
         {"just before the track", RulerView::leadingBleed - 1, 0},
         {"just after the track", trackEnd + 1, 4},
-        {"the trailing bleed's last point", ruler().width() - 1, 4},
+        {"the trailing bleed's last point", ruler().width() - 1.0, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

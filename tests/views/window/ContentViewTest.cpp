@@ -406,8 +406,9 @@ TEST_F(MainWindowRig, everySheetHasItsOwnTitleAndOpensOverTheWindowOnTheScreen)
         const QRect frame = c.sheet->geometry();
         EXPECT_GE(frame.top(), available.top()) << c.title;
         EXPECT_GE(frame.left(), available.left()) << c.title;
-        if (frame.height() + windowPlacement::assumedFrame.top() <= available.height())
+        if (frame.height() + windowPlacement::assumedFrame.top() <= available.height()) {
             EXPECT_LE(frame.bottom(), available.bottom()) << c.title;
+        }
         c.set(false);
     }
 }

@@ -13,15 +13,17 @@
 #include <gtest/gtest.h>
 
 namespace zoetra {
-namespace {
 
-namespace fs = std::filesystem;
-
+/// Beside `FontEntry`, where the test framework looks for it.
 void PrintTo(const FontEntry& entry, std::ostream* out)
 {
     *out << "{" << entry.value.toStdString() << ", " << entry.name.toStdString() << ", "
          << (entry.inProject ? "project" : "installed") << "}";
 }
+
+namespace {
+
+namespace fs = std::filesystem;
 
 class FontLibraryProject : public ::testing::Test {
 protected:
