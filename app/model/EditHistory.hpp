@@ -58,7 +58,7 @@ public:
         /// A count of the changes seen in the project folder so far, which
         /// stays the same while the folder does; none (or no function) while
         /// no one can vouch for every change.
-        std::function<std::optional<std::uint64_t>()> folderChanges;
+        std::function<std::optional<std::uint64_t>()> folderChanges{};
     };
 
     /// What the chat of a scope says when an undo there takes back an agent's

@@ -171,9 +171,11 @@ TEST(ProjectArtDirection, aLinkToAnOutsideFileIsNeitherCopiedIntoTheProjectNorWr
     rig.art.load();
     rig.art.update(moodEdit("Bold"));
     rig.timers->advance(ProjectArtDirection::quietTime);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(rig.first.path()))
-        if (entry.is_regular_file() && !entry.is_symlink())
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(rig.first.path())) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
             EXPECT_EQ(test::readFile(entry.path()).find("PRIVATE KEY"), std::string::npos) << entry.path();
+        }
+    }
     EXPECT_EQ(test::readFile(elsewhere.path() / "id_rsa"), "PRIVATE KEY");
 }
 
