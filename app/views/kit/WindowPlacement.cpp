@@ -28,9 +28,11 @@ void placeOnScreen(QWidget& window, const QWidget* over)
     const QRect available = screen->availableGeometry();
     const QRect centre = over && over->isVisible() ? over->frameGeometry() : available;
     const QRect content = placed(window.size(), centre, available);
-    // A screen smaller than the window may be (a minimum meant for a laptop
-    // and up) lowers the minimum to what fits, so that no edge opens off it.
-    window.setMinimumSize(window.minimumSize().boundedTo(content.size()));
+    // A screen smaller than a resizable window may be (a minimum meant for a
+    // laptop and up) lowers the minimum to what fits, so that no edge opens
+    // off it. A window of one fixed size is laid out for that size alone.
+    if (window.minimumSize() != window.maximumSize())
+        window.setMinimumSize(window.minimumSize().boundedTo(content.size()));
     if (content.size() != window.size())
         window.resize(content.size().expandedTo(window.minimumSize()).boundedTo(window.maximumSize()));
     // A window not yet shown is moved by its frame's corner, the room the frame is assumed to take.
