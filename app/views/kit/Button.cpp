@@ -2,11 +2,14 @@
 
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/FocusRing.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,7 +28,7 @@ bool hasShape(Button::Kind kind)
 } // namespace
 
 Button::Button(Kind kind, const QString& title, Size size, QWidget* parent)
-    : QPushButton(title, parent), kind_(kind), size_(size)
+    : QPushButton(title, parent), kind_(kind), size_(size), ring_(new FocusRing(*this))
 {
     setAutoDefault(false);
     setCursor(Qt::PointingHandCursor);
@@ -60,6 +63,32 @@ void Button::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
         updateGeometry();
     QPushButton::changeEvent(event);
+}
+
+void Button::focusInEvent(QFocusEvent* event)
+{
+    QPushButton::focusInEvent(event);
+    // The keyboard's way here shows; a click, or the focus a window hands
+    // its first control, does not. A button made a stop has its stop's ring.
+    const bool byKeyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (!byKeyboard || findChild<KeyboardStop*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    ring_->setCornerRadius(hasShape(kind_) ? metrics().cornerRadius : 6);
+    ring_->setGeometry(rect());
+    ring_->raise();
+    ring_->show();
+}
+
+void Button::focusOutEvent(QFocusEvent* event)
+{
+    ring_->hide();
+    QPushButton::focusOutEvent(event);
+}
+
+void Button::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    ring_->setGeometry(rect());
 }
 
 buttonLook::Metrics Button::metrics() const

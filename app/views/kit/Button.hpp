@@ -7,6 +7,8 @@
 
 namespace zoetra {
 
+class FocusRing;
+
 /// The application's one push button with a title. Its kind picks the look;
 /// colours follow the palette of the window it sits in, so the accent is the
 /// system blue on the light windows and lime on the dark welcome window.
@@ -52,6 +54,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override { return rect().contains(position); }
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     buttonLook::Metrics metrics() const;
@@ -69,6 +74,8 @@ private:
     double pressProgress_ = 0;
     double presence_ = 1;
     QVariantAnimation pressAnimation_;
+    /// Shown while the keyboard has brought the focus here.
+    FocusRing* ring_;
 };
 
 } // namespace zoetra

@@ -3,6 +3,8 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/FocusRing.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/onboarding/DarkScheme.hpp"
@@ -12,6 +14,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -140,6 +144,42 @@ TEST(Button, titleOnlyKindsAreAsTallAsTheirFont)
         button.setFont(brand::systemFont(size));
         EXPECT_GE(button.sizeHint().height(), QFontMetrics(button.font()).height()) << size;
         EXPECT_GE(button.sizeHint().width(), QFontMetrics(button.font()).horizontalAdvance(button.text())) << size;
+    }
+}
+
+TEST(Button, showsOneRingWhileTheKeyboardHasBroughtTheFocusThere)
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* field = new QLineEdit;
+    auto* plain = new Button(Button::Kind::borderless, QStringLiteral("Search again"));
+    auto* stop = new Button(Button::Kind::plain, QStringLiteral("Back"));
+    KeyboardStop::onButton(*stop);
+    for (QWidget* widget : std::initializer_list<QWidget*>{field, plain, stop})
+        row->addWidget(widget);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto ringsShown = [](const Button& button) {
+        const auto rings = button.findChildren<FocusRing*>();
+        return std::count_if(rings.begin(), rings.end(), [](const FocusRing* ring) { return ring->isVisible(); });
+    };
+    const struct {
+        const char* name;
+        Button* button;
+        Qt::FocusReason reason;
+        long rings;
+    } cases[] = {
+        {"a button reached by Tab", plain, Qt::TabFocusReason, 1},
+        {"by Shift+Tab", plain, Qt::BacktabFocusReason, 1},
+        {"a clicked button", plain, Qt::MouseFocusReason, 0},
+        {"a stop reached by Tab: its own ring alone", stop, Qt::TabFocusReason, 1},
+    };
+    for (const auto& c : cases) {
+        field->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(ringsShown(*plain) + ringsShown(*stop), 0) << c.name << ": no ring once the focus left";
+        c.button->setFocus(c.reason);
+        EXPECT_EQ(ringsShown(*c.button), c.rings) << c.name;
     }
 }
 
