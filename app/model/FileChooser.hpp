@@ -15,9 +15,11 @@ class FileChooser {
 public:
     virtual ~FileChooser() = default;
 
-    /// Asks for one folder; `prompt` names the confirming button ("Open Project").
+    /// Asks for one folder, shown first in `startFolder` (the home folder when
+    /// that is none); `prompt` names the confirming button ("Open Project").
     /// None when the user cancels.
-    virtual QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt) = 0;
+    virtual QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt,
+                                                                          std::filesystem::path startFolder) = 0;
     /// Asks for one file whose extension (lower case, without the dot) is one
     /// of `extensions`. None when the user cancels.
     virtual QCoro::Task<std::optional<std::filesystem::path>> chooseFile(std::string prompt,

@@ -59,7 +59,7 @@ bool Onboarding::grantProjectsDirectory(const std::filesystem::path& folder)
 QCoro::Task<std::optional<std::filesystem::path>> Onboarding::chooseProjectsFolder() const
 {
     const std::shared_ptr<FileChooser> chooser = services_.files;
-    std::optional<std::filesystem::path> chosen = co_await chooser->chooseFolder("Use This Folder");
+    std::optional<std::filesystem::path> chosen = co_await chooser->chooseFolder("Use This Folder", projectsDirectory());
     co_return chosen;
 }
 

@@ -134,7 +134,7 @@ void AppModel::presentOpenPanel() { detach(askForProject(modelAlive_).plain()); 
 
 GuardedTask<> AppModel::askForProject(TaskGuard)
 {
-    const std::optional<std::filesystem::path> chosen = co_await services_.fileChooser->chooseFolder("Open Project");
+    const std::optional<std::filesystem::path> chosen = co_await services_.fileChooser->chooseFolder("Open Project", onboarding_.projectsDirectory());
     if (chosen)
         open(*chosen, true);
 }

@@ -13,14 +13,15 @@ public:
     struct Question {
         std::string prompt;
         std::vector<std::string> extensions; ///< empty for a folder; the one accepted for a save panel
-        std::optional<std::filesystem::path> startFolder = std::nullopt; ///< set for any file and a save panel
+        std::optional<std::filesystem::path> startFolder = std::nullopt; ///< set for a folder, any file and a save panel
         std::string proposedName = {};       ///< a save panel's proposal
         std::string typeTitle = {};          ///< the title of a save panel's one file type
     };
 
-    QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt) override
+    QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt,
+                                                                   std::filesystem::path startFolder) override
     {
-        questions.push_back({prompt, {}});
+        questions.push_back({prompt, {}, startFolder});
         co_return next();
     }
     QCoro::Task<std::optional<std::filesystem::path>> chooseFile(std::string prompt,

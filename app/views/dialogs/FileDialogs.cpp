@@ -1,6 +1,7 @@
 #include "app/views/dialogs/FileDialogs.hpp"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QCoro/QCoroSignal>
 
@@ -15,11 +16,16 @@ QFileDialog* FileDialogs::makeDialog(const std::string& prompt) const
     return dialog;
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFolder(std::string prompt)
+QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFolder(std::string prompt,
+                                                                            std::filesystem::path startFolder)
 {
     QFileDialog* dialog = makeDialog(prompt);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
+    // Never the folder the program was started from, which means nothing to the user.
+    std::error_code error;
+    dialog->setDirectory(std::filesystem::is_directory(startFolder, error) ? QString::fromStdString(startFolder.string())
+                                                                           : QDir::homePath());
     return answer(dialog, window_);
 }
 

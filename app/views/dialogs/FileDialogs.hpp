@@ -16,7 +16,8 @@ public:
     /// `window`: the window the dialogs belong to (none: application-modal).
     void setWindow(QWidget* window) { window_ = window; }
 
-    QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt) override;
+    QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt,
+                                                                  std::filesystem::path startFolder) override;
     QCoro::Task<std::optional<std::filesystem::path>> chooseFile(std::string prompt,
                                                                  std::vector<std::string> extensions) override;
     QCoro::Task<std::optional<std::filesystem::path>> chooseAnyFile(std::string prompt,

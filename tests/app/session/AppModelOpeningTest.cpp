@@ -330,6 +330,8 @@ TEST_F(Opening, theOpenPanelOpensWhatIsChosenAndCancellingChangesNothing)
     rig.advance(0ms);
     EXPECT_EQ(model().timing().project()->root, project.root());
     EXPECT_EQ(rig.fileChooser->questions.back().prompt, "Open Project");
+    EXPECT_EQ(rig.fileChooser->questions.back().startFolder, model().onboarding().projectsDirectory())
+        << "the panel starts among the user's videos";
 }
 
 TEST_F(Opening, theProjectsFolderIsTheChosenOneOrReelcraftInTheDocuments)

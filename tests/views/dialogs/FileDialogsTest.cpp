@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -17,9 +18,10 @@ namespace zoetra {
 namespace {
 
 /// Answers the next file dialog that opens: picks `path` and confirms, or cancels.
-void answerNextDialog(std::optional<std::filesystem::path> path, QString* prompt, QString* filter = nullptr)
+void answerNextDialog(std::optional<std::filesystem::path> path, QString* prompt, QString* filter = nullptr,
+                      QString* shownFolder = nullptr)
 {
-    QTimer::singleShot(0, [path, prompt, filter] {
+    QTimer::singleShot(0, [path, prompt, filter, shownFolder] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             for (QWidget* widget : QApplication::topLevelWidgets())
@@ -30,6 +32,8 @@ void answerNextDialog(std::optional<std::filesystem::path> path, QString* prompt
         *prompt = dialog->labelText(QFileDialog::Accept);
         if (filter)
             *filter = dialog->nameFilters().join(";;");
+        if (shownFolder)
+            *shownFolder = dialog->directory().absolutePath();
         if (!path) {
             dialog->reject();
             return;
@@ -67,7 +71,7 @@ TEST(FileDialogs, theWindowUnderAClosedDialogIsActiveAgainSoItsFieldsHearTheyLos
     dialogs.setWindow(&window);
     QString prompt;
     answerNextDialog(folder.path(), &prompt);
-    ASSERT_TRUE(test::runTask(dialogs.chooseFolder("Open Project")));
+    ASSERT_TRUE(test::runTask(dialogs.chooseFolder("Open Project", folder.path())));
 
     // Left to itself, the platform keeps the hidden dialog as the active window.
     EXPECT_EQ(QApplication::activeWindow(), &window);
@@ -83,11 +87,17 @@ TEST(FileDialogs, aFolderIsChosenWithThePromptOnItsButton)
     std::filesystem::create_directory(folder.path() / "Launch");
     FileDialogs dialogs;
     QString prompt;
-    answerNextDialog(folder.path() / "Launch", &prompt);
-    const auto chosen = test::runTask(dialogs.chooseFolder("Open Project"));
+    QString shownFolder;
+    answerNextDialog(folder.path() / "Launch", &prompt, nullptr, &shownFolder);
+    const auto chosen = test::runTask(dialogs.chooseFolder("Open Project", folder.path()));
     EXPECT_EQ(prompt, "Open Project");
+    EXPECT_EQ(shownFolder.toStdString(), folder.path().string()) << "shown first in the folder asked for";
     ASSERT_TRUE(chosen);
     EXPECT_EQ(std::filesystem::canonical(*chosen), std::filesystem::canonical(folder.path() / "Launch"));
+
+    answerNextDialog(std::nullopt, &prompt, nullptr, &shownFolder);
+    EXPECT_FALSE(test::runTask(dialogs.chooseFolder("Open Project", folder.path() / "gone")));
+    EXPECT_EQ(shownFolder, QDir::homePath()) << "a folder that is gone: the home folder, never the working one";
 }
 
 TEST(FileDialogs, aFileIsChosenAmongTheGivenTypesAndCancellingGivesNothing)
