@@ -103,7 +103,8 @@ QSize SceneCard::sizeHint() const
 void SceneCard::present(Look look)
 {
     look_ = std::move(look);
-    spinner_->setVisible(look_.thumbnail.isNull());
+    // A scene that fails to build or run gets no picture: its red badge says why.
+    spinner_->setVisible(look_.thumbnail.isNull() && !look_.failing);
     shimmer_->setActive(look_.working);
     setAccessibleName(look_.name);
     update();

@@ -6,6 +6,7 @@
 #include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/kit/RowKeyboard.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/Spinner.hpp"
 #include "app/views/strip/AddSceneCard.hpp"
 #include "app/views/strip/DropMarker.hpp"
 #include "app/views/strip/SceneCard.hpp"
@@ -319,6 +320,12 @@ TEST_F(SceneStripTest, theBadgeTurnsRedWhileABuildOrRuntimeErrorStands)
     rig.build("B", "Unexpected token");
     EXPECT_TRUE(strip->card("B")->look().failing);
     EXPECT_FALSE(strip->card("A")->look().failing);
+    const auto waiting = [&](const char* scene) {
+        SceneCard* card = strip->card(scene);
+        return card->findChild<Spinner*>()->isVisibleTo(card);
+    };
+    EXPECT_TRUE(waiting("A")) << "a picture still to come";
+    EXPECT_FALSE(waiting("B")) << "a failing scene without a picture waits for none";
     rig.build("B");
     EXPECT_FALSE(strip->card("B")->look().failing);
     rig.throwInPreview("B", "x is not defined");
