@@ -376,6 +376,10 @@ TEST_F(ChromiumPageTest, aPageOfProjectCodeEndsWhenItsCodeNeverReturnsClaimsAllM
         ChromiumPage::Options options;
         options.signsOfLife = true;
         options.renderers.answerLimit = 2s;
+        // Claimed memory grows by gigabytes a second until V8 refuses on its
+        // own: the watch looks often, with a cap well below where V8 gives up.
+        options.renderers.claimedBytes = std::int64_t(3) << 30;
+        options.renderers.interval = 50ms;
         options.scriptTimeout = 30s;
         ChromiumPage page(options);
         page.schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
