@@ -37,13 +37,43 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace zoetra {
 namespace {
 
 using namespace std::chrono_literals;
+
+/// How many children of this process work in `folder` or name it in their
+/// arguments: the builds and history steps an app started may still be
+/// writing into its project once it is gone.
+int childrenWorkingIn(const std::filesystem::path& folder)
+{
+    int working = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        // After the command's name in parentheses: state, then the parent's id.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        long parent = 0;
+        fields >> state >> parent;
+        if (parent != ::getpid())
+            continue;
+        std::ifstream commandLine(entry.path() / "cmdline");
+        const std::string arguments((std::istreambuf_iterator<char>(commandLine)), std::istreambuf_iterator<char>());
+        const std::string place = std::filesystem::read_symlink(entry.path() / "cwd", error).string();
+        const bool inFolder = place.rfind(folder.string(), 0) == 0;
+        working += inFolder || arguments.find(folder.string()) != std::string::npos ? 1 : 0;
+    }
+    return working;
+}
 
 std::string gitLog(const std::filesystem::path& repository)
 {
@@ -229,6 +259,8 @@ TEST(ReelcraftAppRun, aFirstRunWalksTheWelcomeFlowIntoTheMainWindow)
     }
 
     // The real program on the stored settings opens the main window, which opens the sample.
+    // A build the app started may still write the sample's bundles, which would bring the folder back.
+    ASSERT_TRUE(test::waitUntil([&] { return childrenWorkingIn(home.sample()) == 0; }, 60s));
     std::filesystem::remove_all(home.sample());
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
