@@ -25,7 +25,8 @@ public:
     virtual QCoro::Task<std::optional<std::filesystem::path>> chooseFile(std::string prompt,
                                                                          std::vector<std::string> extensions) = 0;
     /// Asks for one file of any kind, such as a program, opening at
-    /// `startFolder` when it exists. None when the user cancels.
+    /// `startFolder` when it exists (else in the home folder). None when the
+    /// user cancels.
     virtual QCoro::Task<std::optional<std::filesystem::path>> chooseAnyFile(std::string prompt,
                                                                             std::filesystem::path startFolder) = 0;
 

@@ -6,6 +6,18 @@
 #include <QCoro/QCoroSignal>
 
 namespace zoetra {
+namespace {
+
+/// Opens `dialog` in `folder`, or in the home folder when that is none: never
+/// in the folder the program was started from, which means nothing to the user.
+void showFirstIn(QFileDialog& dialog, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    dialog.setDirectory(std::filesystem::is_directory(folder, error) ? QString::fromStdString(folder.string())
+                                                                     : QDir::homePath());
+}
+
+} // namespace
 
 QFileDialog* FileDialogs::makeDialog(const std::string& prompt) const
 {
@@ -22,10 +34,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFolder(std:
     QFileDialog* dialog = makeDialog(prompt);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    // Never the folder the program was started from, which means nothing to the user.
-    std::error_code error;
-    dialog->setDirectory(std::filesystem::is_directory(startFolder, error) ? QString::fromStdString(startFolder.string())
-                                                                           : QDir::homePath());
+    showFirstIn(*dialog, startFolder);
     return answer(dialog, window_);
 }
 
@@ -46,8 +55,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseAnyFile(std
 {
     QFileDialog* dialog = makeDialog(prompt);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    if (std::filesystem::is_directory(startFolder))
-        dialog->setDirectory(QString::fromStdString(startFolder.string()));
+    showFirstIn(*dialog, startFolder);
     return answer(dialog, window_);
 }
 
