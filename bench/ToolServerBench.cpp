@@ -6,7 +6,9 @@
 // Hostile heads: the time from the first byte of a 30 MB head without a token
 // to its 431 (to431_ms) and the process's resident memory after it (rss_MB);
 // the time the server takes to answer a health check while six clients send
-// heads that never end (health_ms, the slowest of 20).
+// heads that never end, heeding no answer and starting again when cut off
+// (health_ms, the slowest of 50 over five seconds), and the share of the
+// serving thread's time that the flood takes (server_cpu_pct).
 
 #include "kit/server/HTTPServer.hpp"
 #include "kit/server/ToolServer.hpp"
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
@@ -120,6 +123,31 @@ FloodAnswer floodHead(quint16 port, std::size_t bytes)
     }
     ::close(fd);
     return answer;
+}
+
+/// Sends a request line and then header lines without end, paying no heed to
+/// any answer, until the server cuts the connection off; then starts again,
+/// until `flooding` turns false.
+void floodWithoutEnd(quint16 port, const std::atomic<bool>& flooding)
+{
+    const std::string requestLine = "POST /mcp HTTP/1.1\r\n";
+    while (flooding) {
+        const int fd = connectTo(port);
+        if (fd < 0)
+            continue;
+        ssize_t sent = ::send(fd, requestLine.data(), requestLine.size(), MSG_NOSIGNAL);
+        while (flooding && sent >= 0)
+            sent = ::send(fd, headLines().data(), headLines().size(), MSG_NOSIGNAL);
+        ::close(fd);
+    }
+}
+
+/// CPU time the calling thread has used.
+std::chrono::duration<double> threadCpuTime()
+{
+    timespec time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
 double residentMegabytes()
@@ -231,27 +259,31 @@ void HealthDuringEndlessHeads(benchmark::State& state)
     const auto server = headCheckingToolServer();
     const quint16 port = server->start();
     double slowest = 0;
+    double serverCpuShare = 0;
     for (auto _ : state) {
+        const auto cpuBefore = threadCpuTime();
+        const auto wallBefore = std::chrono::steady_clock::now();
         serveWhile([&] {
-            std::atomic<bool> checking{true};
+            std::atomic<bool> flooding{true};
             std::vector<std::thread> floods;
             for (int i = 0; i < 6; ++i)
-                floods.emplace_back([&] {
-                    while (checking)
-                        floodHead(port, 1000 * 1000 * 1000);
-                });
-            for (int i = 0; i < 20; ++i) {
+                floods.emplace_back([&] { floodWithoutEnd(port, flooding); });
+            for (int i = 0; i < 50; ++i) {
                 const auto start = std::chrono::steady_clock::now();
                 if (!exchange(port, "GET /health HTTP/1.1\r\n\r\n"))
                     state.SkipWithError("the health check failed");
                 slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
-            checking = false;
+            flooding = false;
             for (std::thread& flood : floods)
                 flood.join();
         });
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
+        serverCpuShare = (threadCpuTime() - cpuBefore) / wall;
     }
     state.counters["health_ms"] = slowest;
+    state.counters["server_cpu_pct"] = 100 * serverCpuShare;
     state.counters["rss_MB"] = residentMegabytes();
 }
 

@@ -22,6 +22,7 @@ constexpr const char* unsupportedVersion = "Bad Request: Unsupported protocol ve
 constexpr const char* badHost = "forbidden: the Host header must name this server on the loopback address";
 constexpr const char* methodNotFound = "Method not found: ";
 constexpr const char* unknownTool = "Unknown tool";
+constexpr const char* argumentsNotAnObjectParams = "Invalid params: arguments must be an object";
 constexpr const char* usage = "usage: zoetra <command> [key=value ...]";
 constexpr const char* commands = "commands:";
 constexpr const char* hiddenMarker = "Do not call directly.";
@@ -295,9 +296,14 @@ QCoro::Task<HTTPResponse> ToolServer::handleMCP(QByteArray body, ToolCallContext
         const ZoetraTool* tool = toolName && toolName->isString() ? find(toolName->asString()) : nullptr;
         if (tool == nullptr)
             co_return rpcError(id, invalidParamsCode, texts::unknownTool);
+        // Arguments that are no object would leave every argument absent and
+        // run the tool on its defaults (the selected scene); null counts as none.
+        const JSONValue arguments = params["arguments"].value_or(JSONValue::object({}));
+        if (!arguments.isObject() && !arguments.isNull())
+            co_return rpcError(id, invalidParamsCode, texts::argumentsNotAnObjectParams);
         const auto call = calls_->begin(context.scope, id, context.caller);
         context.caller = call->guard();
-        const ToolOutput output = co_await runTool(tool->run, params["arguments"].value_or(JSONValue::object({})), std::move(context));
+        const ToolOutput output = co_await runTool(tool->run, arguments, std::move(context));
         co_return rpcResult(id, callResult(output));
     }
     co_return rpcError(id, methodNotFoundCode, texts::methodNotFound + name);

@@ -189,7 +189,7 @@ TEST(HTTPServer, answersRawRequestsWithExactBytes)
         {"single-word request line", echoPort, {{"GET\r\n\r\n"}, true}, textResponse(400, "Bad Request", "bad request")},
         {"401 without token", toolsPort, {{"POST /mcp HTTP/1.1\r\n\r\n"}}, unauthorized},
         {"rebound host name", toolsPort, {{"GET /health HTTP/1.1\r\nHost: evil.example:" + std::to_string(toolsPort) + "\r\n\r\n"}},
-         textResponse(403, "Error", "forbidden: the Host header must name this server on the loopback address")},
+         textResponse(403, "Forbidden", "forbidden: the Host header must name this server on the loopback address")},
         {"loopback host with the server's port", toolsPort,
          {{"GET /health HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(toolsPort) + "\r\n\r\n"}}, textResponse(200, "OK", "ok")},
         {"404 unknown route", toolsPort, {{"GET /nope HTTP/1.1\r\nAuthorization: Bearer T0KEN\r\n\r\n"}}, textResponse(404, "Not Found", "not found")},
@@ -197,7 +197,7 @@ TEST(HTTPServer, answersRawRequestsWithExactBytes)
          "HTTP/1.1 405 Method Not Allowed\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
         {"health without token", toolsPort, {{"DELETE /health?x=1 HTTP/1.1\r\n\r\n"}}, textResponse(200, "OK", "ok")},
         {"web page origin refused", toolsPort, {{"GET /health HTTP/1.1\r\nOrigin: http://evil.example\r\n\r\n"}},
-         textResponse(403, "Error", "forbidden")},
+         textResponse(403, "Forbidden", "forbidden")},
     };
     for (const Case& c : cases) {
         Peer peer(c.port, c.client);
@@ -353,7 +353,7 @@ TEST(HTTPServer, theToolServerAnswersFromTheHeadWithoutWaitingForTheBody)
          "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 117\r\nContent-Type: application/json\r\n\r\n"
          R"({"error":{"code":-32000,"message":"Bad Request: Unsupported protocol version: 2099-01-01"},"id":null,"jsonrpc":"2.0"})"},
         {"web page origin", "POST /mcp HTTP/1.1\r\nOrigin: http://evil.example\r\nAuthorization: Bearer T0KEN\r\n" + announced,
-         textResponse(403, "Error", "forbidden")},
+         textResponse(403, "Forbidden", "forbidden")},
         {"health", "POST /health HTTP/1.1\r\n" + announced, textResponse(200, "OK", "ok")},
     };
     for (const Case& c : cases) {

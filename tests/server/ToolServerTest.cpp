@@ -162,6 +162,10 @@ TEST_F(ToolServerTest, answersJsonRpcMessages)
          R"({"error":{"code":-32602,"message":"Unknown tool"},"id":3,"jsonrpc":"2.0"})"},
         {"tool name not text", R"({"id":4,"method":"tools/call","params":{"name":1}})",
          R"({"error":{"code":-32602,"message":"Unknown tool"},"id":4,"jsonrpc":"2.0"})"},
+        {"arguments an array", R"({"id":7,"method":"tools/call","params":{"name":"render_frame","arguments":[1]}})",
+         R"({"error":{"code":-32602,"message":"Invalid params: arguments must be an object"},"id":7,"jsonrpc":"2.0"})"},
+        {"arguments a text", R"({"id":8,"method":"tools/call","params":{"name":"render_frame","arguments":"t=1"}})",
+         R"({"error":{"code":-32602,"message":"Invalid params: arguments must be an object"},"id":8,"jsonrpc":"2.0"})"},
         {"tool that throws", R"({"id":5,"method":"tools/call","params":{"name":"explode"}})",
          R"({"id":5,"jsonrpc":"2.0","result":{"content":[{"text":"The scene \"intro\" does not exist.","type":"text"}],"isError":true}})"},
         {"images after an empty text", R"({"id":6,"method":"tools/call","params":{"name":"pictures"}})",
@@ -169,6 +173,7 @@ TEST_F(ToolServerTest, answersJsonRpcMessages)
     };
     for (const Case& c : cases)
         EXPECT_EQ(rpc(c.body), JSONValue::decode(c.expected)) << c.name;
+    EXPECT_TRUE(recorder->calls.empty()) << "a call refused for its arguments ran the tool";
 }
 
 TEST_F(ToolServerTest, initializeAnswersTheAskedVersionWhenSpokenElseTheLatest)
