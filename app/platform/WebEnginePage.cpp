@@ -50,6 +50,29 @@ QString wrappedScript(int call, const QString& body, const WebPage::Arguments& a
              QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact)), QString::number(call));
 }
 
+/// Keeps a view and every widget the engine puts into it (the surface it
+/// draws on) out of the keyboard focus: the preview only shows frames, and
+/// Tab goes from the control before it to the one after it.
+class OutOfKeyboardFocus : public QObject {
+public:
+    explicit OutOfKeyboardFocus(QWidget& view) : QObject(&view)
+    {
+        view.setFocusPolicy(Qt::NoFocus);
+        for (QWidget* child : view.findChildren<QWidget*>())
+            child->setFocusPolicy(Qt::NoFocus);
+        view.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                child->setFocusPolicy(Qt::NoFocus);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 void prepareWebEngine()
@@ -142,6 +165,7 @@ WebEnginePage::WebEnginePage(QColor backdrop, RendererWatch::Limits limits, std:
             .arg(QString::fromUtf8(QJsonDocument(QJsonArray{messagePrefix}).toJson(QJsonDocument::Compact).mid(1).chopped(1)))));
 
     view_ = std::make_unique<QWebEngineView>();
+    new OutOfKeyboardFocus(*view_);
     auto* page = new Page(profile_, *this);
     // The page's script, not the profile's: Qt WebEngine gives the profile's
     // scripts to no renderer started after one has ended.

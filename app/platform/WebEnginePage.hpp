@@ -24,7 +24,8 @@ void prepareWebEngine();
 /// `QWebEngineView` with its own off-the-record profile, whose `zoetra` handler
 /// answers from `schemeHandler()`. The profile blocks every request that is not
 /// for the scheme or for data: or blob: content, and the page dismisses every
-/// JavaScript dialog as it opens.
+/// JavaScript dialog as it opens. The view takes no keyboard focus: Tab passes
+/// over the preview, which only shows frames.
 ///
 /// Qt 6.4 neither awaits promises in `runJavaScript` nor offers a message
 /// handler without a web channel, so both travel as console messages with a

@@ -12,6 +12,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,43 @@ window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready', answer });
         FAIL() << "the rejection was lost";
     } catch (const ScriptError& error) {
         EXPECT_EQ(error.description(), "TypeError: no scene intro");
+    }
+}
+
+TEST(WebEnginePage, takesNoKeyboardFocusSoTabGoesRoundTheControlsBesideIt)
+{
+    ASSERT_TRUE(webEnginePrepared);
+    test::TemporaryFolder folder;
+    writeFile(folder.path() / "web/page.html", R"(<!doctype html><html><body><button>inside</button><input>
+<script>window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready' });</script></body></html>)");
+    QWidget window; // before the page, which deletes its view first
+    WebEnginePage page(Qt::white);
+    page.schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(page.view());
+    layout->addWidget(after);
+    window.resize(320, 240);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    bool ready = false;
+    QObject::connect(&page, &WebPage::messageReceived, [&ready](const QJsonValue&) { ready = true; });
+    test::runTask(page.load(QUrl("zoetra://app/web/page.html")));
+    ASSERT_TRUE(test::waitUntil([&ready] { return ready; }));
+
+    // Wherever the view sits in the focus chain, Tab and Shift+Tab go round
+    // the two fields only.
+    before->setFocus();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Backtab}) {
+        QWidget* from = QApplication::focusWidget();
+        ASSERT_TRUE(from);
+        QTest::keyClick(from, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* to = QApplication::focusWidget();
+        EXPECT_TRUE(to == before || to == after) << (to ? to->metaObject()->className() : "nothing") << " took the focus";
+        if (to != before && to != after)
+            before->setFocus();
     }
 }
 

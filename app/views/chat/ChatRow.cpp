@@ -166,7 +166,10 @@ void ChatRow::showStyled(const QString& html)
 {
     text_->setTextFormat(Qt::RichText);
     text_->setText(html);
-    text_->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    // Selectable and its links clickable, but no stop of the Tab chain: the
+    // keyboard reaches the reply as a row of the chat list, which shows and
+    // names it.
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     text_->setOpenExternalLinks(true);
 }
 

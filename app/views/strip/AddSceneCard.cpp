@@ -1,6 +1,7 @@
 #include "app/views/strip/AddSceneCard.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -29,6 +30,7 @@ AddSceneCard::AddSceneCard(QWidget* parent) : QAbstractButton(parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFixedSize(sizeHint());
+    KeyboardStop::onButton(*this);
 }
 
 QSize AddSceneCard::sizeHint() const

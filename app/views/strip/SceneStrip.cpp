@@ -86,6 +86,8 @@ SceneStrip::SceneStrip(const Concerns& concerns, QWidget* parent)
 
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setAccessibleName(QStringLiteral("Scenes"));
+    // The cards are the stops; the strip scrolls to the one the keyboard is on.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);

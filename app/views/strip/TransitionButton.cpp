@@ -4,6 +4,7 @@
 #include "app/model/SceneEdits.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainToolTip.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
@@ -13,6 +14,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QVBoxLayout>
 
 namespace zoetra {
@@ -35,6 +37,7 @@ TransitionButton::TransitionButton(const ProjectTiming& timing, SceneEdits& scen
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    KeyboardStop::onButton(*this)->setCornerRadius(diameter / 2.0);
     connect(this, &QAbstractButton::clicked, this, &TransitionButton::toggle);
     connect(&timing_, &ProjectTiming::projectChanged, this, &TransitionButton::refresh);
     refresh();
@@ -121,6 +124,12 @@ void TransitionButton::paintEvent(QPaintEvent*)
     }
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(circle);
+    if (type && hasFocus()) {
+        // The keyboard's ring, in the accent colour, would vanish on the accent fill.
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(circle.adjusted(2.5, 2.5, -2.5, -2.5));
+    }
     const QRectF symbol(circle.center() - QPointF(transitionSymbolSide / 2, transitionSymbolSide / 2),
                         QSizeF(transitionSymbolSide, transitionSymbolSide));
     symbols::paint(painter, symbol, QString::fromStdString(transitionStyle::icon(type)), ink);

@@ -59,6 +59,8 @@ LayerTimeline::LayerTimeline(const Concerns& concerns, QWidget* parent)
 
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setAccessibleName(QStringLiteral("Layers"));
+    // The rows are the stops; the list scrolls to the one the keyboard is on.
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setWidgetResizable(true);

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <fstream>
@@ -146,6 +147,44 @@ TEST_F(TransitionPickerTest, theButtonNamesTheTransitionAndOpensThePickerForItsC
     EXPECT_EQ(button.toolTip(), "Cut \u2014 click to add a transition");
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_FALSE(button.isOpen());
+}
+
+/// The pixels of two images of one size whose colours lie far apart.
+int clearlyDifferentPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            count += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())}) > 80;
+        }
+    return count;
+}
+
+// The button shows that the keyboard is on it, on its plain face and on the
+// accent colour it takes while its cut has a transition.
+TEST_F(TransitionPickerTest, theButtonShowsWhenTheKeyboardIsOnIt)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* button = new TransitionButton(model().timing(), model().sceneEdits(), "01-hello", &window);
+    button->move(0, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::pair<const char*, std::optional<std::string>> faces[] = {{"push", "push"}, {"cut", std::nullopt}};
+    for (const auto& [name, type] : faces) {
+        SCOPED_TRACE(name);
+        model().sceneEdits().setTransition("01-hello", type, 1);
+        rig.advance(0ms);
+        before->setFocus();
+        QCoreApplication::processEvents();
+        const QImage unfocused = button->grab().toImage();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QCoreApplication::processEvents();
+        EXPECT_GE(clearlyDifferentPixels(unfocused, button->grab().toImage()), 20);
+    }
 }
 
 TEST(TransitionPickerWithoutTempo, countsABeatAsHalfASecondBothWays)

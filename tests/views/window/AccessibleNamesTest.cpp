@@ -5,6 +5,7 @@
 #include "app/session/AppModel.hpp"
 #include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/chat/ChatList.hpp"
+#include "app/views/chat/ChatRow.hpp"
 #include "app/views/chat/NoticeCard.hpp"
 #include "app/views/chat/ScopeMenu.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -25,6 +26,7 @@
 #include "testing/FakeWebPage.hpp"
 #include "testing/ModelRig.hpp"
 #include "testing/ProjectFixture.hpp"
+#include "testing/WaitUntil.hpp"
 #include "testing/WidgetShots.hpp"
 
 #include <QAbstractButton>
@@ -420,6 +422,43 @@ TEST_F(KeyboardAlone, eachStopOfTheChatShowsTheFocusRing)
         for (const auto& [side, point] : sides)
             EXPECT_TRUE(test::near(shot.pixelColor(point), semantic::accent(), 40))
                 << side << ": " << shot.pixelColor(point).name().toStdString();
+    }
+}
+
+// Every stop of the window's Tab chain shows that the keyboard is on it: the
+// window looks different with the focus there than without. A stop that
+// changes nothing on screen (a scroll area, a reply's text) leaves a keyboard
+// user lost, and a screen reader hears nothing there.
+TEST_F(KeyboardAlone, everyStopOfTheWindowsTabChainShowsTheFocus)
+{
+    model().windowState().showSidebarTab(SidebarTab::chat);
+    model().conversation().restore({{}, {{"scene:intro", {{"U1", ChatItem::Kind::user, "Bigger", std::nullopt},
+                                                          {"A1", ChatItem::Kind::assistant,
+                                                           "Done, see [the guide](https://example.com/guide).", std::nullopt}}}}});
+    const auto styled = [this] {
+        const auto rows = window.findChildren<ChatRow*>();
+        return std::any_of(rows.begin(), rows.end(), [](const ChatRow* row) {
+            return row->textLabel() && row->textLabel()->textFormat() == Qt::RichText;
+        });
+    };
+    ASSERT_TRUE(test::waitUntil(styled)) << "the reply with a link is shown styled";
+
+    std::vector<QWidget*> stops;
+    window.setFocus();
+    for (int tab = 0; tab < 300; ++tab) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
+        if (QWidget* reached = QApplication::focusWidget(); reached && std::ranges::find(stops, reached) == stops.end())
+            stops.push_back(reached);
+    }
+    ASSERT_GT(stops.size(), 10u);
+    for (QWidget* stop : stops) {
+        window.setFocus();
+        QCoreApplication::processEvents();
+        const QImage unfocused = window.grab().toImage();
+        stop->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_NE(window.grab().toImage(), unfocused) << describe(*stop) << " shows no focus";
     }
 }
 
