@@ -8,6 +8,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandMark.hpp"
+#include "app/views/kit/ReadingOrder.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/Wordmark.hpp"
 #include "app/views/onboarding/AgentStep.hpp"
@@ -164,6 +165,11 @@ void OnboardingFlow::hideEvent(QHideEvent* event)
     if (stepChange_)
         stepChange_->setCurrentTime(stepChange_->totalDuration());
     QWidget::hideEvent(event);
+}
+
+bool OnboardingFlow::focusNextPrevChild(bool next)
+{
+    return readingOrder::moveFocus(*this, {}, next) || QWidget::focusNextPrevChild(next);
 }
 
 void OnboardingFlow::resizeEvent(QResizeEvent* event)

@@ -72,6 +72,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /// Tab goes through the step in reading order: each agent card, then its Copy.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     class ProgressMarks;

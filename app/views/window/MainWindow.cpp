@@ -5,7 +5,9 @@
 #include "app/model/SoftwareUpdates.hpp"
 #include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/window/UpdateCheckText.hpp"
+#include "app/views/window/WindowToolbar.hpp"
 #include "app/views/kit/PlainTitle.hpp"
+#include "app/views/kit/ReadingOrder.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -42,6 +44,13 @@ void MainWindow::makeShortcuts()
     // The keys of the project left go first, so that no key has two commands.
     shortcuts_.reset();
     shortcuts_ = std::make_unique<KeyboardShortcuts>(keyboardShortcutConcerns(model_), *this);
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    const std::vector<QWidget*> regions{content_->toolbar(), content_->storyboardPlace(),
+                                        content_->stagePlace(), content_->stripPlace(), content_->sidebarPlace()};
+    return readingOrder::moveFocus(*this, regions, next) || QMainWindow::focusNextPrevChild(next);
 }
 
 void MainWindow::makeMenus()

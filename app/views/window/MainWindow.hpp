@@ -60,6 +60,11 @@ signals:
     /// "Settings…" (or the model menu's "Agent Settings…") was chosen: the settings window should come to the front.
     void settingsRequested();
 
+protected:
+    /// Tab goes through the toolbar, the stage (or the storyboard), the
+    /// scene strip and the sidebar, each in reading order.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void makeMenus();
     void makeShortcuts();

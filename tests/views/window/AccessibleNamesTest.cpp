@@ -15,6 +15,8 @@
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "app/views/settings/SettingsView.hpp"
 #include "app/views/timeline/LayerRow.hpp"
+#include "app/views/strip/AddSceneCard.hpp"
+#include "app/views/strip/SceneCard.hpp"
 #include "app/views/history/HistoryControls.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -460,6 +462,56 @@ TEST_F(KeyboardAlone, everyStopOfTheWindowsTabChainShowsTheFocus)
         QCoreApplication::processEvents();
         EXPECT_NE(window.grab().toImage(), unfocused) << describe(*stop) << " shows no focus";
     }
+}
+
+// Tab reads the window as it is laid out, whatever order its widgets were
+// made in: the toolbar, the stage with the layer rows from the top, the
+// strip's cards from the left with the new-scene card last, then the
+// sidebar; Shift+Tab goes the same round backwards.
+TEST_F(KeyboardAlone, tabReadsTheWindowRegionByRegionInReadingOrder)
+{
+    model().windowState().showSidebarTab(SidebarTab::chat);
+    QCoreApplication::processEvents();
+    const std::vector<QWidget*> regions{static_cast<QWidget*>(content().toolbar()), content().stagePlace(),
+                                        content().stripPlace(), content().sidebarPlace()};
+    const auto regionOf = [&regions](const QWidget* widget) {
+        const auto found = std::ranges::find_if(regions, [widget](QWidget* region) { return region->isAncestorOf(widget); });
+        return found - regions.begin();
+    };
+    const auto press = [](Qt::Key key) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : QApplication::activeWindow(), key,
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        return QApplication::focusWidget();
+    };
+    window.setFocus();
+    std::vector<QWidget*> round{press(Qt::Key_Tab)};
+    for (QWidget* next = press(Qt::Key_Tab); next != round.front() && round.size() < 200; next = press(Qt::Key_Tab))
+        round.push_back(next);
+    ASSERT_GT(round.size(), 10u);
+
+    std::string read;
+    for (const QWidget* stop : round)
+        read += " " + std::to_string(regionOf(stop)) + ":" + stop->metaObject()->className();
+    EXPECT_TRUE(std::ranges::is_sorted(round, {}, regionOf)) << "regions in order:" << read;
+    EXPECT_EQ(regionOf(round.front()), 0) << read;
+    std::vector<std::string> strip;
+    std::vector<std::string> rows;
+    for (const QWidget* stop : round) {
+        if (const auto* card = qobject_cast<const SceneCard*>(stop))
+            strip.push_back(card->sceneId());
+        if (qobject_cast<const AddSceneCard*>(stop))
+            strip.push_back("new");
+        if (const auto* row = qobject_cast<const LayerRow*>(stop))
+            rows.push_back(row->layerId());
+    }
+    EXPECT_EQ(strip, (std::vector<std::string>{"intro", "outro", "new"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"logo", "shape", "title"})) << "as listed, the topmost layer first";
+
+    std::vector<QWidget*> back{round.front()};
+    for (std::size_t step = 1; step < round.size(); ++step)
+        back.push_back(press(Qt::Key_Backtab));
+    EXPECT_TRUE(std::equal(back.begin() + 1, back.end(), round.rbegin(), round.rend() - 1)) << "Shift+Tab goes back the same way";
 }
 
 TEST_F(KeyboardAlone, everyEditingCommandTakesItsKeyAmongTheWindowsOtherShortcuts)
