@@ -47,11 +47,13 @@ CustomAgentFields::CustomAgentFields(AgentChoice& agents, AgentSetup& setup, QWi
     auto* executableRow = new QHBoxLayout;
     executableRow->setSpacing(8);
     executable_->setPlaceholderText(QStringLiteral("Executable, e.g. ~/.local/bin/my-agent"));
+    executable_->setAccessibleName(QStringLiteral("Executable"));
     executableRow->addWidget(darkField(executable_), 1);
     executableRow->addWidget(choose_);
     column->addLayout(executableRow);
 
     arguments_->setPlaceholderText(QStringLiteral("Arguments \u2014 use {prompt} and {project}"));
+    arguments_->setAccessibleName(QStringLiteral("Arguments"));
     column->addWidget(darkField(arguments_));
 
     auto* note = new QLabel(QStringLiteral("More options, like the output format, are in Settings \u203A Agent."));

@@ -11,6 +11,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
+#include "app/views/onboarding/AgentStep.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "app/views/settings/SettingsView.hpp"
@@ -258,6 +259,15 @@ TEST_F(AccessibleNames, everyControlOfTheWelcomeFlowHasOne)
         const auto offenders = unnamedControls(flow);
         EXPECT_TRUE(offenders.empty()) << name << ":" << listed(offenders);
     }
+
+    // The fields of a command-line agent of one's own, which show once it is chosen.
+    flow.go(Step::agent);
+    rig.advance(2s);
+    ASSERT_NE(flow.agentStep(), nullptr);
+    flow.agentStep()->setAgentID("custom");
+    QCoreApplication::processEvents();
+    const auto offenders = unnamedControls(flow);
+    EXPECT_TRUE(offenders.empty()) << "custom agent:" << listed(offenders);
 }
 
 /// The main path by keyboard alone: Tab to a layer row, Return selects it,
