@@ -80,6 +80,7 @@ SwatchCard::SwatchCard(const ArtDirection::Swatch& swatch, QWidget* parent) : QW
     usageField_ = new QPlainTextEdit;
     usageField_->setFrameShape(QFrame::NoFrame);
     usageField_->setPlaceholderText(QStringLiteral("What it's for"));
+    usageField_->setTabChangesFocus(true);
     usageField_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     usageField_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     usageField_->document()->setDocumentMargin(0);

@@ -45,6 +45,8 @@ CardGridView::CardGridView(const StoryboardConcerns& concerns, StoryboardCardsMo
     grid_->setAutoFillBackground(false);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // The cards are the stops; the board scrolls to the one the keyboard is on.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Nothing here fills a background: the board's grey shows through. (A style

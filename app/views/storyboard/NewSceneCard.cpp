@@ -51,6 +51,7 @@ NewSceneCard::NewSceneCard(const StoryboardConcerns& concerns, QWidget* parent)
 
     prompt_->setPlaceholderText(QStringLiteral("e.g. Close on the logo and \u201CAvailable now\u201D"));
     prompt_->setFont(brand::systemFont(12));
+    prompt_->setTabChangesFocus(true);
     const int line = QFontMetrics(prompt_->font()).lineSpacing();
     prompt_->setMinimumHeight(line * 2 + 12);
     prompt_->setMaximumHeight(line * 5 + 12);

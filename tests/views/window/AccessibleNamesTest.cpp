@@ -18,6 +18,8 @@
 #include "app/views/timeline/LayerRow.hpp"
 #include "app/views/strip/AddSceneCard.hpp"
 #include "app/views/strip/SceneCard.hpp"
+#include "app/views/storyboard/NewSceneCard.hpp"
+#include "app/views/storyboard/StoryboardCard.hpp"
 #include "app/views/history/HistoryControls.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -142,6 +144,15 @@ protected:
     }
     AppModel& model() { return rig.model(); }
     ContentView& content() { return *window.content(); }
+    /// Gives the project a draft storyboard of its two scenes, opened again.
+    void writeStoryboard()
+    {
+        project.write("storyboard.json", R"({"status":"draft","targetSeconds":4,"cards":[
+          {"id":"intro","title":"Cold open","visual":"A dark room"},
+          {"id":"outro","title":"The turn","visual":"Cables untie themselves"}]})");
+        model().open(project.root(), false);
+        rig.advance(1s);
+    }
     /// The window that shows `sheet`'s content once the model's flag opened it.
     QWidget& presented(Sheet& sheet)
     {
@@ -222,6 +233,42 @@ TEST_F(AccessibleNames, everyControlOfTheSheetsHasOne)
         QWidget& shown = presented(*sheet.sheet);
         const auto offenders = unnamedControls(shown);
         EXPECT_TRUE(offenders.empty()) << sheet.name << ":" << listed(offenders);
+        shown.close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Tab leaves every field of the sheets: none keeps the key to type a tab.
+TEST_F(AccessibleNames, tabLeavesEveryFieldOfTheSheets)
+{
+    project.write("art-direction.json", R"({"palette": [{"name": "Snow", "hex": "#FFFFFF", "usage": "Ground"}]})");
+    model().open(project.root(), false);
+    rig.advance(1s);
+    struct SheetCase {
+        const char* name;
+        std::function<void()> open;
+        Sheet* sheet;
+    };
+    const SheetCase sheets[] = {
+        {"the export sheet", [&] { content().setExporting(true); }, content().exportSheet()},
+        {"the new-video sheet", [&] { model().windowState().showNewVideo(true); }, content().newVideoSheet()},
+        {"the art-direction sheet", [&] { model().windowState().showArtDirection(true); },
+         content().artDirectionSheet()},
+    };
+    for (const SheetCase& sheet : sheets) {
+        sheet.open();
+        QWidget& shown = presented(*sheet.sheet);
+        shown.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&shown)) << sheet.name;
+        for (int tab = 0; tab < 80; ++tab) {
+            QWidget* focused = QApplication::focusWidget();
+            if (!focused)
+                break;
+            QTest::keyClick(focused, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), focused) << sheet.name << ": Tab stayed in " << describe(*focused);
+            if (QApplication::focusWidget() == focused)
+                break;
+        }
         shown.close();
         QCoreApplication::processEvents();
     }
@@ -443,6 +490,7 @@ TEST_F(KeyboardAlone, eachStopOfTheChatShowsTheFocusRing)
 // user lost, and a screen reader hears nothing there.
 TEST_F(KeyboardAlone, everyStopOfTheWindowsTabChainShowsTheFocus)
 {
+    writeStoryboard();
     model().windowState().showSidebarTab(SidebarTab::chat);
     model().conversation().restore({{}, {{"scene:intro", {{"U1", ChatItem::Kind::user, "Bigger", std::nullopt},
                                                           {"A1", ChatItem::Kind::assistant,
@@ -455,22 +503,26 @@ TEST_F(KeyboardAlone, everyStopOfTheWindowsTabChainShowsTheFocus)
     };
     ASSERT_TRUE(test::waitUntil(styled)) << "the reply with a link is shown styled";
 
-    std::vector<QWidget*> stops;
-    window.setFocus();
-    for (int tab = 0; tab < 300; ++tab) {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
-        if (QWidget* reached = QApplication::focusWidget(); reached && std::ranges::find(stops, reached) == stops.end())
-            stops.push_back(reached);
-    }
-    ASSERT_GT(stops.size(), 10u);
-    for (QWidget* stop : stops) {
+    for (const WorkspaceTab workspace : {WorkspaceTab::edit, WorkspaceTab::storyboard}) {
+        model().windowState().showWorkspace(workspace);
+        QCoreApplication::processEvents();
+        std::vector<QWidget*> stops;
         window.setFocus();
-        QCoreApplication::processEvents();
-        const QImage unfocused = window.grab().toImage();
-        stop->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        EXPECT_NE(window.grab().toImage(), unfocused) << describe(*stop) << " shows no focus";
+        for (int tab = 0; tab < 300; ++tab) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
+            if (QWidget* reached = QApplication::focusWidget(); reached && std::ranges::find(stops, reached) == stops.end())
+                stops.push_back(reached);
+        }
+        ASSERT_GT(stops.size(), 8u);
+        for (QWidget* stop : stops) {
+            window.setFocus();
+            QCoreApplication::processEvents();
+            const QImage unfocused = window.grab().toImage();
+            stop->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            EXPECT_NE(window.grab().toImage(), unfocused) << describe(*stop) << " shows no focus";
+        }
     }
 }
 
@@ -522,6 +574,40 @@ TEST_F(KeyboardAlone, tabReadsTheWindowRegionByRegionInReadingOrder)
     for (std::size_t step = 1; step < round.size(); ++step)
         back.push_back(press(Qt::Key_Backtab));
     EXPECT_TRUE(std::equal(back.begin() + 1, back.end(), round.rbegin(), round.rend() - 1)) << "Shift+Tab goes back the same way";
+}
+
+// In the storyboard, Tab reads the cards in the board's order, then the
+// new-scene card's prompt, and goes on from the prompt rather than typing a
+// tab into it.
+TEST_F(KeyboardAlone, theStoryboardIsReadCardByCard)
+{
+    writeStoryboard();
+    model().windowState().showWorkspace(WorkspaceTab::storyboard);
+    QCoreApplication::processEvents();
+    const auto cardOf = [](const QWidget* widget) -> std::string {
+        for (; widget; widget = widget->parentWidget()) {
+            if (const auto* card = qobject_cast<const StoryboardCard*>(widget))
+                return card->sceneId();
+            if (qobject_cast<const NewSceneCard*>(widget))
+                return "new";
+        }
+        return {};
+    };
+    window.setFocus();
+    std::vector<std::string> read;
+    QWidget* first = nullptr;
+    for (int tab = 0; tab < 300; ++tab) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* reached = QApplication::focusWidget();
+        if (reached == first)
+            break;
+        first = first ? first : reached;
+        if (const std::string card = cardOf(reached); !card.empty())
+            read.push_back(card);
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"intro", "outro", "new"})) << "Tab leaves the new scene's prompt";
 }
 
 TEST_F(KeyboardAlone, everyEditingCommandTakesItsKeyAmongTheWindowsOtherShortcuts)
