@@ -13,6 +13,8 @@ AnimationTab::AnimationTab(const InspectorConcerns& concerns, InspectorServices 
     setObjectName(QStringLiteral("Animation"));
     setAccessibleName(objectName());
     setFrameShape(QFrame::NoFrame);
+    // Its fields are the stops; the tab scrolls to the one the keyboard is on.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);

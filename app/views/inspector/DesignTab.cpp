@@ -25,6 +25,8 @@ DesignTab::DesignTab(const ProjectTiming& timing, const Selection& selection, In
     setObjectName(QStringLiteral("Design"));
     setAccessibleName(objectName());
     setFrameShape(QFrame::NoFrame);
+    // Its fields are the stops; the tab scrolls to the one the keyboard is on.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     looks::setSlim(*verticalScrollBar());

@@ -1,5 +1,6 @@
 #include "app/views/kit/IconButton.hpp"
 
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -14,6 +15,7 @@ IconButton::IconButton(const QString& symbol, const QString& accessibleName, QWi
     setAccessibleName(accessibleName);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    keyboardStop_ = KeyboardStop::onButton(*this);
 }
 
 void IconButton::setSymbol(const QString& symbol)

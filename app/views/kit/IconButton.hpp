@@ -4,6 +4,8 @@
 
 namespace zoetra {
 
+class KeyboardStop;
+
 /// A button that shows only a symbol. Having no title, it takes its
 /// accessible name in the constructor, so that a screen reader and the
 /// keyboard path always have something to say.
@@ -14,7 +16,8 @@ namespace zoetra {
 ///
 /// The symbol is centred in a square of `side` points, in the secondary text
 /// colour unless told otherwise. At opacity 0 it draws nothing and lets
-/// clicks through, so a card can fade it in under the pointer.
+/// clicks through, so a card can fade it in under the pointer. Tab reaches
+/// it, and it shows the keyboard's ring then.
 class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -36,6 +39,8 @@ public:
     double opacity() const { return opacity_; }
 
     QSize sizeHint() const override { return {side_, side_}; }
+    /// The button's Tab stop, to shape its ring.
+    KeyboardStop& keyboardStop() const { return *keyboardStop_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,6 +52,7 @@ private:
     QColor ink_;
     Backdrop backdrop_ = Backdrop::none;
     double opacity_ = 1;
+    KeyboardStop* keyboardStop_ = nullptr;
 };
 
 } // namespace zoetra

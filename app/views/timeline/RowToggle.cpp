@@ -18,7 +18,7 @@ RowToggle::RowToggle(const layerRow::Toggle& toggle, QWidget* parent)
     setSymbolSize(rowToggleSymbolSize);
     setFixedSize(side, side);
     setCursor(Qt::ArrowCursor);
-    KeyboardStop::onButton(*this)->setCornerRadius(4);
+    keyboardStop().setCornerRadius(4);
     apply();
 }
 

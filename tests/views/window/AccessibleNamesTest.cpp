@@ -503,8 +503,14 @@ TEST_F(KeyboardAlone, everyStopOfTheWindowsTabChainShowsTheFocus)
     };
     ASSERT_TRUE(test::waitUntil(styled)) << "the reply with a link is shown styled";
 
-    for (const WorkspaceTab workspace : {WorkspaceTab::edit, WorkspaceTab::storyboard}) {
+    model().selection().selectLayer("title");
+    const std::pair<WorkspaceTab, SidebarTab> views[] = {{WorkspaceTab::edit, SidebarTab::chat},
+                                                         {WorkspaceTab::edit, SidebarTab::design},
+                                                         {WorkspaceTab::edit, SidebarTab::animation},
+                                                         {WorkspaceTab::storyboard, SidebarTab::chat}};
+    for (const auto& [workspace, sidebar] : views) {
         model().windowState().showWorkspace(workspace);
+        model().windowState().showSidebarTab(sidebar);
         QCoreApplication::processEvents();
         std::vector<QWidget*> stops;
         window.setFocus();
