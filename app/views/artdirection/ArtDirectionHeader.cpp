@@ -13,6 +13,7 @@
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@ namespace {
 QPushButton* largeHeaderButton(const QString& title)
 {
     auto* button = new QPushButton(title);
+    KeyboardStop::onButton(*button);
     button->setFont(brand::systemFont(14));
     button->setMinimumHeight(32);
     return button;

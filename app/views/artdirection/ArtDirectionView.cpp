@@ -90,6 +90,8 @@ ArtDirectionView::ArtDirectionView(Concerns concerns, std::shared_ptr<FileChoose
     scroll_->setWidgetResizable(true);
     scroll_->setAccessibleName(QStringLiteral("Art direction"));
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The board's fields are the stops; it scrolls to the one the keyboard is on.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->viewport()->setAutoFillBackground(false);

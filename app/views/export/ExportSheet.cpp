@@ -209,6 +209,7 @@ void ExportSheet::makeButtons(QHBoxLayout* row)
     for (const SheetButton which : {SheetButton::cancel, SheetButton::showInFolder, SheetButton::exportMovie, SheetButton::done}) {
         auto* button = new QPushButton(QString::fromStdString(exportSheetPlan::title(which)));
         button->setAutoDefault(false);
+        KeyboardStop::onButton(*button);
         connect(button, &QPushButton::clicked, this, [this, which] { press(which); });
         buttons_[which] = button;
         row->addWidget(button);

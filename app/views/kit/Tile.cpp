@@ -1,6 +1,7 @@
 #include "app/views/kit/Tile.hpp"
 
 #include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 
 #include <QPainter>
 
@@ -11,6 +12,7 @@ namespace zoetra {
 Tile::Tile(const TileLook& look, QWidget* parent) : QAbstractButton(parent), look_(look)
 {
     setAttribute(Qt::WA_Hover, Card::followsHover(look_.face));
+    KeyboardStop::onButton(*this);
 }
 
 void Tile::setSymbol(const QString& symbol)

@@ -3,6 +3,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 
 #include <QPainter>
 
@@ -21,6 +22,7 @@ DisclosureHeader::DisclosureHeader(const QString& title, const QString& note, QW
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
+    KeyboardStop::onButton(*this);
 }
 
 QSize DisclosureHeader::sizeHint() const

@@ -3,6 +3,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 
 #include <QPainter>
 
@@ -21,6 +22,7 @@ FormatTile::FormatTile(VideoFormat format, QWidget* parent) : QAbstractButton(pa
     setAutoExclusive(true);
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
+    KeyboardStop::onButton(*this);
     setText(QString::fromUtf8(videoFormat::caption(format).data()));
     setToolTip(QString::fromStdString(videoFormat::sizeText(format)));
     setAccessibleName(QString::fromUtf8(videoFormat::rawValue(format).data()));

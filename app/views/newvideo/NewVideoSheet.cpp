@@ -106,6 +106,8 @@ NewVideoSheet::NewVideoSheet(const AgentAvailability& agentAvailability, CreateV
     scroll->setWidgetResizable(true);
     scroll->setAccessibleName(QStringLiteral("New video"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // The form's fields are the stops; the sheet scrolls to the one the keyboard is on.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(form);
     layout->addWidget(scroll, 1);

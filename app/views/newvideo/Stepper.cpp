@@ -2,6 +2,7 @@
 
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -31,7 +32,8 @@ Stepper::Stepper(const QString& accessibleName, QWidget* parent) : QWidget(paren
 {
     setAccessibleName(accessibleName);
     setFixedSize(sizeHint());
-    setFocusPolicy(Qt::TabFocus);
+    // A stop with a ring; the arrow keys step.
+    (new KeyboardStop(*this, QAccessible::SpinBox, {}))->setCornerRadius(4);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -4,6 +4,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Card.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 
 #include <QPainter>
 
@@ -34,6 +35,7 @@ StyleCard::StyleCard(QString id, const QString& name, const QString& summary, QW
     setCheckable(true);
     setAutoExclusive(true);
     setCursor(Qt::PointingHandCursor);
+    KeyboardStop::onButton(*this);
     setToolTip(summary);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

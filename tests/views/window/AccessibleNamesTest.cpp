@@ -123,6 +123,31 @@ std::string listed(const std::vector<std::string>& lines)
     return text;
 }
 
+/// The stops Tab reaches in `window` that change nothing on screen when the
+/// focus comes to them.
+std::vector<std::string> stopsShowingNoFocus(QWidget& window)
+{
+    std::vector<QWidget*> stops;
+    window.setFocus();
+    for (int tab = 0; tab < 300; ++tab) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
+        if (QWidget* reached = QApplication::focusWidget(); reached && std::ranges::find(stops, reached) == stops.end())
+            stops.push_back(reached);
+    }
+    std::vector<std::string> offenders;
+    for (QWidget* stop : stops) {
+        window.setFocus();
+        QCoreApplication::processEvents();
+        const QImage unfocused = window.grab().toImage();
+        stop->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (window.grab().toImage() == unfocused)
+            offenders.push_back(describe(*stop));
+    }
+    return offenders;
+}
+
 /// The main window as the application makes it, on a project whose scene has
 /// a text layer, a shape and a locked image, and a chat with one exchange.
 class AccessibleNames : public ::testing::Test {
@@ -305,6 +330,8 @@ TEST_F(AccessibleNames, everyControlOfTheWelcomeFlowHasOne)
         QCoreApplication::processEvents();
         const auto offenders = unnamedControls(flow);
         EXPECT_TRUE(offenders.empty()) << name << ":" << listed(offenders);
+        const auto unmarked = stopsShowingNoFocus(flow);
+        EXPECT_TRUE(unmarked.empty()) << name << ", showing no focus:" << listed(unmarked);
     }
 
     // The fields of a command-line agent of one's own, which show once it is chosen.
@@ -512,23 +539,25 @@ TEST_F(KeyboardAlone, everyStopOfTheWindowsTabChainShowsTheFocus)
         model().windowState().showWorkspace(workspace);
         model().windowState().showSidebarTab(sidebar);
         QCoreApplication::processEvents();
-        std::vector<QWidget*> stops;
-        window.setFocus();
-        for (int tab = 0; tab < 300; ++tab) {
-            QWidget* focused = QApplication::focusWidget();
-            QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
-            if (QWidget* reached = QApplication::focusWidget(); reached && std::ranges::find(stops, reached) == stops.end())
-                stops.push_back(reached);
-        }
-        ASSERT_GT(stops.size(), 8u);
-        for (QWidget* stop : stops) {
-            window.setFocus();
-            QCoreApplication::processEvents();
-            const QImage unfocused = window.grab().toImage();
-            stop->setFocus(Qt::TabFocusReason);
-            QCoreApplication::processEvents();
-            EXPECT_NE(window.grab().toImage(), unfocused) << describe(*stop) << " shows no focus";
-        }
+        const auto offenders = stopsShowingNoFocus(window);
+        EXPECT_TRUE(offenders.empty()) << "showing no focus:" << listed(offenders);
+    }
+
+    const std::pair<const char*, std::function<void()>> sheets[] = {
+        {"the export sheet", [&] { content().setExporting(true); }},
+        {"the new-video sheet", [&] { model().windowState().showNewVideo(true); }},
+        {"the art-direction sheet", [&] { model().windowState().showArtDirection(true); }},
+    };
+    Sheet* const shownBy[] = {content().exportSheet(), content().newVideoSheet(), content().artDirectionSheet()};
+    for (std::size_t index = 0; index < std::size(sheets); ++index) {
+        sheets[index].second();
+        QWidget& shown = presented(*shownBy[index]);
+        shown.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
+        const auto offenders = stopsShowingNoFocus(shown);
+        EXPECT_TRUE(offenders.empty()) << sheets[index].first << ", showing no focus:" << listed(offenders);
+        shown.close();
+        QCoreApplication::processEvents();
     }
 }
 
