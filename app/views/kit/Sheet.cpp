@@ -1,5 +1,6 @@
 #include "app/views/kit/Sheet.hpp"
 
+#include "app/views/kit/ReadingOrder.hpp"
 #include "app/views/kit/WindowPlacement.hpp"
 
 #include <QVBoxLayout>
@@ -59,6 +60,11 @@ void Sheet::dismiss(QWidget* content)
             sheet->reject();
             return;
         }
+}
+
+bool Sheet::focusNextPrevChild(bool next)
+{
+    return readingOrder::moveFocus(*this, {}, next) || QDialog::focusNextPrevChild(next);
 }
 
 } // namespace zoetra

@@ -39,6 +39,8 @@ public:
 
 protected:
     void done(int result) override;
+    /// Tab goes through the sheet in reading order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void present();

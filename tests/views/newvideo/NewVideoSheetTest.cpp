@@ -163,6 +163,25 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
     EXPECT_TRUE(std::filesystem::exists(said())) << "the script ran";
 }
 
+// Tab reads the sheet as it is laid out: from the prompt to the length's
+// segments, then the stepper beside them, then the formats from the left.
+TEST_F(NewVideoSheetRig, tabReadsTheSheetAsItIsLaidOut)
+{
+    NewVideoSheet& view = content();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    view.promptEditor().setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &view.promptEditor());
+    std::vector<QWidget*> read;
+    for (int tab = 0; tab < 4; ++tab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        read.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(read, (std::vector<QWidget*>{&view.lengthPicker(), &view.lengthStepper(),
+                                           &view.formatTile(VideoFormat::landscape), view.styleCards().front()}));
+}
+
 TEST_F(NewVideoSheetRig, cancelChangesNothingButTheSheetsFlag)
 {
     typePrompt("A video nobody will make");
