@@ -169,6 +169,21 @@ protected:
     }
     AppModel& model() { return rig.model(); }
     ContentView& content() { return *window.content(); }
+    /// A sheet of the window, how to open it and its name.
+    struct SheetCase {
+        const char* name;
+        std::function<void()> open;
+        Sheet* sheet;
+    };
+    std::vector<SheetCase> sheets()
+    {
+        return {
+            {"the export sheet", [this] { content().setExporting(true); }, content().exportSheet()},
+            {"the new-video sheet", [this] { model().windowState().showNewVideo(true); }, content().newVideoSheet()},
+            {"the art-direction sheet", [this] { model().windowState().showArtDirection(true); },
+             content().artDirectionSheet()},
+        };
+    }
     /// Gives the project a draft storyboard of its two scenes, opened again.
     void writeStoryboard()
     {
@@ -242,18 +257,7 @@ TEST_F(AccessibleNames, theDesignTabsFieldsAreNamedByTheirLabels)
 
 TEST_F(AccessibleNames, everyControlOfTheSheetsHasOne)
 {
-    struct SheetCase {
-        const char* name;
-        std::function<void()> open;
-        Sheet* sheet;
-    };
-    const SheetCase sheets[] = {
-        {"the export sheet", [&] { content().setExporting(true); }, content().exportSheet()},
-        {"the new-video sheet", [&] { model().windowState().showNewVideo(true); }, content().newVideoSheet()},
-        {"the art-direction sheet", [&] { model().windowState().showArtDirection(true); },
-         content().artDirectionSheet()},
-    };
-    for (const SheetCase& sheet : sheets) {
+    for (const SheetCase& sheet : sheets()) {
         sheet.open();
         QWidget& shown = presented(*sheet.sheet);
         const auto offenders = unnamedControls(shown);
@@ -269,18 +273,7 @@ TEST_F(AccessibleNames, tabLeavesEveryFieldOfTheSheets)
     project.write("art-direction.json", R"({"palette": [{"name": "Snow", "hex": "#FFFFFF", "usage": "Ground"}]})");
     model().open(project.root(), false);
     rig.advance(1s);
-    struct SheetCase {
-        const char* name;
-        std::function<void()> open;
-        Sheet* sheet;
-    };
-    const SheetCase sheets[] = {
-        {"the export sheet", [&] { content().setExporting(true); }, content().exportSheet()},
-        {"the new-video sheet", [&] { model().windowState().showNewVideo(true); }, content().newVideoSheet()},
-        {"the art-direction sheet", [&] { model().windowState().showArtDirection(true); },
-         content().artDirectionSheet()},
-    };
-    for (const SheetCase& sheet : sheets) {
+    for (const SheetCase& sheet : sheets()) {
         sheet.open();
         QWidget& shown = presented(*sheet.sheet);
         shown.activateWindow();
@@ -543,19 +536,13 @@ TEST_F(KeyboardAlone, everyStopOfTheWindowsTabChainShowsTheFocus)
         EXPECT_TRUE(offenders.empty()) << "showing no focus:" << listed(offenders);
     }
 
-    const std::pair<const char*, std::function<void()>> sheets[] = {
-        {"the export sheet", [&] { content().setExporting(true); }},
-        {"the new-video sheet", [&] { model().windowState().showNewVideo(true); }},
-        {"the art-direction sheet", [&] { model().windowState().showArtDirection(true); }},
-    };
-    Sheet* const shownBy[] = {content().exportSheet(), content().newVideoSheet(), content().artDirectionSheet()};
-    for (std::size_t index = 0; index < std::size(sheets); ++index) {
-        sheets[index].second();
-        QWidget& shown = presented(*shownBy[index]);
+    for (const SheetCase& sheet : sheets()) {
+        sheet.open();
+        QWidget& shown = presented(*sheet.sheet);
         shown.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
         const auto offenders = stopsShowingNoFocus(shown);
-        EXPECT_TRUE(offenders.empty()) << sheets[index].first << ", showing no focus:" << listed(offenders);
+        EXPECT_TRUE(offenders.empty()) << sheet.name << ", showing no focus:" << listed(offenders);
         shown.close();
         QCoreApplication::processEvents();
     }
