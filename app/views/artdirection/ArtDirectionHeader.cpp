@@ -9,11 +9,11 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandTile.hpp"
 #include "app/views/kit/Button.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/kit/KeyboardStop.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>

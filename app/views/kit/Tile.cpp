@@ -1,7 +1,7 @@
 #include "app/views/kit/Tile.hpp"
 
-#include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
+#include "app/views/kit/SymbolIcons.hpp"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #include "app/views/newvideo/DisclosureHeader.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/kit/KeyboardStop.hpp"
 
 #include <QPainter>
 

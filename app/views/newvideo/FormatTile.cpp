@@ -2,8 +2,8 @@
 
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
-#include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
+#include "app/views/kit/SemanticColors.hpp"
 
 #include <QPainter>
 

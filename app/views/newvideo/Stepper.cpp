@@ -1,8 +1,8 @@
 #include "app/views/newvideo/Stepper.hpp"
 
 #include "app/views/kit/BrandColors.hpp"
-#include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
+#include "app/views/kit/SemanticColors.hpp"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
