@@ -115,8 +115,8 @@ GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history, Task
     }
     if (failure)
         setError(std::move(failure));
-    else if (seen && history == history_)
-        recordedChanges_ = std::max(recordedChanges_.value_or(0), *seen);
+    else
+        noteFolderRecorded(history, seen);
     refresh();
 }
 
@@ -263,14 +263,20 @@ GuardedTask<std::optional<Checkpoint>> EditHistory::record(std::shared_ptr<Versi
     const bool takesAll = leavesNothingOut(inProgress);
     std::optional<Checkpoint> made = co_await history->checkpoint(std::move(message), source, std::move(scope), false,
                                                                   std::move(inProgress));
-    if (takesAll && seen && history == history_)
-        recordedChanges_ = std::max(recordedChanges_.value_or(0), *seen);
+    if (takesAll)
+        noteFolderRecorded(history, seen);
     co_return made;
 }
 
 std::optional<std::uint64_t> EditHistory::folderChangesSoFar() const
 {
     return sources_.folderChanges ? sources_.folderChanges() : std::nullopt;
+}
+
+void EditHistory::noteFolderRecorded(const std::shared_ptr<VersionHistory>& history, std::optional<std::uint64_t> seen)
+{
+    if (seen && history == history_)
+        recordedChanges_ = std::max(recordedChanges_.value_or(0), *seen);
 }
 
 bool EditHistory::folderRecorded()
@@ -398,8 +404,8 @@ GuardedTask<> EditHistory::runMove(std::shared_ptr<VersionHistory> history, std:
     }
     if (failure)
         setError(std::move(failure));
-    else if (takesAll && filesPlacedAt_ && history == history_)
-        recordedChanges_ = std::max(recordedChanges_.value_or(0), *filesPlacedAt_);
+    else if (takesAll)
+        noteFolderRecorded(history, filesPlacedAt_);
     refresh();
 }
 

@@ -177,6 +177,9 @@ private:
     std::optional<std::uint64_t> folderChangesSoFar() const;
     /// Whether a version already holds every change the folder saw.
     bool folderRecorded();
+    /// Notes that `history`, while still the project's, made a version holding
+    /// every change the folder saw up to the count `seen`.
+    void noteFolderRecorded(const std::shared_ptr<VersionHistory>& history, std::optional<std::uint64_t> seen);
     /// Whether a step failed; its text is then shown and the position refreshed.
     bool stepFailed(std::optional<std::string> failure);
 
