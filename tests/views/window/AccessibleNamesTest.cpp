@@ -123,18 +123,34 @@ std::string listed(const std::vector<std::string>& lines)
     return text;
 }
 
+/// One round of Tab from `window` itself: each widget the focus goes to, in
+/// order, until it comes back to the first. At most 300 presses, so that a
+/// field that keeps the key shows as itself again and again.
+std::vector<QWidget*> tabRound(QWidget& window)
+{
+    window.setFocus();
+    std::vector<QWidget*> round;
+    for (int tab = 0; tab < 300; ++tab) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* reached = QApplication::focusWidget();
+        if (!round.empty() && reached == round.front())
+            break;
+        if (reached)
+            round.push_back(reached);
+    }
+    return round;
+}
+
 /// The stops Tab reaches in `window` that change nothing on screen when the
 /// focus comes to them.
 std::vector<std::string> stopsShowingNoFocus(QWidget& window)
 {
     std::vector<QWidget*> stops;
-    window.setFocus();
-    for (int tab = 0; tab < 300; ++tab) {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
-        if (QWidget* reached = QApplication::focusWidget(); reached && std::ranges::find(stops, reached) == stops.end())
+    for (QWidget* reached : tabRound(window))
+        if (std::ranges::find(stops, reached) == stops.end())
             stops.push_back(reached);
-    }
     std::vector<std::string> offenders;
     for (QWidget* stop : stops) {
         window.setFocus();
@@ -562,16 +578,7 @@ TEST_F(KeyboardAlone, tabReadsTheWindowRegionByRegionInReadingOrder)
         const auto found = std::ranges::find_if(regions, [widget](QWidget* region) { return region->isAncestorOf(widget); });
         return found - regions.begin();
     };
-    const auto press = [](Qt::Key key) {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : QApplication::activeWindow(), key,
-                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-        return QApplication::focusWidget();
-    };
-    window.setFocus();
-    std::vector<QWidget*> round{press(Qt::Key_Tab)};
-    for (QWidget* next = press(Qt::Key_Tab); next != round.front() && round.size() < 200; next = press(Qt::Key_Tab))
-        round.push_back(next);
+    const std::vector<QWidget*> round = tabRound(window);
     ASSERT_GT(round.size(), 10u);
 
     std::string read;
@@ -593,8 +600,10 @@ TEST_F(KeyboardAlone, tabReadsTheWindowRegionByRegionInReadingOrder)
     EXPECT_EQ(rows, (std::vector<std::string>{"logo", "shape", "title"})) << "as listed, the topmost layer first";
 
     std::vector<QWidget*> back{round.front()};
-    for (std::size_t step = 1; step < round.size(); ++step)
-        back.push_back(press(Qt::Key_Backtab));
+    for (std::size_t step = 1; step < round.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back.push_back(QApplication::focusWidget());
+    }
     EXPECT_TRUE(std::equal(back.begin() + 1, back.end(), round.rbegin(), round.rend() - 1)) << "Shift+Tab goes back the same way";
 }
 
@@ -615,20 +624,10 @@ TEST_F(KeyboardAlone, theStoryboardIsReadCardByCard)
         }
         return {};
     };
-    window.setFocus();
     std::vector<std::string> read;
-    QWidget* first = nullptr;
-    for (int tab = 0; tab < 300; ++tab) {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : &window, Qt::Key_Tab);
-        QCoreApplication::processEvents();
-        QWidget* reached = QApplication::focusWidget();
-        if (reached == first)
-            break;
-        first = first ? first : reached;
+    for (const QWidget* reached : tabRound(window))
         if (const std::string card = cardOf(reached); !card.empty())
             read.push_back(card);
-    }
     EXPECT_EQ(read, (std::vector<std::string>{"intro", "outro", "new"})) << "Tab leaves the new scene's prompt";
 }
 
