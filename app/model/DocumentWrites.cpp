@@ -27,7 +27,8 @@ void DocumentWrites::editFile(DocumentChange change, const std::string& scopeKey
     const std::filesystem::path file = timing_.project()->root / change.path;
     std::optional<std::string> written;
     try {
-        if (history_.holding())
+        // Read only before the document's first write under a hold.
+        if (history_.wantsBeforeWrite(change.path))
             history_.keepBeforeWrite({change.sceneId, change.path, readDocumentFile(file)});
         written = SceneEditor::rewrite(file, edit);
     } catch (const std::exception& error) {

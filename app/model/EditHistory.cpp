@@ -188,13 +188,17 @@ void EditHistory::cancelHold()
     release();
 }
 
+bool EditHistory::wantsBeforeWrite(const std::string& path) const
+{
+    const std::vector<DocumentChange>& kept = beforeHold_.documents;
+    return holds_ > 0 &&
+           std::none_of(kept.begin(), kept.end(), [&](const DocumentChange& document) { return document.path == path; });
+}
+
 void EditHistory::keepBeforeWrite(DocumentChange before)
 {
-    std::vector<DocumentChange>& kept = beforeHold_.documents;
-    const bool keptAlready =
-        std::any_of(kept.begin(), kept.end(), [&](const DocumentChange& document) { return document.path == before.path; });
-    if (holding() && !keptAlready)
-        kept.push_back(std::move(before));
+    if (wantsBeforeWrite(before.path))
+        beforeHold_.documents.push_back(std::move(before));
 }
 
 GuardedTask<> EditHistory::checkpointWhenQuiet(TaskGuard guard)

@@ -107,9 +107,10 @@ public:
     /// it is put back as it stood before (`heldWritesTakenBack`), byte for
     /// byte, and makes no version; edits queued before the hold still make one.
     void cancelHold();
-    bool holding() const { return holds_ > 0; }
-    /// Under a hold, keeps a document as it stands before a write, unless it
-    /// was written under the hold already.
+    /// Whether a write of the document at `path` should first keep it as it
+    /// stands: under a hold, before its first write there.
+    bool wantsBeforeWrite(const std::string& path) const;
+    /// Keeps a document as it stands before a write, when `wantsBeforeWrite`.
     void keepBeforeWrite(DocumentChange before);
     /// Records the pending manual edits as one version; throws the history's failure.
     QCoro::Task<void> flush();
