@@ -1,9 +1,12 @@
 #include "app/conversation/ApprovalSubject.hpp"
 
 #include "app/conversation/CurlDownload.hpp"
+#include "app/conversation/ExecutedPlaces.hpp"
 #include "kit/agents/AgentPermissions.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 
 namespace zoetra {
 namespace {
@@ -37,6 +40,44 @@ std::string memberLines(const JSONValue::Object& members)
     return lines;
 }
 
+/// The agents' own file-writing tools (Claude Code's, and OpenCode's in lower case).
+bool isWriteTool(std::string tool)
+{
+    std::transform(tool.begin(), tool.end(), tool.begin(), [](unsigned char c) { return std::tolower(c); });
+    constexpr std::array writers = {"write", "edit", "multiedit", "notebookedit"};
+    return std::find(writers.begin(), writers.end(), tool) != writers.end();
+}
+
+/// The files a write tool's input names.
+std::vector<std::string> writtenFiles(const JSONValue& input)
+{
+    std::vector<std::string> files;
+    for (const std::string_view member : {"file_path", "notebook_path", "path"})
+        if (const std::string* file = stringMember(input, member))
+            files.push_back(*file);
+    return files;
+}
+
+/// The first place among `files` (as the call names them) where code runs.
+std::optional<std::string> firstExecutedPlace(const std::vector<std::string>& files,
+                                              const std::optional<std::filesystem::path>& projectRoot)
+{
+    if (!projectRoot)
+        return std::nullopt;
+    for (const std::string& file : files)
+        if (std::optional<std::string> place = executedPlace(*projectRoot, file))
+            return place;
+    return std::nullopt;
+}
+
+ApprovalSubject withPlace(ApprovalSubject subject, std::optional<std::string> place)
+{
+    if (place)
+        subject.summary += "\n" + std::string(writesToLine) + *place;
+    subject.writesWhereCodeRuns = std::move(place);
+    return subject;
+}
+
 } // namespace
 
 ApprovalSubject ApprovalSubject::of(const std::string& tool, const JSONValue& input,
@@ -44,19 +85,28 @@ ApprovalSubject ApprovalSubject::of(const std::string& tool, const JSONValue& in
 {
     if (const std::string* command = stringMember(input, "command")) {
         const std::string_view program = firstWord(*command);
-        return {tool + ":" + std::string(program), *command, isCompoundCommand(*command),
-                program == "curl" && !isPlainCurlDownload(*command, projectRoot)};
+        ApprovalSubject subject{tool + ":" + std::string(program), *command, isCompoundCommand(*command),
+                                program == "curl" && !isPlainCurlDownload(*command, projectRoot), std::nullopt};
+        if (program != "curl" || !projectRoot)
+            return subject;
+        return withPlace(std::move(subject), firstExecutedPlace(plainDownloadOutputs(*command, *projectRoot), projectRoot));
     }
     for (const std::string_view shown : {"url", "file_path", "notebook_path", "path"})
-        if (const std::string* text = stringMember(input, shown))
-            return {tool, *text, false, false};
+        if (const std::string* text = stringMember(input, shown)) {
+            ApprovalSubject subject{tool, *text, false, false, std::nullopt};
+            if (!isWriteTool(tool))
+                return subject;
+            return withPlace(std::move(subject), firstExecutedPlace(writtenFiles(input), projectRoot));
+        }
     if (input.isObject() && !input.asObject().empty())
-        return {tool, memberLines(input.asObject()), false, false};
-    return {tool, tool, false, false};
+        return {tool, memberLines(input.asObject()), false, false, std::nullopt};
+    return {tool, tool, false, false, std::nullopt};
 }
 
 bool ApprovalSubject::isAllowedBy(const AgentPermissions& permissions) const
 {
+    if (writesWhereCodeRuns)
+        return false;
     const bool anyCommand = permissions.anyCommand() && key.starts_with("Bash");
     if (compoundCommand)
         return permissions.approveEverything() || anyCommand;

@@ -29,12 +29,17 @@ struct ApprovalSubject {
     /// A curl command line that does more than download to standard output or
     /// into the project (`isPlainCurlDownload`): web access does not cover it.
     bool curlBeyondDownload = false;
+    /// Where the call writes a file whose contents this program or a command
+    /// it allows would run (`executedPlace`): such a call always asks, and its
+    /// summary ends with a line naming the place.
+    std::optional<std::string> writesWhereCodeRuns;
 
     /// `projectRoot` is the open project's folder, where the agent works.
     static ApprovalSubject of(const std::string& tool, const JSONValue& input,
                               const std::optional<std::filesystem::path>& projectRoot);
 
-    /// Whether the user's settings let the call run without asking. A rule
+    /// Whether the user's settings let the call run without asking. A write
+    /// where code runs never does, whatever they say. A rule
     /// about a command's first word ("Bash:git", or curl under web access)
     /// vouches for a single simple command only, since "git status && rm -rf x"
     /// begins with git too; any-command and approve-everything allow any line.
@@ -48,5 +53,8 @@ struct ApprovalSubject {
 /// Whether a shell command line chains, pipes, backgrounds, redirects or
 /// substitutes: it holds ";", "&", "|", a backquote, "$(", "<", ">" or a line break.
 bool isCompoundCommand(std::string_view command);
+
+/// The line an approval's summary ends with for a write where code runs.
+inline constexpr std::string_view writesToLine = "Writes to ";
 
 } // namespace zoetra

@@ -1,5 +1,7 @@
 #include "app/conversation/CurlDownload.hpp"
 
+#include "app/conversation/ExecutedPlaces.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -80,26 +82,6 @@ bool isWebAddress(const std::string& address)
     constexpr std::array guessedProtocols = {"ftp.", "dict.", "ldap.", "imap.", "smtp.", "pop3."};
     return std::none_of(guessedProtocols.begin(), guessedProtocols.end(),
                         [&address](std::string_view prefix) { return startsWithNoCase(address, prefix); });
-}
-
-/// `path` with its deepest existing part resolved through every link and the
-/// rest (not there yet) appended; none when that part is a link that leads
-/// nowhere, through which a write would create a file wherever it points.
-std::optional<std::filesystem::path> resolvedThroughLinks(const std::filesystem::path& path)
-{
-    std::error_code error;
-    std::filesystem::path existing = path;
-    std::filesystem::path rest;
-    while (!std::filesystem::exists(std::filesystem::symlink_status(existing, error))) {
-        if (!existing.has_relative_path())
-            return std::nullopt;
-        rest = rest.empty() ? existing.filename() : existing.filename() / rest;
-        existing = existing.parent_path();
-    }
-    const std::filesystem::path resolved = std::filesystem::canonical(existing, error);
-    if (error)
-        return std::nullopt;
-    return rest.empty() ? resolved : resolved / rest;
 }
 
 /// Standard output, or a file inside the project once every link on its way
@@ -205,6 +187,9 @@ public:
         return true;
     }
 
+    /// The output names read by `arePlain`, "-" included.
+    const std::vector<std::string>& outputs() const { return outputs_; }
+
 private:
     bool longOptionIsPlain(const std::string& word)
     {
@@ -233,16 +218,18 @@ private:
     /// Checks `attached`, or else takes the next word as the value.
     bool valueIsPlain(Value kind, const std::optional<std::string>& attached)
     {
-        if (attached)
-            return acceptsValue(kind, *attached, projectRoot_);
-        if (next_ == words_.size())
+        if (!attached && next_ == words_.size())
             return false;
-        return acceptsValue(kind, words_[next_++], projectRoot_);
+        const std::string& value = attached ? *attached : words_[next_++];
+        if (kind == Value::Output)
+            outputs_.push_back(value);
+        return acceptsValue(kind, value, projectRoot_);
     }
 
     const Words& words_;
     const std::optional<std::filesystem::path>& projectRoot_;
     std::size_t next_ = 1;
+    std::vector<std::string> outputs_;
 };
 
 } // namespace
@@ -253,6 +240,20 @@ bool isPlainCurlDownload(std::string_view command, const std::optional<std::file
     if (!words || words->empty() || words->front() != "curl")
         return false;
     return Arguments(*words, projectRoot).arePlain();
+}
+
+std::vector<std::string> plainDownloadOutputs(std::string_view command, const std::filesystem::path& projectRoot)
+{
+    const std::optional<Words> words = shellWords(command);
+    if (!words || words->empty() || words->front() != "curl")
+        return {};
+    const std::optional<std::filesystem::path> root = projectRoot;
+    Arguments arguments(*words, root);
+    if (!arguments.arePlain())
+        return {};
+    std::vector<std::string> files = arguments.outputs();
+    std::erase(files, "-");
+    return files;
 }
 
 } // namespace zoetra

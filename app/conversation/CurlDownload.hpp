@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zoetra {
 
@@ -18,5 +20,9 @@ namespace zoetra {
 /// http(s) (file:, file:/etc/passwd, gopher://, ftp.host …).
 /// Without a project only downloads to standard output pass.
 bool isPlainCurlDownload(std::string_view command, const std::optional<std::filesystem::path>& projectRoot);
+
+/// The files a plain curl download (as above) writes with -o/--output, as
+/// the command line names them; none for any other command line.
+std::vector<std::string> plainDownloadOutputs(std::string_view command, const std::filesystem::path& projectRoot);
 
 } // namespace zoetra

@@ -2,7 +2,7 @@
 
 #include "app/model/EditHistory.hpp"
 #include "app/model/ProjectTiming.hpp"
-#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/io/FileReading.hpp"
 
 namespace zoetra {
@@ -24,13 +24,14 @@ void DocumentWrites::editVideoLayers(std::string label, const SceneEdit& edit)
 void DocumentWrites::editFile(DocumentChange change, const std::string& scopeKey, std::string label,
                               const SceneEdit& edit)
 {
-    const std::filesystem::path file = timing_.project()->root / change.path;
+    const std::filesystem::path& root = timing_.project()->root;
+    const std::filesystem::path file = root / change.path;
     std::optional<std::string> written;
     try {
         // Read only before the document's first write under a hold.
         if (history_.wantsBeforeWrite(change.path))
             history_.keepBeforeWrite({change.sceneId, change.path, readDocumentFile(file)});
-        written = SceneEditor::rewrite(file, edit);
+        written = SceneEditor::rewrite(root, change.path, edit);
     } catch (const std::exception& error) {
         history_.fail(error.what());
         return;
@@ -48,7 +49,7 @@ void DocumentWrites::putBack(const std::vector<DocumentChange>& documents)
         return;
     for (const DocumentChange& document : documents) {
         try {
-            writeFileAtomically(timing_.project()->root / document.path, document.text);
+            writeProjectDocument(timing_.project()->root, document.path, document.text);
         } catch (const std::exception& error) {
             history_.fail(error.what());
             continue;

@@ -312,11 +312,11 @@ void LayerEdits::toggleWholeVideo(const LayerRef& ref)
     const bool global = layer->global;
     const std::string layerId = layer->id;
     const bool wasSelected = selection_.layer() == layer;
-    const std::filesystem::path sceneFile = timing_.project()->sceneDirectory(*selection_.sceneId()) / "scene.json";
-    const std::filesystem::path videoFile = timing_.project()->root / "timeline.json";
+    const std::string sceneFile = "scenes/" + *selection_.sceneId() + "/scene.json";
+    const std::string videoFile = "timeline.json";
     try {
-        SceneEditor::transferLayer(global ? videoFile : sceneFile, global ? sceneFile : videoFile, layerId,
-                                   std::nullopt, {"in", "out"});
+        SceneEditor::transferLayer(timing_.project()->root, global ? videoFile : sceneFile,
+                                   global ? sceneFile : videoFile, layerId, std::nullopt, {"in", "out"});
     } catch (const std::exception& error) {
         history_.fail(error.what());
         return;

@@ -334,9 +334,16 @@ struct ProjectHistory::State {
         }
     }
 
+    /// One git command, on a configuration found safe since it was last changed.
     QCoro::Task<std::string> run(std::vector<std::string> arguments)
     {
         checkFolders(false);
+        co_await keepConfigurationSafe();
+        co_return co_await runGit(std::move(arguments));
+    }
+
+    QCoro::Task<std::string> runGit(std::vector<std::string> arguments)
+    {
         std::vector<std::string> all = commonArguments;
         all.insert(all.end(), arguments.begin(), arguments.end());
         ProcessSpec command{
@@ -353,7 +360,6 @@ struct ProjectHistory::State {
         const fs::path gitDir = gitDirectory();
         std::error_code ignored;
         if (fs::exists(gitDir / "HEAD", ignored)) {
-            co_await secureConfiguration();
             co_await checkpoint(historytexts::changedOutside, Source::user, std::nullopt, false);
             co_await packWhenDue();
         } else {
@@ -361,7 +367,6 @@ struct ProjectHistory::State {
             createFolders(gitDir / "info");
             writeFileAtomically(gitDir / "info" / "exclude", excludeLines);
             co_await run(arguments("init", "--quiet", "--initial-branch=main"));
-            co_await secureConfiguration();
             co_await checkpoint(historytexts::projectCreated, Source::user, std::nullopt, true);
         }
     }
@@ -376,16 +381,42 @@ struct ProjectHistory::State {
         }
     }
 
+    /// The repository's configuration as it was when last found safe.
+    std::optional<std::string> safeConfiguration;
+
+    std::optional<std::string> currentConfiguration() const
+    {
+        try {
+            return readDocumentFileIfPresent(gitDirectory() / "config");
+        } catch (const Error&) {
+            return "\n"; // something that is no plain file: never the safe text
+        }
+    }
+
+    /// Checked before every git command, not only when the project opens: the
+    /// agent works in this folder, and a configuration it wrote between two
+    /// versions would otherwise run its filter or driver in the next `git add`.
+    QCoro::Task<> keepConfigurationSafe()
+    {
+        const std::optional<std::string> current = currentConfiguration();
+        if (!current || current == safeConfiguration)
+            co_return; // none yet (git init writes it) or unchanged
+        co_await secureConfiguration();
+        safeConfiguration = currentConfiguration();
+    }
+
     /// Keeps the repository's configuration to the settings git init writes, so
-    /// that a project folder received from someone else cannot make git run a
-    /// command of theirs (filter drivers, fsmonitor, aliases, includes...).
+    /// that a project folder received from someone else, or an agent writing
+    /// into it, cannot make git run a command of theirs (filter drivers,
+    /// fsmonitor, aliases, includes...).
     QCoro::Task<> secureConfiguration()
     {
         const fs::path config = gitDirectory() / "config";
         std::vector<std::pair<std::string, std::string>> entries;
         bool accepted = true;
         try {
-            const std::string listing = co_await run(arguments("config", "--file", config.string(), "--list", "--null"));
+            const std::string listing =
+                co_await runGit(arguments("config", "--file", config.string(), "--list", "--null"));
             for (const std::string& entry : split(listing, '\0')) {
                 const auto newline = entry.find('\n');
                 const std::string key = entry.substr(0, newline);

@@ -1,3 +1,4 @@
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/RegularFile.hpp"
@@ -37,6 +38,32 @@ void writeSparseFile(const fs::path& file, std::uintmax_t size)
 {
     test::writeFile(file, "");
     fs::resize_file(file, size);
+}
+
+TEST(DocumentFile, aDocumentIsWrittenOnlyWhereNoLinkLeadsOutOfTheProject)
+{
+    test::TemporaryFolder folder;
+    const std::filesystem::path root = folder.path() / "project";
+    std::filesystem::create_directories(root / "scenes/a");
+    std::filesystem::create_directories(folder.path() / "out");
+    std::filesystem::create_directory_symlink(folder.path() / "out", root / "scenes/b");
+    std::filesystem::create_symlink(folder.path() / "out/timeline.json", root / "timeline.json");
+
+    writeProjectDocument(root, "scenes/a/scene.json", "{}\n");
+    EXPECT_EQ(test::readFile(root / "scenes/a/scene.json"), "{}\n");
+    const std::pair<const char*, const char*> refused[] = {
+        {"scenes/b/scene.json", "Couldn't write scenes/b/scene.json: scenes/b is a link, not a folder inside the project"},
+        {"timeline.json", "Couldn't write timeline.json: timeline.json is a link, not a file inside the project"},
+    };
+    for (const auto& [file, message] : refused) {
+        try {
+            writeProjectDocument(root, file, "{}\n");
+            ADD_FAILURE() << file << " was written";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.description(), message);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "out"));
 }
 
 TEST(DocumentFile, onlyRegularFilesOfAtMost64MiBAreRead)

@@ -24,7 +24,7 @@ std::string edited(const Edit& edit, bool expectWrite = true)
     test::TemporaryFolder folder;
     const auto path = folder.path() / "scene.json";
     test::writeFile(path, test::readFile(goldens / "input.json"));
-    EXPECT_EQ(SceneEditor::update(path, edit), expectWrite);
+    EXPECT_EQ(SceneEditor::update(folder.path(), "scene.json", edit), expectWrite);
     return test::readFile(path);
 }
 
@@ -81,7 +81,7 @@ TEST(SceneEditor, anEditThatChangesNothingLeavesTheFileAlone)
              [](SceneEditor& s) { s.setSceneField("missing", std::nullopt); },
              [](SceneEditor& s) { s.setLayerWindow("logo", Change::leave(), Change::leave()); },
          })
-        EXPECT_FALSE(SceneEditor::update(path, edit));
+        EXPECT_FALSE(SceneEditor::update(folder.path(), "scene.json", edit));
     struct stat after {};
     ::stat(path.c_str(), &after);
     EXPECT_EQ(after.st_mtim.tv_sec, old.tv_sec);
@@ -108,7 +108,7 @@ TEST(SceneEditor, failuresLeaveTheFileUntouched)
         const auto path = folder.path() / "scene.json";
         test::writeFile(path, test::readFile(goldens / "input.json"));
         try {
-            SceneEditor::update(path, edit);
+            SceneEditor::update(folder.path(), "scene.json", edit);
             ADD_FAILURE() << "no failure for " << text;
         } catch (const Error& error) {
             if (!text.empty()) {
@@ -131,7 +131,7 @@ TEST(SceneEditor, filesThatAreNotSceneObjects)
         const auto path = folder.path() / "scene.json";
         test::writeFile(path, text);
         try {
-            SceneEditor::update(path, [](SceneEditor& s) { s.setSceneField("x", 1); });
+            SceneEditor::update(folder.path(), "scene.json", [](SceneEditor& s) { s.setSceneField("x", 1); });
             ADD_FAILURE() << text;
         } catch (const Error& error) {
             if (!message.empty()) {
@@ -140,8 +140,31 @@ TEST(SceneEditor, filesThatAreNotSceneObjects)
         }
         EXPECT_EQ(test::readFile(path), text);
     }
-    EXPECT_THROW(SceneEditor::update(folder.path() / "missing.json", [](SceneEditor&) {}), Error);
+    EXPECT_THROW(SceneEditor::update(folder.path(), "missing.json", [](SceneEditor&) {}), Error);
     EXPECT_THROW(SceneEditor::fromText("3"), EditError);
+}
+
+TEST(SceneEditor, aSceneFolderThatBecameALinkIsNotWrittenThrough)
+{
+    // The folder was real when the project opened; then it was moved and linked back.
+    test::TemporaryFolder folder;
+    const std::filesystem::path& root = folder.path();
+    std::filesystem::create_directories(root / "scenes/01-hello");
+    test::writeFile(root / "scenes/01-hello/scene.json", test::readFile(goldens / "input.json"));
+    std::filesystem::rename(root / "scenes/01-hello", root / "out");
+    std::filesystem::create_directory_symlink(root / "out", root / "scenes/01-hello");
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            SceneEditor::update(root, "scenes/01-hello/scene.json",
+                                [](SceneEditor& s) { s.setLayerField("title", "x", 111); });
+            ADD_FAILURE() << "written through the link";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.description(),
+                      "scenes/01-hello/scene.json: scenes/01-hello is a link, not a folder inside the project");
+        }
+    }
+    EXPECT_EQ(test::readFile(root / "out/scene.json"), test::readFile(goldens / "input.json"));
 }
 
 TEST(SceneEditor, layerListReading)
@@ -174,14 +197,14 @@ TEST(SceneEditor, movingALayerToTheWholeVideoNeverLosesIt)
     test::writeFile(scene, test::readFile(goldens / "input.json"));
     test::writeFile(timeline, R"({"version": 1, "layers": [{"id": "logo", "type": "Image", "note": "mine"}]})");
 
-    EXPECT_THROW(SceneEditor::transferLayer(scene, timeline, "logo"), EditError);
+    EXPECT_THROW(SceneEditor::transferLayer(folder.path(), "scene.json", "timeline.json", "logo"), EditError);
     EXPECT_EQ(test::readFile(scene), test::readFile(goldens / "input.json"));
     EXPECT_EQ(test::readFile(timeline), R"({"version": 1, "layers": [{"id": "logo", "type": "Image", "note": "mine"}]})");
 
-    SceneEditor::transferLayer(scene, timeline, "title", 0);
+    SceneEditor::transferLayer(folder.path(), "scene.json", "timeline.json", "title", 0);
     expectGolden("transferred-scene", test::readFile(scene));
     expectGolden("transferred-timeline", test::readFile(timeline));
-    SceneEditor::transferLayer(timeline, scene, "title");
+    SceneEditor::transferLayer(folder.path(), "timeline.json", "scene.json", "title");
     expectGolden("transferred-back", test::readFile(scene));
 }
 

@@ -650,6 +650,32 @@ TEST_F(ProjectHistoryTest, NeverRunsCommandsAReceivedRepositoryBrings)
     EXPECT_EQ(all(received).size(), 3u) << "the history itself is kept";
 }
 
+TEST_F(ProjectHistoryTest, NeverRunsCommandsWrittenIntoTheRepositoryWhileItIsOpen)
+{
+    // What an agent's download into the history can bring between two versions:
+    // a filter in the configuration and the attributes that apply it everywhere.
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    write("scenes/intro/scene.json", "1");
+    commit(history, "First", Source::agent, "scene:intro");
+    const fs::path markers = root / ".zoetra/markers";
+    fs::create_directories(markers);
+    const std::string mark = "id > '" + (markers / "filter").string() + "' && cat";
+    {
+        std::ofstream config(root / ".zoetra/history.git/config", std::ios::app);
+        config << "[filter \"x\"]\n\tclean = \"" << mark << "\"\n\tsmudge = cat\n";
+    }
+    write(".zoetra/history.git/info/attributes", "* filter=x\n");
+
+    write("scenes/intro/scene.json", "2");
+    commit(history, "Second", Source::user, "scene:intro");
+    runTask(history.undo("scene:intro"));
+
+    EXPECT_TRUE(fs::is_empty(markers)) << "git ran the filter the agent wrote";
+    EXPECT_EQ(read(".zoetra/history.git/config").find("filter"), std::string::npos);
+    EXPECT_EQ(read("scenes/intro/scene.json"), "1");
+}
+
 /// git with its own configuration only, as a user would run it on their own repository.
 std::string gitOn(const fs::path& gitDir, std::vector<std::string> arguments)
 {

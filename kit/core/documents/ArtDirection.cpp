@@ -1,7 +1,6 @@
 #include "kit/core/documents/ArtDirection.hpp"
 
 #include "kit/core/documents/DocumentFile.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/json/PrettyJSON.hpp"
 
 #include <algorithm>
@@ -205,7 +204,10 @@ JSONValue ArtDirection::json() const
 
 std::string ArtDirection::encoded() const { return prettySortedJSON(json()) + "\n"; }
 
-void ArtDirection::save(const std::filesystem::path& root) const { writeFileAtomically(url(root), encoded()); }
+void ArtDirection::save(const std::filesystem::path& root) const
+{
+    writeProjectDocument(root, std::string(fileName), encoded());
+}
 
 } // namespace zoetra
 

@@ -1,5 +1,7 @@
 #include "kit/core/documents/DocumentFile.hpp"
 
+#include "kit/core/io/AtomicFile.hpp"
+
 namespace zoetra {
 
 DocumentFileError::DocumentFileError(std::string file, const std::exception& underlying)
@@ -10,6 +12,12 @@ DocumentFileError::DocumentFileError(std::string file, const std::exception& und
 OrderedJSON readOrderedDocument(const std::filesystem::path& root, const std::string& file)
 {
     return readDocument(root, file, [](const std::string& bytes) { return OrderedJSON::parse(bytes); });
+}
+
+void writeProjectDocument(const std::filesystem::path& root, const std::string& file, std::string_view bytes)
+{
+    projectLinks::refuseLinkedWrite(root, file);
+    writeFileAtomically(root / file, bytes);
 }
 
 std::string readDocumentBytes(const std::filesystem::path& root, const std::string& file)

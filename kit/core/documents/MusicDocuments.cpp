@@ -1,7 +1,6 @@
 #include "kit/core/documents/MusicDocuments.hpp"
 
 #include "kit/core/documents/DocumentFile.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/PathSafety.hpp"
 
 namespace zoetra::MusicDocuments {
@@ -22,7 +21,7 @@ std::optional<AudioAnalysis> readAudioAnalysis(const std::filesystem::path& root
 
 void writeAudioAnalysis(const AudioAnalysis& analysis, const std::filesystem::path& root)
 {
-    writeFileAtomically(root / "audio.json", analysis.toJSON().encoded());
+    writeProjectDocument(root, "audio.json", analysis.toJSON().encoded());
 }
 
 std::filesystem::path musicFile(const std::filesystem::path& root, const std::string& file)

@@ -3,7 +3,6 @@
 #include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/documents/MusicDocuments.hpp"
 #include "kit/core/documents/MusicEdits.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/DecimalRounding.hpp"
 
@@ -25,10 +24,9 @@ void removeMusic(const std::filesystem::path& root)
     std::error_code ignored;
     std::filesystem::remove(root / "audio.json", ignored);
     std::filesystem::remove(root / ".zoetra" / "waveform.json", ignored);
-    const std::filesystem::path path = root / "timeline.json";
     OrderedJSON timeline = readOrderedDocument(root, "timeline.json");
     timeline.set("audio", OrderedJSON::array({}));
-    writeFileAtomically(path, timeline.formatted());
+    writeProjectDocument(root, "timeline.json", timeline.formatted());
 }
 
 void setOffset(double seconds, const std::filesystem::path& root)

@@ -1,8 +1,8 @@
 #include "kit/core/editing/ProjectEditor.hpp"
 
 #include "kit/core/documents/DocumentFile.hpp"
+#include "kit/core/io/ProjectLinks.hpp"
 #include "kit/core/editing/SceneEditor.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/PathSafety.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
@@ -42,7 +42,7 @@ OrderedJSON readTimeline(const Project& project)
 
 void writeTimeline(const Project& project, const OrderedJSON& document)
 {
-    writeFileAtomically(project.root / timelineFile, document.formatted());
+    writeProjectDocument(project.root, std::string(timelineFile), document.formatted());
 }
 
 /// Reads `timeline.json`, lets `change` edit its "scenes" array (empty when
@@ -117,11 +117,13 @@ std::string addScene(const Project& project, const std::string& name, const Time
     members.push_back({"cues", OrderedJSON(OrderedJSON::Members{})});
 
     const fs::path folder = project.sceneDirectory(id);
+    const std::string file = "scenes/" + id + "/scene.json";
+    projectLinks::refuseLinkedWrite(project.root, file); // before its folder is made
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
         throw Error("Couldn't create " + folder.string() + ": " + error.message());
-    writeFileAtomically(folder / "scene.json", OrderedJSON(std::move(members)).formatted());
+    writeProjectDocument(project.root, file, OrderedJSON(std::move(members)).formatted());
     updateScenes(project, [&](OrderedJSON::Array& scenes) {
         const auto end = static_cast<long long>(scenes.size());
         insertAt(scenes, after ? std::min(*after, end) + 1 : end, id);
@@ -134,7 +136,7 @@ std::string duplicateScene(const std::string& id, const Project& project)
     const std::size_t index = loadedIndex(project, id);
     const std::string newId = nextSceneID(project, "scene");
     copyFolder(project.sceneDirectory(id), project.sceneDirectory(newId));
-    SceneEditor::update(project.sceneDirectory(newId) / "scene.json", [&](SceneEditor& scene) {
+    SceneEditor::update(project.root, "scenes/" + newId + "/scene.json", [&](SceneEditor& scene) {
         const OrderedJSON* name = scene.document().find("name");
         const std::string base = name && name->isString() ? name->asString() : id;
         scene.setSceneField("id", JSONValue(newId));

@@ -1,7 +1,6 @@
 #include "kit/core/editing/SceneEditor.hpp"
 
 #include "kit/core/documents/DocumentFile.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/UnicodeText.hpp"
 
@@ -54,38 +53,39 @@ SceneEditor SceneEditor::fromText(std::string_view text)
     return SceneEditor(OrderedJSON::parse(text));
 }
 
-bool SceneEditor::update(const std::filesystem::path& file, const std::function<void(SceneEditor&)>& body)
+bool SceneEditor::update(const std::filesystem::path& root, const std::string& file,
+                         const std::function<void(SceneEditor&)>& body)
 {
-    return rewrite(file, body).has_value();
+    return rewrite(root, file, body).has_value();
 }
 
-std::optional<std::string> SceneEditor::rewrite(const std::filesystem::path& file,
+std::optional<std::string> SceneEditor::rewrite(const std::filesystem::path& root, const std::string& file,
                                                 const std::function<void(SceneEditor&)>& body)
 {
-    const OrderedJSON original = readOrderedDocument(file.parent_path(), file.filename().string());
+    const OrderedJSON original = readOrderedDocument(root, file);
     SceneEditor editor(original);
     body(editor);
     if (editor.document_ == original)
         return std::nullopt;
     std::string text = editor.document_.formatted();
-    writeFileAtomically(file, text);
+    writeProjectDocument(root, file, text);
     return text;
 }
 
-void SceneEditor::transferLayer(const std::filesystem::path& from, const std::filesystem::path& to,
+void SceneEditor::transferLayer(const std::filesystem::path& root, const std::string& from, const std::string& to,
                                 const std::string& id, std::optional<std::size_t> at,
                                 const std::vector<std::string>& dropped)
 {
     std::optional<OrderedJSON> layer;
-    update(from, [&](SceneEditor& source) {
+    update(root, from, [&](SceneEditor& source) {
         layer = source.layerJSON(id);
         if (!layer)
             throw EditError::unknownLayer(id);
     });
     for (const std::string& member : dropped)
         layer->remove(member);
-    update(to, [&](SceneEditor& destination) { destination.insertLayerJSON(*layer, at); });
-    update(from, [&](SceneEditor& source) { source.removeLayer(id); });
+    update(root, to, [&](SceneEditor& destination) { destination.insertLayerJSON(*layer, at); });
+    update(root, from, [&](SceneEditor& source) { source.removeLayer(id); });
 }
 
 OrderedJSON::Array SceneEditor::layers() const

@@ -25,7 +25,7 @@ namespace zoetra {
 /// A layer is an element of "layers" that is an object whose first "id" member
 /// holds a string; other elements are never matched and keep their places.
 ///
-///   SceneEditor::update(path, [](SceneEditor& scene) { scene.setLayerField("logo", "x", 960); });
+///   SceneEditor::update(root, "scenes/intro/scene.json", [](SceneEditor& scene) { scene.setLayerField("logo", "x", 960); });
 class SceneEditor {
 public:
     /// What an edit does with one optional member: leave it, remove it, or set it.
@@ -58,13 +58,15 @@ public:
     /// Parses the text (`OrderedJSON::ParseError` passes through), then as above.
     static SceneEditor fromText(std::string_view text);
 
-    /// Reads the JSON file, lets `body` edit it, and writes it back atomically in
-    /// the program's layout only when the document changed. Returns whether it
-    /// wrote. Any failure (reading, invalid UTF-8, parsing, not an object, the
-    /// body's own) passes through and leaves the file untouched.
-    static bool update(const std::filesystem::path& file, const std::function<void(SceneEditor&)>& body);
+    /// Reads the project document `file` under `root`, lets `body` edit it, and
+    /// writes it back atomically in the program's layout only when the document
+    /// changed. Returns whether it wrote. Any failure (reading, invalid UTF-8,
+    /// parsing, not an object, the body's own, a link on the way to the file
+    /// when it is written) passes through and leaves the file untouched.
+    static bool update(const std::filesystem::path& root, const std::string& file,
+                       const std::function<void(SceneEditor&)>& body);
     /// As `update`, returning the text written; none when the document did not change.
-    static std::optional<std::string> rewrite(const std::filesystem::path& file,
+    static std::optional<std::string> rewrite(const std::filesystem::path& root, const std::string& file,
                                               const std::function<void(SceneEditor&)>& body);
 
     /// Moves the layer `id` from one file to another (a scene and `timeline.json`,
@@ -74,7 +76,8 @@ public:
     /// removed from the source, so it is never lost: when the destination
     /// already holds that id the call fails with `duplicateLayer` and neither
     /// file changes.
-    static void transferLayer(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& id,
+    static void transferLayer(const std::filesystem::path& root, const std::string& from, const std::string& to,
+                              const std::string& id,
                               std::optional<std::size_t> at = std::nullopt,
                               const std::vector<std::string>& dropped = {});
 

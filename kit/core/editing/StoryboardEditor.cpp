@@ -1,7 +1,6 @@
 #include "kit/core/editing/StoryboardEditor.hpp"
 
 #include "kit/core/documents/DocumentFile.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 
@@ -13,12 +12,12 @@ namespace {
 template <typename Body>
 void update(const fs::path& root, Body body)
 {
-    const fs::path path = root / Storyboard::fileName;
-    const OrderedJSON original = readOrderedDocument(root, std::string(Storyboard::fileName));
+    const std::string file(Storyboard::fileName);
+    const OrderedJSON original = readOrderedDocument(root, file);
     OrderedJSON document = original;
     body(document);
     if (document != original)
-        writeFileAtomically(path, document.formatted());
+        writeProjectDocument(root, file, document.formatted());
 }
 
 bool hasId(const OrderedJSON& element, std::string_view id)

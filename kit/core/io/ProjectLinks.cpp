@@ -1,6 +1,9 @@
 #include "kit/core/io/ProjectLinks.hpp"
 
 #include "kit/core/Error.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+
+#include <optional>
 
 namespace zoetra::projectLinks {
 namespace {
@@ -21,6 +24,19 @@ std::string linkFound(const std::filesystem::path& relative, std::string_view ki
     throw Error(linkFound(relative, kind) + "; nothing was changed");
 }
 
+/// What is wrong on the way to the document `relative`: its first part that is a link.
+std::optional<std::string> firstLinkTo(const std::filesystem::path& root, std::string_view relative)
+{
+    const std::filesystem::path document(relative);
+    std::filesystem::path partial;
+    for (const std::filesystem::path& component : document) {
+        partial /= component;
+        if (isLink(root / partial))
+            return linkFound(partial, partial == document ? "file" : "folder");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void refuseLinkedFolder(const std::filesystem::path& root, std::string_view relative)
@@ -35,13 +51,14 @@ void refuseLinkedFolder(const std::filesystem::path& root, std::string_view rela
 
 void refuseLinkedDocument(const std::filesystem::path& root, std::string_view relative)
 {
-    const std::filesystem::path document(relative);
-    std::filesystem::path partial;
-    for (const std::filesystem::path& component : document) {
-        partial /= component;
-        if (isLink(root / partial))
-            throw Error(linkFound(partial, partial == document ? "file" : "folder"));
-    }
+    if (std::optional<std::string> link = firstLinkTo(root, relative))
+        throw Error(std::move(*link));
+}
+
+void refuseLinkedWrite(const std::filesystem::path& root, std::string_view relative)
+{
+    if (std::optional<std::string> link = firstLinkTo(root, relative))
+        throw FileWriteError(std::filesystem::path(relative), std::move(*link));
 }
 
 void refuseLinksWrittenThrough(const std::filesystem::path& root)

