@@ -397,9 +397,37 @@ bool MovieWriter::musicFits(const std::filesystem::path& music, const char* cont
     const int audioIndex = av_find_best_stream(audio.context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (audioIndex < 0)
         return true; // nothing to copy
-    const AVOutputFormat* format = av_guess_format(container, nullptr, nullptr);
-    const AVCodecID codec = audio.context->streams[audioIndex]->codecpar->codec_id;
-    return format && avformat_query_codec(format, codec, FF_COMPLIANCE_NORMAL) == 1;
+    // The muxer is asked as `addMusic` will ask it, on a header written to
+    // memory: its codec table alone lets through what it then refuses at the
+    // end of an export (FLAC in MP4 is "experimental", for one).
+    AVFormatContext* trial = nullptr;
+    if (avformat_alloc_output_context2(&trial, nullptr, container, nullptr) < 0)
+        return false;
+    struct TrialGuard {
+        AVFormatContext* context;
+        ~TrialGuard()
+        {
+            if (context->pb) {
+                std::uint8_t* bytes = nullptr;
+                avio_close_dyn_buf(context->pb, &bytes);
+                av_free(bytes);
+            }
+            avformat_free_context(context);
+        }
+    } guard{trial};
+    AVStream* stream = avformat_new_stream(trial, nullptr);
+    if (!stream || avcodec_parameters_copy(stream->codecpar, audio.context->streams[audioIndex]->codecpar) < 0)
+        return false;
+    stream->codecpar->codec_tag = 0;
+    stream->time_base = audio.context->streams[audioIndex]->time_base;
+    if (avio_open_dyn_buf(&trial->pb) < 0)
+        return false;
+    // The muxer's refusal is the answer here, not a message for standard error.
+    const int logLevel = av_log_get_level();
+    av_log_set_level(AV_LOG_FATAL);
+    const bool fits = avformat_write_header(trial, nullptr) >= 0;
+    av_log_set_level(logLevel);
+    return fits;
 }
 
 void MovieWriter::addMusic(const std::filesystem::path& silentMovie, const std::filesystem::path& music, double offset,

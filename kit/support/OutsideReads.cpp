@@ -41,6 +41,22 @@ const std::string* textMember(const JSONValue& object, std::string_view name)
     return member && member->isString() ? &member->asString() : nullptr;
 }
 
+/// A project file that a package description left out of the bundle
+/// ("(disabled):components/Headline"); esbuild's own stand-ins for the
+/// built-in modules a package leaves out ("(disabled):fs", or a package's own
+/// file under node_modules) are none.
+std::optional<std::string> disabledProjectFile(std::string_view name)
+{
+    constexpr std::string_view disabled = "(disabled):";
+    if (!name.starts_with(disabled))
+        return std::nullopt;
+    const std::string_view file = name.substr(disabled.size());
+    const bool package = file.starts_with("node_modules/") || file.find("/node_modules/") != std::string_view::npos;
+    if (file.find('/') == std::string_view::npos || package)
+        return std::nullopt;
+    return std::string(file) + " is left out of the build by a package description";
+}
+
 } // namespace
 
 std::optional<std::string> outsideRead(const std::string& metafile, const fs::path& workingDirectory,
@@ -83,6 +99,8 @@ std::optional<std::string> outsideRead(const std::string& metafile, const fs::pa
     }
     // Then every file read, the entry included, which nothing imports.
     for (const auto& [name, details] : inputs->asObject()) {
+        if (std::optional<std::string> left = disabledProjectFile(name))
+            return left;
         const std::optional<fs::path> file = resolved(workingDirectory / name);
         if (file && !isAllowed(*file))
             return fs::path(name).lexically_normal().string() + " leads outside the project";

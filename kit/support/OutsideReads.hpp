@@ -20,7 +20,9 @@ namespace zoetra {
 /// or, for a file the entry lists (a linked component), "components/Evil.tsx
 /// leads outside the project"; none when every file is allowed. A listing
 /// that cannot be read is an answer too ("The build did not list the files it
-/// read"), since nothing then shows what the bundle holds.
+/// read"), since nothing then shows what the bundle holds, and so is a
+/// project file that a package description left out ("components/Headline is
+/// left out of the build by a package description").
 std::optional<std::string> outsideRead(const std::string& metafile, const std::filesystem::path& workingDirectory,
                                        const std::filesystem::path& entry,
                                        const std::vector<std::filesystem::path>& allowedFolders);

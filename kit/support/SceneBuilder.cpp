@@ -13,6 +13,7 @@
 #include "kit/support/FolderCreation.hpp"
 #include "kit/support/LeftoverSweep.hpp"
 #include "kit/support/OperationQueue.hpp"
+#include "kit/support/OutsidePackages.hpp"
 #include "kit/support/OutsideReads.hpp"
 #include "kit/support/ProcessRunner.hpp"
 #include "kit/support/TypeScriptConfig.hpp"
@@ -238,6 +239,8 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     } catch (const Error& refusal) {
         co_return BuildResult{.sceneId = sceneId, .output = output, .errors = {refusal.description()}};
     }
+    if (std::optional<std::string> outside = outsidePackageDescription(root))
+        co_return BuildResult{.sceneId = sceneId, .output = output, .errors = {std::move(*outside)}};
     // esbuild writes next to the module, which is then replaced whole.
     const fs::path partial = folder / temporaryName::make(".mjs");
     const fs::path metafile = folder / temporaryName::make(".json");

@@ -297,6 +297,57 @@ TEST_F(SceneBuilderTest, ABuildFollowsNoConfigurationFromOutsideTheProject)
     }
 }
 
+// esbuild reads the package descriptions of every folder above a source; the
+// metafile shows none of them, and a file it left out only as "(disabled):…".
+TEST_F(SceneBuilderTest, ABuildFollowsNoPackageDescriptionFromOutsideTheProject)
+{
+    project.root = folder.path() / "project";
+    const std::string above = (folder.path() / "package.json").string();
+    struct Case {
+        const char* what;
+        std::string outside; ///< the description above the project; empty for none
+        std::string own;     ///< the project's own; empty for none
+        std::string error;   ///< none for a build that succeeds
+    };
+    const Case cases[] = {
+        {"leaves a component out", R"({"browser": {"./project/components/Headline.tsx": false}})", "",
+         above + R"( outside the project would change how its scenes are built ("browser"))"},
+        {"swaps a component", R"({"browser": {"./project/components/Headline.tsx": "./project/components/Other.tsx"}})",
+         "{}", above + R"( outside the project would change how its scenes are built ("browser"))"},
+        {"drops a side-effect import", R"({"sideEffects": false})", "",
+         above + R"( outside the project would change how its scenes are built ("sideEffects"))"},
+        {"resolves # imports", R"({"imports": {"#t": "./project/components/Other.tsx"}})", "",
+         above + R"( outside the project would change how its scenes are built ("imports"))"},
+        {"the project's own description comes first", R"({"sideEffects": false, "imports": {}})", "{}", ""},
+        {"its own browser map comes first", R"({"browser": {"./x.js": false}})", R"({"browser": {}})", ""},
+        {"its own map leaving its own file out", "", R"({"browser": {"./components/Headline.tsx": false}})",
+         "components/Headline is left out of the build by a package description"},
+        {"nothing above", "", "", ""},
+    };
+    write("project/components/Headline.tsx", "export const headline = 'HEADLINE';\n");
+    write("project/components/Other.tsx", "export const headline = 'OTHER';\n");
+    write("project/components/side.ts", "(globalThis as any).ran = 'RAN';\n");
+    write("project/scenes/intro/Title.tsx",
+          "import { headline } from '../../components/Headline';\nimport '../../components/side';\n"
+          "export const title = headline;\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder.path() / "package.json");
+        fs::remove(project.root / "package.json");
+        if (!c.outside.empty())
+            write("package.json", c.outside);
+        if (!c.own.empty())
+            write("project/package.json", c.own);
+        const BuildResult result = runTask(builder.build("intro", project.root));
+        EXPECT_EQ(result.errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        if (c.error.empty()) {
+            const std::string module = readWholeFile(result.output);
+            EXPECT_NE(module.find("HEADLINE"), std::string::npos);
+            EXPECT_NE(module.find("RAN"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(SceneBuilderTest, ModulesOfKilledBuildsGoAtTheNextBuild)
 {
     write("scenes/intro/Title.tsx", "export const title = 'first';\n");

@@ -152,33 +152,52 @@ private:
                 writeFile(root / "storyboard.json", R"({"status":"drafting","targetSeconds":20,"cards":[]})");
                 writeFile(root / Brief::fileName, brief.encoded());
             },
-            [this](std::filesystem::path music, std::filesystem::path root) -> QCoro::Task<void> {
-                trace.push_back("import music");
-                if (musicImporter) {
-                    co_await musicImporter(std::move(music), std::move(root));
-                    co_return;
-                }
-                co_await musicImported;
-                if (failMusicImport)
-                    throw Error(*failMusicImport);
-                writeFile(root / "audio.json", R"({"file":"assets/audio/music.m4a","bpm":120,"beats":[0],"downbeats":[0]})");
-                writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5]})");
+            // A coroutine lambda keeps only a pointer to its closure, which goes
+            // with the session that holds these operations: each coroutine
+            // below takes the rig as a parameter, copied into its own frame.
+            [this](std::filesystem::path music, std::filesystem::path root) {
+                return importMusic(this, std::move(music), std::move(root));
             },
-            [this](QUrl address, std::filesystem::path root) -> QCoro::Task<WebsiteImporter::Reading> {
-                trace.push_back("read " + address.toString().toStdString());
-                websiteReadFolders.push_back(root);
-                if (websiteReader) {
-                    auto reading = websiteReader(std::move(address), std::move(root));
-                    co_return co_await reading;
-                }
-                co_return co_await websiteRead;
+            [this](QUrl address, std::filesystem::path root) {
+                return readWebsite(this, std::move(address), std::move(root));
             },
-            [this](WebsiteFindings, std::shared_ptr<const AgentHarness> harness,
-                   AgentInstallation installation) -> QCoro::Task<ArtDirectorProse::ProseReading> {
-                trace.push_back("prose by " + harness->id() + " " + installation.executable.string());
-                co_return co_await proseWritten;
+            [this](WebsiteFindings, std::shared_ptr<const AgentHarness> harness, AgentInstallation installation) {
+                return writeProse(this, std::move(harness), std::move(installation));
             },
         };
+    }
+
+    static QCoro::Task<void> importMusic(ModelRig* rig, std::filesystem::path music, std::filesystem::path root)
+    {
+        rig->trace.push_back("import music");
+        if (rig->musicImporter) {
+            co_await rig->musicImporter(std::move(music), std::move(root));
+            co_return;
+        }
+        co_await rig->musicImported;
+        if (rig->failMusicImport)
+            throw Error(*rig->failMusicImport);
+        writeFile(root / "audio.json", R"({"file":"assets/audio/music.m4a","bpm":120,"beats":[0],"downbeats":[0]})");
+        writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5]})");
+    }
+
+    static QCoro::Task<WebsiteImporter::Reading> readWebsite(ModelRig* rig, QUrl address, std::filesystem::path root)
+    {
+        rig->trace.push_back("read " + address.toString().toStdString());
+        rig->websiteReadFolders.push_back(root);
+        if (rig->websiteReader) {
+            auto reading = rig->websiteReader(std::move(address), std::move(root));
+            co_return co_await reading;
+        }
+        co_return co_await rig->websiteRead;
+    }
+
+    static QCoro::Task<ArtDirectorProse::ProseReading> writeProse(ModelRig* rig,
+                                                                  std::shared_ptr<const AgentHarness> harness,
+                                                                  AgentInstallation installation)
+    {
+        rig->trace.push_back("prose by " + harness->id() + " " + installation.executable.string());
+        co_return co_await rig->proseWritten;
     }
 
     InMemorySettingsStore ownSettings_;

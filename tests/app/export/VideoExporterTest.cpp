@@ -260,15 +260,17 @@ TEST_F(ExportFixture, musicFromOutsideTheProjectOrThatCannotBeReadFailsTheExport
 
 TEST_F(ExportFixture, musicTheMovieCannotHoldIsConvertedOrRefusedBeforeAnythingIsRendered)
 {
-    // A WAV placed in the project by hand: PCM has no place in an MP4.
+    // Music placed in the project by hand: PCM has no place in an MP4, and
+    // FFmpeg's MP4 muxer takes FLAC only as an experiment, at the very end.
     const std::filesystem::path root = folder.path() / "project";
     fixtureProject(root, 64, 36, 0, 0);
     std::filesystem::create_directories(root / "assets/audio");
-    ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-c:a",
-                                 "pcm_s16le", QString::fromStdString((root / "assets/audio/take.wav").string())}));
+    for (const auto& [codec, file] : {std::pair{"pcm_s16le", "take.wav"}, std::pair{"flac", "take.flac"}})
+        ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-c:a",
+                                     codec, QString::fromStdString((root / "assets/audio" / file).string())}));
     writeFile(root / "assets/audio/noise.wav", "RIFF, but nothing after it");
     const auto destination = out.path() / "movie.mp4";
-    for (const char* file : {"assets/audio/take.wav", "assets/audio/noise.wav"}) {
+    for (const char* file : {"assets/audio/take.wav", "assets/audio/take.flac", "assets/audio/noise.wav"}) {
         SCOPED_TRACE(file);
         built.clear();
         writeFile(root / "audio.json",
@@ -276,7 +278,7 @@ TEST_F(ExportFixture, musicTheMovieCannotHoldIsConvertedOrRefusedBeforeAnythingI
         const Project project = Project::load(root);
         VideoExporter exporter(options());
         const auto state = exportAndWait(exporter, project, {ExportFormat::h264, 1.0}, destination);
-        if (std::string(file).ends_with("take.wav")) {
+        if (std::string(file).find("take.") != std::string::npos) {
             ASSERT_EQ(state.kind, Kind::finished) << state.message;
             const QJsonObject audio = test::streamOf(test::ffprobe(destination, {"-show_streams"}), "audio");
             EXPECT_EQ(audio.value("codec_name").toString(), "aac") << "converted";
