@@ -20,6 +20,7 @@
 #include "testing/TemporaryHome.hpp"
 #include "testing/WaitUntil.hpp"
 #include "testing/WebEngineSetup.hpp"
+#include "testing/ScreenCapture.hpp"
 #include "testing/WidgetShots.hpp"
 
 #include <QApplication>
@@ -34,18 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// What the X server shows in `widget`'s rectangle, kept beside the widget shots.
-QImage screenOf(QWidget& widget, const QString& name)
-{
-    const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
-    const QImage image = QGuiApplication::primaryScreen()
-                             ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_ARGB32);
-    QDir().mkpath(test::screenshotFolder());
-    image.save(test::screenshotFolder() + QStringLiteral("/screen-") + name + QStringLiteral(".png"));
-    return image;
-}
+using test::screenOf;
 
 /// How many pixels of `rect` in `image` are within `tolerance` of `colour`.
 int pixelsNear(const QImage& image, QRect rect, const QColor& colour, int tolerance)

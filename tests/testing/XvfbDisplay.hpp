@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +13,8 @@
 
 // A private X server for tests that look at what reaches the screen: Xvfb on a
 // display number it picks itself (so parallel tests never collide), with GLX
-// for Qt WebEngine, stopped when the object goes.
+// for Qt WebEngine and openbox managing its windows as on a plain desktop
+// without a compositor, both stopped when the object goes.
 //
 //   test::XvfbDisplay display;              // before the application object
 //   setenv("DISPLAY", display.name().c_str(), 1);
@@ -19,13 +22,14 @@ namespace zoetra::test {
 
 class XvfbDisplay {
 public:
-    explicit XvfbDisplay(const char* screenSize = "1600x1000x24")
+    explicit XvfbDisplay(const char* screenSize = "1920x1080x24")
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
             throw std::runtime_error("Xvfb: no pipe");
         pid_ = fork();
         if (pid_ == 0) {
+            detachFromTests();
             close(pipeEnds[0]);
             const std::string writeEnd = std::to_string(pipeEnds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", writeEnd.c_str(), "-screen", "0", screenSize, "-nolisten", "tcp",
@@ -35,12 +39,15 @@ public:
         close(pipeEnds[1]);
         name_ = ":" + readDisplayNumber(pipeEnds[0]);
         close(pipeEnds[0]);
+        startWindowManager();
     }
     ~XvfbDisplay()
     {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+        for (const pid_t pid : {windowManager_, pid_}) {
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
         }
     }
     XvfbDisplay(const XvfbDisplay&) = delete;
@@ -50,6 +57,41 @@ public:
     const std::string& name() const { return name_; }
 
 private:
+    /// In a child: ends with the tests' process, however that ends, and keeps
+    /// none of its output open, so that nothing waiting for that output (CTest)
+    /// waits for the server.
+    static void detachFromTests()
+    {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        dup2(nowhere, STDOUT_FILENO);
+        dup2(nowhere, STDERR_FILENO);
+    }
+
+    /// openbox on the display, waited for until it runs its start-up command.
+    void startWindowManager()
+    {
+        char ready[] = "/tmp/zoetra-openbox-XXXXXX";
+        const int marker = mkstemp(ready);
+        if (marker < 0)
+            throw std::runtime_error("openbox: no marker file");
+        close(marker);
+        unlink(ready);
+        windowManager_ = fork();
+        if (windowManager_ == 0) {
+            detachFromTests();
+            setenv("DISPLAY", name_.c_str(), 1);
+            const std::string startup = std::string("touch ") + ready;
+            execlp("openbox", "openbox", "--sm-disable", "--startup", startup.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int tries = 0; tries < 300 && access(ready, F_OK) != 0; ++tries)
+            usleep(100'000);
+        if (access(ready, F_OK) != 0)
+            throw std::runtime_error("openbox did not start (is the openbox package installed?)");
+        unlink(ready);
+    }
+
     static std::string readDisplayNumber(int fd)
     {
         std::string number;
@@ -66,6 +108,7 @@ private:
     }
 
     pid_t pid_ = -1;
+    pid_t windowManager_ = -1;
     std::string name_;
 };
 

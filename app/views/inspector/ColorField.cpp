@@ -65,7 +65,7 @@ void ColorField::setHex(const QString& hex)
     digits_->showUnlessTyping(colorFieldText::shown(hex));
 }
 
-ColorPickerPopover* ColorField::picker() const { return well_->findChild<ColorPickerPopover*>(); }
+ColorPickerPopover* ColorField::picker() const { return picker_; }
 
 void ColorField::commit()
 {
@@ -81,6 +81,7 @@ void ColorField::openPicker()
         return;
     hexBeforePick_ = hex_;
     auto* popover = new ColorPickerPopover(colorText::color(hex_), well_);
+    picker_ = popover;
     connect(popover, &ColorPickerPopover::colorChosen, this,
             [this](const QColor& color) { set_(colorText::hex(color)); });
     connect(popover, &ColorPickerPopover::pickEnded, this, &ColorField::endPick);

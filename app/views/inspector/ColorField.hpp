@@ -3,6 +3,7 @@
 #include "app/views/kit/Field.hpp"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 #include <functional>
 
@@ -79,6 +80,8 @@ private:
     Set set_;
     ColorFieldSwatch* well_;
     CommitLine* digits_;
+    /// The open picker, which a dialog holds rather than the swatch.
+    QPointer<ColorPickerPopover> picker_;
 };
 
 } // namespace zoetra

@@ -2,6 +2,9 @@
 
 #include "app/views/kit/SemanticColors.hpp"
 
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -28,6 +31,7 @@ int clampedBetween(int x, int width, int low, int high) { return std::clamp(x, l
 AnchoredPopover::AnchoredPopover(QWidget* anchor)
     : QFrame(anchor, Qt::Popup | Qt::FramelessWindowHint), anchor_(anchor)
 {
+    connect(anchor, &QObject::destroyed, this, &QObject::deleteLater);
     // Opaque and cut to its rounded shape: a translucent window shows black
     // corners on an X server without a compositor.
     setContentsMargins(12, 12, 12, 12);
@@ -55,6 +59,22 @@ int AnchoredPopover::fittedHeight(const QRect& anchor, int height, const QRect& 
 
 void AnchoredPopover::open()
 {
+    QWidget* window = anchor_->window();
+    if (isInsideWindow() || qobject_cast<QDialog*>(window)) {
+        if (isWindow())
+            setParent(window, Qt::Widget);
+        adjustSize();
+        if (width() <= window->width() && height() <= window->height()) {
+            openInside(*window);
+            return;
+        }
+        setParent(anchor_, Qt::Popup | Qt::FramelessWindowHint); // too large for its dialog
+    }
+    openAsWindow();
+}
+
+void AnchoredPopover::openAsWindow()
+{
     adjustSize();
     const QRect anchor(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
     const QScreen* screen = anchor_->screen();
@@ -65,12 +85,68 @@ void AnchoredPopover::open()
     }
     move(placement(anchor, size(), available, anchor_->window()->frameGeometry()));
     show();
+    focusFirstField();
+}
+
+void AnchoredPopover::openInside(QWidget& window)
+{
+    const QRect anchor(anchor_->mapTo(&window, QPoint(0, 0)), anchor_->size());
+    move(placement(anchor, size(), window.rect(), window.rect()));
+    raise();
+    show();
+    qApp->installEventFilter(this); // a click elsewhere closes it, as it closes a popup
+    focusFirstField();
+}
+
+void AnchoredPopover::focusFirstField()
+{
+    for (QWidget* widget : findChildren<QWidget*>())
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) && widget->isEnabled()) {
+            widget->setFocus(Qt::PopupFocusReason); // a field the popover covers is not left by it
+            return;
+        }
+    setFocus(Qt::PopupFocusReason);
+}
+
+bool AnchoredPopover::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !isVisible())
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget == this || isAncestorOf(widget))
+        return false;
+    close();
+    return true; // the click that closes it does nothing else, as with a popup
+}
+
+void AnchoredPopover::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    if (isInsideWindow()) {
+        qApp->removeEventFilter(this);
+        QWidget* focused = QApplication::focusWidget();
+        if (anchor_ && (!focused || isAncestorOf(focused)))
+            anchor_->setFocus(Qt::PopupFocusReason);
+    }
+}
+
+void AnchoredPopover::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && isInsideWindow()) {
+        close();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void AnchoredPopover::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    setMask(QRegion(panelPath(QRectF(rect())).toFillPolygon().toPolygon()));
+    // A window is cut to its rounded shape; inside a window, what is not painted shows the window.
+    if (isWindow())
+        setMask(QRegion(panelPath(QRectF(rect())).toFillPolygon().toPolygon()));
+    else
+        clearMask();
 }
 
 void AnchoredPopover::paintEvent(QPaintEvent*)

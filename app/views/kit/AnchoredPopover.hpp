@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 
 namespace zoetra {
 
-/// A small floating panel that opens beside the widget it belongs to and
-/// closes at a click anywhere else or on Escape. Put the content in it with
-/// a layout, as in any widget.
+/// A small floating panel that opens beside the widget it belongs to, takes
+/// the keyboard to its first field and closes at a click anywhere else or on
+/// Escape. Put the content in it with a layout, as in any widget.
+///
+/// Beside a widget of the main window it is a popup window of its own. In a
+/// dialog (a sheet) it is drawn inside the dialog where it fits: a plain X
+/// server without a compositor shows a popup window of a modal dialog black.
 ///
 ///   auto* popover = new AnchoredPopover(versionsButton);
 ///   new QVBoxLayout(popover) ... ;
@@ -33,12 +38,23 @@ public:
     /// Shows the popover at its place beside the anchor.
     void open();
 
+    /// Whether it is drawn inside its anchor's window rather than as a window of its own.
+    bool isInsideWindow() const { return !isWindow(); }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* anchor_;
+    void openAsWindow();
+    void openInside(QWidget& window);
+    void focusFirstField();
+
+    /// Drawn inside a dialog, the popover belongs to the dialog, which may outlive the anchor.
+    QPointer<QWidget> anchor_;
 };
 
 } // namespace zoetra

@@ -31,13 +31,14 @@ void ColorWell::setOpacity(double opacity)
     update();
 }
 
-ColorPickerPopover* ColorWell::picker() const { return findChild<ColorPickerPopover*>(); }
+ColorPickerPopover* ColorWell::picker() const { return picker_; }
 
 void ColorWell::openPicker()
 {
     if (picker())
         return;
     auto* popover = new ColorPickerPopover(color_, this);
+    picker_ = popover;
     connect(popover, &ColorPickerPopover::colorChosen, this, &ColorWell::pick);
     connect(popover, &ColorPickerPopover::pickEnded, this, [this, before = color_](bool cancelled) {
         if (cancelled)

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QPointer>
 
 namespace zoetra {
 class ColorPickerPopover;
@@ -40,6 +41,8 @@ private:
     void pick(const QColor& color);
 
     QColor color_;
+    /// The open picker, which a dialog holds rather than the well.
+    QPointer<ColorPickerPopover> picker_;
     double opacity_ = 1;
 };
 
