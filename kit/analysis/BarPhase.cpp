@@ -49,16 +49,16 @@ std::vector<Shape> beatShapes(std::span<const int> beatFrames, const FrameMatrix
     return shapes;
 }
 
-/// The mean spectrum of the `beatsPerBar` − 1 beats before beat `j` (at least
-/// one, and that many, precede it): what would be its bar so far if it were the
-/// bar's last beat.
+/// The mean spectrum of the `beatsPerBar` − 1 beats before beat `j`, what would
+/// be its bar so far if it were the bar's last beat (a bar has two beats or
+/// more, and that many beats precede `j`).
 Shape sinceBarLine(const std::vector<Shape>& shapes, std::size_t j, int beatsPerBar)
 {
-    const std::size_t first = j - std::size_t(beatsPerBar - 1);
+    const std::size_t others = std::size_t(beatsPerBar - 1);
     Shape mean = Shape::Zero(shapes[j].size());
-    for (std::size_t k = first; k < j; ++k)
+    for (std::size_t k = j - others; k < j; ++k)
         mean += shapes[k];
-    return mean / static_cast<float>(j - first);
+    return mean / static_cast<float>(others);
 }
 
 } // namespace
