@@ -49,17 +49,16 @@ std::vector<Shape> beatShapes(std::span<const int> beatFrames, const FrameMatrix
     return shapes;
 }
 
-/// The mean spectrum of the beats before beat `j` that would share its bar if
-/// it were the bar's last beat (beat `j` itself when it is the first).
+/// The mean spectrum of the `beatsPerBar` − 1 beats before beat `j`, what would
+/// be its bar so far if it were the bar's last beat (a bar has two beats or
+/// more, and that many beats precede `j`).
 Shape sinceBarLine(const std::vector<Shape>& shapes, std::size_t j, int beatsPerBar)
 {
-    const std::size_t first = j >= std::size_t(beatsPerBar - 1) ? j - (beatsPerBar - 1) : 0;
-    if (first == j)
-        return shapes[j];
+    const std::size_t others = std::size_t(beatsPerBar - 1);
     Shape mean = Shape::Zero(shapes[j].size());
-    for (std::size_t k = first; k < j; ++k)
+    for (std::size_t k = j - others; k < j; ++k)
         mean += shapes[k];
-    return mean / static_cast<float>(j - first);
+    return mean / static_cast<float>(others);
 }
 
 } // namespace
@@ -84,19 +83,27 @@ std::vector<double> BarPhase::pitch() const
     std::vector<Shape> phaseMeans(beatsPerBar, Shape::Zero(bands.cols()));
     std::vector<double> counts(beatsPerBar, 0.0);
     std::vector<double> change(beatsPerBar, 0.0);
+    std::vector<double> changeCounts(beatsPerBar, 0.0);
+    // Only a beat with a whole bar before it tells how it differs from that
+    // bar: the music's first beat, with nothing before it, would score its phase
+    // down, and its second, set against one beat alone, would score its phase up.
+    const std::size_t beatsBefore = std::size_t(beatsPerBar - 1);
     for (std::size_t j = 0; j < shapes.size(); ++j) {
         const std::size_t phase = j % beatsPerBar;
         overall += shapes[j] / static_cast<float>(shapes.size());
         phaseMeans[phase] += shapes[j];
         counts[phase] += 1;
-        change[phase] += (shapes[j] - sinceBarLine(shapes, j, beatsPerBar)).norm();
+        if (beatsBefore > 0 && j >= beatsBefore) {
+            change[phase] += (shapes[j] - sinceBarLine(shapes, j, beatsPerBar)).norm();
+            changeCounts[phase] += 1;
+        }
     }
     std::vector<double> scores(beatsPerBar, 0.0);
     for (int phase = 0; phase < beatsPerBar; ++phase) {
         if (counts[phase] == 0)
             continue;
         const Shape mean = phaseMeans[phase] / static_cast<float>(counts[phase]);
-        scores[phase] = change[phase] / counts[phase] + (mean - overall).norm();
+        scores[phase] = change[phase] / std::max(changeCounts[phase], 1.0) + (mean - overall).norm();
     }
     return scores;
 }

@@ -16,8 +16,9 @@ namespace zoetra {
 /// louder than every other it wins. When no phase stands out by loudness, the
 /// bar starts where the sound changes: each phase scores how much its beats'
 /// spectrum differs from the beats before them in what would be their bar (a
-/// chord change) and from the beats of the other phases (a metronome's higher
-/// click). On equal scores the smaller phase wins.
+/// chord change; only beats with a whole bar before them count) and from the
+/// beats of the other phases (a metronome's higher click). On equal scores the
+/// smaller phase wins.
 struct BarPhase {
     /// Beat frame indices, ascending.
     std::span<const int> beatFrames;

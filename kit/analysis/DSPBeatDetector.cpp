@@ -105,10 +105,14 @@ int fasterPulse(const std::vector<double>& correlation, int lag, int minLag)
     return static_cast<int>(std::max_element(first, correlation.begin() + half + 2) - correlation.begin());
 }
 
-/// How much better the bar of a tempo 3/2 or 2/3 of the found one must repeat
-/// to be taken instead. Three beats of one of these tempi span two of the other,
-/// so both fit the same onsets; but music repeats every bar, and the wrong
-/// tempo's bar is a bar and a half (or two thirds of one). Where nothing tells
+/// Tempi that fit the same onsets as the found one, as ratios of its beat
+/// period: three beats of one span two of the other (a dotted rhythm, a
+/// shuffle), or four beats span three (a bass line syncopated in dotted eighths
+/// over a kick on every beat).
+constexpr std::array<double, 4> neighbouringPeriods{2.0 / 3, 3.0 / 2, 3.0 / 4, 4.0 / 3};
+/// How much better the bar of a neighbouring tempo must repeat to be taken
+/// instead. Music repeats every bar, and the wrong tempo's bar is a bar and a
+/// half, two thirds, four thirds or three quarters of one. Where nothing tells
 /// them apart, bars repeat equally within 5 %.
 constexpr double clearlyBetterBar = 1.1;
 /// Share of the found tempo's correlation that the other must reach to be a
@@ -125,7 +129,7 @@ double strongestNear(const std::vector<double>& correlation, int lag, int reach)
     return strongest;
 }
 
-/// `lag`, or the peak of `correlation` at 2/3 or 3/2 of it (within `minLag` …
+/// `lag`, or the peak of `correlation` at a neighbouring period (within `minLag` …
 /// `maxLag`) when that pulse is there and its bar of `beatsPerBar` beats
 /// repeats clearly better.
 int barFittingPulse(const std::vector<double>& correlation, int lag, int beatsPerBar, int minLag, int maxLag)
@@ -133,7 +137,7 @@ int barFittingPulse(const std::vector<double>& correlation, int lag, int beatsPe
     // A bar drifts off whole frames by up to half a frame per beat.
     const auto bar = [&](int beat) { return strongestNear(correlation, beatsPerBar * beat, beatsPerBar - 1); };
     int chosen = lag;
-    for (const double ratio : {2.0 / 3, 3.0 / 2}) {
+    for (const double ratio : neighbouringPeriods) {
         const int near = static_cast<int>(std::lround(lag * ratio));
         if (near - 1 < minLag || near + 1 > maxLag)
             continue;

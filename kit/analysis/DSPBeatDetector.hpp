@@ -65,8 +65,8 @@ public:
     /// The beat period in frames (fractional) between 190 and 60 BPM: the lag at
     /// which the envelope repeats best, at the beat, two beats and the bar,
     /// weighted towards 115 BPM; halved when the music pulses as strongly at
-    /// half of it; 3/2 or 2/3 of it when that tempo's bar of `beatsPerBar`
-    /// beats repeats clearly better.
+    /// half of it; 3/2, 2/3, 3/4 or 4/3 of it when that tempo's bar of
+    /// `beatsPerBar` beats repeats clearly better.
     static double tempoPeriod(std::span<const float> envelope, double frameRate, int beatsPerBar);
     /// Beat frame indices, ascending, placed by dynamic programming. No beat
     /// is laid before the first onset (an onset that no chain of beats leads up

@@ -8,16 +8,17 @@ namespace {
 constexpr int period = 40;
 constexpr int beatCount = 41;
 
-/// Beats every 40 frames; each beat's onset and its sound come from the case.
+/// `count` beats every 40 frames; each beat's onset and its sound come from the case.
 struct Music {
     std::vector<int> beatFrames;
     std::vector<float> envelope;
     std::vector<float> lowEnvelope;
     FrameMatrix bands;
 
-    Music() : envelope(beatCount * period, 0.0f), lowEnvelope(beatCount * period, 0.0f), bands(FrameMatrix::Zero(beatCount * period, 40))
+    explicit Music(int count = beatCount)
+        : envelope(count * period, 0.0f), lowEnvelope(count * period, 0.0f), bands(FrameMatrix::Zero(count * period, 40))
     {
-        for (int j = 0; j < beatCount; ++j)
+        for (int j = 0; j < count; ++j)
             beatFrames.push_back(j * period);
     }
 
@@ -55,6 +56,17 @@ TEST(BarPhase, theBarStartsOnItsStrongestAccent)
             music.beat(j, c.strength(j), c.band(j));
         EXPECT_EQ(music.phase(), c.phase) << c.name;
     }
+}
+
+TEST(BarPhase, theMusicsFirstBeatsWeighNoMoreOrLessThanTheRest)
+{
+    // Ten whole bars of a kick and a snare in turn, the bar's first kick a
+    // different drum: every beat but the first has a bar before it to differ from.
+    constexpr int bars = 10;
+    Music music(4 * bars);
+    for (int j = 0; j < 4 * bars; ++j)
+        music.beat(j, 1.0f, j % 4 == 0 ? 12 : j % 2 == 0 ? 10 : 30);
+    EXPECT_EQ(music.phase(), 0);
 }
 
 } // namespace

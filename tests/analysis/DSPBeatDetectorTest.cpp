@@ -134,7 +134,7 @@ TEST(DSPBeatDetector, tempoIsFoundAcrossTheWholeRange)
     }
 }
 
-TEST(DSPBeatDetector, theBarTellsApartTempiOfThreeToTwo)
+TEST(DSPBeatDetector, theBarTellsApartTempiOfThreeToTwoOrFourToThree)
 {
     struct Onset {
         double beat; // within the bar
@@ -154,6 +154,12 @@ TEST(DSPBeatDetector, theBarTellsApartTempiOfThreeToTwo)
         {"a shuffle at 100 BPM, not 150",
          100,
          {{0, 1}, {2.0 / 3, 0.6}, {1, 0.8}, {5.0 / 3, 0.6}, {2, 1}, {8.0 / 3, 0.6}, {3, 0.8}, {11.0 / 3, 0.6}}},
+        // A kick on every beat under a bass line that rises more than the kick,
+        // three of its notes a dotted eighth apart: three quarters of a beat
+        // repeat as well as a beat, but four of them are no bar.
+        {"house at 125 BPM, not 166.7",
+         125,
+         {{0, 0.7}, {0.5, 0.5}, {1, 0.75}, {1.75, 0.8}, {2, 0.2}, {2.5, 1}, {3, 0.5}, {3.25, 0.4}}},
     };
     for (const Case& c : cases) {
         const double beat = 60 * frameRate / c.bpm;
