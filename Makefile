@@ -26,7 +26,10 @@ test: build
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in a build
 # folder of its own (by hand; CI does not run it). Qt WebEngine's own library
-# trips the sized-delete check, which is therefore off. SANITIZE_TARGETS limits
+# trips the sized-delete check, which is therefore off. Undefined behaviour ends
+# the test that meets it, so that CTest reports it rather than only printing it
+# into a passing test's output; what lies in third-party code is suppressed in
+# tests/ubsan-suppressions.txt, each with its reason. SANITIZE_TARGETS limits
 # the build to what the chosen tests need, for example the fuzz run alone:
 #   make sanitize SANITIZE_TARGETS=zoetra_fuzz CTEST_ARGS="-L fuzz"
 SANITIZE_DIR ?= build-sanitize
@@ -34,7 +37,7 @@ SANITIZE_TARGETS ?= all
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOETRA_SANITIZE=ON -DZOETRA_BUILD_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_TARGETS)
-	ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/ubsan-suppressions.txt \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure --timeout 1800 -j $(JOBS) $(CTEST_ARGS)
 
 clean:

@@ -61,6 +61,18 @@ function(zoetra_optimise_lightly target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
 endfunction()
 
+# zoetra_optimise_fully(<file>)
+# A file whose loops every frame runs through, built at -O3 (where GCC
+# vectorises them) and outside the unity build. The sanitizer build leaves it at
+# its own -O1: GCC 12 crashes in its IPA pass cp on such files with the
+# sanitizers at -O3.
+function(zoetra_optimise_fully file)
+  set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  if(NOT ZOETRA_SANITIZE)
+    set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS "-O3")
+  endif()
+endfunction()
+
 # zoetra_add_unit_test(<name> DIR <folder> DEPS <targets>... [ENV <vars>...]
 #                      [INTEGRATION <suites>...] [AGENTS <suites>...] [SHARDS <n>]
 #                      [ALONE <suites>...])

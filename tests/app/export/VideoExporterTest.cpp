@@ -59,17 +59,23 @@ struct ExportFixture : ::testing::Test {
             opened.emplace_back(page.get());
             return page;
         };
-        made.build = [this](Project, std::string id) -> QCoro::Task<std::vector<std::string>> {
-            built.push_back(id);
-            if (buildGate) {
-                const Completion<Done> gate = *buildGate;
-                co_await gate;
-            }
-            co_return buildErrors;
-        };
+        // A coroutine lambda keeps only a pointer to its closure, and every
+        // renderer holds a copy of this one: the build takes the fixture as a
+        // parameter, copied into its own frame.
+        made.build = [this](Project, std::string id) { return build(this, std::move(id)); };
         made.pageCount = pages;
         made.notifier = notifications.notifier();
         return made;
+    }
+
+    static QCoro::Task<std::vector<std::string>> build(ExportFixture* fixture, std::string id)
+    {
+        fixture->built.push_back(std::move(id));
+        if (fixture->buildGate) {
+            const Completion<Done> gate = *fixture->buildGate;
+            co_await gate;
+        }
+        co_return fixture->buildErrors;
     }
 
     VideoExporter::State exportAndWait(VideoExporter& exporter, const Project& project, ExportSettings settings,

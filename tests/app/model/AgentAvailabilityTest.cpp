@@ -29,6 +29,16 @@ struct AvailabilityRig {
     AgentAvailability availability{agents};
 };
 
+/// Waits for `search`, cancelled or not, then notes that it has ended.
+QCoro::Task<void> noteEnd(QCoro::Task<void> search, bool* ended)
+{
+    try {
+        co_await std::move(search);
+    } catch (const TaskCancelled&) {
+    }
+    *ended = true;
+}
+
 TEST(AgentAvailability, finishingTheLaunchDetectionTakesTheSelectedAgentsInstallation)
 {
     struct Case {
@@ -74,13 +84,7 @@ TEST(AgentAvailability, aSearchAgainDuringTheLaunchDetectionFinishesTheDetection
     Completion<Done> gate;
     rig.fakes.detectionGate = gate;
     bool launchEnded = false;
-    auto launch = [&]() -> QCoro::Task<void> {
-        try {
-            co_await rig.availability.detect();
-        } catch (const TaskCancelled&) {
-        }
-        launchEnded = true;
-    }();
+    auto launch = noteEnd(rig.availability.detect(), &launchEnded);
     rig.fakes.detectionGate.reset();
     rig.fakes.installed = {"codex"};
 
@@ -143,13 +147,7 @@ TEST(AgentAvailability, aSearchReplacedByANewerOneChangesNothing)
     Completion<Done> gate;
     rig.fakes.detectionGate = gate;
     bool olderEnded = false;
-    auto older = [&]() -> QCoro::Task<void> {
-        try {
-            co_await rig.availability.redetect();
-        } catch (const TaskCancelled&) {
-        }
-        olderEnded = true;
-    }();
+    auto older = noteEnd(rig.availability.redetect(), &olderEnded);
     rig.fakes.detectionGate.reset();
     rig.fakes.installed = {"codex"};
     rig.availability.findSelectedAgain();

@@ -83,20 +83,28 @@ struct MusicRig {
         return std::exchange(captures, {});
     }
 
+    /// A coroutine lambda keeps only a pointer to its closure, which lives in
+    /// the music's copy of the importer: the import takes the rig as a
+    /// parameter, copied into its own frame.
     ProjectMusic::Importer importer()
     {
-        return [this](std::filesystem::path file, std::filesystem::path root) -> QCoro::Task<void> {
-            trace.push_back("import " + file.filename().string());
-            if (realImporter) {
-                co_await realImporter(std::move(file), std::move(root));
-                co_return;
-            }
-            co_await imported;
-            if (failImport)
-                throw Error(*failImport);
-            test::writeFile(root / "audio.json", musicWithBeats);
-            test::writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5]})");
+        return [this](std::filesystem::path file, std::filesystem::path root) {
+            return importMusic(this, std::move(file), std::move(root));
         };
+    }
+
+    static QCoro::Task<void> importMusic(MusicRig* rig, std::filesystem::path file, std::filesystem::path root)
+    {
+        rig->trace.push_back("import " + file.filename().string());
+        if (rig->realImporter) {
+            co_await rig->realImporter(std::move(file), std::move(root));
+            co_return;
+        }
+        co_await rig->imported;
+        if (rig->failImport)
+            throw Error(*rig->failImport);
+        test::writeFile(root / "audio.json", musicWithBeats);
+        test::writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5]})");
     }
 
     test::ProjectFixture project{{{"a", 2000}, {"b", 2000}}};
