@@ -9,7 +9,7 @@ CommitLine::CommitLine(const QFont& font, QWidget* parent) : QLineEdit(parent)
     setFont(font);
     Field::plain(this);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(this, &QLineEdit::textEdited, this, [this] { typing_ = true; });
+    connect(this, &QLineEdit::textEdited, this, [this] { typing_ = edited_ = true; });
     connect(this, &QLineEdit::returnPressed, this, &CommitLine::requestCommit);
 }
 
@@ -17,6 +17,13 @@ void CommitLine::showUnlessTyping(const QString& text)
 {
     if (!typing_ && this->text() != text)
         setText(text);
+}
+
+void CommitLine::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        edited_ = false;
 }
 
 void CommitLine::focusOutEvent(QFocusEvent* event)
@@ -30,7 +37,8 @@ void CommitLine::focusOutEvent(QFocusEvent* event)
 void CommitLine::requestCommit()
 {
     typing_ = false;
-    emit commitRequested();
+    if (edited_)
+        emit commitRequested();
 }
 
 } // namespace zoetra

@@ -4,9 +4,11 @@
 
 namespace zoetra {
 
-/// The borderless one-line text of the colour and number fields. It asks for
-/// a commit on Return and again whenever it loses the focus, typed or not, so
-/// Return followed by a click elsewhere commits twice. A popup opened over it
+/// The borderless one-line text of the colour and number fields. Once the user
+/// has typed into it, it asks for a commit on Return and again whenever it
+/// loses the focus, so Return followed by a click elsewhere commits twice; a
+/// field the focus only passed through asks for nothing, so that it never
+/// writes the value it merely shows (a default the layer does not have). A popup opened over it
 /// (a colour picker, a menu) hands the focus back when it closes, so it asks
 /// for nothing. The focus stays put on Return. The user is typing here from
 /// the first edit until the next commit; meanwhile the owner's value does not
@@ -26,12 +28,15 @@ signals:
     void commitRequested();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void requestCommit();
 
     bool typing_ = false;
+    /// Typed into since the focus came (a popup handing it back does not count as coming).
+    bool edited_ = false;
 };
 
 } // namespace zoetra

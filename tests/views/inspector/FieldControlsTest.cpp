@@ -126,12 +126,13 @@ TEST_F(ColorFieldWindow, returnOnRefusedDigitsShowsTheStoredColourAtOnce)
     EXPECT_TRUE(sets_.isEmpty());
 }
 
-TEST_F(ColorFieldWindow, focusingAndLeavingWithoutTypingStoresTheShownColourInLowerCase)
+TEST_F(ColorFieldWindow, focusingAndLeavingWithoutTypingStoresNothing)
 {
     make("#FF8800");
     field_->digits()->setFocus();
+    QTest::keyClick(field_->digits(), Qt::Key_Return);
     leave();
-    EXPECT_EQ(sets_, QStringList{"#ff8800"});
+    EXPECT_TRUE(sets_.isEmpty()) << "a field only passed through writes nothing";
 }
 
 TEST_F(ColorFieldWindow, unreadableStoredTextShowsAsStoredOverABlackWell)
@@ -240,7 +241,8 @@ TEST_F(ColorFieldWindow, aFieldThatWasNotTypedIntoShowsAnUndoneColourAndLeavingK
     EXPECT_EQ(field_->digits()->text(), "F6F1E7");
     QTest::keyClick(field_->digits(), Qt::Key_Return);
     leave();
-    EXPECT_EQ(sets_, (QStringList{"#f6f1e7", "#f6f1e7"}));
+    EXPECT_TRUE(sets_.isEmpty()) << "the undone colour stays, and nothing is written back";
+    EXPECT_EQ(field_->digits()->text(), "F6F1E7");
 }
 
 // ---- Number field ----
@@ -373,17 +375,22 @@ TEST_F(ScrubFieldWindow, returnCommitsAndLeavingCommitsTheSameTextAgain)
     EXPECT_EQ(field_->number()->text(), "12") << "refused text shows the value again at once";
 }
 
-TEST_F(ScrubFieldWindow, focusingAndLeavingWithoutTypingCommitsTheShownText)
+// A field the focus passes through (Tab from the field before) writes
+// nothing: not the rounded text it shows, nor a default the layer never had.
+TEST_F(ScrubFieldWindow, focusingAndLeavingWithoutTypingCommitsNothing)
 {
-    const std::tuple<ScrubField::Setup, double, double> cases[] = {
-        {{.step = 1}, 10.4, 10},
-        {{.step = 0.01, .style = ScrubField::Style::percent}, 0.125, 0.13},
+    const std::tuple<ScrubField::Setup, double, bool> cases[] = {
+        {{.step = 1}, 10.4, false},
+        {{.step = 0.01, .style = ScrubField::Style::percent}, 0.125, false},
+        {{.step = 1}, 0, true},
     };
-    for (const auto& [setup, value, committed] : cases) {
+    for (const auto& [setup, value, pressReturn] : cases) {
         make(setup, value);
-        field_->number()->setFocus();
+        field_->number()->setFocus(Qt::TabFocusReason);
+        if (pressReturn)
+            QTest::keyClick(field_->number(), Qt::Key_Return);
         leave();
-        EXPECT_EQ(sets_, std::vector<double>{committed});
+        EXPECT_TRUE(sets_.empty()) << value;
         sets_.clear();
     }
 }
@@ -409,7 +416,8 @@ TEST_F(ScrubFieldWindow, aNumberThatWasNotTypedIntoShowsAnUndoneValueAndLeavingK
     field_->setValue(5);
     EXPECT_EQ(field_->number()->text(), "5");
     leave();
-    EXPECT_EQ(sets_, std::vector<double>{5});
+    EXPECT_TRUE(sets_.empty()) << "the undone value stays, and nothing is written back";
+    EXPECT_EQ(field_->number()->text(), "5");
 }
 
 // ---- Text area ----
