@@ -80,6 +80,9 @@ CustomAgentForm::CustomAgentForm(AgentChoice& agents, AgentSetup& setup, QWidget
     name_->setPlaceholderText(QStringLiteral("My agent"));
     executable_->setPlaceholderText(QStringLiteral("~/.local/bin/my-agent"));
     arguments_->setPlaceholderText(QStringLiteral("--cwd {project} --dangerously-skip-permissions"));
+    name_->setAccessibleName(QStringLiteral("Name"));
+    executable_->setAccessibleName(QStringLiteral("Executable"));
+    arguments_->setAccessibleName(QStringLiteral("Arguments"));
     promptOnStdin_->setAccessibleName(promptTitleText());
     output_->addItems(outputTitles());
     output_->setSizeAdjustPolicy(QComboBox::AdjustToContents);

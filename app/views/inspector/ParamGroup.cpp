@@ -67,9 +67,12 @@ ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
     const QString text = QString::fromStdString(shown.text);
     QWidget* widget = nullptr;
     switch (shown.control) {
-    case Control::textArea:
-        widget = new TextArea(text, commitText);
+    case Control::textArea: {
+        auto* area = new TextArea(text, commitText);
+        area->editor()->setAccessibleName(QString::fromStdString(spec.label)); // its label, not what it holds
+        widget = area;
         break;
+    }
     case Control::weightPicker:
         widget = new WeightPicker(commitNumber);
         break;

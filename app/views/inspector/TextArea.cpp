@@ -20,7 +20,6 @@ TextArea::TextArea(const QString& text, Set set, QWidget* parent)
     : Field(textHeight, parent), text_(text), set_(std::move(set)), editor_(new QPlainTextEdit)
 {
     editor_->setFont(brand::systemFont(12.5));
-    editor_->setAccessibleName(text_);
     editor_->setTabChangesFocus(true);
     editor_->setPlaceholderText(QStringLiteral("Text"));
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

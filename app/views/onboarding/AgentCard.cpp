@@ -68,8 +68,12 @@ void AgentCard::showOption(const AgentChoice::Option& option, const CustomAgentC
     setCursor(selectable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setAccessibleName(QString::fromStdString(agentCardRules::cardName(option.id(), option.harness->name())));
     const auto status = agentCardRules::statusLine(option, custom);
-    copy_->setVisible(std::holds_alternative<agentCardRules::status::Install>(status));
+    const auto* install = std::get_if<agentCardRules::status::Install>(&status);
+    copy_->setVisible(install != nullptr);
     copy_->setText(copied_ ? QStringLiteral("Copied") : QStringLiteral("Copy"));
+    // Each card's button is named by what it copies, not by a word all of them share.
+    if (install)
+        copy_->setAccessibleName(QStringLiteral("Copy ") + QString::fromStdString(install->command));
     placeCopyButton();
     update();
 }

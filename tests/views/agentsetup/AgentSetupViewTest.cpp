@@ -104,6 +104,11 @@ TEST_F(AgentSetupPane, theCustomRowOpensItsFormBeforeItCanBeUsed)
     EXPECT_EQ(pane.modelPicker(), nullptr) << "the custom agent has no model list";
     EXPECT_EQ(rig.model().agents().selectedID(), std::nullopt) << "no program yet: the agent does not change";
     EXPECT_FALSE(pane.customForm().testButton().isEnabled());
+    QStringList fieldNames;
+    for (QLineEdit* field : pane.customForm().findChildren<QLineEdit*>())
+        fieldNames << field->accessibleName();
+    for (const char* label : {"Name", "Executable", "Arguments"})
+        EXPECT_EQ(fieldNames.count(label), 1) << "a screen reader reads the field " << label;
     EXPECT_EQ(pane.customForm().resultText(),
               "Working directory is the project; the environment is your login shell's.");
 

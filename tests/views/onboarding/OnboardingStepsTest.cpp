@@ -151,6 +151,7 @@ TEST_F(AgentStepView, showsACardPerAgentAndOnlyFoundOnesOrTheCustomOneCanBeChose
     click(opencode, opencode.rect().center());
     EXPECT_EQ(step->agentID(), std::nullopt) << "a missing agent's card changes nothing";
     EXPECT_EQ(opencode.copyButton().text(), "Copy");
+    EXPECT_EQ(opencode.copyButton().accessibleName(), "Copy npm install -g opencode-ai") << "named by what it copies";
     opencode.copyButton().click();
     EXPECT_EQ(rig.desktop->clipboard, "npm install -g opencode-ai");
     EXPECT_EQ(opencode.copyButton().text(), "Copied");

@@ -267,7 +267,7 @@ TEST_F(AccessibleNames, theDesignTabsFieldsAreNamedByTheirLabels)
         if (reachable(*widget))
             if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget))
                 names << face->text(QAccessible::Name);
-    for (const char* label : {"Rotation", "Scale", "Opacity", "Size", "Color"})
+    for (const char* label : {"Rotation", "Scale", "Opacity", "Size", "Color", "Text"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(label))) << label << " among: " << names.join(", ").toStdString();
 }
 
