@@ -21,7 +21,7 @@ public:
     virtual QCoro::Task<std::optional<std::filesystem::path>> chooseFolder(std::string prompt,
                                                                           std::filesystem::path startFolder) = 0;
     /// Asks for one file whose extension (lower case, without the dot) is one
-    /// of `extensions`. None when the user cancels.
+    /// of `extensions`, shown first in the home folder. None when the user cancels.
     virtual QCoro::Task<std::optional<std::filesystem::path>> chooseFile(std::string prompt,
                                                                          std::vector<std::string> extensions) = 0;
     /// Asks for one file of any kind, such as a program, opening at

@@ -47,6 +47,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFile(std::s
     for (const std::string& extension : extensions)
         patterns << QStringLiteral("*.") + QString::fromStdString(extension);
     dialog->setNameFilter(patterns.join(QLatin1Char(' ')));
+    showFirstIn(*dialog, {});
     return answer(dialog, window_);
 }
 

@@ -105,11 +105,12 @@ TEST(FileDialogs, aFileIsChosenAmongTheGivenTypesAndCancellingGivesNothing)
     test::TemporaryFolder folder;
     test::writeFile(folder.path() / "song.mp3", "ID3");
     FileDialogs dialogs;
-    QString prompt, filter;
-    answerNextDialog(folder.path() / "song.mp3", &prompt, &filter);
+    QString prompt, filter, shownFolder;
+    answerNextDialog(folder.path() / "song.mp3", &prompt, &filter, &shownFolder);
     const auto chosen = test::runTask(dialogs.chooseFile("Add Music", {"mp3", "wav"}));
     EXPECT_EQ(prompt, "Add Music");
     EXPECT_EQ(filter, "*.mp3 *.wav");
+    EXPECT_EQ(shownFolder, QDir::homePath()) << "among the user's files, never the folder the program started in";
     EXPECT_EQ(chosen, folder.path() / "song.mp3");
 
     answerNextDialog(std::nullopt, &prompt);
