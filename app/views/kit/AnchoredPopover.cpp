@@ -110,7 +110,19 @@ void AnchoredPopover::focusFirstField()
 
 bool AnchoredPopover::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::MouseButtonPress || !isVisible())
+    if (!isVisible())
+        return false;
+    const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+                        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    if (escape && event->type() == QEvent::ShortcutOverride) {
+        event->accept(); // the key comes as a key press, not as the dialog's shortcut that closes it
+        return true;
+    }
+    if (escape) {
+        close(); // Escape closes the popover, not the dialog it is drawn in
+        return true;
+    }
+    if (event->type() != QEvent::MouseButtonPress)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget == this || isAncestorOf(widget))
@@ -128,15 +140,6 @@ void AnchoredPopover::hideEvent(QHideEvent* event)
         if (anchor_ && (!focused || isAncestorOf(focused)))
             anchor_->setFocus(Qt::PopupFocusReason);
     }
-}
-
-void AnchoredPopover::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && isInsideWindow()) {
-        close();
-        return;
-    }
-    QFrame::keyPressEvent(event);
 }
 
 void AnchoredPopover::resizeEvent(QResizeEvent* event)

@@ -10,8 +10,11 @@
 
 #include <QAccessible>
 #include <QColorDialog>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -222,6 +225,38 @@ TEST(AnchoredPopover, opensBelowItsAnchorAndStaysOnScreen)
     test::screenshot(popover, "anchored-popover");
     QTest::keyClick(&popover, Qt::Key_Escape);
     EXPECT_FALSE(popover.isVisible());
+}
+
+// In a dialog the popover is drawn inside it: it takes the keyboard to its
+// field, and Escape or a click elsewhere closes it and leaves the dialog open.
+TEST(AnchoredPopover, inADialogItIsDrawnInsideAndEscapeClosesOnlyIt)
+{
+    QDialog dialog;
+    auto* anchor = new QPushButton(QStringLiteral("From Website\u2026"), &dialog);
+    anchor->setGeometry(20, 20, 120, 24);
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), &dialog);
+    QObject::connect(shortcut, &QShortcut::activated, &dialog, &QDialog::reject);
+    dialog.resize(400, 300);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "a click elsewhere");
+        auto* popover = new AnchoredPopover(anchor);
+        auto* field = new QLineEdit;
+        (new QVBoxLayout(popover))->addWidget(field);
+        popover->open();
+        ASSERT_TRUE(popover->isVisible());
+        EXPECT_TRUE(popover->isInsideWindow());
+        EXPECT_EQ(popover->window(), &dialog);
+        EXPECT_TRUE(field->hasFocus()) << "the field takes the keyboard";
+        if (byEscape)
+            QTest::keyClick(field, Qt::Key_Escape);
+        else
+            QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(390, 290));
+        EXPECT_FALSE(popover->isVisible());
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        delete popover;
+    }
 }
 
 // The swatches of the art direction and of the new-video sheet: no OK to
