@@ -2,8 +2,6 @@
 // widget grab paints the widgets into an image and never shows how they are
 // composed with the web view, so these tests read the screen itself.
 #include "app/session/AppModel.hpp"
-#include "app/composition/Composition.hpp"
-#include "app/views/window/ReelcraftApp.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/ErrorCard.hpp"
@@ -12,20 +10,13 @@
 #include "app/views/stage/PreviewFrame.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 #include "app/views/stage/SelectionOverlay.hpp"
-#include "kit/agents/ShellEnvironment.hpp"
-#include "kit/support/SettingsStore.hpp"
 
-#include "testing/FakeNotificationCentre.hpp"
+#include "testing/AppOnScreen.hpp"
 #include "testing/Files.hpp"
-#include "testing/TemporaryHome.hpp"
 #include "testing/WaitUntil.hpp"
-#include "testing/WebEngineSetup.hpp"
 #include "testing/ScreenCapture.hpp"
 #include "testing/WidgetShots.hpp"
 
-#include <QApplication>
-#include <QDir>
-#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -62,28 +53,19 @@ int pixelsTurned(const QImage& before, const QImage& after, QRect rect, const QC
     return count;
 }
 
-/// The real application, past onboarding, with the sample open in Edit at 1.5 s.
-class StageOnScreen : public ::testing::Test {
+/// The real application with the sample open in Edit at 1.5 s, its scene drawn.
+class StageOnScreen : public test::AppOnScreen {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test::webEnginePrepared);
-        settings.set(std::string(ReelcraftApp::onboardingKey), true);
-        app = std::make_unique<ReelcraftApp>(*qobject_cast<QApplication*>(qApp),
-                                             composeApplication({settings, shell, [] {
-                                                                        return std::make_shared<test::FakeNotificationCentre>();
-                                                                    }}));
-        app->start();
+        ASSERT_NO_FATAL_FAILURE(AppOnScreen::SetUp());
         AppModel& model = app->model();
-        ASSERT_TRUE(test::waitUntil([&] { return model.timing().project() && !model.timing().scenes().empty(); }, 60s))
-            << model.timing().loadError().value_or("");
         ASSERT_TRUE(test::waitUntil([&] { return model.builds().versions().contains(sceneId); }, 120s));
         model.windowState().showWorkspace(WorkspaceTab::edit);
         model.setSelectedSceneID(sceneId);
         model.playback().seekScene(1.5);
         stage = app->mainWindow().findChild<PreviewStage*>();
         ASSERT_NE(stage, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->mainWindow()));
         // The page has drawn the scene once the screen shows its dark background in the frame.
         ASSERT_TRUE(test::waitUntil([&] {
             const QImage shot = screenOf(*stage->frame(), "frame");
@@ -91,7 +73,6 @@ protected:
         }, 90s)) << "the scene on the screen";
     }
 
-    AppModel& model() { return app->model(); }
     SelectionOverlay& overlay() { return *stage->selectionOverlay(); }
 
     /// Selects the title and waits for the page to report its bounds.
@@ -103,11 +84,6 @@ protected:
     }
 
     const std::string sceneId = "01-hello";
-    test::TemporaryHome home;
-    InMemorySettingsStore settings;
-    std::shared_ptr<ShellEnvironment> shell = std::make_shared<ShellEnvironment>(
-        ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/usr/bin:/bin"}});
-    std::unique_ptr<ReelcraftApp> app;
     PreviewStage* stage = nullptr;
 };
 

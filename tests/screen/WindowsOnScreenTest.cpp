@@ -1,26 +1,16 @@
 // What the X server shows of the windows and popovers that open over the main
 // window: a plain X screen has no compositor, so a window that is never
 // painted, or paints only part of itself, shows black there.
-#include "app/composition/Composition.hpp"
-#include "app/session/AppModel.hpp"
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
-#include "app/views/window/ReelcraftApp.hpp"
-#include "kit/agents/ShellEnvironment.hpp"
-#include "kit/support/SettingsStore.hpp"
 
-#include "testing/FakeNotificationCentre.hpp"
+#include "testing/AppOnScreen.hpp"
 #include "testing/FixtureSite.hpp"
-#include "testing/TemporaryHome.hpp"
-#include "testing/WaitUntil.hpp"
-#include "testing/WebEngineSetup.hpp"
 #include "testing/ScreenCapture.hpp"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -54,32 +44,14 @@ void clickAsThePointerDoes(QWidget& widget)
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, widget.mapTo(&window, widget.rect().center()));
 }
 
-/// The real application, past onboarding, with the sample open.
-class WindowsOnScreen : public ::testing::Test {
+/// The real application with the sample open, recording where the keyboard goes.
+class WindowsOnScreen : public test::AppOnScreen {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(test::webEnginePrepared);
-        settings.set(std::string(ReelcraftApp::onboardingKey), true);
-        app = std::make_unique<ReelcraftApp>(*qobject_cast<QApplication*>(qApp),
-                                             composeApplication({settings, shell, [] {
-                                                                        return std::make_shared<test::FakeNotificationCentre>();
-                                                                    }}));
-        app->start();
-        ASSERT_TRUE(test::waitUntil([&] { return model().timing().project() && !model().timing().scenes().empty(); }, 60s))
-            << model().timing().loadError().value_or("");
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->mainWindow()));
-    }
+    // The application goes first: its windows move the keyboard as they close.
+    void TearDown() override { app.reset(); }
 
-    AppModel& model() { return app->model(); }
-
-    test::TemporaryHome home;
-    InMemorySettingsStore settings;
     /// Each widget the keyboard went to, in order.
     std::vector<QWidget*> focused;
-    std::shared_ptr<ShellEnvironment> shell = std::make_shared<ShellEnvironment>(
-        ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/usr/bin:/bin"}});
-    std::unique_ptr<ReelcraftApp> app;
 };
 
 TEST_F(WindowsOnScreen, fromWebsiteOpensAFieldThatReadsTheSiteTyped)
