@@ -94,12 +94,7 @@ bool isOutputInsideProject(const std::string& name, const std::optional<std::fil
     // "~" and globs are the shell's to expand, to places not known here.
     if (!projectRoot || name.empty() || name.front() == '~' || name.find_first_of("*?[{") != std::string::npos)
         return false;
-    const std::optional<std::filesystem::path> root = resolvedThroughLinks(projectRoot->lexically_normal());
-    const std::optional<std::filesystem::path> target = resolvedThroughLinks((*projectRoot / name).lexically_normal());
-    if (!root || !target)
-        return false;
-    const std::filesystem::path inside = target->lexically_relative(*root);
-    return !inside.empty() && *inside.begin() != ".." && inside != ".";
+    return pathInsideProject(*projectRoot, name).has_value();
 }
 
 enum class Value { None, Any, Output, Method, Header, WriteOut, Address };

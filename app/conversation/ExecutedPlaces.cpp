@@ -16,8 +16,9 @@ bool isExecutedPlace(const std::filesystem::path& inside)
     return false;
 }
 
-} // namespace
-
+/// `path` with its deepest existing part resolved through every link and the
+/// rest (not there yet) appended; none when that part is a link that leads
+/// nowhere, through which a write would create a file wherever it points.
 std::optional<std::filesystem::path> resolvedThroughLinks(const std::filesystem::path& path)
 {
     std::error_code error;
@@ -35,16 +36,27 @@ std::optional<std::filesystem::path> resolvedThroughLinks(const std::filesystem:
     return rest.empty() ? resolved : resolved / rest;
 }
 
-std::optional<std::string> executedPlace(const std::filesystem::path& projectRoot, const std::string& name)
+} // namespace
+
+std::optional<std::filesystem::path> pathInsideProject(const std::filesystem::path& projectRoot,
+                                                       const std::string& name)
 {
     const std::optional<std::filesystem::path> root = resolvedThroughLinks(projectRoot.lexically_normal());
     const std::optional<std::filesystem::path> target = resolvedThroughLinks((projectRoot / name).lexically_normal());
     if (!root || !target)
         return std::nullopt;
-    const std::filesystem::path inside = target->lexically_relative(*root);
-    if (inside.empty() || *inside.begin() == ".." || !isExecutedPlace(inside))
+    std::filesystem::path inside = target->lexically_relative(*root);
+    if (inside.empty() || *inside.begin() == ".." || inside == ".")
         return std::nullopt;
-    return inside.generic_string();
+    return inside;
+}
+
+std::optional<std::string> executedPlace(const std::filesystem::path& projectRoot, const std::string& name)
+{
+    const std::optional<std::filesystem::path> inside = pathInsideProject(projectRoot, name);
+    if (!inside || !isExecutedPlace(*inside))
+        return std::nullopt;
+    return inside->generic_string();
 }
 
 } // namespace zoetra

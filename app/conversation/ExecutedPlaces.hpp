@@ -6,10 +6,11 @@
 
 namespace zoetra {
 
-/// `path` with its deepest existing part resolved through every link and the
-/// rest (not there yet) appended; none when that part is a link that leads
-/// nowhere, through which a write would create a file wherever it points.
-std::optional<std::filesystem::path> resolvedThroughLinks(const std::filesystem::path& path);
+/// The file `name` (relative to `projectRoot`, or absolute) relative to the
+/// project once every link on the way to both is followed; none when it lies
+/// outside the project or is the project folder itself.
+std::optional<std::filesystem::path> pathInsideProject(const std::filesystem::path& projectRoot,
+                                                       const std::string& name);
 
 /// Where a file written at `name` (relative to `projectRoot`, or absolute)
 /// would change what runs on this machine: the program's own folder `.zoetra`
