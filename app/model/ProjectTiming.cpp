@@ -82,22 +82,25 @@ void ProjectTiming::reload(const std::filesystem::path& root)
 {
     ++loads_;
     show(Documents::load(root));
+    // What shows now is what the folder holds: a file that again holds bytes
+    // the program once wrote (put back by Redo, say) is news from here on.
+    ownWrites_.clear();
 }
 
 void ProjectTiming::apply(const DocumentChange& change)
 {
     if (!project_)
         return;
-    ownWrites_.note(change.path, change.text);
     if (std::optional<Project> edited = changed(change)) {
         show({std::move(*edited), storyboard_, brief_});
-        return;
+    } else {
+        try {
+            reload(project_->root);
+        } catch (const std::exception&) {
+            // The file loop reports a project that no longer loads.
+        }
     }
-    try {
-        reload(project_->root);
-    } catch (const std::exception&) {
-        // The file loop reports a project that no longer loads.
-    }
+    ownWrites_.note(change.path, change.text);
 }
 
 std::optional<Project> ProjectTiming::changed(const DocumentChange& change) const

@@ -77,8 +77,8 @@ public:
     std::vector<std::string> resolvedSceneIds() const;
     AddableLayerTypes addableLayerTypes() const;
 
-    /// Loads the project at `root` and shows it. Throws the load's failure,
-    /// and then changes nothing.
+    /// Loads the project at `root` and shows it, forgetting the program's own
+    /// earlier writes. Throws the load's failure, and then changes nothing.
     void reload(const std::filesystem::path& root);
     /// Shows a project's documents with their timing resolved, and clears the
     /// load's failure. Emits `reloaded` once every getter shows them.

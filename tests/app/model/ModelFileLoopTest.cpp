@@ -128,6 +128,21 @@ TEST_F(ModelFileLoop, editsBecomeOneScopedVersionAndUndoRestoresTheFile)
         << git({"log", "--format=%s"});
 }
 
+TEST_F(ModelFileLoop, redoShowsTheFileItPutsBackThoughTheProgramOnceWroteTheSameBytes)
+{
+    const auto shownX = [this] { return model->timing().scenes().front().layers.front().x; };
+    model->editScene("a", "Moved", [](SceneEditor& scene) { scene.setLayerField("title", "x", JSONValue(20)); });
+    ASSERT_TRUE(test::waitUntil([this] { return git({"log", "-1", "--format=%s"}) == "Moved\n"; }));
+    ASSERT_TRUE(test::waitUntil([this] { return model->editHistory().canUndo(); }));
+
+    model->navigation().undo();
+    ASSERT_TRUE(test::waitUntil([&] { return shownX() == 10 && model->editHistory().canRedo(); }));
+    model->navigation().redo();
+    // The redone file holds the very bytes of the program's own earlier write;
+    // it is still news to the views, which show the undone state.
+    EXPECT_TRUE(test::waitUntil([&] { return shownX() == 20; })) << shownX();
+}
+
 TEST_F(ModelFileLoop, aBurstOfMovesBecomesOneMovedVersion)
 {
     for (int step = 0; step < 12; ++step)
