@@ -33,7 +33,7 @@ void DocumentWrites::editFile(DocumentChange change, const std::string& scopeKey
             history_.keepBeforeWrite({change.sceneId, change.path, readDocumentFile(file)});
         written = SceneEditor::rewrite(root, change.path, edit);
     } catch (const std::exception& error) {
-        history_.fail(error.what());
+        history_.failEdit(error.what());
         return;
     }
     if (!written)
@@ -79,7 +79,7 @@ bool DocumentWrites::apply(const FolderChange& change)
         change(*root);
         timing_.reload(*root);
     } catch (const std::exception& error) {
-        history_.fail(error.what());
+        history_.failEdit(error.what());
         return false;
     }
     return true;

@@ -418,6 +418,18 @@ GuardedTask<> EditHistory::runMove(std::shared_ptr<VersionHistory> history, std:
 void EditHistory::fail(std::string text) { setError(std::move(text)); }
 void EditHistory::dismissError() { setError(std::nullopt); }
 
+void EditHistory::failEdit(std::string text)
+{
+    setError(std::move(text));
+    errorIsRefusedEdit_ = true;
+}
+
+void EditHistory::documentsChanged()
+{
+    if (errorIsRefusedEdit_)
+        setError(std::nullopt);
+}
+
 void EditHistory::setPosition(std::optional<VersionHistory::Position> value)
 {
     if (value == position_)
@@ -428,6 +440,7 @@ void EditHistory::setPosition(std::optional<VersionHistory::Position> value)
 
 void EditHistory::setError(std::optional<std::string> value)
 {
+    errorIsRefusedEdit_ = false;
     if (value == error_)
         return;
     error_ = std::move(value);

@@ -133,6 +133,11 @@ public:
 
     /// Shows a failure on the error line.
     void fail(std::string text);
+    /// Shows why an edit of the documents was refused; the line goes once the
+    /// documents change (a later edit, an undo, a change from outside).
+    void failEdit(std::string text);
+    /// The documents shown changed: a refused edit's failure no longer holds.
+    void documentsChanged();
     /// The error line's close button: the failure goes.
     void dismissError();
 
@@ -190,6 +195,8 @@ private:
     std::shared_ptr<VersionHistory> history_;
     std::optional<VersionHistory::Position> position_;
     std::optional<std::string> error_;
+    /// Whether `error_` tells of a refused edit, which the next change of the documents ends.
+    bool errorIsRefusedEdit_ = false;
     /// The labels of the manual edits not yet recorded, by scope.
     std::map<std::string, std::string> pendingLabels_;
     /// The files those edits wrote, relative to the project.

@@ -318,7 +318,7 @@ void LayerEdits::toggleWholeVideo(const LayerRef& ref)
         SceneEditor::transferLayer(timing_.project()->root, global ? videoFile : sceneFile,
                                    global ? sceneFile : videoFile, layerId, std::nullopt, {"in", "out"});
     } catch (const std::exception& error) {
-        history_.fail(error.what());
+        history_.failEdit(error.what());
         return;
     }
     history_.recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");

@@ -214,6 +214,7 @@ void ProjectSession::selectFirstScene()
 
 void ProjectSession::followTiming()
 {
+    editHistory_->documentsChanged();
     followProjectMusic();
     if (!selection_->scene())
         selectFirstScene();

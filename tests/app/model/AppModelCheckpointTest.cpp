@@ -114,6 +114,39 @@ TEST_F(Checkpoints, anEditThatChangesNothingOrFailsQueuesNothing)
     EXPECT_NE(model().editHistory().error()->find("missing"), std::string::npos);
 }
 
+TEST_F(Checkpoints, aRefusedEditsLineGoesOnceTheDocumentsChangeAndAnyOtherFailureStays)
+{
+    const auto refuse = [this] {
+        model().editScene("a", "Moved",
+                          [](SceneEditor& editor) { editor.setLayerField("title-2", "x", JSONValue(1)); });
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a later edit", [&] { model().editScene("a", "Moved", moveTo(5)); }},
+        {"the file changed outside",
+         [&] {
+             project.writeScenes({{"a", 2000, R"([{"id":"title","type":"Title","x":3}])"}, {"b", 2000}});
+             rig.watchers.deliver({"scenes/a/scene.json"});
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        refuse();
+        ASSERT_EQ(model().editHistory().error(), std::optional<std::string>("No layer \"title-2\" in this scene"));
+        each.change();
+        rig.advance(2s);
+        EXPECT_FALSE(model().editHistory().error());
+    }
+
+    model().editHistory().fail("Couldn't record a version");
+    model().editScene("a", "Moved", moveTo(6));
+    rig.advance(2s);
+    EXPECT_EQ(model().editHistory().error(), std::optional<std::string>("Couldn't record a version"));
+}
+
 TEST_F(Checkpoints, undoCommitsThePendingEditFirstAndWaitsWhileTheScopeIsBusy)
 {
     model().editScene("a", "Moved", moveTo(50));
