@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include <sys/prctl.h>
+#include <sys/wait.h>
 
 namespace zoetra::reelcraftProgramTest {
 namespace {
@@ -74,12 +75,31 @@ std::string gitLog(const fs::path& repository)
         .standardOutput.toStdString();
 }
 
+/// While it lives, orphans of the program come to this process rather than
+/// to init, so that none escapes the count. At its end it ends and reaps every
+/// one it adopted, so that the tests after it in this process see no zombie.
+struct AdoptedOrphans {
+    AdoptedOrphans() { adopting = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
+    ~AdoptedOrphans()
+    {
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        for (pid_t orphan : seen) {
+            const auto found = status(orphan);
+            if (!found || found->parent != ::getpid())
+                continue;
+            ::kill(orphan, SIGKILL);
+            ::waitpid(orphan, nullptr, 0);
+        }
+    }
+    bool adopting = false;
+    std::set<pid_t> seen;
+};
+
 // The real program under the offscreen platform with a home of its own.
 TEST(ReelcraftProgram, opensTheSampleAndEndsWithAllItStartedOnSigterm)
 {
-    // Orphans of the program come to this process rather than to init, so
-    // that none escapes the count.
-    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    AdoptedOrphans orphans;
+    ASSERT_TRUE(orphans.adopting);
     test::TemporaryFolder home;
     test::writeFile(home.path() / ".config/reelcraft/settings.json", R"({"onboarding.completed": true})");
     QProcess program;
@@ -105,7 +125,8 @@ TEST(ReelcraftProgram, opensTheSampleAndEndsWithAllItStartedOnSigterm)
     }, 120s)) << "every scene built";
 
     const pid_t pid = static_cast<pid_t>(program.processId());
-    std::set<pid_t> started = descendants(pid);
+    std::set<pid_t>& started = orphans.seen;
+    started = descendants(pid);
     ::kill(pid, SIGTERM);
     ASSERT_TRUE(test::waitUntil([&] {
         for (pid_t child : descendants(pid))
