@@ -2,14 +2,19 @@
 // window: a plain X screen has no compositor, so a window that is never
 // painted, or paints only part of itself, shows black there.
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
+#include "app/views/history/HistoryControls.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
+#include "app/views/kit/fonts/FontPicker.hpp"
+#include "app/views/strip/TransitionButton.hpp"
 
 #include "testing/AppOnScreen.hpp"
 #include "testing/FixtureSite.hpp"
 #include "testing/ScreenCapture.hpp"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -86,5 +91,86 @@ TEST_F(WindowsOnScreen, fromWebsiteOpensAFieldThatReadsTheSiteTyped)
     EXPECT_TRUE(test::waitUntil([&] { return !site.requests.empty(); }, 60s)) << "the site was asked for its page";
 }
 
+/// How many 3×3 squares of `widget`'s rectangle the X server shows black now
+/// that were not black in `before`, a shot of the whole screen: what was never
+/// painted, not the strokes of dark text.
+int newBlackSquares(QWidget& widget, const QImage& before, const QString& name)
+{
+    const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
+    const QImage now = screenOf(widget, name);
+    const auto black = [](const QImage& image, int x, int y) { return image.pixelColor(x, y).lightness() < 8; };
+    int count = 0;
+    for (int y = 0; y + 2 < now.height(); ++y)
+        for (int x = 0; x + 2 < now.width(); ++x) {
+            bool square = true;
+            for (int dy = 0; dy < 3 && square; ++dy)
+                for (int dx = 0; dx < 3 && square; ++dx)
+                    square = black(now, x + dx, y + dy) && !black(before, origin.x() + x + dx, origin.y() + y + dy);
+            count += square ? 1 : 0;
+        }
+    return count;
+}
+
+/// Opens the popover that `open` makes and waits until the X server shows it
+/// whole: its rounded corners show the window beneath, never black.
+void expectDrawnWhole(const std::function<AnchoredPopover*()>& open, const QString& name)
+{
+    const QImage before = test::screenArea(QGuiApplication::primaryScreen()->geometry());
+    AnchoredPopover* popover = open();
+    ASSERT_NE(popover, nullptr) << name.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover)) << name.toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return newBlackSquares(*popover, before, name) == 0; }, 10s))
+        << name.toStdString() << ": " << newBlackSquares(*popover, before, name) << " black squares";
+    popover->close();
+}
+
+TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlack)
+{
+    // A second version, so that the list of versions opens.
+    ASSERT_TRUE(test::waitUntil([&] { return model().editHistory().position().has_value(); }, 20s));
+    model().editScene(model().timing().scenes().front().sceneId, "Renamed",
+                      [](SceneEditor& scene) { scene.setSceneField("name", JSONValue("Checked on the screen")); });
+    model().editHistory().recordProjectVersion("Renamed");
+    expectDrawnWhole(
+        [] {
+            HistoryControls* history = visibleWidget<HistoryControls>();
+            if (!history || !test::waitUntil([&] { return history->versionsButton()->isEnabled(); }, 20s))
+                return static_cast<AnchoredPopover*>(nullptr);
+            clickAsThePointerDoes(*history->versionsButton());
+            test::waitUntil([&] { return history->versionsList() != nullptr; });
+            return history->versionsList();
+        },
+        "versions-popover");
+    expectDrawnWhole(
+        [] {
+            TransitionButton* transition = visibleWidget<TransitionButton>();
+            if (!transition)
+                return static_cast<AnchoredPopover*>(nullptr);
+            clickAsThePointerDoes(*transition);
+            test::waitUntil([&] { return transition->isOpen(); });
+            return transition->popover();
+        },
+        "transition-popover");
+    model().navigation().selectScene("02-beat");
+    model().navigation().select(LayerRef("caption", false));
+    model().windowState().showSidebarTab(SidebarTab::design);
+    expectDrawnWhole(
+        [] {
+            // The Design tab builds its fields anew as the selection settles:
+            // a click may meet a field on its way out.
+            QPointer<FontPicker> font;
+            test::waitUntil([&] {
+                if (font && font->list())
+                    return true;
+                if ((font = visibleWidget<FontPicker>()))
+                    clickAsThePointerDoes(*font);
+                return false;
+            }, 20s);
+            return font ? font->list() : nullptr;
+        },
+        "font-popover");
+}
+
 } // namespace
 } // namespace zoetra
+
