@@ -61,7 +61,8 @@ ArtDirectionView::ArtDirectionView(Concerns concerns, std::shared_ptr<FileChoose
                                     files] { detach(logoFile::choose(logo, files)); })),
       scroll_(new QScrollArea)
 {
-    setFixedSize(sheetWidth, sheetHeight);
+    setMinimumSize(sheetWidth, shortestHeight);
+    setMaximumSize(sheetWidth, sheetHeight);
     setWindowTitle(QStringLiteral("Art Direction"));
     setAutoFillBackground(true);
     QPalette paper = palette();

@@ -23,7 +23,8 @@ class ProjectTiming;
 class StartingPoint;
 class WebsiteImportCard;
 
-/// The art direction sheet, 1000 × 780: the header over a scrolling column of
+/// The art direction sheet, 1000 × 780 where the screen holds it and shorter
+/// where it does not (its column scrolls): the header over a scrolling column of
 /// the error banner (while the file cannot be read), the website import's
 /// card (while an import is present), and then either the starting point
 /// (no art direction and no error) or the board. It follows the model on
@@ -38,6 +39,8 @@ class ArtDirectionView : public QWidget {
 public:
     static constexpr int sheetWidth = 1000;
     static constexpr int sheetHeight = 780;
+    /// The shortest it gets: the header over a few lines of its column.
+    static constexpr int shortestHeight = 360;
 
     /// What the sheet draws and calls.
     struct Concerns {
@@ -52,6 +55,8 @@ public:
     };
 
     ArtDirectionView(Concerns concerns, std::shared_ptr<FileChooser> files, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return {sheetWidth, sheetHeight}; }
 
     ArtDirectionHeader& header() const { return *header_; }
     ErrorBanner& errorBanner() const { return *banner_; }

@@ -46,15 +46,14 @@ std::ptrdiff_t currentStop(const std::vector<QWidget*>& stops)
     return -1;
 }
 
-/// Scrolls every scroll area around `stop` so that it shows.
+} // namespace
+
 void scrollIntoView(QWidget& stop)
 {
     for (QWidget* parent = stop.parentWidget(); parent; parent = parent->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->widget() && area->widget()->isAncestorOf(&stop))
             area->ensureWidgetVisible(&stop, 0, 0);
 }
-
-} // namespace
 
 std::vector<std::size_t> sorted(const std::vector<Place>& places)
 {

@@ -39,5 +39,8 @@ std::vector<QWidget*> stops(QWidget& window, const std::vector<QWidget*>& region
 /// round, and scrolls it into view; false when `window` has no stop.
 bool moveFocus(QWidget& window, const std::vector<QWidget*>& regions, bool forward);
 
+/// Scrolls every scroll area around `stop` so that it shows, as a Tab to it does.
+void scrollIntoView(QWidget& stop);
+
 } // namespace readingOrder
 } // namespace zoetra

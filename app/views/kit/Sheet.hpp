@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QScrollArea;
+
 #include <functional>
 
 namespace zoetra {
@@ -18,7 +20,9 @@ namespace zoetra {
 ///               [&](bool on) { windowState.showNewVideo(on); });
 ///   connect(&windowState, &WindowState::showingNewVideoChanged, sheet, &Sheet::follow);
 ///
-/// The content closes its sheet with `Sheet::dismiss(this)`.
+/// The content closes its sheet with `Sheet::dismiss(this)`. The sheet takes
+/// its content's size, and keeps within the screen: content taller or wider
+/// than the screen's room scrolls.
 class Sheet : public QDialog {
     Q_OBJECT
 public:
@@ -41,13 +45,18 @@ protected:
     void done(int result) override;
     /// Tab goes through the sheet in reading order.
     bool focusNextPrevChild(bool next) override;
+    /// The content asks for another size: the sheet follows it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void present();
+    /// Takes the content's size, as far as the screen holds it, and stays on the screen.
+    void fit();
 
     ContentFactory factory_;
     std::function<bool()> flag_;
     std::function<void(bool)> setFlag_;
+    QScrollArea* scroller_;
     QWidget* content_ = nullptr;
 };
 

@@ -25,6 +25,7 @@
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/window/WindowToolbar.hpp"
 #include "app/views/window/ContentView.hpp"
+#include "app/views/kit/ReadingOrder.hpp"
 #include "app/views/kit/Sheet.hpp"
 #include "app/views/concerns/ModelViews.hpp"
 
@@ -153,6 +154,7 @@ std::vector<std::string> stopsShowingNoFocus(QWidget& window)
             stops.push_back(reached);
     std::vector<std::string> offenders;
     for (QWidget* stop : stops) {
+        readingOrder::scrollIntoView(*stop); // as the Tab that reaches it does
         window.setFocus();
         QCoreApplication::processEvents();
         const QImage unfocused = window.grab().toImage();

@@ -402,13 +402,14 @@ TEST_F(MainWindowRig, everySheetHasItsOwnTitleAndOpensOverTheWindowOnTheScreen)
         c.set(true);
         ASSERT_TRUE(c.sheet->isVisible()) << c.title;
         EXPECT_EQ(c.sheet->windowTitle(), c.title);
-        // Wholly on the screen where it fits; never starting above or left of it.
-        const QRect frame = c.sheet->geometry();
-        EXPECT_GE(frame.top(), available.top()) << c.title;
-        EXPECT_GE(frame.left(), available.left()) << c.title;
-        if (frame.height() + windowPlacement::assumedFrame.top() <= available.height()) {
-            EXPECT_LE(frame.bottom(), available.bottom()) << c.title;
-        }
+        // No larger than the screen, with room for a title bar, however small
+        // the screen; never starting above or left of it.
+        const QSize framed = c.sheet->size().grownBy(windowPlacement::assumedFrame);
+        EXPECT_TRUE(framed.width() <= available.width() && framed.height() <= available.height())
+            << c.title << ": " << framed.width() << "×" << framed.height() << " on " << available.width() << "×"
+            << available.height();
+        EXPECT_GE(c.sheet->frameGeometry().top(), available.top()) << c.title;
+        EXPECT_GE(c.sheet->frameGeometry().left(), available.left()) << c.title;
         c.set(false);
     }
 }
