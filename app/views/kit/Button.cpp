@@ -79,6 +79,8 @@ void Button::focusInEvent(QFocusEvent* event)
     ring_->show();
 }
 
+bool Button::showsFocusRing() const { return ring_->isVisible(); }
+
 void Button::focusOutEvent(QFocusEvent* event)
 {
     ring_->hide();

@@ -46,6 +46,8 @@ public:
     /// grows from 95 % of its size about its centre on the way.
     double presence() const { return presence_; }
     void setPresence(double presence);
+    /// Whether the ring that shows the keyboard's focus is drawn.
+    bool showsFocusRing() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

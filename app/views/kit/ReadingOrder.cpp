@@ -1,6 +1,7 @@
 #include "app/views/kit/ReadingOrder.hpp"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -109,7 +110,15 @@ bool moveFocus(QWidget& window, const std::vector<QWidget*>& regions, bool forwa
     const std::ptrdiff_t current = currentStop(all);
     const std::ptrdiff_t next = current < 0 ? (forward ? 0 : count - 1) : (current + (forward ? 1 : count - 1)) % count;
     QWidget& stop = *all[static_cast<std::size_t>(next)];
-    stop.setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    if (QApplication::focusWidget() == &stop) {
+        // The only stop, holding the focus since the window opened: the Tab
+        // that comes round to it still shows that the keyboard is there.
+        QFocusEvent reached(QEvent::FocusIn, reason);
+        QCoreApplication::sendEvent(&stop, &reached);
+    } else {
+        stop.setFocus(reason);
+    }
     scrollIntoView(stop);
     return true;
 }

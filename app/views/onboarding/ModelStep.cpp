@@ -145,6 +145,23 @@ void ModelStep::changeEvent(QEvent* event)
         showCheck();
 }
 
+/// A check button disabled while it holds the keyboard would hand it to the
+/// next control (Back, which a second Space would take); the step holds it
+/// meanwhile and gives it back, ring and all, when the button can be used again.
+void ModelStep::keepKeyboardOnCheck(bool enabled)
+{
+    if (!enabled && checkButton_->hasFocus()) {
+        keyboardRingWhileChecking_ = checkButton_->showsFocusRing();
+        setFocus(Qt::OtherFocusReason);
+    }
+    checkButton_->setEnabled(enabled);
+    if (enabled && keyboardRingWhileChecking_) {
+        if (hasFocus())
+            checkButton_->setFocus(*keyboardRingWhileChecking_ ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        keyboardRingWhileChecking_.reset();
+    }
+}
+
 void ModelStep::showCheck()
 {
     const auto shown = connectionStatus::row(check_, agentName(), locale());
@@ -175,7 +192,7 @@ void ModelStep::showCheck()
         }
     signIn_->setVisible(check_.phase == Phase::failed && installed);
     checkButton_->setText(shown.buttonTitle);
-    checkButton_->setEnabled(shown.buttonEnabled);
+    keepKeyboardOnCheck(shown.buttonEnabled);
     checkButton_->updateGeometry();
 }
 

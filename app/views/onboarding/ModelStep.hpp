@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -43,6 +44,7 @@ protected:
 private:
     void setCheck(connectionStatus::State state);
     void showCheck();
+    void keepKeyboardOnCheck(bool enabled);
     void followModelChoice();
     std::string agentName() const;
 
@@ -56,6 +58,8 @@ private:
     QLabel* statusText_;
     QPushButton* signIn_;
     Button* checkButton_;
+    /// While a check runs that took the keyboard from its button: whether the button showed its ring.
+    std::optional<bool> keyboardRingWhileChecking_;
 };
 
 } // namespace zoetra

@@ -109,6 +109,22 @@ protected:
     std::vector<std::string> windowActions;
 };
 
+TEST_F(OnboardingFlowView, tabOnTheWelcomeStepShowsTheRingOfItsOnlyButtonWhichHeldTheFocusAlready)
+{
+    open();
+    auto* welcome = qobject_cast<WelcomeStep*>(flow->stepView());
+    ASSERT_NE(welcome, nullptr);
+    welcome->startButton().setFocus(Qt::ActiveWindowFocusReason); // as the window hands its first control
+    ASSERT_FALSE(welcome->startButton().showsFocusRing());
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        welcome->startButton().clearFocus();
+        welcome->startButton().setFocus(Qt::ActiveWindowFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), &welcome->startButton());
+        EXPECT_TRUE(welcome->startButton().showsFocusRing()) << (modifiers ? "Shift+Tab" : "Tab");
+    }
+}
+
 TEST_F(OnboardingFlowView, detectionEndingOnTheWelcomeStepPrefillsTheAgent)
 {
     open();

@@ -371,6 +371,24 @@ TEST_F(ModelStepView, checksTheConnectionWithOneMessageInAScratchFolder)
     test::screenshot(welcome.window, "onboarding-model-step-failed");
 }
 
+TEST_F(ModelStepView, spaceOnCheckConnectionKeepsTheKeyboardOnItThroughTheCheck)
+{
+    welcome.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&welcome.window));
+    step->checkButton().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(step->checkButton().showsFocusRing());
+    QTest::keyClick(&step->checkButton(), Qt::Key_Space);
+    ASSERT_FALSE(step->checkButton().isEnabled()) << "the check runs";
+    EXPECT_EQ(QApplication::focusWidget(), step) << "no other control takes the next key";
+
+    auto& session = checkSession(1);
+    session.session->turns.back()->push(AgentEvent::text("OK"));
+    session.session->turns.back()->finish();
+    ASSERT_TRUE(test::waitUntil([&] { return step->checkButton().isEnabled(); }));
+    EXPECT_EQ(QApplication::focusWidget(), &step->checkButton());
+    EXPECT_TRUE(step->checkButton().showsFocusRing());
+}
+
 TEST_F(ModelStepView, theCustomAgentIsCheckedWithoutAModelList)
 {
     auto* custom = welcome.place(new ModelStep(onboardingConcerns(rig.model()), "custom"));
