@@ -16,6 +16,10 @@ std::string update(const std::string& cardDescription);
 /// while the storyboard is still being drafted (a rough scene is enough then).
 std::string addedScene(const std::string& sentence, const SceneNeighbours& neighbours, bool draft);
 
+/// The first turn of every new video, and the board's Try Again when its draft did not arrive.
+inline constexpr std::string_view draftingMessage =
+    "Draft the storyboard for this video from brief.json, with a rough scene for every card.";
+
 inline constexpr std::string_view fromScenesMessage =
     "Write storyboard.json cards describing each existing scene, in timeline order. Don't change the scenes.";
 inline constexpr std::string_view fromScenesLabel = "Create a storyboard from the scenes";

@@ -168,6 +168,16 @@ GuardedTask<> StoryboardRequests::buildAddedScene(std::string sceneId, std::stri
     concerns_.generation.markDone(sceneId);
 }
 
+void StoryboardRequests::draftAgain()
+{
+    if (!concerns_.timing.project())
+        return;
+    concerns_.showProjectChat();
+    concerns_.windowState.showSidebarTab(SidebarTab::chat);
+    std::string message(storyboardPrompts::draftingMessage);
+    detach(unwatched(concerns_.turns.run(SessionScope::project(), message, message)));
+}
+
 void StoryboardRequests::createStoryboardFromScenes()
 {
     const ProjectTiming& timing = concerns_.timing;

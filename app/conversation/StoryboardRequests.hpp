@@ -64,6 +64,9 @@ public:
     /// Writes an empty generated storyboard for the video's length (keeping an
     /// unreadable one beside it) and asks the agent to fill in its cards.
     void createStoryboardFromScenes();
+    /// Asks the agent again, in the project's chat, to draft the storyboard
+    /// whose first draft did not arrive.
+    void draftAgain();
 
 private:
     GuardedTask<> updateScenesToCards(std::vector<Storyboard::Card> cards, std::filesystem::path root,

@@ -80,9 +80,6 @@ public:
     /// An edit of a scene or timeline document.
     using SceneEdit = DocumentWrites::SceneEdit;
 
-    /// The first message of every new video's conversation.
-    static constexpr std::string_view draftingMessage =
-        "Draft the storyboard for this video from brief.json, with a rough scene for every card.";
 
     /// Makes, in this order, the agent choice, the tool host, the agent
     /// permissions and the tool approvals, reads "timeline.snap", then makes

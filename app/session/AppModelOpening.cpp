@@ -1,5 +1,7 @@
 #include "app/session/AppModel.hpp"
 
+#include "app/conversation/StoryboardPrompts.hpp"
+
 #include "app/model/FileChooser.hpp"
 #include "app/model/ProjectPaths.hpp"
 #include "app/session/ProjectSession.hpp"
@@ -127,7 +129,7 @@ GuardedTask<> AppModel::prepareNewVideo(std::filesystem::path folder, std::optio
     if (music)
         co_await session_->music().importIntoNewVideo(*music, folder);
     co_await agentAvailability_.detection();
-    session_->turns().send(std::string(draftingMessage));
+    session_->turns().send(std::string(storyboardPrompts::draftingMessage));
 }
 
 void AppModel::presentOpenPanel() { detach(askForProject(modelAlive_).plain()); }

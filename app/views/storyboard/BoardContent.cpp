@@ -3,12 +3,14 @@
 
 namespace zoetra::boardContent {
 
-Content content(const std::optional<Storyboard>& storyboard, bool hasScenes)
+Content content(const std::optional<Storyboard>& storyboard, bool hasScenes, bool draftingEnded)
 {
     if (!storyboard)
         return Content::noStoryboard;
-    if (storyboard->status == Storyboard::Status::drafting && !hasScenes)
+    if (storyboard->status == Storyboard::Status::drafting && !hasScenes && !draftingEnded)
         return Content::drafting;
+    if (storyboard->status == Storyboard::Status::drafting && !hasScenes && storyboard->cards.empty())
+        return Content::draftMissing;
     if (!hasScenes && !storyboard->cards.empty())
         return Content::cardsWithoutScenes;
     return Content::grid;

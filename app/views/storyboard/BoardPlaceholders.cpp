@@ -106,6 +106,30 @@ void CardsWithoutScenes::refresh()
     generate_->setEnabled(!concerns_.generation.state());
 }
 
+DraftMissing::DraftMissing(const StoryboardConcerns& concerns, QWidget* parent)
+    : QWidget(parent), concerns_(concerns),
+      tryAgain_(new Button(Button::Kind::accent,
+                           QString::fromUtf8(boardContent::tryAgainText.data(), qsizetype(boardContent::tryAgainText.size())),
+                           Button::Size::large))
+{
+    auto* icon = new QLabel;
+    icon->setPixmap(symbols::icon(QStringLiteral("sparkles"), semantic::tertiaryText()).pixmap(28, 28));
+    tryAgain_->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"));
+    connect(tryAgain_, &QPushButton::clicked, this, [this] { concerns_.storyboardRequests.draftAgain(); });
+
+    QVBoxLayout* column = centredColumn(this);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(centredLabel(QString::fromUtf8(boardContent::draftMissingTitle.data(),
+                                                     qsizetype(boardContent::draftMissingTitle.size())),
+                                   brand::systemFont(15, QFont::DemiBold), semantic::primaryText()),
+                      0, Qt::AlignHCenter);
+    column->addWidget(centredLabel(QString::fromUtf8(boardContent::draftMissingText.data(),
+                                                     qsizetype(boardContent::draftMissingText.size())),
+                                   brand::systemFont(12), semantic::secondaryText(), true),
+                      0, Qt::AlignHCenter);
+    column->addWidget(tryAgain_, 0, Qt::AlignHCenter);
+}
+
 DraftingPlaceholder::DraftingPlaceholder(QWidget* parent) : QWidget(parent)
 {
     auto* spinner = new Spinner;

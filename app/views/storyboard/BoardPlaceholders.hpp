@@ -43,6 +43,20 @@ private:
     Button* generate_;
 };
 
+/// The board when the drafting turn ended without a storyboard: says so, and
+/// offers to ask the agent again.
+class DraftMissing : public QWidget {
+    Q_OBJECT
+public:
+    explicit DraftMissing(const StoryboardConcerns& concerns, QWidget* parent = nullptr);
+
+    Button* tryAgainButton() const { return tryAgain_; }
+
+private:
+    StoryboardConcerns concerns_;
+    Button* tryAgain_;
+};
+
 /// The board while the agent drafts the storyboard and no scene exists yet.
 class DraftingPlaceholder : public QWidget {
     Q_OBJECT

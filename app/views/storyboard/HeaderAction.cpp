@@ -28,13 +28,15 @@ Action generatedAction(const Storyboard& storyboard, bool hasAgent)
 } // namespace
 
 Action action(const std::optional<Storyboard>& storyboard, bool hasScenes, bool hasAgent,
-              const std::optional<GenerationState>& generation)
+              const std::optional<GenerationState>& generation, bool draftingEnded)
 {
     if (!storyboard)
         return {};
     switch (storyboard->status) {
     case Storyboard::Status::drafting:
-        return {Kind::drafting, std::string(draftingText)};
+        if (!draftingEnded)
+            return {Kind::drafting, std::string(draftingText)};
+        [[fallthrough]];
     case Storyboard::Status::draft:
         return {Kind::generate, std::string(generateText),
                 (hasScenes || !storyboard->cards.empty()) && !generation};

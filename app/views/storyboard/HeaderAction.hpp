@@ -42,8 +42,9 @@ constexpr std::string_view stopText = "Stop";
 /// Updating changed scenes needs a coding agent: without one the button is
 /// disabled and says why. A draft generates once it has scenes, or cards to
 /// make them from.
+/// A drafting storyboard whose drafting turn `draftingEnded` counts as a draft.
 Action action(const std::optional<Storyboard>& storyboard, bool hasScenes, bool hasAgent,
-              const std::optional<GenerationState>& generation);
+              const std::optional<GenerationState>& generation, bool draftingEnded);
 
 /// 0.08 while the look is built; 0.15 + 0.7 × done / max(total, 1) while the
 /// scenes are animated; 0.9 while the cuts are checked.

@@ -2,6 +2,8 @@
 
 #include "app/session/AppModel.hpp"
 
+#include <algorithm>
+
 namespace zoetra {
 
 StoryboardConcerns StoryboardConcerns::of(AppModel& model)
@@ -18,6 +20,16 @@ StoryboardConcerns StoryboardConcerns::of(AppModel& model)
         .videoGeneration = model.videoGeneration(),
         .storyboardRequests = model.storyboardRequests(),
     };
+}
+
+bool StoryboardConcerns::draftingEnded() const
+{
+    const std::string project = SessionScope::project().key();
+    const auto chat = conversation.chats().find(project);
+    const bool asked = chat != conversation.chats().end() &&
+                       std::any_of(chat->second.begin(), chat->second.end(),
+                                   [](const ChatItem& item) { return item.kind == ChatItem::Kind::user; });
+    return asked && !conversation.busyScopes().contains(project);
 }
 
 } // namespace zoetra

@@ -37,6 +37,10 @@ struct StoryboardConcerns {
     /// The concerns of `model` and of its open project's session: a view given them
     /// goes before the session does (the window makes its views again on `sessionChanged`).
     static StoryboardConcerns of(AppModel& model);
+
+    /// Whether the project's chat has had its turn (the drafting one, in a
+    /// new video) and none runs there now.
+    bool draftingEnded() const;
 };
 
 } // namespace zoetra

@@ -115,7 +115,7 @@ void StoryboardHeader::refresh()
 
     action_ = headerAction::action(concerns_.timing.storyboard(), !concerns_.timing.scenes().empty(),
                                    concerns_.agentAvailability.installation().has_value(),
-                                   concerns_.generation.state());
+                                   concerns_.generation.state(), concerns_.draftingEnded());
     using headerAction::Kind;
     drafting_->setVisible(action_.kind == Kind::drafting);
     generate_->setVisible(action_.kind == Kind::generate);

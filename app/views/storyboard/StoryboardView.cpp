@@ -36,7 +36,8 @@ StoryboardView::StoryboardView(const StoryboardConcerns& concerns, QWidget* pare
     : QWidget(parent), concerns_(concerns), cardsModel_(new StoryboardCardsModel(concerns, this)),
       header_(new StoryboardHeader(concerns)), contentArea_(new QStackedWidget),
       noStoryboard_(new NoStoryboard(concerns)), drafting_(new DraftingPlaceholder),
-      grid_(new CardGridView(concerns, *cardsModel_)), cardsWithoutScenes_(new CardsWithoutScenes(concerns))
+      grid_(new CardGridView(concerns, *cardsModel_)), cardsWithoutScenes_(new CardsWithoutScenes(concerns)),
+      draftMissing_(new DraftMissing(concerns))
 {
     QFrame* divider = separatorLine(QFrame::HLine);
     divider->setFixedHeight(1);
@@ -45,6 +46,7 @@ StoryboardView::StoryboardView(const StoryboardConcerns& concerns, QWidget* pare
     contentArea_->addWidget(drafting_);
     contentArea_->addWidget(grid_);
     contentArea_->addWidget(cardsWithoutScenes_);
+    contentArea_->addWidget(draftMissing_);
 
     auto* stack = new QVBoxLayout;
     stack->setContentsMargins(0, 0, 0, 0);
@@ -66,6 +68,7 @@ StoryboardView::StoryboardView(const StoryboardConcerns& concerns, QWidget* pare
         connect(&concerns_.timing, changed, this, &StoryboardView::refresh);
     connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &StoryboardView::refresh);
     connect(&concerns_.generation, &Generation::stateChanged, this, &StoryboardView::refresh);
+    connect(&concerns_.conversation, &Conversation::busyScopesChanged, this, &StoryboardView::refresh);
     refresh();
 }
 
@@ -84,7 +87,8 @@ void StoryboardView::refresh()
     noStoryboard_->refresh();
     cardsWithoutScenes_->refresh();
     grid_->newSceneCard()->refresh();
-    content_ = boardContent::content(concerns_.timing.storyboard(), !concerns_.timing.scenes().empty());
+    content_ = boardContent::content(concerns_.timing.storyboard(), !concerns_.timing.scenes().empty(),
+                                     concerns_.draftingEnded());
     contentArea_->setCurrentIndex(static_cast<int>(content_));
 }
 

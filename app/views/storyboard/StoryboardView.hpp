@@ -12,6 +12,7 @@ namespace zoetra {
 
 class CardGridView;
 class CardsWithoutScenes;
+class DraftMissing;
 class DraftingPlaceholder;
 class NewSceneCard;
 class NoStoryboard;
@@ -37,6 +38,7 @@ public:
     StoryboardHeader* header() const { return header_; }
     NoStoryboard* noStoryboard() const { return noStoryboard_; }
     CardsWithoutScenes* cardsWithoutScenes() const { return cardsWithoutScenes_; }
+    DraftMissing* draftMissing() const { return draftMissing_; }
     /// The scenes' cards built so far, in the order shown.
     std::vector<StoryboardCard*> cards() const;
     /// The card of a scene; null when it is not shown or not built yet.
@@ -56,6 +58,7 @@ private:
     DraftingPlaceholder* drafting_;
     CardGridView* grid_;
     CardsWithoutScenes* cardsWithoutScenes_;
+    DraftMissing* draftMissing_;
 };
 
 } // namespace zoetra

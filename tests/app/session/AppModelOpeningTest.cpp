@@ -1,3 +1,4 @@
+#include "app/conversation/StoryboardPrompts.hpp"
 #include "app/conversation/PersistedChats.hpp"
 #include "app/conversation/ToolApprovals.hpp"
 #include "app/model/ProjectPaths.hpp"
@@ -280,9 +281,9 @@ TEST_F(NewVideo, theDraftingMessageWaitsForAgentDetection)
     EXPECT_TRUE(sent().empty());
     test::runTask(model().agentAvailability().detect());
     rig.advance(100ms);
-    EXPECT_EQ(sent(), std::vector<std::string>{std::string(AppModel::draftingMessage)});
+    EXPECT_EQ(sent(), std::vector<std::string>{std::string(storyboardPrompts::draftingMessage)});
     ASSERT_EQ(model().conversation().chats().at("project").size(), 1u);
-    EXPECT_EQ(model().conversation().chats().at("project").front().text, AppModel::draftingMessage);
+    EXPECT_EQ(model().conversation().chats().at("project").front().text, storyboardPrompts::draftingMessage);
 }
 
 TEST_F(NewVideo, musicIsImportedBeforeTheDraftAndAFailureIsShown)

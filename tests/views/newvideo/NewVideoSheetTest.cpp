@@ -1,5 +1,6 @@
 // The new-video sheet in the main window's sheet place, over the real model
 // with fake collaborators and, as its coding agent, a custom-agent script.
+#include "app/conversation/StoryboardPrompts.hpp"
 #include "app/views/newvideo/NewVideoSheet.hpp"
 
 #include "app/views/kit/ColorText.hpp"
@@ -158,7 +159,7 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
         rig.advance(100ms);
         return projectChat().size() == 2;
     }));
-    EXPECT_EQ(projectChat(), (std::vector<std::string>{std::string(AppModel::draftingMessage), "On it."}))
+    EXPECT_EQ(projectChat(), (std::vector<std::string>{std::string(storyboardPrompts::draftingMessage), "On it."}))
         << "the script was asked to draft and answered";
     EXPECT_TRUE(std::filesystem::exists(said())) << "the script ran";
 }

@@ -47,6 +47,7 @@ struct HeaderCase {
     std::optional<GenerationState> generation;
     Action expected;
     bool hasAgent = true;
+    bool draftingEnded = false;
 };
 
 void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
@@ -72,6 +73,10 @@ const HeaderCase headerCases[] = {
     {"noStoryboard", std::nullopt, true, std::nullopt, {}},
     {"draftingWithoutScenes", board(Status::drafting), false, std::nullopt, {Kind::drafting, "Drafting" + ellipsis}},
     {"draftingWithScenes", board(Status::drafting), true, std::nullopt, {Kind::drafting, "Drafting" + ellipsis}},
+    {"draftingEndedWithoutCardsOrScenesIsADraftToDraftAgain", board(Status::drafting), false, std::nullopt,
+     {Kind::generate, "Generate Video", false}, true, true},
+    {"draftingEndedWithCardsGenerates", board(Status::drafting, {card("a")}), false, std::nullopt,
+     {Kind::generate, "Generate Video", true}, true, true},
     {"draftWithoutScenesIsDisabled", board(Status::draft), false, std::nullopt,
      {Kind::generate, "Generate Video", false}},
     {"draftWithScenes", board(Status::draft), true, std::nullopt, {Kind::generate, "Generate Video", true}},
@@ -103,7 +108,7 @@ class HeaderActionByStatus : public ::testing::TestWithParam<HeaderCase> {};
 TEST_P(HeaderActionByStatus, offersTheOneActionThatFits)
 {
     const HeaderCase& c = GetParam();
-    Action shown = headerAction::action(c.storyboard, c.hasScenes, c.hasAgent, c.generation);
+    Action shown = headerAction::action(c.storyboard, c.hasScenes, c.hasAgent, c.generation, c.draftingEnded);
     EXPECT_NEAR(shown.fraction, c.expected.fraction, 1e-12);
     shown.fraction = c.expected.fraction;
     EXPECT_EQ(shown, c.expected);
@@ -166,25 +171,30 @@ TEST(PacingLayout, segmentsShowTheLengthBeyondTheIncomingTransition)
 TEST(BoardContent, choosesThePlaceholderOrTheGrid)
 {
     using boardContent::Content;
-    EXPECT_EQ(boardContent::content(std::nullopt, true), Content::noStoryboard);
-    EXPECT_EQ(boardContent::content(board(Status::drafting), false), Content::drafting);
-    EXPECT_EQ(boardContent::content(board(Status::drafting), true), Content::grid);
-    EXPECT_EQ(boardContent::content(board(Status::draft), false), Content::grid);
+    EXPECT_EQ(boardContent::content(std::nullopt, true, false), Content::noStoryboard);
+    EXPECT_EQ(boardContent::content(board(Status::drafting), false, false), Content::drafting);
+    EXPECT_EQ(boardContent::content(board(Status::drafting), true, false), Content::grid);
+    EXPECT_EQ(boardContent::content(board(Status::draft), false, false), Content::grid);
+    EXPECT_EQ(boardContent::content(board(Status::drafting), false, true), Content::draftMissing)
+        << "the drafting turn ended without a card";
+    EXPECT_EQ(boardContent::content(board(Status::drafting), true, true), Content::grid);
     struct Case {
         const char* name;
         Status status;
         bool hasScenes;
         Content content;
+        bool draftingEnded = false;
     };
     const Case withCards[] = {
         {"a draft's cards without scenes", Status::draft, false, Content::cardsWithoutScenes},
         {"generated cards whose scenes are gone", Status::generated, false, Content::cardsWithoutScenes},
         {"cards while the agent still drafts", Status::drafting, false, Content::drafting},
         {"cards with scenes", Status::draft, true, Content::grid},
+        {"cards left by a drafting turn that ended", Status::drafting, false, Content::cardsWithoutScenes, true},
     };
     for (const Case& c : withCards) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(boardContent::content(board(c.status, {card("a"), card("b")}), c.hasScenes), c.content);
+        EXPECT_EQ(boardContent::content(board(c.status, {card("a"), card("b")}), c.hasScenes, c.draftingEnded), c.content);
     }
     EXPECT_EQ(boardContent::cardsWithoutScenesTitle, "No scenes yet");
     EXPECT_EQ(boardContent::cardsWithoutScenesText(1),

@@ -1,4 +1,5 @@
 #include "app/views/storyboard/StoryboardView.hpp"
+#include "app/conversation/StoryboardPrompts.hpp"
 
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
@@ -297,6 +298,33 @@ TEST_F(Board, draftingShowsThePlaceholderUntilTheFirstScene)
     rig_.model().timing().reload(project_.root());
     EXPECT_EQ(view_->content(), boardContent::Content::grid);
     EXPECT_EQ(view_->cards().size(), 1u);
+}
+
+TEST_F(Board, aDraftingTurnThatEndsWithoutAStoryboardSaysSoAndTryAgainAsksAgain)
+{
+    project_.write("timeline.json",
+                   R"({"version":1,"name":"Fixture","fps":30,"width":1280,"height":720,"scenes":[],"audio":[]})");
+    open("drafting");
+    project_.write("storyboard.json", R"({"status":"drafting","targetSeconds":12,"cards":[]})");
+    rig_.model().timing().reload(project_.root());
+    EXPECT_EQ(view_->content(), boardContent::Content::drafting) << "the drafting turn is still to come";
+
+    test::ScriptedTurns turns(rig_);
+    rig_.model().navigation().setChatScope(ChatScope::project);
+    rig_.model().turns().send(std::string(storyboardPrompts::draftingMessage));
+    rig_.advance(0ms);
+    EXPECT_EQ(view_->content(), boardContent::Content::drafting);
+    turns.finish("project", {AgentEvent::text("I could not write the file.")});
+    settle();
+    EXPECT_EQ(view_->content(), boardContent::Content::draftMissing);
+    EXPECT_EQ(view_->header()->action().kind, headerAction::Kind::generate) << "no longer says Drafting…";
+    test::screenshot(*view_, "storyboard-draft-missing");
+
+    QTest::mouseClick(view_->draftMissing()->tryAgainButton(), Qt::LeftButton);
+    rig_.advance(0ms);
+    settle();
+    EXPECT_EQ(turns.sent("project"), std::vector<std::string>(2, std::string(storyboardPrompts::draftingMessage)));
+    EXPECT_EQ(view_->content(), boardContent::Content::drafting) << "the new turn drafts";
 }
 
 TEST_F(Board, cardsWithoutScenesSaySoAndGeneratingMakesAScenePerCard)
