@@ -125,6 +125,28 @@ void AgentCard::placeCopyButton()
 
 void AgentCard::resizeEvent(QResizeEvent*) { placeCopyButton(); }
 
+double AgentCard::commandRoom() const { return copy_->geometry().left() - commandSpacing - statusBox().left(); }
+
+QStringList AgentCard::installCommandLines() const
+{
+    if (!option_)
+        return {};
+    const std::optional<std::string> command = agentCardRules::installCommand(option_->id());
+    if (!command)
+        return {};
+    const QFontMetricsF metrics(commandFont());
+    const double room = commandRoom();
+    QStringList lines;
+    for (const QString& word : QString::fromStdString(*command).split(QLatin1Char(' '))) {
+        const QString joined = lines.isEmpty() ? word : lines.back() + QLatin1Char(' ') + word;
+        if (!lines.isEmpty() && metrics.horizontalAdvance(joined) <= room)
+            lines.back() = joined;
+        else
+            lines.push_back(word);
+    }
+    return lines;
+}
+
 void AgentCard::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && cardRect().contains(event->position()) && selectable())
@@ -184,14 +206,15 @@ void AgentCard::paintEvent(QPaintEvent*)
         painter.setPen(brand::lime());
         painter.drawText(status.adjusted(13, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromStdString(detected->text));
-    } else if (const auto* install = std::get_if<agentCardRules::status::Install>(&line)) {
+    } else if (std::holds_alternative<agentCardRules::status::Install>(line)) {
         painter.setFont(commandFont());
         painter.setPen(brand::withOpacity(Qt::white, 0.45));
-        const double room = copy_->geometry().left() - commandSpacing - status.left();
-        const QString command =
-            QFontMetricsF(commandFont()).elidedText(QString::fromStdString(install->command), Qt::ElideMiddle, room);
-        painter.drawText(QRectF(status.left(), status.top(), room, status.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         command);
+        const QFontMetricsF metrics(commandFont());
+        const double firstTop = status.center().y() - metrics.height() / 2;
+        const QStringList lines = installCommandLines();
+        for (qsizetype at = 0; at < lines.size(); ++at)
+            painter.drawText(QPointF(status.left(), firstTop + double(at) * metrics.lineSpacing() + metrics.ascent()),
+                             lines[at]);
     }
 
     if (selected_) {

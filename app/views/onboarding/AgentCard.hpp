@@ -2,6 +2,7 @@
 
 #include "kit/agents/AgentChoice.hpp"
 
+#include <QStringList>
 #include <QWidget>
 
 class QPushButton;
@@ -32,6 +33,9 @@ public:
     bool hovering() const { return hovering_; }
     /// The Copy button of a missing agent's card; hidden on the other cards.
     QPushButton& copyButton() const { return *copy_; }
+    /// The lines the install command of a missing agent's card is shown in:
+    /// one where it fits beside Copy, else broken at its spaces, never cut.
+    QStringList installCommandLines() const;
 
 signals:
     /// The card was clicked and can be chosen.
@@ -51,6 +55,8 @@ private:
     /// The card's rectangle in the widget, unlifted.
     static QRectF cardRect();
     QRectF statusBox() const;
+    /// The width the install command has, left of the Copy button.
+    double commandRoom() const;
 
     AgentSetup& setup_;
     std::optional<AgentChoice::Option> option_;

@@ -48,8 +48,10 @@ CustomAgentFields::CustomAgentFields(AgentChoice& agents, AgentSetup& setup, QWi
     executableRow->setSpacing(8);
     executable_->setPlaceholderText(QStringLiteral("Executable, e.g. ~/.local/bin/my-agent"));
     executable_->setAccessibleName(QStringLiteral("Executable"));
-    executableRow->addWidget(darkField(executable_), 1);
-    executableRow->addWidget(choose_);
+    QWidget* executableWell = darkField(executable_);
+    executableRow->addWidget(executableWell, 1);
+    choose_->setFixedHeight(executableWell->sizeHint().height()); // as tall as the field it fills
+    executableRow->addWidget(choose_, 0, Qt::AlignVCenter);
     column->addLayout(executableRow);
 
     arguments_->setPlaceholderText(QStringLiteral("Arguments \u2014 use {prompt} and {project}"));

@@ -194,6 +194,13 @@ TEST_F(OnboardingFlowView, withoutAnAgentContinueWaitsForACardThatCanRun)
     clickCard("custom");
     EXPECT_EQ(flow->steps().agentID(), "custom");
     EXPECT_FALSE(canContinue()) << "the custom agent needs a program";
+    const CustomAgentFields& fields = flow->agentStep()->customFields();
+    QCoreApplication::processEvents();
+    const QWidget* executableWell = fields.executableField().parentWidget();
+    while (executableWell->parentWidget() != &fields)
+        executableWell = executableWell->parentWidget();
+    EXPECT_EQ(fields.chooseButton().height(), executableWell->height()) << "Choose… stands as tall as its field";
+    EXPECT_EQ(fields.chooseButton().geometry().center().y(), executableWell->geometry().center().y());
     QTest::keyClicks(&flow->agentStep()->customFields().executableField(), " ");
     EXPECT_TRUE(canContinue()) << "a space counts";
     QTest::keyClick(&flow->agentStep()->customFields().executableField(), Qt::Key_Backspace);

@@ -138,6 +138,27 @@ protected:
     WelcomeWindow welcome;
 };
 
+TEST_F(AgentStepView, eachMissingAgentsInstallCommandShowsWholeBesideItsCopyButton)
+{
+    rig.agents.installed = {};
+    auto* step = welcome.place(new AgentStep(onboardingConcerns(rig.model())));
+    welcome.show();
+    detect();
+    const std::pair<const char*, const char*> commands[] = {
+        {"claude-code", "npm install -g @anthropic-ai/claude-code"},
+        {"codex", "npm install -g @openai/codex"},
+        {"opencode", "npm install -g opencode-ai"},
+    };
+    for (const auto& [id, command] : commands) {
+        AgentCard* card = step->card(id);
+        ASSERT_NE(card, nullptr) << id;
+        const QStringList lines = card->installCommandLines();
+        EXPECT_EQ(lines.join(QLatin1Char(' ')).toStdString(), command) << id;
+        EXPECT_LE(lines.size(), 2) << id << ": the lines fit the card";
+    }
+    test::screenshot(welcome.window, "onboarding-agent-step-none-found");
+}
+
 TEST_F(AgentStepView, showsACardPerAgentAndOnlyFoundOnesOrTheCustomOneCanBeChosen)
 {
     auto* step = welcome.place(new AgentStep(onboardingConcerns(rig.model())));
