@@ -27,6 +27,8 @@
 #include "app/views/window/MusicNotice.hpp"
 #include "app/views/kit/WindowPlacement.hpp"
 #include "app/views/kit/Sheet.hpp"
+#include "app/views/chat/Composer.hpp"
+#include "app/views/inspector/DesignTab.hpp"
 #include "app/views/window/WindowToolbar.hpp"
 
 #include "testing/FakeSoftwareUpdates.hpp"
@@ -41,6 +43,7 @@
 #include "app/session/AppModel.hpp"
 #include "tests/testing/RunningTurns.hpp"
 
+#include <QScrollBar>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -167,6 +170,39 @@ protected:
                                                    [] { return std::chrono::system_clock::time_point(fixedNow); },
                                                    {}, updates}};
 };
+
+TEST_F(MainWindowRig, theDesignTabScrollsClearOfTheComposerOnSmallScreens)
+{
+    project.write("scenes/intro/scene.json",
+                  R"({"id":"intro","duration":{"ms":2000},"layers":[)"
+                  R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi","size":40,"color":"#ff0000"}}]})");
+    openProject();
+    model().setSelectedSceneID("intro");
+    model().selection().selectLayer("title");
+    model().windowState().showSidebarTab(SidebarTab::design);
+    for (const QSize screen : {QSize(1280, 720), QSize(1440, 900)}) {
+        window.resize(screen - QSize(0, windowPlacement::assumedFrame.top()));
+        QCoreApplication::processEvents();
+        auto* design = window.findChild<DesignTab*>();
+        ASSERT_NE(design, nullptr);
+        const Composer& composer = *window.findChild<Composer*>();
+        const QRect tab(design->mapTo(&window, QPoint(0, 0)), design->size());
+        const QRect typing(composer.mapTo(&window, QPoint(0, 0)), composer.size());
+        EXPECT_LE(tab.bottom(), typing.top()) << screen.width() << "×" << screen.height()
+                                               << ": the tab ends where the composer starts";
+        design->verticalScrollBar()->setValue(design->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QWidget* content = design->widget();
+        QWidget* last = nullptr;
+        for (QWidget* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isVisible() && (!last || child->geometry().bottom() > last->geometry().bottom()))
+                last = child;
+        ASSERT_NE(last, nullptr);
+        const QRect lastShown(last->mapTo(&window, QPoint(0, 0)), last->size());
+        EXPECT_LE(lastShown.bottom(), typing.top()) << screen.width() << "×" << screen.height()
+                                                    << ": the last section scrolls clear of the composer";
+    }
+}
 
 TEST_F(MainWindowRig, theStoryboardTabHidesTheStripAndEditRestoresIt)
 {
