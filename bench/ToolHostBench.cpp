@@ -1,33 +1,56 @@
-// A warm `render_frame` call as an agent makes it, beside the bare capture of
-// the same frame, in the same run, on the sample project at 1080p.
+// `render_frame` as the running application serves it, beside the same call
+// served by the application model alone and beside the bare steps of the same
+// frame, in one run, on the sample project at 1080p.
 //
-// `renderFrameCall`: the tool host serves the sample project from the real
-// application model; a client on another thread posts `tools/call render_frame`
-// over the loopback protocol, once to warm up (browser start, first build),
-// then `calls` times, each waiting for its answer. Each call checks whether
-// the scene's sources changed (they did not: no esbuild run, and the player
-// page keeps the scene it shows), seeks, has the browser draw the frame 1280
-// pixels wide and encode it as PNG, and sends that file in Base64.
-// Beside it, a frame renderer of its own does the same steps bare, `calls`
+// The application (`app_`): the model with the program's services (a file
+// watcher on the project folder, esbuild builds, git history, the loopback
+// tool host) opens the sample as the program does, building its scenes and
+// rendering their thumbnails, with the live preview's Qt WebEngine page
+// beside it showing the selected scene (offscreen). Each call takes in the
+// folder's changes, finds its scene in the session's resolved video, checks
+// whether the scene's sources changed (they did not: no esbuild run, and the
+// player page keeps the scene it shows), seeks, has the browser draw the frame
+// 1280 pixels wide and encode it as PNG, and sends that file in Base64.
+// The model alone (`model_`): a second tool host over a model with no
+// services but its project, on a copy of the sample: no watcher, no builds,
+// no preview.
+// A client on another thread posts `tools/call render_frame` over the
+// loopback protocol and waits for each answer: the first call to the
+// application once it has settled after opening (`first_call_ms`), one to the
+// model alone to warm it up, then `calls` rounds of one call to each, in turn.
+// Beside them, a frame renderer of its own does the steps bare, `calls`
 // times, each step timed on its own.
-// Reports `call_ms` (per call, the target being under 150), `capture_ms` (per
-// bare capture), `call_per_capture` (their ratio), and the other bare steps
-// per call: `build_ms` (esbuild), `load_ms` (the scene into the player page)
-// and `encode_ms` (scaling to 1280 pixels and PNG encoding).
+// Reports `first_call_ms`; per warm call, the median `call_ms` (through the
+// application, the target being under 150) and `model_call_ms` (through the
+// model alone) and the median of their ratios round by round,
+// `call_per_model_call`; `capture_ms` (per bare capture) and `call_per_capture`;
+// and the other bare steps per call: `build_ms` (esbuild), `load_ms` (the
+// scene into the player page) and `encode_ms` (scaling to 1280 pixels and PNG
+// encoding).
 #include "bench/BenchEventLoop.hpp"
-#include "app/session/AppModel.hpp"
+#include "app/platform/WebEnginePage.hpp"
+#include "app/preview/ProjectPreview.hpp"
 #include "app/render/Bitmap.hpp"
 #include "app/render/FrameRenderer.hpp"
+#include "app/session/AppModel.hpp"
+#include "app/session/ProjectSession.hpp"
 #include "app/tools/LoopbackToolHost.hpp"
+#include "kit/support/InotifyFileWatcher.hpp"
+#include "kit/support/ProjectHistory.hpp"
 #include "kit/support/ProjectInstaller.hpp"
+#include "kit/support/SceneBuilder.hpp"
 #include "kit/support/SettingsStore.hpp"
 #include "kit/support/TimerSource.hpp"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -39,10 +62,55 @@
 namespace {
 
 using namespace zoetra;
+using namespace std::chrono_literals;
 
 constexpr int calls = 20;
 constexpr const char* scene = "01-hello";
 constexpr double sceneTime = 1.0;
+/// Time for the opened application to build its scenes and render their thumbnails.
+constexpr auto settling = 10s;
+
+QApplication& application()
+{
+    static const bool prepared = (qputenv("QT_QPA_PLATFORM", "offscreen"), prepareWebEngine(), true);
+    static int argc = 1;
+    static char name[] = "ToolHostBench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    (void)prepared;
+    return app;
+}
+
+/// Runs the event loop for `time`.
+void runFor(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+/// The application model with what the program gives it but the agents'
+/// shell, sound and desktop; `host` is its tool host once made.
+std::unique_ptr<AppModel> applicationModel(SettingsStore& settings, LoopbackToolHost*& host)
+{
+    return std::make_unique<AppModel>(AppModel::Services{
+        settings,
+        std::make_shared<BootClockTimerSource>(),
+        [] { return std::make_unique<NullAudioOutput>(); },
+        std::make_shared<ShellEnvironment>(ShellEnvironment::Environment{}),
+        [] { return std::make_unique<SceneBuilder>(SceneBuilder::defaultExecutable()); },
+        [&host] {
+            auto made = std::make_unique<LoopbackToolHost>();
+            host = made.get();
+            return made;
+        },
+        [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); },
+        InotifyFileWatcher::factory(),
+        nullptr,
+        nullptr,
+        nullptr,
+    });
+}
 
 /// The application model with only what opening a project needs.
 std::unique_ptr<AppModel> modelWithoutServices(SettingsStore& settings)
@@ -81,33 +149,44 @@ bool exchange(quint16 port, const std::string& request)
     return ok && response.rfind("HTTP/1.1 200 OK", 0) == 0 && response.find(R"("isError":false)") != std::string::npos;
 }
 
-/// Seconds per request over `count` requests made one after another on a
-/// client thread, while this thread's event loop serves them.
-double secondsPerRequest(quint16 port, const std::string& request, int count, bool& failed)
+/// A tool server and the request that asks it for the frame.
+struct Server {
+    quint16 port = 0;
+    std::string request;
+};
+
+Server renderFrameServer(quint16 port, const std::string& token)
+{
+    const std::string body = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"render_frame",)"
+                             R"("arguments":{"scene":")" + std::string(scene) + R"(","t":1}}})";
+    return {port, "POST /mcp?scope=project HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                      "\r\nAuthorization: Bearer " + token + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body};
+}
+
+/// Seconds of one call made on a client thread while this thread's event
+/// loop serves it; none when it failed.
+std::optional<double> secondsOfCall(const Server& server)
 {
     QEventLoop loop;
-    std::atomic<bool> failure{false};
+    bool ok = false;
     std::chrono::steady_clock::duration spent{};
     std::thread client([&] {
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < count && !failure; ++i)
-            failure = !exchange(port, request);
+        ok = exchange(server.port, server.request);
         spent = std::chrono::steady_clock::now() - start;
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     loop.exec();
     client.join();
-    failed = failure;
-    return std::chrono::duration<double>(spent).count() / count;
+    return ok ? std::optional(std::chrono::duration<double>(spent).count()) : std::nullopt;
 }
 
-std::string renderFrameRequest(quint16 port, const std::string& token)
+double median(std::vector<double> values)
 {
-    const std::string body = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"render_frame",)"
-                             R"("arguments":{"scene":")" + std::string(scene) + R"(","t":1}}})";
-    return "POST /mcp?scope=project HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-           "\r\nAuthorization: Bearer " + token + "\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 /// Seconds per step of the same work done bare, the steps one after another
@@ -155,30 +234,63 @@ Steps secondsPerBareStep(const Project& project)
 
 void renderFrameCall(benchmark::State& state)
 {
-    bench::application("ToolHostBench");
+    application();
     QTemporaryDir folder;
-    const std::filesystem::path root = std::filesystem::path(folder.path().toStdString()) / "Sample";
-    ProjectInstaller::createSample(root);
-    InMemorySettingsStore settings;
-    const std::unique_ptr<AppModel> model = modelWithoutServices(settings);
-    model->timing().reload(root);
-    LoopbackToolHost host;
-    bench::runToEnd([&]() -> QCoro::Task<void> { co_await host.start(model->toolContext()); });
-    const std::string request = renderFrameRequest(host.port(), host.token());
+    const std::filesystem::path base(folder.path().toStdString());
+    std::filesystem::create_directories(base / "app");
+    std::filesystem::create_directories(base / "model");
 
-    double call = 0;
+    // The application, opened as the program opens a project, with its preview.
+    InMemorySettingsStore appSettings;
+    LoopbackToolHost* appHost = nullptr;
+    const std::unique_ptr<AppModel> app = applicationModel(appSettings, appHost);
+    bench::runToEnd([&]() -> QCoro::Task<void> { co_await appHost->start(app->toolContext()); });
+    ProjectInstaller::createSample(base / "app" / "Sample");
+    app->open(base / "app" / "Sample", false);
+    auto page = std::make_unique<WebEnginePage>(Qt::black);
+    page->view()->resize(960, 540);
+    page->view()->show();
+    app->session().preview().show(std::move(page));
+    runFor(settling);
+    const Server appServer = renderFrameServer(appHost->port(), appHost->token());
+
+    // The model alone, on a copy of the sample.
+    ProjectInstaller::createSample(base / "model" / "Sample");
+    InMemorySettingsStore modelSettings;
+    const std::unique_ptr<AppModel> model = modelWithoutServices(modelSettings);
+    model->timing().reload(base / "model" / "Sample");
+    LoopbackToolHost modelHost;
+    bench::runToEnd([&]() -> QCoro::Task<void> { co_await modelHost.start(model->toolContext()); });
+    const Server modelServer = renderFrameServer(modelHost.port(), modelHost.token());
+
+    std::optional<double> first;
+    std::vector<double> appCalls;
+    std::vector<double> modelCalls;
+    std::vector<double> ratios;
     Steps bare;
     for (auto _ : state) {
-        bool failed = false;
-        secondsPerRequest(host.port(), request, 1, failed);
-        call = secondsPerRequest(host.port(), request, calls, failed);
-        if (failed) {
+        first = secondsOfCall(appServer);
+        const bool warmed = secondsOfCall(modelServer).has_value();
+        for (int i = 0; i < calls && first && warmed; ++i) {
+            const std::optional<double> throughApp = secondsOfCall(appServer);
+            const std::optional<double> throughModel = secondsOfCall(modelServer);
+            if (!throughApp || !throughModel)
+                break;
+            appCalls.push_back(*throughApp);
+            modelCalls.push_back(*throughModel);
+            ratios.push_back(*throughApp / *throughModel);
+        }
+        if (appCalls.size() != static_cast<std::size_t>(calls)) {
             state.SkipWithError("a render_frame call failed");
             return;
         }
         bare = secondsPerBareStep(*model->timing().project());
     }
+    const double call = median(appCalls);
+    state.counters["first_call_ms"] = *first * 1000;
     state.counters["call_ms"] = call * 1000;
+    state.counters["model_call_ms"] = median(modelCalls) * 1000;
+    state.counters["call_per_model_call"] = median(ratios);
     state.counters["capture_ms"] = bare.capture * 1000;
     state.counters["call_per_capture"] = call / bare.capture;
     state.counters["build_ms"] = bare.build * 1000;

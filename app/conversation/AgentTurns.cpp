@@ -77,8 +77,7 @@ GuardedTask<bool> AgentTurns::turn(SessionScope scope, std::string text, bool fr
                         key);
     conversation.beginTurn(key, layer ? std::optional(layer->id) : std::nullopt,
                            sessionHarness()->reportsFileChanges());
-    if (concerns_.warmTools)
-        concerns_.warmTools();
+    const Hold tools = concerns_.holdTools ? concerns_.holdTools(root) : Hold();
     // The context is what the user saw when sending, before any checkpoint.
     std::string context = context_.text(scope, fromUser);
 

@@ -8,6 +8,7 @@
 #include "kit/core/agents/AgentTooling.hpp"
 #include "kit/core/agents/SessionScope.hpp"
 #include "kit/support/GuardedTask.hpp"
+#include "kit/support/Hold.hpp"
 #include "kit/support/TaskSlot.hpp"
 
 #include <QCoro/QCoroTask>
@@ -69,9 +70,10 @@ public:
         Tooling tooling;
         /// The login shell Claude Code starts in when no agent is selected.
         std::shared_ptr<ShellEnvironment> shell;
-        /// Starts the tools' off-screen browser, so that the first render an
-        /// agent asks for in its turn finds it ready; none to start nothing.
-        std::function<void()> warmTools;
+        /// Held by a turn of the project at the given folder while it runs:
+        /// the tools' off-screen browser starts with it and stays warm, and
+        /// the turn's renders stay; none to hold nothing.
+        std::function<Hold(const std::filesystem::path& root)> holdTools;
     };
 
     /// The status item of a scene turn whose version also changed files outside the scene's folder.

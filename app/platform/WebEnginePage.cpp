@@ -266,6 +266,7 @@ void WebEnginePage::consoleMessage(const QString& message)
 
 QCoro::Task<void> WebEnginePage::load(QUrl url)
 {
+    const RunningJobs::Mark working = watch_->working();
     Completion<bool> finished;
     loading_ = finished;
     view_->page()->load(url);
@@ -278,6 +279,7 @@ QCoro::Task<void> WebEnginePage::load(QUrl url)
 
 QCoro::Task<QJsonValue> WebEnginePage::runScript(QString body, Arguments arguments)
 {
+    const RunningJobs::Mark working = watch_->working();
     const int call = nextCall_++;
     Completion<QJsonObject> outcome;
     calls_.emplace(call, outcome);

@@ -35,8 +35,10 @@ void prepareWebEngine();
 /// Qt 6.4 cannot set status or headers on a scheme reply: files are answered
 /// with their content type, every failure as "not found".
 ///
-/// A `RendererWatch` holds the page's renderer to its memory limit and asks
-/// the page for a sign of life (a trivial script in a world of its own): a
+/// While the page loads or runs a script, and until it has settled after
+/// them, a `RendererWatch` holds the page's renderer (whose process the
+/// engine names) to its memory limit and asks the page for a sign of life (a
+/// trivial script in a world of its own); a page at rest is not watched. A
 /// renderer over the limit, or one whose page stopped answering (a scene's
 /// endless loop), is ended, every script under way fails with `PageStopped`,
 /// and `rendererStopped` tells once the renderer has gone (`crashed` is not

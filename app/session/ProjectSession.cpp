@@ -118,7 +118,10 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
                                [&toolHost = app.toolHost](const SessionScope& scope) {
                                    return toolHost.tooling(scope);
                                },
-                               services.shell, [&toolHost = app.toolHost] { toolHost.warmUp(); }},
+                               services.shell,
+                               [&toolHost = app.toolHost](const std::filesystem::path& root) {
+                                   return toolHost.holdForTurn(root);
+                               }},
           [this](std::string sceneId) { showSceneChat(std::move(sceneId)); }, [this] { return projectAlive_; })),
       artDirectionRequests_(std::make_unique<ArtDirectionRequests>(
           ArtDirectionRequests::Concerns{*timing_, *artDirection_, app.windowState, [this] { showProjectChat(); },

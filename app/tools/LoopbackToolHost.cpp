@@ -3,6 +3,7 @@
 #include "app/render/Bitmap.hpp"
 #include "app/tools/EditorToolTexts.hpp"
 #include "app/tools/EditorTools.hpp"
+#include "app/tools/RendersFolder.hpp"
 #include "app/tools/ToolArguments.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/text/Numbers.hpp"
@@ -98,7 +99,8 @@ void LoopbackToolHost::install(const std::filesystem::path& root)
     if (port_ == 0)
         return;
     const std::filesystem::path hidden = root / ".zoetra";
-    state_->rendersFolder = rendersFolderOf(root);
+    state_->rendersFolder = rendersFolder::of(root);
+    state_->pruneRenders(root);
     std::error_code error;
     std::filesystem::create_directories(hidden / "bin", error);
     failWritingOn(error, hidden / "bin");
@@ -115,12 +117,17 @@ std::optional<AgentTooling> LoopbackToolHost::tooling(const SessionScope& scope)
     return AgentTooling(toolServerName, address, token_, inProjectCommandPath, approvalTool);
 }
 
-void LoopbackToolHost::warmUp()
+Hold LoopbackToolHost::holdForTurn(const std::filesystem::path& root)
 {
-    const ToolContext* app = state_->application();
-    if (!app || !app->project())
-        return;
-    detach(warmRenderer(state_, *app->project()));
+    if (port_ == 0)
+        return Hold();
+    if (const ToolContext* app = state_->application(); app && app->project())
+        detach(warmRenderer(state_, *app->project()));
+    const std::int64_t start = state_->turnBegan(root);
+    return Hold([state = std::weak_ptr<ToolHostState>(state_), root, start] {
+        if (const std::shared_ptr<ToolHostState> held = state.lock())
+            held->turnEnded(root, start);
+    });
 }
 
 QCoro::Task<std::optional<QImage>> LoopbackToolHost::thumbnail(Project project, std::string sceneId, double at, int width)

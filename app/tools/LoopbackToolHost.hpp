@@ -24,6 +24,10 @@ class HTTPServer;
 ///
 /// The tools read the open project and the selected scene from the context,
 /// and ask its approver about tools. Main thread only.
+///
+/// Each project's `.zoetra/renders` keeps the renders of its last few agent
+/// turns and of every turn still running (`rendersFolder`); older ones go
+/// when the project is installed and when one of its turns ends.
 class LoopbackToolHost : public ToolHost {
 public:
     /// Without a renderer factory, renders use headless Chromium at the video
@@ -38,7 +42,7 @@ public:
     void install(const std::filesystem::path& root) override;
     std::optional<AgentTooling> tooling(const SessionScope& scope) const override;
     QCoro::Task<std::optional<QImage>> thumbnail(Project project, std::string sceneId, double at, int width) override;
-    void warmUp() override;
+    Hold holdForTurn(const std::filesystem::path& root) override;
 
 private:
     const std::string token_;

@@ -43,6 +43,7 @@ RenderQueue::CallCount::~CallCount()
 
 RenderQueue::Rendering::Rendering(RenderQueue& queue) : queue_(queue), started_(queue.timers_->now())
 {
+    ++queue_.rendering_;
     queue_.release_.reset();
 }
 
@@ -51,7 +52,20 @@ RenderQueue::Rendering::~Rendering()
     // Each render weighs a quarter: a slow build or a first page load fades out soon.
     const TimerSource::Duration took = queue_.timers_->now() - started_;
     queue_.renderEstimate_ = (queue_.renderEstimate_ * 3 + took) / 4;
+    --queue_.rendering_;
     queue_.releaseWhenIdle();
+}
+
+void RenderQueue::turnBegan()
+{
+    ++turns_;
+    release_.reset();
+}
+
+void RenderQueue::turnEnded()
+{
+    --turns_;
+    releaseWhenIdle();
 }
 
 std::chrono::seconds RenderQueue::retryAfter() const
@@ -77,6 +91,9 @@ QCoro::Task<void> RenderQueue::warmUp(Project project)
 
 void RenderQueue::releaseWhenIdle()
 {
+    release_.reset();
+    if (rendering_ > 0 || turns_ > 0)
+        return;
     release_ = timers_->schedule(idleRelease, [this] { renderer_.reset(); });
 }
 

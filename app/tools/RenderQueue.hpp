@@ -20,9 +20,10 @@ namespace zoetra {
 
 /// Runs the tool host's renders (agent tools and scene thumbnails) one after
 /// another, in the order they were asked for, on one off-screen renderer that
-/// is kept for as long as the video size stays the same and renders keep
-/// coming: after `idleRelease` without a render it is dropped with its
-/// browser, and the next render starts a new one.
+/// is kept for as long as the video size stays the same and an agent's turn
+/// runs or renders keep coming: once no turn runs, after `idleRelease` without
+/// a render it is dropped with its browser, and the next render starts a new
+/// one.
 ///
 ///     const RenderQueue::Job<QImage> job = [=](FrameRenderer* renderer) {
 ///         return captureAt(renderer, project, sceneId, 1.5);   // a coroutine taking values
@@ -51,8 +52,9 @@ public:
     static constexpr int maximumCalls = 96;
     /// What a render is taken to last until one has been timed.
     static constexpr std::chrono::milliseconds firstRenderEstimate{1000};
-    /// How long the renderer is kept without a render: an agent's next render
-    /// within it finds the page warm; an idle application holds no browser.
+    /// How long the renderer is kept without a render once no agent's turn
+    /// runs: a render within it finds the page warm; an idle application
+    /// holds no browser.
     static constexpr std::chrono::seconds idleRelease{60};
     /// The width of the frames the default renderers capture: that of every
     /// image the tools send (a frame, a sheet's cell, a thumbnail being no wider).
@@ -101,6 +103,13 @@ public:
     /// Nothing when the renderer for that size already lives.
     QCoro::Task<void> warmUp(Project project);
 
+    /// An agent's turn began: the renderer is kept, rendering or not, until
+    /// every turn that began has ended (`turnEnded`), and for `idleRelease`
+    /// without a render after that. An agent that renders, thinks a minute and
+    /// renders again finds its page warm.
+    void turnBegan();
+    void turnEnded();
+
     /// Tool calls waiting or rendering now.
     int calls() const { return calls_; }
     /// Tool calls of the callers of `scope` waiting or rendering now.
@@ -140,7 +149,8 @@ private:
         TimerSource::Duration started_;
     };
 
-    /// Drops the renderer once `idleRelease` has passed without a render.
+    /// Drops the renderer once `idleRelease` has passed without a render,
+    /// unless a job renders or a turn runs (whose end calls it again).
     void releaseWhenIdle();
     /// The kept renderer when its size is the project's video size; otherwise a new one, replacing it.
     FrameRenderer* rendererFor(const Project& project);
@@ -151,9 +161,12 @@ private:
     OperationQueue queue_;
     int calls_ = 0;
     std::map<std::optional<std::string>, int> callsOf_;
+    /// Jobs rendering now, and agents' turns running now.
+    int rendering_ = 0;
+    int turns_ = 0;
     /// A running mean of the renders' times.
     TimerSource::Duration renderEstimate_ = firstRenderEstimate;
-    /// The idle renderer's release, waiting for its time; none while a job renders.
+    /// The idle renderer's release, waiting for its time; none while a job renders or a turn runs.
     std::unique_ptr<TimerSource::Scheduled> release_;
 };
 

@@ -3,6 +3,7 @@
 #include "app/tools/ToolContext.hpp"
 #include "kit/core/agents/AgentTooling.hpp"
 #include "kit/core/agents/SessionScope.hpp"
+#include "kit/support/Hold.hpp"
 
 #include <QImage>
 #include <QCoro/QCoroTask>
@@ -16,8 +17,9 @@ namespace zoetra {
 
 
 /// The application's side of the tool server: it serves the editor tools to
-/// agents, installs the in-project command into each opened project, and
-/// renders scene thumbnails one after another. One per process, made by the
+/// agents, installs the in-project command into each opened project, keeps
+/// each project's renders folder bounded, and renders scene thumbnails one
+/// after another. One per process, made by the
 /// application model; used on the main thread.
 class ToolHost {
 public:
@@ -33,8 +35,9 @@ public:
     /// leaving the port 0.
     virtual QCoro::Task<void> start(ToolContext context) = 0;
     /// Writes `.zoetra/server.json` and `.zoetra/bin/zoetra` into the project at
-    /// `root` and makes its renders folder the current one; nothing before the
-    /// server has started. Throws when a file cannot be written.
+    /// `root`, makes its renders folder the current one and removes the
+    /// renders there older than the project's last few turns; nothing before
+    /// the server has started. Throws when a file cannot be written.
     virtual void install(const std::filesystem::path& root) = 0;
     /// What an agent session of `scope` needs to reach the tools; none before
     /// the server has started.
@@ -42,10 +45,13 @@ public:
     /// One frame of the scene `sceneId` at `at` (a fraction of its length),
     /// `width` pixels wide; none when the scene is unknown or the render fails.
     virtual QCoro::Task<std::optional<QImage>> thumbnail(Project project, std::string sceneId, double at, int width) = 0;
-    /// Starts the tools' off-screen browser for the open project, so that an
-    /// agent's first render finds it ready; it is released again when no
-    /// render comes. Nothing without an open project or before the start.
-    virtual void warmUp() = 0;
+    /// Held by an agent's turn of the project at `root` for as long as it
+    /// runs: starts the tools' off-screen browser for the open project, so
+    /// that the turn's first render finds it ready, and keeps it until no turn
+    /// runs (then it is released when no render comes); marks the turn in the
+    /// project's renders folder, and once it ends removes the renders older
+    /// than the project's last few turns. Keeps nothing before the start.
+    virtual Hold holdForTurn(const std::filesystem::path& root) = 0;
 };
 
 } // namespace zoetra

@@ -10,17 +10,18 @@
 #include <QCoro/QCoroTask>
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace zoetra {
 
-/// Where the tool host saves the images of the project at `root`: `.zoetra/renders`.
-std::filesystem::path rendersFolderOf(const std::filesystem::path& root);
-
 /// What the tool host shares with every tool call: the application's context,
-/// the render queue and the current project's renders folder.
+/// the render queue, the current project's renders folder and the agents'
+/// turns running in each project, which bound what its renders folder keeps.
 /// The host and each call in flight hold it, so a call that outlives the host
 /// (a response still on its way) touches nothing freed. Main thread only.
 class ToolHostState {
@@ -50,6 +51,23 @@ public:
     /// Reelcraft" before the first install, and `FileWriteError` when the file
     /// cannot be written.
     std::string saveImage(const QByteArray& png, const std::string& baseName, const std::filesystem::path& project) const;
+
+    /// An agent's turn of the project at `root` began: the renderer is kept
+    /// until it ends, and the turn is marked in the project's renders folder.
+    /// Returns its start, which no other turn's shares.
+    std::int64_t turnBegan(const std::filesystem::path& root);
+    /// The turn of `root` that began at `start` ended: the project's renders
+    /// older than its last few turns go (`pruneRenders`).
+    void turnEnded(const std::filesystem::path& root, std::int64_t start);
+    /// Removes the renders of the project at `root` that are older than its
+    /// last few ended turns and than every turn of it still running
+    /// (`rendersFolder::prune`).
+    void pruneRenders(const std::filesystem::path& root) const;
+
+private:
+    /// The starts of the turns running in each project, by its folder.
+    std::map<std::filesystem::path, std::set<std::int64_t>> turns_;
+    std::int64_t lastTurnStart_ = 0;
 };
 
 } // namespace zoetra

@@ -175,9 +175,9 @@ ChromiumPage::ChromiumPage(Options options, QObject* parent) : WebPage(parent), 
     if (options_.signsOfLife)
         signOfLife = [this](std::function<void()> answered) { askForSignOfLife(std::move(answered)); };
     watch_ = std::make_unique<RendererWatch>(
-        // A page's renderers come and go with its navigations only; they are
-        // looked for once a second.
-        options_.renderers, rendererProcesses::GroupRenderers(browser_->processId(), 4),
+        // The renderers are children of the browser's zygote: only the
+        // browser's own tree is looked through.
+        options_.renderers, [browser = browser_->processId()] { return rendererProcesses::under(browser); },
         options_.timers, std::move(signOfLife));
     connect(watch_.get(), &RendererWatch::stopped, this, &ChromiumPage::rendererEnded);
     connect(browser_.get(), &DevToolsConnection::eventReceived, this, &ChromiumPage::handleEvent);
@@ -310,6 +310,7 @@ void ChromiumPage::handleEvent(const QString& method, const QJsonObject& params,
                    params.value(QString::fromLatin1("dataLength")).toInteger());
     } else if (method == QLatin1String("Page.loadEventFired")) {
         frames_->documentLoading = false;
+        documentWork_.reset();
         emit loadFinished();
     } else if (method == QLatin1String("Inspector.targetCrashed")) {
         // After the page's own end of its renderer, the crash is that end.
@@ -377,6 +378,9 @@ QCoro::Task<void> ChromiumPage::load(QUrl url)
     // Scripts from now on belong to the new document: they wait for its world.
     resetMainWorld();
     documentResponse_.reset();
+    documentWork_.reset();
+    if (watch_)
+        documentWork_.emplace(watch_->working());
     const auto frames = frames_;
     frames->documentLoading = true;
     wakePump();
@@ -387,12 +391,15 @@ QCoro::Task<void> ChromiumPage::load(QUrl url)
             std::make_exception_ptr(WebPageError::navigation(url.toString().toStdString(), "no answer in time")));
     } catch (...) {
         frames->documentLoading = false;
+        if (!page.cancelled())
+            documentWork_.reset();
         throw;
     }
     page.check();
     const QString error = result.value(QString::fromLatin1("errorText")).toString();
     if (!error.isEmpty()) {
         frames->documentLoading = false;
+        documentWork_.reset();
         throw WebPageError::navigation(url.toString().toStdString(), error.toStdString());
     }
 }
@@ -424,6 +431,7 @@ QCoro::Task<QJsonValue> ChromiumPage::runIsolatedScript(QString body, Arguments 
 
 QCoro::Task<QJsonValue> ChromiumPage::callFunction(QJsonObject params)
 {
+    const std::optional<RunningJobs::Mark> working = watchedWork();
     const auto frames = frames_;
     ++frames->scriptsRunning;
     wakePump();
@@ -460,6 +468,11 @@ void ChromiumPage::takeIn(const QString& request, std::int64_t bytes)
     const std::int64_t response = bytesOfResponse_[request] += bytes;
     if (!stopped_ && watch_ && (response > options_.intake.responseBytes || bytesTakenIn_ > options_.intake.totalBytes))
         watch_->end(RendererStop::tooMuchData);
+}
+
+std::optional<RunningJobs::Mark> ChromiumPage::watchedWork()
+{
+    return watch_ ? std::optional(watch_->working()) : std::nullopt;
 }
 
 void ChromiumPage::rendererEnded(RendererStop reason)
@@ -526,6 +539,8 @@ QLatin1StringView ChromiumPage::screenshotKey() const
 
 QCoro::Task<QByteArray> ChromiumPage::screenshotReply(ImageFormat format)
 {
+    // Drawing the frame runs the page's animation callbacks.
+    const std::optional<RunningJobs::Mark> working = watchedWork();
     const TaskGuard page = alive_;
     co_await ready();
     page.check();

@@ -42,11 +42,14 @@ namespace zoetra {
 /// - `runIsolatedScript` runs a script in an isolated world of the main frame: it
 ///   sees the page's document but none of the page's own scripts or globals.
 /// - The browser's JavaScript heap is capped at the renderers' memory limit,
-///   and a `RendererWatch` reads the renderers' memory: a renderer past the
-///   limit is ended, every operation under way and every later one fails with
-///   `PageStopped`, and `rendererStopped` tells. A page that runs a project's
-///   code (`Options::signsOfLife`) is also asked for a sign of life (a trivial
-///   script) and ended when none comes in time. A renderer that crashes
+///   and a `RendererWatch` reads the renderers' memory while the page loads a
+///   document, runs a script or draws a frame, and until it has settled after
+///   them (an idle page is not watched): a renderer past the limit is ended,
+///   every operation under way and every later one fails with `PageStopped`,
+///   and `rendererStopped` tells. A page that runs a project's code
+///   (`Options::signsOfLife`) is also asked for a sign of life (a trivial
+///   script) and ended when none comes in time. The renderers are found among
+///   the browser's descendants. A renderer that crashes
 ///   (`Inspector.targetCrashed`) ends the page's operations in the same way.
 /// - `loadFinished` follows the main frame's load event.
 /// - `documentResponse` keeps the network's answer for the main frame's
@@ -174,6 +177,9 @@ private:
     /// ended meanwhile (or was before).
     QCoro::Task<QJsonObject> pageCall(QString method, QJsonObject params, std::chrono::milliseconds timeout,
                                       std::exception_ptr onTimeout);
+    /// Marks the page at work for its renderer watch while the mark is held
+    /// (none once the browser has stopped).
+    std::optional<RunningJobs::Mark> watchedWork();
     void rendererEnded(RendererStop reason);
     /// Runs a trivial script in the page and calls `answered` once it has
     /// run, or at once while there is nothing to ask.
@@ -203,6 +209,8 @@ private:
     std::optional<DocumentResponse> documentResponse_;
     Completion<int> mainWorldArrived_;
     std::unique_ptr<RendererWatch> watch_;
+    /// Holds the watch while a navigation's document loads.
+    std::optional<RunningJobs::Mark> documentWork_;
     /// The commands to the page under way.
     std::vector<Completion<QJsonObject>> pageCalls_;
     /// Why the page ended its renderer, once it has.

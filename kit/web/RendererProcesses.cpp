@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <deque>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -34,20 +36,23 @@ std::string fileText(const std::filesystem::path& file)
     return text;
 }
 
-/// The process group in /proc/<pid>/stat: the fifth field, the third after the
-/// command name, which is in parentheses and may hold spaces and parentheses.
-std::optional<std::int64_t> processGroup(const std::string& stat)
+std::filesystem::path processFolder(std::int64_t pid) { return "/proc/" + std::to_string(pid); }
+
+/// The children of process `pid`: those of each of its threads, since a
+/// process may start its children from any thread (Chromium's browser starts
+/// some from a launcher thread).
+std::vector<std::int64_t> childrenOf(std::int64_t pid)
 {
-    const std::size_t nameEnd = stat.rfind(')');
-    if (nameEnd == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(stat.substr(nameEnd + 1));
-    std::string state;
-    std::int64_t parent = 0;
-    std::int64_t group = 0;
-    if (!(fields >> state >> parent >> group))
-        return std::nullopt;
-    return group;
+    std::vector<std::int64_t> children;
+    std::error_code error;
+    const std::filesystem::directory_iterator end;
+    for (auto threads = std::filesystem::directory_iterator(processFolder(pid) / "task", error); !error && threads != end;
+         threads.increment(error)) {
+        std::istringstream listed(fileText(threads->path() / "children"));
+        for (std::int64_t child = 0; listed >> child;)
+            children.push_back(child);
+    }
+    return children;
 }
 
 bool isRenderer(const std::string& commandLine)
@@ -69,7 +74,7 @@ bool isRenderer(const std::string& commandLine)
 std::optional<Memory> memoryOf(std::int64_t pid)
 {
     // statm: total, resident, shared, text, library and data (with stack) size, in pages.
-    std::istringstream fields(fileText("/proc/" + std::to_string(pid) + "/statm"));
+    std::istringstream fields(fileText(processFolder(pid) / "statm"));
     std::int64_t size = 0;
     std::int64_t resident = 0;
     std::int64_t shared = 0;
@@ -82,33 +87,27 @@ std::optional<Memory> memoryOf(std::int64_t pid)
     return Memory{resident * page, data * page};
 }
 
-std::vector<std::int64_t> inGroup(std::int64_t group)
+std::vector<std::int64_t> under(std::int64_t root)
 {
     std::vector<std::int64_t> renderers;
-    std::error_code error;
-    const std::filesystem::directory_iterator end;
-    for (auto entries = std::filesystem::directory_iterator("/proc", error); !error && entries != end;
-         entries.increment(error)) {
-        const std::filesystem::directory_entry& entry = *entries;
-        const std::string name = entry.path().filename().string();
-        std::int64_t pid = 0;
-        const auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), pid);
-        if (failure != std::errc() || end != name.data() + name.size())
-            continue;
-        if (processGroup(fileText(entry.path() / "stat")) != group)
-            continue;
-        if (isRenderer(fileText(entry.path() / "cmdline")))
-            renderers.push_back(pid);
+    if (root <= 0)
+        return renderers;
+    // A number seen twice (given to a new process while the tree was read) is read once.
+    std::set<std::int64_t> seen{root};
+    std::deque<std::int64_t> unread{root};
+    while (!unread.empty()) {
+        const std::int64_t pid = unread.front();
+        unread.pop_front();
+        for (const std::int64_t child : childrenOf(pid)) {
+            if (!seen.insert(child).second)
+                continue;
+            if (isRenderer(fileText(processFolder(child) / "cmdline")))
+                renderers.push_back(child);
+            else
+                unread.push_back(child);
+        }
     }
     return renderers;
-}
-
-std::vector<std::int64_t> GroupRenderers::operator()()
-{
-    const bool due = ++calls_ % rescanEvery_ == 0;
-    if (due || found_.empty())
-        found_ = inGroup(group_);
-    return found_;
 }
 
 } // namespace zoetra::rendererProcesses

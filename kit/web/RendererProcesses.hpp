@@ -18,24 +18,10 @@ struct Memory {
 /// The memory of process `pid`; none when there is no such process.
 std::optional<Memory> memoryOf(std::int64_t pid);
 
-/// The Chromium renderer processes (those started with --type=renderer) in
-/// process group `group`, as the kernel lists them now.
-std::vector<std::int64_t> inGroup(std::int64_t group);
-
-/// `inGroup` for a caller that asks often: looking through every process is
-/// what costs, so the renderers found are kept and looked for again on every
-/// `rescanEvery`-th call, and on every call while none was found.
-class GroupRenderers {
-public:
-    GroupRenderers(std::int64_t group, int rescanEvery) : group_(group), rescanEvery_(rescanEvery) {}
-
-    std::vector<std::int64_t> operator()();
-
-private:
-    std::int64_t group_;
-    int rescanEvery_;
-    int calls_ = 0;
-    std::vector<std::int64_t> found_;
-};
+/// The Chromium renderer processes (those started with --type=renderer) among
+/// the descendants of process `root` (a browser: its renderers are children of
+/// its zygote), as the kernel lists them now. Only that tree is read, through
+/// each process's list of children, never the list of every process.
+std::vector<std::int64_t> under(std::int64_t root);
 
 } // namespace zoetra::rendererProcesses

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "kit/support/RunningJobs.hpp"
 #include "kit/support/TimerSource.hpp"
+#include "kit/web/RendererProcesses.hpp"
 #include "kit/web/RendererStop.hpp"
 
 #include <QObject>
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,13 +18,23 @@
 
 namespace zoetra {
 
-/// Keeps the renderer processes of a page within bounds. Every `interval` it
-/// reads the resident memory of each renderer and, when it can ask the page
-/// for a sign of life (`Ping`), sends one unless one is under way:
+/// Keeps the renderer processes of a page within bounds while the page runs
+/// code of ours or of a project: a page at rest costs nothing.
 ///
 ///     RendererWatch watch(limits, [this] { return std::vector{rendererPid()}; }, timers,
 ///                         [this](auto answered) { runTrivialScript(std::move(answered)); });
 ///     connect(&watch, &RendererWatch::stopped, this, &Page::rendererStopped);
+///     …
+///     const RunningJobs::Mark working = watch.working();   // held while a script runs
+///
+/// From a `working` mark on, every `interval` it reads the resident memory of
+/// each renderer and, when it can ask the page for a sign of life (`Ping`),
+/// sends one unless one is under way. It goes on while any mark is held and
+/// until the page has settled after the last: `settleTime` of checks in a row
+/// with its sign of life back and no renderer growing by more than
+/// `settleGrowthBytes` from one check to the next (a scene whose timers keep
+/// filling memory never settles). Then nothing is read or asked until the next
+/// mark.
 ///
 /// A renderer over `memoryBytes` (resident) or `claimedBytes` (its data and
 /// stack, written to or not), or a page whose sign of life has not come
@@ -45,6 +58,10 @@ public:
         /// Longer than any scene module takes to evaluate; a sign of life
         /// asked for while the page loads is answered once it has loaded.
         std::chrono::milliseconds answerLimit = std::chrono::seconds(8);
+        /// How long a page must be quiet after its work before the watch rests.
+        std::chrono::milliseconds settleTime = std::chrono::seconds(1);
+        /// What a renderer may grow by between two checks and still count as quiet.
+        std::int64_t settleGrowthBytes = std::int64_t(4) << 20;
     };
 
     using Renderers = std::function<std::vector<std::int64_t>()>;
@@ -54,6 +71,14 @@ public:
     RendererWatch(Limits limits, Renderers renderers, std::shared_ptr<TimerSource> timers, Ping ping = {},
                   QObject* parent = nullptr);
     ~RendererWatch() override;
+
+    /// Marks the page at work (a load, a script) for as long as the mark is
+    /// held: the watch checks from now on, and until the page has settled
+    /// after the last mark. The mark may outlive the watch.
+    RunningJobs::Mark working();
+
+    /// Whether the watch checks now (a page at work or not yet settled).
+    bool watching() const { return next_ != nullptr; }
 
     /// Drops the sign of life under way: the page's document was replaced,
     /// and the new one will not answer for the old.
@@ -75,6 +100,11 @@ private:
     };
 
     void check();
+    /// Whether a check found the page quiet: no work, its sign of life back,
+    /// no renderer grown past the margin since the last check.
+    bool quiet(const std::map<std::int64_t, rendererProcesses::Memory>& memory, bool atWork) const;
+    /// Stops checking until the next work.
+    void rest();
     void stop(const std::vector<std::int64_t>& renderers, RendererStop reason);
     void askForSignOfLife();
 
@@ -82,9 +112,14 @@ private:
     Renderers renderers_;
     std::shared_ptr<TimerSource> timers_;
     Ping ping_;
+    RunningJobs work_;
     std::optional<PendingPing> pending_;
     int lastPing_ = 0;
     std::int64_t peakBytes_ = 0;
+    /// Each renderer's memory at the last check.
+    std::map<std::int64_t, rendererProcesses::Memory> lastMemory_;
+    /// Quiet checks in a row.
+    int quietChecks_ = 0;
     /// The renderers killed: one may still be listed while it ends.
     std::set<std::int64_t> ended_;
     std::unique_ptr<TimerSource::Scheduled> next_;

@@ -8,6 +8,7 @@
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
+#include "testing/WaitingCalls.hpp"
 #include "testing/WebEngineSetup.hpp"
 
 #include <QJsonArray>
@@ -60,6 +61,32 @@ window.webkit.messageHandlers.zoetra.postMessage({ type: 'ready', answer });
     } catch (const ScriptError& error) {
         EXPECT_EQ(error.description(), "TypeError: no scene intro");
     }
+}
+
+// The preview's page is watched while it loads and runs scripts, and not
+// once it has settled: at rest it schedules nothing and asks nothing.
+TEST(WebEnginePage, isNotWatchedAtRestUntilItWorksAgain)
+{
+    ASSERT_TRUE(webEnginePrepared);
+    test::TemporaryFolder folder;
+    writeFile(folder.path() / "web/page.html", "<!doctype html><html><body></body></html>");
+    const auto timers = std::make_shared<test::WaitingCalls>();
+    RendererWatch::Limits limits;
+    limits.interval = std::chrono::milliseconds(20);
+    limits.settleTime = std::chrono::milliseconds(100);
+    WebEnginePage page(Qt::white, limits, timers);
+    page.schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
+    EXPECT_EQ(timers->waiting(), 0) << "nothing is watched before the page works";
+    QCoro::Task<void> loading = page.load(QUrl("zoetra://app/web/page.html"));
+    EXPECT_EQ(timers->waiting(), 1) << "watched while it loads";
+    test::runTask(std::move(loading));
+    EXPECT_EQ(test::runTask(page.runScript("return 1 + 1")).toInt(), 2);
+    EXPECT_TRUE(test::waitUntil([&] { return timers->waiting() == 0; }, std::chrono::seconds(10))) << "at rest";
+
+    QCoro::Task<QJsonValue> running = page.runScript("return 3");
+    EXPECT_EQ(timers->waiting(), 1) << "a script wakes the watch";
+    EXPECT_EQ(test::runTask(std::move(running)).toInt(), 3);
+    EXPECT_TRUE(test::waitUntil([&] { return timers->waiting() == 0; }, std::chrono::seconds(10)));
 }
 
 TEST(WebEnginePage, takesNoKeyboardFocusSoTabGoesRoundTheControlsBesideIt)

@@ -129,7 +129,10 @@ private:
                                                           [this](const SessionScope& scope) {
                                                               return toolHost.tooling(scope);
                                                           },
-                                                          shell, [this] { toolHost.warmUp(); }},
+                                                          shell,
+                                                          [this](const std::filesystem::path& root) {
+                                                              return toolHost.holdForTurn(root);
+                                                          }},
                                      [this](std::string sceneId) {
                                          windowState.showChat(ChatScope::scene);
                                          selection.selectScene(std::move(sceneId));

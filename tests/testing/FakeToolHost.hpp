@@ -43,7 +43,15 @@ public:
         return AgentTooling("zoetra", "http://127.0.0.1:4242/mcp?scope=" + scope.key(), token_, ".zoetra/bin/zoetra",
                             "approve");
     }
-    void warmUp() override { ++warmUps; }
+    Hold holdForTurn(const std::filesystem::path& root) override
+    {
+        ++warmUps;
+        heldFor.push_back(root);
+        ++*holding_;
+        return Hold([holding = holding_] { --*holding; });
+    }
+    /// The turns holding the tools now.
+    int turnsHeld() const { return *holding_; }
     QCoro::Task<std::optional<QImage>> thumbnail(Project, std::string sceneId, double at, int width) override
     {
         thumbnails.push_back({sceneId, at, width});
@@ -70,8 +78,9 @@ public:
     std::function<void(const std::string&)> note = [](const std::string&) {};
     std::vector<std::filesystem::path> installed;
     std::vector<ThumbnailRequest> thumbnails;
-    /// How often the tools' browser was asked to start.
+    /// How often the tools' browser was asked to start (once by each turn), for which projects.
     int warmUps = 0;
+    std::vector<std::filesystem::path> heldFor;
     /// The thumbnails it answers with, by scene, when set (none for a scene not
     /// listed); a plain image for every scene otherwise.
     std::optional<std::map<std::string, QImage>> pictures;
@@ -79,6 +88,8 @@ public:
 private:
     std::string token_ = "00000000-0000-4000-8000-000000000000";
     std::uint16_t port_ = 0;
+    /// Shared with the holds, which may outlive the host.
+    std::shared_ptr<int> holding_ = std::make_shared<int>(0);
 };
 
 } // namespace zoetra::test

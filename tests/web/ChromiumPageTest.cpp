@@ -11,6 +11,7 @@
 #include "testing/PeerConnectionProbe.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
+#include "testing/WaitingCalls.hpp"
 #include "testing/WaitUntil.hpp"
 
 #include <QAbstractEventDispatcher>
@@ -346,7 +347,7 @@ QCoro::Task<void> crashWhileAScriptWaits(ChromiumPage* page)
 {
     QCoro::Task<QJsonValue> waiting = page->runScript("await new Promise(() => {})");
     for (const std::int64_t browser : childProcesses())
-        for (const std::int64_t renderer : rendererProcesses::inGroup(browser))
+        for (const std::int64_t renderer : rendererProcesses::under(browser))
             ::kill(static_cast<pid_t>(renderer), SIGSEGV);
     co_await std::move(waiting);
 }
@@ -400,6 +401,35 @@ TEST_F(ChromiumPageTest, aPageOfProjectCodeEndsWhenItsCodeNeverReturnsClaimsAllM
         EXPECT_EQ(stops, std::vector{c.reason});
         EXPECT_THROW(test::runTask(page.runScript("return 1")), PageStopped);
     }
+}
+
+// A page that runs a project's code is watched while it loads, runs scripts
+// and draws, and not once it has settled: its renderers are neither looked
+// for nor read nor asked anything at rest.
+TEST_F(ChromiumPageTest, aPageOfProjectCodeAtRestIsNotWatchedUntilItWorksAgain)
+{
+    const auto timers = std::make_shared<test::WaitingCalls>();
+    ChromiumPage::Options options;
+    options.capture = true;
+    options.signsOfLife = true;
+    options.renderers.interval = 20ms;
+    options.renderers.settleTime = 100ms;
+    options.timers = timers;
+    ChromiumPage page(options);
+    page.schemeHandler() = ZoetraSchemeHandler(folder.path() / "web");
+    page.schemeHandler().projectRoot = folder.path() / "project";
+    QObject::connect(&page, &WebPage::messageReceived, [this](const QJsonValue& body) { messages.append(body); });
+    test::runTask(page.load(QUrl("zoetra://app/web/page.html")));
+    EXPECT_EQ(timers->waiting(), 1) << "watched while it loads";
+    ASSERT_TRUE(test::waitUntil([this] { return !messages.isEmpty(); }));
+    EXPECT_EQ(test::runTask(page.runScript("return (await window.show(0.5)).shown")).toDouble(), 0.5);
+    test::runTask(page.capture(QSize(960, 540)));
+    EXPECT_TRUE(test::waitUntil([&] { return timers->waiting() == 0; }, 10s)) << "at rest once settled";
+
+    QCoro::Task<QJsonValue> running = page.runScript("return 1");
+    EXPECT_EQ(timers->waiting(), 1) << "a script wakes the watch";
+    test::runTask(std::move(running));
+    EXPECT_TRUE(test::waitUntil([&] { return timers->waiting() == 0; }, 10s));
 }
 
 TEST_F(ChromiumPageTest, closingAPageIsNoCrash)

@@ -109,6 +109,8 @@ TEST_F(AgentTurnTest, aScriptedSceneTurn)
     EXPECT_EQ(rig.conversation.busyScopes(), std::set<std::string>{"scene:intro"});
     EXPECT_EQ(rig.conversation.workingLayers(), (std::map<std::string, std::string>{{"scene:intro", "title"}}));
     EXPECT_EQ(rig.toolHost.warmUps, 1) << "the tools' browser starts with the turn";
+    EXPECT_EQ(rig.toolHost.heldFor, std::vector<std::filesystem::path>{project.root()});
+    EXPECT_EQ(rig.toolHost.turnsHeld(), 1) << "and stays warm while it runs";
     ASSERT_EQ(agent().messages.size(), 1u);
     EXPECT_EQ(agent().messages[0].text, "Make it blue");
     EXPECT_EQ(agent().messages[0].context, rig.turns().context().text(SessionScope::scene("intro"), true));
@@ -120,6 +122,7 @@ TEST_F(AgentTurnTest, aScriptedSceneTurn)
            AgentEvent::turnComplete(12'500, 0.0512)});
 
     EXPECT_EQ(*result, true);
+    EXPECT_EQ(rig.toolHost.turnsHeld(), 0) << "the turn's end lets the tools go";
     EXPECT_EQ(log("scene:intro"), (std::vector<Shown>{{Kind::user, "Make it blue", "Title"},
                                                       {Kind::assistant, "On it.", std::nullopt},
                                                       {Kind::tool, "Edit \xC2\xB7 x.tsx", std::nullopt},

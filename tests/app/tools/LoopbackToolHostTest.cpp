@@ -17,6 +17,9 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <regex>
 #include <sys/stat.h>
 
@@ -231,22 +234,85 @@ TEST_F(LoopbackToolHostTest, thumbnailsCaptureTheirShareOfTheSceneWithoutBuildin
     EXPECT_FALSE(test::runTask(host.thumbnail(loaded, "intro", 0.55, 320))) << "a failed capture yields none";
 }
 
-TEST_F(LoopbackToolHostTest, warmingUpStartsTheRendererOfTheOpenProjectOnly)
+TEST_F(LoopbackToolHostTest, aTurnStartsTheRendererOfTheOpenProjectOnly)
 {
-    host.warmUp();
+    host.holdForTurn(project.root());
+    EXPECT_FALSE(fs::exists(project.root() / ".zoetra")) << "nothing is marked before the start";
     test::ModelRig withoutProject;
     test::runTask(host.start(withoutProject.model().toolContext()));
-    host.warmUp();
+    host.holdForTurn(project.root());
     QCoreApplication::processEvents();
     EXPECT_TRUE(renderers.record->renderersMade.empty()) << "nothing to start before the start or without a project";
 
     startWithProject();
-    host.warmUp();
+    const Hold turn = host.holdForTurn(project.root());
     ASSERT_TRUE(test::waitUntil([&] { return !renderers.record->renderersMade.empty(); }));
     EXPECT_EQ(renderers.record->renderersMade, std::vector<QSize>{QSize(1280, 720)});
     const Project loaded = Project::load(project.root());
     EXPECT_TRUE(test::runTask(host.thumbnail(loaded, "intro", 0.5, 320)));
     EXPECT_EQ(renderers.record->renderersMade.size(), 1u) << "the next render found it started";
+}
+
+/// Writes the entries of a renders folder as earlier turns left them: a mark
+/// for each turn at each of `turns` (milliseconds since 1970) and a render
+/// `seconds` after each.
+void writeEarlierTurns(const fs::path& folder, const std::vector<std::int64_t>& turns)
+{
+    for (const std::int64_t began : turns) {
+        writeFile(folder / (".turn-" + std::to_string(began)), "");
+        writeFile(folder / ("render_frame-0-" + std::to_string(began + 1000) + ".png"), "png");
+    }
+}
+
+std::vector<std::string> entriesOf(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A project's renders folder keeps the renders of its last three turns and of
+// every turn still running; older ones go when the project is installed and
+// when one of its turns ends, and other files stay.
+TEST_F(LoopbackToolHostTest, theRendersFolderKeepsTheRendersOfTheLastFewTurnsAndOfRunningOnes)
+{
+    startWithProject();
+    const fs::path renders = project.root() / ".zoetra" / "renders";
+    const std::int64_t dayAgo = QDateTime::currentMSecsSinceEpoch() - 86'400'000;
+    const std::vector<std::int64_t> earlier{dayAgo, dayAgo + 60'000, dayAgo + 120'000, dayAgo + 180'000};
+    writeEarlierTurns(renders, earlier);
+    writeFile(renders / "notes.txt", "mine");
+    const auto render = [&](std::int64_t turn) { return "render_frame-0-" + std::to_string(turn + 1000) + ".png"; };
+    const auto mark = [&](std::int64_t turn) { return ".turn-" + std::to_string(turn); };
+
+    host.install(project.root());
+    std::vector<std::string> expected{mark(earlier[1]), mark(earlier[2]), mark(earlier[3]), "notes.txt",
+                                      render(earlier[1]), render(earlier[2]), render(earlier[3])};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entriesOf(renders), expected) << "opening keeps the last three turns' renders";
+
+    std::optional<Hold> running = host.holdForTurn(project.root());
+    const test::LoopbackAnswer answer = post("/cli/render_frame", R"({"scene":"intro","t":1})");
+    const QList<QByteArray> lines = answer.body.split('\n');
+    ASSERT_EQ(lines.size(), 2) << answer.body.toStdString();
+    const std::string ownRender = fs::path(lines[1].toStdString()).filename().string();
+    host.holdForTurn(project.root()); // a turn of another scene, begun and ended meanwhile
+    const std::vector<std::string> afterOther = entriesOf(renders);
+    EXPECT_TRUE(std::count(afterOther.begin(), afterOther.end(), ownRender)) << "the running turn's render stays";
+    EXPECT_FALSE(std::count(afterOther.begin(), afterOther.end(), render(earlier[1])))
+        << "the turn before the last three ended ones goes";
+    EXPECT_TRUE(std::count(afterOther.begin(), afterOther.end(), render(earlier[2])));
+
+    running.reset();
+    const std::vector<std::string> afterAll = entriesOf(renders);
+    EXPECT_EQ(std::count_if(afterAll.begin(), afterAll.end(), [](const std::string& name) { return name.starts_with(".turn-"); }),
+              3);
+    EXPECT_TRUE(std::count(afterAll.begin(), afterAll.end(), ownRender)) << "its turn is among the last three";
+    EXPECT_TRUE(std::count(afterAll.begin(), afterAll.end(), render(earlier[3])));
+    EXPECT_FALSE(std::count(afterAll.begin(), afterAll.end(), render(earlier[2])));
+    EXPECT_TRUE(std::count(afterAll.begin(), afterAll.end(), "notes.txt"));
 }
 
 TEST_F(LoopbackToolHostTest, anUnknownSceneQueuesNoThumbnail)

@@ -257,6 +257,41 @@ TEST(RenderQueue, dropsItsRendererOnceNoRenderCameForAWhile)
     }
 }
 
+// An agent that renders, thinks for minutes and renders again finds its
+// renderer warm for as long as its turn runs; once no turn runs, the renderer
+// goes after the idle time without a render.
+TEST(RenderQueue, keepsItsRendererWhileATurnRunsAndReleasesItTheIdleTimeAfterTheLastTurn)
+{
+    using namespace std::chrono_literals;
+    test::ScriptedRenderers renderers;
+    const auto timers = std::make_shared<test::VirtualTimerSource>();
+    RenderQueue queue(renderers.factory(), timers);
+    const Project project = videoOfSize(320, 180);
+    const RenderQueue::Job<int> quick = [](FrameRenderer*) -> QCoro::Task<int> { co_return 1; };
+    const auto renderersMade = [&] { return renderers.record->renderersMade.size(); };
+
+    queue.turnBegan();
+    test::runTask(queue.run<int>(project, quick));
+    timers->advance(RenderQueue::idleRelease * 5);
+    test::runTask(queue.run<int>(project, quick));
+    EXPECT_EQ(renderersMade(), 1u) << "kept through five minutes of thought";
+
+    queue.turnBegan(); // a second turn, of another scene
+    queue.turnEnded();
+    timers->advance(RenderQueue::idleRelease * 2);
+    test::runTask(queue.run<int>(project, quick));
+    EXPECT_EQ(renderersMade(), 1u) << "kept while the other turn runs";
+
+    timers->advance(RenderQueue::idleRelease * 2);
+    queue.turnEnded();
+    timers->advance(RenderQueue::idleRelease - 1ms);
+    test::runTask(queue.run<int>(project, quick));
+    EXPECT_EQ(renderersMade(), 1u) << "a render within the idle time after the last turn finds it";
+    timers->advance(RenderQueue::idleRelease);
+    test::runTask(queue.run<int>(project, quick));
+    EXPECT_EQ(renderersMade(), 2u) << "released once neither a turn nor a render came for the idle time";
+}
+
 TEST(RenderQueue, neverDropsItsRendererUnderALongRender)
 {
     test::ScriptedRenderers renderers;
