@@ -143,12 +143,14 @@ std::vector<QImage> imagesIn(const test::ReceivedRequest& request)
     return images;
 }
 
+/// The images the in-project command saved.
 std::vector<fs::path> savedRenders(const fs::path& root)
 {
     std::vector<fs::path> files;
     if (fs::exists(root / ".zoetra" / "renders"))
         for (const auto& entry : fs::directory_iterator(root / ".zoetra" / "renders"))
-            files.push_back(entry.path());
+            if (entry.path().extension() == ".png") // beside the marks of the turns
+                files.push_back(entry.path());
     return files;
 }
 
