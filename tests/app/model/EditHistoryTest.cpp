@@ -79,7 +79,7 @@ struct EditHistoryRig {
     std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
     std::string scopeOnScreen = "scene:intro";
     std::set<std::string> busyScopes;
-    std::map<std::string, std::set<std::string>> turnFiles;
+    ChangeAuthors authors{[] { return std::optional<std::filesystem::path>("/project"); }};
     /// The count of the folder's changes; none while no one vouches for every change.
     std::optional<std::uint64_t> folderChanges;
     std::vector<std::shared_ptr<FakeHistory>> made;
@@ -91,7 +91,7 @@ struct EditHistoryRig {
             return made.back();
         },
         EditHistory::Sources{[this] { return scopeOnScreen; }, [this] { return busyScopes; },
-                             [this] { return turnFiles; }, [this] { return folderChanges; }});
+                             [this]() -> ChangeAuthors& { return authors; }, [this] { return folderChanges; }});
 };
 
 TEST(EditHistory, editsWithinTheQuietTimeBecomeOneVersionNamedByTheirLabels)
