@@ -1,7 +1,9 @@
 #include "app/model/EditHistory.hpp"
 #include "kit/support/TaskSleep.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
+#include "tests/testing/Files.hpp"
 #include "tests/testing/SignalLog.hpp"
+#include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,38 @@ TEST(EditHistory, aVersionLeavesOutTheScenesOfRunningTurns)
     rig.timers->advance(EditHistory::quietTime);
     ASSERT_EQ(rig.versions().checkpoints.size(), 1u);
     EXPECT_EQ(rig.versions().checkpoints[0].inProgress, (Texts{"project", "scene:outro"}));
+}
+
+TEST(EditHistory, aPersonsVersionHoldsWhatTheirEditWroteWhateverTheFileHoldsSince)
+{
+    using Contents = std::map<std::string, std::string>;
+    struct Case {
+        const char* name;
+        std::optional<std::string> written;
+        std::optional<std::string> fileNow;
+        Contents recorded;
+    };
+    const std::string scene = "scenes/intro/scene.json";
+    const Case cases[] = {
+        {"the file holds the edit", "E", "E", {}},
+        {"an agent changed the file since", "E", "E and the agent's", {{scene, "E"}}},
+        {"an agent removed the file since", "E", std::nullopt, {{scene, "E"}}},
+        {"what the edit wrote is not known", std::nullopt, "E and the agent's", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder project;
+        EditHistoryRig rig;
+        rig.history->open(project.path());
+        rig.settle();
+        if (c.fileNow)
+            test::writeFile(project.path() / scene, *c.fileNow);
+        rig.history->noteEdit("scene:intro", "Moved", project.path() / scene, c.written);
+        rig.timers->advance(EditHistory::quietTime);
+        ASSERT_EQ(rig.versions().checkpoints.size(), 1u);
+        EXPECT_EQ(rig.versions().checkpoints[0].takenIn, Texts{scene});
+        EXPECT_EQ(rig.versions().checkpoints[0].contents, c.recorded);
+    }
 }
 
 TEST(EditHistory, holdsDeferTheVersionAndTheLastReleaseRecordsAtOnce)
