@@ -212,13 +212,13 @@ void EditHistory::recordTurnsWorkBefore(const std::string& file)
 {
     if (!history_ || sources_.busyScopes().empty())
         return;
-    ChangeAuthors& changeAuthors = sources_.authors();
     const ChangeAuthors::Authors authors = authorsNow();
     const auto who = authors.find(file);
-    if (who == authors.end() || who->second.size() != 1)
+    // A gesture's edits are in the file already: the version after the gesture takes what it can tell apart.
+    if (who == authors.end() || who->second.size() != 1 || (holds_ > 0 && pendingFiles_.contains(file)))
         return;
     const std::string turn = *who->second.begin();
-    const std::optional<std::string> label = changeAuthors.label(turn);
+    const std::optional<std::string> label = sources_.authors().label(turn);
     std::optional<std::string> left;
     try {
         left = readDocumentFileIfPresent(history_->root() / file);
@@ -227,23 +227,27 @@ void EditHistory::recordTurnsWorkBefore(const std::string& file)
     }
     if (!label || !left)
         return;
-    // The person's edits pending in the file go first, as they left it; under
-    // a hold they stay pending, to be taken back or recorded with the gesture.
-    if (pendingFiles_.contains(file) && holds_ == 0) {
+    // The person's edits pending in the file go first, as they left it.
+    if (pendingFiles_.contains(file)) {
         checkpoint_.cancel();
         auto [labels, inProgress] = takePendingEdits();
         detach(recordEdits(history_, std::move(labels), std::move(inProgress), alive_).plain());
     }
-    // The turn's own files alone: whatever else changes while the version is
-    // being made (the person's write itself) is not the turn's.
-    std::vector<std::string> own{file};
-    for (const auto& [written, who] : authors)
-        if (written != file && who == std::set{turn} && !pendingFiles_.contains(written))
-            own.push_back(written);
-    const std::uint64_t stamp = changeAuthors.stamp();
-    WorkInProgress inProgress = WorkInProgress::only(std::move(own));
+    // The turn's files alone (the file among them): whatever else changes
+    // while the version is made, the person's write first, is not the turn's.
+    WorkInProgress inProgress = WorkInProgress::only(ownFiles(turn, authors));
     inProgress.contents[file] = std::move(*left);
+    const std::uint64_t stamp = sources_.authors().stamp();
     detach(recordTurnSoFar(history_, *label, turn, std::move(inProgress), stamp, alive_).plain());
+}
+
+std::vector<std::string> EditHistory::ownFiles(const std::string& turn, const ChangeAuthors::Authors& authors) const
+{
+    std::vector<std::string> own;
+    for (const auto& [file, who] : authors)
+        if (who.size() == 1 && who.contains(turn) && !pendingFiles_.contains(file))
+            own.push_back(file);
+    return own;
 }
 
 GuardedTask<> EditHistory::recordTurnSoFar(std::shared_ptr<VersionHistory> history, std::string label,

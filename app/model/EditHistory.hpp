@@ -178,6 +178,8 @@ private:
     /// person's pending edits in a person's version only.
     WorkInProgress workOf(const std::string& author, bool personsVersion, const ChangeAuthors::Authors& authors) const;
     WorkInProgress workOf(const std::string& author, bool personsVersion);
+    /// The files of `authors` that the running turn `turn` alone wrote, but a person's pending edits.
+    std::vector<std::string> ownFiles(const std::string& turn, const ChangeAuthors::Authors& authors) const;
     /// The person's pending edits of files that another has changed since,
     /// with the bytes the person's edits left there.
     std::map<std::string, std::string> personsBytes() const;

@@ -81,7 +81,9 @@ struct EditHistoryRig {
     std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
     std::string scopeOnScreen = "scene:intro";
     std::set<std::string> busyScopes;
-    ChangeAuthors authors{[] { return std::optional<std::filesystem::path>("/project"); }};
+    /// The project folder the evidence of who wrote what is relative to.
+    std::filesystem::path root = "/project";
+    ChangeAuthors authors{[this] { return std::optional(root); }};
     /// The count of the folder's changes; none while no one vouches for every change.
     std::optional<std::uint64_t> folderChanges;
     std::vector<std::shared_ptr<FakeHistory>> made;
@@ -169,6 +171,61 @@ TEST(EditHistory, aPersonsVersionHoldsWhatTheirEditWroteWhateverTheFileHoldsSinc
         ASSERT_EQ(rig.versions().checkpoints.size(), 1u);
         EXPECT_EQ(rig.versions().checkpoints[0].takenIn, Texts{scene});
         EXPECT_EQ(rig.versions().checkpoints[0].contents, c.recorded);
+    }
+}
+
+TEST(EditHistory, beforeAPersonsEditOfAFileHoldingOneRunningTurnsWorkThatWorkBecomesTheTurnsVersion)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> writers;
+        /// The person edited the file before, and the edit waits for its version (under a gesture).
+        bool editPending;
+        bool gesture;
+        Texts recorded;
+    };
+    const Case cases[] = {
+        {"one turn wrote it", {"scene:intro"}, false, false, {"Animate the intro @ scene:intro"}},
+        {"no turn wrote it", {}, false, false, {}},
+        {"two turns wrote it", {"scene:intro", "scene:outro"}, false, false, {}},
+        {"the person's edit waiting for its version goes first", {"scene:intro"}, true, false,
+         {"Moved @ scene:intro", "Animate the intro @ scene:intro"}},
+        {"a gesture that edited it goes on", {"scene:intro"}, true, true, {}},
+    };
+    const std::string scene = "scenes/intro/scene.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder project;
+        EditHistoryRig rig;
+        rig.root = project.path();
+        rig.history->open(project.path());
+        rig.settle();
+        rig.busyScopes = {"scene:intro", "scene:outro"};
+        rig.authors.begin("scene:intro", "Animate the intro");
+        rig.authors.begin("scene:outro", "Animate the outro");
+        for (const std::string& writer : c.writers)
+            rig.authors.claim(writer, scene);
+        rig.authors.claim("scene:intro", "components/Title.tsx");
+        if (c.gesture)
+            rig.history->hold();
+        if (c.editPending)
+            rig.history->noteEdit("scene:intro", "Moved", project.path() / scene, "the person's");
+        test::writeFile(project.path() / scene, "the agent's");
+
+        rig.history->recordTurnsWorkBefore(scene);
+        rig.settle();
+        EXPECT_EQ(rig.recorded(), c.recorded);
+        if (!c.recorded.empty()) {
+            const FakeHistory::Recorded& turns = rig.versions().checkpoints.back();
+            EXPECT_EQ(turns.source, Checkpoint::Source::agent);
+            EXPECT_TRUE(turns.onlyTakenIn);
+            EXPECT_EQ(turns.takenIn, (Texts{"components/Title.tsx", scene}));
+            EXPECT_EQ(turns.contents, (std::map<std::string, std::string>{{scene, "the agent's"}}));
+        }
+        if (c.editPending && !c.gesture) {
+            EXPECT_EQ(rig.versions().checkpoints.front().contents,
+                      (std::map<std::string, std::string>{{scene, "the person's"}}));
+        }
     }
 }
 
