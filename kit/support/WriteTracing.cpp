@@ -262,7 +262,11 @@ void follow(int listener, std::shared_ptr<WriteTrace> trace)
 {
     try {
         std::thread([listener, trace = std::move(trace)] {
-            answerUntilTheTreeEnds(listener, *trace);
+            try {
+                answerUntilTheTreeEnds(listener, *trace);
+            } catch (...) {
+                // Out of memory for a note: the tree's writing calls fail from here on.
+            }
             ::close(listener);
         }).detach();
     } catch (const std::system_error&) {
