@@ -18,6 +18,7 @@ packages=(
   chromium-headless-shell xvfb openbox locales dbus-daemon
   qt6-pdf-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
+  libseccomp-dev
   fluidsynth fluid-soundfont-gm
 )
 

@@ -75,8 +75,7 @@ GuardedTask<bool> AgentTurns::turn(SessionScope scope, std::string text, bool fr
     conversation.append(ChatItem::make(ChatItem::Kind::user, label.value_or(text),
                                        layer ? std::optional(layer->name) : std::nullopt),
                         key);
-    conversation.beginTurn(key, layer ? std::optional(layer->id) : std::nullopt,
-                           sessionHarness()->reportsFileChanges());
+    conversation.beginTurn(key, layer ? std::optional(layer->id) : std::nullopt, label.value_or(text));
     const Hold tools = concerns_.holdTools ? concerns_.holdTools(root) : Hold();
     // The context is what the user saw when sending, before any checkpoint.
     std::string context = context_.text(scope, fromUser);
@@ -120,6 +119,8 @@ GuardedTask<bool> AgentTurns::converse(SessionScope scope, AgentMessage message,
     bool failed = false;
     std::optional<std::string> streamFailure;
     const std::unique_ptr<AgentEventStream> events = agent->send(std::move(message));
+    // What the turn's programs write tells its files, whatever the agent reports of them.
+    conversation.authors().follow(key, events->writes());
     try {
         for (;;) {
             std::optional<AgentEvent> event = co_await events->next();

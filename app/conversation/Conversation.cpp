@@ -28,7 +28,7 @@ bool isReply(const ChatItem& item)
 } // namespace
 
 Conversation::Conversation(ProjectRoot projectRoot, QObject* parent)
-    : QObject(parent), projectRoot_(std::move(projectRoot))
+    : QObject(parent), projectRoot_(projectRoot), authors_(std::move(projectRoot))
 {
 }
 
@@ -126,8 +126,8 @@ void Conversation::handle(const std::vector<AgentEvent>& events, const std::stri
             noteSessionID(scopeKey, started->id, agent);
             continue;
         }
-        if (const auto* changed = event.as<AgentEvent::FileChanged>(); changed && busyScopes_.contains(scopeKey))
-            noteTurnFile(scopeKey, changed->path);
+        if (const auto* changed = event.as<AgentEvent::FileChanged>())
+            authors_.claim(scopeKey, changed->path);
         if (std::optional<ChatItem> item = chatItemFor(event)) {
             chats_[scopeKey].push_back(std::move(*item));
             appended = true;
@@ -137,49 +137,14 @@ void Conversation::handle(const std::vector<AgentEvent>& events, const std::stri
         emit chatsChanged();
 }
 
-void Conversation::noteTurnFile(const std::string& scopeKey, const std::filesystem::path& path)
-{
-    if (const std::optional<std::filesystem::path> root = projectRoot_())
-        if (std::optional<std::string> file = projectPaths::relativeTo(*root, path))
-            turnFiles_[scopeKey].insert(std::move(*file));
-}
-
-void Conversation::forgetTurnFiles(const std::string& scopeKey)
-{
-    turnFiles_.erase(scopeKey);
-    seenTurnFiles_.erase(scopeKey);
-}
-
-std::map<std::string, std::set<std::string>> Conversation::turnFiles() const
-{
-    std::map<std::string, std::set<std::string>> files = turnFiles_;
-    std::set<std::string> reported;
-    for (const auto& [scopeKey, written] : turnFiles_)
-        reported.insert(written.begin(), written.end());
-    // A file seen is another turn's when that turn's agent named it or the
-    // file lies in the folder of the scene that turn works on.
-    const auto anotherTurns = [&](const std::string& file, const std::string& scopeKey) {
-        const std::optional<std::string> sceneId = projectPaths::sceneNamed(file);
-        const std::string sceneScope = sceneId ? "scene:" + *sceneId : std::string();
-        return reported.contains(file) || (sceneScope != scopeKey && busyScopes_.contains(sceneScope));
-    };
-    for (const auto& [scopeKey, seen] : seenTurnFiles_)
-        for (const std::string& file : seen)
-            if (!anotherTurns(file, scopeKey))
-                files[scopeKey].insert(file);
-    return files;
-}
-
-bool Conversation::beginTurn(const std::string& scopeKey, std::optional<std::string> layerId, bool agentReportsFiles)
+bool Conversation::beginTurn(const std::string& scopeKey, std::optional<std::string> layerId, std::string label)
 {
     if (busyScopes_.contains(scopeKey))
         return false;
     std::set<std::string> busy = busyScopes_;
     busy.insert(scopeKey);
     setBusyScopes(std::move(busy));
-    forgetTurnFiles(scopeKey);
-    if (!agentReportsFiles)
-        seenTurnFiles_[scopeKey];
+    authors_.begin(scopeKey, std::move(label));
     std::map<std::string, std::string> layers = workingLayers_;
     if (layerId)
         layers[scopeKey] = std::move(*layerId);
@@ -198,7 +163,7 @@ void Conversation::endTurn(const std::string& scopeKey)
     if (busy.empty())
         setLiveEditedScenes({});
     setBusyScopes(std::move(busy));
-    forgetTurnFiles(scopeKey);
+    authors_.end(scopeKey);
     std::map<std::string, std::string> layers = workingLayers_;
     layers.erase(scopeKey);
     setWorkingLayers(std::move(layers));
@@ -208,8 +173,6 @@ void Conversation::noteLiveEdits(const std::set<std::string>& paths)
 {
     if (busyScopes_.empty())
         return;
-    for (auto& [scopeKey, seen] : seenTurnFiles_)
-        seen.insert(paths.begin(), paths.end());
     std::set<std::string> edited = liveEditedScenes_;
     for (const std::string& path : paths)
         if (std::optional<std::string> sceneId = projectPaths::sceneNamed(path))

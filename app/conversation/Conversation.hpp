@@ -2,6 +2,7 @@
 
 #include "app/conversation/PersistedChats.hpp"
 #include "app/conversation/SessionConfig.hpp"
+#include "app/model/ChangeAuthors.hpp"
 #include "kit/agents/AgentSession.hpp"
 #include "kit/core/agents/AgentEvent.hpp"
 #include "kit/core/chat/ChatItem.hpp"
@@ -21,9 +22,9 @@ namespace zoetra {
 
 /// The conversations of the open project, one per scope key ("project",
 /// "scene:<id>"): the chat logs, which scopes have a turn running and on which
-/// layer, the scenes a running turn changed, the replies not yet seen, and the
-/// agent sessions with their conversation ids and the settings they were
-/// started with.
+/// layer, who wrote the files that changed while turns ran, the scenes a
+/// running turn changed, the replies not yet seen, and the agent sessions with
+/// their conversation ids and the settings they were started with.
 ///
 /// The logs and the conversation ids are kept in `.zoetra/chats.json` of the
 /// open project, written only when asked (`persistChats`). The turn itself is
@@ -54,11 +55,10 @@ public:
     const std::set<std::string>& busyScopes() const { return busyScopes_; }
     /// The layer each running turn was asked about, by scope key.
     const std::map<std::string, std::string>& workingLayers() const { return workingLayers_; }
-    /// The project files each running turn wrote, relative to the project, by
-    /// scope key; a turn's go when it ends. They are those its agent reported,
-    /// or, for an agent that reports none, those the folder saw change during
-    /// the turn that no other running turn reported.
-    std::map<std::string, std::set<std::string>> turnFiles() const;
+    /// Who wrote the project files that changed while turns ran: what each
+    /// turn's programs wrote and its agent reported, and what the folder saw
+    /// change while which turns ran. A turn's evidence goes when it ends.
+    ChangeAuthors& authors() { return authors_; }
     /// The scenes whose files changed while a turn ran; emptied when the last turn ends.
     const std::set<std::string>& liveEditedScenes() const { return liveEditedScenes_; }
     /// The latest reply of each scope whose turn ended off screen, until it is seen.
@@ -100,22 +100,20 @@ public:
     /// Adds `item` at the end of the log of `scopeKey`; writes nothing.
     void append(ChatItem item, const std::string& scopeKey);
     /// What one event of the agent `agent` adds to the scope: its conversation
-    /// id, a file its running turn wrote, or a chat item.
+    /// id, a file its running turn says it wrote, or a chat item.
     void handle(const AgentEvent& event, const std::string& scopeKey, const std::string& agent);
     /// What a burst of events adds, as one change of the chats: an agent
     /// writing thousands of events at once costs the views one update.
     void handle(const std::vector<AgentEvent>& events, const std::string& scopeKey, const std::string& agent);
     /// Marks the scope busy for a turn about `layerId` (none: about no layer),
-    /// and its unseen reply as seen. Returns false, changing nothing, while a
-    /// turn runs in the scope. Without `agentReportsFiles`, the files the turn
-    /// wrote are taken from the changes the folder sees meanwhile.
-    bool beginTurn(const std::string& scopeKey, std::optional<std::string> layerId, bool agentReportsFiles = true);
-    /// Ends the scope's turn: its busy mark and layer go, and with the last
-    /// turn the live edits.
+    /// whose versions are named `label`, and its unseen reply as seen. Returns
+    /// false, changing nothing, while a turn runs in the scope.
+    bool beginTurn(const std::string& scopeKey, std::optional<std::string> layerId, std::string label = {});
+    /// Ends the scope's turn: its busy mark, layer and evidence of authorship
+    /// go, and with the last turn the live edits.
     void endTurn(const std::string& scopeKey);
     /// Notes the scenes of changed project paths (relative to the project) as
-    /// edited live, and the paths as seen by the running turns whose agent
-    /// reports no files; nothing while no turn runs.
+    /// edited live; nothing while no turn runs.
     void noteLiveEdits(const std::set<std::string>& paths);
     /// The scope's latest reply (an assistant or error item) becomes its
     /// unseen reply, of a turn that failed or not.
@@ -149,18 +147,12 @@ private:
     void setWorkingLayers(std::map<std::string, std::string> value);
     void setLiveEditedScenes(std::set<std::string> value);
     void setUnseenReplies(std::map<std::string, std::string> value, std::set<std::string> failed);
-    /// Notes that the running turn of `scopeKey` wrote `path` (kept relative to the project).
-    void noteTurnFile(const std::string& scopeKey, const std::filesystem::path& path);
-    /// Forgets what the turn of `scopeKey` wrote.
-    void forgetTurnFiles(const std::string& scopeKey);
 
     ProjectRoot projectRoot_;
     Chats chats_;
     std::set<std::string> busyScopes_;
     std::map<std::string, std::string> workingLayers_;
-    std::map<std::string, std::set<std::string>> turnFiles_;
-    /// The files the folder saw change during each running turn whose agent reports none.
-    std::map<std::string, std::set<std::string>> seenTurnFiles_;
+    ChangeAuthors authors_;
     std::set<std::string> liveEditedScenes_;
     std::map<std::string, std::string> unseenReplies_;
     /// The scopes of `unseenReplies_` whose turn failed.

@@ -31,6 +31,8 @@ void DocumentWrites::editFile(DocumentChange change, const std::string& scopeKey
         // Read only before the document's first write under a hold.
         if (history_.wantsBeforeWrite(change.path))
             history_.keepBeforeWrite({change.sceneId, change.path, readDocumentFile(file)});
+        // An agent's work in the file becomes its version before the person's edit lands on it.
+        history_.recordTurnsWorkBefore(change.path);
         written = SceneEditor::rewrite(root, change.path, edit);
     } catch (const std::exception& error) {
         history_.failEdit(error.what());
@@ -38,7 +40,7 @@ void DocumentWrites::editFile(DocumentChange change, const std::string& scopeKey
     }
     if (!written)
         return;
-    history_.noteEdit(scopeKey, std::move(label), file);
+    history_.noteEdit(scopeKey, std::move(label), file, *written);
     change.text = std::move(*written);
     timing_.apply(change);
 }

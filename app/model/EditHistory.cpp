@@ -2,6 +2,7 @@
 #include "app/model/ProjectPaths.hpp"
 #include "app/model/TurnsAtWork.hpp"
 
+#include "kit/core/io/FileReading.hpp"
 #include "kit/support/CaughtFailure.hpp"
 #include "kit/support/HistoryTexts.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -38,10 +39,30 @@ QCoro::Task<void> recordBatch(std::shared_ptr<VersionHistory> history, WorkInPro
                                  std::move(inProgress));
 }
 
-/// Whether a version made with `inProgress` takes in every change of the folder.
+/// Whether a version made with `inProgress` takes in every change of the folder, as it is.
 bool leavesNothingOut(const WorkInProgress& inProgress)
 {
-    return inProgress.scopes.empty() && inProgress.files.empty();
+    return inProgress.scopes.empty() && inProgress.files.empty() && !inProgress.onlyTakenIn &&
+           inProgress.contents.empty();
+}
+
+/// The files of `authors` that `author` and another running turn may both have written.
+std::vector<std::string> sharedWork(const ChangeAuthors::Authors& authors, const std::string& author)
+{
+    std::vector<std::string> shared;
+    for (const auto& [file, who] : authors)
+        if (who.size() > 1 && who.contains(author))
+            shared.push_back(file);
+    return shared;
+}
+
+/// The label of a version of files whose author cannot be told.
+std::string sharedWorkMessage(const std::vector<std::string>& files)
+{
+    std::string message = historytexts::severalAuthors;
+    for (std::size_t at = 0; at < files.size(); ++at)
+        message += (at == 0 ? "" : ", ") + files[at];
+    return message;
 }
 
 QCoro::Task<std::optional<Checkpoint>> restoreTo(std::shared_ptr<VersionHistory> history, std::string scope,
@@ -62,20 +83,52 @@ bool EditHistory::canRedo() const { return position_ && position_->canRedo() && 
 
 bool EditHistory::waitsForTurns() const { return historyWaitsForTurns(sources_.busyScopes(), sources_.scopeOnScreen()); }
 
-WorkInProgress EditHistory::turnsAtWork(const std::string& except) const
+ChangeAuthors::Authors EditHistory::authorsNow()
 {
-    WorkInProgress work(zoetra::turnsAtWork(sources_.busyScopes(), except));
-    const std::map<std::string, std::set<std::string>> written = sources_.turnFiles();
-    const auto own = written.find(except);
-    std::set<std::string> left;
-    for (const auto& [scope, files] : written)
-        if (scope != except)
-            left.insert(files.begin(), files.end());
-    for (const std::string& file : left)
-        if (!pendingFiles_.contains(file) && (own == written.end() || !own->second.contains(file)))
-            work.files.push_back(file);
-    work.personal.assign(pendingFiles_.begin(), pendingFiles_.end());
+    // The changes the watcher still gathers are sightings too.
+    folderChangesSoFar();
+    return sources_.authors().authors();
+}
+
+WorkInProgress EditHistory::workOf(const std::string& author, bool personsVersion)
+{
+    return workOf(author, personsVersion, authorsNow());
+}
+
+WorkInProgress EditHistory::workOf(const std::string& author, bool personsVersion,
+                                   const ChangeAuthors::Authors& authors) const
+{
+    WorkInProgress work(zoetra::turnsAtWork(sources_.busyScopes(), author));
+    for (const auto& [file, who] : authors) {
+        if (pendingFiles_.contains(file))
+            continue;
+        const bool authorsOwn = who.size() == 1 && who.contains(author);
+        (authorsOwn ? work.takenIn : work.files).push_back(file);
+    }
+    for (const auto& [file, written] : pendingFiles_)
+        (personsVersion ? work.takenIn : work.files).push_back(file);
+    if (personsVersion)
+        work.contents = personsBytes();
     return work;
+}
+
+std::map<std::string, std::string> EditHistory::personsBytes() const
+{
+    std::map<std::string, std::string> bytes;
+    for (const auto& [file, written] : pendingFiles_) {
+        if (!written)
+            continue;
+        // A file that holds what the person's edit wrote is recorded as it is.
+        std::optional<std::string> now;
+        try {
+            now = readDocumentFileIfPresent(history_->root() / file);
+        } catch (const std::exception&) {
+            // Unreadable: recorded as the person's edit left it.
+        }
+        if (now != written)
+            bytes.emplace(file, *written);
+    }
+    return bytes;
 }
 
 // ---- The project's history ----
@@ -144,14 +197,75 @@ GuardedTask<> EditHistory::fetchPosition(std::shared_ptr<VersionHistory> history
 
 // ---- Checkpoints of manual edits ----
 
-void EditHistory::noteEdit(std::string scopeKey, std::string label, const std::filesystem::path& file)
+void EditHistory::noteEdit(std::string scopeKey, std::string label, const std::filesystem::path& file,
+                           std::optional<std::string> written)
 {
     pendingLabels_[std::move(scopeKey)] = std::move(label);
     if (history_)
         if (std::optional<std::string> inProject = projectPaths::relativeTo(history_->root(), file))
-            pendingFiles_.insert(std::move(*inProject));
+            pendingFiles_[std::move(*inProject)] = std::move(written);
     if (holds_ == 0)
         detach(checkpointWhenQuiet(checkpoint_.start()).plain());
+}
+
+void EditHistory::recordTurnsWorkBefore(const std::string& file)
+{
+    if (!history_ || sources_.busyScopes().empty())
+        return;
+    const ChangeAuthors::Authors authors = authorsNow();
+    const auto who = authors.find(file);
+    // A gesture's edits are in the file already: the version after the gesture takes what it can tell apart.
+    if (who == authors.end() || who->second.size() != 1 || (holds_ > 0 && pendingFiles_.contains(file)))
+        return;
+    const std::string turn = *who->second.begin();
+    const std::optional<std::string> label = sources_.authors().label(turn);
+    std::optional<std::string> left;
+    try {
+        left = readDocumentFileIfPresent(history_->root() / file);
+    } catch (const std::exception&) {
+        // The person's edit cannot read it either.
+    }
+    if (!label || !left)
+        return;
+    // The person's edits pending in the file go first, as they left it.
+    if (pendingFiles_.contains(file)) {
+        checkpoint_.cancel();
+        auto [labels, inProgress] = takePendingEdits();
+        detach(recordEdits(history_, std::move(labels), std::move(inProgress), alive_).plain());
+    }
+    // The turn's files alone (the file among them): whatever else changes
+    // while the version is made, the person's write first, is not the turn's.
+    WorkInProgress inProgress = WorkInProgress::only(ownFiles(turn, authors));
+    inProgress.contents[file] = std::move(*left);
+    const std::uint64_t stamp = sources_.authors().stamp();
+    detach(recordTurnSoFar(history_, *label, turn, std::move(inProgress), stamp, alive_).plain());
+}
+
+std::vector<std::string> EditHistory::ownFiles(const std::string& turn, const ChangeAuthors::Authors& authors) const
+{
+    std::vector<std::string> own;
+    for (const auto& [file, who] : authors)
+        if (who.size() == 1 && who.contains(turn) && !pendingFiles_.contains(file))
+            own.push_back(file);
+    return own;
+}
+
+GuardedTask<> EditHistory::recordTurnSoFar(std::shared_ptr<VersionHistory> history, std::string label,
+                                           std::string scopeKey, WorkInProgress inProgress, std::uint64_t stamp,
+                                           TaskGuard)
+{
+    const std::set<std::string> recorded(inProgress.takenIn.begin(), inProgress.takenIn.end());
+    std::optional<std::string> failure;
+    try {
+        co_await record(std::move(history), std::move(label), Checkpoint::Source::agent, std::move(scopeKey),
+                        std::move(inProgress), alive_);
+    } catch (...) {
+        failure = caughtFailure();
+    }
+    if (stepFailed(std::move(failure)))
+        co_return;
+    sources_.authors().forget(recorded, stamp);
+    refresh();
 }
 
 void EditHistory::recordProjectVersion(std::string label)
@@ -228,7 +342,7 @@ QCoro::Task<void> EditHistory::flush()
 
 std::pair<std::map<std::string, std::string>, WorkInProgress> EditHistory::takePendingEdits()
 {
-    WorkInProgress inProgress = turnsAtWork();
+    WorkInProgress inProgress = workOf({}, true);
     pendingFiles_.clear();
     return {std::exchange(pendingLabels_, {}), std::move(inProgress)};
 }
@@ -252,7 +366,7 @@ QCoro::Task<void> EditHistory::recordAllChanges(std::string exceptScope)
         co_return;
     // Whatever else changed since the last version, for example in another program.
     std::string message(historytexts::edits);
-    co_await record(history, std::move(message), Checkpoint::Source::user, std::nullopt, turnsAtWork(exceptScope),
+    co_await record(history, std::move(message), Checkpoint::Source::user, std::nullopt, workOf(exceptScope, true),
                     alive_);
 }
 
@@ -302,9 +416,11 @@ GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scop
     try {
         // What a person edited while the turn ran is theirs, not the agent's.
         co_await flush();
+        const ChangeAuthors::Authors authors = authorsNow();
+        co_await recordSharedWork(history, scopeKey, authors);
         std::optional<std::string> versionScope = scopeKey;
         recorded = co_await record(history, std::move(message), Checkpoint::Source::agent, std::move(versionScope),
-                                   turnsAtWork(scopeKey), alive_);
+                                   workOf(scopeKey, false, authors), alive_);
     } catch (...) {
         failure = caughtFailure();
     }
@@ -331,6 +447,22 @@ GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scop
     }
     refresh();
     co_return sharedFiles;
+}
+
+QCoro::Task<void> EditHistory::recordSharedWork(std::shared_ptr<VersionHistory> history, std::string scopeKey,
+                                                ChangeAuthors::Authors authors)
+{
+    std::vector<std::string> shared = sharedWork(authors, scopeKey);
+    if (shared.empty())
+        co_return;
+    const std::uint64_t stamp = sources_.authors().stamp();
+    std::string message = sharedWorkMessage(shared);
+    const std::set<std::string> recorded(shared.begin(), shared.end());
+    const std::optional<Checkpoint> made = co_await record(history, std::move(message), Checkpoint::Source::agent,
+                                                           std::nullopt, WorkInProgress::only(std::move(shared)), alive_);
+    sources_.authors().forget(recorded, stamp);
+    if (made)
+        refresh();
 }
 
 bool EditHistory::stepFailed(std::optional<std::string> failure)
@@ -397,7 +529,7 @@ GuardedTask<> EditHistory::runMove(std::shared_ptr<VersionHistory> history, std:
     }
     if (stepFailed(std::move(failure)))
         co_return;
-    WorkInProgress inProgress = turnsAtWork(scope);
+    WorkInProgress inProgress = workOf(scope, true);
     inProgress.folderRecorded = folderRecorded();
     const bool takesAll = leavesNothingOut(inProgress);
     filesPlacedAt_.reset();

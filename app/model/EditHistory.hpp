@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/ChangeAuthors.hpp"
 #include "app/model/DocumentChange.hpp"
 #include "kit/core/agents/SessionScope.hpp"
 #include "kit/support/GuardedTask.hpp"
@@ -34,10 +35,14 @@ namespace zoetra {
 /// colour pick that edits continuously) defers that until its release; a
 /// cancelled hold takes back what was written under it and makes no version.
 ///
-/// Each change goes to the version of whoever made it: a version made while
-/// agent turns run leaves out their scenes and the files they wrote, which
-/// wait for the turn's own version, but takes in the files a person edited
-/// meanwhile, even in a scene a turn works on.
+/// Each change goes to the version of whoever made it (`ChangeAuthors` tells
+/// who): a version made while agent turns run leaves out their scenes and the
+/// files they wrote, which wait for the turn's own version, but takes in the
+/// files a person edited meanwhile, even in a scene a turn works on, each as
+/// the person's edit left it. Files that several running turns may have
+/// written go to a version of their own when one of those turns ends, never
+/// into one turn's. Before a person's edit writes a file holding a running
+/// turn's work, that work becomes the turn's version so far.
 ///
 /// It reads the scope on screen and the running agent turns from its
 /// `Sources` whenever it needs them. Confined to the main thread; a write that
@@ -53,8 +58,8 @@ public:
         std::function<std::string()> scopeOnScreen;
         /// The scopes whose agent turns run.
         std::function<std::set<std::string>()> busyScopes;
-        /// The files each running turn wrote, relative to the project, by scope key.
-        std::function<std::map<std::string, std::set<std::string>>()> turnFiles;
+        /// Who wrote the files that changed while turns ran.
+        std::function<ChangeAuthors&()> authors;
         /// A count of the changes seen in the project folder so far, which
         /// stays the same while the folder does; none (or no function) while
         /// no one can vouch for every change.
@@ -93,9 +98,17 @@ public:
     /// that comes after the scope changed is dropped. Nothing without a history.
     void refresh();
     /// Queues a manual edit of `scopeKey` that wrote `file` (absolute, or
-    /// relative to the project); the edits become one version after
-    /// `quietTime` without another, or when the last hold is released.
-    void noteEdit(std::string scopeKey, std::string label, const std::filesystem::path& file);
+    /// relative to the project), its bytes `written` when known, which the
+    /// version holds even when another changes the file meanwhile; the edits
+    /// become one version after `quietTime` without another, or when the last
+    /// hold is released.
+    void noteEdit(std::string scopeKey, std::string label, const std::filesystem::path& file,
+                  std::optional<std::string> written = std::nullopt);
+    /// Before a person's edit writes `file` (relative to the project): when
+    /// one running turn's work is in it, that turn's work so far becomes its
+    /// version, with the file as the turn left it, so that the person's edit
+    /// gets a version of its own.
+    void recordTurnsWorkBefore(const std::string& file);
     /// Records a version of the project at once, with every edit still pending.
     void recordProjectVersion(std::string label);
     /// Holds the manual edits back from becoming versions while a gesture that
@@ -161,9 +174,20 @@ private:
     bool waitsForTurns() const;
     /// The labels of a person's edits in the version an undo of the scope on screen takes back.
     std::optional<std::string> personsEditsUndone() const;
-    /// The work of the running turns but `except`'s, which a version made now
-    /// leaves out; the person's pending files are taken in.
-    WorkInProgress turnsAtWork(const std::string& except = {}) const;
+    /// Who wrote the files changed while turns ran, with every change the
+    /// watcher has seen so far taken into account.
+    ChangeAuthors::Authors authorsNow();
+    /// What a version made now for `author` (the scope key of a running turn,
+    /// or another scope for a person's version) takes and leaves of the folder:
+    /// the author's files in, the rest of the running turns' work out, and the
+    /// person's pending edits in a person's version only.
+    WorkInProgress workOf(const std::string& author, bool personsVersion, const ChangeAuthors::Authors& authors) const;
+    WorkInProgress workOf(const std::string& author, bool personsVersion);
+    /// The files of `authors` that the running turn `turn` alone wrote, but a person's pending edits.
+    std::vector<std::string> ownFiles(const std::string& turn, const ChangeAuthors::Authors& authors) const;
+    /// The person's pending edits of files that another has changed since,
+    /// with the bytes the person's edits left there.
+    std::map<std::string, std::string> personsBytes() const;
     GuardedTask<> prepare(std::shared_ptr<VersionHistory> history, TaskGuard project);
     GuardedTask<> fetchPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey, TaskGuard refresh);
     /// Empties the queue of manual edits: their labels, and the work of the
@@ -173,6 +197,14 @@ private:
     GuardedTask<> checkpointNow(TaskGuard checkpoint);
     GuardedTask<> recordEdits(std::shared_ptr<VersionHistory> history, std::map<std::string, std::string> labels,
                               WorkInProgress inProgress, TaskGuard alive);
+    /// Records the work so far of the running turn of `scopeKey` as its version named
+    /// `label`, then forgets the evidence up to `stamp` of the files it holds.
+    GuardedTask<> recordTurnSoFar(std::shared_ptr<VersionHistory> history, std::string label, std::string scopeKey,
+                                  WorkInProgress inProgress, std::uint64_t stamp, TaskGuard alive);
+    /// Records the files of `authors` that the turn of `scopeKey` and another
+    /// running turn may both have written as a version of their own.
+    QCoro::Task<void> recordSharedWork(std::shared_ptr<VersionHistory> history, std::string scopeKey,
+                                       ChangeAuthors::Authors authors);
     bool move(Move move);
     GuardedTask<> runMove(std::shared_ptr<VersionHistory> history, std::string scope, Move move, TaskGuard alive);
     /// Records a version; one that leaves out no turn's work takes in every
@@ -199,14 +231,14 @@ private:
     bool errorIsRefusedEdit_ = false;
     /// The labels of the manual edits not yet recorded, by scope.
     std::map<std::string, std::string> pendingLabels_;
-    /// The files those edits wrote, relative to the project.
-    std::set<std::string> pendingFiles_;
+    /// The files those edits wrote, relative to the project, each with the bytes last written when known.
+    std::map<std::string, std::optional<std::string>> pendingFiles_;
     int holds_ = 0;
     /// What a hold takes back when cancelled: the edits queued before it and
     /// the documents written under it, as they stood before.
     struct BeforeHold {
         std::map<std::string, std::string> labels;
-        std::set<std::string> files;
+        std::map<std::string, std::optional<std::string>> files;
         std::vector<DocumentChange> documents;
     };
     BeforeHold beforeHold_;

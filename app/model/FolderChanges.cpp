@@ -36,6 +36,7 @@ void FolderChanges::watch(const std::filesystem::path& root, TaskGuard project)
 void FolderChanges::filesChanged(std::vector<std::string> paths)
 {
     ++reports_;
+    emit changesReported(std::set<std::string>(paths.begin(), paths.end()));
     std::set<std::string> unread;
     bool read = false;
     for (std::string& path : paths) {

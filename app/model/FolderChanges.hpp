@@ -61,6 +61,8 @@ public:
     std::optional<std::uint64_t> changesSoFar();
 
 signals:
+    /// Changed paths as the watcher reports them, at once, before they are gathered.
+    void changesReported(const std::set<std::string>& paths);
     /// Changed paths as the loop sees them: those the project does not read
     /// at once, the others as their batch is applied, before the timing reloads.
     void changesSeen(const std::set<std::string>& paths);

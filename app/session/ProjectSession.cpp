@@ -51,7 +51,7 @@ EditHistory::Sources editHistorySources(ProjectSession& session)
     return {
         .scopeOnScreen = [&session] { return session.currentScopeKey(); },
         .busyScopes = [&session] { return session.conversation().busyScopes(); },
-        .turnFiles = [&session] { return session.conversation().turnFiles(); },
+        .authors = [&session]() -> ChangeAuthors& { return session.conversation().authors(); },
         .folderChanges = [&session] { return session.folderChanges().changesSoFar(); },
     };
 }
@@ -142,6 +142,8 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
     connect(timing_.get(), &ProjectTiming::reloaded, this, [this] { followTiming(); });
     connect(folderChanges_.get(), &FolderChanges::changesSeen, this,
             [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
+    connect(folderChanges_.get(), &FolderChanges::changesReported, this,
+            [this](const std::set<std::string>& paths) { noteChangesWhileTurnsRun(paths); });
     connect(editHistory_.get(), &EditHistory::heldWritesTakenBack, this,
             [this](const std::vector<DocumentChange>& documents) { documents_->putBack(documents); });
     connect(editHistory_.get(), &EditHistory::undoTakesBackPersonsEdits, this,
@@ -207,6 +209,18 @@ void ProjectSession::noteFolderChanges(const std::set<std::string>& paths)
     if (paths.contains(std::string(ArtDirection::fileName)))
         artDirection_->load();
     conversation_->noteLiveEdits(paths);
+}
+
+void ProjectSession::noteChangesWhileTurnsRun(const std::set<std::string>& paths)
+{
+    if (!turnsRunning())
+        return;
+    // The program's own writes are a person's edits, which the history knows already.
+    std::set<std::string> othersWrites;
+    for (const std::string& path : paths)
+        if (!path.ends_with(".json") || !timing_->holdsOwnWrite(path))
+            othersWrites.insert(path);
+    conversation_->authors().sight(othersWrites);
 }
 
 void ProjectSession::selectFirstScene()

@@ -138,6 +138,9 @@ private:
     void selectFirstScene();
     /// The art direction reads its file again and the running turns note the scenes changed under them.
     void noteFolderChanges(const std::set<std::string>& paths);
+    /// The changes the watcher reports while agent turns run become sightings
+    /// of who changed what, but for the program's own writes.
+    void noteChangesWhileTurnsRun(const std::set<std::string>& paths);
 
     AppConcerns app_;
     std::unique_ptr<ProjectTiming> timing_;

@@ -12,6 +12,8 @@
 
 namespace zoetra {
 
+class WriteTrace;
+
 /// The producer end of one turn's events, used on the main thread. The buffer
 /// has no limit, so the producer never waits. Once the stream has ended, or its
 /// consumer has gone, further pushes are dropped.
@@ -24,6 +26,8 @@ public:
     void fail(std::exception_ptr error);
     /// Runs once when the consumer cancels a stream that has not ended yet.
     void setCancellationHandler(std::function<void()> handler);
+    /// The record of the files the turn's programs write (`AgentEventStream::writes`).
+    void setWrites(std::shared_ptr<const WriteTrace> writes) { writes_ = std::move(writes); }
 
 private:
     friend class AgentEventStream;
@@ -42,6 +46,7 @@ private:
     std::coroutine_handle<> waiter_;
     bool wakeScheduled_ = false;
     std::function<void()> cancellationHandler_;
+    std::shared_ptr<const WriteTrace> writes_;
 };
 
 /// The consumer end of one turn's events: `co_await stream.next()` gives the
@@ -75,6 +80,10 @@ public:
     /// Stops consuming: pending and later events are dropped, and a stream that
     /// has not ended runs its cancellation handler.
     void cancel();
+
+    /// The files the turn's programs wrote so far, whatever the agent reports
+    /// of them; null when they cannot be followed.
+    std::shared_ptr<const WriteTrace> writes() const { return channel_->writes_; }
 
 private:
     std::shared_ptr<AgentEventChannel> channel_;

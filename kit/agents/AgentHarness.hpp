@@ -40,8 +40,6 @@ public:
     /// of its own that the turn waits for. Such a list is best loaded only
     /// when someone looks at it. False by default.
     virtual bool modelListCompetesWithTurns() const { return false; }
-    /// Whether a turn's events name the files the agent writes. True by default.
-    virtual bool reportsFileChanges() const { return true; }
 
     /// Starts a conversation in `project`. `resumeID` continues an earlier
     /// conversation of the same scope; without `tooling` the agent runs without

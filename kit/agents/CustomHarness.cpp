@@ -86,10 +86,4 @@ QCoro::Task<std::shared_ptr<AgentSession>> CustomHarness::startSession(AgentInst
         parserFor(config.output, resuming), completionExpected, std::move(retryNotice));
 }
 
-bool CustomHarness::reportsFileChanges() const
-{
-    using Format = CustomAgentConfig::OutputFormat;
-    return config_.output == Format::claudeStreamJSON || config_.output == Format::codexJSON;
-}
-
 } // namespace zoetra

@@ -23,8 +23,6 @@ public:
                                                             std::optional<std::string> resumeID,
                                                             std::optional<AgentTooling> tooling) const override;
     std::unique_ptr<AgentHarness> clone() const override { return std::make_unique<CustomHarness>(*this); }
-    /// Only Claude Code's and Codex's outputs name the files written.
-    bool reportsFileChanges() const override;
 
     const CustomAgentConfig& config() const { return config_; }
 

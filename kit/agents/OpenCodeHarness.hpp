@@ -24,7 +24,6 @@ public:
     /// leaves that lock behind, and the next turn waits a minute for it to
     /// count as stale.
     bool modelListCompetesWithTurns() const override { return true; }
-    bool reportsFileChanges() const override { return false; }
     QCoro::Task<std::shared_ptr<AgentSession>> startSession(AgentInstallation installation,
                                                             std::filesystem::path project, SessionScope scope,
                                                             std::optional<std::string> resumeID,

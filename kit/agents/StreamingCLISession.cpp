@@ -93,6 +93,7 @@ void StreamingCLISession::launch(const std::shared_ptr<Turn>& turn, CLITurn comm
         .workingDirectory = project_,
         .environment = environment_,
         .standardInput = std::move(commandLine.stdinText),
+        .traceWrites = true,
     });
     *turn->handle = child;
 
@@ -116,6 +117,7 @@ void StreamingCLISession::launch(const std::shared_ptr<Turn>& turn, CLITurn comm
 
     try {
         child->start();
+        turn->channel->setWrites(child->writes());
     } catch (...) {
         running_.reset();
         delete child;

@@ -22,7 +22,8 @@ class ChildProcess;
 /// and the exit status of an agent that has already said why it failed, add
 /// nothing. A turn the user stops (`interrupt`) ends with "Stopped", whatever
 /// the agent then reports of its end. Between turns it remembers the conversation id and whether a turn
-/// has run.
+/// has run. Each turn's stream also tells which files the turn's programs
+/// wrote, the agent and every process it started (`AgentEventStream::writes`).
 ///
 /// A main-thread object: the turn's child reports its output and its end
 /// through the main thread's event loop.

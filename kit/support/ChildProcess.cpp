@@ -1,6 +1,8 @@
 #include "kit/support/ChildProcess.hpp"
 
 #include "kit/support/ProcessSpawn.hpp"
+#include "kit/support/WriteTrace.hpp"
+#include "kit/support/WriteTracing.hpp"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
@@ -275,6 +277,7 @@ void ChildProcess::start()
         .standardError = error.write,
         .newSession = spec_.newSession,
         .addressSpaceLimit = spec_.addressSpaceLimit ? static_cast<rlim_t>(*spec_.addressSpaceLimit) : RLIM_INFINITY,
+        .filter = spec_.traceWrites ? writeTracing::filter() : nullptr,
     };
     for (const Descriptor& copy : handed)
         plan.inherited.push_back(copy.fd);
@@ -282,6 +285,7 @@ void ChildProcess::start()
     if (spawned.error != 0)
         throw ProcessLaunchError::fromSystem(spec_.executable, spawned.error);
     const pid_t pid = spawned.pid;
+    Descriptor listener(spawned.filterListener);
 
     const int pidFd = openProcessDescriptor(pid);
     if (pidFd < 0) {
@@ -292,6 +296,10 @@ void ChildProcess::start()
     }
     pid_ = pid;
     pidFd_ = pidFd;
+    if (listener.fd >= 0) {
+        writes_ = std::make_shared<WriteTrace>();
+        writeTracing::follow(std::exchange(listener.fd, -1), writes_);
+    }
 
     exitNotifier_ = new QSocketNotifier(pidFd_, QSocketNotifier::Read, this);
     connect(exitNotifier_, &QSocketNotifier::activated, this, &ChildProcess::onExited);

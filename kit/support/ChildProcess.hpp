@@ -64,6 +64,8 @@ class QTimer;
 
 namespace zoetra {
 
+class WriteTrace;
+
 /// What to run.
 struct ProcessSpec {
     /// The program, used as is (no search along PATH). A relative path is taken
@@ -94,6 +96,9 @@ struct ProcessSpec {
     /// may map; past it its allocations fail, and most programs end at once.
     /// Absent: no limit but the application's own.
     std::optional<std::uint64_t> addressSpaceLimit{};
+    /// Follows which files the child and every process it starts write
+    /// (`writes()`), through a seccomp filter it runs under (`writeTracing`).
+    bool traceWrites = false;
 };
 
 /// How a child ended.
@@ -130,6 +135,10 @@ public:
     int processId() const;
     /// Set once `finished` has been emitted.
     const std::optional<ProcessExit>& exit() const { return exit_; }
+    /// The files the child's process tree wrote, growing as they write, also
+    /// after the child ended; null unless `traceWrites` asked for it and the
+    /// system could follow them from the start.
+    std::shared_ptr<const WriteTrace> writes() const { return writes_; }
 
     /// Sends SIGINT to the child's process group. Does nothing when not running.
     void interrupt();
@@ -178,6 +187,7 @@ private:
     QSocketNotifier* inputNotifier_ = nullptr;
     QTimer* killTimer_ = nullptr;
     QTimer* drainTimer_ = nullptr;
+    std::shared_ptr<WriteTrace> writes_;
 };
 
 } // namespace zoetra

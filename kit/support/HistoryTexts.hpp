@@ -10,6 +10,9 @@ inline constexpr const char* changedOutside = "Changes made outside the app";
 inline constexpr const char* edits = "Edits";
 inline constexpr const char* undo = "Undo";
 inline constexpr const char* redo = "Redo";
+/// The label of a version of files changed while several agent turns ran, none
+/// of which can be told as their author, before the files' paths.
+inline constexpr const char* severalAuthors = "Files changed while several scenes were generated: ";
 /// The subject of a checkpoint whose message has no visible text.
 inline constexpr const char* untitled = "Checkpoint";
 /// Prefix of the error for a scope key that names no usable scene folder.

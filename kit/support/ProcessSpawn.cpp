@@ -1,9 +1,16 @@
 #include "kit/support/ProcessSpawn.hpp"
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <utility>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,10 +35,58 @@ void placeDescriptor(int from, int to, int report)
         failChild(report);
 }
 
+/// Installs `filter` in the child and sends its listener over `channel`. A
+/// child that cannot install it runs without (and without a listener to send).
+void installFilter(const sock_fprog* filter, int channel)
+{
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return;
+    const auto listener = static_cast<int>(
+        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, filter));
+    if (listener < 0)
+        return;
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* rights = CMSG_FIRSTHDR(&message);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(rights), &listener, sizeof listener);
+    ::sendmsg(channel, &message, MSG_NOSIGNAL);
+    ::close(listener);
+}
+
+/// The descriptor a child sent over `channel`, when it sent one.
+int receivedDescriptor(int channel)
+{
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (::recvmsg(channel, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC) <= 0)
+        return -1;
+    const cmsghdr* rights = CMSG_FIRSTHDR(&message);
+    if (!rights || rights->cmsg_level != SOL_SOCKET || rights->cmsg_type != SCM_RIGHTS)
+        return -1;
+    int descriptor = -1;
+    std::memcpy(&descriptor, CMSG_DATA(rights), sizeof descriptor);
+    return descriptor;
+}
+
 /// Runs in the vforked child, with every signal blocked: only system calls,
 /// writing no memory it shares with the parent but the stack below the
 /// parent's and errno (which the parent reads only when vfork failed).
-[[noreturn]] void runChild(const SpawnPlan& plan, pid_t parent, int report)
+[[noreturn]] void runChild(const SpawnPlan& plan, pid_t parent, int report, int filterChannel)
 {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
         failChild(report);
@@ -40,6 +95,11 @@ void placeDescriptor(int from, int to, int report)
         ::_exit(127);
     if (plan.newSession ? ::setsid() < 0 : ::setpgid(0, 0) != 0)
         failChild(report);
+    // Before the descriptors move: the channel keeps its number until then.
+    // From here on the child opens nothing for writing before its exec, which
+    // would wait for a listener the parent has not received yet.
+    if (plan.filter)
+        installFilter(plan.filter, filterChannel);
 
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
@@ -96,9 +156,22 @@ int launchError(int report)
 
 SpawnOutcome spawnProcess(const SpawnPlan& plan)
 {
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
+    // The filter's listener comes back over a socket: a descriptor the child
+    // made is not in our table.
+    int filterChannel[2] = {-1, -1};
+    if (plan.filter && ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, filterChannel) != 0)
         return {0, errno};
+    const auto closeChannel = [&] {
+        for (int& end : filterChannel)
+            if (end >= 0)
+                ::close(std::exchange(end, -1));
+    };
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        const int error = errno;
+        closeChannel();
+        return {0, error};
+    }
     // The child's end must stay clear of the numbers its descriptors are placed at.
     const int firstFree = firstHandedDescriptor + static_cast<int>(plan.inherited.size());
     if (const int high = ::fcntl(report[1], F_DUPFD_CLOEXEC, firstFree); high >= 0) {
@@ -108,6 +181,7 @@ SpawnOutcome spawnProcess(const SpawnPlan& plan)
         const int error = errno;
         ::close(report[0]);
         ::close(report[1]);
+        closeChannel();
         return {0, error};
     }
     // Signals wait until the child has its own dispositions: a handler of ours
@@ -122,23 +196,29 @@ SpawnOutcome spawnProcess(const SpawnPlan& plan)
     const pid_t pid = ::vfork();
     if (pid == 0) {
         ::close(report[0]);
-        runChild(plan, parent, report[1]);
+        runChild(plan, parent, report[1], filterChannel[1]);
     }
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(report[1]);
     if (pid < 0) {
         ::close(report[0]);
+        closeChannel();
         return {0, forkError};
     }
     const int error = launchError(report[0]);
     ::close(report[0]);
+    // The child sent its listener before its exec, which has happened (or failed) by now.
+    const int listener = plan.filter ? receivedDescriptor(filterChannel[0]) : -1;
+    closeChannel();
     if (error != 0) {
+        if (listener >= 0)
+            ::close(listener);
         while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         return {0, error};
     }
-    return {pid, 0};
+    return {pid, 0, listener};
 }
 
 } // namespace zoetra

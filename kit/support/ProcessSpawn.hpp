@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+struct sock_fprog;
+
 #include <vector>
 
 namespace zoetra {
@@ -27,12 +29,19 @@ struct SpawnPlan {
     /// The most virtual memory it (and each process it starts) may map, in
     /// bytes (RLIMIT_AS): past it, its allocations fail.
     rlim_t addressSpaceLimit = RLIM_INFINITY;
+    /// A seccomp filter it installs, with "no new privileges", before its
+    /// exec, so that its calls are handed to the filter's listener (see
+    /// `writeTracing`); null: none. A child that cannot install it runs without.
+    const sock_fprog* filter = nullptr;
 };
 
 /// The new process's id, or the errno value that kept it from running.
 struct SpawnOutcome {
     pid_t pid = 0;
     int error = 0;
+    /// The listener of the plan's filter, which the caller then owns; -1
+    /// without a filter, or when the child could not install it.
+    int filterListener = -1;
 };
 
 /// Forks and runs the plan's program in the child, which leads a new process

@@ -335,19 +335,22 @@ struct ProjectHistory::State {
     }
 
     /// One git command, on a configuration found safe since it was last changed.
-    QCoro::Task<std::string> run(std::vector<std::string> arguments)
+    QCoro::Task<std::string> run(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt)
     {
         checkFolders(false);
         co_await keepConfigurationSafe();
-        co_return co_await runGit(std::move(arguments));
+        co_return co_await runGit(std::move(arguments), std::move(input));
     }
 
-    QCoro::Task<std::string> runGit(std::vector<std::string> arguments)
+    QCoro::Task<std::string> runGit(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt)
     {
         std::vector<std::string> all = commonArguments;
         all.insert(all.end(), arguments.begin(), arguments.end());
-        ProcessSpec command{
-            .executable = git, .arguments = std::move(all), .workingDirectory = root, .environment = environment()};
+        ProcessSpec command{.executable = git,
+                            .arguments = std::move(all),
+                            .workingDirectory = root,
+                            .environment = environment(),
+                            .standardInput = std::move(input)};
         const ProcessOutput output = co_await ProcessRunner::run(std::move(command));
         if (output.status != 0)
             throw HistoryError(trimmingWhitespace(output.standardError));
@@ -448,14 +451,26 @@ struct ProjectHistory::State {
         for (const std::string& file : inProgress.files)
             unstage.push_back(checkedFile(file));
         std::vector<std::string> takeIn{"add", "--all", "--"};
-        for (const std::string& file : inProgress.personal)
-            if (std::error_code ignored; fs::exists(root / checkedFile(file), ignored))
-                takeIn.push_back(file);
-        co_await run(arguments("add", "--all"));
-        if (unstage.size() > 3)
-            co_await run(std::move(unstage));
+        std::vector<std::string> takeInGone{"rm", "--cached", "--quiet", "--ignore-unmatch", "--"};
+        for (const std::string& file : inProgress.takenIn) {
+            std::error_code ignored;
+            (fs::exists(root / checkedFile(file), ignored) ? takeIn : takeInGone).push_back(file);
+        }
+        // A version of given files alone stages nothing else, nor looks at
+        // anything else, which may change under it meanwhile.
+        if (inProgress.onlyTakenIn) {
+            co_await run(arguments("reset", "--quiet"));
+        } else {
+            co_await run(arguments("add", "--all"));
+            if (unstage.size() > 3)
+                co_await run(std::move(unstage));
+        }
         if (takeIn.size() > 3)
             co_await run(std::move(takeIn));
+        if (takeInGone.size() > 5)
+            co_await run(std::move(takeInGone));
+        for (const auto& [file, bytes] : inProgress.contents)
+            co_await stage(checkedFile(file), bytes);
         if (!force) {
             const std::string staged = co_await run(arguments("diff", "--cached", "--name-only"));
             if (staged.empty())
@@ -468,6 +483,17 @@ struct ProjectHistory::State {
             trailers += "\nZoetra-Scope: " + *scope;
         co_await run(arguments("commit", "--quiet", "--allow-empty", "-m", subjectOf(message), "-m", trailers));
         co_return co_await newest();
+    }
+
+    /// Stages `bytes` as the content of `file`, whatever the folder holds.
+    QCoro::Task<> stage(std::string file, std::string bytes)
+    {
+        const std::string blob = trimmingWhitespace(co_await run(arguments("hash-object", "-w", "--stdin"), std::move(bytes)));
+        std::error_code ignored;
+        const fs::perms permissions = fs::status(root / file, ignored).permissions();
+        const bool executable = (permissions & fs::perms::owner_exec) != fs::perms::none && !ignored;
+        co_await run(arguments("update-index", "--add", "--cacheinfo",
+                               std::string(executable ? "100755" : "100644") + "," + blob + "," + file));
     }
 
     /// The newest checkpoint.

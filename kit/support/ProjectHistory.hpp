@@ -62,9 +62,10 @@ public:
     QCoro::Task<> prepare() override;
 
     /// Commits everything that changed in the work tree but the folders of the
-    /// scene scopes and the files of `inProgress`, though with its personal
-    /// files. Nothing is committed (and nothing returned) when nothing changed,
-    /// unless `force`.
+    /// scene scopes and the files of `inProgress`, though with the files it
+    /// takes in (only those, when it says so), and its files of given bytes
+    /// with those bytes. Nothing is committed (and nothing returned) when
+    /// nothing changed, unless `force`.
     QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
                                                       std::optional<std::string> scope = std::nullopt,
                                                       bool force = false,

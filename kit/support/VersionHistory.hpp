@@ -38,7 +38,7 @@ public:
     /// Makes the history ready for checkpoints.
     virtual QCoro::Task<> prepare() = 0;
     /// Records everything that changed, except the work `inProgress` of running
-    /// turns (but the files a person edited there): it waits for its own version.
+    /// turns (but the files it takes in): it waits for its own version.
     /// Nothing is recorded (and nothing returned) when nothing changed, unless `force`.
     virtual QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Checkpoint::Source source,
                                                               std::optional<std::string> scope = std::nullopt,

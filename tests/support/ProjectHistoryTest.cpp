@@ -226,7 +226,7 @@ TEST_F(ProjectHistoryTest, FilesOfTurnsAtWorkWaitAndAPersonsFilesInASceneAtWorkA
     // A person moves a layer of the outro while its turn runs.
     write("scenes/outro/scene.json", "X 555");
     WorkInProgress personal = outroAtWork;
-    personal.personal = {"scenes/outro/scene.json"};
+    personal.takenIn = {"scenes/outro/scene.json"};
     const auto moved = runTask(history.checkpoint("Moved layer", Source::user, "scene:outro", false, personal));
     ASSERT_TRUE(moved);
     EXPECT_EQ(runTask(history.changedFiles(moved->id)), std::vector<std::string>{"scenes/outro/scene.json"});
@@ -247,10 +247,46 @@ TEST_F(ProjectHistoryTest, FilesOfTurnsAtWorkWaitAndAPersonsFilesInASceneAtWorkA
         EXPECT_THROW(runTask(history.checkpoint("x", Source::user, std::nullopt, true, leading)),
                      ProjectHistory::HistoryError);
         WorkInProgress taking;
-        taking.personal = {file};
+        taking.takenIn = {file};
         EXPECT_THROW(runTask(history.checkpoint("x", Source::user, std::nullopt, true, taking)),
                      ProjectHistory::HistoryError);
     }
+}
+
+TEST_F(ProjectHistoryTest, AVersionTakesInOnlyGivenFilesOrFilesAsTheirAuthorLeftThem)
+{
+    write("timeline.json", "T");
+    write("components/Shared.tsx", "S0");
+    write("components/Gone.tsx", "G");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+
+    // Files no single turn wrote, recorded apart from the rest.
+    write("components/Shared.tsx", "S1");
+    fs::remove(root / "components/Gone.tsx");
+    write("scenes/intro/Motion.tsx", "M");
+    const auto shared = runTask(history.checkpoint("Shared", Source::agent, std::nullopt, false,
+                                                   WorkInProgress::only({"components/Shared.tsx", "components/Gone.tsx"})));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(runTask(history.changedFiles(shared->id)),
+              (std::vector<std::string>{"components/Gone.tsx", "components/Shared.tsx"}));
+
+    // A person's edit as they left it, though an agent has changed the file since.
+    write("timeline.json", "T person agent");
+    WorkInProgress persons;
+    persons.contents = {{"timeline.json", "T person"}};
+    persons.files = {"scenes/intro/Motion.tsx"};
+    const auto moved = runTask(history.checkpoint("Moved", Source::user, "project", false, persons));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(runTask(history.changedFiles(moved->id)), std::vector<std::string>{"timeline.json"});
+    EXPECT_EQ(read("timeline.json"), "T person agent") << "the folder keeps what it holds";
+
+    const Checkpoint agent = commit(history, "Agent", Source::agent, "project");
+    EXPECT_EQ(runTask(history.changedFiles(agent.id)),
+              (std::vector<std::string>{"scenes/intro/Motion.tsx", "timeline.json"}));
+    runTask(history.restore("project", *moved, "Restore"));
+    EXPECT_EQ(read("timeline.json"), "T person");
+    EXPECT_FALSE(fs::exists(root / "scenes/intro/Motion.tsx"));
 }
 
 TEST_F(ProjectHistoryTest, UndoRedoAndRestoreMoveOneScope)
@@ -837,6 +873,7 @@ TEST_F(ProjectHistoryTest, UserVisibleTexts)
     EXPECT_STREQ(historytexts::edits, "Edits");
     EXPECT_STREQ(historytexts::undo, "Undo");
     EXPECT_STREQ(historytexts::redo, "Redo");
+    EXPECT_STREQ(historytexts::severalAuthors, "Files changed while several scenes were generated: ");
     EXPECT_STREQ(historytexts::untitled, "Checkpoint");
     EXPECT_EQ(sourceText(Source::agent), "agent");
     EXPECT_EQ(sourceText(Source::user), "user");

@@ -110,7 +110,7 @@ public:
                         EditHistory::Sources{
                             .scopeOnScreen = [this] { return windowState.chatScopeKey(selection.sceneId()); },
                             .busyScopes = [this] { return conversation.busyScopes(); },
-                            .turnFiles = [this] { return conversation.turnFiles(); },
+                            .authors = [this]() -> ChangeAuthors& { return conversation.authors(); },
                             .folderChanges = {}, // no watcher: every turn's "Edits" version is made
                         }};
     AgentChoice agentChoice{settings, shell, agents.catalogue()};

@@ -61,8 +61,6 @@ public:
 
     /// Harness ids that detection finds installed; none at first.
     std::vector<std::string> installed;
-    /// Harness ids whose turns name no file they write, as asked at the start of each turn.
-    std::set<std::string> silentAboutFiles;
     /// While set, every detection waits for it to be resolved.
     std::optional<Completion<Done>> detectionGate;
     /// The failure of the next `startSession` calls, while set.
@@ -113,7 +111,6 @@ private:
         }
 
         std::string id() const override { return id_; }
-        bool reportsFileChanges() const override { return !agents_->silentAboutFiles.contains(id_); }
         std::string name() const override
         {
             const auto named = agents_->names.find(id_);

@@ -27,9 +27,13 @@ public:
         std::optional<std::string> scope;
         /// The scopes of the running turns left out.
         std::vector<std::string> inProgress;
-        /// The files of running turns left out, and the person's files taken in.
+        /// The files of running turns left out, and the author's files taken in.
         std::vector<std::string> filesLeftOut;
-        std::vector<std::string> personal;
+        std::vector<std::string> takenIn;
+        /// Whether it takes in `takenIn` alone.
+        bool onlyTakenIn = false;
+        /// The files recorded with given bytes.
+        std::map<std::string, std::string> contents{};
     };
 
     explicit FakeVersionHistory(std::filesystem::path root) : root_(std::move(root)) {}
@@ -51,7 +55,7 @@ public:
         if (failCheckpoints)
             throw Error(*failCheckpoints);
         checkpoints.push_back({message, source, scope, std::move(inProgress.scopes), std::move(inProgress.files),
-                               std::move(inProgress.personal)});
+                               std::move(inProgress.takenIn), inProgress.onlyTakenIn, std::move(inProgress.contents)});
         co_return Checkpoint{"c" + std::to_string(checkpoints.size()), message, {}, source, scope};
     }
     QCoro::Task<Position> position(std::string scope) override

@@ -25,12 +25,14 @@ struct HistoryOverFakes {
                   },
                   EditHistory::Sources{[scope = std::move(scopeOnScreen)] { return scope; },
                                        [] { return std::set<std::string>{}; },
-                                       [] { return std::map<std::string, std::set<std::string>>{}; }})
+                                       [this]() -> ChangeAuthors& { return authors; }})
     {
     }
 
     std::shared_ptr<VirtualTimerSource> timers = std::make_shared<VirtualTimerSource>();
     std::vector<std::shared_ptr<FakeVersionHistory>> made;
+    /// No turn runs: no evidence of who wrote what.
+    ChangeAuthors authors{[] { return std::optional<std::filesystem::path>(); }};
     EditHistory history;
 };
 

@@ -16,27 +16,29 @@
 
 namespace zoetra::test {
 
-/// The real model on the boot clock with real git histories and the custom
-/// agent "Script" running the executable `agent` (text output); builds, the
-/// tool host and file watching are stand-ins.
+/// The real model with real git histories and the custom agent "Script"
+/// running the executable `agent` (text output); builds and the tool host are
+/// stand-ins. It runs on the boot clock with watchers that see nothing of
+/// themselves, unless it is given others.
 ///
 ///   ScriptAgentModel rig(tools / "agent.sh");
 ///   rig.model->open(project.root(), false);
 struct ScriptAgentModel {
-    explicit ScriptAgentModel(const std::filesystem::path& agent)
+    explicit ScriptAgentModel(const std::filesystem::path& agent, std::shared_ptr<TimerSource> timers = nullptr,
+                              FileWatcher::Factory watcher = {})
     {
         const auto shell = std::make_shared<ShellEnvironment>(
             ShellEnvironment::Environment{{"SHELL", "/nonexistent/shell"}, {"PATH", "/usr/bin:/bin"}});
         const CustomAgentConfig config{"Script", agent.string(), "", CustomAgentConfig::OutputFormat::text, true};
         model = std::make_unique<AppModel>(AppModel::Services{
             settings,
-            std::make_shared<BootClockTimerSource>(),
+            timers ? std::move(timers) : std::make_shared<BootClockTimerSource>(),
             [] { return std::make_unique<NullAudioOutput>(); },
             shell,
             [] { return std::make_unique<FakeSceneBuilder>(std::make_shared<FakeSceneBuilder::Record>()); },
             [] { return std::make_unique<FakeToolHost>(); },
             [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); },
-            watchers.factory(),
+            watcher ? std::move(watcher) : watchers.factory(),
             std::make_shared<FakeFileChooser>(),
             std::make_shared<FakeDesktopServices>(),
             notifications.notifier(),

@@ -5,7 +5,9 @@
 #include "app/conversation/PersistedChats.hpp"
 #include "kit/core/agents/AgentError.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/support/HistoryTexts.hpp"
 #include "kit/support/TaskSleep.hpp"
+#include "kit/support/WriteTrace.hpp"
 #include "tests/testing/AgentTurnsRig.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -454,37 +456,83 @@ TEST_F(AgentTurnTest, eachTurnsVersionTakesTheFilesItsAgentWroteAndNoneOfAnother
                                  {"scene:intro", Strings{"components/Badge.tsx"}}, // the outro's, for its own version
                                  {"scene:outro", Strings{}},
                              }));
-    EXPECT_TRUE(rig.conversation.turnFiles().empty()) << "a turn's files go with it";
+    const auto& checkpoints = versions().checkpoints;
+    const auto introsVersion = std::find_if(checkpoints.begin(), checkpoints.end(), [](const auto& checkpoint) {
+        return checkpoint.source == Checkpoint::Source::agent;
+    });
+    ASSERT_NE(introsVersion, checkpoints.end());
+    EXPECT_EQ(introsVersion->takenIn, (Strings{"components/Title.tsx", "scenes/intro/Motion.tsx"}));
+    EXPECT_TRUE(rig.conversation.authors().authors().empty()) << "a turn's files go with it";
 }
 
-TEST_F(AgentTurnTest, aTurnWhoseAgentNamesNoFilesHasWhatTheFolderSawChangeThatNoOtherTurnClaims)
+/// Two scene turns run at once; the intro's programs write files its agent
+/// does not name (its write trace tells them), the outro's agent names one.
+/// The folder saw the rest change while both ran. When the outro ends first:
+/// `several` are the files its version leaves to a version of their own,
+/// `outro` what its version takes in and `leftOut` what it leaves out.
+TEST_F(AgentTurnTest, aTurnsVersionTakesWhatItsProgramsWroteAndLeavesWhatSeveralTurnsMayHaveWritten)
 {
-    rig.agents.silentAboutFiles = {"claude-code"};
-    start(SessionScope::scene("intro"), "Animate the intro");
-    rig.agents.silentAboutFiles.clear();
-    start(SessionScope::scene("outro"), "Animate the outro");
-    ASSERT_EQ(rig.agents.starts.size(), 2u);
-    AgentEventChannel& intro = *rig.agents.starts[0].session->turns.back();
-    AgentEventChannel& outro = *rig.agents.starts[1].session->turns.back();
-    outro.push(AgentEvent::fileChanged("components/Title.tsx"));
-    rig.advance(0ms);
-    rig.conversation.noteLiveEdits(
-        {"components/Badge.tsx", "components/Title.tsx", "scenes/intro/Motion.tsx", "scenes/outro/scene.json"});
-    using Files = std::map<std::string, std::set<std::string>>;
-    EXPECT_EQ(rig.conversation.turnFiles(),
-              (Files{{"scene:intro", {"components/Badge.tsx", "scenes/intro/Motion.tsx"}},
-                     {"scene:outro", {"components/Title.tsx"}}}));
-
-    outro.finish();
-    rig.advance(0ms);
-    intro.finish();
-    rig.advance(0ms);
     using Strings = std::vector<std::string>;
-    EXPECT_EQ(agentVersionsLeavingOut(), (std::vector<std::pair<std::string, Strings>>{
-                                 {"scene:outro", Strings{"components/Badge.tsx", "scenes/intro/Motion.tsx"}},
-                                 {"scene:intro", Strings{}},
-                             }));
-    EXPECT_TRUE(rig.conversation.turnFiles().empty());
+    struct Case {
+        const char* name;
+        Strings traced; // by the intro's programs
+        Strings seen;   // by the folder, while both turns run
+        Strings several;
+        Strings outro;
+        Strings leftOut;
+    };
+    const Case cases[] = {
+        {"a shared file the intro's programs wrote is the intro's",
+         {"components/Badge.tsx"}, {"components/Badge.tsx"}, {}, {"components/Title.tsx"}, {"components/Badge.tsx"}},
+        {"a file both turns wrote is of neither",
+         {"components/Title.tsx"}, {}, {"components/Title.tsx"}, {}, {"components/Title.tsx"}},
+        {"a shared file no turn wrote that the folder saw change is of neither",
+         {}, {"components/Badge.tsx"}, {"components/Badge.tsx"}, {"components/Title.tsx"}, {"components/Badge.tsx"}},
+        {"a file in a running scene's folder is that scene turn's",
+         {}, {"scenes/intro/Motion.tsx", "scenes/outro/Motion.tsx"}, {}, {"components/Title.tsx", "scenes/outro/Motion.tsx"},
+         {"scenes/intro/Motion.tsx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnRig t;
+        t.start(SessionScope::scene("intro"), "Animate the intro");
+        t.start(SessionScope::scene("outro"), "Animate the outro");
+        ASSERT_EQ(t.rig.agents.starts.size(), 2u);
+        AgentEventChannel& intro = *t.rig.agents.starts[0].session->turns.back();
+        AgentEventChannel& outro = *t.rig.agents.starts[1].session->turns.back();
+        auto trace = std::make_shared<WriteTrace>();
+        for (const std::string& file : c.traced)
+            trace->note((t.project.root() / file).string());
+        t.rig.conversation.authors().follow("scene:intro", trace);
+        outro.push(AgentEvent::fileChanged("components/Title.tsx"));
+        t.rig.advance(0ms);
+        t.rig.conversation.authors().sight(std::set<std::string>(c.seen.begin(), c.seen.end()));
+        outro.finish();
+        t.rig.advance(0ms);
+
+        Strings made;
+        for (const test::FakeVersionHistory::Recorded& version : t.versions().checkpoints)
+            if (version.source == Checkpoint::Source::agent)
+                made.push_back(version.message);
+        const std::string outroLabel = "Animate the outro";
+        const test::FakeVersionHistory::Recorded& last = t.versions().checkpoints.back();
+        if (c.several.empty()) {
+            EXPECT_EQ(made, Strings{outroLabel});
+        } else {
+            EXPECT_EQ(made, (Strings{historytexts::severalAuthors + c.several.front(), outroLabel}));
+            const auto& shared = t.versions().checkpoints.at(t.versions().checkpoints.size() - 2);
+            EXPECT_EQ(shared.scope, std::nullopt);
+            EXPECT_TRUE(shared.onlyTakenIn);
+            EXPECT_EQ(shared.takenIn, c.several);
+        }
+        EXPECT_EQ(last.takenIn, c.outro);
+        EXPECT_EQ(last.filesLeftOut, c.leftOut);
+        const std::vector<Shown> chat = t.log("scene:outro");
+        EXPECT_TRUE(std::none_of(chat.begin(), chat.end(), [](const Shown& item) { return item.kind == Kind::status; }))
+            << "no heads-up";
+        intro.finish();
+        t.rig.advance(0ms);
+    }
 }
 
 TEST_F(AgentTurnTest, aPersonsEditsOfASceneDuringItsTurnAreAVersionOfTheirOwn)
@@ -517,8 +565,9 @@ TEST_F(AgentTurnTest, aPersonsEditsOfASceneDuringItsTurnAreAVersionOfTheirOwn)
         EXPECT_EQ(made, (std::vector<std::string>{"user Moved layer @ scene:intro", "agent Make it blue @ scene:intro"}));
         const auto& personal = t.versions().checkpoints.at(1);
         EXPECT_EQ(personal.inProgress, std::vector<std::string>{"scene:intro"}) << "the agent's work waits";
-        EXPECT_EQ(personal.personal, std::vector<std::string>{"scenes/intro/scene.json"}) << "the person's is taken in";
-        EXPECT_TRUE(t.versions().checkpoints.back().personal.empty());
+        EXPECT_EQ(personal.takenIn, std::vector<std::string>{"scenes/intro/scene.json"}) << "the person's is taken in";
+        EXPECT_EQ(t.versions().checkpoints.back().takenIn, std::vector<std::string>{"scenes/intro/Title.tsx"})
+            << "the agent's own";
     }
 }
 

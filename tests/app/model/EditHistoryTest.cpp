@@ -1,7 +1,9 @@
 #include "app/model/EditHistory.hpp"
 #include "kit/support/TaskSleep.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
+#include "tests/testing/Files.hpp"
 #include "tests/testing/SignalLog.hpp"
+#include "tests/testing/TemporaryFolder.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
 
 #include <gtest/gtest.h>
@@ -79,7 +81,9 @@ struct EditHistoryRig {
     std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
     std::string scopeOnScreen = "scene:intro";
     std::set<std::string> busyScopes;
-    std::map<std::string, std::set<std::string>> turnFiles;
+    /// The project folder the evidence of who wrote what is relative to.
+    std::filesystem::path root = "/project";
+    ChangeAuthors authors{[this] { return std::optional(root); }};
     /// The count of the folder's changes; none while no one vouches for every change.
     std::optional<std::uint64_t> folderChanges;
     std::vector<std::shared_ptr<FakeHistory>> made;
@@ -91,7 +95,7 @@ struct EditHistoryRig {
             return made.back();
         },
         EditHistory::Sources{[this] { return scopeOnScreen; }, [this] { return busyScopes; },
-                             [this] { return turnFiles; }, [this] { return folderChanges; }});
+                             [this]() -> ChangeAuthors& { return authors; }, [this] { return folderChanges; }});
 };
 
 TEST(EditHistory, editsWithinTheQuietTimeBecomeOneVersionNamedByTheirLabels)
@@ -136,6 +140,93 @@ TEST(EditHistory, aVersionLeavesOutTheScenesOfRunningTurns)
     rig.timers->advance(EditHistory::quietTime);
     ASSERT_EQ(rig.versions().checkpoints.size(), 1u);
     EXPECT_EQ(rig.versions().checkpoints[0].inProgress, (Texts{"project", "scene:outro"}));
+}
+
+TEST(EditHistory, aPersonsVersionHoldsWhatTheirEditWroteWhateverTheFileHoldsSince)
+{
+    using Contents = std::map<std::string, std::string>;
+    struct Case {
+        const char* name;
+        std::optional<std::string> written;
+        std::optional<std::string> fileNow;
+        Contents recorded;
+    };
+    const std::string scene = "scenes/intro/scene.json";
+    const Case cases[] = {
+        {"the file holds the edit", "E", "E", {}},
+        {"an agent changed the file since", "E", "E and the agent's", {{scene, "E"}}},
+        {"an agent removed the file since", "E", std::nullopt, {{scene, "E"}}},
+        {"what the edit wrote is not known", std::nullopt, "E and the agent's", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder project;
+        EditHistoryRig rig;
+        rig.history->open(project.path());
+        rig.settle();
+        if (c.fileNow)
+            test::writeFile(project.path() / scene, *c.fileNow);
+        rig.history->noteEdit("scene:intro", "Moved", project.path() / scene, c.written);
+        rig.timers->advance(EditHistory::quietTime);
+        ASSERT_EQ(rig.versions().checkpoints.size(), 1u);
+        EXPECT_EQ(rig.versions().checkpoints[0].takenIn, Texts{scene});
+        EXPECT_EQ(rig.versions().checkpoints[0].contents, c.recorded);
+    }
+}
+
+TEST(EditHistory, beforeAPersonsEditOfAFileHoldingOneRunningTurnsWorkThatWorkBecomesTheTurnsVersion)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> writers;
+        /// The person edited the file before, and the edit waits for its version (under a gesture).
+        bool editPending;
+        bool gesture;
+        Texts recorded;
+    };
+    const Case cases[] = {
+        {"one turn wrote it", {"scene:intro"}, false, false, {"Animate the intro @ scene:intro"}},
+        {"no turn wrote it", {}, false, false, {}},
+        {"two turns wrote it", {"scene:intro", "scene:outro"}, false, false, {}},
+        {"the person's edit waiting for its version goes first", {"scene:intro"}, true, false,
+         {"Moved @ scene:intro", "Animate the intro @ scene:intro"}},
+        {"a gesture that edited it goes on", {"scene:intro"}, true, true, {}},
+    };
+    const std::string scene = "scenes/intro/scene.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder project;
+        EditHistoryRig rig;
+        rig.root = project.path();
+        rig.history->open(project.path());
+        rig.settle();
+        rig.busyScopes = {"scene:intro", "scene:outro"};
+        rig.authors.begin("scene:intro", "Animate the intro");
+        rig.authors.begin("scene:outro", "Animate the outro");
+        for (const std::string& writer : c.writers)
+            rig.authors.claim(writer, scene);
+        rig.authors.claim("scene:intro", "components/Title.tsx");
+        if (c.gesture)
+            rig.history->hold();
+        if (c.editPending)
+            rig.history->noteEdit("scene:intro", "Moved", project.path() / scene, "the person's");
+        test::writeFile(project.path() / scene, "the agent's");
+
+        rig.history->recordTurnsWorkBefore(scene);
+        rig.settle();
+        EXPECT_EQ(rig.recorded(), c.recorded);
+        if (!c.recorded.empty()) {
+            const FakeHistory::Recorded& turns = rig.versions().checkpoints.back();
+            EXPECT_EQ(turns.source, Checkpoint::Source::agent);
+            EXPECT_TRUE(turns.onlyTakenIn);
+            EXPECT_EQ(turns.takenIn, (Texts{"components/Title.tsx", scene}));
+            EXPECT_EQ(turns.contents, (std::map<std::string, std::string>{{scene, "the agent's"}}));
+        }
+        if (c.editPending && !c.gesture) {
+            EXPECT_EQ(rig.versions().checkpoints.front().contents,
+                      (std::map<std::string, std::string>{{scene, "the person's"}}));
+        }
+    }
 }
 
 TEST(EditHistory, holdsDeferTheVersionAndTheLastReleaseRecordsAtOnce)

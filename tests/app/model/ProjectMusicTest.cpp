@@ -126,6 +126,7 @@ struct MusicRig {
     ProjectMusic::Importer realImporter;
 
     ProjectTiming timing;
+    ChangeAuthors authors{[] { return std::optional<std::filesystem::path>(); }};
     EditHistory history{timers,
                         [this](std::filesystem::path root) {
                             histories.push_back(std::make_shared<test::FakeVersionHistory>(std::move(root)));
@@ -133,7 +134,7 @@ struct MusicRig {
                         },
                         EditHistory::Sources{[] { return std::string("project"); },
                                              [] { return std::set<std::string>(); },
-                                             [] { return std::map<std::string, std::set<std::string>>(); }}};
+                                             [this]() -> ChangeAuthors& { return authors; }}};
     DocumentWrites documents{timing, history};
     Playback playback{timers, test::silentAudioOn(timers),
                       Playback::Sources{

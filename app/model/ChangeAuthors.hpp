@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+
+class WriteTrace;
+
+/// Who wrote each project file that changed while agent turns ran, by the
+/// evidence at hand, so that every change goes to the version of its author
+/// and none to another's.
+///
+/// The evidence, strongest first:
+///  1. a claim: the turn's programs wrote the file (their write trace, which
+///     does not depend on what the agent says), or its agent reported it;
+///  2. the folder: the file lies in scenes/<id>/ while that scene's turn runs;
+///  3. a sighting: the folder saw the file change while certain turns ran.
+/// A file's authors are its claimants when it has any, else the scene turn
+/// whose folder holds it, else the turns that ran when it was seen. A file
+/// with several authors belongs to no single one of them.
+///
+/// Evidence gathered before a version is forgotten for the files that version
+/// holds. Files are relative to the project; those the history never keeps
+/// (".zoetra/", ".git/", "node_modules/") are left aside. Confined to the main
+/// thread; the traces fill on threads of their own and are read when asked.
+class ChangeAuthors {
+public:
+    /// The folder of the open project; none without one.
+    using ProjectRoot = std::function<std::optional<std::filesystem::path>()>;
+    /// Files and the scope keys of the running turns that may have written them.
+    using Authors = std::map<std::string, std::set<std::string>>;
+
+    explicit ChangeAuthors(ProjectRoot projectRoot);
+
+    /// A turn starts in `scopeKey`; its versions are named `label`.
+    void begin(const std::string& scopeKey, std::string label);
+    /// The turn of `scopeKey` has ended: its evidence goes.
+    void end(const std::string& scopeKey);
+    /// Reads what the programs of the turn of `scopeKey` write from `writes`; null: nothing.
+    void follow(const std::string& scopeKey, std::shared_ptr<const WriteTrace> writes);
+    /// The agent of the turn of `scopeKey` says it wrote `file` (absolute, or relative to the project).
+    void claim(const std::string& scopeKey, const std::filesystem::path& file);
+    /// The folder saw `files` change; nothing while no turn runs.
+    void sight(const std::set<std::string>& files);
+
+    /// The label of the running turn of `scopeKey`; none while no turn runs there.
+    std::optional<std::string> label(const std::string& scopeKey) const;
+    /// The authors of every file with evidence, as known now.
+    Authors authors();
+    /// Marks the evidence gathered so far, for `forget`.
+    std::uint64_t stamp() const { return stamp_; }
+    /// Forgets the evidence of `files` gathered up to `stamp`: a version holds them now.
+    void forget(const std::set<std::string>& files, std::uint64_t stamp);
+
+private:
+    struct Turn {
+        std::string label;
+        std::shared_ptr<const WriteTrace> writes{};
+        /// How much of `writes` has been read.
+        std::size_t read = 0;
+        /// The files claimed, each with the stamp of its latest claim.
+        std::map<std::string, std::uint64_t> claims{};
+    };
+    struct Sighting {
+        std::set<std::string> turns;
+        std::uint64_t stamp = 0;
+    };
+
+    /// The open project's folder as given and with its links resolved; none without a project.
+    std::vector<std::filesystem::path> roots() const;
+    /// The form of `file` relative to the project in `roots`, unless it lies
+    /// outside or the history never keeps it.
+    static std::optional<std::string> inProject(const std::filesystem::path& file,
+                                                const std::vector<std::filesystem::path>& roots);
+    void readWrites();
+    /// The scope key of the running scene turn whose folder holds `file`.
+    std::optional<std::string> folderTurn(const std::string& file) const;
+
+    ProjectRoot projectRoot_;
+    std::map<std::string, Turn> turns_;
+    std::map<std::string, Sighting> sightings_;
+    std::uint64_t stamp_ = 0;
+};
+
+} // namespace zoetra

@@ -1,0 +1,278 @@
+#include "kit/support/WriteTracing.hpp"
+
+#include "kit/support/WriteTrace.hpp"
+
+#include <seccomp.h>
+
+#include <linux/filter.h>
+#include <linux/openat2.h>
+#include <linux/seccomp.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace zoetra::writeTracing {
+namespace {
+
+/// Where a call names a file: the argument holding the folder's descriptor
+/// (`workingFolder`: none, the path is taken from the working folder) and the
+/// one pointing at the path.
+struct NamedFile {
+    int folder;
+    int path;
+};
+
+constexpr int workingFolder = -1;
+/// The open flags of the call are in the `open_how` its third argument points at.
+constexpr int flagsInHow = -2;
+/// The call writes whatever its flags.
+constexpr int alwaysWrites = -1;
+
+/// A system call that writes the files it names.
+struct WritingCall {
+    long number;
+    std::vector<NamedFile> files;
+    /// The argument holding its open flags; `alwaysWrites` or `flagsInHow` otherwise.
+    int flags = alwaysWrites;
+};
+
+/// The open flags that make an open a write.
+constexpr std::array<unsigned, 4> writingFlags{O_WRONLY, O_RDWR, O_CREAT, O_TRUNC};
+
+/// Every call the filter hands over, with where its files are named. The calls
+/// without "at" exist on some architectures only.
+const std::vector<WritingCall>& writingCalls()
+{
+    static const std::vector<WritingCall> calls{
+        {__NR_openat, {{0, 1}}, 2},
+        {__NR_openat2, {{0, 1}}, flagsInHow},
+        {__NR_truncate, {{workingFolder, 0}}},
+        {__NR_unlinkat, {{0, 1}}},
+        {__NR_renameat2, {{0, 1}, {2, 3}}},
+        {__NR_linkat, {{2, 3}}},
+        {__NR_symlinkat, {{1, 2}}},
+#ifdef __NR_open
+        {__NR_open, {{workingFolder, 0}}, 1},
+#endif
+#ifdef __NR_creat
+        {__NR_creat, {{workingFolder, 0}}},
+#endif
+#ifdef __NR_unlink
+        {__NR_unlink, {{workingFolder, 0}}},
+#endif
+#ifdef __NR_rename
+        {__NR_rename, {{workingFolder, 0}, {workingFolder, 1}}},
+#endif
+#ifdef __NR_renameat
+        {__NR_renameat, {{0, 1}, {2, 3}}},
+#endif
+#ifdef __NR_link
+        {__NR_link, {{workingFolder, 1}}},
+#endif
+#ifdef __NR_symlink
+        {__NR_symlink, {{workingFolder, 1}}},
+#endif
+    };
+    return calls;
+}
+
+const WritingCall* writingCall(long number)
+{
+    for (const WritingCall& call : writingCalls())
+        if (call.number == number)
+            return &call;
+    return nullptr;
+}
+
+/// Adds the rules that hand `call` over: every use, or only those whose flags write.
+bool handOver(scmp_filter_ctx context, const WritingCall& call)
+{
+    if (call.flags < 0)
+        return seccomp_rule_add(context, SCMP_ACT_NOTIFY, static_cast<int>(call.number), 0) == 0;
+    for (const unsigned flag : writingFlags) {
+        const scmp_arg_cmp writes{static_cast<unsigned>(call.flags), SCMP_CMP_MASKED_EQ, flag, flag};
+        if (seccomp_rule_add_array(context, SCMP_ACT_NOTIFY, static_cast<int>(call.number), 1, &writes) != 0)
+            return false;
+    }
+    return true;
+}
+
+/// The filter's instructions; none where the system cannot hand calls over.
+std::optional<std::vector<sock_filter>> buildFilter()
+{
+    // Level 5: the kernel and the library know user notifications.
+    if (seccomp_api_get() < 5)
+        return std::nullopt;
+    const std::unique_ptr<void, void (*)(scmp_filter_ctx)> context(seccomp_init(SCMP_ACT_ALLOW), seccomp_release);
+    if (!context || seccomp_attr_set(context.get(), SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_ALLOW) != 0)
+        return std::nullopt;
+    for (const WritingCall& call : writingCalls())
+        if (!handOver(context.get(), call))
+            return std::nullopt;
+    if (seccomp_rule_add(context.get(), SCMP_ACT_ERRNO(ENOSYS), __NR_io_uring_setup, 0) != 0)
+        return std::nullopt;
+
+    const int exported = ::memfd_create("write-filter", MFD_CLOEXEC);
+    if (exported < 0)
+        return std::nullopt;
+    std::optional<std::vector<sock_filter>> program;
+    if (seccomp_export_bpf(context.get(), exported) == 0) {
+        const off_t bytes = ::lseek(exported, 0, SEEK_END);
+        std::vector<sock_filter> instructions(static_cast<std::size_t>(bytes) / sizeof(sock_filter));
+        const auto wanted = static_cast<ssize_t>(instructions.size() * sizeof(sock_filter));
+        if (!instructions.empty() && ::pread(exported, instructions.data(), static_cast<std::size_t>(wanted), 0) == wanted)
+            program = std::move(instructions);
+    }
+    ::close(exported);
+    return program;
+}
+
+/// Reads `length` bytes at `address` in the memory of `pid` into `into`; false when they cannot all be read.
+bool readMemory(pid_t pid, std::uint64_t address, void* into, std::size_t length)
+{
+    iovec local{into, length};
+    iovec remote{reinterpret_cast<void*>(address), length};
+    return ::process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(length);
+}
+
+/// The text ended by a zero byte at `address` in the memory of `pid`; none when unreadable or too long.
+std::optional<std::string> readText(pid_t pid, std::uint64_t address)
+{
+    static const auto pageSize = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    std::string text;
+    std::array<char, 256> chunk{};
+    while (text.size() < PATH_MAX) {
+        // A read must not cross into a page that may not be mapped.
+        const std::size_t length = std::min<std::uint64_t>(chunk.size(), pageSize - address % pageSize);
+        if (!readMemory(pid, address, chunk.data(), length))
+            return std::nullopt;
+        const auto* end = static_cast<const char*>(std::memchr(chunk.data(), 0, length));
+        text.append(chunk.data(), end ? static_cast<std::size_t>(end - chunk.data()) : length);
+        if (end)
+            return text;
+        address += length;
+    }
+    return std::nullopt;
+}
+
+/// The folder a process names by `descriptor` (AT_FDCWD: its working folder).
+std::optional<std::filesystem::path> folderOf(pid_t pid, int descriptor)
+{
+    const std::string process = "/proc/" + std::to_string(pid);
+    const std::string link = descriptor == AT_FDCWD ? process + "/cwd" : process + "/fd/" + std::to_string(descriptor);
+    std::error_code failed;
+    std::filesystem::path folder = std::filesystem::read_symlink(link, failed);
+    if (failed)
+        return std::nullopt;
+    return folder;
+}
+
+/// The absolute path of the file a call names by `file`.
+std::optional<std::string> fileNamed(const seccomp_notif& request, const NamedFile& file)
+{
+    const pid_t pid = static_cast<pid_t>(request.pid);
+    std::optional<std::string> path = readText(pid, request.data.args[file.path]);
+    if (!path)
+        return std::nullopt;
+    if (path->starts_with('/'))
+        return std::filesystem::path(*path).lexically_normal().string();
+    const int descriptor = file.folder == workingFolder ? AT_FDCWD : static_cast<int>(request.data.args[file.folder]);
+    std::optional<std::filesystem::path> folder = folderOf(pid, descriptor);
+    if (!folder)
+        return std::nullopt;
+    // An empty path names the descriptor's own file.
+    return (path->empty() ? *folder : *folder / *path).lexically_normal().string();
+}
+
+/// Whether the call writes: an open only with a writing flag.
+bool writes(const seccomp_notif& request, const WritingCall& call)
+{
+    if (call.flags != flagsInHow)
+        return true;
+    open_how how{};
+    if (!readMemory(static_cast<pid_t>(request.pid), request.data.args[2], &how.flags, sizeof how.flags))
+        return true;
+    return std::any_of(writingFlags.begin(), writingFlags.end(), [&](unsigned flag) { return (how.flags & flag) != 0; });
+}
+
+/// Answers one handed-over call: notes its files (unless its process is gone
+/// meanwhile, so that what was read may be another's), then lets it go on.
+void answer(int listener, WriteTrace& trace)
+{
+    seccomp_notif request{};
+    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0)
+        return; // the caller died before it could be received
+    std::vector<std::string> files;
+    if (const WritingCall* call = writingCall(request.data.nr); call && writes(request, *call))
+        for (const NamedFile& named : call->files)
+            if (std::optional<std::string> file = fileNamed(request, named))
+                files.push_back(std::move(*file));
+    std::uint64_t id = request.id;
+    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_ID_VALID, &id) == 0)
+        for (std::string& file : files)
+            trace.note(std::move(file));
+    seccomp_notif_resp response{};
+    response.id = request.id;
+    response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    // Fails only when the caller has died meanwhile.
+    ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response);
+}
+
+void answerUntilTheTreeEnds(int listener, WriteTrace& trace)
+{
+    for (;;) {
+        pollfd wait{listener, POLLIN, 0};
+        if (::poll(&wait, 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (wait.revents & POLLIN)
+            answer(listener, trace);
+        else if (wait.revents & (POLLHUP | POLLERR | POLLNVAL))
+            return; // no process is left under the filter
+    }
+}
+
+} // namespace
+
+const sock_fprog* filter()
+{
+    static const std::optional<std::vector<sock_filter>> instructions = buildFilter();
+    static const sock_fprog program{instructions ? static_cast<unsigned short>(instructions->size()) : std::uint16_t{0},
+                                    instructions ? const_cast<sock_filter*>(instructions->data()) : nullptr};
+    return instructions ? &program : nullptr;
+}
+
+void follow(int listener, std::shared_ptr<WriteTrace> trace)
+{
+    try {
+        std::thread([listener, trace = std::move(trace)] {
+            try {
+                answerUntilTheTreeEnds(listener, *trace);
+            } catch (...) {
+                // Out of memory for a note: the tree's writing calls fail from here on.
+            }
+            ::close(listener);
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the tree's writing calls fail (ENOSYS) rather than wait for ever.
+        ::close(listener);
+    }
+}
+
+} // namespace zoetra::writeTracing

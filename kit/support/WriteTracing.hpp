@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+struct sock_fprog;
+
+namespace zoetra {
+
+class WriteTrace;
+
+/// Following the writes of a child's whole process tree, without privileges:
+/// a seccomp filter in the child hands each system call that writes a file to
+/// this process (a "user notification") before the call goes on.
+///
+/// The child installs `filter()` between its fork and its exec (`SpawnPlan`),
+/// which also sets "no new privileges" on it: a set-user-id program it runs
+/// gains no rights. Every process it starts inherits the filter, also one that
+/// leaves its process group or session, so the trace follows the tree however
+/// it spreads. `follow` answers the notifications on a thread of its own: it
+/// reads the path the call names from the caller's memory, notes it in the
+/// trace, and lets the call go on unchanged. A call that opens a file for
+/// writing, creates, truncates, renames, links or removes one waits for that
+/// answer (some ten microseconds); reads are never stopped.
+///
+/// Not seen: io_uring (the filter refuses to set it up, with ENOSYS, so that
+/// programs fall back to ordinary calls), 32-bit programs, and writes made by
+/// other processes on the tree's behalf. A process of the tree that outlives
+/// this program finds its writing calls failing with ENOSYS.
+namespace writeTracing {
+
+/// The filter a traced child installs, built once; null where the system
+/// cannot hand system calls over.
+const sock_fprog* filter();
+
+/// Answers the notifications of the filter's `listener` (taken over, and
+/// closed at the end) until every process under the filter has ended, noting
+/// in `trace` each file they go to write.
+void follow(int listener, std::shared_ptr<WriteTrace> trace);
+
+} // namespace writeTracing
+} // namespace zoetra

@@ -1,0 +1,237 @@
+// Which version each change of agent turns goes to, with the real file
+// watcher, the real git history and agents that are shell scripts writing by
+// shell commands, as Codex's and OpenCode's commands do, without naming what
+// they wrote. The model's own delays run on virtual time; every wait for the
+// agents is bounded.
+#include "kit/support/HistoryTexts.hpp"
+#include "kit/support/InotifyFileWatcher.hpp"
+#include "kit/support/TaskSleep.hpp"
+#include "tests/testing/Files.hpp"
+#include "tests/testing/ProjectFixture.hpp"
+#include "tests/testing/RunTask.hpp"
+#include "tests/testing/ScriptAgentModel.hpp"
+#include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/VirtualTimerSource.hpp"
+#include "tests/testing/WaitUntil.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+namespace zoetra {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+/// The agent: for the turn whose message names "act:<name>", it runs
+/// `<name>.sh` beside it in the project folder, then notes that it has
+/// written (`<name>.wrote`) and waits for its gate (`<name>.gate`) before it
+/// runs `<name>-after.sh` and says "Done.".
+constexpr const char* agentScript = R"(#!/bin/sh
+tools=$(dirname "$0")
+name=$(cat | sed -n 's/^.*act:\([a-z]*\).*$/\1/p' | head -n 1)
+. "$tools/$name.sh"
+: > "$tools/$name.wrote"
+read go < "$tools/$name.gate"
+[ -f "$tools/$name-after.sh" ] && . "$tools/$name-after.sh"
+echo Done.
+)";
+
+const std::string headsUp = "status: " + std::string(AgentTurns::sharedFilesHeadsUp);
+
+/// The agent script in `tools`, ready to run.
+std::filesystem::path agentIn(const std::filesystem::path& tools)
+{
+    test::writeFile(tools / "agent.sh", agentScript);
+    std::filesystem::permissions(tools / "agent.sh", std::filesystem::perms::owner_all);
+    return tools / "agent.sh";
+}
+
+QCoro::Task<void> runToItsEnd(AgentTurns* turns, SessionScope scope, std::string text, std::string label)
+{
+    co_await turns->runTurn(std::move(scope), std::move(text), false, std::move(label));
+}
+
+/// A project with the scenes "intro" (a Text layer "title" saying "Hi") and
+/// "outro", open in the model with that agent.
+class AuthorshipRig {
+public:
+    AuthorshipRig()
+    {
+        model->open(project.root(), false);
+        EXPECT_TRUE(test::waitUntil([this] { return model->editHistory().position().has_value(); }));
+    }
+    ~AuthorshipRig()
+    {
+        for (const auto& [name, gate] : gates)
+            ::close(gate);
+    }
+
+    /// What the agent of the turn `name` does in the project folder before
+    /// its gate, and after it (shell commands).
+    void act(const std::string& name, const std::string& before, const std::string& after = "")
+    {
+        test::writeFile(tools.path() / (name + ".sh"), before + "\n");
+        if (!after.empty())
+            test::writeFile(tools.path() / (name + "-after.sh"), after + "\n");
+        const std::filesystem::path gate = tools.path() / (name + ".gate");
+        ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+        // Held open here, so that the agent's read waits for the line, not for a writer.
+        gates[name] = ::open(gate.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    /// Starts the turn `name` in `scope`; it runs until its gate opens.
+    void start(const std::string& name, SessionScope scope)
+    {
+        const std::string key = scope.key();
+        detach(runToItsEnd(&model->turns(), std::move(scope), "act:" + name, "Animate " + name));
+        ASSERT_TRUE(test::waitUntil([&] { return model->conversation().busyScopes().contains(key); }));
+    }
+    bool wrote(const std::string& name) const { return std::filesystem::exists(tools.path() / (name + ".wrote")); }
+    /// Lets the turn `name` go on past its gate and waits for it to end.
+    void finish(const std::string& name, const std::string& scopeKey)
+    {
+        ASSERT_EQ(::write(gates.at(name), "go\n", 3), 3);
+        ASSERT_TRUE(test::waitUntil([&] { return !model->conversation().busyScopes().contains(scopeKey); }));
+    }
+
+    /// The versions, oldest first, as "source message @ scope: changed files".
+    Texts versions()
+    {
+        VersionHistory& history = *model->editHistory().versions();
+        const std::vector<Checkpoint> newestFirst = test::runTask(history.position("project")).versions;
+        Texts texts;
+        for (auto version = newestFirst.rbegin(); version != newestFirst.rend(); ++version) {
+            std::string text = std::string(sourceText(version->source)) + " " + version->message + " @ " +
+                               version->scope.value_or("-") + ":";
+            for (const std::string& file : test::runTask(history.changedFiles(version->id)))
+                text += " " + file;
+            texts.push_back(std::move(text));
+        }
+        return texts;
+    }
+    Texts chat(const std::string& key)
+    {
+        Texts texts;
+        for (const ChatItem& item : model->conversation().chats().at(key))
+            texts.push_back(std::string(kindName(item.kind)) + ": " + item.text);
+        return texts;
+    }
+
+    test::ProjectFixture project{
+        {{"intro", 2000, R"([{"type":"Text","id":"title","name":"Title","props":{"text":"Hi"}}])"}, {"outro"}}};
+    test::TemporaryFolder tools;
+    std::map<std::string, int> gates;
+    std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
+    test::ScriptAgentModel rig{agentIn(tools.path()), timers, InotifyFileWatcher::factory()};
+    AppModel* model = rig.model.get();
+};
+
+/// Two scene turns run at once; the intro's agent also writes a shared
+/// component by a shell command. Whichever ends first, the component is in
+/// the intro's version with the heads-up in the intro's chat, and the outro's
+/// version and chat know nothing of it.
+TEST(TurnAuthorshipWithGit, aSharedFileWrittenByAShellCommandGoesToTheVersionOfTheTurnThatWroteIt)
+{
+    struct Case {
+        const char* name;
+        Texts endingOrder;
+    };
+    const Case cases[] = {
+        {"the writer of the shared file ends last", {"outro", "intro"}},
+        {"the writer of the shared file ends first", {"intro", "outro"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AuthorshipRig t;
+        t.act("intro", "printf 'export const motion = 1;\\n' > scenes/intro/Motion.tsx\n"
+                       "mkdir -p components && printf 'export const Shared = 1;\\n' > components/Shared.tsx");
+        t.act("outro", "printf 'export const motion = 2;\\n' > scenes/outro/Motion.tsx");
+        t.start("intro", SessionScope::scene("intro"));
+        t.start("outro", SessionScope::scene("outro"));
+        ASSERT_TRUE(test::waitUntil([&] { return t.wrote("intro") && t.wrote("outro"); }));
+        for (const std::string& name : c.endingOrder)
+            t.finish(name, "scene:" + name);
+
+        Texts made = t.versions();
+        made.erase(made.begin()); // "Project created"
+        const std::map<std::string, std::string> expected{
+            {"intro", "agent Animate intro @ scene:intro: components/Shared.tsx scenes/intro/Motion.tsx"},
+            {"outro", "agent Animate outro @ scene:outro: scenes/outro/Motion.tsx"},
+        };
+        EXPECT_EQ(made, (Texts{expected.at(c.endingOrder[0]), expected.at(c.endingOrder[1])}));
+        EXPECT_EQ(t.chat("scene:intro"), (Texts{"user: Animate intro", "assistant: Done.", headsUp}));
+        EXPECT_EQ(t.chat("scene:outro"), (Texts{"user: Animate outro", "assistant: Done."}));
+    }
+}
+
+/// Both scene turns write the same shared file: neither can be told as its
+/// author, so it goes to a version of its own when the first of them ends,
+/// and neither chat gets a heads-up.
+TEST(TurnAuthorshipWithGit, aFileThatTwoRunningTurnsWroteIsAVersionOfItsOwn)
+{
+    AuthorshipRig t;
+    t.act("intro", "printf 'export const motion = 1;\\n' > scenes/intro/Motion.tsx\n"
+                 "mkdir -p components && printf 'export const Shared = 1;\\n' > components/Shared.tsx");
+    t.act("outro", "printf 'export const motion = 2;\\n' > scenes/outro/Motion.tsx\n"
+                 "mkdir -p components && printf 'export const Shared = 2;\\n' >> components/Shared.tsx");
+    t.start("intro", SessionScope::scene("intro"));
+    t.start("outro", SessionScope::scene("outro"));
+    ASSERT_TRUE(test::waitUntil([&] { return t.wrote("intro") && t.wrote("outro"); }));
+    t.finish("outro", "scene:outro");
+    t.finish("intro", "scene:intro");
+
+    Texts made = t.versions();
+    made.erase(made.begin());
+    EXPECT_EQ(made, (Texts{"agent " + std::string(historytexts::severalAuthors) + "components/Shared.tsx @ -: "
+                           "components/Shared.tsx",
+                           "agent Animate outro @ scene:outro: scenes/outro/Motion.tsx",
+                           "agent Animate intro @ scene:intro: scenes/intro/Motion.tsx"}));
+    EXPECT_EQ(t.chat("scene:intro"), (Texts{"user: Animate intro", "assistant: Done."}));
+    EXPECT_EQ(t.chat("scene:outro"), (Texts{"user: Animate outro", "assistant: Done."}));
+}
+
+/// The agent changes the headline of its scene, the person moves the title
+/// while the turn still runs, and the agent then changes the background: three
+/// versions of three changes, and each undo takes back one author's, byte for byte.
+TEST(TurnAuthorshipWithGit, aPersonsEditBetweenAnAgentsWritesIsAVersionBetweenTheirs)
+{
+    AuthorshipRig t;
+    const std::filesystem::path scene = t.project.root() / "scenes/intro/scene.json";
+    std::vector<std::string> states{test::readFile(scene)};
+    t.act("intro", R"(sed -i 's/"text":"Hi"/"text":"Hello there"/' scenes/intro/scene.json)",
+        R"(sed -i 's/"duration"/"background":"#112233","duration"/' scenes/intro/scene.json)");
+    t.start("intro", SessionScope::scene("intro"));
+    ASSERT_TRUE(test::waitUntil([&] { return t.wrote("intro"); }));
+    states.push_back(test::readFile(scene));
+    ASSERT_NE(states[1].find("Hello there"), std::string::npos);
+
+    t.model->layerEdits().move("title", QPointF(120, 80));
+    states.push_back(test::readFile(scene));
+    ASSERT_NE(states[2], states[1]);
+    t.finish("intro", "scene:intro");
+    states.push_back(test::readFile(scene));
+    ASSERT_NE(states[3].find("#112233"), std::string::npos);
+
+    Texts made = t.versions();
+    made.erase(made.begin());
+    EXPECT_EQ(made, (Texts{"agent Animate intro @ scene:intro: scenes/intro/scene.json",
+                           "user Moved @ scene:intro: scenes/intro/scene.json",
+                           "agent Animate intro @ scene:intro: scenes/intro/scene.json"}));
+
+    t.model->setChatScope(ChatScope::scene);
+    for (std::size_t undone = 1; undone <= 3; ++undone) {
+        SCOPED_TRACE(undone);
+        t.model->navigation().undo();
+        // The history runs its operations in order: this answer comes after the undo.
+        test::runTask(t.model->editHistory().versions()->position("scene:intro"));
+        EXPECT_EQ(test::readFile(scene), states[3 - undone]);
+    }
+}
+
+} // namespace
+} // namespace zoetra

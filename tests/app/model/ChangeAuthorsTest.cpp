@@ -1,0 +1,115 @@
+#include "app/model/ChangeAuthors.hpp"
+#include "kit/support/WriteTrace.hpp"
+#include "tests/testing/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace zoetra {
+namespace {
+
+using Authors = ChangeAuthors::Authors;
+namespace fs = std::filesystem;
+
+/// The turns of the scenes "intro" and "outro" running, with the project in `root`.
+struct RunningScenes {
+    explicit RunningScenes(fs::path projectRoot) : root(std::move(projectRoot))
+    {
+        authors.begin("scene:intro", "Animate the intro");
+        authors.begin("scene:outro", "Animate the outro");
+        authors.follow("scene:intro", introWrites);
+    }
+    fs::path root;
+    ChangeAuthors authors{[this] { return std::optional(root); }};
+    std::shared_ptr<WriteTrace> introWrites = std::make_shared<WriteTrace>();
+};
+
+TEST(ChangeAuthors, aFilesAuthorsAreItsClaimantsElseTheSceneWhoseFolderHoldsItElseTheTurnsThatSawItChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RunningScenes&)> evidence;
+        Authors expected;
+    };
+    const Case cases[] = {
+        {"the agent says it wrote the file",
+         [](RunningScenes& s) { s.authors.claim("scene:outro", s.root / "components/Badge.tsx"); },
+         {{"components/Badge.tsx", {"scene:outro"}}}},
+        {"a program of the turn wrote it, whatever the agent says",
+         [](RunningScenes& s) { s.introWrites->note((s.root / "components/Badge.tsx").string()); },
+         {{"components/Badge.tsx", {"scene:intro"}}}},
+        {"two turns wrote it",
+         [](RunningScenes& s) {
+             s.introWrites->note((s.root / "components/Badge.tsx").string());
+             s.authors.claim("scene:outro", "components/Badge.tsx");
+         },
+         {{"components/Badge.tsx", {"scene:intro", "scene:outro"}}}},
+        {"a claim outweighs what the folder saw",
+         [](RunningScenes& s) {
+             s.authors.sight({"components/Badge.tsx", "scenes/intro/Motion.tsx"});
+             s.authors.claim("scene:outro", "components/Badge.tsx");
+             s.authors.claim("scene:outro", "scenes/intro/Motion.tsx");
+         },
+         {{"components/Badge.tsx", {"scene:outro"}}, {"scenes/intro/Motion.tsx", {"scene:outro"}}}},
+        {"a file no turn claims is the turn's whose scene folder holds it, else every turn's that saw it change",
+         [](RunningScenes& s) { s.authors.sight({"scenes/intro/Motion.tsx", "components/Badge.tsx", "notes.md"}); },
+         {{"components/Badge.tsx", {"scene:intro", "scene:outro"}},
+          {"notes.md", {"scene:intro", "scene:outro"}},
+          {"scenes/intro/Motion.tsx", {"scene:intro"}}}},
+        {"files outside the project and those the history never keeps are no one's",
+         [](RunningScenes& s) {
+             s.introWrites->note("/home/someone/.codex/log.txt");
+             s.introWrites->note((s.root / ".zoetra/chats.json").string());
+             s.introWrites->note((s.root / "node_modules/x/index.js").string());
+             s.authors.claim("scene:outro", "../outside.txt");
+             s.authors.sight({".git/index", "node_modules/y/index.js"});
+         },
+         {}},
+        {"a turn that ended leaves no evidence",
+         [](RunningScenes& s) {
+             s.introWrites->note((s.root / "components/Badge.tsx").string());
+             s.authors.sight({"components/Title.tsx"});
+             s.authors.end("scene:intro");
+         },
+         {{"components/Title.tsx", {"scene:outro"}}}},
+        {"what the folder saw while one turn ran is that turn's",
+         [](RunningScenes& s) {
+             s.authors.end("scene:outro");
+             s.authors.sight({"components/Title.tsx"});
+             s.authors.begin("scene:outro", "Again");
+         },
+         {{"components/Title.tsx", {"scene:intro"}}}},
+        {"a version forgets the evidence it took in, not what came after",
+         [](RunningScenes& s) {
+             s.introWrites->note((s.root / "components/Badge.tsx").string());
+             s.authors.sight({"components/Title.tsx", "notes.md"});
+             s.authors.authors();
+             const std::uint64_t recorded = s.authors.stamp();
+             s.authors.claim("scene:outro", "components/Title.tsx");
+             s.authors.forget({"components/Badge.tsx", "components/Title.tsx"}, recorded);
+         },
+         {{"components/Title.tsx", {"scene:outro"}}, {"notes.md", {"scene:intro", "scene:outro"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningScenes scenes("/project");
+        c.evidence(scenes);
+        EXPECT_EQ(scenes.authors.authors(), c.expected);
+    }
+}
+
+TEST(ChangeAuthors, theProgramsPathsCountThroughALinkedProjectFolder)
+{
+    test::TemporaryFolder folder;
+    fs::create_directories(folder.path() / "real");
+    fs::create_directory_symlink(folder.path() / "real", folder.path() / "linked");
+    RunningScenes scenes(folder.path() / "linked");
+    scenes.introWrites->note((fs::canonical(folder.path() / "real") / "components/Badge.tsx").string());
+    EXPECT_EQ(scenes.authors.authors(), (Authors{{"components/Badge.tsx", {"scene:intro"}}}));
+    EXPECT_EQ(scenes.authors.label("scene:outro"), "Animate the outro");
+    EXPECT_EQ(scenes.authors.label("project"), std::nullopt);
+}
+
+} // namespace
+} // namespace zoetra

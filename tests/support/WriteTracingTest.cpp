@@ -1,0 +1,124 @@
+// The write trace of a child's process tree, on real children that write by
+// shell commands.
+#include "kit/support/ChildProcess.hpp"
+#include "kit/support/ProcessLaunchError.hpp"
+#include "kit/support/WriteTrace.hpp"
+
+#include "testing/RunTask.hpp"
+#include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+using Names = std::set<std::string>;
+namespace fs = std::filesystem;
+
+/// The names of the files in `folder` the trace noted, in any order, each once.
+Names notedIn(const WriteTrace& trace, const fs::path& folder)
+{
+    Names names;
+    for (const std::string& path : trace.since(0).first)
+        if (fs::path(path).parent_path() == folder)
+            names.insert(fs::path(path).filename().string());
+    return names;
+}
+
+/// Runs `script` traced in `folder` (holding the files "a" and "b") to its end.
+std::shared_ptr<const WriteTrace> traceOf(const std::string& script, const fs::path& folder)
+{
+    ChildProcess child({.executable = "/bin/sh",
+                        .arguments = {"-c", "printf x > a; printf y > b; " + script},
+                        .workingDirectory = folder,
+                        .traceWrites = true});
+    child.start();
+    EXPECT_EQ(test::runTask(child.waitForFinished()), (ProcessExit{0, false}));
+    return child.writes();
+}
+
+TEST(WriteTracing, notesEveryFileAShellCommandWritesAndNoneItOnlyReads)
+{
+    struct Case {
+        const char* script;
+        Names noted; // besides "a" and "b"
+    };
+    const Case cases[] = {
+        {"cat a b > /dev/null; ls > /dev/null; mkdir folder", {}},
+        {"printf z >> a; : > c", {"c"}},
+        {"cp a c; touch d", {"c", "d"}},
+        {"mv a c; rm b", {"c"}},
+        {"ln -s a c; ln a d", {"c", "d"}},
+        {"sh -c 'printf deep > c'", {"c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        test::TemporaryFolder temporary;
+        const fs::path folder = fs::canonical(temporary.path());
+        const std::shared_ptr<const WriteTrace> trace = traceOf(c.script, folder);
+        ASSERT_NE(trace, nullptr);
+        Names expected = c.noted;
+        expected.insert({"a", "b"});
+        EXPECT_EQ(notedIn(*trace, folder), expected);
+    }
+}
+
+TEST(WriteTracing, aRenameIsNotedByBothNamesAndAnInPlaceEditByItsFile)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    const std::shared_ptr<const WriteTrace> trace = traceOf("mv a renamed; sed -i s/y/z/ b", folder);
+    ASSERT_NE(trace, nullptr);
+    const Names noted = notedIn(*trace, folder);
+    for (const char* name : {"a", "renamed", "b"})
+        EXPECT_TRUE(noted.contains(name)) << name;
+    // sed writes a file of its own beside "b" and renames it over "b".
+    EXPECT_EQ(noted.size(), 4u);
+}
+
+TEST(WriteTracing, followsADescendantThatLeftTheGroupAndOutlivesTheChild)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    const fs::path late = folder / "late.txt";
+    const std::shared_ptr<const WriteTrace> trace =
+        traceOf("setsid sh -c 'while [ ! -e go ]; do sleep 0.01; done; printf late > late.txt' "
+                "> /dev/null 2>&1 < /dev/null &",
+                folder);
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(notedIn(*trace, folder), (Names{"a", "b"}));
+    std::ofstream(folder / "go") << "";
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(late); }, 10s));
+    // Noted before the write went on: there as soon as the file is.
+    EXPECT_EQ(notedIn(*trace, folder), (Names{"a", "b", "late.txt"}));
+}
+
+TEST(WriteTracing, onlyAChildThatAsksIsTraced)
+{
+    ChildProcess child({.executable = "/bin/true"});
+    child.start();
+    test::runTask(child.waitForFinished());
+    EXPECT_EQ(child.writes(), nullptr);
+}
+
+TEST(WriteTracing, aChildThatCannotStartLeavesNoDescriptorBehind)
+{
+    const auto open = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = open();
+    ChildProcess child({.executable = "/nonexistent/agent", .traceWrites = true});
+    EXPECT_THROW(child.start(), ProcessLaunchError);
+    EXPECT_EQ(open(), before);
+}
+
+} // namespace
+} // namespace zoetra
