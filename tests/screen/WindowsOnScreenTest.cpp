@@ -4,6 +4,7 @@
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
 #include "app/views/history/HistoryControls.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
+#include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/fonts/FontPicker.hpp"
 #include "app/views/strip/TransitionButton.hpp"
 
@@ -121,6 +122,10 @@ void expectDrawnWhole(const std::function<AnchoredPopover*()>& open, const QStri
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover)) << name.toStdString();
     EXPECT_TRUE(test::waitUntil([&] { return newBlackSquares(*popover, before, name) == 0; }, 10s))
         << name.toStdString() << ": " << newBlackSquares(*popover, before, name) << " black squares";
+    // No compositor runs here: the popover fills its corners itself rather
+    // than leave them to a mask the X server may never apply.
+    const QImage shot = screenOf(*popover, name);
+    EXPECT_EQ(shot.pixelColor(3, 3).rgb(), semantic::controlBackground().rgb()) << name.toStdString();
     popover->close();
 }
 

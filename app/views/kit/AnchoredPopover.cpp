@@ -1,6 +1,7 @@
 #include "app/views/kit/AnchoredPopover.hpp"
 
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/WindowCompositing.hpp"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,10 +17,10 @@ namespace {
 constexpr int popoverGap = 6;
 constexpr double popoverRadius = 10;
 
-QPainterPath panelPath(const QRectF& rect)
+QPainterPath panelPath(const QRectF& rect, double radius)
 {
     QPainterPath panel;
-    panel.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), popoverRadius, popoverRadius);
+    panel.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     return panel;
 }
 
@@ -142,21 +143,37 @@ void AnchoredPopover::hideEvent(QHideEvent* event)
     }
 }
 
+void AnchoredPopover::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // A mask set before the window system's window exists may never reach it.
+    cutToShape();
+}
+
 void AnchoredPopover::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    // A window is cut to its rounded shape; inside a window, what is not painted shows the window.
-    if (isWindow())
-        setMask(QRegion(panelPath(QRectF(rect())).toFillPolygon().toPolygon()));
-    else
-        clearMask();
+    cutToShape();
+}
+
+void AnchoredPopover::cutToShape()
+{
+    clearMask();
+    if (isWindow() && cornerRadius() > 0)
+        setMask(QRegion(panelPath(QRectF(rect()), cornerRadius()).toFillPolygon().toPolygon()));
+}
+
+double AnchoredPopover::cornerRadius() const
+{
+    // Where a window's unpainted corners would show black, its corners are square.
+    return isWindow() && !windowCompositing::composes() ? 0 : popoverRadius;
 }
 
 void AnchoredPopover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath panel = panelPath(QRectF(rect()));
+    const QPainterPath panel = panelPath(QRectF(rect()), cornerRadius());
     painter.fillPath(panel, semantic::controlBackground());
     painter.setPen(QPen(semantic::separator(), 1));
     painter.drawPath(panel);

@@ -43,9 +43,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /// A window is cut to its rounded shape; inside a window, what is not painted shows the window.
+    void cutToShape();
+    /// Rounded, but square for a window the desktop does not compose.
+    double cornerRadius() const;
 
 private:
     void openAsWindow();
