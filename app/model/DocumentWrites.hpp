@@ -39,16 +39,24 @@ public:
     /// Shows the project's files as they are now; a project that no longer
     /// loads is left to the file loop, which reports it.
     void reloadQuietly();
-    /// Runs `change` on the project's folder and reloads the timing. Returns
-    /// whether both succeeded. Records nothing, so that the caller can follow
-    /// the change (select, build) before it records the version.
-    bool apply(const FolderChange& change);
+    /// Runs `change` on the project's folder and shows what it wrote as the
+    /// program's own writes, without loading the project: the project's own
+    /// documents (`timeline.json`, `audio.json`, `storyboard.json`), the
+    /// documents of the scenes the timeline lists anew or no more, and those
+    /// of `scenes`, the scenes whose documents the change edits. Returns
+    /// whether the change succeeded. Records nothing, so that the caller can
+    /// follow the change (select, build) before it records the version.
+    bool apply(const FolderChange& change, const std::vector<std::string>& scenes = {});
     /// Runs `change` and records it as a version of the project at once.
     void applyAsVersion(std::string label, const FolderChange& change);
     /// Writes documents back as they stood (a cancelled hold's) and shows them.
     void putBack(const std::vector<DocumentChange>& documents);
 
 private:
+    /// Shows the documents a change of the folder wrote or deleted, read as
+    /// they are now, as the program's own writes.
+    void showFolderChange(const std::filesystem::path& root, const std::vector<std::string>& before,
+                          const std::vector<std::string>& scenes);
     /// Writes the change's document through `edit` and shows the text written.
     void editFile(DocumentChange change, const std::string& scopeKey, std::string label, const SceneEdit& edit);
 

@@ -312,17 +312,18 @@ void LayerEdits::toggleWholeVideo(const LayerRef& ref)
     const bool global = layer->global;
     const std::string layerId = layer->id;
     const bool wasSelected = selection_.layer() == layer;
-    const std::string sceneFile = "scenes/" + *selection_.sceneId() + "/scene.json";
+    const std::string sceneId = *selection_.sceneId();
+    const std::string sceneFile = "scenes/" + sceneId + "/scene.json";
     const std::string videoFile = "timeline.json";
-    try {
-        SceneEditor::transferLayer(timing_.project()->root, global ? videoFile : sceneFile,
-                                   global ? sceneFile : videoFile, layerId, std::nullopt, {"in", "out"});
-    } catch (const std::exception& error) {
-        history_.failEdit(error.what());
+    const bool moved = documents_.apply(
+        [&](const std::filesystem::path& root) {
+            SceneEditor::transferLayer(root, global ? videoFile : sceneFile, global ? sceneFile : videoFile, layerId,
+                                       std::nullopt, {"in", "out"});
+        },
+        {sceneId});
+    if (!moved)
         return;
-    }
     history_.recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
-    documents_.reloadQuietly();
     if (wasSelected)
         selection_.selectLayer(LayerRef(layerId, !global));
     for (const ResolvedScene& each : std::vector<ResolvedScene>(timing_.scenes()))
