@@ -2,6 +2,7 @@
 
 #include "app/conversation/TurnEventItems.hpp"
 #include "app/model/ProjectPaths.hpp"
+#include "kit/core/agents/SessionScope.hpp"
 #include "kit/core/chat/ToolLabel.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 
@@ -160,7 +161,7 @@ std::map<std::string, std::set<std::string>> Conversation::turnFiles() const
     // file lies in the folder of the scene that turn works on.
     const auto anotherTurns = [&](const std::string& file, const std::string& scopeKey) {
         const std::optional<std::string> sceneId = projectPaths::sceneNamed(file);
-        const std::string sceneScope = sceneId ? "scene:" + *sceneId : std::string();
+        const std::string sceneScope = sceneId ? SessionScope::sceneKey(*sceneId) : std::string();
         return reported.contains(file) || (sceneScope != scopeKey && busyScopes_.contains(sceneScope));
     };
     for (const auto& [scopeKey, seen] : seenTurnFiles_)

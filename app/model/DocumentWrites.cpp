@@ -2,7 +2,9 @@
 
 #include "app/model/EditHistory.hpp"
 #include "app/model/ProjectTiming.hpp"
+#include "kit/core/agents/SessionScope.hpp"
 #include "kit/core/documents/DocumentFile.hpp"
+#include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/documents/Storyboard.hpp"
 #include "kit/core/documents/Timeline.hpp"
 #include "kit/core/io/FileReading.hpp"
@@ -11,19 +13,13 @@
 #include <set>
 
 namespace zoetra {
-namespace {
-
-/// The path of a scene's document in the project folder.
-std::string scenePath(const std::string& sceneId) { return "scenes/" + sceneId + "/scene.json"; }
-
-} // namespace
 
 DocumentWrites::DocumentWrites(ProjectTiming& timing, EditHistory& history) : timing_(timing), history_(history) {}
 
 void DocumentWrites::editScene(const std::string& sceneId, std::string label, const SceneEdit& edit)
 {
     if (timing_.project())
-        editFile({sceneId, scenePath(sceneId), {}}, "scene:" + sceneId, std::move(label), edit);
+        editFile({sceneId, scenePaths::document(sceneId), {}}, SessionScope::sceneKey(sceneId), std::move(label), edit);
 }
 
 void DocumentWrites::editVideoLayers(std::string label, const SceneEdit& edit)
@@ -125,7 +121,7 @@ void DocumentWrites::showFolderChange(const std::filesystem::path& root, const s
         if (!listed(after, sceneId))
             touched.insert(sceneId);
     for (const std::string& sceneId : touched)
-        take(sceneId, scenePath(sceneId));
+        take(sceneId, scenePaths::document(sceneId));
     timing_.apply(written, removed);
 }
 

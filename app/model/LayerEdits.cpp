@@ -5,6 +5,7 @@
 #include "app/model/FileChooser.hpp"
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/Selection.hpp"
+#include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/text/Contrast.hpp"
 #include "kit/core/text/LookColors.hpp"
 #include "kit/core/text/TextCase.hpp"
@@ -313,7 +314,7 @@ void LayerEdits::toggleWholeVideo(const LayerRef& ref)
     const std::string layerId = layer->id;
     const bool wasSelected = selection_.layer() == layer;
     const std::string sceneId = *selection_.sceneId();
-    const std::string sceneFile = "scenes/" + sceneId + "/scene.json";
+    const std::string sceneFile = scenePaths::document(sceneId);
     const std::string videoFile = "timeline.json";
     const bool moved = documents_.apply(
         [&](const std::filesystem::path& root) {

@@ -1,5 +1,6 @@
 #include "kit/core/documents/Project.hpp"
 
+#include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/io/PathSafety.hpp"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ SceneDocument loadScene(const std::filesystem::path& root, const std::string& id
     if (!isSafePathComponent(id))
         throw ProjectError(id, Error("the scene id \"" + id + "\" is not a plain folder name"));
     try {
-        return readTypedDocument<SceneDocument>(root, "scenes/" + id + "/scene.json");
+        return readTypedDocument<SceneDocument>(root, scenePaths::document(id));
     } catch (const DocumentFileError& error) {
         throw ProjectError(id, Error(error.reason()));
     }
@@ -32,7 +33,7 @@ BeatGrid tempoGrid(const Timeline& timeline)
 } // namespace
 
 ProjectError::ProjectError(std::string sceneId, const std::exception& underlying)
-    : DocumentFileError("scenes/" + sceneId + "/scene.json", underlying), sceneId_(std::move(sceneId))
+    : DocumentFileError(scenePaths::document(sceneId), underlying), sceneId_(std::move(sceneId))
 {
 }
 
