@@ -16,9 +16,10 @@ class ProjectTiming;
 /// The one road of the user's own changes to the open project's documents:
 /// the file is written (under a hold of the history, as it stood before is
 /// kept first), the change queued for (or recorded as) a version, and
-/// the timing shown it (an edit of one document as a typed change applied in
-/// place, a change of the folder by a reload). A failure becomes the history's error and changes
-/// nothing else. Without a project every write does nothing.
+/// the timing shown it as the program's own writes, applied in place without
+/// a load, so that their echo from the file loop loads nothing either. A
+/// failure becomes the history's error and changes nothing else. Without a
+/// project every write does nothing.
 ///
 /// It keeps no state of its own. Confined to the main thread.
 class DocumentWrites {
