@@ -9,6 +9,7 @@
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
+#include "kit/core/agents/SessionScope.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -199,7 +200,7 @@ void AgentTurns::fixErrors(const std::string& sceneId)
 bool AgentTurns::isWorking(const std::string& sceneId) const
 {
     const Conversation& conversation = concerns_.conversation;
-    return conversation.busyScopes().contains("scene:" + sceneId) || concerns_.generation.scenes().contains(sceneId) ||
+    return conversation.busyScopes().contains(SessionScope::sceneKey(sceneId)) || concerns_.generation.scenes().contains(sceneId) ||
            conversation.liveEditedScenes().contains(sceneId);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/conversation/TurnEventItems.hpp"
 #include "app/model/ProjectPaths.hpp"
+#include "kit/core/agents/SessionScope.hpp"
 #include "kit/core/chat/ToolLabel.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 

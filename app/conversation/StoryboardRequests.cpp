@@ -62,23 +62,14 @@ void StoryboardRequests::editCard(const std::string& sceneId, const std::string&
     ProjectTiming& timing = concerns_.timing;
     if (!timing.project())
         return;
-    const std::filesystem::path root = timing.project()->root;
     const std::optional<Storyboard>& storyboard = timing.storyboard();
     const bool markChanged = storyboard && storyboard->status == Storyboard::Status::generated && key != "title";
-    try {
+    const bool written = concerns_.documents.apply([&](const std::filesystem::path& root) {
         StoryboardEditor::setCardField(sceneId, key, text, markChanged, root);
-    } catch (const std::exception& error) {
-        concerns_.history.fail(error.what());
-        return;
-    }
-    if (key == "title")
+    });
+    if (written && key == "title")
         concerns_.documents.editScene(sceneId, "Renamed scene",
                                       [&](SceneEditor& scene) { scene.setSceneField("name", JSONValue(text)); });
-    try {
-        timing.reload(root);
-    } catch (const std::exception& error) {
-        concerns_.history.fail(error.what());
-    }
 }
 
 void StoryboardRequests::updateChangedScenes()

@@ -6,6 +6,7 @@
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/Selection.hpp"
 #include "kit/core/text/Numbers.hpp"
+#include "kit/core/text/TextJoining.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -43,14 +44,6 @@ std::string contextWholeNumber(double value)
     return numbers::fixed(std::trunc(value) + 0.0, 0);
 }
 
-std::string joinedContext(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (std::size_t index = 0; index < parts.size(); ++index)
-        text += (index == 0 ? "" : std::string(separator)) + parts[index];
-    return text;
-}
-
 /// "Resolved cues: hit 1.250s–1.500s, …." by span start, names in order among equal starts.
 std::optional<std::string> contextCuesLine(const ResolvedScene& scene)
 {
@@ -62,7 +55,7 @@ std::optional<std::string> contextCuesLine(const ResolvedScene& scene)
     std::vector<std::string> parts;
     for (const auto& [name, span] : cues)
         parts.push_back(name + " " + contextSeconds(span.start) + std::string(contextEnDash) + contextSeconds(span.end));
-    return "Resolved cues: " + joinedContext(parts, ", ") + ".";
+    return "Resolved cues: " + joined(parts, ", ") + ".";
 }
 
 std::string contextPhraseText(const AudioAnalysis::Phrase& phrase)
@@ -153,11 +146,11 @@ std::string TurnContext::text(const SessionScope& scope, bool aboutSelection) co
         std::vector<std::string> issues;
         for (const TimingIssue& issue : timing.timingIssues())
             issues.push_back(issue.description());
-        lines.push_back("Timing issues: " + joinedContext(issues, "; "));
+        lines.push_back("Timing issues: " + joined(issues, "; "));
     }
     lines.emplace_back(contextPlayheadLine);
     lines.emplace_back(contextReplyRules);
-    return joinedContext(lines, "\n");
+    return joined(lines, "\n");
 }
 
 std::string TurnContext::beatDescription(const ResolvedScene& scene, double playhead)
@@ -185,7 +178,7 @@ std::optional<std::string> TurnContext::musicSummary() const
     for (std::size_t index = 0; index < phrases.size() && index < contextPhraseLimit; ++index)
         parts.push_back(contextPhraseText(phrases[index]));
     return "Music: " + (music.file ? lastPathComponent(*music.file) : std::string()) + ", " +
-           numbers::fixed(music.bpm.value_or(0), 1) + " BPM. Phrases in video time: " + joinedContext(parts, "; ") +
+           numbers::fixed(music.bpm.value_or(0), 1) + " BPM. Phrases in video time: " + joined(parts, "; ") +
            ".";
 }
 
@@ -200,7 +193,7 @@ std::string TurnContext::describe(const Storyboard::Card& card)
     for (const auto& [label, value] : fields)
         if (*value)
             parts.push_back(label + **value);
-    return joinedContext(parts, contextDot);
+    return joined(parts, contextDot);
 }
 
 } // namespace zoetra

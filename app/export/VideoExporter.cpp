@@ -9,6 +9,7 @@
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/RegularFile.hpp"
 #include "kit/core/io/TemporaryName.hpp"
+#include "kit/core/text/TextJoining.hpp"
 #include "kit/media/AacConverter.hpp"
 #include "kit/media/AvailableCores.hpp"
 #include "kit/media/MovieWriter.hpp"
@@ -120,14 +121,6 @@ double usableScale(double scale)
     return std::isfinite(scale) && scale > 0 ? scale : 1.0;
 }
 
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text += (i == 0 ? "" : "\n") + lines[i];
-    return text;
-}
-
 /// Builds every scene, in order; throws the first scene's build errors.
 QCoro::Task<void> buildScenes(std::shared_ptr<const ExportRun> run, TaskGuard guard)
 {
@@ -136,7 +129,7 @@ QCoro::Task<void> buildScenes(std::shared_ptr<const ExportRun> run, TaskGuard gu
         const std::vector<std::string> errors = co_await build(run->project, scene.sceneId);
         guard.check();
         if (!errors.empty())
-            throw RenderError::buildFailed(joined(errors));
+            throw RenderError::buildFailed(joined(errors, "\n"));
     }
 }
 

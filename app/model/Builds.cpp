@@ -1,20 +1,10 @@
 #include "app/model/Builds.hpp"
 
+#include "kit/core/text/TextJoining.hpp"
 #include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
-namespace {
-
-std::string joinedLines(const std::vector<std::string>& lines)
-{
-    std::string joined;
-    for (const std::string& line : lines)
-        joined += (joined.empty() ? "" : "\n") + line;
-    return joined;
-}
-
-} // namespace
 
 Builds::Builds(std::unique_ptr<SceneBuilding> builder, std::shared_ptr<TimerSource> timers,
                ThumbnailRenderer renderThumbnail, OpenProject project, QObject* parent)
@@ -48,7 +38,7 @@ GuardedTask<> Builds::buildInProject(std::string sceneId, TaskGuard project)
     try {
         const BuildResult result = co_await builder_->build(sceneId, project_()->root);
         if (!result.succeeded())
-            failure = joinedLines(result.errors);
+            failure = joined(result.errors, "\n");
     } catch (...) {
         failure = caughtFailure();
     }

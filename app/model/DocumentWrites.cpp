@@ -2,8 +2,15 @@
 
 #include "app/model/EditHistory.hpp"
 #include "app/model/ProjectTiming.hpp"
+#include "kit/core/agents/SessionScope.hpp"
 #include "kit/core/documents/DocumentFile.hpp"
+#include "kit/core/documents/ScenePaths.hpp"
+#include "kit/core/documents/Storyboard.hpp"
+#include "kit/core/documents/Timeline.hpp"
 #include "kit/core/io/FileReading.hpp"
+
+#include <algorithm>
+#include <set>
 
 namespace zoetra {
 
@@ -12,7 +19,7 @@ DocumentWrites::DocumentWrites(ProjectTiming& timing, EditHistory& history) : ti
 void DocumentWrites::editScene(const std::string& sceneId, std::string label, const SceneEdit& edit)
 {
     if (timing_.project())
-        editFile({sceneId, "scenes/" + sceneId + "/scene.json", {}}, "scene:" + sceneId, std::move(label), edit);
+        editFile({sceneId, scenePaths::document(sceneId), {}}, SessionScope::sceneKey(sceneId), std::move(label), edit);
 }
 
 void DocumentWrites::editVideoLayers(std::string label, const SceneEdit& edit)
@@ -72,19 +79,52 @@ void DocumentWrites::reloadQuietly()
     }
 }
 
-bool DocumentWrites::apply(const FolderChange& change)
+bool DocumentWrites::apply(const FolderChange& change, const std::vector<std::string>& scenes)
 {
     const std::optional<std::filesystem::path> root = timing_.root();
     if (!root)
         return false;
+    const std::vector<std::string> before = timing_.project()->timeline.scenes;
     try {
         change(*root);
-        timing_.reload(*root);
+        showFolderChange(*root, before, scenes);
     } catch (const std::exception& error) {
         history_.failEdit(error.what());
         return false;
     }
     return true;
+}
+
+void DocumentWrites::showFolderChange(const std::filesystem::path& root, const std::vector<std::string>& before,
+                                      const std::vector<std::string>& scenes)
+{
+    std::vector<DocumentChange> written;
+    std::vector<std::string> removed;
+    const auto take = [&](std::optional<std::string> sceneId, std::string path) {
+        if (std::optional<std::string> bytes = readDocumentBytesIfPresent(root, path))
+            written.push_back({std::move(sceneId), std::move(path), std::move(*bytes)});
+        else
+            removed.push_back(std::move(path));
+    };
+    for (const std::string_view path : {std::string_view("timeline.json"), std::string_view("audio.json"),
+                                        Storyboard::fileName})
+        take(std::nullopt, std::string(path));
+    std::vector<std::string> after;
+    if (const std::optional<std::string> timeline = readDocumentBytesIfPresent(root, "timeline.json"))
+        after = Timeline::fromJSON(JSONValue::decode(*timeline, JSONValue::DuplicateKeys::keepFirst)).scenes;
+    const auto listed = [](const std::vector<std::string>& order, const std::string& sceneId) {
+        return std::find(order.begin(), order.end(), sceneId) != order.end();
+    };
+    std::set<std::string> touched(scenes.begin(), scenes.end());
+    for (const std::string& sceneId : after)
+        if (!listed(before, sceneId))
+            touched.insert(sceneId);
+    for (const std::string& sceneId : before)
+        if (!listed(after, sceneId))
+            touched.insert(sceneId);
+    for (const std::string& sceneId : touched)
+        take(sceneId, scenePaths::document(sceneId));
+    timing_.apply(written, removed);
 }
 
 void DocumentWrites::applyAsVersion(std::string label, const FolderChange& change)

@@ -16,10 +16,11 @@ class ProjectTiming;
 /// The one road of the user's own changes to the open project's documents:
 /// the file is written (under a hold of the history, as it stood before is
 /// kept first; a running agent turn's work in it becomes that turn's version
-/// first), the change queued for (or recorded as) a version, and
-/// the timing shown it (an edit of one document as a typed change applied in
-/// place, a change of the folder by a reload). A failure becomes the history's error and changes
-/// nothing else. Without a project every write does nothing.
+/// first), the change queued for (or recorded as) a version, and the timing
+/// shown it as the program's own writes, applied in place without a load, so
+/// that their echo from the file loop loads nothing either. A failure becomes
+/// the history's error and changes nothing else. Without a project every write
+/// does nothing.
 ///
 /// It keeps no state of its own. Confined to the main thread.
 class DocumentWrites {
@@ -40,16 +41,24 @@ public:
     /// Shows the project's files as they are now; a project that no longer
     /// loads is left to the file loop, which reports it.
     void reloadQuietly();
-    /// Runs `change` on the project's folder and reloads the timing. Returns
-    /// whether both succeeded. Records nothing, so that the caller can follow
-    /// the change (select, build) before it records the version.
-    bool apply(const FolderChange& change);
+    /// Runs `change` on the project's folder and shows what it wrote as the
+    /// program's own writes, without loading the project: the project's own
+    /// documents (`timeline.json`, `audio.json`, `storyboard.json`), the
+    /// documents of the scenes the timeline lists anew or no more, and those
+    /// of `scenes`, the scenes whose documents the change edits. Returns
+    /// whether the change succeeded. Records nothing, so that the caller can
+    /// follow the change (select, build) before it records the version.
+    bool apply(const FolderChange& change, const std::vector<std::string>& scenes = {});
     /// Runs `change` and records it as a version of the project at once.
     void applyAsVersion(std::string label, const FolderChange& change);
     /// Writes documents back as they stood (a cancelled hold's) and shows them.
     void putBack(const std::vector<DocumentChange>& documents);
 
 private:
+    /// Shows the documents a change of the folder wrote or deleted, read as
+    /// they are now, as the program's own writes.
+    void showFolderChange(const std::filesystem::path& root, const std::vector<std::string>& before,
+                          const std::vector<std::string>& scenes);
     /// Writes the change's document through `edit` and shows the text written.
     void editFile(DocumentChange change, const std::string& scopeKey, std::string label, const SceneEdit& edit);
 

@@ -1,7 +1,9 @@
 #include "app/model/EditHistory.hpp"
+
 #include "app/model/ProjectPaths.hpp"
 #include "app/model/TurnsAtWork.hpp"
 
+#include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/support/CaughtFailure.hpp"
 #include "kit/support/HistoryTexts.hpp"
@@ -441,7 +443,7 @@ GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scop
         personsEditsIn_[recorded->id] = batchMessage(pendingLabels_);
     bool sharedFiles = false;
     if (const auto& sceneId = scope.sceneID()) {
-        const std::string folder = "scenes/" + *sceneId + "/";
+        const std::string folder = scenePaths::folder(*sceneId) + "/";
         sharedFiles = std::any_of(changed.begin(), changed.end(),
                                   [&](const std::string& path) { return !path.starts_with(folder); });
     }

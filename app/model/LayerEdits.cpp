@@ -5,6 +5,7 @@
 #include "app/model/FileChooser.hpp"
 #include "app/model/ProjectTiming.hpp"
 #include "app/model/Selection.hpp"
+#include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/text/Contrast.hpp"
 #include "kit/core/text/LookColors.hpp"
 #include "kit/core/text/TextCase.hpp"
@@ -312,17 +313,18 @@ void LayerEdits::toggleWholeVideo(const LayerRef& ref)
     const bool global = layer->global;
     const std::string layerId = layer->id;
     const bool wasSelected = selection_.layer() == layer;
-    const std::string sceneFile = "scenes/" + *selection_.sceneId() + "/scene.json";
+    const std::string sceneId = *selection_.sceneId();
+    const std::string sceneFile = scenePaths::document(sceneId);
     const std::string videoFile = "timeline.json";
-    try {
-        SceneEditor::transferLayer(timing_.project()->root, global ? videoFile : sceneFile,
-                                   global ? sceneFile : videoFile, layerId, std::nullopt, {"in", "out"});
-    } catch (const std::exception& error) {
-        history_.failEdit(error.what());
+    const bool moved = documents_.apply(
+        [&](const std::filesystem::path& root) {
+            SceneEditor::transferLayer(root, global ? videoFile : sceneFile, global ? sceneFile : videoFile, layerId,
+                                       std::nullopt, {"in", "out"});
+        },
+        {sceneId});
+    if (!moved)
         return;
-    }
     history_.recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
-    documents_.reloadQuietly();
     if (wasSelected)
         selection_.selectLayer(LayerRef(layerId, !global));
     for (const ResolvedScene& each : std::vector<ResolvedScene>(timing_.scenes()))

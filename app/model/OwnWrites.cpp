@@ -8,6 +8,8 @@ namespace zoetra {
 
 void OwnWrites::note(const std::string& path, std::string_view bytes) { hashes_[path] = hash(bytes); }
 
+void OwnWrites::noteRemoved(const std::string& path) { hashes_[path] = std::nullopt; }
+
 bool OwnWrites::holdsOwnWrite(const std::filesystem::path& root, const std::string& path) const
 {
     const auto found = hashes_.find(path);
@@ -15,7 +17,9 @@ bool OwnWrites::holdsOwnWrite(const std::filesystem::path& root, const std::stri
         return false;
     try {
         const std::optional<std::string> bytes = readDocumentBytesIfPresent(root, path);
-        return bytes && hash(*bytes) == found->second;
+        if (!found->second)
+            return !bytes;
+        return bytes && hash(*bytes) == *found->second;
     } catch (const std::exception&) {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,14 +17,18 @@ class OwnWrites {
 public:
     /// Notes that the program wrote `bytes` to `path` (relative to the project folder).
     void note(const std::string& path, std::string_view bytes);
-    /// Whether the file at `path` under `root` holds what the program last wrote there.
+    /// Notes that the program deleted the document at `path`.
+    void noteRemoved(const std::string& path);
+    /// Whether the file at `path` under `root` holds what the program last wrote
+    /// there, or is gone where the program last deleted it.
     bool holdsOwnWrite(const std::filesystem::path& root, const std::string& path) const;
     void clear() { hashes_.clear(); }
 
 private:
     static QByteArray hash(std::string_view bytes);
 
-    std::map<std::string, QByteArray> hashes_;
+    /// By path: the hash of the bytes written, none for a document deleted.
+    std::map<std::string, std::optional<QByteArray>> hashes_;
 };
 
 } // namespace zoetra

@@ -20,6 +20,16 @@ std::optional<Brief> readBrief(const std::filesystem::path& root)
     }
 }
 
+/// The storyboard a document's text holds; none when it does not decode.
+std::optional<Storyboard> storyboardIn(const std::string& text)
+{
+    try {
+        return Storyboard::decode(JSONValue::decode(text));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 ProjectTiming::ProjectTiming(QObject* parent) : QObject(parent) {}
@@ -87,12 +97,14 @@ void ProjectTiming::reload(const std::filesystem::path& root)
     ownWrites_.clear();
 }
 
-void ProjectTiming::apply(const DocumentChange& change)
+void ProjectTiming::apply(const DocumentChange& change) { apply(std::vector{change}); }
+
+void ProjectTiming::apply(const std::vector<DocumentChange>& changes, const std::vector<std::string>& removed)
 {
     if (!project_)
         return;
-    if (std::optional<Project> edited = changed(change)) {
-        show({std::move(*edited), storyboard_, brief_});
+    if (std::optional<Documents> edited = changed(changes, removed)) {
+        show(std::move(*edited));
     } else {
         try {
             reload(project_->root);
@@ -100,20 +112,50 @@ void ProjectTiming::apply(const DocumentChange& change)
             // The file loop reports a project that no longer loads.
         }
     }
-    ownWrites_.note(change.path, change.text);
+    for (const DocumentChange& change : changes)
+        ownWrites_.note(change.path, change.text);
+    for (const std::string& path : removed)
+        ownWrites_.noteRemoved(path);
 }
 
-std::optional<Project> ProjectTiming::changed(const DocumentChange& change) const
+std::optional<ProjectTiming::Documents> ProjectTiming::changed(const std::vector<DocumentChange>& changes,
+                                                               const std::vector<std::string>& removed) const
 {
-    Project edited = *project_;
+    Documents edited{*project_, storyboard_, brief_};
+    std::map<std::string, SceneDocument> scenes;
+    std::optional<Timeline> timeline;
+    std::optional<AudioAnalysis> music;
     try {
-        const JSONValue json = JSONValue::decode(change.text, JSONValue::DuplicateKeys::keepFirst);
-        const bool replaced = change.sceneId ? edited.replaceScene(*change.sceneId, SceneDocument::fromJSON(json))
-                                             : edited.replaceTimeline(Timeline::fromJSON(json));
-        return replaced ? std::optional(std::move(edited)) : std::nullopt;
+        for (const DocumentChange& change : changes) {
+            if (change.path == Storyboard::fileName) {
+                edited.storyboard = storyboardIn(change.text);
+                continue;
+            }
+            const JSONValue json = JSONValue::decode(change.text, JSONValue::DuplicateKeys::keepFirst);
+            if (change.sceneId)
+                scenes.insert_or_assign(*change.sceneId, SceneDocument::fromJSON(json));
+            else if (change.path == "timeline.json")
+                timeline = Timeline::fromJSON(json);
+            else if (change.path == "audio.json")
+                music = AudioAnalysis::fromJSON(json);
+            else
+                return std::nullopt;
+        }
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    Project& project = edited.project;
+    if (timeline && !project.replaceTimeline(std::move(*timeline), scenes))
+        return std::nullopt;
+    for (auto& [sceneId, document] : scenes)
+        if (!project.replaceScene(sceneId, std::move(document)))
+            return std::nullopt;
+    const auto gone = [&](std::string_view path) { return std::find(removed.begin(), removed.end(), path) != removed.end(); };
+    if (music || gone("audio.json"))
+        project.setMusic(std::move(music));
+    if (gone(Storyboard::fileName))
+        edited.storyboard = std::nullopt;
+    return edited;
 }
 
 bool ProjectTiming::holdsOwnWrite(const std::string& path) const

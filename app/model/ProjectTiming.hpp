@@ -86,9 +86,15 @@ public:
     /// Shows the program's own write of a document without reading the
     /// project folder, and notes it so that `holdsOwnWrite` recognises it. A
     /// change this cannot apply (a document that no longer decodes, a timeline
-    /// that lists other scenes) loads the project instead, quietly: the file
-    /// loop reports a project that no longer loads.
+    /// that lists a scene whose document is neither loaded nor written) loads
+    /// the project instead, quietly: the file loop reports a project that no
+    /// longer loads.
     void apply(const DocumentChange& change);
+    /// As above for the documents one edit wrote together (a scene's and the
+    /// timeline listing it, `audio.json`, `storyboard.json`), shown at once;
+    /// `removed` names the documents the edit deleted, so that their echo is
+    /// recognised too.
+    void apply(const std::vector<DocumentChange>& changes, const std::vector<std::string>& removed = {});
     /// Whether the project document at `path` holds the program's own last write there (shown already).
     bool holdsOwnWrite(const std::string& path) const;
     /// How many times the documents were read from the project folder.
@@ -121,7 +127,8 @@ private:
     void setLoadError(std::optional<std::string> value);
     void setLayerTypes(std::map<std::string, LayerTypeInfo> value);
     /// The project with the change's document in place; none when it cannot be applied.
-    std::optional<Project> changed(const DocumentChange& change) const;
+    std::optional<Documents> changed(const std::vector<DocumentChange>& changes,
+                                     const std::vector<std::string>& removed) const;
 
     std::optional<Project> project_;
     std::vector<ResolvedScene> scenes_;

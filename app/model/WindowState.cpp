@@ -1,5 +1,7 @@
 #include "app/model/WindowState.hpp"
 
+#include "kit/core/agents/SessionScope.hpp"
+
 namespace zoetra {
 
 WindowState::WindowState(QObject* parent) : QObject(parent) {}
@@ -8,7 +10,7 @@ std::string WindowState::chatScopeKey(const std::optional<std::string>& sceneId)
 {
     if (chatScope_ == ChatScope::project)
         return "project";
-    return "scene:" + sceneId.value_or("");
+    return SessionScope::sceneKey(sceneId.value_or(""));
 }
 
 void WindowState::showWorkspace(WorkspaceTab tab) { assign(workspaceTab_, tab, &WindowState::workspaceTabChanged); }

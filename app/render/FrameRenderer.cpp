@@ -1,6 +1,7 @@
 #include "app/render/FrameRenderer.hpp"
 
 #include "app/render/RenderError.hpp"
+#include "kit/core/text/TextJoining.hpp"
 #include "kit/core/text/Uuid.hpp"
 #include "kit/support/SceneBuilder.hpp"
 #include "kit/web/ChromiumPage.hpp"
@@ -15,14 +16,6 @@
 namespace zoetra {
 
 namespace {
-
-std::string joined(const std::vector<std::string>& lines, const std::string& separator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text += (i == 0 ? "" : separator) + lines[i];
-    return text;
-}
 
 /// The labels of a seekAndWait result that still holds frames back: an array of
 /// texts with at least one element; anything else means the frame is ready.

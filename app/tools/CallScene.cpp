@@ -1,13 +1,14 @@
 #include "app/tools/CallScene.hpp"
 
 #include "app/tools/ToolError.hpp"
+#include "kit/core/agents/SessionScope.hpp"
 
 #include <algorithm>
 
 namespace zoetra {
 namespace {
 
-constexpr std::string_view sceneScopePrefix = "scene:";
+constexpr std::string_view sceneScopePrefix = SessionScope::scenePrefix;
 
 std::optional<std::string> sceneOfScope(const std::optional<std::string>& scope)
 {

@@ -5,6 +5,7 @@
 #include "app/tools/ToolArguments.hpp"
 #include "kit/core/json/PrettyJSON.hpp"
 #include "kit/core/text/Numbers.hpp"
+#include "kit/core/text/TextJoining.hpp"
 
 #include <QBuffer>
 
@@ -61,14 +62,6 @@ QByteArray pngOf(const QImage& image)
     if (image.isNull() || !image.save(&buffer, "PNG"))
         throw Bitmap::Failure();
     return png;
-}
-
-std::string joinedBy(const std::vector<std::string>& parts, const std::string& separator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        text += (i == 0 ? "" : separator) + parts[i];
-    return text;
 }
 
 /// The scene that follows `sceneId` in the timeline; none for the last one or an id it lacks.
@@ -181,7 +174,7 @@ QCoro::Task<ToolOutput> renderStripTool(SharedState state, JSONValue arguments, 
         labelled.emplace_back(labels.back(), frames[i]);
     }
     const QImage sheet = Bitmap::contactSheet(labelled, sheetColumns, sheetCellWidth);
-    co_return ToolOutput{call.scene.sceneId + ": " + joinedBy(labels, ", "), {pngOf(sheet)}, false, call.project.root};
+    co_return ToolOutput{call.scene.sceneId + ": " + joined(labels, ", "), {pngOf(sheet)}, false, call.project.root};
 }
 
 QCoro::Task<ToolOutput> validateTool(SharedState state, JSONValue arguments, ToolCallContext context)
@@ -197,7 +190,7 @@ QCoro::Task<ToolOutput> validateTool(SharedState state, JSONValue arguments, Too
     problems.insert(problems.end(), rendering.begin(), rendering.end());
     const std::string& id = call.scene.sceneId;
     if (!problems.empty())
-        co_return ToolOutput{id + toolTexts::hasProblems + joinedBy(problems, toolTexts::problemSeparator), {}, true};
+        co_return ToolOutput{id + toolTexts::hasProblems + joined(problems, toolTexts::problemSeparator), {}, true};
     co_return ToolOutput{id + toolTexts::validated + seconds(call.scene.duration) + "s).", {}, false};
 }
 
@@ -209,7 +202,7 @@ QCoro::Task<ToolOutput> getTimingTool(SharedState state, JSONValue arguments, To
         std::vector<std::string> lines;
         for (const TimingIssue& issue : call.issues)
             lines.push_back("- " + issue.message);
-        text += toolTexts::issuesHeading + joinedBy(lines, "\n");
+        text += toolTexts::issuesHeading + joined(lines, "\n");
     }
     co_return ToolOutput{text, {}, false};
 }

@@ -1,5 +1,7 @@
 #include "kit/support/ProjectHistory.hpp"
 
+#include "kit/core/agents/SessionScope.hpp"
+#include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/PathSafety.hpp"
@@ -30,7 +32,7 @@ using Source = Checkpoint::Source;
 
 namespace {
 
-constexpr std::string_view scenePrefix = "scene:";
+constexpr std::string_view scenePrefix = SessionScope::scenePrefix;
 constexpr std::size_t subjectLength = 120;
 constexpr const char* systemGit = "/usr/bin/git";
 constexpr const char* excludeLines = ".zoetra/\nnode_modules/\n.DS_Store\n.git/\n";
@@ -639,7 +641,7 @@ std::string ProjectHistory::path(std::string_view scope)
     checkScope(scope);
     if (!scope.starts_with(scenePrefix))
         return ".";
-    return "scenes/" + std::string(sceneId(scope));
+    return scenePaths::folder(sceneId(scope));
 }
 
 const fs::path& ProjectHistory::root() const

@@ -1,6 +1,7 @@
 #include "kit/core/Error.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/PathSafety.hpp"
+#include "kit/core/text/TextJoining.hpp"
 #include "kit/core/text/Uuid.hpp"
 #include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
@@ -27,6 +28,24 @@ TEST(PathSafety, acceptsOnlySinglePlainComponents)
     for (std::string name : {std::string(""), std::string("."), std::string(".."), std::string("a/b"),
                              std::string("/etc"), std::string("../x"), std::string("a\0b", 3)})
         EXPECT_FALSE(isSafePathComponent(name)) << name;
+}
+
+TEST(TextJoining, putsTheSeparatorBetweenEachTwoParts)
+{
+    struct Case {
+        std::vector<std::string> parts;
+        std::string separator;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{}, ", ", ""},
+        {{"a"}, ", ", "a"},
+        {{"a", "b", "c"}, ", ", "a, b, c"},
+        {{"", "b"}, "\n", "\nb"},
+        {{"a", ""}, "; ", "a; "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(joined(c.parts, c.separator), c.text) << c.text;
 }
 
 TEST(Uuid, isUpperCaseVersionFourAndFresh)

@@ -1,5 +1,7 @@
 #include "app/views/chat/ChatScopeNames.hpp"
 
+#include "kit/core/agents/SessionScope.hpp"
+
 namespace zoetra::chatScopeNames {
 
 std::string title(ChatScope scope, const std::optional<std::string>& videoName,
@@ -15,7 +17,7 @@ std::string badge(ChatScope scope) { return std::string(zoetra::title(scope)); }
 std::optional<std::string> approvalScope(const std::optional<std::string>& scopeKey,
                                          const std::function<std::string(const std::string& sceneId)>& sceneName)
 {
-    constexpr std::string_view scenePrefix = "scene:";
+    constexpr std::string_view scenePrefix = SessionScope::scenePrefix;
     if (!scopeKey)
         return std::nullopt;
     if (*scopeKey == "project")

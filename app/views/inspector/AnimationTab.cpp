@@ -2,6 +2,7 @@
 
 #include "app/views/inspector/LayerMotion.hpp"
 #include "app/views/inspector/SceneMotion.hpp"
+#include "kit/core/agents/SessionScope.hpp"
 
 #include <QBoxLayout>
 
@@ -49,10 +50,10 @@ void AnimationTab::refresh()
         else
             replace(new LayerMotion(concerns_, services_, LayerRef::of(*layer)), key);
     } else if (scene) {
-        if (auto* motion = sceneMotion(); motion && shownKey_ == "scene:" + scene->sceneId)
+        if (auto* motion = sceneMotion(); motion && shownKey_ == SessionScope::sceneKey(scene->sceneId))
             motion->refresh();
         else
-            replace(new SceneMotion(concerns_, services_.settings, scene->sceneId), "scene:" + scene->sceneId);
+            replace(new SceneMotion(concerns_, services_.settings, scene->sceneId), SessionScope::sceneKey(scene->sceneId));
     } else {
         replace(nullptr, {});
     }

@@ -115,7 +115,6 @@ void InspectorSection::present(bool open)
         delete content_;
         content_ = nullptr;
     }
-    emit openChanged(open);
 }
 
 } // namespace zoetra

@@ -61,10 +61,6 @@ public:
     QWidget* content() const { return content_; }
     template <typename View> View* contentAs() const { return static_cast<View*>(content_); }
 
-signals:
-    /// The section opened or closed; an open section has new content.
-    void openChanged(bool open);
-
 private:
     void present(bool open);
 

@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
-// The number fields of a layer's "Transform" and "Layer" sections: which
-// member each edits, its caption (a letter or a symbol), step, range and unit.
+// The number fields of a layer's "Transform" and "Layer" sections, made from
+// the rows of the table of a layer's common fields in each section's group:
+// which member each edits, its caption (a letter or a symbol), step, range and unit.
 //
 //   for (const transformFields::Field& field : transformFields::transform())
 //       grid->addWidget(makeField(field));

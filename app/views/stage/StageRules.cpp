@@ -1,5 +1,7 @@
 #include "app/views/stage/StageRules.hpp"
 
+#include "kit/core/agents/SessionScope.hpp"
+
 #include <algorithm>
 
 namespace zoetra::stageRules {
@@ -39,7 +41,7 @@ std::string issuesLine(const std::vector<TimingIssue>& issues)
 
 std::string statusScopeKey(const std::string& sceneId, const std::set<std::string>& busyScopes)
 {
-    const std::string sceneKey = "scene:" + sceneId;
+    const std::string sceneKey = SessionScope::sceneKey(sceneId);
     return busyScopes.contains(sceneKey) ? sceneKey : "project";
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zoetra {
 
@@ -15,9 +16,14 @@ public:
     /// The scene id of a scene scope; none for the project scope.
     const std::optional<std::string>& sceneID() const { return sceneID_; }
 
+    /// What a scene scope's key starts with.
+    static constexpr std::string_view scenePrefix = "scene:";
+    /// The key of the scene `sceneId`'s scope: "scene:" and the id.
+    static std::string sceneKey(std::string_view sceneId) { return std::string(scenePrefix) + std::string(sceneId); }
+
     /// "project", or "scene:" and the scene id. Names sessions, chat logs,
     /// history scopes and the tool server's scope.
-    std::string key() const { return sceneID_ ? "scene:" + *sceneID_ : "project"; }
+    std::string key() const { return sceneID_ ? sceneKey(*sceneID_) : "project"; }
 
     bool operator==(const SessionScope&) const = default;
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <string_view>
 
 namespace zoetra {
@@ -11,7 +12,8 @@ namespace zoetra {
 /// The common number fields of every layer, beside the parameters of its
 /// type: where it stands in the frame, how it is turned and scaled, how opaque
 /// it is.
-enum class LayerField { x, y, scale, rotation, opacity };
+/// In the order the inspector shows them.
+enum class LayerField { x, y, rotation, scale, opacity };
 
 /// One row of the table of a layer's common fields. The table is the one
 /// place that names them: the documents, the resolved scene, the edits, the
@@ -32,14 +34,27 @@ struct LayerFieldInfo {
     /// The value of a layer without the member: pixels as a share of the
     /// frame's width or height, the other kinds as they are.
     double byDefault;
+    /// The inspector's name of the field.
+    std::string_view label;
+    /// The inspector's symbol in place of the name as the field's handle; empty for the name.
+    std::string_view symbol;
+    /// How far one step of a drag or an arrow key moves the value.
+    double step;
+    /// The lowest and highest value the inspector takes; none for any.
+    std::optional<std::pair<double, double>> range;
 };
 
 inline constexpr std::array<LayerFieldInfo, 5> layerFields{{
-    {LayerField::x, "x", LayerFieldInfo::Kind::pixelsAcross, LayerFieldInfo::Group::transform, "Moved", 0.5},
-    {LayerField::y, "y", LayerFieldInfo::Kind::pixelsDown, LayerFieldInfo::Group::transform, "Moved", 0.5},
-    {LayerField::scale, "scale", LayerFieldInfo::Kind::factor, LayerFieldInfo::Group::transform, "Resized", 1},
-    {LayerField::rotation, "rotation", LayerFieldInfo::Kind::degrees, LayerFieldInfo::Group::transform, "Rotated", 0},
-    {LayerField::opacity, "opacity", LayerFieldInfo::Kind::factor, LayerFieldInfo::Group::layer, "Changed opacity", 1},
+    {LayerField::x, "x", LayerFieldInfo::Kind::pixelsAcross, LayerFieldInfo::Group::transform, "Moved", 0.5, "X", "",
+     1, std::nullopt},
+    {LayerField::y, "y", LayerFieldInfo::Kind::pixelsDown, LayerFieldInfo::Group::transform, "Moved", 0.5, "Y", "", 1,
+     std::nullopt},
+    {LayerField::rotation, "rotation", LayerFieldInfo::Kind::degrees, LayerFieldInfo::Group::transform, "Rotated", 0,
+     "Rotation", "rotate.right", 1, std::pair(-360.0, 360.0)},
+    {LayerField::scale, "scale", LayerFieldInfo::Kind::factor, LayerFieldInfo::Group::transform, "Resized", 1, "Scale",
+     "arrow.up.left.and.arrow.down.right", 0.01, std::pair(0.01, 10.0)},
+    {LayerField::opacity, "opacity", LayerFieldInfo::Kind::factor, LayerFieldInfo::Group::layer, "Changed opacity", 1,
+     "Opacity", "circle.lefthalf.filled", 0.01, std::pair(0.0, 1.0)},
 }};
 
 /// The table's row of `field`.

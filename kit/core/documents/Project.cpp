@@ -1,5 +1,6 @@
 #include "kit/core/documents/Project.hpp"
 
+#include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/io/PathSafety.hpp"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ SceneDocument loadScene(const std::filesystem::path& root, const std::string& id
     if (!isSafePathComponent(id))
         throw ProjectError(id, Error("the scene id \"" + id + "\" is not a plain folder name"));
     try {
-        return readTypedDocument<SceneDocument>(root, "scenes/" + id + "/scene.json");
+        return readTypedDocument<SceneDocument>(root, scenePaths::document(id));
     } catch (const DocumentFileError& error) {
         throw ProjectError(id, Error(error.reason()));
     }
@@ -32,7 +33,7 @@ BeatGrid tempoGrid(const Timeline& timeline)
 } // namespace
 
 ProjectError::ProjectError(std::string sceneId, const std::exception& underlying)
-    : DocumentFileError("scenes/" + sceneId + "/scene.json", underlying), sceneId_(std::move(sceneId))
+    : DocumentFileError(scenePaths::document(sceneId), underlying), sceneId_(std::move(sceneId))
 {
 }
 
@@ -45,17 +46,25 @@ Project Project::load(const std::filesystem::path& root)
         project.scenes.push_back(loadScene(root, id));
     const std::filesystem::path audioPath = root / "audio.json";
     std::error_code ignored;
-    if (std::filesystem::exists(std::filesystem::symlink_status(audioPath, ignored))) {
-        AudioAnalysis music = readTypedDocument<AudioAnalysis>(root, "audio.json");
-        AudioAnalysis::VideoTime shifted = music.inVideoTime();
-        project.grid = BeatGrid{std::move(shifted.beats), std::move(shifted.downbeats)};
-        for (const auto& [name, time] : music.markers.value_or(std::map<std::string, double>{}))
-            project.markers[name] = time - music.offset.value_or(0);
-        project.music = std::move(music);
-    } else {
-        project.grid = tempoGrid(project.timeline);
-    }
+    if (std::filesystem::exists(std::filesystem::symlink_status(audioPath, ignored)))
+        project.setMusic(readTypedDocument<AudioAnalysis>(root, "audio.json"));
+    else
+        project.setMusic(std::nullopt);
     return project;
+}
+
+void Project::setMusic(std::optional<AudioAnalysis> analysis)
+{
+    markers.clear();
+    music = std::move(analysis);
+    if (!music) {
+        grid = tempoGrid(timeline);
+        return;
+    }
+    AudioAnalysis::VideoTime shifted = music->inVideoTime();
+    grid = BeatGrid{std::move(shifted.beats), std::move(shifted.downbeats)};
+    for (const auto& [name, time] : music->markers.value_or(std::map<std::string, double>{}))
+        markers[name] = time - music->offset.value_or(0);
 }
 
 std::filesystem::path Project::sceneDirectory(const std::string& id) const
@@ -86,6 +95,27 @@ bool Project::replaceTimeline(Timeline edited)
 {
     if (edited.scenes != timeline.scenes)
         return false;
+    timeline = std::move(edited);
+    if (!music)
+        grid = tempoGrid(timeline);
+    return true;
+}
+
+bool Project::replaceTimeline(Timeline edited, const std::map<std::string, SceneDocument>& given)
+{
+    if (scenes.size() != timeline.scenes.size())
+        return false;
+    std::vector<SceneDocument> listed;
+    for (const std::string& id : edited.scenes) {
+        const auto loaded = std::find(timeline.scenes.begin(), timeline.scenes.end(), id);
+        if (const auto found = given.find(id); found != given.end())
+            listed.push_back(found->second);
+        else if (loaded != timeline.scenes.end())
+            listed.push_back(scenes[static_cast<std::size_t>(loaded - timeline.scenes.begin())]);
+        else
+            return false;
+    }
+    scenes = std::move(listed);
     timeline = std::move(edited);
     if (!music)
         grid = tempoGrid(timeline);

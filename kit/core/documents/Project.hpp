@@ -68,6 +68,13 @@ struct Project {
     /// tempo when the grid comes from the tempo; false (and nothing changed)
     /// when it lists other scenes, which only a load reads.
     bool replaceTimeline(Timeline edited);
+    /// Puts `edited` in place of the loaded timeline, and with it the scene
+    /// documents it lists: those in `given` by id, the loaded ones for the
+    /// rest; false (and nothing changed) when it lists a scene that is neither.
+    bool replaceTimeline(Timeline edited, const std::map<std::string, SceneDocument>& given);
+    /// Puts `audio.json` as stored (none when it is gone) in place of the
+    /// loaded one, with the grid and markers that come from it.
+    void setMusic(std::optional<AudioAnalysis> analysis);
 
     friend bool operator==(const Project&, const Project&) = default;
 };

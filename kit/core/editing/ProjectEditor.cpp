@@ -1,10 +1,11 @@
 #include "kit/core/editing/ProjectEditor.hpp"
 
 #include "kit/core/documents/DocumentFile.hpp"
-#include "kit/core/io/ProjectLinks.hpp"
+#include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/editing/SceneEditor.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/PathSafety.hpp"
+#include "kit/core/io/ProjectLinks.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/UnicodeText.hpp"
@@ -117,7 +118,7 @@ std::string addScene(const Project& project, const std::string& name, const Time
     members.push_back({"cues", OrderedJSON(OrderedJSON::Members{})});
 
     const fs::path folder = project.sceneDirectory(id);
-    const std::string file = "scenes/" + id + "/scene.json";
+    const std::string file = scenePaths::document(id);
     projectLinks::refuseLinkedWrite(project.root, file); // before its folder is made
     std::error_code error;
     fs::create_directories(folder, error);
@@ -136,7 +137,7 @@ std::string duplicateScene(const std::string& id, const Project& project)
     const std::size_t index = loadedIndex(project, id);
     const std::string newId = nextSceneID(project, "scene");
     copyFolder(project.sceneDirectory(id), project.sceneDirectory(newId));
-    SceneEditor::update(project.root, "scenes/" + newId + "/scene.json", [&](SceneEditor& scene) {
+    SceneEditor::update(project.root, scenePaths::document(newId), [&](SceneEditor& scene) {
         const OrderedJSON* name = scene.document().find("name");
         const std::string base = name && name->isString() ? name->asString() : id;
         scene.setSceneField("id", JSONValue(newId));

@@ -89,45 +89,79 @@ TEST_F(ModelLayerEdits, addableTypesAreTheBuiltInsThenTheAnnouncedOnesByName)
               (ProjectTiming::AddableLayerTypes{{"Text", "Image", "Shape"}, {"Chart", "Zoom"}}));
 }
 
-/// How often an edit reads the project folder: the edit shows its write at
-/// once without a load, and the write's echo from the file loop finds the
-/// program's own bytes and loads nothing either; a change made by others (an
-/// undo restoring the file, an outside editor) loads the project once.
+/// How often an edit reads the project folder: the edit shows its writes at
+/// once without a load, and their echo from the file loop finds the program's
+/// own bytes (or a document it deleted gone) and loads nothing either, for every
+/// kind of edit; a change made by others (an undo restoring the file, an
+/// outside editor) loads the project once.
 TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce)
 {
-    const auto echo = [this](const std::string& path) {
-        rig.watchers.deliver({path});
+    project.write("storyboard.json", R"({"status":"generated","targetSeconds":6,"cards":[)"
+                                     R"({"id":"a","title":"Opening"},{"id":"b","title":"Close"}]})");
+    model().timing().reload(project.root());
+    const auto echo = [this](std::vector<std::string> paths) {
+        rig.watchers.deliver(std::move(paths));
         rig.advance(1s);
     };
     const ParamSpec colour = ParamSpec::make("color", ParamSpec::Kind::color, "Color", JSONValue("#000000"));
+    const std::string restored = R"({"id":"a","duration":{"ms":4000},"layers":[)"
+                                 R"({"type":"Text","id":"title","props":{"text":"Restored"}}]})";
+    rig.histories.back()->onMove = [&] { project.write("scenes/a/scene.json", restored); };
     struct Case {
         const char* edit;
         std::function<void()> run;
-        std::string path;
+        std::vector<std::string> paths;
         int loads;
     };
     const Case cases[] = {
         {"a parameter", [&] { model().layerEdits().setParam(colour, "title", JSONValue("#ff0000")); },
-         "scenes/a/scene.json", 0},
-        {"a drag step", [&] { model().layerEdits().move("title", QPointF(120, 80)); }, "scenes/a/scene.json", 0},
+         {"scenes/a/scene.json"}, 0},
+        {"a drag step", [&] { model().layerEdits().move("title", QPointF(120, 80)); }, {"scenes/a/scene.json"}, 0},
         {"a whole-video layer", [&] { model().layerEdits().rename(LayerRef("badge", true), "Badge"); },
-         "timeline.json", 0},
+         {"timeline.json"}, 0},
+        {"a layer shown in all scenes", [&] { model().layerEdits().toggleWholeVideo(LayerRef("logo", false)); },
+         {"scenes/a/scene.json", "timeline.json"}, 0},
+        {"a scene added", [&] { model().sceneEdits().addScene(); }, {"timeline.json", "scenes/scene-3/scene.json"},
+         0},
+        {"a scene duplicated", [&] { model().sceneEdits().duplicateScene("b"); },
+         {"timeline.json", "scenes/scene-4/scene.json"}, 0},
+        {"scenes reordered", [&] { model().sceneEdits().moveScene("b", 0); }, {"timeline.json"}, 0},
+        {"a transition", [&] { model().sceneEdits().setTransition("a", "fade", 1); }, {"timeline.json"}, 0},
+        {"a scene deleted",
+         [&] {
+             model().sceneEdits().deleteScene("scene-4");
+             rig.advance(1s);
+             model().setSelectedSceneID("a");
+         },
+         {"timeline.json", "scenes/scene-4/scene.json"}, 0},
+        {"the music removed", [&] { model().music().removeMusic(); }, {"timeline.json", "audio.json"}, 0},
+        {"a storyboard card", [&] { model().storyboardRequests().editCard("b", "visual", "Waves"); },
+         {"storyboard.json"}, 0},
+        {"a card's title", [&] { model().storyboardRequests().editCard("b", "title", "Farewell"); },
+         {"storyboard.json", "scenes/b/scene.json"}, 0},
         {"an undo restoring the file",
          [&] {
-             project.write("scenes/a/scene.json", R"({"id":"a","duration":{"ms":4000},"layers":[)"
-                                                  R"({"type":"Text","id":"title","props":{"text":"Hi"}}]})");
+             ASSERT_TRUE(model().editHistory().undo());
+             rig.advance(1s);
          },
-         "scenes/a/scene.json", 1},
+         {"scenes/a/scene.json"}, 1},
     };
     for (const Case& c : cases) {
         const int before = model().timing().loads();
         c.run();
         EXPECT_EQ(model().timing().loads() - before, 0) << c.edit << ": shown at once";
-        echo(c.path);
+        echo(c.paths);
         EXPECT_EQ(model().timing().loads() - before, c.loads) << c.edit << ": after the file loop";
+        EXPECT_EQ(model().editHistory().error(), std::nullopt) << c.edit;
     }
-    EXPECT_EQ(model().selectedScene()->layer("logo"), nullptr) << "the restored file is shown";
+    EXPECT_EQ(model().timing().project()->timeline.scenes, (std::vector<std::string>{"b", "a", "scene-3"}));
+    EXPECT_EQ(model().timing().storyboard()->card("b")->visual, "Waves") << "the board shows the card's edit";
+    EXPECT_EQ(model().timing().sceneName("b"), "Farewell");
+    EXPECT_EQ(model().selectedScene()->layer("title")->props.at("text"), JSONValue("Restored"))
+        << "the restored file is shown";
     EXPECT_EQ(model().timing().project()->timeline.layers->front().name, "Badge");
+    EXPECT_EQ(model().timing().project()->timeline.layers->back().id, "logo") << "shown in all scenes";
+    EXPECT_EQ(model().timing().project(), Project::load(project.root())) << "what is shown is what the folder holds";
 }
 
 TEST_F(ModelLayerEdits, theEditIsShownAtOnceAndAnUnchangedLoadPublishesNothing)

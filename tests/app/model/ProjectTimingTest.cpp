@@ -73,23 +73,31 @@ TEST_F(ProjectTimingTest, anOwnWriteIsShownWithoutALoadAndRecognisedInTheFolder)
     const std::string path = "scenes/intro/scene.json";
     struct Case {
         const char* what;
-        DocumentChange change;
+        std::vector<DocumentChange> changes;
         double outroStart;
         int loads;
     };
+    const auto timeline = [](const std::string& scenes) {
+        return DocumentChange{std::nullopt, "timeline.json",
+                              R"({"version":1,"name":"Fixture","fps":30,"width":1920,"height":1080,"scenes":)" +
+                                  scenes + R"(,"audio":[]})"};
+    };
+    const DocumentChange added{"new", "scenes/new/scene.json", R"({"id":"new","duration":{"ms":2000},"layers":[]})"};
     const Case cases[] = {
-        {"a scene's document", {"intro", path, longer}, 4.0, 0},
-        {"a scene the timeline does not list", {"gone", "scenes/gone/scene.json", longer}, 3.0, 1},
-        {"a document that does not decode", {"intro", path, "{"}, 3.0, 1},
-        {"a timeline listing other scenes",
-         {std::nullopt, "timeline.json",
-          R"({"version":1,"name":"Fixture","fps":30,"width":1920,"height":1080,"scenes":["outro"],"audio":[]})"},
-         3.0, 1},
+        {"a scene's document", {{"intro", path, longer}}, 4.0, 0},
+        {"a scene the timeline does not list", {{"gone", "scenes/gone/scene.json", longer}}, 3.0, 1},
+        {"a document that does not decode", {{"intro", path, "{"}}, 3.0, 1},
+        {"a timeline listing a scene neither loaded nor written", {timeline(R"(["intro","new","outro"])")}, 3.0, 1},
+        {"a timeline without a scene", {timeline(R"(["outro"])")}, 0.0, 0},
+        {"a timeline listing a new scene, with its document", {timeline(R"(["new","intro","outro"])"), added}, 5.0,
+         0},
+        {"music written", {{std::nullopt, "audio.json", R"({"beats":[0.5,1],"downbeats":[0.5]})"}}, 3.0, 0},
+        {"a document the timing does not show", {{std::nullopt, "notes.json", "{}"}}, 3.0, 1},
     };
     for (const Case& c : cases) {
         timing.reload(project.root());
         const int before = timing.loads();
-        timing.apply(c.change);
+        timing.apply(c.changes);
         EXPECT_EQ(timing.loads() - before, c.loads) << c.what;
         EXPECT_EQ(timing.scenes().back().start, c.outroStart) << c.what << ": the folder is what a load shows";
     }
