@@ -1,6 +1,7 @@
 #include "app/model/ChangeAuthors.hpp"
 
 #include "app/model/ProjectPaths.hpp"
+#include "kit/core/agents/SessionScope.hpp"
 #include "kit/support/ProjectChangeFilter.hpp"
 #include "kit/support/WriteTrace.hpp"
 
@@ -135,7 +136,7 @@ std::optional<std::string> ChangeAuthors::folderTurn(const std::string& file) co
     const std::optional<std::string> sceneId = projectPaths::sceneNamed(file);
     if (!sceneId)
         return std::nullopt;
-    std::string scopeKey = "scene:" + *sceneId;
+    std::string scopeKey = SessionScope::sceneKey(*sceneId);
     return turns_.contains(scopeKey) ? std::optional(std::move(scopeKey)) : std::nullopt;
 }
 
