@@ -78,6 +78,8 @@ void EasingPicker::setValue(const std::string& value)
 
 QString EasingPicker::shownTitle() const { return title_->text(); }
 
+AnchoredPopover* EasingPicker::popover() const { return popover_; }
+
 void EasingPicker::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
@@ -103,7 +105,6 @@ void EasingPicker::toggle()
         grid->addWidget(tile, index / easingColumns, index % easingColumns);
         ++index;
     }
-    connect(popover_, &QObject::destroyed, this, [this] { popover_ = nullptr; });
     popover_->open();
 }
 

@@ -3,6 +3,8 @@
 #include "app/views/kit/Field.hpp"
 #include "app/views/kit/Tile.hpp"
 
+#include <QPointer>
+
 #include <functional>
 #include <string>
 
@@ -46,7 +48,7 @@ public:
     /// Opens the popover, or closes it when open.
     void toggle();
     /// The open popover, or null.
-    AnchoredPopover* popover() const { return popover_; }
+    AnchoredPopover* popover() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,7 +60,10 @@ private:
     Set set_;
     CurveGlyph* glyph_;
     QLabel* title_;
-    AnchoredPopover* popover_ = nullptr;
+    /// Guarded rather than cleared by a slot on the popover's destruction: a
+    /// popover deleted with the picker goes after the picker's own part of it,
+    /// when no code of the picker may run.
+    QPointer<AnchoredPopover> popover_;
 };
 
 } // namespace zoetra

@@ -136,7 +136,9 @@ void FontPicker::showValue()
 
 bool FontPicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == search_ && event->type() == QEvent::KeyPress &&
+    // The field's own destruction passes events through here, while it is no
+    // longer a QLineEdit: the pointer to it is read for a key press only.
+    if (event->type() == QEvent::KeyPress && watched == search_ &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && listView_) {
         listView_->focusFirstRow();
         return true;
