@@ -18,7 +18,7 @@ packages=(
   chromium-headless-shell xvfb openbox locales dbus-daemon
   qt6-pdf-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
-  libseccomp-dev
+  libseccomp-dev libxcb1-dev
   fluidsynth fluid-soundfont-gm
 )
 
