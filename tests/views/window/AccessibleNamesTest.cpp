@@ -339,6 +339,8 @@ TEST_F(AccessibleNames, everyControlOfTheWelcomeFlowHasOne)
         flow.go(step);
         rig.advance(2s);
         QCoreApplication::processEvents();
+        // Until the step has slid in, the window may still show the one before.
+        ASSERT_TRUE(test::waitUntil([&] { return !flow.changingStep(); })) << name;
         const auto offenders = unnamedControls(flow);
         EXPECT_TRUE(offenders.empty()) << name << ":" << listed(offenders);
         const auto unmarked = stopsShowingNoFocus(flow);

@@ -29,7 +29,10 @@ struct ProcessStatus {
 std::optional<ProcessStatus> status(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Read through the stream, which reports a process that ends meanwhile as
+    // a failed read rather than throwing, as a read of its buffer would.
+    std::string text;
+    std::getline(stat, text);
     const auto close = text.rfind(')');
     if (close == std::string::npos)
         return std::nullopt;
