@@ -25,12 +25,16 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 900 -j $(JOBS)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in a build
-# folder of its own (by hand; CI does not run it). Qt WebEngine's own library
-# trips the sized-delete check, which is therefore off. Undefined behaviour ends
-# the test that meets it, so that CTest reports it rather than only printing it
-# into a passing test's output; what lies in third-party code is suppressed in
-# tests/ubsan-suppressions.txt, each with its reason. SANITIZE_TARGETS limits
-# the build to what the chosen tests need, for example the fuzz run alone:
+# folder of its own (by hand; CI does not run it). Its build compiles about
+# three times as long as the normal one: some 65 min at JOBS=3 on an 8-core
+# machine busy with other builds, leaving 11 GB of objects with their debug
+# information; the tests then take about 4 min at JOBS=3, 6 min at JOBS=2.
+# Qt WebEngine's own library trips the sized-delete check, which is therefore
+# off. Undefined behaviour ends the test that meets it, so that CTest reports
+# it rather than only printing it into a passing test's output; what lies in
+# third-party code is suppressed in tests/ubsan-suppressions.txt, each with
+# its reason. SANITIZE_TARGETS limits the build to what the chosen tests need,
+# for example the fuzz run alone:
 #   make sanitize SANITIZE_TARGETS=zoetra_fuzz CTEST_ARGS="-L fuzz"
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_TARGETS ?= all
