@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <string_view>
 
 namespace zoetra {
 namespace {
@@ -36,6 +37,28 @@ QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color
     return label;
 }
 
+/// The symbol over a placeholder's title, 28 points in the tertiary colour.
+QLabel* placeholderIcon(const QString& symbol)
+{
+    auto* icon = new QLabel;
+    icon->setPixmap(symbols::icon(symbol, semantic::tertiaryText()).pixmap(28, 28));
+    return icon;
+}
+
+/// A placeholder's title: 15-point semibold in the primary colour.
+QLabel* placeholderTitle(const QString& title)
+{
+    return centredLabel(title, brand::systemFont(15, QFont::DemiBold), semantic::primaryText());
+}
+
+/// A placeholder's explanation: 12 points in the secondary colour, wrapped.
+QLabel* placeholderText(const QString& text)
+{
+    return centredLabel(text, brand::systemFont(12), semantic::secondaryText(), true);
+}
+
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
 /// A column centred in the widget, its items 12 points apart.
 QVBoxLayout* centredColumn(QWidget* owner)
 {
@@ -51,19 +74,14 @@ NoStoryboard::NoStoryboard(const StoryboardConcerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns),
       create_(new Button(Button::Kind::accent, QStringLiteral("Create Storyboard from Scenes")))
 {
-    auto* icon = new QLabel;
-    icon->setPixmap(symbols::icon(QStringLiteral("rectangle.split.3x1"), semantic::tertiaryText()).pixmap(28, 28));
     connect(create_, &QPushButton::clicked, this,
             [this] { concerns_.storyboardRequests.createStoryboardFromScenes(); });
 
     QVBoxLayout* column = centredColumn(this);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(centredLabel(QStringLiteral("No storyboard yet"), brand::systemFont(15, QFont::DemiBold),
-                                   semantic::primaryText()),
-                      0, Qt::AlignHCenter);
-    column->addWidget(centredLabel(QStringLiteral("Write one from the scenes this project already has, then keep it "
-                                                  "as the plan for global changes."),
-                                   brand::systemFont(12), semantic::secondaryText(), true),
+    column->addWidget(placeholderIcon(QStringLiteral("rectangle.split.3x1")), 0, Qt::AlignHCenter);
+    column->addWidget(placeholderTitle(QStringLiteral("No storyboard yet")), 0, Qt::AlignHCenter);
+    column->addWidget(placeholderText(QStringLiteral("Write one from the scenes this project already has, then keep "
+                                                     "it as the plan for global changes.")),
                       0, Qt::AlignHCenter);
     column->addWidget(create_, 0, Qt::AlignHCenter);
     refresh();
@@ -73,25 +91,16 @@ void NoStoryboard::refresh() { create_->setEnabled(concerns_.agentAvailability.i
 
 CardsWithoutScenes::CardsWithoutScenes(const StoryboardConcerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns),
-      text_(centredLabel(QString(), brand::systemFont(12), semantic::secondaryText(), true)),
-      generate_(new Button(Button::Kind::accent,
-                             QString::fromUtf8(headerAction::generateText.data(),
-                                               qsizetype(headerAction::generateText.size())),
-                             Button::Size::large))
+      text_(placeholderText(QString())),
+      generate_(new Button(Button::Kind::accent, fromView(headerAction::generateText), Button::Size::large))
 {
-    auto* icon = new QLabel;
-    icon->setPixmap(symbols::icon(QStringLiteral("rectangle.split.3x1"), semantic::tertiaryText()).pixmap(28, 28));
     generate_->setSymbol(QStringLiteral("wand.and.stars"));
-    generate_->setToolTip(QString::fromUtf8(headerAction::generateTooltip.data(),
-                                            qsizetype(headerAction::generateTooltip.size())));
+    generate_->setToolTip(fromView(headerAction::generateTooltip));
     connect(generate_, &QPushButton::clicked, this, [this] { concerns_.videoGeneration.generateVideo(); });
 
     QVBoxLayout* column = centredColumn(this);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(centredLabel(QString::fromUtf8(boardContent::cardsWithoutScenesTitle.data(),
-                                                     qsizetype(boardContent::cardsWithoutScenesTitle.size())),
-                                   brand::systemFont(15, QFont::DemiBold), semantic::primaryText()),
-                      0, Qt::AlignHCenter);
+    column->addWidget(placeholderIcon(QStringLiteral("rectangle.split.3x1")), 0, Qt::AlignHCenter);
+    column->addWidget(placeholderTitle(fromView(boardContent::cardsWithoutScenesTitle)), 0, Qt::AlignHCenter);
     column->addWidget(text_, 0, Qt::AlignHCenter);
     column->addWidget(generate_, 0, Qt::AlignHCenter);
     refresh();
@@ -108,25 +117,15 @@ void CardsWithoutScenes::refresh()
 
 DraftMissing::DraftMissing(const StoryboardConcerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns),
-      tryAgain_(new Button(Button::Kind::accent,
-                           QString::fromUtf8(boardContent::tryAgainText.data(), qsizetype(boardContent::tryAgainText.size())),
-                           Button::Size::large))
+      tryAgain_(new Button(Button::Kind::accent, fromView(boardContent::tryAgainText), Button::Size::large))
 {
-    auto* icon = new QLabel;
-    icon->setPixmap(symbols::icon(QStringLiteral("sparkles"), semantic::tertiaryText()).pixmap(28, 28));
     tryAgain_->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"));
     connect(tryAgain_, &QPushButton::clicked, this, [this] { concerns_.storyboardRequests.draftAgain(); });
 
     QVBoxLayout* column = centredColumn(this);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(centredLabel(QString::fromUtf8(boardContent::draftMissingTitle.data(),
-                                                     qsizetype(boardContent::draftMissingTitle.size())),
-                                   brand::systemFont(15, QFont::DemiBold), semantic::primaryText()),
-                      0, Qt::AlignHCenter);
-    column->addWidget(centredLabel(QString::fromUtf8(boardContent::draftMissingText.data(),
-                                                     qsizetype(boardContent::draftMissingText.size())),
-                                   brand::systemFont(12), semantic::secondaryText(), true),
-                      0, Qt::AlignHCenter);
+    column->addWidget(placeholderIcon(QStringLiteral("sparkles")), 0, Qt::AlignHCenter);
+    column->addWidget(placeholderTitle(fromView(boardContent::draftMissingTitle)), 0, Qt::AlignHCenter);
+    column->addWidget(placeholderText(fromView(boardContent::draftMissingText)), 0, Qt::AlignHCenter);
     column->addWidget(tryAgain_, 0, Qt::AlignHCenter);
 }
 
@@ -136,12 +135,9 @@ DraftingPlaceholder::DraftingPlaceholder(QWidget* parent) : QWidget(parent)
     spinner->setFixedSize(32, 32);
     QVBoxLayout* column = centredColumn(this);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
-    column->addWidget(centredLabel(QStringLiteral("Drafting your storyboard"), brand::systemFont(15, QFont::DemiBold),
-                                   semantic::primaryText()),
-                      0, Qt::AlignHCenter);
-    column->addWidget(centredLabel(QStringLiteral("The agent is planning the scenes and laying out a rough frame for "
-                                                  "each. Refine it in the chat as it appears."),
-                                   brand::systemFont(12), semantic::secondaryText(), true),
+    column->addWidget(placeholderTitle(QStringLiteral("Drafting your storyboard")), 0, Qt::AlignHCenter);
+    column->addWidget(placeholderText(QStringLiteral("The agent is planning the scenes and laying out a rough frame "
+                                                     "for each. Refine it in the chat as it appears.")),
                       0, Qt::AlignHCenter);
 }
 
