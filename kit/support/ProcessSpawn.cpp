@@ -35,6 +35,26 @@ void placeDescriptor(int from, int to, int report)
         failChild(report);
 }
 
+/// A message of one byte with room for one descriptor, as a socket hands a
+/// descriptor from one process to another. Built on the stack: the vforked
+/// child may make one.
+struct DescriptorMessage {
+    DescriptorMessage()
+    {
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    DescriptorMessage(const DescriptorMessage&) = delete;
+    DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+};
+
 /// Installs `filter` in the child and sends its listener over `channel`. A
 /// child that cannot install it runs without (and without a listener to send).
 void installFilter(const sock_fprog* filter, int channel)
@@ -45,37 +65,23 @@ void installFilter(const sock_fprog* filter, int channel)
         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, filter));
     if (listener < 0)
         return;
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* rights = CMSG_FIRSTHDR(&message);
+    DescriptorMessage sent;
+    cmsghdr* rights = CMSG_FIRSTHDR(&sent.message);
     rights->cmsg_level = SOL_SOCKET;
     rights->cmsg_type = SCM_RIGHTS;
     rights->cmsg_len = CMSG_LEN(sizeof(int));
     std::memcpy(CMSG_DATA(rights), &listener, sizeof listener);
-    ::sendmsg(channel, &message, MSG_NOSIGNAL);
+    ::sendmsg(channel, &sent.message, MSG_NOSIGNAL);
     ::close(listener);
 }
 
 /// The descriptor a child sent over `channel`, when it sent one.
 int receivedDescriptor(int channel)
 {
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    if (::recvmsg(channel, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC) <= 0)
+    DescriptorMessage received;
+    if (::recvmsg(channel, &received.message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC) <= 0)
         return -1;
-    const cmsghdr* rights = CMSG_FIRSTHDR(&message);
+    const cmsghdr* rights = CMSG_FIRSTHDR(&received.message);
     if (!rights || rights->cmsg_level != SOL_SOCKET || rights->cmsg_type != SCM_RIGHTS)
         return -1;
     int descriptor = -1;
