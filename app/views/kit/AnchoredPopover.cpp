@@ -76,6 +76,9 @@ void AnchoredPopover::open()
 
 void AnchoredPopover::openAsWindow()
 {
+    // Where a window's unpainted corners would show black, its corners are square.
+    squareCorners_ = !windowCompositing::composes();
+    cutToShape();
     adjustSize();
     const QRect anchor(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
     const QScreen* screen = anchor_->screen();
@@ -143,13 +146,6 @@ void AnchoredPopover::hideEvent(QHideEvent* event)
     }
 }
 
-void AnchoredPopover::showEvent(QShowEvent* event)
-{
-    QFrame::showEvent(event);
-    // A mask set before the window system's window exists may never reach it.
-    cutToShape();
-}
-
 void AnchoredPopover::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
@@ -158,16 +154,13 @@ void AnchoredPopover::resizeEvent(QResizeEvent* event)
 
 void AnchoredPopover::cutToShape()
 {
-    clearMask();
     if (isWindow() && cornerRadius() > 0)
         setMask(QRegion(panelPath(QRectF(rect()), cornerRadius()).toFillPolygon().toPolygon()));
+    else
+        clearMask();
 }
 
-double AnchoredPopover::cornerRadius() const
-{
-    // Where a window's unpainted corners would show black, its corners are square.
-    return isWindow() && !windowCompositing::composes() ? 0 : popoverRadius;
-}
+double AnchoredPopover::cornerRadius() const { return isWindow() && squareCorners_ ? 0 : popoverRadius; }
 
 void AnchoredPopover::paintEvent(QPaintEvent*)
 {

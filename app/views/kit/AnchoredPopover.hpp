@@ -43,22 +43,24 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
     /// A window is cut to its rounded shape; inside a window, what is not painted shows the window.
     void cutToShape();
     /// Rounded, but square for a window the desktop does not compose.
     double cornerRadius() const;
-
-private:
     void openAsWindow();
     void openInside(QWidget& window);
     void focusFirstField();
 
     /// Drawn inside a dialog, the popover belongs to the dialog, which may outlive the anchor.
     QPointer<QWidget> anchor_;
+    /// Whether it opened as a window on a desktop that does not compose
+    /// windows, where unpainted corners show black; asked once as it opens.
+    bool squareCorners_ = false;
 };
 
 } // namespace zoetra
