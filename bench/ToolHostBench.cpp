@@ -258,7 +258,7 @@ void renderFrameCall(benchmark::State& state)
     ProjectInstaller::createSample(base / "model" / "Sample");
     InMemorySettingsStore modelSettings;
     const std::unique_ptr<AppModel> model = modelWithoutServices(modelSettings);
-    model->timing().reload(base / "model" / "Sample");
+    model->openProject().reload(base / "model" / "Sample");
     LoopbackToolHost modelHost;
     bench::runToEnd([&]() -> QCoro::Task<void> { co_await modelHost.start(model->toolContext()); });
     const Server modelServer = renderFrameServer(modelHost.port(), modelHost.token());
@@ -284,7 +284,7 @@ void renderFrameCall(benchmark::State& state)
             state.SkipWithError("a render_frame call failed");
             return;
         }
-        bare = secondsPerBareStep(*model->timing().project());
+        bare = secondsPerBareStep(*model->openProject().project());
     }
     const double call = median(appCalls);
     state.counters["first_call_ms"] = *first * 1000;

@@ -98,8 +98,8 @@ struct Window {
         app->start();
         app->mainWindow().show();
         AppModel& model = app->model();
-        test::waitUntil([&] { return model.timing().project() && !model.timing().scenes().empty(); }, 60s);
-        test::waitUntil([&] { return model.builds().versions().size() == model.timing().scenes().size(); }, 120s);
+        test::waitUntil([&] { return model.openProject().project() && !model.openProject().scenes().empty(); }, 60s);
+        test::waitUntil([&] { return model.builds().versions().size() == model.openProject().scenes().size(); }, 120s);
         test::waitUntil([&] { return model.agentAvailability().installation().has_value(); }, 60s);
         test::waitUntil([&] { return model.editHistory().position().has_value(); }, 60s);
     }

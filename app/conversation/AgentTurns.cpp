@@ -6,7 +6,7 @@
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/Builds.hpp"
 #include "app/model/EditHistory.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 #include "kit/core/agents/SessionScope.hpp"
@@ -26,7 +26,7 @@ namespace zoetra {
 
 AgentTurns::AgentTurns(Concerns concerns, ShowSceneChat showSceneChat, ProjectWork projectWork)
     : concerns_(std::move(concerns)),
-      context_({concerns_.timing, concerns_.selection, concerns_.playback, concerns_.builds}),
+      context_({concerns_.openProject, concerns_.selection, concerns_.playback, concerns_.builds}),
       showSceneChat_(std::move(showSceneChat)), projectWork_(std::move(projectWork))
 {
 }
@@ -63,12 +63,12 @@ QCoro::Task<bool> AgentTurns::runTurn(SessionScope scope, std::string text, bool
 GuardedTask<bool> AgentTurns::turn(SessionScope scope, std::string text, bool fromUser,
                                    std::optional<std::string> label, TaskGuard alive, TaskGuard project)
 {
-    const ProjectTiming& timing = concerns_.timing;
+    const OpenProject& openProject = concerns_.openProject;
     Conversation& conversation = concerns_.conversation;
     const std::string key = scope.key();
-    if (!timing.project() || !concerns_.agentAvailability.installation() || conversation.busyScopes().contains(key))
+    if (!openProject.project() || !concerns_.agentAvailability.installation() || conversation.busyScopes().contains(key))
         co_return false;
-    const std::filesystem::path root = timing.project()->root;
+    const std::filesystem::path root = openProject.project()->root;
     const AgentInstallation installation = *concerns_.agentAvailability.installation();
 
     const bool aboutSelectedScene = fromUser && scope.sceneID() && scope.sceneID() == concerns_.selection.sceneId();

@@ -31,7 +31,7 @@ class Conversation;
 class EditHistory;
 class Generation;
 class Playback;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 class ToolApprovals;
 class WindowState;
@@ -55,7 +55,7 @@ public:
 
     /// What the turns read and write.
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         const Selection& selection;
         const Playback& playback;
         const WindowState& windowState;

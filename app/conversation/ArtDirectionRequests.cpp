@@ -2,7 +2,7 @@
 
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/ProjectArtDirection.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/WindowState.hpp"
 #include "kit/agents/AgentChoice.hpp"
 #include "kit/core/text/Numbers.hpp"
@@ -42,7 +42,7 @@ ArtDirectionRequests::ArtDirectionRequests(Concerns concerns, Website website, P
 
 void ArtDirectionRequests::openArtDirection()
 {
-    if (!concerns_.timing.project())
+    if (!concerns_.openProject.project())
         return;
     concerns_.artDirection.load();
     concerns_.artDirection.clearEdited();
@@ -66,7 +66,7 @@ GuardedTask<> ArtDirectionRequests::restyleAfterSave(Completion<Done> saved, Tas
 
 void ArtDirectionRequests::importArtDirection(std::string text)
 {
-    const std::optional<Project>& project = concerns_.timing.project();
+    const std::optional<Project>& project = concerns_.openProject.project();
     const std::optional<QUrl> address = project ? WebsiteImporter::url(text) : std::nullopt;
     if (!address) {
         concerns_.artDirection.showImport(

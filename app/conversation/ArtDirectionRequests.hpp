@@ -18,7 +18,7 @@ namespace zoetra {
 class AgentAvailability;
 class AgentChoice;
 class ProjectArtDirection;
-class ProjectTiming;
+class OpenProject;
 class WindowState;
 
 /// What the user asks of the art direction beyond editing it: the board
@@ -37,7 +37,7 @@ public:
 
     /// What the requests read and write.
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         ProjectArtDirection& artDirection;
         WindowState& windowState;
         ShowProjectChat showProjectChat;

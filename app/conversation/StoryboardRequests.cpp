@@ -7,7 +7,7 @@
 #include "app/model/DocumentWrites.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/ProjectPaths.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/SceneEdits.hpp"
 #include "app/model/WindowState.hpp"
 #include "kit/core/editing/ProjectEditor.hpp"
@@ -59,10 +59,10 @@ StoryboardRequests::StoryboardRequests(Concerns concerns, ProjectWork projectWor
 
 void StoryboardRequests::editCard(const std::string& sceneId, const std::string& key, const std::string& text)
 {
-    ProjectTiming& timing = concerns_.timing;
-    if (!timing.project())
+    OpenProject& openProject = concerns_.openProject;
+    if (!openProject.project())
         return;
-    const std::optional<Storyboard>& storyboard = timing.storyboard();
+    const std::optional<Storyboard>& storyboard = openProject.storyboard();
     const bool markChanged = storyboard && storyboard->status == Storyboard::Status::generated && key != "title";
     const bool written = concerns_.documents.apply([&](const std::filesystem::path& root) {
         StoryboardEditor::setCardField(sceneId, key, text, markChanged, root);
@@ -74,15 +74,15 @@ void StoryboardRequests::editCard(const std::string& sceneId, const std::string&
 
 void StoryboardRequests::updateChangedScenes()
 {
-    const ProjectTiming& timing = concerns_.timing;
-    if (!timing.project() || !timing.storyboard())
+    const OpenProject& openProject = concerns_.openProject;
+    if (!openProject.project() || !openProject.storyboard())
         return;
     std::vector<Storyboard::Card> changed;
-    std::copy_if(timing.storyboard()->cards.begin(), timing.storyboard()->cards.end(), std::back_inserter(changed),
+    std::copy_if(openProject.storyboard()->cards.begin(), openProject.storyboard()->cards.end(), std::back_inserter(changed),
                  [](const Storyboard::Card& card) { return card.changed == true; });
     if (changed.empty())
         return;
-    detach(updateScenesToCards(std::move(changed), timing.project()->root, alive_, projectWork_()).plain());
+    detach(updateScenesToCards(std::move(changed), openProject.project()->root, alive_, projectWork_()).plain());
 }
 
 GuardedTask<> StoryboardRequests::updateScenesToCards(std::vector<Storyboard::Card> cards,
@@ -119,20 +119,20 @@ GuardedTask<> StoryboardRequests::updateSceneToCard(Storyboard::Card card, std::
 
 void StoryboardRequests::addSceneFromPrompt(const std::string& sentence, std::optional<std::string> after)
 {
-    const ProjectTiming& timing = concerns_.timing;
-    if (!timing.project())
+    const OpenProject& openProject = concerns_.openProject;
+    if (!openProject.project())
         return;
     const std::string trimmed = trimmingWhitespace(sentence);
     if (trimmed.empty())
         return;
-    const std::vector<std::string>& order = timing.project()->timeline.scenes;
+    const std::vector<std::string>& order = openProject.project()->timeline.scenes;
     const auto afterAt = after ? std::find(order.begin(), order.end(), *after) : order.end();
     const std::optional<long long> position =
         afterAt == order.end() ? std::nullopt : std::optional<long long>(afterAt - order.begin());
-    const TimeSpan duration = timing.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
+    const TimeSpan duration = openProject.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
     const std::optional<std::string> background =
-        timing.scenes().empty() ? std::nullopt : std::optional(timing.scenes().back().background);
-    const bool withCard = timing.storyboard().has_value();
+        openProject.scenes().empty() ? std::nullopt : std::optional(openProject.scenes().back().background);
+    const bool withCard = openProject.storyboard().has_value();
     std::string sceneId;
     const bool added = concerns_.sceneEdits.editProject("Added scene", [&](const Project& project) {
         sceneId = ProjectEditor::addScene(project, "New scene", duration, background, position);
@@ -143,9 +143,9 @@ void StoryboardRequests::addSceneFromPrompt(const std::string& sentence, std::op
     if (!added)
         return;
 
-    const bool draft = timing.storyboard() && (timing.storyboard()->status == Storyboard::Status::drafting ||
-                                               timing.storyboard()->status == Storyboard::Status::draft);
-    const std::vector<std::string> sceneIds = timing.resolvedSceneIds();
+    const bool draft = openProject.storyboard() && (openProject.storyboard()->status == Storyboard::Status::drafting ||
+                                               openProject.storyboard()->status == Storyboard::Status::draft);
+    const std::vector<std::string> sceneIds = openProject.resolvedSceneIds();
     std::string message = storyboardPrompts::addedScene(trimmed, sceneNeighbours(sceneIds, sceneId), draft);
     concerns_.generation.markWorking(sceneId);
     detach(buildAddedScene(sceneId, std::move(message), trimmed, alive_).plain());
@@ -161,7 +161,7 @@ GuardedTask<> StoryboardRequests::buildAddedScene(std::string sceneId, std::stri
 
 void StoryboardRequests::draftAgain()
 {
-    if (!concerns_.timing.project())
+    if (!concerns_.openProject.project())
         return;
     concerns_.showProjectChat();
     concerns_.windowState.showSidebarTab(SidebarTab::chat);
@@ -171,13 +171,13 @@ void StoryboardRequests::draftAgain()
 
 void StoryboardRequests::createStoryboardFromScenes()
 {
-    const ProjectTiming& timing = concerns_.timing;
-    if (!timing.project())
+    const OpenProject& openProject = concerns_.openProject;
+    if (!openProject.project())
         return;
-    const std::filesystem::path root = timing.project()->root;
+    const std::filesystem::path root = openProject.project()->root;
     try {
         keepUnreadableStoryboard(root);
-        const std::optional<ResolvedVideo>& video = timing.video();
+        const std::optional<ResolvedVideo>& video = openProject.video();
         writeFileAtomically(root / Storyboard::fileName, storyboardForScenes(video ? video->duration : 0));
     } catch (const std::exception&) {
         // The agent writes the cards all the same.

@@ -16,7 +16,7 @@ namespace zoetra {
 class DocumentWrites;
 class EditHistory;
 class Generation;
-class ProjectTiming;
+class OpenProject;
 class SceneEdits;
 class WindowState;
 
@@ -36,7 +36,7 @@ public:
 
     /// What the requests read and drive, all outliving them.
     struct Concerns {
-        ProjectTiming& timing;
+        OpenProject& openProject;
         Generation& generation;
         DocumentWrites& documents;
         SceneEdits& sceneEdits;

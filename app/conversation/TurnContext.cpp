@@ -3,7 +3,7 @@
 #include "app/conversation/PathComponent.hpp"
 #include "app/model/Builds.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/TextJoining.hpp"
@@ -72,14 +72,14 @@ void addSceneContext(const TurnContext::Sources& sources, const ResolvedScene& s
                      const std::optional<std::string>& beat, std::vector<std::string>& lines)
 {
     const std::string& id = scene.sceneId;
-    lines.push_back("This is a Scene session for scenes/" + id + "/ (\"" + sources.timing.sceneName(id) + "\", " +
+    lines.push_back("This is a Scene session for scenes/" + id + "/ (\"" + sources.openProject.sceneName(id) + "\", " +
                     contextSeconds(scene.duration) + " long).");
     lines.push_back("Only edit files inside scenes/" + id + "/. To change a shared component, copy it into scenes/" +
                     id + "/ and edit the copy.");
     if (beat)
         lines.push_back("The playhead is at " + contextSeconds(sources.playback.playhead()) + " (scene-local)." +
                         *beat);
-    if (const Storyboard::Card* card = sources.timing.storyboard() ? sources.timing.storyboard()->card(id) : nullptr)
+    if (const Storyboard::Card* card = sources.openProject.storyboard() ? sources.openProject.storyboard()->card(id) : nullptr)
         lines.push_back("Its storyboard card: " + TurnContext::describe(*card));
     if (auto cues = contextCuesLine(scene))
         lines.push_back(std::move(*cues));
@@ -97,22 +97,22 @@ void addSceneContext(const TurnContext::Sources& sources, const ResolvedScene& s
 }
 
 /// The lines of a project turn: the brief, the storyboard and the scenes in order.
-void addProjectContext(const ProjectTiming& timing, std::vector<std::string>& lines)
+void addProjectContext(const OpenProject& openProject, std::vector<std::string>& lines)
 {
     lines.push_back("This is a Project session: you may edit any scene and the shared components/ folder.");
-    if (const auto& brief = timing.brief())
+    if (const auto& brief = openProject.brief())
         lines.push_back("Brief: \"" + brief->prompt + "\" " + std::string(contextEmDash) + " target " +
                         contextWholeNumber(brief->seconds) + "s, " + numbers::integer(brief->width) +
                         std::string(contextTimesSign) + numbers::integer(brief->height) + ", style " + brief->style +
                         ", " + contextWholeNumber(brief->bpm) + " BPM.");
-    if (const auto& storyboard = timing.storyboard())
+    if (const auto& storyboard = openProject.storyboard())
         lines.push_back("Storyboard status: " + std::string(Storyboard::rawValue(storyboard->status)) + "; " +
                         numbers::integer(static_cast<long long>(storyboard->cards.size())) +
-                        " cards; planned length " + contextSeconds(timing.video() ? timing.video()->duration : 0) +
+                        " cards; planned length " + contextSeconds(openProject.video() ? openProject.video()->duration : 0) +
                         " of " + contextWholeNumber(storyboard->targetSeconds) + "s target.");
     lines.push_back("Scenes in order:");
-    for (const ResolvedScene& scene : timing.scenes())
-        lines.push_back("- " + scene.sceneId + " \"" + timing.sceneName(scene.sceneId) + "\": " +
+    for (const ResolvedScene& scene : openProject.scenes())
+        lines.push_back("- " + scene.sceneId + " \"" + openProject.sceneName(scene.sceneId) + "\": " +
                         contextSeconds(scene.duration) + " starting at " + contextSeconds(scene.start) +
                         " in the video");
 }
@@ -123,28 +123,28 @@ TurnContext::TurnContext(Sources sources) : sources_(sources) {}
 
 std::string TurnContext::text(const SessionScope& scope, bool aboutSelection) const
 {
-    const ProjectTiming& timing = sources_.timing;
-    if (!timing.project())
+    const OpenProject& openProject = sources_.openProject;
+    if (!openProject.project())
         return {};
     std::vector<std::string> lines{"You are working inside the Reelcraft editor on the project at " +
-                                   timing.project()->root.string() + "."};
+                                   openProject.project()->root.string() + "."};
     if (const auto& sceneId = scope.sceneID()) {
-        const auto scene = std::find_if(timing.scenes().begin(), timing.scenes().end(),
+        const auto scene = std::find_if(openProject.scenes().begin(), openProject.scenes().end(),
                                         [&](const ResolvedScene& resolved) { return resolved.sceneId == *sceneId; });
-        if (scene != timing.scenes().end()) {
+        if (scene != openProject.scenes().end()) {
             const bool onScreen = aboutSelection && sources_.selection.sceneId() == *sceneId;
             const std::optional<std::string> beat =
                 onScreen ? std::optional(beatDescription(*scene, sources_.playback.playhead())) : std::nullopt;
             addSceneContext(sources_, *scene, beat, lines);
         }
     } else {
-        addProjectContext(timing, lines);
+        addProjectContext(openProject, lines);
     }
     if (auto music = musicSummary())
         lines.push_back(std::move(*music));
-    if (!timing.timingIssues().empty()) {
+    if (!openProject.timingIssues().empty()) {
         std::vector<std::string> issues;
-        for (const TimingIssue& issue : timing.timingIssues())
+        for (const TimingIssue& issue : openProject.timingIssues())
             issues.push_back(issue.description());
         lines.push_back("Timing issues: " + joined(issues, "; "));
     }
@@ -169,10 +169,10 @@ std::string TurnContext::beatDescription(const ResolvedScene& scene, double play
 
 std::optional<std::string> TurnContext::musicSummary() const
 {
-    const ProjectTiming& timing = sources_.timing;
-    if (!timing.project() || !timing.project()->music)
+    const OpenProject& openProject = sources_.openProject;
+    if (!openProject.project() || !openProject.project()->music)
         return std::nullopt;
-    const AudioAnalysis& music = *timing.project()->music;
+    const AudioAnalysis& music = *openProject.project()->music;
     const std::vector<AudioAnalysis::Phrase> phrases = music.inVideoTime().phrases;
     std::vector<std::string> parts;
     for (std::size_t index = 0; index < phrases.size() && index < contextPhraseLimit; ++index)

@@ -11,7 +11,7 @@ namespace zoetra {
 
 class Builds;
 class Playback;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 
 /// The editor context that goes with every message to the agent: where it
@@ -23,7 +23,7 @@ public:
     /// What the context reads: the documents and their timing, the selected
     /// scene and layer, the playhead and the scenes' errors.
     struct Sources {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         const Selection& selection;
         const Playback& playback;
         const Builds& builds;

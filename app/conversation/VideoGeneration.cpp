@@ -4,7 +4,7 @@
 #include "app/conversation/GenerationPrompts.hpp"
 #include "app/conversation/TurnContext.hpp"
 #include "app/model/DocumentWrites.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/SceneEdits.hpp"
 #include "app/notify/Notifier.hpp"
 #include "kit/core/editing/ProjectEditor.hpp"
@@ -35,14 +35,14 @@ VideoGeneration::VideoGeneration(Concerns concerns) : concerns_(std::move(concer
 
 void VideoGeneration::generateVideo()
 {
-    const ProjectTiming& timing = concerns_.timing;
-    if (!timing.project())
+    const OpenProject& openProject = concerns_.openProject;
+    if (!openProject.project())
         return;
     const std::optional<TaskGuard> stop = concerns_.generation.start();
     if (!stop)
         return;
-    const std::filesystem::path root = timing.project()->root;
-    if (timing.project()->timeline.scenes.empty())
+    const std::filesystem::path root = openProject.project()->root;
+    if (openProject.project()->timeline.scenes.empty())
         addScenesForCards();
     // A version of its own, so that no turn's version takes the status along.
     const auto markGenerating = [](const std::filesystem::path& folder) {
@@ -55,11 +55,11 @@ void VideoGeneration::generateVideo()
 
 void VideoGeneration::addScenesForCards()
 {
-    const ProjectTiming& timing = concerns_.timing;
-    if (!timing.storyboard() || timing.storyboard()->cards.empty())
+    const OpenProject& openProject = concerns_.openProject;
+    if (!openProject.storyboard() || openProject.storyboard()->cards.empty())
         return;
-    const std::vector<Storyboard::Card> cards = timing.storyboard()->cards;
-    const TimeSpan duration = timing.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
+    const std::vector<Storyboard::Card> cards = openProject.storyboard()->cards;
+    const TimeSpan duration = openProject.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
     concerns_.sceneEdits.editProject("Added scenes from the storyboard",
                                      [&](const Project& project) -> std::optional<std::string> {
                                          std::set<std::string> added;
@@ -87,7 +87,7 @@ GuardedTask<> VideoGeneration::runGeneration(std::filesystem::path root, TaskGua
 
 GuardedTask<> VideoGeneration::generate(std::filesystem::path root, TaskGuard alive, TaskGuard stop)
 {
-    const ProjectTiming& timing = concerns_.timing;
+    const OpenProject& openProject = concerns_.openProject;
     Generation& generation = concerns_.generation;
     SessionScope lookScope = SessionScope::project();
     std::string lookMessage(generationPrompts::lookMessage);
@@ -97,7 +97,7 @@ GuardedTask<> VideoGeneration::generate(std::filesystem::path root, TaskGuard al
     if (!looked)
         co_return;
 
-    const std::vector<std::string> sceneIds = timing.resolvedSceneIds();
+    const std::vector<std::string> sceneIds = openProject.resolvedSceneIds();
     generation.beginScenes(static_cast<int>(sceneIds.size()));
     for (std::size_t first = 0; first < sceneIds.size(); first += scenesAtOnce) {
         stop.check();
@@ -125,7 +125,7 @@ GuardedTask<> VideoGeneration::generate(std::filesystem::path root, TaskGuard al
     co_await concerns_.turns.run(std::move(reviewScope), std::move(reviewMessage), std::move(reviewLabel));
     // A project opened meanwhile stays open; the video's name is then not at hand,
     // and its history takes the status along when the project opens next.
-    const bool stillOpen = concerns_.projectOpen() && timing.project() && timing.project()->root == root;
+    const bool stillOpen = concerns_.projectOpen() && openProject.project() && openProject.project()->root == root;
     const auto markGenerated = [](const std::filesystem::path& folder) {
         setStoryboardStatusQuietly(Storyboard::Status::generated, folder);
     };
@@ -134,7 +134,7 @@ GuardedTask<> VideoGeneration::generate(std::filesystem::path root, TaskGuard al
     else
         markGenerated(root);
     concerns_.notifier->notify(std::string(generationPrompts::readyTitle),
-                               generationPrompts::readyBody(stillOpen ? std::optional(timing.project()->timeline.name)
+                               generationPrompts::readyBody(stillOpen ? std::optional(openProject.project()->timeline.name)
                                                                       : std::nullopt));
 }
 
@@ -149,10 +149,10 @@ GuardedTask<> VideoGeneration::animate(std::string sceneId, TaskGuard)
 
 std::string VideoGeneration::scenePrompt(const std::string& sceneId) const
 {
-    const ProjectTiming& timing = concerns_.timing;
-    const Storyboard::Card* card = timing.storyboard() ? timing.storyboard()->card(sceneId) : nullptr;
+    const OpenProject& openProject = concerns_.openProject;
+    const Storyboard::Card* card = openProject.storyboard() ? openProject.storyboard()->card(sceneId) : nullptr;
     const std::string cardText = card ? TurnContext::describe(*card) : std::string(generationPrompts::noCard);
-    const std::vector<std::string> sceneIds = timing.resolvedSceneIds();
+    const std::vector<std::string> sceneIds = openProject.resolvedSceneIds();
     return generationPrompts::scene(sceneId, cardText, sceneIds);
 }
 

@@ -14,7 +14,7 @@ namespace zoetra {
 class DocumentWrites;
 class Generation;
 class Notifier;
-class ProjectTiming;
+class OpenProject;
 class SceneEdits;
 
 /// The generation of a whole video from its storyboard: a project turn for
@@ -35,7 +35,7 @@ public:
 
     /// What the generation reads and drives, all outliving it.
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         Generation& generation;
         DocumentWrites& documents;
         SceneEdits& sceneEdits;

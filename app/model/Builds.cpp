@@ -7,7 +7,7 @@
 namespace zoetra {
 
 Builds::Builds(std::unique_ptr<SceneBuilding> builder, std::shared_ptr<TimerSource> timers,
-               ThumbnailRenderer renderThumbnail, OpenProject project, QObject* parent)
+               ThumbnailRenderer renderThumbnail, ProjectSource project, QObject* parent)
     : QObject(parent), builder_(std::move(builder)), timers_(std::move(timers)),
       renderThumbnail_(std::move(renderThumbnail)), project_(std::move(project))
 {

@@ -30,7 +30,7 @@ class Builds : public QObject {
 
 public:
     /// The open project; none without one.
-    using OpenProject = std::function<const std::optional<Project>&()>;
+    using ProjectSource = std::function<const std::optional<Project>&()>;
     /// Renders a scene's frame at `at` (a fraction of its length), `width` pixels wide; none when it cannot.
     using ThumbnailRenderer =
         std::function<QCoro::Task<std::optional<QImage>>(Project project, std::string sceneId, double at, int width)>;
@@ -42,7 +42,7 @@ public:
     static constexpr int thumbnailWidth = 320;
 
     Builds(std::unique_ptr<SceneBuilding> builder, std::shared_ptr<TimerSource> timers,
-           ThumbnailRenderer renderThumbnail, OpenProject project, QObject* parent = nullptr);
+           ThumbnailRenderer renderThumbnail, ProjectSource project, QObject* parent = nullptr);
 
     const std::map<std::string, QImage>& thumbnails() const { return thumbnails_; }
     /// How many builds of each scene have finished in the open project.
@@ -85,7 +85,7 @@ private:
     std::unique_ptr<SceneBuilding> builder_;
     std::shared_ptr<TimerSource> timers_;
     ThumbnailRenderer renderThumbnail_;
-    OpenProject project_;
+    ProjectSource project_;
 
     std::map<std::string, QImage> thumbnails_;
     std::map<std::string, int> versions_;

@@ -1,7 +1,7 @@
 #include "app/model/DocumentWrites.hpp"
 
 #include "app/model/EditHistory.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "kit/core/agents/SessionScope.hpp"
 #include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/documents/ScenePaths.hpp"
@@ -14,24 +14,24 @@
 
 namespace zoetra {
 
-DocumentWrites::DocumentWrites(ProjectTiming& timing, EditHistory& history) : timing_(timing), history_(history) {}
+DocumentWrites::DocumentWrites(OpenProject& openProject, EditHistory& history) : openProject_(openProject), history_(history) {}
 
 void DocumentWrites::editScene(const std::string& sceneId, std::string label, const SceneEdit& edit)
 {
-    if (timing_.project())
+    if (openProject_.project())
         editFile({sceneId, scenePaths::document(sceneId), {}}, SessionScope::sceneKey(sceneId), std::move(label), edit);
 }
 
 void DocumentWrites::editVideoLayers(std::string label, const SceneEdit& edit)
 {
-    if (timing_.project())
+    if (openProject_.project())
         editFile({std::nullopt, "timeline.json", {}}, "project", std::move(label), edit);
 }
 
 void DocumentWrites::editFile(DocumentChange change, const std::string& scopeKey, std::string label,
                               const SceneEdit& edit)
 {
-    const std::filesystem::path& root = timing_.project()->root;
+    const std::filesystem::path& root = openProject_.project()->root;
     const std::filesystem::path file = root / change.path;
     std::optional<std::string> written;
     try {
@@ -49,31 +49,31 @@ void DocumentWrites::editFile(DocumentChange change, const std::string& scopeKey
         return;
     history_.noteEdit(scopeKey, std::move(label), file, *written);
     change.text = std::move(*written);
-    timing_.apply(change);
+    openProject_.apply(change);
 }
 
 void DocumentWrites::putBack(const std::vector<DocumentChange>& documents)
 {
-    if (!timing_.project())
+    if (!openProject_.project())
         return;
     for (const DocumentChange& document : documents) {
         try {
-            writeProjectDocument(timing_.project()->root, document.path, document.text);
+            writeProjectDocument(openProject_.project()->root, document.path, document.text);
         } catch (const std::exception& error) {
             history_.fail(error.what());
             continue;
         }
-        timing_.apply(document);
+        openProject_.apply(document);
     }
 }
 
 void DocumentWrites::reloadQuietly()
 {
-    const std::optional<std::filesystem::path> root = timing_.root();
+    const std::optional<std::filesystem::path> root = openProject_.root();
     if (!root)
         return;
     try {
-        timing_.reload(*root);
+        openProject_.reload(*root);
     } catch (const std::exception&) {
         // The file loop reports a project that no longer loads.
     }
@@ -81,10 +81,10 @@ void DocumentWrites::reloadQuietly()
 
 bool DocumentWrites::apply(const FolderChange& change, const std::vector<std::string>& scenes)
 {
-    const std::optional<std::filesystem::path> root = timing_.root();
+    const std::optional<std::filesystem::path> root = openProject_.root();
     if (!root)
         return false;
-    const std::vector<std::string> before = timing_.project()->timeline.scenes;
+    const std::vector<std::string> before = openProject_.project()->timeline.scenes;
     try {
         change(*root);
         showFolderChange(*root, before, scenes);
@@ -124,7 +124,7 @@ void DocumentWrites::showFolderChange(const std::filesystem::path& root, const s
             touched.insert(sceneId);
     for (const std::string& sceneId : touched)
         take(sceneId, scenePaths::document(sceneId));
-    timing_.apply(written, removed);
+    openProject_.apply(written, removed);
 }
 
 void DocumentWrites::applyAsVersion(std::string label, const FolderChange& change)

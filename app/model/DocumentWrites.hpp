@@ -11,7 +11,7 @@
 namespace zoetra {
 
 class EditHistory;
-class ProjectTiming;
+class OpenProject;
 
 /// The one road of the user's own changes to the open project's documents:
 /// the file is written (under a hold of the history, as it stood before is
@@ -30,7 +30,7 @@ public:
     /// A change of the project's files, given its folder; throws its failure.
     using FolderChange = std::function<void(const std::filesystem::path& root)>;
 
-    DocumentWrites(ProjectTiming& timing, EditHistory& history);
+    DocumentWrites(OpenProject& openProject, EditHistory& history);
 
     /// Edits scenes/<id>/scene.json and shows it; a change becomes a version
     /// of the scene's scope once the manual edits are quiet.
@@ -62,7 +62,7 @@ private:
     /// Writes the change's document through `edit` and shows the text written.
     void editFile(DocumentChange change, const std::string& scopeKey, std::string label, const SceneEdit& edit);
 
-    ProjectTiming& timing_;
+    OpenProject& openProject_;
     EditHistory& history_;
 };
 

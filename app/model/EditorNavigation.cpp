@@ -5,7 +5,7 @@
 #include "app/model/EditHistory.hpp"
 #include "app/model/LayerEdits.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 
@@ -16,7 +16,7 @@
 namespace zoetra {
 
 EditorNavigation::EditorNavigation(Concerns concerns, std::shared_ptr<DesktopServices> desktop)
-    : timing_(concerns.timing), selection_(concerns.selection), windowState_(concerns.windowState),
+    : openProject_(concerns.openProject), selection_(concerns.selection), windowState_(concerns.windowState),
       playback_(concerns.playback), history_(concerns.history), builds_(concerns.builds),
       layerEdits_(concerns.layerEdits), desktop_(std::move(desktop))
 {
@@ -45,9 +45,9 @@ void EditorNavigation::editSceneAtVideoTime(std::optional<std::string> sceneId)
 {
     const ResolvedScene* named = nullptr;
     if (sceneId) {
-        const auto found = std::find_if(timing_.scenes().begin(), timing_.scenes().end(),
+        const auto found = std::find_if(openProject_.scenes().begin(), openProject_.scenes().end(),
                                         [&](const ResolvedScene& scene) { return scene.sceneId == *sceneId; });
-        named = found == timing_.scenes().end() ? nullptr : &*found;
+        named = found == openProject_.scenes().end() ? nullptr : &*found;
     }
     const ResolvedScene* scene = named ? named : playback_.sceneAtVideoTime();
     if (!scene)
@@ -131,7 +131,7 @@ void EditorNavigation::handlePreview(const PreviewEvent& event)
             } else if constexpr (std::is_same_v<Value, PreviewEvent::SelectionBounds>) {
                 selection_.showBounds(value.layer, value.rect);
             } else {
-                timing_.noteLayerTypes(value.types);
+                openProject_.noteLayerTypes(value.types);
             }
         },
         event.value);

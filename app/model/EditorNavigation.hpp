@@ -16,7 +16,7 @@ class DesktopServices;
 class EditHistory;
 class LayerEdits;
 class Playback;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 class WindowState;
 
@@ -33,7 +33,7 @@ class EditorNavigation {
 public:
     /// The concerns it moves, all owned by the model and outliving it.
     struct Concerns {
-        ProjectTiming& timing;
+        OpenProject& openProject;
         Selection& selection;
         WindowState& windowState;
         Playback& playback;
@@ -87,7 +87,7 @@ public:
     void restore(Checkpoint target);
 
 private:
-    ProjectTiming& timing_;
+    OpenProject& openProject_;
     Selection& selection_;
     WindowState& windowState_;
     Playback& playback_;

@@ -12,8 +12,8 @@ namespace zoetra {
 using namespace std::chrono_literals;
 
 FolderChanges::FolderChanges(FileWatcher::Factory makeWatcher, std::shared_ptr<TimerSource> timers,
-                             ProjectTiming& timing, Builds& builds, QObject* parent)
-    : QObject(parent), makeWatcher_(std::move(makeWatcher)), timers_(std::move(timers)), timing_(timing),
+                             OpenProject& openProject, Builds& builds, QObject* parent)
+    : QObject(parent), makeWatcher_(std::move(makeWatcher)), timers_(std::move(timers)), openProject_(openProject),
       builds_(builds)
 {
 }
@@ -87,7 +87,7 @@ std::optional<std::uint64_t> FolderChanges::changesSoFar()
 
 GuardedTask<> FolderChanges::apply(std::set<std::string> changes, TaskGuard project)
 {
-    if (!timing_.project())
+    if (!openProject_.project())
         co_return;
     const RunningJobs::Mark applying = applies_.enter();
     emit changesSeen(changes);
@@ -107,16 +107,16 @@ GuardedTask<> FolderChanges::apply(std::set<std::string> changes, TaskGuard proj
 bool FolderChanges::onlyOwnWrites(const std::set<std::string>& changes) const
 {
     return std::all_of(changes.begin(), changes.end(), [this](const std::string& path) {
-        return !path.ends_with(".json") || timing_.holdsOwnWrite(path);
+        return !path.ends_with(".json") || openProject_.holdsOwnWrite(path);
     });
 }
 
 void FolderChanges::reload()
 {
     try {
-        timing_.reload(timing_.project()->root);
+        openProject_.reload(openProject_.project()->root);
     } catch (const std::exception& error) {
-        timing_.reportLoadFailure(error.what());
+        openProject_.reportLoadFailure(error.what());
     }
 }
 
@@ -127,7 +127,7 @@ void FolderChanges::refreshThumbnails(const std::set<std::string>& changes, cons
         if (const auto sceneId = projectPaths::sceneNamed(path))
             touched.insert(*sceneId);
     const bool everything = changes.contains("timeline.json") || changes.contains("audio.json");
-    for (const ResolvedScene& scene : timing_.scenes())
+    for (const ResolvedScene& scene : openProject_.scenes())
         if (everything || touched.contains(scene.sceneId))
             builds_.refreshThumbnail(scene.sceneId, project);
 }
@@ -135,7 +135,7 @@ void FolderChanges::refreshThumbnails(const std::set<std::string>& changes, cons
 std::vector<std::string> FolderChanges::unbuiltScenes() const
 {
     std::vector<std::string> unbuilt;
-    for (const ResolvedScene& scene : timing_.scenes())
+    for (const ResolvedScene& scene : openProject_.scenes())
         if (!builds_.versions().contains(scene.sceneId))
             unbuilt.push_back(scene.sceneId);
     return unbuilt;
@@ -145,7 +145,7 @@ std::vector<std::string> FolderChanges::scenesToRebuild(const std::set<std::stri
 {
     std::vector<std::string> sources;
     std::copy_if(changes.begin(), changes.end(), std::back_inserter(sources), projectPaths::isSource);
-    if (sources.empty() || !timing_.project())
+    if (sources.empty() || !openProject_.project())
         return {};
     const bool shared = std::any_of(sources.begin(), sources.end(),
                                     [](const std::string& path) { return !path.starts_with("scenes/"); });
@@ -154,7 +154,7 @@ std::vector<std::string> FolderChanges::scenesToRebuild(const std::set<std::stri
         if (const auto sceneId = projectPaths::sceneNamed(path))
             named.insert(*sceneId);
     std::vector<std::string> ids;
-    for (const std::string& sceneId : timing_.project()->timeline.scenes)
+    for (const std::string& sceneId : openProject_.project()->timeline.scenes)
         if (shared || named.contains(sceneId))
             ids.push_back(sceneId);
     return ids;

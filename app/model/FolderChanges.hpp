@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/Builds.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "kit/support/FileWatcher.hpp"
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/RunningJobs.hpp"
@@ -42,7 +42,7 @@ public:
     /// rewritten by a tool in a loop) never hold an edit back for longer.
     static constexpr TimerSource::Duration longestWait = std::chrono::milliseconds(500);
 
-    FolderChanges(FileWatcher::Factory makeWatcher, std::shared_ptr<TimerSource> timers, ProjectTiming& timing,
+    FolderChanges(FileWatcher::Factory makeWatcher, std::shared_ptr<TimerSource> timers, OpenProject& openProject,
                   Builds& builds, QObject* parent = nullptr);
 
     /// Watches the project folder at `root` in place of the one watched
@@ -76,7 +76,7 @@ private:
     GuardedTask<> apply(std::set<std::string> changes, TaskGuard project);
     /// Whether every changed document holds the program's own last write there.
     bool onlyOwnWrites(const std::set<std::string>& changes) const;
-    /// Reloads the timing; a project that no longer loads is reported.
+    /// Reloads the project; a project that no longer loads is reported.
     void reload();
     /// Refreshes the thumbnails of the scenes whose documents changed (every
     /// scene's when a root document changed).
@@ -88,7 +88,7 @@ private:
 
     FileWatcher::Factory makeWatcher_;
     std::shared_ptr<TimerSource> timers_;
-    ProjectTiming& timing_;
+    OpenProject& openProject_;
     Builds& builds_;
 
     std::unique_ptr<FileWatcher> watcher_;

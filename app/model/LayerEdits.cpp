@@ -3,7 +3,7 @@
 #include "app/model/Builds.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/FileChooser.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/text/Contrast.hpp"
@@ -78,10 +78,10 @@ std::optional<double> imageWidth(const std::filesystem::path& file)
 
 } // namespace
 
-LayerEdits::LayerEdits(ProjectTiming& timing, Selection& selection, DocumentWrites& documents, EditHistory& history,
+LayerEdits::LayerEdits(OpenProject& openProject, Selection& selection, DocumentWrites& documents, EditHistory& history,
                        Builds& builds, std::shared_ptr<FileChooser> fileChooser, Playhead playhead,
                        ProjectWork projectWork, ArtDirectionNow artDirection, QObject* parent)
-    : QObject(parent), timing_(timing), selection_(selection), documents_(documents), history_(history),
+    : QObject(parent), openProject_(openProject), selection_(selection), documents_(documents), history_(history),
       builds_(builds), fileChooser_(std::move(fileChooser)), playhead_(std::move(playhead)),
       projectWork_(std::move(projectWork)), artDirection_(std::move(artDirection))
 {
@@ -91,7 +91,7 @@ LayerEdits::LayerEdits(ProjectTiming& timing, Selection& selection, DocumentWrit
 
 void LayerEdits::editLayers(std::string label, const std::optional<LayerRef>& ref, const SceneEdit& edit)
 {
-    if (!selection_.sceneId() || !timing_.project())
+    if (!selection_.sceneId() || !openProject_.project())
         return;
     const std::string sceneId = *selection_.sceneId();
     const ResolvedScene::Layer* layer = ref ? selection_.layerInScene(*ref) : nullptr;
@@ -108,7 +108,7 @@ std::vector<ParamSpec> LayerEdits::params(const LayerRef& ref) const
     const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
     if (!layer)
         return {};
-    const std::map<std::string, LayerTypeInfo>& types = timing_.layerTypes();
+    const std::map<std::string, LayerTypeInfo>& types = openProject_.layerTypes();
     const auto type = types.find(layer->type);
     std::vector<ParamSpec> specs = type == types.end() ? std::vector<ParamSpec>{} : type->second.params;
     std::set<std::string> declared;
@@ -274,14 +274,14 @@ void LayerEdits::addShape(const std::string& kind)
 
 void LayerEdits::addImage()
 {
-    if (timing_.project())
+    if (openProject_.project())
         detach(chooseImage(alive_).plain());
 }
 
 GuardedTask<> LayerEdits::chooseImage(TaskGuard)
 {
     const auto chosen = co_await fileChooser_->chooseFile("Add Image", imageTypes());
-    if (chosen && timing_.project())
+    if (chosen && openProject_.project())
         addImageFile(*chosen);
 }
 
@@ -289,7 +289,7 @@ std::vector<std::string> LayerEdits::imageTypes() { return {"png", "jpg", "jpeg"
 
 void LayerEdits::addImageFile(const std::filesystem::path& image)
 {
-    const std::filesystem::path assets = timing_.project()->root / "assets";
+    const std::filesystem::path assets = openProject_.project()->root / "assets";
     std::filesystem::path destination;
     try {
         std::filesystem::create_directories(assets);
@@ -308,7 +308,7 @@ void LayerEdits::addImageFile(const std::filesystem::path& image)
 void LayerEdits::toggleWholeVideo(const LayerRef& ref)
 {
     const ResolvedScene::Layer* layer = selection_.layerInScene(ref);
-    if (!selection_.sceneId() || !timing_.project() || !layer)
+    if (!selection_.sceneId() || !openProject_.project() || !layer)
         return;
     const bool global = layer->global;
     const std::string layerId = layer->id;
@@ -327,7 +327,7 @@ void LayerEdits::toggleWholeVideo(const LayerRef& ref)
     history_.recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");
     if (wasSelected)
         selection_.selectLayer(LayerRef(layerId, !global));
-    for (const ResolvedScene& each : std::vector<ResolvedScene>(timing_.scenes()))
+    for (const ResolvedScene& each : std::vector<ResolvedScene>(openProject_.scenes()))
         builds_.refreshThumbnail(each.sceneId, projectWork_());
 }
 
@@ -336,13 +336,13 @@ void LayerEdits::toggleWholeVideo(const LayerRef& ref)
 void LayerEdits::setTiming(const LayerRef& ref, std::optional<double> in, std::optional<double> out, bool snap)
 {
     const ResolvedScene* scene = selection_.scene();
-    if (!scene || !timing_.project())
+    if (!scene || !openProject_.project())
         return;
     const ResolvedScene::Layer* layer = ref.in(*scene);
     const bool global = layer && layer->global;
     const double offset = global ? scene->start : 0;
-    const double limit = global ? timing_.scenes().back().start + timing_.scenes().back().duration : scene->duration;
-    const std::vector<double>& beats = global ? timing_.project()->grid.beats : scene->beats;
+    const double limit = global ? openProject_.scenes().back().start + openProject_.scenes().back().duration : scene->duration;
+    const std::vector<double>& beats = global ? openProject_.project()->grid.beats : scene->beats;
     const auto side = [&](const std::optional<double>& t) {
         return t ? Window::set(windowReference(offset + *t, limit, beats, snap)) : Window::leave();
     };
@@ -371,7 +371,7 @@ std::optional<LayerEdits::BarBeat> LayerEdits::currentBeat() const
         return std::nullopt;
     const auto after = std::upper_bound(scene->beats.begin(), scene->beats.end(), playhead + 0.0005);
     const long long index = (after - scene->beats.begin()) - 1;
-    const long long perBar = timing_.beatsPerBar();
+    const long long perBar = openProject_.beatsPerBar();
     return BarBeat{static_cast<int>(index / perBar + 1), static_cast<int>(index % perBar + 1)};
 }
 
@@ -383,7 +383,7 @@ std::optional<std::string> LayerEdits::beatLabel(double t) const
     for (std::size_t j = 0; j < scene->beats.size(); ++j) {
         if (std::abs(scene->beats[j] - t) >= 0.0005)
             continue;
-        const long long perBar = timing_.beatsPerBar();
+        const long long perBar = openProject_.beatsPerBar();
         const long long index = static_cast<long long>(j);
         if (index % perBar == 0)
             return "Bar " + std::to_string(index / perBar + 1);

@@ -25,7 +25,7 @@ namespace zoetra {
 class Builds;
 class EditHistory;
 class FileChooser;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 
 /// The user's edits of the selected scene's layers: their parameters, fields,
@@ -61,7 +61,7 @@ public:
         friend bool operator==(const BarBeat&, const BarBeat&) = default;
     };
 
-    LayerEdits(ProjectTiming& timing, Selection& selection, DocumentWrites& documents, EditHistory& history,
+    LayerEdits(OpenProject& openProject, Selection& selection, DocumentWrites& documents, EditHistory& history,
                Builds& builds, std::shared_ptr<FileChooser> fileChooser, Playhead playhead, ProjectWork projectWork,
                ArtDirectionNow artDirection, QObject* parent = nullptr);
 
@@ -131,7 +131,7 @@ private:
     GuardedTask<> chooseImage(TaskGuard alive);
     void addImageFile(const std::filesystem::path& image);
 
-    ProjectTiming& timing_;
+    OpenProject& openProject_;
     Selection& selection_;
     DocumentWrites& documents_;
     EditHistory& history_;

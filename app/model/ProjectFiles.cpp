@@ -1,13 +1,13 @@
 #include "app/model/ProjectFiles.hpp"
 
 #include "app/model/EditHistory.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 
 namespace zoetra {
 
 using projectFileImport::OnClash;
 
-ProjectFiles::ProjectFiles(const ProjectTiming& timing, EditHistory& history) : timing_(timing), history_(history) {}
+ProjectFiles::ProjectFiles(const OpenProject& openProject, EditHistory& history) : openProject_(openProject), history_(history) {}
 
 std::optional<std::string> ProjectFiles::importAsset(const std::filesystem::path& file)
 {
@@ -27,7 +27,7 @@ std::optional<std::string> ProjectFiles::importLogo(const std::filesystem::path&
 std::optional<std::string> ProjectFiles::importIntoProject(const std::filesystem::path& file,
                                                            const std::string& folder, OnClash onClash)
 {
-    const std::optional<std::filesystem::path> root = timing_.root();
+    const std::optional<std::filesystem::path> root = openProject_.root();
     if (!root)
         return std::nullopt;
     try {

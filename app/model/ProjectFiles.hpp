@@ -9,7 +9,7 @@
 namespace zoetra {
 
 class EditHistory;
-class ProjectTiming;
+class OpenProject;
 
 /// The files the user brings into the open project: a picture for an image
 /// field, a font and the art direction's logo.
@@ -22,7 +22,7 @@ class ProjectTiming;
 /// It keeps no state of its own. Confined to the main thread.
 class ProjectFiles {
 public:
-    ProjectFiles(const ProjectTiming& timing, EditHistory& history);
+    ProjectFiles(const OpenProject& openProject, EditHistory& history);
 
     /// A picture for an image field, into assets/; a file of that name
     /// already there is kept, whatever it holds, and named instead.
@@ -36,7 +36,7 @@ private:
     std::optional<std::string> importIntoProject(const std::filesystem::path& file, const std::string& folder,
                                                  projectFileImport::OnClash onClash);
 
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     EditHistory& history_;
 };
 

@@ -5,20 +5,20 @@
 #include "app/model/EditHistory.hpp"
 #include "app/model/FileChooser.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "kit/core/documents/MusicEdits.hpp"
 #include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
 
-ProjectMusic::ProjectMusic(ProjectTiming& timing, DocumentWrites& documents, EditHistory& history,
+ProjectMusic::ProjectMusic(OpenProject& openProject, DocumentWrites& documents, EditHistory& history,
                            Playback& playback, Builds& builds, std::shared_ptr<FileChooser> fileChooser,
                            Importer importer, QObject* parent)
-    : QObject(parent), timing_(timing), documents_(documents), history_(history), playback_(playback),
+    : QObject(parent), openProject_(openProject), documents_(documents), history_(history), playback_(playback),
       builds_(builds), fileChooser_(std::move(fileChooser)), importer_(std::move(importer))
 {
-    connect(&timing_, &ProjectTiming::reloaded, this, &ProjectMusic::followAnalysis);
+    connect(&openProject_, &OpenProject::reloaded, this, &ProjectMusic::followAnalysis);
 }
 
 std::vector<std::string> ProjectMusic::audioTypes()
@@ -44,7 +44,7 @@ void ProjectMusic::setAnalyzingMusic(bool value)
 
 void ProjectMusic::followAnalysis(bool musicChanged)
 {
-    const std::optional<Project>& project = timing_.project();
+    const std::optional<Project>& project = openProject_.project();
     if (!project || !project->music || !project->music->file) {
         setWaveform(std::nullopt);
         return;
@@ -73,11 +73,11 @@ GuardedTask<> ProjectMusic::chooseMusic(TaskGuard)
 
 void ProjectMusic::importMusic(std::filesystem::path file)
 {
-    if (!timing_.project() || analyzingMusic_)
+    if (!openProject_.project() || analyzingMusic_)
         return;
     setAnalyzingMusic(true);
     playback_.pause();
-    detach(runMusicImport(std::move(file), timing_.project()->root, alive_, projectAlive_).plain());
+    detach(runMusicImport(std::move(file), openProject_.project()->root, alive_, projectAlive_).plain());
 }
 
 /// Commits the edits made before the music came, imports and analyses it, and
@@ -92,9 +92,9 @@ GuardedTask<> ProjectMusic::runMusicImport(std::filesystem::path file, std::file
         co_await importer_(file, root);
         if (!project.cancelled()) {
             setWaveform(MusicImporter::waveform(root));
-            timing_.reload(root);
+            openProject_.reload(root);
             history_.recordProjectVersion("Added music");
-            for (const ResolvedScene& scene : std::vector<ResolvedScene>(timing_.scenes()))
+            for (const ResolvedScene& scene : std::vector<ResolvedScene>(openProject_.scenes()))
                 builds_.refreshThumbnail(scene.sceneId, project);
         }
     } catch (...) {
@@ -125,7 +125,7 @@ GuardedTask<> ProjectMusic::runNewVideoImport(std::filesystem::path music, std::
         history_.fail(std::move(*failure));
     setWaveform(MusicImporter::waveform(folder));
     try {
-        timing_.reload(folder);
+        openProject_.reload(folder);
     } catch (const std::exception&) {
         // The drafting turn goes on with the timing held before.
     }
@@ -135,7 +135,7 @@ GuardedTask<> ProjectMusic::runNewVideoImport(std::filesystem::path music, std::
 
 void ProjectMusic::removeMusic()
 {
-    if (!timing_.project())
+    if (!openProject_.project())
         return;
     playback_.pause();
     documents_.applyAsVersion("Removed music",

@@ -21,7 +21,7 @@ class DocumentWrites;
 class EditHistory;
 class FileChooser;
 class Playback;
-class ProjectTiming;
+class OpenProject;
 
 /// The open project's music: its waveform, the import and analysis of a new
 /// song, and the user's edits of the analysis (removal, the video's start in
@@ -38,7 +38,7 @@ public:
     /// Imports a music file into a project folder (its copy, analysis and waveform); throws its failure.
     using Importer = std::function<QCoro::Task<void>(std::filesystem::path music, std::filesystem::path root)>;
 
-    ProjectMusic(ProjectTiming& timing, DocumentWrites& documents, EditHistory& history, Playback& playback,
+    ProjectMusic(OpenProject& openProject, DocumentWrites& documents, EditHistory& history, Playback& playback,
                  Builds& builds, std::shared_ptr<FileChooser> fileChooser, Importer importer,
                  QObject* parent = nullptr);
 
@@ -82,7 +82,7 @@ private:
                                  TaskGuard project);
     GuardedTask<> runNewVideoImport(std::filesystem::path music, std::filesystem::path folder, TaskGuard project);
 
-    ProjectTiming& timing_;
+    OpenProject& openProject_;
     DocumentWrites& documents_;
     EditHistory& history_;
     Playback& playback_;

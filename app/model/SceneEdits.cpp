@@ -2,7 +2,7 @@
 
 #include "app/model/Builds.hpp"
 #include "app/model/EditHistory.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "kit/core/editing/ProjectEditor.hpp"
 #include "kit/core/text/TextTrimming.hpp"
@@ -37,9 +37,9 @@ std::optional<std::string> neighbourAfterDeleting(const Project& project, const 
 
 } // namespace
 
-SceneEdits::SceneEdits(const ProjectTiming& timing, const Selection& selection, DocumentWrites& documents,
+SceneEdits::SceneEdits(const OpenProject& openProject, const Selection& selection, DocumentWrites& documents,
                        EditHistory& history, Builds& builds, SelectScene selectScene)
-    : timing_(timing), selection_(selection), documents_(documents), history_(history), builds_(builds),
+    : openProject_(openProject), selection_(selection), documents_(documents), history_(history), builds_(builds),
       selectScene_(std::move(selectScene))
 {
 }
@@ -50,10 +50,10 @@ void SceneEdits::leaveProject() { projectAlive_ = projectWork_.start(); }
 
 bool SceneEdits::editProject(std::string label, const ProjectChange& change)
 {
-    if (!timing_.project())
+    if (!openProject_.project())
         return false;
     std::optional<std::string> selected;
-    if (!documents_.apply([&](const std::filesystem::path&) { selected = change(*timing_.project()); }))
+    if (!documents_.apply([&](const std::filesystem::path&) { selected = change(*openProject_.project()); }))
         return false;
     if (selected)
         selectScene_(*selected);
@@ -65,12 +65,12 @@ bool SceneEdits::editProject(std::string label, const ProjectChange& change)
 
 void SceneEdits::addScene()
 {
-    if (!timing_.project())
+    if (!openProject_.project())
         return;
     const std::optional<long long> after =
-        selection_.sceneId() ? orderIndex(*timing_.project(), *selection_.sceneId()) : std::nullopt;
-    const std::string name = "Scene " + std::to_string(timing_.project()->timeline.scenes.size() + 1);
-    const TimeSpan duration = timing_.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
+        selection_.sceneId() ? orderIndex(*openProject_.project(), *selection_.sceneId()) : std::nullopt;
+    const std::string name = "Scene " + std::to_string(openProject_.project()->timeline.scenes.size() + 1);
+    const TimeSpan duration = openProject_.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
     const ResolvedScene* selected = selection_.scene();
     const std::optional<std::string> background = selected ? std::optional(selected->background) : std::nullopt;
     editProject("Added scene", [&](const Project& project) {
@@ -86,7 +86,7 @@ void SceneEdits::duplicateScene(const std::string& sceneId)
 
 void SceneEdits::deleteScene(const std::string& sceneId)
 {
-    if (timing_.project())
+    if (openProject_.project())
         detach(deleteAfterRecordingEdits(sceneId, projectAlive_).plain());
 }
 
@@ -121,12 +121,12 @@ void SceneEdits::moveScene(const std::string& sceneId, long long index)
 
 void SceneEdits::setTransition(const std::string& sceneId, std::optional<std::string> type, double beats)
 {
-    if (!timing_.project())
+    if (!openProject_.project())
         return;
     std::optional<Timeline::Transition> transition;
     if (type)
         transition = Timeline::Transition{
-            *type, timing_.project()->grid.beats.empty() ? TimeSpan::ms(beats * 500) : TimeSpan::beats(beats)};
+            *type, openProject_.project()->grid.beats.empty() ? TimeSpan::ms(beats * 500) : TimeSpan::beats(beats)};
     editProject(type ? "Changed transition" : "Removed transition", [&](const Project& project) {
         ProjectEditor::setTransition(sceneId, transition, project);
         return std::optional<std::string>();
@@ -137,7 +137,7 @@ void SceneEdits::setTransition(const std::string& sceneId, std::optional<std::st
 
 void SceneEdits::editSelectedScene(std::string label, const DocumentWrites::SceneEdit& edit)
 {
-    if (!selection_.sceneId() || !timing_.project())
+    if (!selection_.sceneId() || !openProject_.project())
         return;
     documents_.editScene(*selection_.sceneId(), std::move(label), edit);
 }
@@ -166,9 +166,9 @@ void SceneEdits::changeSceneLength(long long change)
 long long SceneEdits::sceneLengthInBeats() const
 {
     const ResolvedScene* scene = selection_.scene();
-    if (!scene || !timing_.project())
+    if (!scene || !openProject_.project())
         return 0;
-    for (const SceneDocument& document : timing_.project()->scenes)
+    for (const SceneDocument& document : openProject_.project()->scenes)
         if (document.id == scene->sceneId && document.duration.kind() == TimeSpan::Kind::beats)
             return std::llround(document.duration.number());
     const double end = scene->duration - 0.001;

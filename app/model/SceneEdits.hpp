@@ -13,7 +13,7 @@ namespace zoetra {
 
 class Builds;
 class EditHistory;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 
 /// The user's edits of the scene list and of the selected scene: adding,
@@ -34,7 +34,7 @@ public:
     /// Shows a scene in the scene preview from its start.
     using SelectScene = std::function<void(std::string sceneId)>;
 
-    SceneEdits(const ProjectTiming& timing, const Selection& selection, DocumentWrites& documents,
+    SceneEdits(const OpenProject& openProject, const Selection& selection, DocumentWrites& documents,
                EditHistory& history, Builds& builds, SelectScene selectScene);
 
     /// Applies `change`, then selects and builds the scene it names and records
@@ -71,7 +71,7 @@ private:
     void editSelectedScene(std::string label, const DocumentWrites::SceneEdit& edit);
     GuardedTask<> deleteAfterRecordingEdits(std::string sceneId, TaskGuard project);
 
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     const Selection& selection_;
     DocumentWrites& documents_;
     EditHistory& history_;

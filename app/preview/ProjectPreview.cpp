@@ -3,7 +3,7 @@
 #include "app/model/Builds.hpp"
 #include "app/model/EditorNavigation.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 #include "app/preview/PreviewCoordinator.hpp"
@@ -19,8 +19,8 @@ ProjectPreview::~ProjectPreview() = default;
 
 void ProjectPreview::connectConcerns()
 {
-    for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged, &ProjectTiming::videoChanged})
-        connect(&concerns_.timing, changed, this, &ProjectPreview::push);
+    for (auto changed : {&OpenProject::scenesChanged, &OpenProject::projectChanged, &OpenProject::videoChanged})
+        connect(&concerns_.openProject, changed, this, &ProjectPreview::push);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&concerns_.selection, changed, this, &ProjectPreview::push);
     for (auto changed : {&Builds::versionsChanged, &Builds::buildErrorsChanged})
@@ -60,15 +60,15 @@ std::optional<PreviewState> ProjectPreview::state() const
     state.buildVersion = version == builds.versions().end() ? 0 : version->second;
     state.buildSucceeded = version != builds.versions().end() && !builds.buildErrors().contains(scene->sceneId);
     state.playhead = concerns_.playback.playhead();
-    if (concerns_.timing.project())
-        state.projectRoot = concerns_.timing.project()->root;
+    if (concerns_.openProject.project())
+        state.projectRoot = concerns_.openProject.project()->root;
     // The page is told exactly which layer: its list too, once the scene has it.
     if (const ResolvedScene::Layer* layer = concerns_.selection.layer())
         state.selectedLayer = LayerRef::of(*layer);
     else
         state.selectedLayer = concerns_.selection.layerRef();
-    if (concerns_.windowState.previewMode() == PreviewMode::video && concerns_.timing.video())
-        state.video = PreviewState::Video{*concerns_.timing.video(), builds.versions(), concerns_.playback.videoTime()};
+    if (concerns_.windowState.previewMode() == PreviewMode::video && concerns_.openProject.video())
+        state.video = PreviewState::Video{*concerns_.openProject.video(), builds.versions(), concerns_.playback.videoTime()};
     return state;
 }
 

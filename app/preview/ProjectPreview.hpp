@@ -13,7 +13,7 @@ class Builds;
 class EditorNavigation;
 class Playback;
 class PreviewCoordinator;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 class WebPage;
 class WindowState;
@@ -37,7 +37,7 @@ class ProjectPreview : public QObject {
 public:
     /// What the preview reads, and where the page's events go.
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         const Selection& selection;
         const Builds& builds;
         const Playback& playback;

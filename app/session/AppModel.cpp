@@ -14,7 +14,7 @@ AppModel::AppModel(Services services, QObject* parent)
       toolHost_(services_.makeToolHost()),
       permissions_(std::make_unique<AgentPermissions>(services_.settings)),
       approvals_(std::make_unique<ToolApprovals>(*permissions_, services_.desktop,
-                                                 [this] { return session_->timing().root(); })),
+                                                 [this] { return session_->openProject().root(); })),
       onboarding_({services_.settings, services_.timers, services_.shell, services_.fileChooser, services_.desktop,
                    services_.notifier},
                   windowState_),
@@ -60,8 +60,8 @@ void AppModel::retire(std::unique_ptr<ProjectSession> left)
 
 // ---- The open session's concerns ----
 
-ProjectTiming& AppModel::timing() { return session_->timing(); }
-const ProjectTiming& AppModel::timing() const { return session_->timing(); }
+OpenProject& AppModel::openProject() { return session_->openProject(); }
+const OpenProject& AppModel::openProject() const { return session_->openProject(); }
 FolderChanges& AppModel::folderChanges() { return session_->folderChanges(); }
 ProjectArtDirection& AppModel::artDirection() { return session_->artDirection(); }
 const ProjectArtDirection& AppModel::artDirection() const { return session_->artDirection(); }
@@ -115,8 +115,8 @@ ToolContext AppModel::toolContext()
 {
     return {
         .owner = this,
-        .project = [this]() -> const std::optional<Project>& { return session_->timing().project(); },
-        .video = [this]() -> const std::optional<ResolvedVideo>& { return session_->timing().video(); },
+        .project = [this]() -> const std::optional<Project>& { return session_->openProject().project(); },
+        .video = [this]() -> const std::optional<ResolvedVideo>& { return session_->openProject().video(); },
         .selectedSceneId = [this] { return session_->selection().sceneId(); },
         .takeInFolderChanges = [this] { return session_->folderChanges().takeIn(); },
         .approve =

@@ -22,7 +22,7 @@
 #include "app/model/ProjectArtDirection.hpp"
 #include "app/model/ProjectFiles.hpp"
 #include "app/model/ProjectMusic.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/SceneEdits.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
@@ -66,7 +66,7 @@ class ToolApprovals;
 /// old one goes, or, while agent turns of its project still run to their end,
 /// goes once they have ended.
 /// Before the first project there is a session without a project. The
-/// accessors of the per-project concerns (`timing()`, `selection()`, …) read
+/// accessors of the per-project concerns (`openProject()`, `selection()`, …) read
 /// the current session: hold on to what they return only until
 /// `sessionChanged`. Every task the model starts is a `GuardedTask` holding the
 /// guard of a `TaskSlot`: the model's own or the session's; dropping the model
@@ -93,8 +93,8 @@ public:
 
     // ---- The open project and its timing ----
     /// The open project's documents, their resolved timing, the load's failure and the layer types.
-    ProjectTiming& timing();
-    const ProjectTiming& timing() const;
+    OpenProject& openProject();
+    const OpenProject& openProject() const;
     /// The file loop: the project folder's changes, applied once it is quiet.
     FolderChanges& folderChanges();
 

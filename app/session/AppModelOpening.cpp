@@ -69,12 +69,12 @@ void AppModel::open(std::filesystem::path root, bool remember)
 {
     // The project on screen stays open, watched and talking to its agents
     // until the new one has loaded and taken its guides.
-    std::optional<ProjectTiming::Documents> loaded;
+    std::optional<OpenProject::Documents> loaded;
     try {
-        loaded = ProjectTiming::Documents::load(root);
+        loaded = OpenProject::Documents::load(root);
         services_.projects.installGuides(root);
     } catch (const std::exception& error) {
-        timing().reportLoadFailure(error.what());
+        openProject().reportLoadFailure(error.what());
         return;
     }
     replaceSession();
@@ -97,7 +97,7 @@ void AppModel::openSample()
             std::filesystem::create_directories(onboarding_.projectsDirectory());
             services_.projects.createSample(sample);
         } catch (const std::exception& error) {
-            timing().reportLoadFailure(error.what());
+            openProject().reportLoadFailure(error.what());
             return;
         }
     }
@@ -113,7 +113,7 @@ void AppModel::createVideo(Brief brief, std::optional<std::filesystem::path> log
         std::filesystem::create_directories(base);
         services_.projects.createProject(folder, brief, logo);
     } catch (const std::exception& error) {
-        timing().reportLoadFailure(error.what());
+        openProject().reportLoadFailure(error.what());
         return;
     }
     open(folder, true);

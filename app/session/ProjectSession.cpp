@@ -34,11 +34,11 @@ Playback::Sources playbackSources(const ProjectSession& session, const WindowSta
 {
     return {
         .selectedScene = [&session] { return session.selection().scene(); },
-        .video = [&session] { return session.timing().video() ? &*session.timing().video() : nullptr; },
+        .video = [&session] { return session.openProject().video() ? &*session.openProject().video() : nullptr; },
         .previewMode = [&windowState] { return windowState.previewMode(); },
         .musicOffset =
             [&session] {
-                const std::optional<Project>& project = session.timing().project();
+                const std::optional<Project>& project = session.openProject().project();
                 return project && project->music ? project->music->offset.value_or(0) : 0.0;
             },
     };
@@ -77,42 +77,42 @@ std::optional<std::filesystem::path> musicFileOf(const std::filesystem::path& ro
 } // namespace
 
 ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, QObject* parent)
-    : QObject(parent), app_(app), timing_(std::make_unique<ProjectTiming>()),
+    : QObject(parent), app_(app), openProject_(std::make_unique<OpenProject>()),
       generation_(std::make_unique<Generation>()),
       playback_(std::make_unique<Playback>(services.timers, services.audioOutput,
                                            playbackSources(*this, app.windowState))),
       selection_(std::make_unique<Selection>(
-          [this]() -> const std::vector<ResolvedScene>& { return timing_->scenes(); })),
-      conversation_(std::make_unique<Conversation>([this] { return timing_->root(); })),
+          [this]() -> const std::vector<ResolvedScene>& { return openProject_->scenes(); })),
+      conversation_(std::make_unique<Conversation>([this] { return openProject_->root(); })),
       builds_(std::make_unique<Builds>(
           services.makeBuilder(), services.timers,
           [&toolHost = app.toolHost](Project project, std::string sceneId, double at, int width) {
               return toolHost.thumbnail(std::move(project), std::move(sceneId), at, width);
           },
-          [this]() -> const std::optional<Project>& { return timing_->project(); })),
+          [this]() -> const std::optional<Project>& { return openProject_->project(); })),
       editHistory_(std::make_unique<EditHistory>(services.timers, services.makeHistory, editHistorySources(*this))),
-      documents_(std::make_unique<DocumentWrites>(*timing_, *editHistory_)),
+      documents_(std::make_unique<DocumentWrites>(*openProject_, *editHistory_)),
       sceneEdits_(std::make_unique<SceneEdits>(
-          *timing_, *selection_, *documents_, *editHistory_, *builds_,
+          *openProject_, *selection_, *documents_, *editHistory_, *builds_,
           [this](std::string sceneId) { navigation_->selectScene(std::move(sceneId)); })),
       layerEdits_(std::make_unique<LayerEdits>(
-          *timing_, *selection_, *documents_, *editHistory_, *builds_, services.fileChooser,
+          *openProject_, *selection_, *documents_, *editHistory_, *builds_, services.fileChooser,
           [this] { return playback_->playhead(); }, [this] { return projectAlive_; },
           [this] { return artDirection_->current(); })),
       navigation_(std::make_unique<EditorNavigation>(
-          EditorNavigation::Concerns{*timing_, *selection_, app.windowState, *playback_, *editHistory_, *builds_,
+          EditorNavigation::Concerns{*openProject_, *selection_, app.windowState, *playback_, *editHistory_, *builds_,
                                      *layerEdits_},
           services.desktop)),
-      projectFiles_(std::make_unique<ProjectFiles>(*timing_, *editHistory_)),
-      music_(std::make_unique<ProjectMusic>(*timing_, *documents_, *editHistory_, *playback_, *builds_,
+      projectFiles_(std::make_unique<ProjectFiles>(*openProject_, *editHistory_)),
+      music_(std::make_unique<ProjectMusic>(*openProject_, *documents_, *editHistory_, *playback_, *builds_,
                                             services.fileChooser, services.projects.importMusic)),
       artDirection_(std::make_unique<ProjectArtDirection>(services.timers, *editHistory_,
-                                                          [this] { return timing_->root(); })),
-      folderChanges_(std::make_unique<FolderChanges>(services.makeWatcher, services.timers, *timing_, *builds_)),
+                                                          [this] { return openProject_->root(); })),
+      folderChanges_(std::make_unique<FolderChanges>(services.makeWatcher, services.timers, *openProject_, *builds_)),
       outsideEditor_(std::make_unique<OutsideEditor>(services.shell, services.desktop, app.notices, *selection_,
-                                                     [this] { return timing_->root(); })),
+                                                     [this] { return openProject_->root(); })),
       turns_(std::make_unique<AgentTurns>(
-          AgentTurns::Concerns{*timing_, *selection_, *playback_, app.windowState, *builds_, *generation_,
+          AgentTurns::Concerns{*openProject_, *selection_, *playback_, app.windowState, *builds_, *generation_,
                                *conversation_, *editHistory_, app.agents, app.agentAvailability, app.permissions,
                                app.approvals,
                                [&toolHost = app.toolHost](const SessionScope& scope) {
@@ -124,22 +124,22 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
                                }},
           [this](std::string sceneId) { showSceneChat(std::move(sceneId)); }, [this] { return projectAlive_; })),
       artDirectionRequests_(std::make_unique<ArtDirectionRequests>(
-          ArtDirectionRequests::Concerns{*timing_, *artDirection_, app.windowState, [this] { showProjectChat(); },
+          ArtDirectionRequests::Concerns{*openProject_, *artDirection_, app.windowState, [this] { showProjectChat(); },
                                          ProgramTurns::of(*turns_), app.agents, app.agentAvailability},
           ArtDirectionRequests::Website{services.projects.readWebsite, services.projects.writeProse},
           [this] { return projectAlive_; })),
       videoGeneration_(std::make_unique<VideoGeneration>(
-          VideoGeneration::Concerns{*timing_, *generation_, *documents_, *sceneEdits_, ProgramTurns::of(*turns_),
+          VideoGeneration::Concerns{*openProject_, *generation_, *documents_, *sceneEdits_, ProgramTurns::of(*turns_),
                                     [this] { showProjectChat(); }, services.notifier,
                                     [this] { return !projectAlive_.cancelled(); }})),
       storyboardRequests_(std::make_unique<StoryboardRequests>(
-          StoryboardRequests::Concerns{*timing_, *generation_, *documents_, *sceneEdits_, *editHistory_,
+          StoryboardRequests::Concerns{*openProject_, *generation_, *documents_, *sceneEdits_, *editHistory_,
                                        app.windowState, ProgramTurns::of(*turns_), [this] { showProjectChat(); }},
           [this] { return projectAlive_; })),
       preview_(std::make_unique<ProjectPreview>(
-          ProjectPreview::Concerns{*timing_, *selection_, *builds_, *playback_, app.windowState, *navigation_}))
+          ProjectPreview::Concerns{*openProject_, *selection_, *builds_, *playback_, app.windowState, *navigation_}))
 {
-    connect(timing_.get(), &ProjectTiming::reloaded, this, [this] { followTiming(); });
+    connect(openProject_.get(), &OpenProject::reloaded, this, [this] { followTiming(); });
     connect(folderChanges_.get(), &FolderChanges::changesSeen, this,
             [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
     connect(folderChanges_.get(), &FolderChanges::changesReported, this,
@@ -160,15 +160,15 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
 // orphaned and stops before touching a concern.
 ProjectSession::~ProjectSession() = default;
 
-void ProjectSession::open(ProjectTiming::Documents loaded)
+void ProjectSession::open(OpenProject::Documents loaded)
 {
     const std::filesystem::path root = loaded.project.root;
-    timing_->show(std::move(loaded));
+    openProject_->show(std::move(loaded));
     artDirection_->open();
     selectFirstScene();
     playback_->seekScene(0);
     conversation_->open(root);
-    app_.windowState.showWorkspace(openingTab(timing_->storyboard()));
+    app_.windowState.showWorkspace(openingTab(openProject_->storyboard()));
     folderChanges_->watch(root, projectAlive_);
     editHistory_->open(root);
     detach(builds_->buildAll(projectAlive_));
@@ -218,14 +218,14 @@ void ProjectSession::noteChangesWhileTurnsRun(const std::set<std::string>& paths
     // The program's own writes are a person's edits, which the history knows already.
     std::set<std::string> othersWrites;
     for (const std::string& path : paths)
-        if (!path.ends_with(".json") || !timing_->holdsOwnWrite(path))
+        if (!path.ends_with(".json") || !openProject_->holdsOwnWrite(path))
             othersWrites.insert(path);
     conversation_->authors().sight(othersWrites);
 }
 
 void ProjectSession::selectFirstScene()
 {
-    const std::vector<ResolvedScene>& scenes = timing_->scenes();
+    const std::vector<ResolvedScene>& scenes = openProject_->scenes();
     navigation_->setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
 }
 
@@ -241,7 +241,7 @@ void ProjectSession::followTiming()
 /// The player follows the project's music file.
 void ProjectSession::followProjectMusic()
 {
-    const Project& project = *timing_->project();
+    const Project& project = *openProject_->project();
     const std::optional<AudioAnalysis>& music = project.music;
     playback_->loadMusic(music && music->file ? musicFileOf(project.root, *music->file) : std::nullopt);
 }

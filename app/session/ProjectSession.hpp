@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "kit/support/TaskSlot.hpp"
 
 #include <QObject>
@@ -74,7 +74,7 @@ public:
 
     /// Shows the loaded project and starts its work: the chats, the workspace
     /// it opens on, the file loop, the history and a build of every scene.
-    void open(ProjectTiming::Documents loaded);
+    void open(OpenProject::Documents loaded);
     /// Before another project replaces this one: the live preview closes (its
     /// page goes with what it showed), a running generation stops (no
     /// scene of this project is animated in the next one), a pending
@@ -91,8 +91,8 @@ public:
     /// ("scene:" alone without one) for the scene chat.
     std::string currentScopeKey() const;
 
-    ProjectTiming& timing() { return *timing_; }
-    const ProjectTiming& timing() const { return *timing_; }
+    OpenProject& openProject() { return *openProject_; }
+    const OpenProject& openProject() const { return *openProject_; }
     FolderChanges& folderChanges() { return *folderChanges_; }
     Generation& generation() { return *generation_; }
     const Generation& generation() const { return *generation_; }
@@ -134,7 +134,7 @@ private:
     void showProjectChat();
     /// The scene's chat, with the scene selected.
     void showSceneChat(std::string sceneId);
-    /// The first scene of the timing, or none without scenes.
+    /// The first scene of the openProject, or none without scenes.
     void selectFirstScene();
     /// The art direction reads its file again and the running turns note the scenes changed under them.
     void noteFolderChanges(const std::set<std::string>& paths);
@@ -143,7 +143,7 @@ private:
     void noteChangesWhileTurnsRun(const std::set<std::string>& paths);
 
     AppConcerns app_;
-    std::unique_ptr<ProjectTiming> timing_;
+    std::unique_ptr<OpenProject> openProject_;
     std::unique_ptr<Generation> generation_;
     std::unique_ptr<Playback> playback_;
     std::unique_ptr<Selection> selection_;

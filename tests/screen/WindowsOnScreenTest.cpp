@@ -133,7 +133,7 @@ TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlack)
 {
     // A second version, so that the list of versions opens.
     ASSERT_TRUE(test::waitUntil([&] { return model().editHistory().position().has_value(); }, 20s));
-    model().editScene(model().timing().scenes().front().sceneId, "Renamed",
+    model().editScene(model().openProject().scenes().front().sceneId, "Renamed",
                       [](SceneEditor& scene) { scene.setSceneField("name", JSONValue("Checked on the screen")); });
     model().editHistory().recordProjectVersion("Renamed");
     expectDrawnWhole(

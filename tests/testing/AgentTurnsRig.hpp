@@ -8,7 +8,7 @@
 #include "app/model/Builds.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 #include "kit/agents/AgentChoice.hpp"
@@ -50,15 +50,15 @@ public:
     void detectAgents() { runTask(agentAvailability.redetect()); }
 
     /// Takes up the project at `root` as the model opens one: the project left
-    /// behind loses its work, then the timing, the first scene, the chats and
+    /// behind loses its work, then the openProject, the first scene, the chats and
     /// a history of the new project come in.
     void open(const std::filesystem::path& root)
     {
         history.leave();
         projectAlive = projectWork.start();
         builds.clear();
-        timing.reload(root);
-        const std::vector<ResolvedScene>& scenes = timing.scenes();
+        openProject.reload(root);
+        const std::vector<ResolvedScene>& scenes = openProject.scenes();
         selection.selectScene(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
         conversation.open(root);
         history.open(root);
@@ -85,13 +85,13 @@ public:
     /// The histories made, one per opened project, newest last.
     std::vector<std::shared_ptr<FakeVersionHistory>> histories;
 
-    ProjectTiming timing;
-    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return timing.scenes(); }};
+    OpenProject openProject;
+    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return openProject.scenes(); }};
     WindowState windowState;
     Playback playback{timers, silentAudioOn(timers),
                       Playback::Sources{
                           .selectedScene = [this] { return selection.scene(); },
-                          .video = [this] { return timing.video() ? &*timing.video() : nullptr; },
+                          .video = [this] { return openProject.video() ? &*openProject.video() : nullptr; },
                           .previewMode = [this] { return windowState.previewMode(); },
                           .musicOffset = [] { return 0.0; },
                       }};
@@ -99,9 +99,9 @@ public:
                   [this](Project project, std::string sceneId, double at, int width) {
                       return toolHost.thumbnail(std::move(project), std::move(sceneId), at, width);
                   },
-                  [this]() -> const std::optional<Project>& { return timing.project(); }};
+                  [this]() -> const std::optional<Project>& { return openProject.project(); }};
     Generation generation;
-    Conversation conversation{[this] { return timing.root(); }};
+    Conversation conversation{[this] { return openProject.root(); }};
     EditHistory history{timers,
                         [this](std::filesystem::path root) {
                             histories.push_back(std::make_shared<FakeVersionHistory>(std::move(root)));
@@ -116,14 +116,14 @@ public:
     AgentChoice agentChoice{settings, shell, agents.catalogue()};
     AgentAvailability agentAvailability{agentChoice};
     AgentPermissions permissions{settings};
-    ToolApprovals approvals{permissions, desktop, [this] { return timing.root(); }};
+    ToolApprovals approvals{permissions, desktop, [this] { return openProject.root(); }};
     /// The open project's work, which opening another project cancels.
     TaskSlot projectWork;
     TaskGuard projectAlive = projectWork.start();
 
 private:
     std::optional<AgentTurns> turns_{std::in_place,
-                                     AgentTurns::Concerns{timing, selection, playback, windowState, builds, generation,
+                                     AgentTurns::Concerns{openProject, selection, playback, windowState, builds, generation,
                                                           conversation, history, agentChoice, agentAvailability,
                                                           permissions, approvals,
                                                           [this](const SessionScope& scope) {

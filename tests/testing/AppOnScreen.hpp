@@ -31,8 +31,8 @@ protected:
                                                                         return std::make_shared<FakeNotificationCentre>();
                                                                     }}));
         app->start();
-        ASSERT_TRUE(waitUntil([&] { return model().timing().project() && !model().timing().scenes().empty(); }, 60s))
-            << model().timing().loadError().value_or("");
+        ASSERT_TRUE(waitUntil([&] { return model().openProject().project() && !model().openProject().scenes().empty(); }, 60s))
+            << model().openProject().loadError().value_or("");
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->mainWindow()));
     }
 

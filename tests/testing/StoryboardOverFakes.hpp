@@ -3,7 +3,7 @@
 #include "app/conversation/Generation.hpp"
 #include "app/model/Builds.hpp"
 #include "app/model/DocumentWrites.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/SceneEdits.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
@@ -22,7 +22,7 @@
 namespace zoetra::test {
 
 /// What the storyboard's generation and requests work on, without the model:
-/// a fixture project's timing, its document writes and scene edits over a fake
+/// a fixture project's documents, its document writes and scene edits over a fake
 /// history and a recording builder, the selection, the window state, the
 /// generation's state, scripted program turns and recorded notifications, on
 /// virtual time. With `open`, the project is loaded and its history opened.
@@ -35,7 +35,7 @@ struct StoryboardOverFakes : HistoryOverFakes {
             project.write("storyboard.json", *storyboardText);
         if (!open)
             return;
-        timing.reload(project.root());
+        openProject.reload(project.root());
         history.open(project.root());
         advance(std::chrono::milliseconds(0));
     }
@@ -44,14 +44,14 @@ struct StoryboardOverFakes : HistoryOverFakes {
     std::size_t notices() const { return notifications.posted().size(); }
 
     ProjectFixture project;
-    ProjectTiming timing;
-    DocumentWrites documents{timing, history};
-    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return timing.scenes(); }};
+    OpenProject openProject;
+    DocumentWrites documents{openProject, history};
+    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return openProject.scenes(); }};
     std::shared_ptr<FakeSceneBuilder::Record> record = std::make_shared<FakeSceneBuilder::Record>();
     Builds builds{std::make_unique<FakeSceneBuilder>(record), timers,
                   [](Project, std::string, double, int) -> QCoro::Task<std::optional<QImage>> { co_return std::nullopt; },
-                  [this]() -> const std::optional<Project>& { return timing.project(); }};
-    SceneEdits sceneEdits{timing, selection, documents, history, builds,
+                  [this]() -> const std::optional<Project>& { return openProject.project(); }};
+    SceneEdits sceneEdits{openProject, selection, documents, history, builds,
                           [this](std::string sceneId) { selection.selectScene(std::move(sceneId)); }};
     WindowState windowState;
     Generation generation;

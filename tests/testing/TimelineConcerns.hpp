@@ -10,7 +10,7 @@ namespace zoetra::test {
 inline TransportState::Concerns transportConcerns(AppModel& model)
 {
     return {
-        .timing = model.timing(),
+        .openProject = model.openProject(),
         .selection = model.selection(),
         .windowState = model.windowState(),
         .playback = model.playback(),
@@ -23,7 +23,7 @@ inline TransportState::Concerns transportConcerns(AppModel& model)
 inline VideoTimeline::Concerns videoTimelineConcerns(AppModel& model)
 {
     return {
-        .timing = model.timing(),
+        .openProject = model.openProject(),
         .selection = model.selection(),
         .playback = model.playback(),
         .navigation = model.navigation(),

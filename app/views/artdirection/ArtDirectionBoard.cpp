@@ -1,7 +1,7 @@
 #include "app/views/artdirection/ArtDirectionBoard.hpp"
 
 #include "app/model/ProjectArtDirection.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/artdirection/AdaptiveGrid.hpp"
 #include "app/views/artdirection/AddCard.hpp"
 #include "app/views/artdirection/ArtDirectionBinding.hpp"
@@ -61,10 +61,10 @@ QVBoxLayout* boardColumn(QWidget* owner, int spacing)
 
 } // namespace
 
-ArtDirectionBoard::ArtDirectionBoard(ProjectArtDirection& art, const ProjectTiming& timing,
+ArtDirectionBoard::ArtDirectionBoard(ProjectArtDirection& art, const OpenProject& openProject,
                                      std::shared_ptr<FileChooser> files, FontPicker::Import importFont,
                                      std::function<void()> chooseLogo, QWidget* parent)
-    : QWidget(parent), art_(art), timing_(timing), files_(std::move(files)), importFont_(std::move(importFont))
+    : QWidget(parent), art_(art), openProject_(openProject), files_(std::move(files)), importFont_(std::move(importFont))
 {
     QVBoxLayout* column = boardColumn(this, 34);
     column->addWidget(section(Section::mood, makeMood()));
@@ -215,12 +215,12 @@ QWidget* ArtDirectionBoard::makeNotes()
 void ArtDirectionBoard::refresh()
 {
     const ArtDirection art = artDirectionBinding::shown(art_);
-    const std::optional<std::filesystem::path> root = timing_.root();
+    const std::optional<std::filesystem::path> root = openProject_.root();
     mood_->setValue(QString::fromStdString(art.mood));
     moodPreview_->setArt(art);
     moodPreview_->setRoot(root);
     moodPreview_->setTitle(QString::fromStdString(artDirectionPlan::moodTitle(
-        timing_.project() ? std::optional<std::string>(timing_.project()->timeline.name) : std::nullopt)));
+        openProject_.project() ? std::optional<std::string>(openProject_.project()->timeline.name) : std::nullopt)));
     refreshPalette(art);
     refreshTypography(art, root);
     rules_[0]->setText(QString::fromStdString(art.layout));

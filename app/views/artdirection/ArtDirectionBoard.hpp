@@ -24,7 +24,7 @@ class LogoTile;
 class LookPreview;
 class NoteCard;
 class ProjectArtDirection;
-class ProjectTiming;
+class OpenProject;
 class RuleCard;
 class SwatchCard;
 class TextStyleCard;
@@ -40,7 +40,7 @@ class ArtDirectionBoard : public QWidget {
 public:
     /// A text style's font file goes into the project through `importFont`;
     /// "Choose Logo…" calls `chooseLogo`.
-    ArtDirectionBoard(ProjectArtDirection& art, const ProjectTiming& timing, std::shared_ptr<FileChooser> files,
+    ArtDirectionBoard(ProjectArtDirection& art, const OpenProject& openProject, std::shared_ptr<FileChooser> files,
                       FontPicker::Import importFont, std::function<void()> chooseLogo, QWidget* parent = nullptr);
 
     /// Shows the art direction and import as they now stand.
@@ -75,7 +75,7 @@ private:
     void refreshLogo(const ArtDirection& art, const std::optional<std::filesystem::path>& root);
 
     ProjectArtDirection& art_;
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     std::shared_ptr<FileChooser> files_;
     FontPicker::Import importFont_;
     GrowingTextField* mood_ = nullptr;

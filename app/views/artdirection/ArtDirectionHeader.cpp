@@ -2,7 +2,7 @@
 
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/ProjectArtDirection.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/artdirection/ArtDirectionPlan.hpp"
 #include "app/views/artdirection/WebsiteField.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
@@ -35,10 +35,10 @@ QPushButton* largeHeaderButton(const QString& title)
 
 } // namespace
 
-ArtDirectionHeader::ArtDirectionHeader(const ProjectArtDirection& art, const ProjectTiming& timing,
+ArtDirectionHeader::ArtDirectionHeader(const ProjectArtDirection& art, const OpenProject& openProject,
                                        const AgentAvailability& agent, std::function<void()> applyToScenes,
                                        WebsiteField::Import importFrom, QWidget* parent)
-    : QWidget(parent), art_(art), timing_(timing), agent_(agent), importFrom_(std::move(importFrom)),
+    : QWidget(parent), art_(art), openProject_(openProject), agent_(agent), importFrom_(std::move(importFrom)),
       fromWebsite_(largeHeaderButton(QStringLiteral("From Website\u2026"))),
       update_(new Button(Button::Kind::brand, QStringLiteral("Update scenes to match"), Button::Size::large)),
       done_(largeHeaderButton(QStringLiteral("Done")))
@@ -108,7 +108,7 @@ void ArtDirectionHeader::openWebsitePopover()
 
 void ArtDirectionHeader::refresh()
 {
-    const bool offers = artDirectionPlan::offersSceneUpdate(art_.edited(), timing_.scenes().size());
+    const bool offers = artDirectionPlan::offersSceneUpdate(art_.edited(), openProject_.scenes().size());
     if (offers != offersUpdate_) {
         offersUpdate_ = offers;
         if (offers)

@@ -16,7 +16,7 @@ class AgentAvailability;
 class AnchoredPopover;
 class Button;
 class ProjectArtDirection;
-class ProjectTiming;
+class OpenProject;
 
 /// The sheet's fixed header: the palette tile and title, "From Website…"
 /// with its import popover, "Update scenes to match" (after an edit, in a
@@ -26,7 +26,7 @@ class ProjectTiming;
 class ArtDirectionHeader : public QWidget {
     Q_OBJECT
 public:
-    ArtDirectionHeader(const ProjectArtDirection& art, const ProjectTiming& timing, const AgentAvailability& agent,
+    ArtDirectionHeader(const ProjectArtDirection& art, const OpenProject& openProject, const AgentAvailability& agent,
                        std::function<void()> applyToScenes, WebsiteField::Import importFrom, QWidget* parent = nullptr);
 
     Button& updateButton() const { return *update_; }
@@ -44,7 +44,7 @@ signals:
 
 private:
     const ProjectArtDirection& art_;
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     const AgentAvailability& agent_;
     WebsiteField::Import importFrom_;
     QPushButton* fromWebsite_;

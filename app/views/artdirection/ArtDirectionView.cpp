@@ -5,7 +5,7 @@
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/ProjectArtDirection.hpp"
 #include "app/model/ProjectFiles.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/artdirection/ArtDirectionBoard.hpp"
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
 #include "app/views/artdirection/ArtDirectionPlan.hpp"
@@ -48,15 +48,15 @@ WebsiteField::Import websiteImport(ArtDirectionRequests& requests)
 
 ArtDirectionView::ArtDirectionView(Concerns concerns, std::shared_ptr<FileChooser> files, QWidget* parent)
     : QWidget(parent), concerns_(concerns),
-      header_(new ArtDirectionHeader(concerns.artDirection, concerns.timing, concerns.agentAvailability,
+      header_(new ArtDirectionHeader(concerns.artDirection, concerns.openProject, concerns.agentAvailability,
                                      [&requests = concerns.requests] { requests.applyArtDirectionToScenes(); },
                                      websiteImport(concerns.requests))),
       banner_(new ErrorBanner(concerns.agentAvailability, [&turns = concerns.turns] { detach(askForRepair(&turns)); })),
       importCard_(new WebsiteImportCard(concerns.artDirection, concerns.agents)),
-      startingPoint_(new StartingPoint(concerns.artDirection, concerns.timing, websiteImport(concerns.requests))),
-      board_(new ArtDirectionBoard(concerns.artDirection, concerns.timing, files,
+      startingPoint_(new StartingPoint(concerns.artDirection, concerns.openProject, websiteImport(concerns.requests))),
+      board_(new ArtDirectionBoard(concerns.artDirection, concerns.openProject, files,
                                    std::bind_front(&ProjectFiles::importFont, &concerns.projectFiles),
-                                   [logo = logoFile::Concerns{concerns.timing, concerns.projectFiles,
+                                   [logo = logoFile::Concerns{concerns.openProject, concerns.projectFiles,
                                                               concerns.artDirection},
                                     files] { detach(logoFile::choose(logo, files)); })),
       scroll_(new QScrollArea)
@@ -112,8 +112,8 @@ ArtDirectionView::ArtDirectionView(Concerns concerns, std::shared_ptr<FileChoose
     for (auto change : {&ProjectArtDirection::currentChanged, &ProjectArtDirection::errorChanged,
                         &ProjectArtDirection::editedChanged, &ProjectArtDirection::websiteImportChanged})
         connect(&concerns_.artDirection, change, this, &ArtDirectionView::refresh);
-    for (auto change : {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged})
-        connect(&concerns_.timing, change, this, &ArtDirectionView::refresh);
+    for (auto change : {&OpenProject::scenesChanged, &OpenProject::projectChanged})
+        connect(&concerns_.openProject, change, this, &ArtDirectionView::refresh);
     connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &ArtDirectionView::refresh);
     refresh();
 }

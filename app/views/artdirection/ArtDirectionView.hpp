@@ -19,7 +19,7 @@ class ErrorBanner;
 class FileChooser;
 class ProjectArtDirection;
 class ProjectFiles;
-class ProjectTiming;
+class OpenProject;
 class StartingPoint;
 class WebsiteImportCard;
 
@@ -46,7 +46,7 @@ public:
     struct Concerns {
         ProjectArtDirection& artDirection;
         ArtDirectionRequests& requests;
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         ProjectFiles& projectFiles;
         const AgentAvailability& agentAvailability;
         const AgentChoice& agents;

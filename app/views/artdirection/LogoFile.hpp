@@ -14,14 +14,14 @@
 namespace zoetra {
 class ProjectArtDirection;
 class ProjectFiles;
-class ProjectTiming;
+class OpenProject;
 } // namespace zoetra
 
 namespace zoetra::logoFile {
 
 /// What the choice reads and writes: the model's concerns, which live and go together.
 struct Concerns {
-    const ProjectTiming& timing;
+    const OpenProject& openProject;
     ProjectFiles& projectFiles;
     ProjectArtDirection& artDirection;
 };

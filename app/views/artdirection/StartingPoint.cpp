@@ -1,7 +1,7 @@
 #include "app/views/artdirection/StartingPoint.hpp"
 
 #include "app/model/ProjectArtDirection.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/artdirection/AdaptiveGrid.hpp"
 #include "app/views/artdirection/ArtDirectionEdits.hpp"
 #include "app/views/artdirection/BoardCard.hpp"
@@ -51,7 +51,7 @@ public:
 
 } // namespace
 
-StartingPoint::StartingPoint(ProjectArtDirection& art, const ProjectTiming& timing, WebsiteField::Import importFrom,
+StartingPoint::StartingPoint(ProjectArtDirection& art, const OpenProject& openProject, WebsiteField::Import importFrom,
                              QWidget* parent)
     : QWidget(parent)
 {
@@ -63,7 +63,7 @@ StartingPoint::StartingPoint(ProjectArtDirection& art, const ProjectTiming& timi
                                        QStringLiteral("Colours, type, logo and voice, read straight from the site."),
                                        websiteCard);
 
-    const std::optional<std::filesystem::path> root = timing.root();
+    const std::optional<std::filesystem::path> root = openProject.root();
     auto* grid = new QWidget;
     auto* tiles = new AdaptiveGrid(270, 14, grid);
     for (const StylePreset& preset : StylePreset::all()) {

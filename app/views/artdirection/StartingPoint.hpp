@@ -12,7 +12,7 @@ namespace zoetra {
 
 class LookPreview;
 class ProjectArtDirection;
-class ProjectTiming;
+class OpenProject;
 
 /// What the sheet offers while the project has no art direction: reading it
 /// from a website (hidden while an import is present), or one tile per
@@ -21,7 +21,7 @@ class ProjectTiming;
 class StartingPoint : public QWidget {
     Q_OBJECT
 public:
-    StartingPoint(ProjectArtDirection& art, const ProjectTiming& timing, WebsiteField::Import importFrom,
+    StartingPoint(ProjectArtDirection& art, const OpenProject& openProject, WebsiteField::Import importFrom,
                   QWidget* parent = nullptr);
 
     void setWebsiteSectionShown(bool shown);

@@ -3,7 +3,7 @@
 #include "app/conversation/Conversation.hpp"
 #include "app/conversation/Generation.hpp"
 #include "app/model/AgentAvailability.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 
@@ -18,7 +18,7 @@ struct ChatConcerns {
     Conversation& conversation;
     WindowState& windowState;
     const Selection& selection;
-    const ProjectTiming& timing;
+    const OpenProject& openProject;
     const Generation& generation;
     const AgentAvailability& agentAvailability;
 

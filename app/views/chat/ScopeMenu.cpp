@@ -49,7 +49,7 @@ ScopeMenu::ScopeMenu(const ChatConcerns& chat, std::function<void(ChatScope)> sh
     setCursor(Qt::PointingHandCursor);
     KeyboardStop::onButton(*this);
 
-    connect(&chat_.timing, &ProjectTiming::projectChanged, this, &ScopeMenu::refresh);
+    connect(&chat_.openProject, &OpenProject::projectChanged, this, &ScopeMenu::refresh);
     connect(&chat_.windowState, &WindowState::chatScopeChanged, this, &ScopeMenu::refresh);
     connect(&chat_.selection, &Selection::sceneIdChanged, this, &ScopeMenu::refresh);
     refresh();
@@ -58,11 +58,11 @@ ScopeMenu::ScopeMenu(const ChatConcerns& chat, std::function<void(ChatScope)> sh
 void ScopeMenu::refresh()
 {
     const ChatScope scope = chat_.windowState.chatScope();
-    const auto& project = chat_.timing.project();
+    const auto& project = chat_.openProject.project();
     const auto& scene = chat_.selection.sceneId();
     title_ = QString::fromStdString(
         chatScopeNames::title(scope, project ? std::optional(project->timeline.name) : std::nullopt,
-                              scene ? std::optional(chat_.timing.sceneName(*scene)) : std::nullopt));
+                              scene ? std::optional(chat_.openProject.sceneName(*scene)) : std::nullopt));
     badge_ = QString::fromStdString(chatScopeNames::badge(scope));
     thisScene_->setChecked(scope == ChatScope::scene);
     wholeProject_->setChecked(scope == ChatScope::project);

@@ -59,7 +59,7 @@ Sidebar::Sidebar(Concerns concerns, MakeTab makeDesignTab, MakeTab makeAnimation
     connect(&windowState, &WindowState::sidebarTabChanged, this,
             [this] { showTab(concerns_.chat.windowState.sidebarTab()); });
     connect(&approvals_, &ToolApprovals::pendingApprovalsChanged, this, &Sidebar::refreshApprovalCards);
-    connect(&concerns_.chat.timing, &ProjectTiming::projectChanged, this, &Sidebar::refreshApprovalCards);
+    connect(&concerns_.chat.openProject, &OpenProject::projectChanged, this, &Sidebar::refreshApprovalCards);
 
     auto* picker = new QHBoxLayout;
     picker->setContentsMargins(0, 12, 0, 12);
@@ -111,7 +111,7 @@ const PendingApproval& Sidebar::pending(const QString& id) const
 std::optional<std::string> Sidebar::scopeName(const PendingApproval& approval) const
 {
     return chatScopeNames::approvalScope(approval.scope,
-                                         [this](const std::string& id) { return concerns_.chat.timing.sceneName(id); });
+                                         [this](const std::string& id) { return concerns_.chat.openProject.sceneName(id); });
 }
 
 QWidget* Sidebar::makeApprovalCard(const QString& id)

@@ -40,7 +40,7 @@ QPushButton* fitToTitle(QPushButton* button)
 
 TurnBanner::TurnBanner(const ChatConcerns& chat, std::function<void()> stopAgent, QWidget* parent)
     : QWidget(parent), chat_(chat),
-      status_(new ModelWorkingStatus(chat.conversation, chat.timing, chat.generation, chat.scopeKey(), false)),
+      status_(new ModelWorkingStatus(chat.conversation, chat.openProject, chat.generation, chat.scopeKey(), false)),
       showChat_(new Button(Button::Kind::borderless, QStringLiteral("Show Chat"))),
       stop_(fitToTitle(new QPushButton(QStringLiteral("Stop")))),
       reply_(new QLabel), openChat_(new Button(Button::Kind::borderless, QStringLiteral("Open Chat"))),

@@ -7,7 +7,7 @@ namespace zoetra {
 EditorConcerns EditorConcerns::of(AppModel& model)
 {
     return {
-        .timing = model.timing(),
+        .openProject = model.openProject(),
         .selection = model.selection(),
         .windowState = model.windowState(),
         .playback = model.playback(),

@@ -10,7 +10,7 @@
 #include "app/model/LayerEdits.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectMusic.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/SceneEdits.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
@@ -23,7 +23,7 @@ class AppModel;
 /// stage, the scene strip, the timeline and the keyboard shortcuts. The content
 /// view hands them down; each view keeps a copy.
 struct EditorConcerns {
-    const ProjectTiming& timing;
+    const OpenProject& openProject;
     const Selection& selection;
     WindowState& windowState;
     Playback& playback;

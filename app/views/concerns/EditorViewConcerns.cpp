@@ -7,7 +7,7 @@ namespace zoetra {
 SceneStrip::Concerns sceneStripConcerns(AppModel& model)
 {
     return {
-        .timing = model.timing(),
+        .openProject = model.openProject(),
         .selection = model.selection(),
         .windowState = model.windowState(),
         .playback = model.playback(),
@@ -23,7 +23,7 @@ SceneStrip::Concerns sceneStripConcerns(AppModel& model)
 TimelinePanel::Concerns timelinePanelConcerns(AppModel& model)
 {
     return {
-        .timing = model.timing(),
+        .openProject = model.openProject(),
         .selection = model.selection(),
         .windowState = model.windowState(),
         .playback = model.playback(),

@@ -22,14 +22,14 @@ std::function<void(std::string harnessId)> useAgentIn(AppModel& model)
 ChatConcerns chatConcerns(AppModel& model)
 {
     return {model.conversation(), model.windowState(), model.selection(),
-            model.timing(), model.generation(), model.agentAvailability()};
+            model.openProject(), model.generation(), model.agentAvailability()};
 }
 
 Sidebar* makeSidebar(AppModel& model, InspectorServices inspectors, QWidget* parent)
 {
     return new Sidebar({chatConcerns(model), model.approvals(), model.turns(), model.agents(), model.navigation()},
                        [&model, inspectors] {
-                           return new DesignTab(model.timing(), model.selection(),
+                           return new DesignTab(model.openProject(), model.selection(),
                                                 designInspectors(InspectorConcerns::of(model), inspectors));
                        },
                        [&model, inspectors] { return new AnimationTab(InspectorConcerns::of(model), inspectors); },
@@ -41,7 +41,7 @@ ArtDirectionView::Concerns artDirectionConcerns(AppModel& model)
     return {
         .artDirection = model.artDirection(),
         .requests = model.artDirectionRequests(),
-        .timing = model.timing(),
+        .openProject = model.openProject(),
         .projectFiles = model.projectFiles(),
         .agentAvailability = model.agentAvailability(),
         .agents = model.agents(),

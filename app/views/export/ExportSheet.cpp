@@ -3,7 +3,7 @@
 #include "app/model/DesktopFailures.hpp"
 #include "app/model/DesktopServices.hpp"
 #include "app/model/FileChooser.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/BrandTile.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
@@ -96,10 +96,10 @@ FormatRow::FormatRow(ExportFormat format, QWidget* parent) : QRadioButton(parent
     }
 }
 
-ExportSheet::ExportSheet(const ProjectTiming& timing, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
+ExportSheet::ExportSheet(const OpenProject& openProject, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
                          std::shared_ptr<DesktopServices> desktop,
                          std::shared_ptr<exportSheetPlan::Remembered> remembered, QWidget* parent)
-    : QWidget(parent), timing_(timing), exporter_(exporter), files_(std::move(files)), desktop_(std::move(desktop)),
+    : QWidget(parent), openProject_(openProject), exporter_(exporter), files_(std::move(files)), desktop_(std::move(desktop)),
       remembered_(std::move(remembered))
 {
     setFixedWidth(sheetWidth);
@@ -132,8 +132,8 @@ ExportSheet::ExportSheet(const ProjectTiming& timing, VideoExporter& exporter, s
     layout->addLayout(buttonRow);
 
     connect(&exporter_, &VideoExporter::stateChanged, this, &ExportSheet::refresh);
-    for (auto changed : {&ProjectTiming::projectChanged, &ProjectTiming::videoChanged, &ProjectTiming::scenesChanged})
-        connect(&timing_, changed, this, &ExportSheet::refresh);
+    for (auto changed : {&OpenProject::projectChanged, &OpenProject::videoChanged, &OpenProject::scenesChanged})
+        connect(&openProject_, changed, this, &ExportSheet::refresh);
     refresh();
 }
 
@@ -252,9 +252,9 @@ void ExportSheet::keyPressEvent(QKeyEvent* event)
 
 void ExportSheet::chooseDestination()
 {
-    if (!timing_.project() || !timing_.video())
+    if (!openProject_.project() || !openProject_.video())
         return;
-    detach(saveAndExport(QPointer(this), &exporter_, files_, *timing_.project(), *timing_.video(), settings_,
+    detach(saveAndExport(QPointer(this), &exporter_, files_, *openProject_.project(), *openProject_.video(), settings_,
                          remembered_));
 }
 
@@ -263,11 +263,11 @@ void ExportSheet::refresh()
     using Kind = VideoExporter::State::Kind;
     const VideoExporter::State& state = exporter_.state();
     std::optional<exportSheetPlan::Frame> frame;
-    if (const auto& project = timing_.project())
+    if (const auto& project = openProject_.project())
         frame = exportSheetPlan::Frame{project->timeline.width, project->timeline.height, project->timeline.fps};
-    const auto& video = timing_.video();
+    const auto& video = openProject_.video();
     summary_->setText(QString::fromStdString(exportSheetPlan::summary(
-        timing_.scenes().size(), video ? std::optional(video->duration) : std::nullopt, frame, settings_.scale)));
+        openProject_.scenes().size(), video ? std::optional(video->duration) : std::nullopt, frame, settings_.scale)));
 
     const Body body = exportSheetPlan::body(state.kind);
     options_->setVisible(body == Body::options);

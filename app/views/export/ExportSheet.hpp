@@ -19,7 +19,7 @@ namespace zoetra {
 
 class DesktopServices;
 class FileChooser;
-class ProjectTiming;
+class OpenProject;
 class SegmentedControl;
 
 /// One row of the format choice: a radio button, its mark drawn by the
@@ -52,7 +52,7 @@ private:
 class ExportSheet : public QWidget {
     Q_OBJECT
 public:
-    ExportSheet(const ProjectTiming& timing, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
+    ExportSheet(const OpenProject& openProject, VideoExporter& exporter, std::shared_ptr<FileChooser> files,
                 std::shared_ptr<DesktopServices> desktop, std::shared_ptr<exportSheetPlan::Remembered> remembered,
                 QWidget* parent = nullptr);
 
@@ -84,7 +84,7 @@ private:
     void chooseDestination();
     void refresh();
 
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     VideoExporter& exporter_;
     std::shared_ptr<FileChooser> files_;
     std::shared_ptr<DesktopServices> desktop_;

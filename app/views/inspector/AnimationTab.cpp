@@ -27,8 +27,8 @@ AnimationTab::AnimationTab(const InspectorConcerns& concerns, InspectorServices 
     setWidget(content);
 
     for (auto changed :
-         {&ProjectTiming::scenesChanged, &ProjectTiming::layerTypesChanged, &ProjectTiming::projectChanged})
-        connect(&concerns_.timing, changed, this, &AnimationTab::refresh);
+         {&OpenProject::scenesChanged, &OpenProject::layerTypesChanged, &OpenProject::projectChanged})
+        connect(&concerns_.openProject, changed, this, &AnimationTab::refresh);
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&concerns_.selection, changed, this, &AnimationTab::refresh);
     refresh();

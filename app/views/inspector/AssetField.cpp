@@ -3,7 +3,7 @@
 #include "app/model/FileChooser.hpp"
 #include "app/model/LayerEdits.hpp"
 #include "app/model/ProjectFiles.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/inspector/ProjectAssets.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -84,9 +84,9 @@ void AssetThumbnail::paintEvent(QPaintEvent*)
     painter.drawImage(QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), picture);
 }
 
-AssetField::AssetField(const ProjectTiming& timing, ProjectFiles& projectFiles, std::shared_ptr<FileChooser> files,
+AssetField::AssetField(const OpenProject& openProject, ProjectFiles& projectFiles, std::shared_ptr<FileChooser> files,
                        const QString& value, Set set, QWidget* parent)
-    : QWidget(parent), timing_(timing), projectFiles_(projectFiles), files_(std::move(files)), set_(std::move(set)),
+    : QWidget(parent), openProject_(openProject), projectFiles_(projectFiles), files_(std::move(files)), set_(std::move(set)),
       thumbnail_(new AssetThumbnail),
       name_(plainLabel(brand::systemFont(11.5), semantic::primaryText())),
       replace_(new Button(Button::Kind::borderless, QStringLiteral("Replace\u2026")))
@@ -111,7 +111,7 @@ void AssetField::setValue(const QString& value)
 {
     value_ = value;
     name_->setText(shownName());
-    const auto& project = timing_.project();
+    const auto& project = openProject_.project();
     thumbnail_->setFile(project ? projectAssets::file(project->root, value.toStdString()) : std::nullopt);
 }
 
@@ -124,7 +124,7 @@ QString AssetField::shownName() const
 
 void AssetField::choose()
 {
-    if (timing_.project())
+    if (openProject_.project())
         detach(pickAsset(QPointer(this), files_));
 }
 

@@ -13,7 +13,7 @@ class QPushButton;
 namespace zoetra {
 class FileChooser;
 class ProjectFiles;
-class ProjectTiming;
+class OpenProject;
 
 /// The picture an image field shows: the file fitted into a 34-point rounded
 /// square, read from disk at every paint, or the "photo" symbol when there
@@ -43,14 +43,14 @@ private:
 /// message in the history's error. Without an open project "Replace…" does nothing.
 /// The stored path is read only when each of its components is a safe name.
 ///
-///   auto* image = new AssetField(timing, projectFiles, files, src,
+///   auto* image = new AssetField(openProject, projectFiles, files, src,
 ///                                [&](const QString& path) { edits.setParam(spec, id, path); });
 class AssetField : public QWidget {
     Q_OBJECT
 public:
     using Set = std::function<void(const QString&)>;
 
-    AssetField(const ProjectTiming& timing, ProjectFiles& projectFiles, std::shared_ptr<FileChooser> files,
+    AssetField(const OpenProject& openProject, ProjectFiles& projectFiles, std::shared_ptr<FileChooser> files,
                const QString& value, Set set, QWidget* parent = nullptr);
 
     /// The stored path, relative to the project folder; empty for none.
@@ -67,7 +67,7 @@ public:
 private:
     void choose();
 
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     ProjectFiles& projectFiles_;
     std::shared_ptr<FileChooser> files_;
     QString value_;

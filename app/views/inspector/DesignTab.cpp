@@ -1,6 +1,6 @@
 #include "app/views/inspector/DesignTab.hpp"
 
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/views/inspector/InspectorPanel.hpp"
 #include "app/views/kit/Looks.hpp"
@@ -19,7 +19,7 @@ DesignTab::Shown DesignTab::shown(const Selection& selection)
     return {};
 }
 
-DesignTab::DesignTab(const ProjectTiming& timing, const Selection& selection, Inspectors inspectors, QWidget* parent)
+DesignTab::DesignTab(const OpenProject& openProject, const Selection& selection, Inspectors inspectors, QWidget* parent)
     : QScrollArea(parent), selection_(selection), inspectors_(std::move(inspectors)), column_(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("Design"));
@@ -40,8 +40,8 @@ DesignTab::DesignTab(const ProjectTiming& timing, const Selection& selection, In
     setWidget(content);
     viewport()->setAutoFillBackground(false);
 
-    for (auto change : {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged})
-        connect(&timing, change, this, &DesignTab::follow);
+    for (auto change : {&OpenProject::projectChanged, &OpenProject::scenesChanged})
+        connect(&openProject, change, this, &DesignTab::follow);
     for (auto change : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&selection_, change, this, &DesignTab::follow);
     follow();

@@ -11,7 +11,7 @@ class QVBoxLayout;
 
 namespace zoetra {
 class InspectorPanel;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 
 /// The sidebar's "Design" tab: the inspector of the selected layer, else of
@@ -23,7 +23,7 @@ class Selection;
 /// place. A panel being replaced is deleted later, so a control may end the
 /// panel that holds it from inside its own action.
 ///
-///   new DesignTab(timing, selection, DesignTab::Inspectors{
+///   new DesignTab(openProject, selection, DesignTab::Inspectors{
 ///       [&](const LayerRef& layer) { return new LayerInspector(concerns, services, layer); },
 ///       [&](const std::string& sceneId) { return new SceneInspector(concerns, settings, sceneId); }});
 class DesignTab : public QScrollArea {
@@ -51,7 +51,7 @@ public:
     static Shown shown(const Selection& selection);
 
     /// Follows the scenes of `timing` and the layer and scene `selection` picks.
-    DesignTab(const ProjectTiming& timing, const Selection& selection, Inspectors inspectors,
+    DesignTab(const OpenProject& openProject, const Selection& selection, Inspectors inspectors,
               QWidget* parent = nullptr);
 
     /// The panel shown, or null.

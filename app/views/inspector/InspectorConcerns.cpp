@@ -7,7 +7,7 @@ namespace zoetra {
 InspectorConcerns InspectorConcerns::of(AppModel& model)
 {
     return {
-        .timing = model.timing(),
+        .openProject = model.openProject(),
         .selection = model.selection(),
         .navigation = model.navigation(),
         .layerEdits = model.layerEdits(),

@@ -8,7 +8,7 @@
 #include "app/model/LayerEdits.hpp"
 #include "app/model/ProjectFiles.hpp"
 #include "app/model/ProjectMusic.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/SceneEdits.hpp"
 #include "app/model/Selection.hpp"
 
@@ -21,7 +21,7 @@ class AppModel;
 /// into the project, the music, and the quick prompts' chat. The sidebar hands
 /// them down; each view keeps a copy.
 struct InspectorConcerns {
-    const ProjectTiming& timing;
+    const OpenProject& openProject;
     const Selection& selection;
     /// Selects a layer of the scene's list and turns the chat to the scene.
     EditorNavigation& navigation;

@@ -1,7 +1,7 @@
 #include "app/views/inspector/MusicSection.hpp"
 
 #include "app/model/ProjectMusic.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/inspector/AddMusicButton.hpp"
 #include "app/views/inspector/EllipsisMenu.hpp"
 #include "app/views/inspector/Captioned.hpp"
@@ -59,8 +59,8 @@ QToolButton* chevron(const char* symbol)
 
 } // namespace
 
-MusicFields::MusicFields(ProjectMusic& music, const ProjectTiming& timing, QWidget* parent)
-    : QWidget(parent), music_(music), timing_(timing),
+MusicFields::MusicFields(ProjectMusic& music, const OpenProject& openProject, QWidget* parent)
+    : QWidget(parent), music_(music), openProject_(openProject),
       track_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText())),
       summary_(plainLabel(brand::systemFont(10.5), semantic::secondaryText())), menu_(new EllipsisMenu),
       start_(new ScrubField({.symbol = QStringLiteral("forward.end"), .step = 0.01, .range = scrubNumbers::Range{0, 0},
@@ -118,7 +118,7 @@ QWidget* MusicFields::withMusic()
 
 void MusicFields::refresh()
 {
-    const std::optional<Project>& project = timing_.project();
+    const std::optional<Project>& project = openProject_.project();
     const bool hasMusic = project && project->music;
     musicFace_->setVisible(hasMusic);
     add_->setVisible(!hasMusic);
@@ -131,10 +131,10 @@ void MusicFields::refresh()
     start_->setValue(musicFacts::start(music));
 }
 
-MusicSection::MusicSection(ProjectMusic& music, const ProjectTiming& timing, SettingsStore& settings,
+MusicSection::MusicSection(ProjectMusic& music, const OpenProject& openProject, SettingsStore& settings,
                            QWidget* parent)
     : QWidget(parent), section_(new InspectorSection(QStringLiteral("Music"), settings,
-                                                     [&music, &timing] { return new MusicFields(music, timing); }))
+                                                     [&music, &openProject] { return new MusicFields(music, openProject); }))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

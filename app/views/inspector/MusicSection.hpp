@@ -7,7 +7,7 @@ class QLabel;
 
 namespace zoetra {
 class ProjectMusic;
-class ProjectTiming;
+class OpenProject;
 class SettingsStore;
 class EllipsisMenu;
 class InspectorSection;
@@ -21,7 +21,7 @@ class ScrubField;
 class MusicFields : public QWidget {
     Q_OBJECT
 public:
-    MusicFields(ProjectMusic& music, const ProjectTiming& timing, QWidget* parent = nullptr);
+    MusicFields(ProjectMusic& music, const OpenProject& openProject, QWidget* parent = nullptr);
 
     /// Shows the project's music analysis as now loaded.
     void refresh();
@@ -37,7 +37,7 @@ private:
     QWidget* withMusic();
 
     ProjectMusic& music_;
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     QLabel* track_;
     QLabel* summary_;
     EllipsisMenu* menu_;
@@ -52,7 +52,7 @@ private:
 class MusicSection : public QWidget {
     Q_OBJECT
 public:
-    MusicSection(ProjectMusic& music, const ProjectTiming& timing, SettingsStore& settings,
+    MusicSection(ProjectMusic& music, const OpenProject& openProject, SettingsStore& settings,
                  QWidget* parent = nullptr);
 
     void refresh();

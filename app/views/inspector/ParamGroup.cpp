@@ -28,9 +28,9 @@ QStringList paramOptionList(const ParamSpec& spec)
     return options;
 }
 
-FontLibrary::Root paramProjectRoot(const ProjectTiming& timing)
+FontLibrary::Root paramProjectRoot(const OpenProject& openProject)
 {
-    return timing.project() ? FontLibrary::Root(timing.project()->root) : std::nullopt;
+    return openProject.project() ? FontLibrary::Root(openProject.project()->root) : std::nullopt;
 }
 
 } // namespace
@@ -53,8 +53,8 @@ ParamGroup::ParamGroup(const InspectorConcerns& concerns, std::shared_ptr<FileCh
             twoColumns::place(*columns, int(index), makeEditor(split.compact[index]).cell);
         stack->addWidget(grid);
     }
-    connect(&concerns_.timing, &ProjectTiming::scenesChanged, this, &ParamGroup::refresh);
-    connect(&concerns_.timing, &ProjectTiming::projectChanged, this, &ParamGroup::refresh);
+    connect(&concerns_.openProject, &OpenProject::scenesChanged, this, &ParamGroup::refresh);
+    connect(&concerns_.openProject, &OpenProject::projectChanged, this, &ParamGroup::refresh);
     refresh();
 }
 
@@ -103,7 +103,7 @@ ParamGroup::Editor ParamGroup::makeEditor(const ParamSpec& spec)
         widget = new OptionPicker(text, paramOptionList(spec), commitText);
         break;
     case Control::assetField:
-        widget = new AssetField(concerns_.timing, concerns_.projectFiles, files_, text, commitText);
+        widget = new AssetField(concerns_.openProject, concerns_.projectFiles, files_, text, commitText);
         break;
     case Control::fontPicker:
         widget = new FontPicker(FontLibrary::shared(), files_,
@@ -148,7 +148,7 @@ void ParamGroup::refresh()
             break;
         case Control::fontPicker: {
             auto* picker = static_cast<FontPicker*>(editor.widget);
-            picker->setRoot(paramProjectRoot(concerns_.timing));
+            picker->setRoot(paramProjectRoot(concerns_.openProject));
             picker->setValue(text);
             break;
         }

@@ -48,9 +48,9 @@ SceneInspector::SceneInspector(const InspectorConcerns& concerns, SettingsStore&
       scene_(new InspectorSection(QStringLiteral("Scene"), settings, [this] {
           return new SceneFields(concerns_.selection, concerns_.editHistory, concerns_.sceneEdits, sceneId_);
       })),
-      music_(new MusicSection(concerns.music, concerns.timing, settings))
+      music_(new MusicSection(concerns.music, concerns.openProject, settings))
 {
-    name_->setText(QString::fromStdString(concerns_.timing.sceneName(sceneId_)));
+    name_->setText(QString::fromStdString(concerns_.openProject.sceneName(sceneId_)));
     connect(name_, &QLineEdit::returnPressed, this,
             [this] { concerns_.sceneEdits.renameScene(sceneId_, name_->text().toStdString()); });
     auto* column = new QVBoxLayout(this);

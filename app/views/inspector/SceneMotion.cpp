@@ -97,7 +97,7 @@ void SceneMotion::refresh()
     const ResolvedScene* scene = concerns_.selection.scene();
     if (!scene || scene->sceneId != sceneId_)
         return;
-    name_->setText(QString::fromStdString(concerns_.timing.sceneName(sceneId_)));
+    name_->setText(QString::fromStdString(concerns_.openProject.sceneName(sceneId_)));
     motion_->setText(QString::fromStdString(motionFacts::sceneMotionLine(scene->duration)));
     if (KeyedList* rows = layerRows())
         rows->setKeys(topmostFirst(*scene));
@@ -106,9 +106,9 @@ void SceneMotion::refresh()
 
 void SceneMotion::showCut()
 {
-    const std::optional<std::string> next = motionFacts::nextScene(concerns_.timing.scenes(), sceneId_);
+    const std::optional<std::string> next = motionFacts::nextScene(concerns_.openProject.scenes(), sceneId_);
     const std::optional<std::string> title =
-        next ? std::optional("Into " + concerns_.timing.sceneName(*next)) : std::nullopt;
+        next ? std::optional("Into " + concerns_.openProject.sceneName(*next)) : std::nullopt;
     if (title == cutTitle_)
         return;
     // Another title is another section, with the open state kept under that title.
@@ -118,7 +118,7 @@ void SceneMotion::showCut()
     if (!title)
         return;
     cut_ = new InspectorSection(QString::fromStdString(*title), settings_, [this] {
-        return new TransitionPicker(concerns_.timing, concerns_.sceneEdits, sceneId_, true);
+        return new TransitionPicker(concerns_.openProject, concerns_.sceneEdits, sceneId_, true);
     });
     cutPlace_->addWidget(cut_);
 }

@@ -2,18 +2,18 @@
 
 #include "app/conversation/Conversation.hpp"
 #include "app/conversation/Generation.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 
 namespace zoetra {
 
-workingStatusText::Facts workingStatusFacts(const Conversation& conversation, const ProjectTiming& timing,
+workingStatusText::Facts workingStatusFacts(const Conversation& conversation, const OpenProject& openProject,
                                             const Generation& generation, const std::string& scopeKey)
 {
     workingStatusText::Facts facts;
     facts.scopeKey = scopeKey;
     if (auto layer = conversation.workingLayers().find(scopeKey); layer != conversation.workingLayers().end())
         facts.workingLayerID = layer->second;
-    for (const ResolvedScene& scene : timing.scenes())
+    for (const ResolvedScene& scene : openProject.scenes())
         for (const ResolvedScene::Layer& layer : scene.layers)
             facts.layers.emplace_back(layer.id, layer.name);
     if (const auto& state = generation.state())
@@ -24,13 +24,13 @@ workingStatusText::Facts workingStatusFacts(const Conversation& conversation, co
     return facts;
 }
 
-ModelWorkingStatus::ModelWorkingStatus(const Conversation& conversation, const ProjectTiming& timing,
+ModelWorkingStatus::ModelWorkingStatus(const Conversation& conversation, const OpenProject& openProject,
                                        const Generation& generation, std::string scopeKey, bool compact,
                                        QWidget* parent)
-    : WorkingStatus(compact, parent), conversation_(conversation), timing_(timing), generation_(generation),
+    : WorkingStatus(compact, parent), conversation_(conversation), openProject_(openProject), generation_(generation),
       scopeKey_(std::move(scopeKey))
 {
-    connect(&timing_, &ProjectTiming::scenesChanged, this, &ModelWorkingStatus::refresh);
+    connect(&openProject_, &OpenProject::scenesChanged, this, &ModelWorkingStatus::refresh);
     connect(&generation_, &Generation::stateChanged, this, &ModelWorkingStatus::refresh);
     for (auto changed : {&Conversation::workingLayersChanged, &Conversation::chatsChanged})
         connect(&conversation_, changed, this, &ModelWorkingStatus::refresh);
@@ -45,7 +45,7 @@ void ModelWorkingStatus::setScopeKey(std::string scopeKey)
 
 void ModelWorkingStatus::refresh()
 {
-    present(workingStatusText::shown(workingStatusFacts(conversation_, timing_, generation_, scopeKey_)));
+    present(workingStatusText::shown(workingStatusFacts(conversation_, openProject_, generation_, scopeKey_)));
 }
 
 } // namespace zoetra

@@ -7,10 +7,10 @@
 namespace zoetra {
 class Conversation;
 class Generation;
-class ProjectTiming;
+class OpenProject;
 
 /// What the chats, the scenes and the generation tell about one scope's running turn, for its status line.
-workingStatusText::Facts workingStatusFacts(const Conversation& conversation, const ProjectTiming& timing,
+workingStatusText::Facts workingStatusFacts(const Conversation& conversation, const OpenProject& openProject,
                                             const Generation& generation, const std::string& scopeKey);
 
 /// The status line of one conversation scope ("project" or "scene:<id>"),
@@ -19,7 +19,7 @@ workingStatusText::Facts workingStatusFacts(const Conversation& conversation, co
 class ModelWorkingStatus : public WorkingStatus {
     Q_OBJECT
 public:
-    ModelWorkingStatus(const Conversation& conversation, const ProjectTiming& timing, const Generation& generation,
+    ModelWorkingStatus(const Conversation& conversation, const OpenProject& openProject, const Generation& generation,
                        std::string scopeKey, bool compact = false, QWidget* parent = nullptr);
 
     void setScopeKey(std::string scopeKey);
@@ -29,7 +29,7 @@ private:
     void refresh();
 
     const Conversation& conversation_;
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     const Generation& generation_;
     std::string scopeKey_;
 };

@@ -54,7 +54,7 @@ PreviewStage::PreviewStage(const EditorConcerns& concerns, ProjectPreview& previ
       name_(headerLabel(QFont::Normal, semantic::secondaryText())), frame_(new PreviewFrame(pageView)),
       area_(new PreviewArea(frame_)), overlay_(new SelectionOverlay(frame_)),
       shimmer_(new WorkingShimmer(frame_, PreviewFrame::cornerRadius, shimmerStrength)),
-      status_(new StatusCapsule(concerns.conversation, concerns.timing, concerns.generation, frame_)),
+      status_(new StatusCapsule(concerns.conversation, concerns.openProject, concerns.generation, frame_)),
       issues_(new SymbolLabel(QStringLiteral("exclamationmark.triangle"), brand::systemFont(10), semantic::orange(), 2)),
       timelineSlot_(new QWidget)
 {
@@ -149,9 +149,9 @@ void PreviewStage::connectOverlay()
 void PreviewStage::connectModel()
 {
     for (auto changed :
-         {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged, &ProjectTiming::loadErrorChanged,
-          &ProjectTiming::timingIssuesChanged, &ProjectTiming::videoChanged})
-        connect(&concerns_.timing, changed, this, &PreviewStage::refresh);
+         {&OpenProject::scenesChanged, &OpenProject::projectChanged, &OpenProject::loadErrorChanged,
+          &OpenProject::timingIssuesChanged, &OpenProject::videoChanged})
+        connect(&concerns_.openProject, changed, this, &PreviewStage::refresh);
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
         connect(&concerns_.conversation, changed, this, &PreviewStage::refresh);
     connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &PreviewStage::refresh);
@@ -169,17 +169,17 @@ void PreviewStage::refresh()
     const bool sceneMode = concerns_.windowState.previewMode() == PreviewMode::scene;
     const ResolvedScene* scene = concerns_.selection.scene();
     picker_->setCurrentIndex(sceneMode ? 0 : 1);
-    const auto position = stageRules::scenePosition(concerns_.timing.scenes(), concerns_.selection.sceneId());
+    const auto position = stageRules::scenePosition(concerns_.openProject.scenes(), concerns_.selection.sceneId());
     position_->setVisible(sceneMode && position);
     name_->setVisible(sceneMode && position);
     if (position) {
         position_->setText(QString::fromStdString(*position));
-        name_->setText(QString::fromStdString(stageRules::sceneNameText(concerns_.timing.sceneName(scene->sceneId))));
+        name_->setText(QString::fromStdString(stageRules::sceneNameText(concerns_.openProject.sceneName(scene->sceneId))));
     }
 
-    area_->setContent(stageRules::content(scene != nullptr, concerns_.timing.loadError().has_value(),
-                                          concerns_.timing.project().has_value(),
-                                          concerns_.timing.project() && !concerns_.timing.scenes().empty()));
+    area_->setContent(stageRules::content(scene != nullptr, concerns_.openProject.loadError().has_value(),
+                                          concerns_.openProject.project().has_value(),
+                                          concerns_.openProject.project() && !concerns_.openProject.scenes().empty()));
     // The shimmer and the status show only over a single scene's preview.
     const bool working = scene && sceneMode && concerns_.turns.isWorking(scene->sceneId);
     shimmer_->setActive(working);
@@ -187,12 +187,12 @@ void PreviewStage::refresh()
     status_->present(working, scene ? stageRules::statusScopeKey(scene->sceneId, busy) : "project");
     if (scene)
         showScene(*scene);
-    else if (concerns_.timing.loadError())
-        area_->errorCard()->present(QString::fromStdString(*concerns_.timing.loadError()), false);
+    else if (concerns_.openProject.loadError())
+        area_->errorCard()->present(QString::fromStdString(*concerns_.openProject.loadError()), false);
     showOverlay(sceneMode && scene);
     showTextEditor();
 
-    const std::string issues = stageRules::issuesLine(concerns_.timing.timingIssues());
+    const std::string issues = stageRules::issuesLine(concerns_.openProject.timingIssues());
     issues_->setText(QString::fromStdString(issues));
     issues_->setVisible(!issues.empty());
 }

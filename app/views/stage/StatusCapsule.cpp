@@ -19,10 +19,10 @@ constexpr int inset = 14;
 
 } // namespace
 
-StatusCapsule::StatusCapsule(const Conversation& conversation, const ProjectTiming& timing,
+StatusCapsule::StatusCapsule(const Conversation& conversation, const OpenProject& openProject,
                              const Generation& generation, QWidget* parent)
     : QWidget(parent),
-      status_(new ModelWorkingStatus(conversation, timing, generation, "project", true))
+      status_(new ModelWorkingStatus(conversation, openProject, generation, "project", true))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     auto* layout = new QHBoxLayout(this);

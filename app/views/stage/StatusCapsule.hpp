@@ -8,7 +8,7 @@
 namespace zoetra {
 class Conversation;
 class Generation;
-class ProjectTiming;
+class OpenProject;
 class ModelWorkingStatus;
 
 /// The compact working status of a running turn on a translucent capsule with
@@ -17,7 +17,7 @@ class ModelWorkingStatus;
 class StatusCapsule : public QWidget {
     Q_OBJECT
 public:
-    StatusCapsule(const Conversation& conversation, const ProjectTiming& timing, const Generation& generation,
+    StatusCapsule(const Conversation& conversation, const OpenProject& openProject, const Generation& generation,
                   QWidget* parent);
 
     /// Shows the status of `scopeKey`, or fades out with the status it showed.

@@ -108,7 +108,7 @@ CardsWithoutScenes::CardsWithoutScenes(const StoryboardConcerns& concerns, QWidg
 
 void CardsWithoutScenes::refresh()
 {
-    const std::size_t cards = concerns_.timing.storyboard() ? concerns_.timing.storyboard()->cards.size() : 0;
+    const std::size_t cards = concerns_.openProject.storyboard() ? concerns_.openProject.storyboard()->cards.size() : 0;
     const QString text = QString::fromStdString(boardContent::cardsWithoutScenesText(cards));
     text_->setText(text);
     text_->setFixedWidth(std::min(placeholderTextWidth, text_->fontMetrics().horizontalAdvance(text) + 2));

@@ -84,7 +84,7 @@ void NewSceneCard::refresh()
 
 void NewSceneCard::addScene()
 {
-    const std::vector<ResolvedScene>& scenes = concerns_.timing.scenes();
+    const std::vector<ResolvedScene>& scenes = concerns_.openProject.scenes();
     const std::optional<std::string> last = scenes.empty() ? std::nullopt : std::optional(scenes.back().sceneId);
     const std::string prompt = prompt_->toPlainText().toStdString();
     concerns_.storyboardRequests.addSceneFromPrompt(prompt, last);

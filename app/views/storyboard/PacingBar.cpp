@@ -1,6 +1,6 @@
 #include "app/views/storyboard/PacingBar.hpp"
 
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
@@ -17,7 +17,7 @@ namespace {
 /// The track, the segments and the target marker, drawn from the model at every paint.
 class PacingTrack : public QWidget {
 public:
-    explicit PacingTrack(const ProjectTiming& timing) : timing_(timing)
+    explicit PacingTrack(const OpenProject& openProject) : openProject_(openProject)
     {
         setFixedHeight(static_cast<int>(pacingLayout::markerHeight));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -26,9 +26,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const double target = timing_.storyboard() ? timing_.storyboard()->targetSeconds : 0;
-        const double total = timing_.video() ? timing_.video()->duration : 0;
-        const pacingLayout::Layout layout = pacingLayout::layout(target, total, timing_.scenes(), width());
+        const double target = openProject_.storyboard() ? openProject_.storyboard()->targetSeconds : 0;
+        const double total = openProject_.video() ? openProject_.video()->duration : 0;
+        const pacingLayout::Layout layout = pacingLayout::layout(target, total, openProject_.scenes(), width());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -47,13 +47,13 @@ protected:
     }
 
 private:
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
 };
 
 } // namespace
 
-PacingBar::PacingBar(const ProjectTiming& timing, QWidget* parent)
-    : QWidget(parent), timing_(timing), bar_(new PacingTrack(timing)),
+PacingBar::PacingBar(const OpenProject& openProject, QWidget* parent)
+    : QWidget(parent), openProject_(openProject), bar_(new PacingTrack(openProject)),
       length_(plainLabel(brand::systemFont(11, QFont::Medium), semantic::primaryText())),
       target_(plainLabel(brand::systemFont(11), semantic::secondaryText())),
       count_(plainLabel(brand::systemFont(11), semantic::secondaryText()))
@@ -76,9 +76,9 @@ PacingBar::PacingBar(const ProjectTiming& timing, QWidget* parent)
 
 void PacingBar::refresh()
 {
-    const double target = timing_.storyboard() ? timing_.storyboard()->targetSeconds : 0;
-    const double total = timing_.video() ? timing_.video()->duration : 0;
-    const pacingLayout::Layout layout = pacingLayout::layout(target, total, timing_.scenes(), bar_->width());
+    const double target = openProject_.storyboard() ? openProject_.storyboard()->targetSeconds : 0;
+    const double total = openProject_.video() ? openProject_.video()->duration : 0;
+    const pacingLayout::Layout layout = pacingLayout::layout(target, total, openProject_.scenes(), bar_->width());
     length_->setText(QString::fromStdString(layout.lengthText));
     target_->setText(QString::fromStdString(layout.targetText.value_or("")));
     target_->setVisible(layout.targetText.has_value());

@@ -6,7 +6,7 @@ class QLabel;
 
 namespace zoetra {
 
-class ProjectTiming;
+class OpenProject;
 
 /// The video's length against the storyboard's target: one accent segment
 /// per scene along a track, a marker at the target, and under it the planned
@@ -14,7 +14,7 @@ class ProjectTiming;
 class PacingBar : public QWidget {
     Q_OBJECT
 public:
-    explicit PacingBar(const ProjectTiming& timing, QWidget* parent = nullptr);
+    explicit PacingBar(const OpenProject& openProject, QWidget* parent = nullptr);
 
     /// Follows the model's storyboard, scenes and video.
     void refresh();
@@ -26,7 +26,7 @@ public:
     QWidget* bar() const { return bar_; }
 
 private:
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     QWidget* bar_;
     QLabel* length_;
     QLabel* target_;

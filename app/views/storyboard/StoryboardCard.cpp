@@ -148,9 +148,9 @@ QWidget* StoryboardCard::makeHeaderRow()
 
 void StoryboardCard::present(const boardContent::Entry& entry)
 {
-    const auto scene = std::find_if(concerns_.timing.scenes().begin(), concerns_.timing.scenes().end(),
+    const auto scene = std::find_if(concerns_.openProject.scenes().begin(), concerns_.openProject.scenes().end(),
                                     [&](const ResolvedScene& candidate) { return candidate.sceneId == sceneId_; });
-    if (scene == concerns_.timing.scenes().end())
+    if (scene == concerns_.openProject.scenes().end())
         return;
     changed_ = cardLook::changed(entry.card);
     static_cast<CardOutline*>(outline_)->setChanged(changed_);
@@ -162,7 +162,7 @@ void StoryboardCard::present(const boardContent::Entry& entry)
                        concerns_.turns.isWorking(sceneId_)});
 
     number_->setText(QString::number(entry.index + 1));
-    const QString title = QString::fromStdString(cardLook::title(entry.card, concerns_.timing.sceneName(sceneId_)));
+    const QString title = QString::fromStdString(cardLook::title(entry.card, concerns_.openProject.sceneName(sceneId_)));
     title_->setStored(title);
     setAccessibleName(title);
     length_->setText(QString::fromStdString(cardLook::lengthText(scene->duration)));
@@ -194,7 +194,7 @@ QMenu* StoryboardCard::makeMenu()
     menu->addSeparator();
     QAction* remove =
         menu->addAction(QStringLiteral("Delete"), this, [this] { concerns_.sceneEdits.deleteScene(sceneId_); });
-    remove->setEnabled(concerns_.timing.scenes().size() >= 2);
+    remove->setEnabled(concerns_.openProject.scenes().size() >= 2);
     return menu;
 }
 

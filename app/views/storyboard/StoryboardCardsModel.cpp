@@ -21,8 +21,8 @@ StoryboardCardsModel::StoryboardCardsModel(const StoryboardConcerns& concerns, Q
 {
     rows_ = wantedRows();
     for (auto changed :
-         {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged, &ProjectTiming::storyboardChanged})
-        connect(&concerns_.timing, changed, this, &StoryboardCardsModel::follow);
+         {&OpenProject::projectChanged, &OpenProject::scenesChanged, &OpenProject::storyboardChanged})
+        connect(&concerns_.openProject, changed, this, &StoryboardCardsModel::follow);
     connect(&concerns_.generation, &Generation::scenesChanged, this, &StoryboardCardsModel::marksChanged);
     connect(&concerns_.builds, &Builds::thumbnailsChanged, this, &StoryboardCardsModel::marksChanged);
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
@@ -65,13 +65,13 @@ std::vector<StoryboardCardsModel::Row> StoryboardCardsModel::wantedRows() const
 {
     std::vector<Row> wanted;
     std::set<std::string> seen;
-    const std::vector<ResolvedScene>& scenes = concerns_.timing.scenes();
-    for (boardContent::Entry& entry : boardContent::entries(scenes, concerns_.timing.storyboard())) {
+    const std::vector<ResolvedScene>& scenes = concerns_.openProject.scenes();
+    for (boardContent::Entry& entry : boardContent::entries(scenes, concerns_.openProject.storyboard())) {
         // A repeated scene id keeps its first place.
         if (!seen.insert(entry.sceneId).second)
             continue;
         const ResolvedScene& scene = scenes[static_cast<std::size_t>(entry.index)];
-        const std::string name = concerns_.timing.sceneName(entry.sceneId);
+        const std::string name = concerns_.openProject.sceneName(entry.sceneId);
         wanted.push_back({std::move(entry), name, scene.duration, scene.width, scene.height, scene.background});
     }
     return wanted;

@@ -9,7 +9,7 @@ namespace zoetra {
 StoryboardConcerns StoryboardConcerns::of(AppModel& model)
 {
     return {
-        .timing = model.timing(),
+        .openProject = model.openProject(),
         .builds = model.builds(),
         .conversation = model.conversation(),
         .generation = model.generation(),

@@ -8,7 +8,7 @@
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/Builds.hpp"
 #include "app/model/EditorNavigation.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/SceneEdits.hpp"
 
 namespace zoetra {
@@ -20,7 +20,7 @@ class AppModel;
 /// generation and the requests behind the cards. The board hands them down;
 /// each view keeps a copy.
 struct StoryboardConcerns {
-    const ProjectTiming& timing;
+    const OpenProject& openProject;
     const Builds& builds;
     const Conversation& conversation;
     const Generation& generation;

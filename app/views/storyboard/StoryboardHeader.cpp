@@ -23,7 +23,7 @@ QString headerText(std::string_view view) { return QString::fromUtf8(view.data()
 } // namespace
 
 StoryboardHeader::StoryboardHeader(const StoryboardConcerns& concerns, QWidget* parent)
-    : QWidget(parent), concerns_(concerns), pacing_(new PacingBar(concerns.timing))
+    : QWidget(parent), concerns_(concerns), pacing_(new PacingBar(concerns.openProject))
 {
     // The window's background, so the board does not show through between the controls.
     setAutoFillBackground(true);
@@ -102,10 +102,10 @@ QWidget* StoryboardHeader::makeActions()
 
 void StoryboardHeader::refresh()
 {
-    const std::optional<Project>& project = concerns_.timing.project();
+    const std::optional<Project>& project = concerns_.openProject.project();
     title_->setText(project ? QString::fromStdString(project->timeline.name) : QStringLiteral("Storyboard"));
-    fullPrompt_ = concerns_.timing.brief() ? QString::fromStdString(concerns_.timing.brief()->prompt) : QString();
-    prompt_->setVisible(concerns_.timing.brief().has_value());
+    fullPrompt_ = concerns_.openProject.brief() ? QString::fromStdString(concerns_.openProject.brief()->prompt) : QString();
+    prompt_->setVisible(concerns_.openProject.brief().has_value());
     // As wide as the longer line needs, at most 360; the prompt is cut to fit.
     const QString oneLine = QString(fullPrompt_).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const int wanted = std::max(title_->fontMetrics().horizontalAdvance(title_->text()),
@@ -113,7 +113,7 @@ void StoryboardHeader::refresh()
     titleBlock_->setFixedWidth(std::min(titleBlockWidth, wanted));
     showPrompt();
 
-    action_ = headerAction::action(concerns_.timing.storyboard(), !concerns_.timing.scenes().empty(),
+    action_ = headerAction::action(concerns_.openProject.storyboard(), !concerns_.openProject.scenes().empty(),
                                    concerns_.agentAvailability.installation().has_value(),
                                    concerns_.generation.state(), concerns_.draftingEnded());
     using headerAction::Kind;

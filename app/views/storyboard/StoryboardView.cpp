@@ -63,9 +63,9 @@ StoryboardView::StoryboardView(const StoryboardConcerns& concerns, QWidget* pare
     board->lower();
 
     // The cards follow their list model; the rest of the board redraws from the model.
-    for (auto changed : {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged, &ProjectTiming::videoChanged,
-                         &ProjectTiming::storyboardChanged, &ProjectTiming::briefChanged})
-        connect(&concerns_.timing, changed, this, &StoryboardView::refresh);
+    for (auto changed : {&OpenProject::projectChanged, &OpenProject::scenesChanged, &OpenProject::videoChanged,
+                         &OpenProject::storyboardChanged, &OpenProject::briefChanged})
+        connect(&concerns_.openProject, changed, this, &StoryboardView::refresh);
     connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &StoryboardView::refresh);
     connect(&concerns_.generation, &Generation::stateChanged, this, &StoryboardView::refresh);
     connect(&concerns_.conversation, &Conversation::busyScopesChanged, this, &StoryboardView::refresh);
@@ -87,7 +87,7 @@ void StoryboardView::refresh()
     noStoryboard_->refresh();
     cardsWithoutScenes_->refresh();
     grid_->newSceneCard()->refresh();
-    content_ = boardContent::content(concerns_.timing.storyboard(), !concerns_.timing.scenes().empty(),
+    content_ = boardContent::content(concerns_.openProject.storyboard(), !concerns_.openProject.scenes().empty(),
                                      concerns_.draftingEnded());
     contentArea_->setCurrentIndex(static_cast<int>(content_));
 }

@@ -2,7 +2,7 @@
 
 #include "app/model/EditorNavigation.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/SceneEdits.hpp"
 #include "app/model/WindowState.hpp"
@@ -296,7 +296,7 @@ void SceneCard::dropEvent(QDropEvent* event)
     setDropTargeted(false);
     const QMimeData* payload = event->mimeData();
     const std::optional<QString> dropped = payload->hasText() ? std::optional(payload->text()) : std::nullopt;
-    const auto move = sceneStripRules::dropMove(dropped, sceneId_, look_.index, concerns_.timing.scenes());
+    const auto move = sceneStripRules::dropMove(dropped, sceneId_, look_.index, concerns_.openProject.scenes());
     if (!move) {
         event->ignore();
         return;

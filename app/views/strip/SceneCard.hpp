@@ -14,7 +14,7 @@ namespace zoetra {
 
 class EditorNavigation;
 class Playback;
-class ProjectTiming;
+class OpenProject;
 class SceneEdits;
 class Selection;
 class Spinner;
@@ -33,7 +33,7 @@ class SceneCard : public QWidget {
 public:
     /// The model's concerns the card draws from and acts through.
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         const Selection& selection;
         WindowState& windowState;
         Playback& playback;

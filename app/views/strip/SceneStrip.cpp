@@ -5,7 +5,7 @@
 #include "app/conversation/Generation.hpp"
 #include "app/model/Builds.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/SceneEdits.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
@@ -58,7 +58,7 @@ QWidget* liftedTransitionButton(TransitionButton* button)
 
 SceneStrip::SceneStrip(const Concerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns),
-      scenes_(concerns.timing, concerns.selection, concerns.windowState, concerns.playback), scroll_(new QScrollArea),
+      scenes_(concerns.openProject, concerns.selection, concerns.windowState, concerns.playback), scroll_(new QScrollArea),
       items_(new KeyedList([this](const QString& key) { return makeItem(key); },
                            [this](QWidget* item, const QString& key) { updateItem(item, key); }, new QHBoxLayout)),
       addCard_(new AddSceneCard), marker_(new DropMarker(items_)),
@@ -104,8 +104,8 @@ SceneStrip::SceneStrip(const Concerns& concerns, QWidget* parent)
         if (SceneCard* moved = card(scenes_.at(row).sceneId))
             moved->click();
     });
-    for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged})
-        connect(&concerns_.timing, changed, this, &SceneStrip::refresh);
+    for (auto changed : {&OpenProject::scenesChanged, &OpenProject::projectChanged})
+        connect(&concerns_.openProject, changed, this, &SceneStrip::refresh);
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
         connect(&concerns_.conversation, changed, this, &SceneStrip::refresh);
     connect(&concerns_.windowState, &WindowState::previewModeChanged, this, &SceneStrip::refresh);
@@ -123,7 +123,7 @@ SceneStrip::SceneStrip(const Concerns& concerns, QWidget* parent)
 
 void SceneStrip::refresh()
 {
-    const std::vector<ResolvedScene>& scenes = concerns_.timing.scenes();
+    const std::vector<ResolvedScene>& scenes = concerns_.openProject.scenes();
     indexOf_.clear();
     for (std::size_t index = 0; index < scenes.size(); ++index)
         indexOf_.emplace(scenes[index].sceneId, static_cast<long long>(index));
@@ -142,9 +142,9 @@ void SceneStrip::refresh()
 QWidget* SceneStrip::makeItem(const QString& key)
 {
     if (key.startsWith(sceneCutKeyPrefix))
-        return liftedTransitionButton(new TransitionButton(concerns_.timing, concerns_.sceneEdits,
+        return liftedTransitionButton(new TransitionButton(concerns_.openProject, concerns_.sceneEdits,
                                                                 sceneStripKeyedId(key, sceneCutKeyPrefix)));
-    auto* card = new SceneCard({.timing = concerns_.timing,
+    auto* card = new SceneCard({.openProject = concerns_.openProject,
                                 .selection = concerns_.selection,
                                 .windowState = concerns_.windowState,
                                 .playback = concerns_.playback,
@@ -163,7 +163,7 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     }
     auto* card = static_cast<SceneCard*>(item);
     const long long index = indexOf_.at(card->sceneId());
-    const ResolvedScene& scene = concerns_.timing.scenes()[static_cast<std::size_t>(index)];
+    const ResolvedScene& scene = concerns_.openProject.scenes()[static_cast<std::size_t>(index)];
     const std::optional<std::string> selected =
         sceneStripRules::selectedCard(concerns_.windowState.previewMode(), concerns_.selection.sceneId(),
                                       concerns_.playback.sceneAtVideoTime());
@@ -171,9 +171,9 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     const auto thumbnail = builds.thumbnails().find(scene.sceneId);
     SceneCard::Look look;
     look.index = index;
-    look.sceneCount = concerns_.timing.scenes().size();
+    look.sceneCount = concerns_.openProject.scenes().size();
     look.start = scene.start;
-    look.name = QString::fromStdString(concerns_.timing.sceneName(scene.sceneId));
+    look.name = QString::fromStdString(concerns_.openProject.sceneName(scene.sceneId));
     look.length = sceneStripRules::lengthText(scene.duration);
     look.background = colorText::color(QString::fromStdString(scene.background));
     look.thumbnail = thumbnail == builds.thumbnails().end() ? QImage() : thumbnail->second;

@@ -20,7 +20,7 @@ class EditorNavigation;
 class Generation;
 class KeyedList;
 class Playback;
-class ProjectTiming;
+class OpenProject;
 class RowKeyboard;
 class SceneCard;
 class SceneEdits;
@@ -42,7 +42,7 @@ class SceneStrip : public QWidget {
 public:
     /// The model's concerns the strip and its cards draw from and act through.
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         const Selection& selection;
         WindowState& windowState;
         Playback& playback;

@@ -1,22 +1,22 @@
 #include "app/views/strip/SceneStripModel.hpp"
 
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 #include "app/views/strip/SceneStripRules.hpp"
 
 namespace zoetra {
 
-SceneStripModel::SceneStripModel(const ProjectTiming& timing, const Selection& selection,
+SceneStripModel::SceneStripModel(const OpenProject& openProject, const Selection& selection,
                                  const WindowState& windowState, const Playback& playback, QObject* parent)
-    : KeyedListModel<SceneStripEntry>(parent), timing_(timing), selection_(selection), windowState_(windowState),
+    : KeyedListModel<SceneStripEntry>(parent), openProject_(openProject), selection_(selection), windowState_(windowState),
       playback_(playback)
 {
     follow(wantedRows());
     for (auto changed :
-         {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged, &ProjectTiming::storyboardChanged})
-        connect(&timing_, changed, this, [this] { follow(wantedRows()); });
+         {&OpenProject::scenesChanged, &OpenProject::projectChanged, &OpenProject::storyboardChanged})
+        connect(&openProject_, changed, this, [this] { follow(wantedRows()); });
 }
 
 QVariant SceneStripModel::data(const QModelIndex& index, int role) const
@@ -49,8 +49,8 @@ int SceneStripModel::selectedRow() const
 std::vector<SceneStripEntry> SceneStripModel::wantedRows() const
 {
     std::vector<SceneStripEntry> wanted;
-    for (const ResolvedScene& scene : timing_.scenes())
-        wanted.push_back({scene.sceneId, timing_.sceneName(scene.sceneId)});
+    for (const ResolvedScene& scene : openProject_.scenes())
+        wanted.push_back({scene.sceneId, openProject_.sceneName(scene.sceneId)});
     return wanted;
 }
 

@@ -7,7 +7,7 @@
 namespace zoetra {
 
 class Playback;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 class WindowState;
 
@@ -26,14 +26,14 @@ struct SceneStripEntry {
 /// strip keeps every card and the keyboard keeps its place. A row's display
 /// and accessible text is the scene's name.
 ///
-///   SceneStripModel scenes(timing, selection, windowState, playback);
+///   SceneStripModel scenes(openProject, selection, windowState, playback);
 ///   scenes.selectedRow();   // the card shown selected, or -1
 class SceneStripModel : public KeyedListModel<SceneStripEntry> {
     Q_OBJECT
 public:
     enum Role { sceneIdRole = Qt::UserRole + 1 };
 
-    SceneStripModel(const ProjectTiming& timing, const Selection& selection, const WindowState& windowState,
+    SceneStripModel(const OpenProject& openProject, const Selection& selection, const WindowState& windowState,
                     const Playback& playback, QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -45,7 +45,7 @@ public:
 private:
     std::vector<SceneStripEntry> wantedRows() const;
 
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     const Selection& selection_;
     const WindowState& windowState_;
     const Playback& playback_;

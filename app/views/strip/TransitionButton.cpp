@@ -1,6 +1,6 @@
 #include "app/views/strip/TransitionButton.hpp"
 
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/SceneEdits.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandColors.hpp"
@@ -22,24 +22,24 @@ namespace {
 
 constexpr double transitionSymbolSide = 10;
 
-std::optional<std::string> storedTransitionType(const ProjectTiming& timing, const std::string& after)
+std::optional<std::string> storedTransitionType(const OpenProject& openProject, const std::string& after)
 {
-    const std::optional<Timeline::Transition> stored = timing.transition(after);
+    const std::optional<Timeline::Transition> stored = openProject.transition(after);
     return stored ? std::optional(stored->type) : std::nullopt;
 }
 
 } // namespace
 
-TransitionButton::TransitionButton(const ProjectTiming& timing, SceneEdits& sceneEdits, std::string after,
+TransitionButton::TransitionButton(const OpenProject& openProject, SceneEdits& sceneEdits, std::string after,
                                    QWidget* parent)
-    : QAbstractButton(parent), timing_(timing), sceneEdits_(sceneEdits), after_(std::move(after))
+    : QAbstractButton(parent), openProject_(openProject), sceneEdits_(sceneEdits), after_(std::move(after))
 {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     KeyboardStop::onButton(*this)->setCornerRadius(diameter / 2.0);
     connect(this, &QAbstractButton::clicked, this, &TransitionButton::toggle);
-    connect(&timing_, &ProjectTiming::projectChanged, this, &TransitionButton::refresh);
+    connect(&openProject_, &OpenProject::projectChanged, this, &TransitionButton::refresh);
     refresh();
 }
 
@@ -55,7 +55,7 @@ void TransitionButton::setAfter(std::string after)
 
 void TransitionButton::refresh()
 {
-    const std::optional<std::string> type = storedTransitionType(timing_, after_);
+    const std::optional<std::string> type = storedTransitionType(openProject_, after_);
     setToolTip(type ? plainToolTip(QString::fromStdString(transitionStyle::name(type)) + QStringLiteral(" transition"))
                     : QStringLiteral("Cut \u2014 click to add a transition"));
     update();
@@ -74,7 +74,7 @@ void TransitionButton::toggle()
         popover_->setContentsMargins(0, 0, 0, 0);
         auto* content = new QVBoxLayout(popover_);
         content->setContentsMargins(0, 0, 0, 0);
-        picker_ = new TransitionPicker(timing_, sceneEdits_, after_, false);
+        picker_ = new TransitionPicker(openProject_, sceneEdits_, after_, false);
         content->addWidget(picker_);
         popover_->installEventFilter(this);
     }
@@ -109,7 +109,7 @@ void TransitionButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const std::optional<std::string> type = storedTransitionType(timing_, after_);
+    const std::optional<std::string> type = storedTransitionType(openProject_, after_);
     const QRectF circle(0, 0, diameter, diameter);
     QColor ink = semantic::secondaryText();
     if (type) {

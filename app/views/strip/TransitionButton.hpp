@@ -7,7 +7,7 @@
 namespace zoetra {
 
 class AnchoredPopover;
-class ProjectTiming;
+class OpenProject;
 class SceneEdits;
 class TransitionPicker;
 
@@ -23,7 +23,7 @@ public:
     /// How far the strip lifts the button above the row's centre, level with the card pictures.
     static constexpr int lift = 9;
 
-    TransitionButton(const ProjectTiming& timing, SceneEdits& sceneEdits, std::string after, QWidget* parent = nullptr);
+    TransitionButton(const OpenProject& openProject, SceneEdits& sceneEdits, std::string after, QWidget* parent = nullptr);
 
     const std::string& after() const { return after_; }
     void setAfter(std::string after);
@@ -46,7 +46,7 @@ protected:
 private:
     void toggle();
 
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     SceneEdits& sceneEdits_;
     std::string after_;
     AnchoredPopover* popover_ = nullptr;

@@ -1,6 +1,6 @@
 #include "app/views/strip/TransitionPicker.hpp"
 
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/SceneEdits.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
@@ -24,9 +24,9 @@ constexpr int pickerTileSpacing = 8;
 
 } // namespace
 
-TransitionPicker::TransitionPicker(const ProjectTiming& timing, SceneEdits& edits, std::string after, bool embedded,
+TransitionPicker::TransitionPicker(const OpenProject& openProject, SceneEdits& edits, std::string after, bool embedded,
                                    QWidget* parent)
-    : QWidget(parent), timing_(timing), edits_(edits), after_(std::move(after))
+    : QWidget(parent), openProject_(openProject), edits_(edits), after_(std::move(after))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setSpacing(12);
@@ -41,7 +41,7 @@ TransitionPicker::TransitionPicker(const ProjectTiming& timing, SceneEdits& edit
     stack->addWidget(makeTileGrid());
     stack->addWidget(makeLengthRow());
 
-    connect(&timing_, &ProjectTiming::projectChanged, this, &TransitionPicker::refresh);
+    connect(&openProject_, &OpenProject::projectChanged, this, &TransitionPicker::refresh);
     refresh();
 }
 
@@ -93,7 +93,7 @@ void TransitionPicker::setAfter(std::string after)
 
 void TransitionPicker::refresh()
 {
-    const std::optional<Timeline::Transition> stored = timing_.transition(after_);
+    const std::optional<Timeline::Transition> stored = openProject_.transition(after_);
     const std::optional<std::string> currentType = stored ? std::optional(stored->type) : std::nullopt;
     for (TransitionTile* tile : tiles_)
         tile->setSelected(tile->type() == currentType);
@@ -104,12 +104,12 @@ void TransitionPicker::refresh()
 
 void TransitionPicker::chooseType(const std::optional<std::string>& type)
 {
-    edits_.setTransition(after_, type, transitionLength::beatsOf(timing_.transition(after_)));
+    edits_.setTransition(after_, type, transitionLength::beatsOf(openProject_.transition(after_)));
 }
 
 void TransitionPicker::chooseLength(int index)
 {
-    const std::optional<Timeline::Transition> stored = timing_.transition(after_);
+    const std::optional<Timeline::Transition> stored = openProject_.transition(after_);
     if (!stored || index < 0 || index >= static_cast<int>(transitionLength::choices.size()))
         return;
     edits_.setTransition(after_, stored->type, transitionLength::choices[static_cast<std::size_t>(index)].beats);

@@ -11,7 +11,7 @@ class QLabel;
 
 namespace zoetra {
 
-class ProjectTiming;
+class OpenProject;
 class SceneEdits;
 class TransitionTile;
 
@@ -24,14 +24,14 @@ class TransitionTile;
 /// In the strip's popover it has its "Transition" title, 14 of padding and a
 /// width of 240; embedded in another view it has neither and takes that view's width:
 ///
-///   auto* picker = new TransitionPicker(timing, sceneEdits, sceneId, /*embedded*/ true);
+///   auto* picker = new TransitionPicker(openProject, sceneEdits, sceneId, /*embedded*/ true);
 ///   picker->setAfter(otherSceneId);   // when the view shows another scene
 class TransitionPicker : public QWidget {
     Q_OBJECT
 public:
     static constexpr int popoverWidth = 240;
 
-    TransitionPicker(const ProjectTiming& timing, SceneEdits& edits, std::string after, bool embedded,
+    TransitionPicker(const OpenProject& openProject, SceneEdits& edits, std::string after, bool embedded,
                      QWidget* parent = nullptr);
 
     const std::string& after() const { return after_; }
@@ -53,7 +53,7 @@ private:
     void chooseType(const std::optional<std::string>& type);
     void chooseLength(int index);
 
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     SceneEdits& edits_;
     std::string after_;
     QLabel* title_ = nullptr;

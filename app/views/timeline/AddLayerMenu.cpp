@@ -1,7 +1,7 @@
 #include "app/views/timeline/AddLayerMenu.hpp"
 
 #include "app/model/LayerEdits.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
@@ -15,8 +15,8 @@
 
 namespace zoetra {
 
-AddLayerMenu::AddLayerMenu(const ProjectTiming& timing, const Selection& selection, LayerEdits& edits, QWidget* parent)
-    : QToolButton(parent), timing_(timing), selection_(selection), edits_(edits), menu_(new QMenu(this))
+AddLayerMenu::AddLayerMenu(const OpenProject& openProject, const Selection& selection, LayerEdits& edits, QWidget* parent)
+    : QToolButton(parent), openProject_(openProject), selection_(selection), edits_(edits), menu_(new QMenu(this))
 {
     setText(QStringLiteral("Add"));
     setIcon(symbols::icon(QStringLiteral("plus"), semantic::primaryText()));
@@ -30,9 +30,9 @@ AddLayerMenu::AddLayerMenu(const ProjectTiming& timing, const Selection& selecti
     KeyboardStop::onButton(*this);
     setMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &AddLayerMenu::rebuildMenu);
-    connect(&timing, &ProjectTiming::scenesChanged, this, &AddLayerMenu::refresh);
+    connect(&openProject, &OpenProject::scenesChanged, this, &AddLayerMenu::refresh);
     connect(&selection, &Selection::sceneIdChanged, this, &AddLayerMenu::refresh);
-    connect(&timing, &ProjectTiming::layerTypesChanged, this, &AddLayerMenu::rebuildMenu);
+    connect(&openProject, &OpenProject::layerTypesChanged, this, &AddLayerMenu::rebuildMenu);
     refresh();
     rebuildMenu();
 }
@@ -43,7 +43,7 @@ void AddLayerMenu::rebuildMenu()
 {
     using addLayerMenu::Action;
     menu_->clear();
-    const addLayerMenu::Plan plan = addLayerMenu::plan(timing_.addableLayerTypes().project);
+    const addLayerMenu::Plan plan = addLayerMenu::plan(openProject_.addableLayerTypes().project);
     const auto add = [this](const addLayerMenu::Entry& entry) {
         QAction* action = menu_->addAction(symbols::icon(QString::fromStdString(entry.symbol), semantic::primaryText()),
                                            plainMenuText(QString::fromStdString(entry.title)));

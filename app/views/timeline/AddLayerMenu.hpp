@@ -7,7 +7,7 @@ class QMenu;
 namespace zoetra {
 
 class LayerEdits;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 
 /// The "Add" button at the end of the layer timeline's header: a pull-down
@@ -17,7 +17,7 @@ class Selection;
 class AddLayerMenu : public QToolButton {
     Q_OBJECT
 public:
-    AddLayerMenu(const ProjectTiming& timing, const Selection& selection, LayerEdits& edits, QWidget* parent = nullptr);
+    AddLayerMenu(const OpenProject& openProject, const Selection& selection, LayerEdits& edits, QWidget* parent = nullptr);
 
     /// The entries as the project stands now.
     QMenu& entries() { return *menu_; }
@@ -26,7 +26,7 @@ private:
     void refresh();
     void rebuildMenu();
 
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     const Selection& selection_;
     LayerEdits& edits_;
     QMenu* menu_;

@@ -1,17 +1,17 @@
 #include "app/views/timeline/LayerRowsModel.hpp"
 
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/views/timeline/LayerSections.hpp"
 
 namespace zoetra {
 
-LayerRowsModel::LayerRowsModel(const ProjectTiming& timing, const Selection& selection, QObject* parent)
-    : KeyedListModel<LayerRowsEntry>(parent), timing_(timing), selection_(selection)
+LayerRowsModel::LayerRowsModel(const OpenProject& openProject, const Selection& selection, QObject* parent)
+    : KeyedListModel<LayerRowsEntry>(parent), openProject_(openProject), selection_(selection)
 {
     follow(wantedRows());
-    for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::projectChanged})
-        connect(&timing_, changed, this, [this] { follow(wantedRows()); });
+    for (auto changed : {&OpenProject::scenesChanged, &OpenProject::projectChanged})
+        connect(&openProject_, changed, this, [this] { follow(wantedRows()); });
     connect(&selection_, &Selection::sceneIdChanged, this, [this] { follow(wantedRows()); });
 }
 

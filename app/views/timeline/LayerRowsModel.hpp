@@ -5,7 +5,7 @@
 
 namespace zoetra {
 
-class ProjectTiming;
+class OpenProject;
 class Selection;
 
 /// One row of the layer timeline: a layer of the selected scene, named with
@@ -26,14 +26,14 @@ struct LayerRowsEntry {
 /// rows keep their widgets and the keyboard keeps its place. A row's display
 /// and accessible text is the layer's name.
 ///
-///   LayerRowsModel rows(timing, selection);
+///   LayerRowsModel rows(openProject, selection);
 ///   rows.find(*selection.layerRef());   // the selected layer's row
 class LayerRowsModel : public KeyedListModel<LayerRowsEntry> {
     Q_OBJECT
 public:
     enum Role { layerIdRole = Qt::UserRole + 1, wholeVideoRole, stackIndexRole };
 
-    explicit LayerRowsModel(const ProjectTiming& timing, const Selection& selection, QObject* parent = nullptr);
+    explicit LayerRowsModel(const OpenProject& openProject, const Selection& selection, QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -43,7 +43,7 @@ public:
 private:
     std::vector<LayerRowsEntry> wantedRows() const;
 
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     const Selection& selection_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "app/model/EditorNavigation.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/KeyedList.hpp"
@@ -19,7 +19,7 @@
 namespace zoetra {
 
 LayerStackView::LayerStackView(const Concerns& concerns, QWidget* parent)
-    : QWidget(parent), concerns_(concerns), rows_(concerns.timing, concerns.selection), sections_(new QWidget(this))
+    : QWidget(parent), concerns_(concerns), rows_(concerns.openProject, concerns.selection), sections_(new QWidget(this))
 {
     accessibleRole::set(*sections_, QAccessible::List);
     sections_->setAccessibleName(QStringLiteral("Layers"));

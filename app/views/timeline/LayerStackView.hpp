@@ -14,7 +14,7 @@ class LayerRow;
 class LayerRowPlace;
 class Playback;
 class PlayheadLine;
-class ProjectTiming;
+class OpenProject;
 class RowKeyboard;
 class SectionHeaderView;
 class Selection;
@@ -34,7 +34,7 @@ class LayerStackView : public QWidget {
 public:
     /// The model's concerns the stack and its rows draw from and act through.
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         const Selection& selection;
         Playback& playback;
         EditorNavigation& navigation;

@@ -2,7 +2,7 @@
 
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectMusic.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Looks.hpp"
@@ -42,7 +42,7 @@ LayerTimeline::LayerTimeline(const Concerns& concerns, QWidget* parent)
       layerCount_(plainLabel(brand::systemFont(10, QFont::DemiBold), semantic::tertiaryText(), QStringLiteral("0"))),
       addMenuPlace_(new QWidget), ruler_(new RulerView(concerns.selection, concerns.playback)), topLanes_(new QWidget),
       musicLanePlace_(new QWidget),
-      musicLaneDivider_(new Divider(0.6)), scrollArea_(new QScrollArea), stack_(new LayerStackView({.timing = concerns.timing, .selection = concerns.selection, .playback = concerns.playback, .navigation = concerns.navigation}))
+      musicLaneDivider_(new Divider(0.6)), scrollArea_(new QScrollArea), stack_(new LayerStackView({.openProject = concerns.openProject, .selection = concerns.selection, .playback = concerns.playback, .navigation = concerns.navigation}))
 {
     auto* top = new QVBoxLayout(topLanes_);
     top->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +52,7 @@ LayerTimeline::LayerTimeline(const Concerns& concerns, QWidget* parent)
     musicLanePlace_->setFixedHeight(musicLaneHeight);
     auto* musicPlace = new QVBoxLayout(musicLanePlace_);
     musicPlace->setContentsMargins(0, 0, 0, 0);
-    musicPlace->addWidget(new MusicLane(concerns.music, concerns.timing, concerns.selection, false,
+    musicPlace->addWidget(new MusicLane(concerns.music, concerns.openProject, concerns.selection, false,
                                         [this] { return selectedSceneWindow(concerns_); }));
     top->addWidget(musicLanePlace_);
     top->addWidget(musicLaneDivider_);

@@ -12,7 +12,7 @@ class EditorNavigation;
 class LayerStackView;
 class Playback;
 class ProjectMusic;
-class ProjectTiming;
+class OpenProject;
 class RulerView;
 class Selection;
 
@@ -27,7 +27,7 @@ class LayerTimeline : public QWidget {
 public:
     /// The model's concerns the scene's timeline draws from and acts through.
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         const Selection& selection;
         Playback& playback;
         EditorNavigation& navigation;

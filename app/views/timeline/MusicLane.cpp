@@ -1,7 +1,7 @@
 #include "app/views/timeline/MusicLane.hpp"
 
 #include "app/model/ProjectMusic.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -48,8 +48,8 @@ protected:
 /// The track area: the waveform, phrase lines and, with phrases on, their bands.
 class MusicLane::Track : public QWidget {
 public:
-    Track(const ProjectMusic& music, const ProjectTiming& timing, bool showPhrases, Window window)
-        : music_(music), timing_(timing), showPhrases_(showPhrases), window_(std::move(window))
+    Track(const ProjectMusic& music, const OpenProject& openProject, bool showPhrases, Window window)
+        : music_(music), openProject_(openProject), showPhrases_(showPhrases), window_(std::move(window))
     {
     }
 
@@ -58,7 +58,7 @@ protected:
     {
         const auto [lo, hi] = window_();
         const std::optional<AudioAnalysis>& music =
-            timing_.project() ? timing_.project()->music : std::optional<AudioAnalysis>();
+            openProject_.project() ? openProject_.project()->music : std::optional<AudioAnalysis>();
         const MusicLaneLayout layout = MusicLaneLayout::of(music_.waveform(), music, lo, hi, size(), showPhrases_);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -82,17 +82,17 @@ protected:
 
 private:
     const ProjectMusic& music_;
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     bool showPhrases_;
     Window window_;
 };
 
-MusicLane::MusicLane(const ProjectMusic& music, const ProjectTiming& timing, const Selection& selection,
+MusicLane::MusicLane(const ProjectMusic& music, const OpenProject& openProject, const Selection& selection,
                      bool showPhrases, Window window, QWidget* parent)
-    : QWidget(parent), timing_(timing),
+    : QWidget(parent), openProject_(openProject),
       title_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText())),
       tempo_(plainLabel(brand::systemFont(10), semantic::secondaryText())),
-      track_(new Track(music, timing, showPhrases, std::move(window)))
+      track_(new Track(music, openProject, showPhrases, std::move(window)))
 {
     setFixedHeight(showPhrases ? heightWithPhrases : heightWithoutPhrases);
     setAutoFillBackground(true);
@@ -119,8 +119,8 @@ MusicLane::MusicLane(const ProjectMusic& music, const ProjectTiming& timing, con
     row->addWidget(track_, 1);
 
     connect(&music, &ProjectMusic::waveformChanged, this, &MusicLane::refresh);
-    for (auto changed : {&ProjectTiming::projectChanged, &ProjectTiming::scenesChanged, &ProjectTiming::videoChanged})
-        connect(&timing_, changed, this, &MusicLane::refresh);
+    for (auto changed : {&OpenProject::projectChanged, &OpenProject::scenesChanged, &OpenProject::videoChanged})
+        connect(&openProject_, changed, this, &MusicLane::refresh);
     connect(&selection, &Selection::sceneIdChanged, this, &MusicLane::refresh);
     refresh();
 }
@@ -128,7 +128,7 @@ MusicLane::MusicLane(const ProjectMusic& music, const ProjectTiming& timing, con
 void MusicLane::refresh()
 {
     const std::optional<AudioAnalysis>& music =
-        timing_.project() ? timing_.project()->music : std::optional<AudioAnalysis>();
+        openProject_.project() ? openProject_.project()->music : std::optional<AudioAnalysis>();
     title_->setText(MusicLaneLayout::title(music));
     tempo_->setText(MusicLaneLayout::tempo(music));
     track_->update();

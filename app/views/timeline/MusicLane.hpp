@@ -10,7 +10,7 @@ class QLabel;
 namespace zoetra {
 
 class ProjectMusic;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 
 /// The project's music under a window of video time: in its name column the
@@ -20,7 +20,7 @@ class Selection;
 /// nothing in its track without both a waveform and a music analysis. It only
 /// reads the music, the timing and the selection.
 ///
-///   new MusicLane(music, timing, selection, false, [&model] { return sceneWindow(model); });
+///   new MusicLane(music, openProject, selection, false, [&model] { return sceneWindow(model); });
 class MusicLane : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +30,7 @@ public:
     static constexpr int heightWithPhrases = 46;
     static constexpr int heightWithoutPhrases = 34;
 
-    MusicLane(const ProjectMusic& music, const ProjectTiming& timing, const Selection& selection, bool showPhrases,
+    MusicLane(const ProjectMusic& music, const OpenProject& openProject, const Selection& selection, bool showPhrases,
               Window window, QWidget* parent = nullptr);
 
     /// Reads the title and tempo again and redraws the track.
@@ -43,7 +43,7 @@ public:
 private:
     class Track;
 
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     QLabel* title_;
     QLabel* tempo_;
     QWidget* track_;

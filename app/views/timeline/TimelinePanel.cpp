@@ -4,7 +4,7 @@
 #include "app/model/LayerEdits.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectMusic.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -35,7 +35,7 @@ namespace {
 
 TransportState::Concerns transportConcerns(const TimelinePanel::Concerns& concerns)
 {
-    return {.timing = concerns.timing,
+    return {.openProject = concerns.openProject,
             .selection = concerns.selection,
             .windowState = concerns.windowState,
             .playback = concerns.playback,
@@ -45,7 +45,7 @@ TransportState::Concerns transportConcerns(const TimelinePanel::Concerns& concer
 
 LayerTimeline::Concerns layerTimelineConcerns(const TimelinePanel::Concerns& concerns)
 {
-    return {.timing = concerns.timing,
+    return {.openProject = concerns.openProject,
             .selection = concerns.selection,
             .playback = concerns.playback,
             .navigation = concerns.navigation,
@@ -54,7 +54,7 @@ LayerTimeline::Concerns layerTimelineConcerns(const TimelinePanel::Concerns& con
 
 VideoTimeline::Concerns videoTimelineConcerns(const TimelinePanel::Concerns& concerns)
 {
-    return {.timing = concerns.timing,
+    return {.openProject = concerns.openProject,
             .selection = concerns.selection,
             .playback = concerns.playback,
             .navigation = concerns.navigation,
@@ -98,21 +98,21 @@ TimelinePanel::TimelinePanel(const Concerns& concerns, SettingsStore& settings, 
     column->addWidget(body_, 1);
     setFixedHeight(static_cast<int>(std::lround(height_)));
     fillPlace(layerTimeline_->addMenuPlace(),
-              new AddLayerMenu(concerns.timing, concerns.selection, concerns.layerEdits));
+              new AddLayerMenu(concerns.openProject, concerns.selection, concerns.layerEdits));
     fillPlace(layerTimeline_->stack().emptyStatePlace(), new EmptyLayers);
 
     connect(handle_, &ResizeHandle::heightDragged, this, &TimelinePanel::setPanelHeight);
     connect(&layerTimeline_->ruler(), &RulerView::scrubbed, this, &TimelinePanel::scrub);
     connect(&playback_, &Playback::playheadChanged, this, &TimelinePanel::followPlayhead);
     connect(&concerns.windowState, &WindowState::previewModeChanged, this, &TimelinePanel::showPreviewMode);
-    connect(&concerns.timing, &ProjectTiming::scenesChanged, this, &TimelinePanel::followScene);
+    connect(&concerns.openProject, &OpenProject::scenesChanged, this, &TimelinePanel::followScene);
     connect(&concerns.music, &ProjectMusic::waveformChanged, this, &TimelinePanel::followScene);
     connect(&concerns.selection, &Selection::sceneIdChanged, this, &TimelinePanel::followScene);
     for (auto changed : {&Playback::videoTimeChanged, &Playback::isPlayingChanged})
         connect(&playback_, changed, transport_, &TransportBar::refresh);
     connect(&concerns.beatSnap, &BeatSnap::isOnChanged, transport_, &TransportBar::refresh);
-    for (auto changed : {&ProjectTiming::videoChanged, &ProjectTiming::projectChanged})
-        connect(&concerns.timing, changed, transport_, &TransportBar::refresh);
+    for (auto changed : {&OpenProject::videoChanged, &OpenProject::projectChanged})
+        connect(&concerns.openProject, changed, transport_, &TransportBar::refresh);
     showPreviewMode();
     fillLayerRows();
 }
@@ -177,7 +177,7 @@ void TimelinePanel::fillLayerRows()
         if (!layer)
             continue;
         // The place is kept per layer id across reloads, and so is its row: a
-        // bar being dragged keeps the mouse while each step reloads the timing.
+        // bar being dragged keeps the mouse while each step reloads the project.
         auto* row = place->findChild<LayerRow*>(QString(), Qt::FindDirectChildrenOnly);
         if (!row) {
             row = new LayerRow(layerRowConcerns(concerns_), [this](std::optional<SnapGuide> guide) { setSnapGuide(std::move(guide)); });

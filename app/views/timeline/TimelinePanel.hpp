@@ -18,7 +18,7 @@ class LayerEdits;
 class LayerTimeline;
 class Playback;
 class ProjectMusic;
-class ProjectTiming;
+class OpenProject;
 class ResizeHandle;
 class Selection;
 class SettingsStore;
@@ -39,7 +39,7 @@ class TimelinePanel : public QWidget {
 public:
     /// The model's concerns the panel and the views in it draw from and act through.
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         const Selection& selection;
         WindowState& windowState;
         Playback& playback;

@@ -3,7 +3,7 @@
 #include "app/model/BeatSnap.hpp"
 #include "app/model/LayerEdits.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 
@@ -40,7 +40,7 @@ std::optional<TransportState::Position> sceneUnderVideoTime(const TransportState
     const ResolvedScene* scene = concerns.playback.sceneAtVideoTime();
     if (!scene)
         return std::nullopt;
-    return TransportState::Position{"film", concerns.timing.sceneName(scene->sceneId)};
+    return TransportState::Position{"film", concerns.openProject.sceneName(scene->sceneId)};
 }
 
 } // namespace
@@ -54,7 +54,7 @@ TransportState TransportState::of(const Concerns& concerns)
     state.canPlay = scene != nullptr;
     if (wholeVideo) {
         state.current = timecode(concerns.playback.videoTime());
-        state.total = "/ " + timecode(concerns.timing.video() ? concerns.timing.video()->duration : 0);
+        state.total = "/ " + timecode(concerns.openProject.video() ? concerns.openProject.video()->duration : 0);
         state.position = sceneUnderVideoTime(concerns);
     } else {
         state.current = timecode(concerns.playback.playhead());

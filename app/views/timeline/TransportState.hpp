@@ -8,7 +8,7 @@ namespace zoetra {
 class BeatSnap;
 class LayerEdits;
 class Playback;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 class WindowState;
 
@@ -28,7 +28,7 @@ struct TransportState {
     /// The model's concerns the state is read from (the transport bar acts
     /// through the playback and the snap switch).
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         const Selection& selection;
         WindowState& windowState;
         Playback& playback;

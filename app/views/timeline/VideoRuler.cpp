@@ -1,7 +1,7 @@
 #include "app/views/timeline/VideoRuler.hpp"
 
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -13,18 +13,18 @@
 
 namespace zoetra {
 
-VideoRuler::VideoRuler(const ProjectTiming& timing, Playback& playback, QWidget* parent)
-    : QWidget(parent), timing_(timing), playback_(playback)
+VideoRuler::VideoRuler(const OpenProject& openProject, Playback& playback, QWidget* parent)
+    : QWidget(parent), openProject_(openProject), playback_(playback)
 {
     setFixedHeight(static_cast<int>(timelineGeometry::headerRowHeight));
     connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
-    connect(&timing_, &ProjectTiming::videoChanged, this, qOverload<>(&QWidget::update));
+    connect(&openProject_, &OpenProject::videoChanged, this, qOverload<>(&QWidget::update));
 }
 
 void VideoRuler::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const double length = VideoTimelineLayout::length(timing_.video());
+    const double length = VideoTimelineLayout::length(openProject_.video());
     const QFont labelFont = brand::systemFont(9, QFont::Medium);
     const QFontMetricsF metrics(labelFont);
     painter.setFont(labelFont);
@@ -42,7 +42,7 @@ void VideoRuler::paintEvent(QPaintEvent*)
 void VideoRuler::scrubTo(double x)
 {
     playback_.pause();
-    playback_.seekVideo(VideoTimelineLayout::scrubTime(x, width(), VideoTimelineLayout::length(timing_.video())));
+    playback_.seekVideo(VideoTimelineLayout::scrubTime(x, width(), VideoTimelineLayout::length(openProject_.video())));
 }
 
 void VideoRuler::mousePressEvent(QMouseEvent* event)

@@ -5,7 +5,7 @@
 namespace zoetra {
 
 class Playback;
-class ProjectTiming;
+class OpenProject;
 class Playback;
 
 /// The ruler of seconds over the whole-video timeline: a tick and a label
@@ -15,7 +15,7 @@ class Playback;
 class VideoRuler : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoRuler(const ProjectTiming& timing, Playback& playback, QWidget* parent = nullptr);
+    explicit VideoRuler(const OpenProject& openProject, Playback& playback, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,7 +25,7 @@ protected:
 private:
     void scrubTo(double x);
 
-    const ProjectTiming& timing_;
+    const OpenProject& openProject_;
     Playback& playback_;
 };
 

@@ -3,7 +3,7 @@
 #include "app/model/Builds.hpp"
 #include "app/model/EditorNavigation.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"
@@ -39,23 +39,23 @@ VideoScenesStrip::VideoScenesStrip(const Concerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns), playback_(concerns.playback)
 {
     setFixedHeight(static_cast<int>(VideoTimelineLayout::stripHeight));
-    for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::videoChanged, &ProjectTiming::projectChanged})
-        connect(&concerns_.timing, changed, this, qOverload<>(&QWidget::update));
+    for (auto changed : {&OpenProject::scenesChanged, &OpenProject::videoChanged, &OpenProject::projectChanged})
+        connect(&concerns_.openProject, changed, this, qOverload<>(&QWidget::update));
     connect(&concerns_.builds, &Builds::thumbnailsChanged, this, qOverload<>(&QWidget::update));
     connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
 }
 
-double VideoScenesStrip::length() const { return VideoTimelineLayout::length(concerns_.timing.video()); }
+double VideoScenesStrip::length() const { return VideoTimelineLayout::length(concerns_.openProject.video()); }
 
 void VideoScenesStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.timing.scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.openProject.scenes(), length(), playback_.videoTime(), width());
     const ResolvedScene* current = playback_.sceneAtVideoTime();
     for (std::size_t index = 0; index < layout.blocks.size(); ++index) {
-        const ResolvedScene& scene = concerns_.timing.scenes()[index];
+        const ResolvedScene& scene = concerns_.openProject.scenes()[index];
         paintBlock(painter, scene, layout.blocks[index].box, current && current->sceneId == scene.sceneId);
     }
     const QColor accent = semantic::accent();
@@ -90,7 +90,7 @@ void VideoScenesStrip::paintBlock(QPainter& painter, const ResolvedScene& scene,
     if (box.width() > VideoTimelineLayout::nameMinimumWidth) {
         const QFont font = brand::systemFont(10.5, QFont::DemiBold);
         const QFontMetricsF metrics(font);
-        const QString name = metrics.elidedText(QString::fromStdString(concerns_.timing.sceneName(scene.sceneId)),
+        const QString name = metrics.elidedText(QString::fromStdString(concerns_.openProject.sceneName(scene.sceneId)),
                                                 Qt::ElideRight, box.width() - 10 - 12);
         const QSizeF capsule(metrics.horizontalAdvance(name) + 12, metrics.height() + 4);
         const QRectF pill(box.left() + 5, box.bottom() - 5 - capsule.height(), capsule.width(), capsule.height());
@@ -130,18 +130,18 @@ void VideoScenesStrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.timing.scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.openProject.scenes(), length(), playback_.videoTime(), width());
     if (const std::optional<std::string> sceneId = layout.blockAt(event->position()))
         concerns_.navigation.editSceneAtVideoTime(*sceneId);
 }
 
 QString VideoScenesStrip::toolTipAt(QPointF point) const
 {
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.timing.scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.openProject.scenes(), length(), playback_.videoTime(), width());
     const std::optional<std::string> sceneId = layout.blockAt(point);
     if (!sceneId)
         return {};
-    return QStringLiteral("Double-click to edit ") + QString::fromStdString(concerns_.timing.sceneName(*sceneId));
+    return QStringLiteral("Double-click to edit ") + QString::fromStdString(concerns_.openProject.sceneName(*sceneId));
 }
 
 bool VideoScenesStrip::event(QEvent* event)

@@ -9,7 +9,7 @@ namespace zoetra {
 class Builds;
 class EditorNavigation;
 class Playback;
-class ProjectTiming;
+class OpenProject;
 
 /// The scenes of the whole video as one painted strip doing its own hit
 /// testing: a block per scene at its place and length (its background, its
@@ -23,7 +23,7 @@ class VideoScenesStrip : public QWidget {
 public:
     /// The model's concerns the strip draws from and acts through.
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         Playback& playback;
         EditorNavigation& navigation;
         const Builds& builds;

@@ -2,7 +2,7 @@
 
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectMusic.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
@@ -38,15 +38,15 @@ QWidget* videoTimelineRow(QWidget* nameColumn, QWidget* track, int height)
 /// The music lane's window: the whole video.
 std::pair<double, double> wholeVideoWindow(const VideoTimeline::Concerns& concerns)
 {
-    return {0.0, VideoTimelineLayout::length(concerns.timing.video())};
+    return {0.0, VideoTimelineLayout::length(concerns.openProject.video())};
 }
 
 } // namespace
 
 VideoTimeline::VideoTimeline(const Concerns& concerns, QWidget* parent)
-    : QWidget(parent), concerns_(concerns), ruler_(new VideoRuler(concerns.timing, concerns.playback)),
-      strip_(new VideoScenesStrip({.timing = concerns.timing, .playback = concerns.playback, .navigation = concerns.navigation, .builds = concerns.builds})),
-      musicLane_(new MusicLane(concerns.music, concerns.timing, concerns.selection, true,
+    : QWidget(parent), concerns_(concerns), ruler_(new VideoRuler(concerns.openProject, concerns.playback)),
+      strip_(new VideoScenesStrip({.openProject = concerns.openProject, .playback = concerns.playback, .navigation = concerns.navigation, .builds = concerns.builds})),
+      musicLane_(new MusicLane(concerns.music, concerns.openProject, concerns.selection, true,
                                [this] { return wholeVideoWindow(concerns_); })),
       musicDivider_(new Divider(0.6)),
       caption_(plainLabel(brand::systemFont(12, QFont::Medium), semantic::primaryText()))
@@ -62,8 +62,8 @@ VideoTimeline::VideoTimeline(const Concerns& concerns, QWidget* parent)
     stack->addStretch(1);
 
     connect(&concerns_.music, &ProjectMusic::waveformChanged, this, &VideoTimeline::refresh);
-    for (auto changed : {&ProjectTiming::scenesChanged, &ProjectTiming::videoChanged})
-        connect(&concerns_.timing, changed, this, &VideoTimeline::refresh);
+    for (auto changed : {&OpenProject::scenesChanged, &OpenProject::videoChanged})
+        connect(&concerns_.openProject, changed, this, &VideoTimeline::refresh);
     refresh();
 }
 
@@ -97,8 +97,8 @@ void VideoTimeline::refresh()
     const bool music = concerns_.music.waveform().has_value();
     musicLane_->setVisible(music);
     musicDivider_->setVisible(music);
-    const double length = VideoTimelineLayout::length(concerns_.timing.video());
-    caption_->setText(VideoTimelineLayout::caption(concerns_.timing.scenes().size(), length));
+    const double length = VideoTimelineLayout::length(concerns_.openProject.video());
+    caption_->setText(VideoTimelineLayout::caption(concerns_.openProject.scenes().size(), length));
 }
 
 } // namespace zoetra

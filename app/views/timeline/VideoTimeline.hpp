@@ -11,7 +11,7 @@ class EditorNavigation;
 class MusicLane;
 class Playback;
 class ProjectMusic;
-class ProjectTiming;
+class OpenProject;
 class Selection;
 class VideoRuler;
 class VideoScenesStrip;
@@ -27,7 +27,7 @@ class VideoTimeline : public QWidget {
 public:
     /// The model's concerns the video's timeline draws from and acts through.
     struct Concerns {
-        const ProjectTiming& timing;
+        const OpenProject& openProject;
         const Selection& selection;
         Playback& playback;
         EditorNavigation& navigation;

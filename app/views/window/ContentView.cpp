@@ -103,7 +103,7 @@ void ContentView::bindSession()
     connect(toolbar_, &WindowToolbar::exportRequested, sessionBound_.get(), [this] { setExporting(true); });
     connect(&model_.music(), &ProjectMusic::analyzingMusicChanged, sessionBound_.get(),
             [this] { followAnalysis(); });
-    connect(&model_.timing(), &ProjectTiming::projectChanged, sessionBound_.get(),
+    connect(&model_.openProject(), &OpenProject::projectChanged, sessionBound_.get(),
             [this] { emit titleChanged(title()); });
     followAnalysis();
 }
@@ -177,7 +177,7 @@ void ContentView::makeSheets()
     exportSheet_ = new Sheet(this);
     exportSheet_->setContentFactory([this] {
         auto* sheet =
-            new ExportSheet(model_.timing(), *exporter_, services_.files, services_.desktop, exportRemembered_);
+            new ExportSheet(model_.openProject(), *exporter_, services_.files, services_.desktop, exportRemembered_);
         connect(sheet, &ExportSheet::dismissRequested, sheet, [sheet] { Sheet::dismiss(sheet); });
         return sheet;
     });
@@ -205,7 +205,7 @@ void ContentView::makeSheets()
 
 QString ContentView::title() const
 {
-    const auto& project = model_.timing().project();
+    const auto& project = model_.openProject().project();
     return project ? QString::fromStdString(project->timeline.name) : QStringLiteral("Reelcraft");
 }
 

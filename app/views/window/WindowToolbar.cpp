@@ -97,7 +97,7 @@ WindowToolbar::WindowToolbar(AppModel& model, WallClock clock, QWidget* parent)
     connect(export_, &Button::clicked, exportCommand_, &QAction::trigger);
     connect(exportCommand_, &QAction::triggered, this, &WindowToolbar::exportRequested);
     connect(&model_.windowState(), &WindowState::workspaceTabChanged, this, &WindowToolbar::refresh);
-    connect(&model_.timing(), &ProjectTiming::videoChanged, this, &WindowToolbar::refresh);
+    connect(&model_.openProject(), &OpenProject::videoChanged, this, &WindowToolbar::refresh);
     refresh();
 }
 
@@ -105,7 +105,7 @@ void WindowToolbar::refresh()
 {
     const auto at = std::find(allWorkspaceTabs.begin(), allWorkspaceTabs.end(), model_.windowState().workspaceTab());
     picker_->setCurrentIndex(static_cast<int>(at - allWorkspaceTabs.begin()));
-    export_->setEnabled(model_.timing().video().has_value());
+    export_->setEnabled(model_.openProject().video().has_value());
     exportCommand_->setEnabled(export_->isEnabled());
 }
 

@@ -23,7 +23,7 @@ protected:
     AgentSessionsTest()
     {
         project.write(".zoetra/.keep", "");
-        rig.timing.reload(project.root());
+        rig.openProject.reload(project.root());
         rig.agents.installed = {"claude-code", "codex"};
         rig.detectAgents();
     }

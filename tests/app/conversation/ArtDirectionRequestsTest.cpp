@@ -4,7 +4,7 @@
 
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/ProjectArtDirection.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/WindowState.hpp"
 #include "kit/core/website/ArtDirectorProse.hpp"
 #include "tests/testing/ArtDirectionMoods.hpp"
@@ -63,16 +63,16 @@ struct RequestsRig : test::HistoryOverFakes {
         test::runTask(availability.redetect());
         EXPECT_EQ(availability.installation().has_value(), agent);
         if (open)
-            openProject(project.root());
+            reopen(project.root());
     }
 
     /// Leaves the open project, cancelling its work, and opens `root`, as opening another project does.
-    void openProject(const std::filesystem::path& root)
+    void reopen(const std::filesystem::path& root)
     {
         projectAlive = projectWork.start();
         artDirection.leave();
         history.leave();
-        timing.reload(root);
+        openProject.reload(root);
         history.open(root);
         artDirection.open();
         advance(1s);
@@ -90,8 +90,8 @@ struct RequestsRig : test::HistoryOverFakes {
     std::string file() const { return test::readFile(project.root() / "art-direction.json"); }
 
     test::ProjectFixture project{{{"a", 2000, "[]", ""}}};
-    ProjectTiming timing;
-    ProjectArtDirection artDirection{timers, history, [this] { return timing.root(); }};
+    OpenProject openProject;
+    ProjectArtDirection artDirection{timers, history, [this] { return openProject.root(); }};
     WindowState windowState;
     int projectChatShown = 0;
     test::ScriptedProgramTurns turns{timers};
@@ -108,7 +108,7 @@ struct RequestsRig : test::HistoryOverFakes {
     TaskSlot projectWork;
     TaskGuard projectAlive = projectWork.start();
     ArtDirectionRequests requests{
-        {timing, artDirection, windowState, [this] { ++projectChatShown; }, turns.turns(), agents, availability},
+        {openProject, artDirection, windowState, [this] { ++projectChatShown; }, turns.turns(), agents, availability},
         {[this](QUrl, std::filesystem::path root) -> QCoro::Task<WebsiteImporter::Reading> {
              websiteReadFolders.push_back(root);
              co_return co_await websiteRead;
@@ -279,7 +279,7 @@ TEST(WebsiteImport, anotherProjectOpenedMeanwhileKeepsItsArtDirection)
             imports.websiteRead.resolve({site(2, {"Inter"}, true), std::nullopt});
             imports.advance(10ms);
         }
-        imports.openProject(other.root());
+        imports.reopen(other.root());
         if (c.openDuringWriting)
             imports.answer(proseReply);
         else

@@ -23,7 +23,7 @@ protected:
     ChatLogTest()
     {
         project.write(".zoetra/.keep", "");
-        model().timing().reload(project.root());
+        model().openProject().reload(project.root());
     }
 
     AppModel& model() { return rig.model(); }
@@ -144,7 +144,7 @@ TEST_F(ChatLogTest, nothingIsWrittenWithoutAProjectOrWhereTheFolderIsMissing)
 
     test::ProjectFixture bare; // no .zoetra folder
     test::ModelRig rig2;
-    rig2.model().timing().reload(bare.root());
+    rig2.model().openProject().reload(bare.root());
     EXPECT_EQ(rig2.model().conversation().persistenceURL(), bare.root() / ".zoetra" / "chats.json");
     rig2.model().conversation().append(ChatItem::make(Kind::user, "Hi"), "project");
     EXPECT_NO_THROW(rig2.model().conversation().persistChats());
@@ -168,7 +168,7 @@ protected:
     ClearChatTest()
     {
         project.write(".zoetra/.keep", "");
-        rig.timing.reload(project.root());
+        rig.openProject.reload(project.root());
         rig.selection.selectScene("intro");
         rig.windowState.showChat(ChatScope::scene);
         Conversation& conversation = rig.conversation;

@@ -51,7 +51,7 @@ struct RequestsRig : test::StoryboardOverFakes {
     TaskSlot projectWork;
     TaskGuard projectAlive = projectWork.start();
     StoryboardRequests requests{
-        {timing, generation, documents, sceneEdits, history, windowState, turns.turns(), [this] { ++projectChatShown; }},
+        {openProject, generation, documents, sceneEdits, history, windowState, turns.turns(), [this] { ++projectChatShown; }},
         [this] { return projectAlive; }};
 };
 
@@ -83,7 +83,7 @@ TEST(StoryboardRequests, editingACardFieldWritesItTrimmedAndMarksItOnlyOnceGener
         EXPECT_EQ(card->motion, c.motion);
         EXPECT_EQ(card->title, c.title);
         EXPECT_EQ(card->changed, c.marked ? std::optional(true) : std::nullopt);
-        EXPECT_EQ(r.timing.storyboard()->card("intro")->changed, card->changed) << "the board shows it at once";
+        EXPECT_EQ(r.openProject.storyboard()->card("intro")->changed, card->changed) << "the board shows it at once";
         EXPECT_EQ(r.history.error(), std::nullopt);
     }
 }
@@ -94,7 +94,7 @@ TEST(StoryboardRequests, aTitleRenamesTheSceneAsTypedAsOneManualEdit)
     r.requests.editCard("intro", "title", "Renamed ");
     EXPECT_EQ(r.card("intro")->title, "Renamed");
     EXPECT_EQ(r.sceneNameOnDisk("intro"), "Renamed ");
-    EXPECT_EQ(r.timing.sceneName("intro"), "Renamed ");
+    EXPECT_EQ(r.openProject.sceneName("intro"), "Renamed ");
     r.advance(2s);
     ASSERT_FALSE(r.made.back()->checkpoints.empty());
     EXPECT_EQ(r.made.back()->checkpoints.back().message, "Renamed scene");
@@ -157,7 +157,7 @@ TEST(StoryboardRequests, changedCardsAreUpdatedAtOnceAndAFailedTurnKeepsItsMark)
     EXPECT_EQ(r.card("a")->changed, std::nullopt);
     EXPECT_EQ(r.card("b")->changed, true);
     EXPECT_EQ(r.card("c")->changed, std::nullopt);
-    EXPECT_EQ(r.timing.storyboard()->card("a")->changed, std::nullopt) << "reloaded once all have ended";
+    EXPECT_EQ(r.openProject.storyboard()->card("a")->changed, std::nullopt) << "reloaded once all have ended";
 }
 
 TEST(StoryboardRequests, aSceneAddedFromASentenceIsBuiltInItsOwnChat)
@@ -194,11 +194,11 @@ TEST(StoryboardRequests, aSceneAddedFromASentenceIsBuiltInItsOwnChat)
         SCOPED_TRACE(c.name);
         RequestsRig r(five, c.storyboardText);
         r.project.write("scenes/s5/scene.json", R"({"id":"s5","background":"#112233","duration":{"ms":2000},"layers":[]})");
-        r.timing.reload(r.project.root());
+        r.openProject.reload(r.project.root());
         r.requests.addSceneFromPrompt("  A chart that grows\n", c.after);
         r.advance(0ms);
 
-        EXPECT_EQ(r.timing.project()->timeline.scenes, c.order);
+        EXPECT_EQ(r.openProject.project()->timeline.scenes, c.order);
         const std::string id = "scene-6";
         EXPECT_EQ(r.selection.sceneId(), id);
         EXPECT_EQ(r.turns.sent("scene:" + id), Texts{c.prompt});
@@ -222,9 +222,9 @@ TEST(StoryboardRequests, anAddedSceneLastsEightBeatsWithMusicAndNothingComesOfAB
 {
     RequestsRig r;
     r.project.writeMusic(std::nullopt);
-    r.timing.reload(r.project.root());
+    r.openProject.reload(r.project.root());
     r.requests.addSceneFromPrompt(" \n\t", std::nullopt);
-    EXPECT_EQ(r.timing.project()->timeline.scenes, (Texts{"intro", "outro"}));
+    EXPECT_EQ(r.openProject.project()->timeline.scenes, (Texts{"intro", "outro"}));
     EXPECT_TRUE(r.turns.started.empty());
 
     r.requests.addSceneFromPrompt("Closing logo", "outro");
@@ -254,7 +254,7 @@ TEST(StoryboardRequests, aStoryboardForExistingScenesRoundsTheVideoLengthAndKeep
         r.advance(0ms);
 
         EXPECT_EQ(Storyboard::load(r.project.root()), (Storyboard{Storyboard::Status::generated, c.targetSeconds, {}}));
-        EXPECT_EQ(r.timing.storyboard()->status, Storyboard::Status::generated);
+        EXPECT_EQ(r.openProject.storyboard()->status, Storyboard::Status::generated);
         const std::filesystem::path kept = r.project.root() / "storyboard.unreadable.json";
         EXPECT_EQ(std::filesystem::exists(kept), c.old.has_value());
         if (c.old) {

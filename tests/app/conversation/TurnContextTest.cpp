@@ -4,7 +4,7 @@
 
 #include "app/model/Builds.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "tests/testing/FakeSceneBuilder.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -58,7 +58,7 @@ bool hasLineStarting(const std::string& text, const std::string& prefix)
 QCoro::Task<std::optional<QImage>> noThumbnail(Project, std::string, double, int) { co_return std::nullopt; }
 
 /// A fixture project of two scenes (a named "Intro" of 2 s, "outro" of 3 s)
-/// with a brief and a storyboard, loaded into the timing.
+/// with a brief and a storyboard, loaded into the open project.
 class TurnContextTest : public ::testing::Test {
 protected:
     TurnContextTest()
@@ -70,14 +70,14 @@ protected:
         project.write("audio.json", R"({"file":"assets/audio/song.m4a","bpm":120,"offset":1,"beats":[1,1.5],)"
                                     R"("downbeats":[1],"phrases":[{"start":0.5,"end":4,"label":"intro","energy":0.25},)"
                                     R"({"start":4,"end":8,"label":"drop","energy":0.9}]})");
-        timing.reload(project.root());
+        openProject.reload(project.root());
     }
 
     std::string context(SessionScope scope, bool aboutSelection = true)
     {
         return turnContext.text(scope, aboutSelection);
     }
-    ProjectTiming::Documents shownDocuments() { return {*timing.project(), timing.storyboard(), timing.brief()}; }
+    OpenProject::Documents shownDocuments() { return {*openProject.project(), openProject.storyboard(), openProject.brief()}; }
     /// Builds a scene of the project, failing with `error`.
     void build(const std::string& sceneId, std::string error)
     {
@@ -100,8 +100,8 @@ protected:
                       R"({"id":"intro","name":"Intro","duration":{"ms":2000},)"
                       R"("cues":{"accent":{"at":1250,"dur":250},"boom":{"at":500,"dur":250}},)"
                       R"("layers":[{"id":"title","name":"Title","type":"Text"}]})");
-        timing.reload(project.root());
-        ASSERT_EQ(timing.scenes().front().beats, (std::vector<double>{0.0, 0.5, 1.0}));
+        openProject.reload(project.root());
+        ASSERT_EQ(openProject.scenes().front().beats, (std::vector<double>{0.0, 0.5, 1.0}));
         selection.selectScene("intro");
         selection.selectLayer("title");
         playback.seekScene(0.512);
@@ -109,12 +109,12 @@ protected:
 
     test::ProjectFixture project{{{"intro", 2000, "[]", "Intro"}, {"outro", 3000}}};
     std::shared_ptr<test::VirtualTimerSource> timers = std::make_shared<test::VirtualTimerSource>();
-    ProjectTiming timing;
-    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return timing.scenes(); }};
+    OpenProject openProject;
+    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return openProject.scenes(); }};
     Playback playback{timers, test::silentAudioOn(timers),
                       Playback::Sources{
                           .selectedScene = [this] { return selection.scene(); },
-                          .video = [this] { return timing.video() ? &*timing.video() : nullptr; },
+                          .video = [this] { return openProject.video() ? &*openProject.video() : nullptr; },
                           .previewMode = [] { return PreviewMode::scene; },
                           .musicOffset = [] { return 0.0; },
                       }};
@@ -122,8 +122,8 @@ protected:
     TaskSlot projectWork;
     TaskGuard projectAlive = projectWork.start();
     Builds builds{std::make_unique<test::FakeSceneBuilder>(record), timers, noThumbnail,
-                  [this]() -> const std::optional<Project>& { return timing.project(); }};
-    TurnContext turnContext{{timing, selection, playback, builds}};
+                  [this]() -> const std::optional<Project>& { return openProject.project(); }};
+    TurnContext turnContext{{openProject, selection, playback, builds}};
 };
 
 TEST_F(TurnContextTest, aSceneTurnAboutTheSelection)
@@ -133,7 +133,7 @@ TEST_F(TurnContextTest, aSceneTurnAboutTheSelection)
     builds.noteRuntimeError("intro", "ReferenceError: y is not defined");
     project.write("scenes/outro/scene.json",
                   R"({"id":"outro","duration":{"ms":3000},"cues":{"hit":{"at":3500}},"layers":[]})");
-    timing.reload(project.root());
+    openProject.reload(project.root());
 
     EXPECT_EQ(context(SessionScope::scene("intro")),
               firstLine() + "\n"
@@ -175,7 +175,7 @@ TEST_F(TurnContextTest, whatIsLeftOut)
         "Music: song.m4a, 120.0 BPM. Phrases in video time: intro 0.00\xE2\x80\x93" "3.00s (energy 0.25); "
         "drop 3.00\xE2\x80\x93" "7.00s (energy 0.90).\n" + closingLines;
 
-    const ProjectTiming closed;
+    const OpenProject closed;
     EXPECT_EQ(TurnContext({closed, selection, playback, builds}).text(SessionScope::project(), true), "")
         << "no project";
     EXPECT_EQ(context(SessionScope::scene("gone")), firstLine() + "\n" + tail) << "an unresolved scene";
@@ -199,7 +199,7 @@ TEST_F(TurnContextTest, whatIsLeftOut)
     project.remove("brief.json");
     project.remove("storyboard.json");
     project.writeScenes({});
-    timing.reload(project.root());
+    openProject.reload(project.root());
     EXPECT_EQ(context(SessionScope::project()),
               firstLine() + "\nThis is a Project session: you may edit any scene and the shared components/ folder.\n"
                             "Scenes in order:\n" + closingLines);
@@ -232,7 +232,7 @@ TEST_F(TurnContextTest, theMusicSummaryListsSixteenPhrases)
         phrases += std::string(i ? "," : "") + R"({"start":)" + std::to_string(i) + R"(,"end":)" + std::to_string(i + 1) +
                    R"(,"label":"p)" + std::to_string(i) + R"(","energy":0.5})";
     project.write("audio.json", R"({"bpm":97.25,"beats":[0],"downbeats":[0],"phrases":[)" + phrases + "]}");
-    timing.reload(project.root());
+    openProject.reload(project.root());
     const std::string summary = *turnContext.musicSummary();
     EXPECT_TRUE(summary.starts_with("Music: , 97.2 BPM. Phrases in video time: p0 0.00\xE2\x80\x93" "1.00s (energy 0.50); "))
         << summary;
@@ -241,19 +241,19 @@ TEST_F(TurnContextTest, theMusicSummaryListsSixteenPhrases)
     EXPECT_TRUE(summary.ends_with("(energy 0.50).")) << summary;
 
     project.write("audio.json", R"({"file":"music.wav","beats":[0],"downbeats":[0]})");
-    timing.reload(project.root());
+    openProject.reload(project.root());
     EXPECT_EQ(turnContext.musicSummary(), "Music: music.wav, 0.0 BPM. Phrases in video time: .");
     project.remove("audio.json");
-    timing.reload(project.root());
+    openProject.reload(project.root());
     EXPECT_EQ(turnContext.musicSummary(), std::nullopt);
 }
 
 TEST_F(TurnContextTest, wholeNumbersOfAnySizeAreWritten)
 {
     const auto briefLine = [&](double seconds) {
-        ProjectTiming::Documents documents = shownDocuments();
+        OpenProject::Documents documents = shownDocuments();
         documents.brief = Brief{"V", "p", seconds, 10, 20, 30, "s", "", seconds, {}};
-        timing.show(std::move(documents));
+        openProject.show(std::move(documents));
         for (const std::string& line : linesOf(context(SessionScope::project())))
             if (line.starts_with("Brief: "))
                 return line;
@@ -270,9 +270,9 @@ TEST_F(TurnContextTest, wholeNumbersOfAnySizeAreWritten)
     EXPECT_NE(briefLine(std::numeric_limits<double>::infinity()).find("target inf"), std::string::npos);
     EXPECT_NE(briefLine(std::nan("")).find("target nan"), std::string::npos);
 
-    ProjectTiming::Documents documents = shownDocuments();
+    OpenProject::Documents documents = shownDocuments();
     documents.storyboard = Storyboard{Storyboard::Status::generating, 1e300, {}};
-    timing.show(std::move(documents));
+    openProject.show(std::move(documents));
     EXPECT_TRUE(hasLineStarting(context(SessionScope::project()),
                                 "Storyboard status: generating; 0 cards; planned length 5.000s of 1"));
 }

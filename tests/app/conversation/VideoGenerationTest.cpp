@@ -61,7 +61,7 @@ struct GenerationRig : test::StoryboardOverFakes {
 
     Texts titles;
     std::size_t mostScenesAtOnce = 0;
-    VideoGeneration video{{timing, generation, documents, sceneEdits, turns.turns(), [this] { ++projectChatShown; },
+    VideoGeneration video{{openProject, generation, documents, sceneEdits, turns.turns(), [this] { ++projectChatShown; },
                            notifications.notifier()}};
 };
 
@@ -105,7 +105,7 @@ TEST(VideoGeneration, sevenScenesRunThreeAtATimeAndAreCountedInTheOrderTheyStart
                                "Checking the cuts\xE2\x80\xA6", "none"}));
     EXPECT_EQ(g.mostScenesAtOnce, 3u);
     EXPECT_EQ(g.storyboardStatus(), "generated");
-    EXPECT_EQ(g.timing.storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
+    EXPECT_EQ(g.openProject.storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
     ASSERT_FALSE(g.made.back()->checkpoints.empty());
     const test::FakeVersionHistory::Recorded& last = g.made.back()->checkpoints.back();
     EXPECT_EQ(last.message, generationPrompts::generatedLabel) << "the status is a version of its own at once";
@@ -193,7 +193,7 @@ TEST(VideoGeneration, aStopDuringTheReviewStillEndsWithAGeneratedVideoAndItsNoti
     EXPECT_EQ(g.title(), "none");
     EXPECT_TRUE(g.generation.scenes().empty());
     EXPECT_EQ(g.storyboardStatus(), "generated");
-    EXPECT_EQ(g.timing.storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
+    EXPECT_EQ(g.openProject.storyboard()->status, Storyboard::Status::generated) << "the timing was reloaded";
     ASSERT_EQ(g.notices(), 1u);
     EXPECT_EQ(g.notifications.posted()[0].title, "Your video is ready");
 
@@ -222,7 +222,7 @@ TEST(VideoGeneration, theNoticeNamesTheVideoEvenWhenItsNameIsEmpty)
         GenerationRig g({});
         g.project.write("timeline.json", R"({"version":1,"name":")" + name +
                                              R"(","fps":30,"width":1280,"height":720,"scenes":[],"audio":[]})");
-        g.timing.reload(g.project.root());
+        g.openProject.reload(g.project.root());
         g.video.generateVideo();
         g.turns.finish("project");
         g.turns.finish("project");
@@ -239,13 +239,13 @@ TEST(VideoGeneration, aScenePromptTakesTheLoadedCardOrSaysThereIsNone)
     const std::string noCard = "card:\n(no card \xE2\x80\x94 follow the rough scene)\n";
     g.project.write("storyboard.json",
                     R"({"status":"draft","targetSeconds":9,"cards":[{"id":"s2","title":"Build","visual":"Bars rise"}]})");
-    g.timing.reload(g.project.root());
+    g.openProject.reload(g.project.root());
     EXPECT_NE(g.video.scenePrompt("s2").find(card), std::string::npos);
     EXPECT_NE(g.video.scenePrompt("s2").find("It follows s1. It leads into s3."), std::string::npos);
     EXPECT_NE(g.video.scenePrompt("s1").find(noCard), std::string::npos);
 
     g.project.remove("storyboard.json");
-    g.timing.reload(g.project.root());
+    g.openProject.reload(g.project.root());
     EXPECT_NE(g.video.scenePrompt("s2").find(noCard), std::string::npos);
 }
 

@@ -96,7 +96,7 @@ TEST(VideoGenerationWithGit, aTwoSceneVideoIsGeneratedInFourTurns)
         }
 
     EXPECT_EQ(Storyboard::load(project.root())->status, Storyboard::Status::generated);
-    EXPECT_EQ(model.timing().storyboard()->status, Storyboard::Status::generated);
+    EXPECT_EQ(model.openProject().storyboard()->status, Storyboard::Status::generated);
     ASSERT_EQ(notifications.posted().size(), 1u);
     EXPECT_EQ(notifications.posted()[0].body, "Fixture is animated. Open Reelcraft to watch it.");
     EXPECT_TRUE(model.generation().scenes().empty());

@@ -116,7 +116,7 @@ struct FileLoop : ModelBuilds {
     }
     void deliver(Ids paths) { rig.watchers.deliver(std::move(paths)); }
 
-    test::SignalLog log{&model(), &model().timing()};
+    test::SignalLog log{&model(), &model().openProject()};
 };
 
 TEST_F(FileLoop, threeWritesInATenthOfASecondMakeOneApplyAndOneRebuild)
@@ -178,8 +178,8 @@ TEST_F(FileLoop, aFailedReloadIsReportedAndTheLoopGoesOn)
     project.write("scenes/a/scene.json", "{ broken");
     deliver({"scenes/a/scene.json", "scenes/a/Title.tsx"});
     rig.advance(1s);
-    ASSERT_TRUE(model().timing().loadError());
-    EXPECT_NE(model().timing().loadError()->find("scenes/a/scene.json"), std::string::npos);
+    ASSERT_TRUE(model().openProject().loadError());
+    EXPECT_NE(model().openProject().loadError()->find("scenes/a/scene.json"), std::string::npos);
     EXPECT_EQ(rig.builds->builds, Ids{"a"});
 }
 
@@ -226,7 +226,7 @@ TEST_F(FileLoop, takingInTheFolderAppliesChangesNotYetReportedAtOnceAndWaitsForT
     bool done = false;
     QCoro::Task<void> taking = takeInFolderChanges(&model(), &done);
     // No time passes: the timing is reloaded and the rebuild started at once.
-    EXPECT_EQ(model().timing().scenes().front().duration, 3.0);
+    EXPECT_EQ(model().openProject().scenes().front().duration, 3.0);
     EXPECT_EQ(rig.builds->builds, Ids{"a"});
     rig.advance(0ms);
     EXPECT_FALSE(done) << "the rebuild still runs";
@@ -250,7 +250,7 @@ TEST_F(FileLoop, takingInTheFolderAppliesABatchStillWaitingForQuietAndWaitsForAn
     rig.advance(50ms);
     bool done = false;
     QCoro::Task<void> taking = takeInFolderChanges(&model(), &done);
-    EXPECT_EQ(model().timing().scenes().back().duration, 5.0);
+    EXPECT_EQ(model().openProject().scenes().back().duration, 5.0);
     rig.advance(0ms);
     EXPECT_FALSE(done) << "the earlier apply still builds b";
     slowBuild.resolve({});

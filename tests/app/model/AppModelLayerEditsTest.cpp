@@ -41,7 +41,7 @@ struct ModelLayerEdits : ::testing::Test {
 TEST_F(ModelLayerEdits, theSelectionKeepsTheListOfTheLayerItNames)
 {
     project.write("timeline.json", timeline(R"([{"id":"title","type":"Text","props":{"text":"Over all"}}])"));
-    model().timing().reload(project.root());
+    model().openProject().reload(project.root());
     model().select(LayerRef("title", true));
     ASSERT_NE(model().selectedLayer(), nullptr);
     EXPECT_TRUE(model().selectedLayer()->global);
@@ -84,9 +84,9 @@ TEST_F(ModelLayerEdits, theModelSelectsANewLayerAndShowsTheDesignTab)
 
 TEST_F(ModelLayerEdits, addableTypesAreTheBuiltInsThenTheAnnouncedOnesByName)
 {
-    model().timing().noteLayerTypes({{"Zoom", {}}, {"Text", {}}, {"Chart", {}}});
-    EXPECT_EQ(model().timing().addableLayerTypes(),
-              (ProjectTiming::AddableLayerTypes{{"Text", "Image", "Shape"}, {"Chart", "Zoom"}}));
+    model().openProject().noteLayerTypes({{"Zoom", {}}, {"Text", {}}, {"Chart", {}}});
+    EXPECT_EQ(model().openProject().addableLayerTypes(),
+              (OpenProject::AddableLayerTypes{{"Text", "Image", "Shape"}, {"Chart", "Zoom"}}));
 }
 
 /// How often an edit reads the project folder: the edit shows its writes at
@@ -98,7 +98,7 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
 {
     project.write("storyboard.json", R"({"status":"generated","targetSeconds":6,"cards":[)"
                                      R"({"id":"a","title":"Opening"},{"id":"b","title":"Close"}]})");
-    model().timing().reload(project.root());
+    model().openProject().reload(project.root());
     const auto echo = [this](std::vector<std::string> paths) {
         rig.watchers.deliver(std::move(paths));
         rig.advance(1s);
@@ -147,21 +147,21 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
          {"scenes/a/scene.json"}, 1},
     };
     for (const Case& c : cases) {
-        const int before = model().timing().loads();
+        const int before = model().openProject().loads();
         c.run();
-        EXPECT_EQ(model().timing().loads() - before, 0) << c.edit << ": shown at once";
+        EXPECT_EQ(model().openProject().loads() - before, 0) << c.edit << ": shown at once";
         echo(c.paths);
-        EXPECT_EQ(model().timing().loads() - before, c.loads) << c.edit << ": after the file loop";
+        EXPECT_EQ(model().openProject().loads() - before, c.loads) << c.edit << ": after the file loop";
         EXPECT_EQ(model().editHistory().error(), std::nullopt) << c.edit;
     }
-    EXPECT_EQ(model().timing().project()->timeline.scenes, (std::vector<std::string>{"b", "a", "scene-3"}));
-    EXPECT_EQ(model().timing().storyboard()->card("b")->visual, "Waves") << "the board shows the card's edit";
-    EXPECT_EQ(model().timing().sceneName("b"), "Farewell");
+    EXPECT_EQ(model().openProject().project()->timeline.scenes, (std::vector<std::string>{"b", "a", "scene-3"}));
+    EXPECT_EQ(model().openProject().storyboard()->card("b")->visual, "Waves") << "the board shows the card's edit";
+    EXPECT_EQ(model().openProject().sceneName("b"), "Farewell");
     EXPECT_EQ(model().selectedScene()->layer("title")->props.at("text"), JSONValue("Restored"))
         << "the restored file is shown";
-    EXPECT_EQ(model().timing().project()->timeline.layers->front().name, "Badge");
-    EXPECT_EQ(model().timing().project()->timeline.layers->back().id, "logo") << "shown in all scenes";
-    EXPECT_EQ(model().timing().project(), Project::load(project.root())) << "what is shown is what the folder holds";
+    EXPECT_EQ(model().openProject().project()->timeline.layers->front().name, "Badge");
+    EXPECT_EQ(model().openProject().project()->timeline.layers->back().id, "logo") << "shown in all scenes";
+    EXPECT_EQ(model().openProject().project(), Project::load(project.root())) << "what is shown is what the folder holds";
 }
 
 TEST_F(ModelLayerEdits, theEditIsShownAtOnceAndAnUnchangedLoadPublishesNothing)
@@ -169,8 +169,8 @@ TEST_F(ModelLayerEdits, theEditIsShownAtOnceAndAnUnchangedLoadPublishesNothing)
     model().layerEdits().move("title", QPointF(120, 80));
     EXPECT_EQ(model().selectedScene()->layer("title")->x, 120) << "no reload needed";
     int projectChanges = 0;
-    QObject::connect(&model().timing(), &ProjectTiming::projectChanged, [&] { ++projectChanges; });
-    model().timing().reload(project.root());
+    QObject::connect(&model().openProject(), &OpenProject::projectChanged, [&] { ++projectChanges; });
+    model().openProject().reload(project.root());
     EXPECT_EQ(projectChanges, 0) << "the files hold what is shown";
     model().layerEdits().move("title", QPointF(121, 80));
     EXPECT_EQ(projectChanges, 1);

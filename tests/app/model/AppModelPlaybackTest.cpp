@@ -24,7 +24,7 @@ struct AppModelPlayback : ::testing::Test {
     AppModelPlayback() { open(); }
 
     AppModel& model() { return rig.model(); }
-    void open() { model().timing().reload(project.root()); }
+    void open() { model().openProject().reload(project.root()); }
 
     /// Ten seconds of silent music in the project, whose music time `offset`
     /// plays at video time 0.
@@ -63,7 +63,7 @@ TEST_F(AppModelPlayback, playRestartsOnlyFromTheLastFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::ModelRig rig;
-        rig.model().timing().reload(project.root());
+        rig.model().openProject().reload(project.root());
         rig.model().navigation().selectScene("two");
         rig.model().setPreviewMode(c.mode);
         rig.model().playback().seekScene(c.from);
@@ -133,12 +133,12 @@ TEST_F(AppModelPlayback, aTargetThatLosesItsLengthHoldsTheClockAtZero)
         SCOPED_TRACE(mode == PreviewMode::scene ? "scene" : "video");
         test::ProjectFixture fixture{{{"one", 2000}}};
         test::ModelRig rig;
-        rig.model().timing().reload(fixture.root());
+        rig.model().openProject().reload(fixture.root());
         rig.model().setPreviewMode(mode);
         rig.model().playback().play();
         rig.advance(500ms);
         fixture.writeScenes({{"one", 0}});
-        rig.model().timing().reload(fixture.root());
+        rig.model().openProject().reload(fixture.root());
         rig.advance(100ms);
         EXPECT_EQ(rig.model().playback().playhead(), 0);
         EXPECT_EQ(rig.model().playback().videoTime(), 0);

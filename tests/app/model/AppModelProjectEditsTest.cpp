@@ -35,7 +35,7 @@ struct ProjectEditsRig {
             messages.push_back(checkpoint.message + " @ " + checkpoint.scope.value_or("-"));
         return messages;
     }
-    const std::vector<std::string>& order() { return model().timing().project()->timeline.scenes; }
+    const std::vector<std::string>& order() { return model().openProject().project()->timeline.scenes; }
 
     test::ProjectFixture project{{{"a", 2000, "[]", ""}, {"b", 2000, "[]", ""}, {"c", 2000, "[]", ""}}};
     test::ModelRig rig;

@@ -42,7 +42,7 @@ TEST(AppModelState, aNewModelStartsWithTheInitialValuesAndTheStoredSnapSetting)
         EXPECT_EQ(model.windowState().sidebarTab(), SidebarTab::chat);
         EXPECT_EQ(model.playback().playhead(), 0);
         EXPECT_EQ(model.playback().videoTime(), 0);
-        EXPECT_FALSE(model.timing().project());
+        EXPECT_FALSE(model.openProject().project());
         EXPECT_FALSE(model.playback().isPlaying());
         EXPECT_FALSE(model.playback().musicPlayer().loadedURL());
         // Making the model opens nothing and starts nothing.
@@ -140,11 +140,11 @@ struct ParamsFixture : ::testing::Test {
                                    "zeta":1,"alpha":"#abc","seven":"#aabbcc","five":"#abcd","plain":"hello",
                                    "flag":true,"object":{"a":1},"list":[1],"nothing":null,"size":40,"text":"Hi"}},
                                   {"id":"bare","type":"Unknown","props":{"text":"Plain","b":"#123"}}])"}});
-        model().timing().reload(project.root());
+        model().openProject().reload(project.root());
         LayerTypeInfo title;
         title.params = {ParamSpec::make("size", ParamSpec::Kind::number, "Size", 10),
                         ParamSpec::make("text", ParamSpec::Kind::string, "Text", "")};
-        model().timing().noteLayerTypes({{"Title", title}});
+        model().openProject().noteLayerTypes({{"Title", title}});
     }
     AppModel& model() { return rig.model(); }
 
@@ -201,11 +201,11 @@ TEST(AppModelState, sceneNamesComeFromTheDocumentsOrFallBackToTheId)
 {
     test::ProjectFixture project({{"named", 1000, "[]", "Opening"}, {"plain", 1000}});
     test::ModelRig rig;
-    EXPECT_EQ(rig.model().timing().sceneName("named"), "named"); // no project yet
-    rig.model().timing().reload(project.root());
-    EXPECT_EQ(rig.model().timing().sceneName("named"), "Opening");
-    EXPECT_EQ(rig.model().timing().sceneName("plain"), "plain");
-    EXPECT_EQ(rig.model().timing().sceneName("unknown"), "unknown");
+    EXPECT_EQ(rig.model().openProject().sceneName("named"), "named"); // no project yet
+    rig.model().openProject().reload(project.root());
+    EXPECT_EQ(rig.model().openProject().sceneName("named"), "Opening");
+    EXPECT_EQ(rig.model().openProject().sceneName("plain"), "plain");
+    EXPECT_EQ(rig.model().openProject().sceneName("unknown"), "unknown");
 }
 
 TEST(AppModelState, withoutAHistoryNoPositionIsAskedFor)

@@ -151,10 +151,10 @@ TEST(AppModelStoryboard, openingAnotherProjectDuringTheReviewMarksTheReviewedOne
     g.turns.finish("project", {AgentEvent::error("Stopped")});
 
     EXPECT_EQ(g.storyboardStatus(), "generated");
-    ASSERT_TRUE(g.model().timing().project());
-    EXPECT_EQ(g.model().timing().project()->root, other.root()) << "the project opened later stays open";
-    ASSERT_EQ(g.model().timing().scenes().size(), 1u);
-    EXPECT_EQ(g.model().timing().scenes().front().sceneId, "elsewhere");
+    ASSERT_TRUE(g.model().openProject().project());
+    EXPECT_EQ(g.model().openProject().project()->root, other.root()) << "the project opened later stays open";
+    ASSERT_EQ(g.model().openProject().scenes().size(), 1u);
+    EXPECT_EQ(g.model().openProject().scenes().front().sceneId, "elsewhere");
     ASSERT_EQ(g.notices(), 1u);
     EXPECT_EQ(g.rig.notifications.posted()[0].body, "The video is animated. Open Reelcraft to watch it.");
 }

@@ -22,36 +22,36 @@ struct TimingReload : ::testing::Test {
 TEST_F(TimingReload, aFirstReloadPublishesTheProjectAndSelectsTheFirstScene)
 {
     project.write("storyboard.json", R"({"status":"draft","targetSeconds":8,"cards":[]})");
-    test::SignalLog log({&model(), &model().timing(), &model().selection()});
-    model().timing().reload(project.root());
+    test::SignalLog log({&model(), &model().openProject(), &model().selection()});
+    model().openProject().reload(project.root());
 
-    ASSERT_TRUE(model().timing().project());
-    EXPECT_EQ(model().timing().scenes().size(), 2u);
-    EXPECT_EQ(model().timing().video()->duration, 8.0);
+    ASSERT_TRUE(model().openProject().project());
+    EXPECT_EQ(model().openProject().scenes().size(), 2u);
+    EXPECT_EQ(model().openProject().video()->duration, 8.0);
     EXPECT_EQ(model().selection().sceneId(), "intro");
-    EXPECT_TRUE(model().timing().storyboard());
-    EXPECT_FALSE(model().timing().brief());
+    EXPECT_TRUE(model().openProject().storyboard());
+    EXPECT_FALSE(model().openProject().brief());
     EXPECT_EQ(log.fired(), (Names{"projectChanged", "scenesChanged", "videoChanged", "storyboardChanged",
                                   "sceneIdChanged", "reloaded"}));
 
     // The same folder again publishes nothing but the load: the project equals the one shown.
     log.clear();
-    model().timing().reload(project.root());
+    model().openProject().reload(project.root());
     EXPECT_EQ(log.fired(), (Names{"reloaded"}));
 }
 
 TEST_F(TimingReload, aReloadThatCannotLoadTheProjectChangesNothing)
 {
-    model().timing().reload(project.root());
-    model().timing().reportLoadFailure("an earlier failure");
+    model().openProject().reload(project.root());
+    model().openProject().reportLoadFailure("an earlier failure");
     model().playback().seekScene(2);
     project.write("timeline.json", R"({"version":1,"name":)");
-    test::SignalLog log({&model(), &model().timing(), &model().selection()});
+    test::SignalLog log({&model(), &model().openProject(), &model().selection()});
 
-    EXPECT_THROW(model().timing().reload(project.root()), Error);
+    EXPECT_THROW(model().openProject().reload(project.root()), Error);
     EXPECT_EQ(log.fired(), Names{});
-    EXPECT_EQ(model().timing().loadError(), "an earlier failure");
-    EXPECT_EQ(model().timing().scenes().size(), 2u);
+    EXPECT_EQ(model().openProject().loadError(), "an earlier failure");
+    EXPECT_EQ(model().openProject().scenes().size(), 2u);
     EXPECT_EQ(model().selection().sceneId(), "intro");
     EXPECT_EQ(model().playback().playhead(), 2);
 }
@@ -77,38 +77,38 @@ TEST_F(TimingReload, timesAndTheSelectionStayInsideTheReloadedProject)
         SCOPED_TRACE(c.name);
         test::ProjectFixture fixture{{{"intro", 3000}, {"outro", 5000}}};
         test::ModelRig rig;
-        rig.model().timing().reload(fixture.root());
+        rig.model().openProject().reload(fixture.root());
         rig.model().setSelectedSceneID(c.selected);
         rig.model().playback().seekScene(c.playhead);
         rig.model().playback().seekVideo(c.videoTime);
 
         fixture.writeScenes(c.scenesAfter);
-        rig.model().timing().reload(fixture.root());
+        rig.model().openProject().reload(fixture.root());
         EXPECT_EQ(rig.model().selection().sceneId(), c.selectedAfter);
         EXPECT_EQ(rig.model().playback().playhead(), c.playheadAfter);
         EXPECT_EQ(rig.model().playback().videoTime(), c.videoTimeAfter);
-        EXPECT_FALSE(rig.model().timing().loadError());
+        EXPECT_FALSE(rig.model().openProject().loadError());
     }
 }
 
 TEST_F(TimingReload, aSuccessfulReloadClearsTheLoadError)
 {
-    model().timing().reportLoadFailure("The project couldn't be opened");
-    model().timing().reload(project.root());
-    EXPECT_FALSE(model().timing().loadError());
+    model().openProject().reportLoadFailure("The project couldn't be opened");
+    model().openProject().reload(project.root());
+    EXPECT_FALSE(model().openProject().loadError());
 }
 
 TEST_F(TimingReload, theBriefIsReadWhenItDecodes)
 {
     project.write("brief.json", R"({"name":"Launch","prompt":"A launch video","seconds":20,"width":1920,
         "height":1080,"fps":30,"style":"bold","styleNotes":"","bpm":120,"brand":{"colors":["#ff0000"]}})");
-    model().timing().reload(project.root());
-    ASSERT_TRUE(model().timing().brief());
-    EXPECT_EQ(model().timing().brief()->name, "Launch");
+    model().openProject().reload(project.root());
+    ASSERT_TRUE(model().openProject().brief());
+    EXPECT_EQ(model().openProject().brief()->name, "Launch");
 
     project.write("brief.json", R"({"name":"Launch"})");
-    model().timing().reload(project.root());
-    EXPECT_FALSE(model().timing().brief());
+    model().openProject().reload(project.root());
+    EXPECT_FALSE(model().openProject().brief());
 }
 
 TEST_F(TimingReload, theMusicPlayerFollowsTheAnalysis)
@@ -116,13 +116,13 @@ TEST_F(TimingReload, theMusicPlayerFollowsTheAnalysis)
     project.write("assets/audio/song.m4a", "not really audio");
     project.writeMusic("assets/audio/song.m4a");
     project.writeWaveform("0.1,0.2");
-    model().timing().reload(project.root());
+    model().openProject().reload(project.root());
     EXPECT_EQ(model().playback().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
     EXPECT_TRUE(model().music().waveform());
 
     // A new analysis of the same file keeps the player's file.
     project.writeMusic("assets/audio/song.m4a", 96);
-    model().timing().reload(project.root());
+    model().openProject().reload(project.root());
     EXPECT_EQ(model().playback().musicPlayer().loadedURL(), project.root() / "assets/audio/song.m4a");
 }
 
@@ -134,14 +134,14 @@ TEST_F(TimingReload, musicWithoutAFileOrWithoutAnAnalysisIsUnloaded)
         test::ModelRig rig;
         fixture.writeMusic("song.m4a");
         fixture.writeWaveform("0.3");
-        rig.model().timing().reload(fixture.root());
+        rig.model().openProject().reload(fixture.root());
         ASSERT_TRUE(rig.model().playback().musicPlayer().loadedURL());
 
         if (withAnalysis)
             fixture.writeMusic(std::nullopt);
         else
             fixture.remove("audio.json");
-        rig.model().timing().reload(fixture.root());
+        rig.model().openProject().reload(fixture.root());
         EXPECT_FALSE(rig.model().playback().musicPlayer().loadedURL());
         EXPECT_FALSE(rig.model().playback().musicPlayer().player());
     }
@@ -150,13 +150,13 @@ TEST_F(TimingReload, musicWithoutAFileOrWithoutAnAnalysisIsUnloaded)
 TEST_F(TimingReload, aMusicFileOutsideTheProjectIsNotOpened)
 {
     project.writeMusic("../../etc/passwd");
-    model().timing().reload(project.root());
+    model().openProject().reload(project.root());
     EXPECT_FALSE(model().playback().musicPlayer().loadedURL());
     EXPECT_FALSE(model().playback().musicPlayer().player());
 }
 
 struct ArtDirectionLoad : ::testing::Test {
-    ArtDirectionLoad() { model().timing().reload(project.root()); }
+    ArtDirectionLoad() { model().openProject().reload(project.root()); }
     AppModel& model() { return rig.model(); }
 
     static ArtDirection withMood(std::string mood)

@@ -20,7 +20,7 @@ using Names = std::set<std::string>;
 struct ViewReports : ::testing::Test {
     ViewReports()
     {
-        model().timing().reload(project.root());
+        model().openProject().reload(project.root());
         model().setSelectedSceneID("intro");
     }
     AppModel& model() { return rig.model(); }

@@ -3,7 +3,7 @@
 #include "app/model/DocumentWrites.hpp"
 
 #include "app/model/EditHistory.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/HistoryOverFakes.hpp"
@@ -36,7 +36,7 @@ struct DocumentWritesTest : ::testing::Test, test::HistoryOverFakes {
                       R"("audio":[],"layers":[{"id":"badge","type":"Text","props":{}}]})");
         project.write("scenes/intro/scene.json",
                       R"({"id":"intro","duration":{"ms":2000},"layers":[{"id":"title","type":"Text","props":{}}]})");
-        timing.reload(project.root());
+        openProject.reload(project.root());
     }
     /// The versions recorded so far, as "message @ scope".
     Texts recorded() const
@@ -58,8 +58,8 @@ struct DocumentWritesTest : ::testing::Test, test::HistoryOverFakes {
     }
 
     test::ProjectFixture project;
-    ProjectTiming timing;
-    DocumentWrites writes{timing, history};
+    OpenProject openProject;
+    DocumentWrites writes{openProject, history};
 };
 
 TEST_F(DocumentWritesTest, eachWriteIsQueuedOrRecordedUnderItsScopeAndShownAtOnce)
@@ -98,7 +98,7 @@ TEST_F(DocumentWritesTest, eachWriteIsQueuedOrRecordedUnderItsScopeAndShownAtOnc
     }
     writes.editScene("intro", "Moved", moveTo("title", 42));
     writes.reloadQuietly();
-    EXPECT_EQ(timing.scenes().front().layer("title")->x, 42) << "a reload shows the write";
+    EXPECT_EQ(openProject.scenes().front().layer("title")->x, 42) << "a reload shows the write";
 }
 
 TEST_F(DocumentWritesTest, aFailedWriteBecomesTheHistorysErrorAndRecordsNothing)
@@ -139,7 +139,7 @@ TEST_F(DocumentWritesTest, withoutAProjectNothingIsWritten)
 {
     open();
     const Texts before = files();
-    ProjectTiming closed;
+    OpenProject closed;
     DocumentWrites nowhere{closed, history};
     bool changeRan = false;
     const auto change = [&changeRan](const std::filesystem::path&) { changeRan = true; };

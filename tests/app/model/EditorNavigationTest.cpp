@@ -8,7 +8,7 @@
 #include "app/model/EditHistory.hpp"
 #include "app/model/LayerEdits.hpp"
 #include "app/model/Playback.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 #include "tests/testing/FakeDesktopServices.hpp"
@@ -43,31 +43,31 @@ struct NavigationRig : test::HistoryOverFakes {
         open();
     }
 
-    void open() { timing.reload(project.root()); }
+    void open() { openProject.reload(project.root()); }
     void advance(std::chrono::nanoseconds step) { timers->advance(step); }
 
     test::ProjectFixture project;
-    ProjectTiming timing;
-    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return timing.scenes(); }};
+    OpenProject openProject;
+    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return openProject.scenes(); }};
     WindowState windowState;
     Playback playback{timers, test::silentAudioOn(timers),
                       Playback::Sources{
                           .selectedScene = [this] { return selection.scene(); },
-                          .video = [this] { return timing.video() ? &*timing.video() : nullptr; },
+                          .video = [this] { return openProject.video() ? &*openProject.video() : nullptr; },
                           .previewMode = [this] { return windowState.previewMode(); },
                           .musicOffset = [] { return 0.0; },
                       }};
-    DocumentWrites documents{timing, history};
+    DocumentWrites documents{openProject, history};
     Builds builds{std::make_unique<test::FakeSceneBuilder>(std::make_shared<test::FakeSceneBuilder::Record>()), timers,
                   [](Project, std::string, double, int) -> QCoro::Task<std::optional<QImage>> { co_return std::nullopt; },
-                  [this]() -> const std::optional<Project>& { return timing.project(); }};
+                  [this]() -> const std::optional<Project>& { return openProject.project(); }};
     TaskSlot projectWork;
     TaskGuard projectAlive = projectWork.start();
-    LayerEdits layerEdits{timing, selection, documents, history, builds, std::make_shared<test::FakeFileChooser>(),
+    LayerEdits layerEdits{openProject, selection, documents, history, builds, std::make_shared<test::FakeFileChooser>(),
                           [this] { return playback.playhead(); }, [this] { return projectAlive; },
                           [] { return std::optional<ArtDirection>{}; }};
     std::shared_ptr<test::FakeDesktopServices> desktop = std::make_shared<test::FakeDesktopServices>();
-    EditorNavigation navigation{{timing, selection, windowState, playback, history, builds, layerEdits}, desktop};
+    EditorNavigation navigation{{openProject, selection, windowState, playback, history, builds, layerEdits}, desktop};
 };
 
 struct EditorNavigationTest : ::testing::Test, NavigationRig {};
@@ -360,8 +360,8 @@ TEST_F(TextLayers, announcedLayerTypesReplaceTheKnownOnes)
 {
     const std::map<std::string, LayerTypeInfo> types{{"Title", LayerTypeInfo{true, {}}}};
     navigation.handlePreview({PreviewEvent::LayerTypes{types}});
-    EXPECT_EQ(timing.layerTypes(), types);
-    test::SignalLog log(timing);
+    EXPECT_EQ(openProject.layerTypes(), types);
+    test::SignalLog log(openProject);
     navigation.handlePreview({PreviewEvent::LayerTypes{types}});
     EXPECT_EQ(log.fired(), Names{});
 }

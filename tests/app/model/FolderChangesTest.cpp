@@ -30,9 +30,9 @@ struct FolderChangesTest : ::testing::Test {
     {
         QObject::connect(&loop, &FolderChanges::changesSeen, &loop,
                          [this](const LoopPaths& paths) { seen.push_back(paths); });
-        timing.reload(project.root());
+        openProject.reload(project.root());
         loop.watch(project.root(), projectAlive);
-        for (const std::string& sceneId : timing.resolvedSceneIds())
+        for (const std::string& sceneId : openProject.resolvedSceneIds())
             test::runTask(builds.build(sceneId, projectAlive));
         timers->advance(1s);
         record->builds.clear();
@@ -57,16 +57,16 @@ struct FolderChangesTest : ::testing::Test {
     LoopScenes captures;
     TaskSlot projectWork;
     TaskGuard projectAlive = projectWork.start();
-    ProjectTiming timing;
+    OpenProject openProject;
     Builds builds{std::make_unique<test::FakeSceneBuilder>(record), timers,
                   [this](Project, std::string sceneId, double, int width) -> QCoro::Task<std::optional<QImage>> {
                       captures.push_back(sceneId);
                       co_return QImage(width, width * 9 / 16, QImage::Format_RGB32);
                   },
-                  [this]() -> const std::optional<Project>& { return timing.project(); }};
-    FolderChanges loop{watchers.factory(), timers, timing, builds};
+                  [this]() -> const std::optional<Project>& { return openProject.project(); }};
+    FolderChanges loop{watchers.factory(), timers, openProject, builds};
     std::vector<LoopPaths> seen;
-    QSignalSpy reloads{&timing, &ProjectTiming::reloaded};
+    QSignalSpy reloads{&openProject, &OpenProject::reloaded};
 };
 
 TEST_F(FolderChangesTest, theCanonicalFolderIsWatchedUntilAnotherOneIs)
@@ -78,7 +78,7 @@ TEST_F(FolderChangesTest, theCanonicalFolderIsWatchedUntilAnotherOneIs)
     // A change still waiting for quiet belongs to the folder left: it is dropped.
     deliver({"scenes/a/Title.tsx"});
     test::ProjectFixture other{{{"x", 1000}}};
-    timing.reload(other.root());
+    openProject.reload(other.root());
     loop.watch(other.root(), projectAlive);
     EXPECT_FALSE(watchers.watches()[0]->alive);
     EXPECT_TRUE(watchers.watches()[1]->started);
@@ -94,22 +94,22 @@ TEST_F(FolderChangesTest, theProgramsOwnWriteLoadsNothingAndOthersLoadOnce)
 {
     const std::string own = R"({"id":"a","duration":{"ms":3000},"layers":[]})";
     project.write("scenes/a/scene.json", own);
-    timing.apply({"a", "scenes/a/scene.json", own});
-    const int shown = timing.loads();
+    openProject.apply({"a", "scenes/a/scene.json", own});
+    const int shown = openProject.loads();
     deliver({"scenes/a/scene.json"});
     timers->advance(1s);
-    EXPECT_EQ(timing.loads(), shown) << "the write is shown already";
+    EXPECT_EQ(openProject.loads(), shown) << "the write is shown already";
     EXPECT_EQ(captured(), LoopScenes{"a"});
 
     deliver({"scenes/a/scene.json", "scenes/b/scene.json"});
     timers->advance(1s);
-    EXPECT_EQ(timing.loads(), shown + 1) << "another document changed beside it";
+    EXPECT_EQ(openProject.loads(), shown + 1) << "another document changed beside it";
 
     project.write("scenes/a/scene.json", R"({"id":"a","duration":{"ms":1000},"layers":[]})");
     deliver({"scenes/a/scene.json"});
     timers->advance(1s);
-    EXPECT_EQ(timing.loads(), shown + 2) << "written over by someone else";
-    EXPECT_EQ(timing.scenes().front().duration, 1.0);
+    EXPECT_EQ(openProject.loads(), shown + 2) << "written over by someone else";
+    EXPECT_EQ(openProject.scenes().front().duration, 1.0);
 }
 
 TEST_F(FolderChangesTest, changesWaitForAQuietFolderOrAtMostTheLongestWait)
@@ -183,7 +183,7 @@ TEST_F(FolderChangesTest, aSceneAddedToTheTimelineIsBuiltForBeingNewAndForItsSou
     project.writeScenes({{"a", 2000}, {"b", 2000}, {"c", 2000}, {"d", 1000}});
     deliver({"timeline.json", "scenes/d/scene.json", "scenes/d/Title.tsx"});
     timers->advance(FolderChanges::quietTime);
-    EXPECT_EQ(timing.resolvedSceneIds().back(), "d");
+    EXPECT_EQ(openProject.resolvedSceneIds().back(), "d");
     EXPECT_EQ(record->builds, (LoopScenes{"d", "d"}));
     EXPECT_EQ(builds.versions().at("d"), 2);
 }
@@ -193,15 +193,15 @@ TEST_F(FolderChangesTest, aReloadThatFailsKeepsTheTimingReportsTheFailureAndStil
     project.write("scenes/a/scene.json", "{ broken");
     deliver({"scenes/a/scene.json", "scenes/a/Title.tsx"});
     timers->advance(FolderChanges::quietTime);
-    ASSERT_TRUE(timing.loadError());
-    EXPECT_NE(timing.loadError()->find("scenes/a/scene.json"), std::string::npos);
-    EXPECT_EQ(timing.resolvedSceneIds(), (LoopScenes{"a", "b", "c"}));
+    ASSERT_TRUE(openProject.loadError());
+    EXPECT_NE(openProject.loadError()->find("scenes/a/scene.json"), std::string::npos);
+    EXPECT_EQ(openProject.resolvedSceneIds(), (LoopScenes{"a", "b", "c"}));
     EXPECT_EQ(record->builds, LoopScenes{"a"});
 
     project.writeScenes({{"a", 2000}, {"b", 2000}, {"c", 2000}});
     deliver({"scenes/a/scene.json"});
     timers->advance(FolderChanges::quietTime);
-    EXPECT_FALSE(timing.loadError()) << "the loop goes on";
+    EXPECT_FALSE(openProject.loadError()) << "the loop goes on";
 }
 
 TEST_F(FolderChangesTest, pathsTheProjectDoesNotReadAreSeenAtOnceAndApplyNothing)
@@ -234,7 +234,7 @@ TEST_F(FolderChangesTest, takingInAppliesAtOnceAndFinishesOnlyOnceEveryApplyUnde
     bool done = false;
     QCoro::Task<void> taking = takeInAndNote(&loop, &done);
     // No time passes: what was waiting and what was not reported yet are applied at once.
-    EXPECT_EQ(timing.video()->duration, 9.0);
+    EXPECT_EQ(openProject.video()->duration, 9.0);
     EXPECT_EQ(record->builds, (LoopScenes{"b", "a"}));
     timers->advance(0ms);
     EXPECT_FALSE(done) << "the earlier apply still builds b";

@@ -1,4 +1,4 @@
-// The layer edits alone, on a project on disk: the real timing, selection,
+// The layer edits alone, on a project on disk: the real open project, selection,
 // document writes and history over a fake version history, builds over a
 // recording builder, a scripted file chooser and a playhead the test sets, on
 // virtual time. The rig selects what the edits ask to select, as the model does.
@@ -7,7 +7,7 @@
 #include "app/model/Builds.hpp"
 #include "app/model/DocumentWrites.hpp"
 #include "app/model/EditHistory.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "tests/testing/FakeFileChooser.hpp"
@@ -49,7 +49,7 @@ struct LayerEditsTest : ::testing::Test, test::HistoryOverFakes {
         project.write("timeline.json", timeline(timelineLayers));
         project.write("scenes/a/scene.json", scene(sceneLayers));
         project.write("scenes/b/scene.json", R"({"id":"b","duration":{"ms":2000},"layers":[]})");
-        timing.reload(project.root());
+        openProject.reload(project.root());
         history.open(project.root());
         selection.selectScene("a");
         QObject::connect(&edits, &LayerEdits::layerAdded, &edits,
@@ -71,7 +71,7 @@ struct LayerEditsTest : ::testing::Test, test::HistoryOverFakes {
     void showSceneLayers(const std::string& layers)
     {
         project.write("scenes/a/scene.json", scene(layers));
-        timing.reload(project.root());
+        openProject.reload(project.root());
     }
     test::FakeVersionHistory& versions() { return *made.back(); }
     std::string sceneFile() const { return test::readFile(project.root() / "scenes/a/scene.json"); }
@@ -92,17 +92,17 @@ struct LayerEditsTest : ::testing::Test, test::HistoryOverFakes {
     double playhead = 0;
     TaskSlot projectWork;
     TaskGuard projectAlive = projectWork.start();
-    ProjectTiming timing;
-    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return timing.scenes(); }};
-    DocumentWrites documents{timing, history};
+    OpenProject openProject;
+    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return openProject.scenes(); }};
+    DocumentWrites documents{openProject, history};
     Builds builds{std::make_unique<test::FakeSceneBuilder>(std::make_shared<test::FakeSceneBuilder::Record>()), timers,
                   [this](Project, std::string sceneId, double, int width) -> QCoro::Task<std::optional<QImage>> {
                       captures.push_back(sceneId);
                       co_return QImage(width, width * 9 / 16, QImage::Format_RGB32);
                   },
-                  [this]() -> const std::optional<Project>& { return timing.project(); }};
+                  [this]() -> const std::optional<Project>& { return openProject.project(); }};
     std::optional<ArtDirection> artDirection;
-    LayerEdits edits{timing,      selection, documents, history, builds, fileChooser, [this] { return playhead; },
+    LayerEdits edits{openProject,      selection, documents, history, builds, fileChooser, [this] { return playhead; },
                      [this] { return projectAlive; }, [this] { return artDirection; }};
 };
 
@@ -170,7 +170,7 @@ TEST_F(LayerEditsTest, eachEditWritesItsMembersAndQueuesItsLabel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         project.write("scenes/a/scene.json", original);
-        timing.reload(project.root());
+        openProject.reload(project.root());
         versions().checkpoints.clear();
         c.edit(edits);
         EXPECT_EQ(sceneFile(), c.version == "nothing" ? original : written(scene(c.layers)));
@@ -190,7 +190,7 @@ TEST_F(LayerEditsTest, aWholeVideoLayerIsEditedInTheTimeline)
 TEST_F(LayerEditsTest, aWholeVideoLayerAndASceneLayerWithOneIdAreEachEditedInTheirOwnFile)
 {
     project.write("timeline.json", timeline(R"([{"id":"title","type":"Text","props":{"text":"Over all"}}])"));
-    timing.reload(project.root());
+    openProject.reload(project.root());
     const ParamSpec text = ParamSpec::make("text", ParamSpec::Kind::string, "Text", "");
     struct Case {
         const char* name;
@@ -226,7 +226,7 @@ TEST_F(LayerEditsTest, aWholeVideoLayerAndASceneLayerWithOneIdAreEachEditedInThe
             EXPECT_EQ(timelineFile() != video, wholeVideo);
             project.write("scenes/a/scene.json", scene);
             project.write("timeline.json", video);
-            timing.reload(project.root());
+            openProject.reload(project.root());
             selection.selectLayer(std::nullopt);
         }
     }
@@ -235,7 +235,7 @@ TEST_F(LayerEditsTest, aWholeVideoLayerAndASceneLayerWithOneIdAreEachEditedInThe
 TEST_F(LayerEditsTest, aLayerNamedInBothListsCannotMoveOntoTheOther)
 {
     project.write("timeline.json", timeline(R"([{"id":"title","type":"Text","props":{"text":"Over all"}}])"));
-    timing.reload(project.root());
+    openProject.reload(project.root());
     const std::string scene = sceneFile();
     const std::string video = timelineFile();
     edits.toggleWholeVideo(LayerRef("title", true));
@@ -302,7 +302,7 @@ TEST_F(LayerEditsTest, aNewTextLayerReadsOnTheScenesBackground)
         showSceneLayers("[]");
         project.write("scenes/a/scene.json", R"({"id":"a","duration":{"ms":4000},"background":")" +
                                                  std::string(c.background) + R"(","layers":[]})");
-        timing.reload(project.root());
+        openProject.reload(project.root());
         artDirection = c.art;
         edits.addText("Your text");
         ASSERT_NE(selection.layer(), nullptr) << c.name;
@@ -469,7 +469,7 @@ TEST_F(LayerEditsTest, beatQueries)
     EXPECT_FALSE(edits.beatLabel(2.2));
 
     project.write("timeline.json", timeline("[]", R"({"bpm":120,"offsetMs":0,"beatsPerBar":0})"));
-    timing.reload(project.root());
+    openProject.reload(project.root());
     EXPECT_EQ(edits.currentBeat(), (BarBeat{6, 1}));
     EXPECT_EQ(edits.beatLabel(2.5), "Bar 6");
     playhead = 0;

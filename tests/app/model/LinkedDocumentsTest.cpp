@@ -1,6 +1,6 @@
 #include "app/conversation/PersistedChats.hpp"
 #include "app/model/OwnWrites.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "kit/core/documents/ArtDirection.hpp"
 #include "kit/core/documents/Project.hpp"
 #include "kit/media/MusicImporter.hpp"
@@ -37,13 +37,13 @@ std::string loadedProject(const fs::path& root)
 
 std::string documentsStoryboard(const fs::path& root)
 {
-    const std::optional<Storyboard> storyboard = ProjectTiming::Documents::load(root).storyboard;
+    const std::optional<Storyboard> storyboard = OpenProject::Documents::load(root).storyboard;
     return storyboard ? storyboard->cards.front().title : "none";
 }
 
 std::string documentsBrief(const fs::path& root)
 {
-    const std::optional<Brief> brief = ProjectTiming::Documents::load(root).brief;
+    const std::optional<Brief> brief = OpenProject::Documents::load(root).brief;
     return brief ? brief->name : "none";
 }
 

@@ -36,7 +36,7 @@ struct ModelFileLoop : ::testing::Test {
             settings, notifications.notifier(),
             [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); }));
         QObject::connect(&model->builds(), &Builds::versionsChanged, [this] { ++buildVersionChanges; });
-        QObject::connect(&model->timing(), &ProjectTiming::projectChanged, [this] { ++reloads; });
+        QObject::connect(&model->openProject(), &OpenProject::projectChanged, [this] { ++reloads; });
         model->open(project.root(), true);
         EXPECT_TRUE(test::waitUntil([this] { return version("a") == 1 && version("b") == 1 && model->editHistory().position(); }));
         EXPECT_TRUE(model->builds().buildErrors().empty());
@@ -94,7 +94,7 @@ TEST_F(ModelFileLoop, aNewSceneWrittenAtOnceIsBuilt)
     project.write("scenes/c/Title.tsx", titleSource("black"));
     project.writeScenes({{"a", 2000, R"([{"id":"title","type":"Title","x":10}])"}, {"b", 2000}, {"c", 1000}});
     ASSERT_TRUE(test::waitUntil([this] { return version("c") >= 1; }));
-    EXPECT_EQ(model->timing().scenes().size(), 3u);
+    EXPECT_EQ(model->openProject().scenes().size(), 3u);
     EXPECT_FALSE(model->builds().buildErrors().contains("c"));
 }
 
@@ -116,12 +116,12 @@ TEST_F(ModelFileLoop, editsBecomeOneScopedVersionAndUndoRestoresTheFile)
     ASSERT_TRUE(test::waitUntil([this] { return git({"log", "--format=%s"}).starts_with("Rotated\n"); }));
     EXPECT_NE(git({"log", "-1", "--format=%B"}).find("Zoetra-Scope: scene:a"), std::string::npos);
     EXPECT_EQ(git({"log", "--format=%s"}).find("Moved"), std::string::npos);
-    ASSERT_TRUE(test::waitUntil([this] { return model->timing().scenes().front().layers.front().rotation == 15; }));
+    ASSERT_TRUE(test::waitUntil([this] { return model->openProject().scenes().front().layers.front().rotation == 15; }));
 
     ASSERT_TRUE(test::waitUntil([this] { return model->editHistory().canUndo(); }));
     model->navigation().undo();
-    ASSERT_TRUE(test::waitUntil([this] { return model->timing().scenes().front().layers.front().x == 10; }));
-    EXPECT_EQ(model->timing().scenes().front().layers.front().rotation, 0);
+    ASSERT_TRUE(test::waitUntil([this] { return model->openProject().scenes().front().layers.front().x == 10; }));
+    EXPECT_EQ(model->openProject().scenes().front().layers.front().rotation, 0);
     EXPECT_EQ(test::readFile(project.root() / "scenes/a/scene.json").find("rotation"), std::string::npos);
     // The history restores the files first and records the version after.
     EXPECT_TRUE(test::waitUntil([this] { return git({"log", "-1", "--format=%s"}) == "Undo: Project created\n"; }))
@@ -130,7 +130,7 @@ TEST_F(ModelFileLoop, editsBecomeOneScopedVersionAndUndoRestoresTheFile)
 
 TEST_F(ModelFileLoop, redoShowsTheFileItPutsBackThoughTheProgramOnceWroteTheSameBytes)
 {
-    const auto shownX = [this] { return model->timing().scenes().front().layers.front().x; };
+    const auto shownX = [this] { return model->openProject().scenes().front().layers.front().x; };
     model->editScene("a", "Moved", [](SceneEditor& scene) { scene.setLayerField("title", "x", JSONValue(20)); });
     ASSERT_TRUE(test::waitUntil([this] { return git({"log", "-1", "--format=%s"}) == "Moved\n"; }));
     ASSERT_TRUE(test::waitUntil([this] { return model->editHistory().canUndo(); }));
@@ -149,7 +149,7 @@ TEST_F(ModelFileLoop, aBurstOfMovesBecomesOneMovedVersion)
         model->layerEdits().move("title", QPointF(10 + step, 20));
     ASSERT_TRUE(test::waitUntil([this] { return git({"log", "-1", "--format=%s"}) == "Moved\n"; }));
     EXPECT_EQ(git({"log", "--format=%s"}), "Moved\nProject created\n");
-    EXPECT_EQ(model->timing().scenes().front().layers.front().x, 21);
+    EXPECT_EQ(model->openProject().scenes().front().layers.front().x, 21);
 }
 
 TEST_F(ModelFileLoop, aDeletedScenesPendingEditIsRecordedBeforeItsFolderGoes)

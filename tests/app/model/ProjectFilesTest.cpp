@@ -4,7 +4,7 @@
 
 #include "app/model/EditHistory.hpp"
 #include "app/model/ProjectFileImport.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "kit/core/Error.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
@@ -145,14 +145,14 @@ TEST_F(FileImport, aFolderThatCannotBeMadeIsNamed)
 
 /// The timing and the history of a project, and the three imports into it.
 struct ProjectFilesRig : test::HistoryOverFakes {
-    ProjectTiming timing;
-    ProjectFiles files{timing, history};
+    OpenProject openProject;
+    ProjectFiles files{openProject, history};
 };
 
 /// The three imports, on an open project.
 class ProjectFilesTest : public ::testing::Test {
 protected:
-    ProjectFilesTest() { rig.timing.reload(project.root()); }
+    ProjectFilesTest() { rig.openProject.reload(project.root()); }
 
     using Import = std::function<std::optional<std::string>(ProjectFiles&, const fs::path&)>;
     struct Kind {

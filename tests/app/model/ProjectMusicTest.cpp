@@ -7,7 +7,7 @@
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectMusic.hpp"
 #include "app/model/ProjectOperations.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "kit/core/Error.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -41,7 +41,7 @@ constexpr const char* musicWithBeats =
     R"({"file":"assets/audio/song.m4a","bpm":120,"beats":[0,0.5,1,1.5,2,2.5,3,3.5,4,4.5,5,5.5],"downbeats":[0,2,4]})";
 
 /// The music of a project of two 2 s scenes, "a" and "b", shown and with its
-/// history open: the real timing, history, document writes, playback and
+/// history open: the real open project, history, document writes, playback and
 /// builds over fakes (versions, scene builder, file chooser, thumbnails), and
 /// an importer that waits for `imported` and writes an analysis and a
 /// waveform, or fails with `failImport`. The test owns the opening and the
@@ -59,7 +59,7 @@ struct MusicRig {
     void show(const std::filesystem::path& root)
     {
         history.open(root);
-        timing.reload(root);
+        openProject.reload(root);
     }
     /// Leaves the project on screen, as opening another one does.
     void leave()
@@ -125,7 +125,7 @@ struct MusicRig {
     /// The importer used in place of the stand-in, when set.
     ProjectMusic::Importer realImporter;
 
-    ProjectTiming timing;
+    OpenProject openProject;
     ChangeAuthors authors{[] { return std::optional<std::filesystem::path>(); }};
     EditHistory history{timers,
                         [this](std::filesystem::path root) {
@@ -135,11 +135,11 @@ struct MusicRig {
                         EditHistory::Sources{[] { return std::string("project"); },
                                              [] { return std::set<std::string>(); },
                                              [this]() -> ChangeAuthors& { return authors; }}};
-    DocumentWrites documents{timing, history};
+    DocumentWrites documents{openProject, history};
     Playback playback{timers, test::silentAudioOn(timers),
                       Playback::Sources{
                           .selectedScene = []() -> const ResolvedScene* { return nullptr; },
-                          .video = [this] { return timing.video() ? &*timing.video() : nullptr; },
+                          .video = [this] { return openProject.video() ? &*openProject.video() : nullptr; },
                           .previewMode = [] { return PreviewMode::video; },
                           .musicOffset = [] { return 0.0; },
                       }};
@@ -148,8 +148,8 @@ struct MusicRig {
                       captures.push_back(sceneId);
                       co_return QImage(width, width * 9 / 16, QImage::Format_RGB32);
                   },
-                  [this]() -> const std::optional<Project>& { return timing.project(); }};
-    ProjectMusic music{timing, documents, history, playback, builds, fileChooser, importer()};
+                  [this]() -> const std::optional<Project>& { return openProject.project(); }};
+    ProjectMusic music{openProject, documents, history, playback, builds, fileChooser, importer()};
 };
 
 // ---- The waveform ----
@@ -162,20 +162,20 @@ TEST(ProjectMusic, theWaveformFollowsTheAnalysis)
     rig.project.write("assets/audio/song.m4a", "not really audio");
     rig.project.writeMusic("assets/audio/song.m4a");
     rig.project.writeWaveform("0.1,0.2");
-    rig.timing.reload(rig.project.root());
+    rig.openProject.reload(rig.project.root());
     ASSERT_TRUE(rig.music.waveform());
     EXPECT_EQ(rig.music.waveform()->peaks.size(), 2u);
 
     // An unchanged analysis keeps the loaded waveform, whatever the file holds now.
     rig.project.writeWaveform("0.5,0.5,0.5");
     test::SignalLog log(rig.music);
-    rig.timing.reload(rig.project.root());
+    rig.openProject.reload(rig.project.root());
     EXPECT_EQ(rig.music.waveform()->peaks.size(), 2u);
     EXPECT_EQ(log.fired(), std::set<std::string>{});
 
     // A new analysis of the same file reads the waveform again.
     rig.project.writeMusic("assets/audio/song.m4a", 96);
-    rig.timing.reload(rig.project.root());
+    rig.openProject.reload(rig.project.root());
     EXPECT_EQ(rig.music.waveform()->peaks.size(), 3u);
     EXPECT_EQ(log.fired(), std::set<std::string>{"waveformChanged"});
 }
@@ -187,14 +187,14 @@ TEST(ProjectMusic, musicWithoutAFileOrWithoutAnAnalysisHasNoWaveform)
         MusicRig rig;
         rig.project.writeMusic("song.m4a");
         rig.project.writeWaveform("0.3");
-        rig.timing.reload(rig.project.root());
+        rig.openProject.reload(rig.project.root());
         ASSERT_TRUE(rig.music.waveform());
 
         if (withAnalysis)
             rig.project.writeMusic(std::nullopt);
         else
             rig.project.remove("audio.json");
-        rig.timing.reload(rig.project.root());
+        rig.openProject.reload(rig.project.root());
         EXPECT_FALSE(rig.music.waveform());
     }
 }
@@ -204,7 +204,7 @@ TEST(ProjectMusic, theNextProjectShowsItsOwnWaveformEvenWithTheSameAnalysis)
     MusicRig rig;
     rig.project.writeMusic("song.m4a");
     rig.project.writeWaveform("0.3");
-    rig.timing.reload(rig.project.root());
+    rig.openProject.reload(rig.project.root());
     test::ProjectFixture next{{{"a", 2000}, {"b", 2000}}};
     next.writeMusic("song.m4a");
     next.writeWaveform("0.1,0.2,0.3");
@@ -256,7 +256,7 @@ TEST(ProjectMusic, anImportCommitsPendingEditsAndRefusesASecondWhileItRuns)
     EXPECT_FALSE(rig.music.analyzingMusic());
     EXPECT_EQ(rig.recorded().back(), "Added music @ project");
     EXPECT_TRUE(rig.music.waveform());
-    EXPECT_TRUE(rig.timing.project()->music);
+    EXPECT_TRUE(rig.openProject.project()->music);
     EXPECT_EQ(rig.history.error(), std::nullopt);
     EXPECT_EQ(rig.captured(), (Texts{"a", "b"})) << "every thumbnail shows the new beats";
 }
@@ -264,7 +264,7 @@ TEST(ProjectMusic, anImportCommitsPendingEditsAndRefusesASecondWhileItRuns)
 TEST(ProjectMusic, anImportNeedsAProject)
 {
     MusicRig rig;
-    ProjectTiming noProject;
+    OpenProject noProject;
     ProjectMusic music{noProject, rig.documents, rig.history, rig.playback, rig.builds, rig.fileChooser,
                        rig.importer()};
     music.importMusic(rig.project.root() / "song.wav");
@@ -300,7 +300,7 @@ TEST(ProjectMusic, anImportForAProjectLeftBehindShowsNothingInTheNextOne)
     rig.timers->advance(10ms);
     EXPECT_FALSE(rig.music.analyzingMusic());
     EXPECT_TRUE(rig.versions().checkpoints.empty());
-    EXPECT_FALSE(rig.timing.project()->music);
+    EXPECT_FALSE(rig.openProject.project()->music);
     EXPECT_FALSE(rig.music.waveform());
 }
 
@@ -326,7 +326,7 @@ TEST(ProjectMusic, aNewVideosSongIsShownAndAFailureReported)
         EXPECT_EQ(rig.history.error(), fails ? std::optional<std::string>("The music couldn't be decoded")
                                              : std::nullopt);
         EXPECT_EQ(rig.music.waveform().has_value(), !fails);
-        EXPECT_EQ(rig.timing.project()->music.has_value(), !fails);
+        EXPECT_EQ(rig.openProject.project()->music.has_value(), !fails);
         EXPECT_TRUE(rig.recorded().empty()) << "the new video's first version holds the music";
     }
 }
@@ -353,13 +353,13 @@ TEST(ProjectMusic, eachEditIsRecordedAtOnceAndShown)
         MusicRig rig;
         rig.project.write("audio.json", musicWithBeats);
         rig.project.writeWaveform("0.3");
-        rig.timing.reload(rig.project.root());
+        rig.openProject.reload(rig.project.root());
 
         c.edit(rig.music);
         rig.timers->advance(10ms);
         EXPECT_EQ(rig.recorded(), (Texts{c.version}));
         EXPECT_EQ(rig.history.error(), std::nullopt);
-        const std::optional<AudioAnalysis>& music = rig.timing.project()->music;
+        const std::optional<AudioAnalysis>& music = rig.openProject.project()->music;
         if (c.shown) {
             ASSERT_TRUE(music);
             EXPECT_TRUE(c.shown(*music));
@@ -387,7 +387,7 @@ TEST(ProjectMusicRealImport, aGeneratedSongIsAnalysedRecordedAndShown)
     // As every new project's timeline, with a tempo.
     rig.project.write("timeline.json", R"({"version":1,"name":"Song","fps":30,"width":1280,"height":720,)"
                                        R"("tempo":{"bpm":100,"offsetMs":0},"scenes":["a","b"],"audio":[]})");
-    rig.timing.reload(rig.project.root());
+    rig.openProject.reload(rig.project.root());
     test::TemporaryFolder outside;
     test::TrackRecipe recipe;
     recipe.seconds = 12;
@@ -404,8 +404,8 @@ TEST(ProjectMusicRealImport, aGeneratedSongIsAnalysedRecordedAndShown)
     ASSERT_FALSE(rig.versions().checkpoints.empty());
     EXPECT_EQ(rig.versions().checkpoints.back().message, "Added music");
     EXPECT_TRUE(rig.music.waveform());
-    ASSERT_TRUE(rig.timing.project()->music);
-    EXPECT_FALSE(rig.timing.project()->grid.beats.empty());
+    ASSERT_TRUE(rig.openProject.project()->music);
+    EXPECT_FALSE(rig.openProject.project()->grid.beats.empty());
     EXPECT_TRUE(std::filesystem::exists(rig.project.root() / "assets/audio/song.m4a"));
 }
 

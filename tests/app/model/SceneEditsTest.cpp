@@ -6,7 +6,7 @@
 #include "app/model/Builds.hpp"
 #include "app/model/DocumentWrites.hpp"
 #include "app/model/EditHistory.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "tests/testing/FakeSceneBuilder.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
@@ -43,7 +43,7 @@ struct SceneEditsRig : test::HistoryOverFakes {
         if (music)
             project.write("audio.json", musicWithBeats);
         project.write("scenes/b/scene.json", R"({"id":"b","duration":{"ms":2000},"background":"#123456","layers":[]})");
-        timing.reload(project.root());
+        openProject.reload(project.root());
         history.open(project.root());
         selection.selectScene("b");
         advance(0ms);
@@ -60,22 +60,22 @@ struct SceneEditsRig : test::HistoryOverFakes {
             texts.push_back(checkpoint.message + " @ " + checkpoint.scope.value_or("-"));
         return texts;
     }
-    const Texts& order() const { return timing.project()->timeline.scenes; }
+    const Texts& order() const { return openProject.project()->timeline.scenes; }
     bool built(const std::string& sceneId) const
     {
         return std::find(record->builds.begin(), record->builds.end(), sceneId) != record->builds.end();
     }
 
     test::ProjectFixture project{{{"a", 2000, "[]", ""}, {"b", 2000, "[]", ""}, {"c", 2000, "[]", ""}}};
-    ProjectTiming timing;
-    DocumentWrites documents{timing, history};
-    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return timing.scenes(); }};
+    OpenProject openProject;
+    DocumentWrites documents{openProject, history};
+    Selection selection{[this]() -> const std::vector<ResolvedScene>& { return openProject.scenes(); }};
     std::shared_ptr<test::FakeSceneBuilder::Record> record = std::make_shared<test::FakeSceneBuilder::Record>();
     Builds builds{std::make_unique<test::FakeSceneBuilder>(record), timers,
                   [](Project, std::string, double, int) -> QCoro::Task<std::optional<QImage>> { co_return std::nullopt; },
-                  [this]() -> const std::optional<Project>& { return timing.project(); }};
+                  [this]() -> const std::optional<Project>& { return openProject.project(); }};
     Texts shown;
-    SceneEdits edits{timing, selection, documents, history, builds, [this](std::string sceneId) {
+    SceneEdits edits{openProject, selection, documents, history, builds, [this](std::string sceneId) {
                          shown.push_back(sceneId);
                          selection.selectScene(std::move(sceneId));
                      }};
@@ -137,10 +137,10 @@ TEST(SceneEdits, aNewSceneFollowsTheSelectedOneWithItsBackgroundAndIsBuilt)
         rig.edits.addScene();
         ASSERT_EQ(rig.order().size(), 4u);
         const std::string added = rig.order()[2];
-        const SceneDocument& document = rig.timing.project()->scenes[2];
+        const SceneDocument& document = rig.openProject.project()->scenes[2];
         EXPECT_EQ(document.name, "Scene 4");
         EXPECT_EQ(document.duration, c.length);
-        EXPECT_EQ(rig.timing.scenes()[2].background, "#123456");
+        EXPECT_EQ(rig.openProject.scenes()[2].background, "#123456");
         EXPECT_EQ(rig.selection.sceneId(), added);
         rig.advance(10ms);
         EXPECT_TRUE(rig.built(added));
@@ -173,7 +173,7 @@ TEST(SceneEdits, aFailedChangeIsReportedAndNothingIsRecordedOrSelected)
         SCOPED_TRACE("the only scene deleted");
         SceneEditsRig rig;
         rig.project.writeScenes({{"a", 2000, "[]", ""}});
-        rig.timing.reload(rig.project.root());
+        rig.openProject.reload(rig.project.root());
         rig.edits.deleteScene("a");
         rig.advance(10ms);
         EXPECT_EQ(rig.history.error(), "A project needs at least one scene");
@@ -223,14 +223,14 @@ TEST(SceneEdits, aTransitionLastsItsBeatsOrHalfASecondEachWithoutBeats)
         SCOPED_TRACE(music ? "with beats" : "without beats");
         SceneEditsRig rig(music);
         rig.edits.setTransition("a", "crossfade", 2);
-        const auto transition = rig.timing.transition("a");
+        const auto transition = rig.openProject.transition("a");
         ASSERT_TRUE(transition);
         EXPECT_EQ(transition->type, "crossfade");
         EXPECT_EQ(transition->dur, music ? TimeSpan::beats(2) : TimeSpan::ms(1000));
-        EXPECT_EQ(rig.timing.transition("b"), std::nullopt);
+        EXPECT_EQ(rig.openProject.transition("b"), std::nullopt);
 
         rig.edits.setTransition("a", std::nullopt, 2);
-        EXPECT_EQ(rig.timing.transition("a"), std::nullopt);
+        EXPECT_EQ(rig.openProject.transition("a"), std::nullopt);
     }
 }
 
@@ -246,7 +246,7 @@ TEST(SceneEdits, theSceneLengthCountsWholeBeats)
         SceneEditsRig rig(true);
         rig.project.write("scenes/b/scene.json",
                           std::string(R"({"id":"b","duration":)") + c.duration + R"(,"layers":[]})");
-        rig.timing.reload(rig.project.root());
+        rig.openProject.reload(rig.project.root());
         EXPECT_EQ(rig.edits.sceneLengthInBeats(), c.beats);
     }
     SceneEditsRig rig(true);
@@ -258,9 +258,9 @@ TEST(SceneEdits, aSceneNeverGetsShorterThanOneBeat)
 {
     SceneEditsRig rig(true);
     rig.project.write("scenes/b/scene.json", R"({"id":"b","duration":{"beats":4},"layers":[]})");
-    rig.timing.reload(rig.project.root());
+    rig.openProject.reload(rig.project.root());
     rig.edits.changeSceneLength(-10);
-    EXPECT_EQ(rig.timing.project()->scenes[1].duration, TimeSpan::beats(1));
+    EXPECT_EQ(rig.openProject.project()->scenes[1].duration, TimeSpan::beats(1));
     EXPECT_EQ(rig.edits.sceneLengthInBeats(), 1);
 }
 
@@ -271,7 +271,7 @@ TEST(SceneEdits, aNameOfWhiteSpaceChangesNothingAndAnotherIsTrimmed)
     rig.advance(1300ms);
     EXPECT_TRUE(rig.recorded().empty());
     rig.edits.renameScene("b", "  Opening\n");
-    EXPECT_EQ(rig.timing.sceneName("b"), "Opening");
+    EXPECT_EQ(rig.openProject.sceneName("b"), "Opening");
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST_F(PreviewInput, wholeVideoModeAddsTheVideoItsVersionsAndTime)
     model().playback().seekVideo(2.5);
     const PreviewState shown = state();
     ASSERT_TRUE(shown.video);
-    EXPECT_EQ(shown.video->video, *model().timing().video());
+    EXPECT_EQ(shown.video->video, *model().openProject().video());
     EXPECT_EQ(shown.video->versions, (std::map<std::string, int>{{"intro", 4}, {"outro", 1}}));
     EXPECT_EQ(shown.video->time, 2.5);
     EXPECT_EQ(shown.scene->sceneId, "intro") << "the selected scene stays the scene of the page's errors";

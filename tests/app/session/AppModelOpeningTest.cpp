@@ -20,7 +20,7 @@ using Steps = std::vector<std::string>;
 void traceLoads(test::ModelRig& rig)
 {
     QObject::connect(&rig.model(), &AppModel::sessionChanged, &rig.model(), [&rig] {
-        QObject::connect(&rig.model().timing(), &ProjectTiming::projectChanged, &rig.model().timing(),
+        QObject::connect(&rig.model().openProject(), &OpenProject::projectChanged, &rig.model().openProject(),
                          [&rig] { rig.trace.push_back("load"); });
     });
 }
@@ -81,8 +81,8 @@ TEST_F(Opening, aFailureStopsTheOpeningAtItsStep)
         fresh.model().open(second.root(), true);
         EXPECT_EQ(fresh.trace, c.steps);
         EXPECT_EQ(store.string("lastProject"), (c.opened ? second : first).root().string());
-        EXPECT_EQ(fresh.model().timing().project()->root, (c.opened ? second : first).root());
-        EXPECT_EQ(fresh.model().timing().loadError().has_value(), !c.opened);
+        EXPECT_EQ(fresh.model().openProject().project()->root, (c.opened ? second : first).root());
+        EXPECT_EQ(fresh.model().openProject().loadError().has_value(), !c.opened);
         EXPECT_EQ(fresh.model().notices().toolError(), c.failToolFiles);
         // The first project is left only for one that opens: until then it stays watched.
         EXPECT_EQ(fresh.watchers.watches()[0]->alive, !c.opened);
@@ -101,8 +101,8 @@ TEST_F(Opening, aProjectWhoseMusicIsAPipeOpensWithoutMusicAndWithoutWaiting)
     const test::GuardedFifo pipe(project.root() / "assets/audio/track.m4a");
     project.writeMusic("assets/audio/track.m4a");
     model().open(project.root(), true);
-    EXPECT_EQ(model().timing().loadError(), std::nullopt);
-    EXPECT_EQ(model().timing().project()->root, project.root());
+    EXPECT_EQ(model().openProject().loadError(), std::nullopt);
+    EXPECT_EQ(model().openProject().project()->root, project.root());
     ASSERT_TRUE(test::waitUntil([this] { return !model().playback().musicPlayer().isOpening(); }));
     EXPECT_EQ(model().playback().musicPlayer().player(), nullptr);
     EXPECT_FALSE(pipe.wasOpened());
@@ -178,11 +178,11 @@ TEST_F(Opening, theInitialProjectIsTheLastOneOrTheSampleAndWaitsForTheToolServer
 
     model().editorAppeared();
     rig.advance(0ms);
-    EXPECT_FALSE(model().timing().project());
+    EXPECT_FALSE(model().openProject().project());
     rig.toolHost->startGate->resolve({});
     rig.advance(0ms);
-    ASSERT_TRUE(model().timing().project());
-    EXPECT_EQ(model().timing().project()->root, projects.path() / "Sample");
+    ASSERT_TRUE(model().openProject().project());
+    EXPECT_EQ(model().openProject().project()->root, projects.path() / "Sample");
     EXPECT_EQ(rig.createdProjects, std::vector{projects.path() / "Sample"});
     EXPECT_EQ(rig.toolHost->port(), 4242);
 
@@ -191,7 +191,7 @@ TEST_F(Opening, theInitialProjectIsTheLastOneOrTheSampleAndWaitsForTheToolServer
     test::ModelRig next(&settings);
     next.model().editorAppeared();
     next.advance(0ms);
-    EXPECT_EQ(next.model().timing().project()->root, projects.path() / "Sample");
+    EXPECT_EQ(next.model().openProject().project()->root, projects.path() / "Sample");
     EXPECT_EQ(next.createdProjects.size(), 0u);
 }
 
@@ -202,7 +202,7 @@ TEST_F(Opening, aToolServerThatCannotStartIsReportedAndTheProjectStillOpens)
     model().editorAppeared();
     rig.advance(0ms);
     EXPECT_EQ(model().notices().toolError(), "The tool server couldn't start: Address already in use");
-    EXPECT_EQ(model().timing().project()->root, project.root());
+    EXPECT_EQ(model().openProject().project()->root, project.root());
 }
 
 TEST_F(Opening, theToolHostWorksOnTheModelsProjectSelectionAndApprovals)
@@ -247,7 +247,7 @@ TEST_F(Opening, theToolHostsContextReadsTheProjectOpenedAfterItsStart)
     other.write("scenes/y/scene.json", R"({"id":"y","duration":{"ms":4000},"layers":[]})");
     rig.watchers.deliver({"scenes/y/scene.json"});
     test::runTask(tools.takeInFolderChanges());
-    EXPECT_DOUBLE_EQ(model().timing().scenes().at(1).duration, 4.0);
+    EXPECT_DOUBLE_EQ(model().openProject().scenes().at(1).duration, 4.0);
 }
 
 /// A model making new videos in a temporary projects folder.
@@ -273,7 +273,7 @@ struct NewVideo : Opening {
 TEST_F(NewVideo, theDraftingMessageWaitsForAgentDetection)
 {
     model().createVideo(brief("Launch"), std::nullopt, std::nullopt);
-    EXPECT_EQ(model().timing().project()->root, projects.path() / "Launch");
+    EXPECT_EQ(model().openProject().project()->root, projects.path() / "Launch");
     EXPECT_EQ(model().windowState().workspaceTab(), WorkspaceTab::storyboard);
     EXPECT_EQ(model().windowState().chatScope(), ChatScope::project);
     EXPECT_EQ(model().windowState().sidebarTab(), SidebarTab::chat);
@@ -308,7 +308,7 @@ TEST_F(NewVideo, importedMusicIsOnScreenWhenTheDraftStarts)
     model().createVideo(brief("Beat"), std::nullopt, "/music/song.mp3");
     rig.advance(0ms);
     ASSERT_TRUE(model().music().waveform());
-    EXPECT_TRUE(model().timing().project()->music);
+    EXPECT_TRUE(model().openProject().project()->music);
     EXPECT_EQ(sent().size(), 1u);
 }
 
@@ -325,11 +325,11 @@ TEST_F(Opening, theOpenPanelOpensWhatIsChosenAndCancellingChangesNothing)
 {
     model().presentOpenPanel();
     rig.advance(0ms);
-    EXPECT_FALSE(model().timing().project());
+    EXPECT_FALSE(model().openProject().project());
     rig.fileChooser->answers.push_back(project.root());
     model().presentOpenPanel();
     rig.advance(0ms);
-    EXPECT_EQ(model().timing().project()->root, project.root());
+    EXPECT_EQ(model().openProject().project()->root, project.root());
     EXPECT_EQ(rig.fileChooser->questions.back().prompt, "Open Project");
     EXPECT_EQ(rig.fileChooser->questions.back().startFolder, model().onboarding().projectsDirectory())
         << "the panel starts among the user's videos";

@@ -51,14 +51,14 @@ TEST_F(Sessions, openingAnotherProjectDropsTheFirstSessionWithItsWork)
     EXPECT_TRUE(left.isNull()) << "the first session goes at once when no turn of it runs";
     EXPECT_FALSE(leftWork.ownerAlive());
     EXPECT_FALSE(rig.watchers.watches()[0]->alive) << "the first project is no longer watched";
-    EXPECT_EQ(model().timing().project()->root, second.root());
+    EXPECT_EQ(model().openProject().project()->root, second.root());
     EXPECT_FALSE(model().music().analyzingMusic()) << "the second project's music is its own";
 
     // The first project's import resumes after its session has gone and touches nothing.
     rig.musicImported.resolve({});
     rig.advance(1s);
-    EXPECT_EQ(model().timing().project()->root, second.root());
-    EXPECT_FALSE(model().timing().project()->music);
+    EXPECT_EQ(model().openProject().project()->root, second.root());
+    EXPECT_FALSE(model().openProject().project()->music);
     EXPECT_FALSE(model().music().analyzingMusic());
 }
 
@@ -73,8 +73,8 @@ TEST_F(Sessions, aProjectThatFailsToOpenKeepsTheSessionOnScreen)
     EXPECT_EQ(changes.size(), 0);
     EXPECT_EQ(kept.data(), &model().session());
     EXPECT_FALSE(keptWork.cancelled());
-    EXPECT_TRUE(model().timing().loadError().has_value()) << "reported on the session that stays";
-    EXPECT_EQ(model().timing().project()->root, first.root());
+    EXPECT_TRUE(model().openProject().loadError().has_value()) << "reported on the session that stays";
+    EXPECT_EQ(model().openProject().project()->root, first.root());
     EXPECT_TRUE(rig.watchers.watches()[0]->alive);
 }
 

@@ -62,7 +62,7 @@ protected:
         writeScene("a", 2000);
         writeScene("b", 4000);
         writeScene("c", 1000);
-        rig.model().timing().reload(root());
+        rig.model().openProject().reload(root());
         state->context.emplace(contextOf(rig.model()));
     }
 
@@ -217,7 +217,7 @@ TEST_F(EditorTools, findTheSceneOfACallFromArgumentScopeAndSelection)
 TEST_F(EditorTools, failWithoutAProjectAndListNothingForAnEmptyTimeline)
 {
     writeTimeline("[]");
-    rig.model().timing().reload(root());
+    rig.model().openProject().reload(root());
     EXPECT_EQ(call("get_timing", JSONValue::object({{"scene", "a"}})).text, "Unknown scene \"a\". Scenes: ");
 
     test::ModelRig empty;
@@ -394,7 +394,7 @@ TEST_F(EditorTools, rendersOfCallersThatHungUpStopAndTheNextCallRendersAtOnce)
 TEST_F(EditorTools, validateReportsTimingProblemsFirstThenTheBuildFailure)
 {
     writeScene("a", 2000, R"([{"id":"t","type":"Text","in":{"ms":1500},"out":{"ms":500}}])");
-    rig.model().timing().reload(root());
+    rig.model().openProject().reload(root());
     renderers.record->buildErrors["a"] = {"a/Title.tsx:3:7: ERROR: Expected \";\""};
     const Answer answer = call("validate", JSONValue::object({}));
     EXPECT_EQ(answer.text, "a has problems:\n- timing: " + TimingIssue::layerEndsBeforeStart("t") +
@@ -424,14 +424,14 @@ TEST_F(EditorTools, validateStopsAtTheFirstFailingCaptureAndOtherwiseSaysOK)
 TEST_F(EditorTools, getTimingAnswersTheResolvedSceneAndItsIssuesWithoutRendering)
 {
     const Answer clean = call("get_timing", JSONValue::object({{"scene", "b"}}));
-    EXPECT_EQ(clean.text, prettySortedJSON(rig.model().timing().scenes()[1].toJSON()));
+    EXPECT_EQ(clean.text, prettySortedJSON(rig.model().openProject().scenes()[1].toJSON()));
     EXPECT_EQ(JSONValue::decode(clean.text)["duration"], JSONValue(4));
     EXPECT_EQ(clean.text.find("Issues"), std::string::npos);
 
     writeScene("b", 4000, R"([{"id":"t","type":"Text","in":{"ms":1500},"out":{"ms":500}}])");
-    rig.model().timing().reload(root());
+    rig.model().openProject().reload(root());
     const Answer withIssues = call("get_timing", JSONValue::object({{"scene", "b"}}));
-    EXPECT_EQ(withIssues.text, prettySortedJSON(rig.model().timing().scenes()[1].toJSON()) + "\n\nIssues:\n- " +
+    EXPECT_EQ(withIssues.text, prettySortedJSON(rig.model().openProject().scenes()[1].toJSON()) + "\n\nIssues:\n- " +
                                    TimingIssue::layerEndsBeforeStart("t"));
     EXPECT_FALSE(withIssues.isError);
     EXPECT_TRUE(renderers.record->renderersMade.empty());
@@ -443,7 +443,7 @@ TEST_F(EditorTools, getTimingListsASceneLayerAndAWholeVideoLayerOfOneIdEachWithI
               R"({"version":1,"name":"Tools","fps":30,"width":1920,"height":1080,"scenes":["a","b","c"],"audio":[],)"
               R"("layers":[{"id":"text","type":"Text","props":{"text":"Over all"}}]})");
     writeScene("b", 4000, R"([{"id":"text","type":"Text","in":{"ms":1000},"out":{"ms":2000},"props":{"text":"Mine"}}])");
-    rig.model().timing().reload(root());
+    rig.model().openProject().reload(root());
     const std::string text = call("get_timing", JSONValue::object({{"scene", "b"}})).text;
     const std::string issues = "\n\nIssues:\n- " + TimingIssue::layerAlsoInVideo("text");
     ASSERT_TRUE(text.ends_with(issues)) << "the agent is told of the shared id: " << text;

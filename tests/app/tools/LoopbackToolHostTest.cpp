@@ -53,7 +53,7 @@ protected:
 
     void startWithProject()
     {
-        rig.model().timing().reload(project.root());
+        rig.model().openProject().reload(project.root());
         test::runTask(host.start(rig.model().toolContext()));
     }
 
@@ -199,7 +199,7 @@ TEST_F(LoopbackToolHostTest, aRenderThatEndsAfterAnotherProjectOpenedIsSavedWith
 
     test::ProjectFixture other{{{"intro", 4000, "[]", ""}}};
     host.install(other.root());
-    rig.model().timing().reload(other.root());
+    rig.model().openProject().reload(other.root());
     renderers.record->gate->open();
     ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }));
 

@@ -33,7 +33,7 @@ protected:
                         R"({"id":"broken","duration":{"ms":1000},"layers":[{"id":"b","type":"Broken"}]})");
         test::writeFile(root / "scenes/broken/Broken.tsx", "export const Broken = (;\n");
         rig = new test::ModelRig;
-        rig->model().timing().reload(root);
+        rig->model().openProject().reload(root);
         host = new LoopbackToolHost;
         test::runTask(host->start(rig->model().toolContext()));
         host->install(root);

@@ -6,7 +6,7 @@
 #include "app/model/EditHistory.hpp"
 #include "app/model/ProjectArtDirection.hpp"
 #include "app/model/ProjectFiles.hpp"
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "kit/support/TaskSleep.hpp"
 #include "tests/testing/FakeFileChooser.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
@@ -32,16 +32,16 @@ public:
     Completion<std::optional<std::filesystem::path>> answer;
 };
 
-/// An open project's timing, history, project files and art direction, the
+/// An open project's documents, history, project files and art direction, the
 /// last of which the test can drop.
 struct LogoRig : test::HistoryOverFakes {
-    LogoRig() { timing.reload(project.root()); }
+    LogoRig() { openProject.reload(project.root()); }
 
     test::ProjectFixture project{{{"a"}}};
-    ProjectTiming timing;
-    ProjectFiles files{timing, history};
+    OpenProject openProject;
+    ProjectFiles files{openProject, history};
     std::unique_ptr<ProjectArtDirection> art =
-        std::make_unique<ProjectArtDirection>(timers, history, [this] { return timing.root(); });
+        std::make_unique<ProjectArtDirection>(timers, history, [this] { return openProject.root(); });
 };
 
 /// Runs the choice and notes when it has ended.
@@ -64,7 +64,7 @@ TEST(LogoFile, aPanelAnsweredAfterTheArtDirectionWentTouchesNothing)
         test::writeFile(outside.path() / "mark.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
         const auto panel = std::make_shared<OpenPanel>();
         bool ended = false;
-        detach(chooseAndNote({rig.timing, rig.files, *rig.art}, panel, &ended));
+        detach(chooseAndNote({rig.openProject, rig.files, *rig.art}, panel, &ended));
         if (c.artGoes)
             rig.art.reset();
         panel->answer.resolve(outside.path() / "mark.svg");

@@ -27,7 +27,7 @@ protected:
 
     void make(const QString& value)
     {
-        field_ = std::make_unique<AssetField>(rig_.model().timing(), rig_.model().projectFiles(), rig_.fileChooser,
+        field_ = std::make_unique<AssetField>(rig_.model().openProject(), rig_.model().projectFiles(), rig_.fileChooser,
                                               value, [this](const QString& path) { sets_ << path; });
         field_->resize(240, 40);
         field_->show();
@@ -141,7 +141,7 @@ TEST(AssetField, withoutAProjectReplaceAsksNothing)
 {
     test::ModelRig rig;
     QStringList sets;
-    AssetField field(rig.model().timing(), rig.model().projectFiles(), rig.fileChooser, "assets/logo.png",
+    AssetField field(rig.model().openProject(), rig.model().projectFiles(), rig.fileChooser, "assets/logo.png",
                      [&](const QString& path) { sets << path; });
     field.show();
     QTest::mouseClick(field.replaceButton(), Qt::LeftButton);

@@ -53,7 +53,7 @@ protected:
         rig.advance(0ms);
         model().setSelectedSceneID(sceneId);
         tab = std::make_unique<DesignTab>(
-            model().timing(), model().selection(),
+            model().openProject(), model().selection(),
             designInspectors(InspectorConcerns::of(model()), {rig.settings(), rig.fileChooser}));
         tab->resize(340, 900);
         tab->show();
@@ -233,7 +233,7 @@ TEST_F(DesignInspectorsTest, theSceneInspectorRenamesAndCountsLayers)
     EXPECT_EQ(inspector->fields()->lengthText()->text(), "3.50s");
     EXPECT_TRUE(inspector->fields()->beatsCaption()->isHidden()) << "the fixture has no beats";
     retype(*inspector->nameField(), " Opening ");
-    EXPECT_EQ(model().timing().sceneName("intro"), "Opening");
+    EXPECT_EQ(model().openProject().sceneName("intro"), "Opening");
 }
 
 TEST_F(DesignInspectorsTest, aBackgroundPickWritesEachColourAndBecomesOneVersionWhenItEnds)
@@ -291,7 +291,7 @@ TEST_F(DesignInspectorsTest, escapeAfterPicksLeavesTheSceneAsBeforeThePickAndMak
                                                      R"({"id":"title","type":"Text","x":640,"props":{"text":"Hi")" +
                                                      c.titleColour + "}}]}");
         open(project.root(), "intro");
-        model().timing().noteLayerTypes({{"Text",
+        model().openProject().noteLayerTypes({{"Text",
                                           {false,
                                            {ParamSpec::make("text", ParamSpec::Kind::string, "Text", ""),
                                             ParamSpec::make("color", ParamSpec::Kind::color, "Color", "#f6f1e7")}}}});

@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<DesignTab> makeTab()
     {
         AppModel& model = rig_.model();
-        auto tab = std::make_unique<DesignTab>(model.timing(), model.selection(),
+        auto tab = std::make_unique<DesignTab>(model.openProject(), model.selection(),
                                                testInspectors(model.layerEdits(), rig_.settings()));
         tab->resize(320, 500);
         tab->show();
@@ -133,7 +133,7 @@ TEST_F(DesignTabWindow, keepsThePanelOfOneLayerAcrossReloadsAndBuildsANewOneForA
     std::string changed = sceneFile();
     changed.replace(changed.find(R"("text":"Hi")"), 11, R"("text":"Hey")");
     project_.write("scenes/intro/scene.json", changed);
-    rig_.model().timing().reload(project_.root());
+    rig_.model().openProject().reload(project_.root());
     EXPECT_EQ(tab_->panel(), first.data());
     EXPECT_GE(layerPanel()->refreshes, 1) << "a reload that changed the scene refreshes the panel";
 
@@ -205,9 +205,9 @@ TEST_F(DesignTabWindow, theSidebarsDesignTabIsTheDesignTab)
 
 TEST(DesignTab, showsNothingWithoutAProjectEvenWithASceneIdSelected)
 {
-    ProjectTiming timing;
-    Selection selection{[&timing]() -> const std::vector<ResolvedScene>& { return timing.scenes(); }};
-    DesignTab tab(timing, selection, {{}, [](const std::string& sceneId) { return new ScenePanel(sceneId); }});
+    OpenProject openProject;
+    Selection selection{[&openProject]() -> const std::vector<ResolvedScene>& { return openProject.scenes(); }};
+    DesignTab tab(openProject, selection, {{}, [](const std::string& sceneId) { return new ScenePanel(sceneId); }});
     EXPECT_EQ(tab.panel(), nullptr);
 
     selection.selectScene("intro");

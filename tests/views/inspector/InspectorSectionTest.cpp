@@ -97,7 +97,7 @@ TEST(InspectorGallery, aSectionWithEveryKindOfField)
         column->addWidget(new Captioned("Fit", new OptionPicker("spaceBetween", {"start", "spaceBetween"},
                                                                 [](const QString&) {})));
         column->addWidget(new Captioned("Easing", new EasingPicker("easeOutBack", [](const std::string&) {})));
-        column->addWidget(new Captioned("Image", new AssetField(rig.model().timing(), rig.model().projectFiles(),
+        column->addWidget(new Captioned("Image", new AssetField(rig.model().openProject(), rig.model().projectFiles(),
                                                                 rig.fileChooser, "", [](const QString&) {})));
         QGridLayout* grid = twoColumns::grid(8);
         twoColumns::place(*grid, 0, new Captioned("Size", new ScrubField({.symbol = "textformat.size"}, 64, [](double) {})));

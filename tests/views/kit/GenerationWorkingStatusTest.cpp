@@ -27,8 +27,8 @@ TEST(GenerationWorkingStatus, theProjectLineFollowsARunningGenerationPhaseByPhas
     rig.model().open(project.root(), false);
     rig.advance(0ms);
     AppModel& model = rig.model();
-    ModelWorkingStatus status(model.conversation(), model.timing(), model.generation(), "project");
-    ModelWorkingStatus scene(model.conversation(), model.timing(), model.generation(), "scene:s1", true);
+    ModelWorkingStatus status(model.conversation(), model.openProject(), model.generation(), "project");
+    ModelWorkingStatus scene(model.conversation(), model.openProject(), model.generation(), "scene:s1", true);
 
     rig.model().videoGeneration().generateVideo();
     EXPECT_EQ(status.shown(), (Shown{"Building the look" + ellipsis, thinking, {}, {}}));

@@ -44,8 +44,8 @@ protected:
          {"outro", 3000}}};
     test::ModelRig rig;
     const bool opened = openProject();
-    ModelWorkingStatus projectStatus{model().conversation(), model().timing(), model().generation(), "project", true};
-    ModelWorkingStatus sceneStatus{model().conversation(), model().timing(), model().generation(), "scene:intro"};
+    ModelWorkingStatus projectStatus{model().conversation(), model().openProject(), model().generation(), "project", true};
+    ModelWorkingStatus sceneStatus{model().conversation(), model().openProject(), model().generation(), "scene:intro"};
 };
 
 TEST_F(ModelWorkingStatusTest, theTitleFollowsTheGenerationAndTheScope)
@@ -71,7 +71,7 @@ TEST_F(ModelWorkingStatusTest, aTurnAboutALayerNamesItUntilTheLayerIsGone)
     EXPECT_EQ(sceneStatus.shown().title, "Working on Headline");
 
     project.writeScenes({{"intro", 2000}, {"outro", 3000}});
-    model().timing().reload(project.root());
+    model().openProject().reload(project.root());
     EXPECT_EQ(sceneStatus.shown().title, "Working on this scene");
 }
 

@@ -119,8 +119,8 @@ TEST_F(NewVideoSheetRig, createMakesTheProjectOpensItsStoryboardAndDraftsOnceDet
     EXPECT_FALSE(model().windowState().showingNewVideo());
     EXPECT_FALSE(sheet->isVisible());
     const std::filesystem::path root = folder.path() / "Videos" / " Q1-Q2 launch ";
-    ASSERT_TRUE(model().timing().project());
-    EXPECT_EQ(model().timing().project()->root, root);
+    ASSERT_TRUE(model().openProject().project());
+    EXPECT_EQ(model().openProject().project()->root, root);
     Brief expected;
     expected.name = " Q1/Q2 launch ";
     expected.prompt = "a 30-second launch video for my app";

@@ -264,10 +264,10 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         StepClock clock;
 
         // 1. The sample opens and builds; a dropped song is analysed and joins the video.
-        ASSERT_TRUE(test::waitUntil([&] { return model.timing().project() && model.timing().project()->root == project; }, 60s))
-            << model.timing().loadError().value_or("");
+        ASSERT_TRUE(test::waitUntil([&] { return model.openProject().project() && model.openProject().project()->root == project; }, 60s))
+            << model.openProject().loadError().value_or("");
         ASSERT_TRUE(test::waitUntil([&] {
-            return model.builds().versions().size() == model.timing().scenes().size() && !model.timing().scenes().empty();
+            return model.builds().versions().size() == model.openProject().scenes().size() && !model.openProject().scenes().empty();
         }, 120s));
         for (const auto& [scene, version] : model.builds().versions())
             EXPECT_EQ(version, 1) << scene;
@@ -409,12 +409,12 @@ TEST(EndToEnd, anAgentsEditIsPreviewedCheckpointedUndoneAndExported)
         const QJsonObject report = test::ffprobe(movie, {"-count_frames", "-show_streams"});
         std::ofstream(artefactFolder() / "ffprobe.json") << QJsonDocument(report).toJson().toStdString();
         const QJsonObject video = test::streamOf(report, "video");
-        const Timeline& timeline = model.timing().project()->timeline;
+        const Timeline& timeline = model.openProject().project()->timeline;
         EXPECT_EQ(video.value("codec_name").toString(), "h264");
         EXPECT_EQ(video.value("width").toInt(), timeline.width);
         EXPECT_EQ(video.value("height").toInt(), timeline.height);
         EXPECT_EQ(video.value("nb_read_frames").toString().toLongLong(),
-                  std::llround(timeline.fps * model.timing().video()->duration));
+                  std::llround(timeline.fps * model.openProject().video()->duration));
         EXPECT_FALSE(test::streamOf(report, "audio").isEmpty()) << "the song is in the movie";
         EXPECT_TRUE(test::near(movieColour(movie, int(timeline.width)), editedBackdrop, colourTolerance))
             << movieColour(movie, int(timeline.width)).name().toStdString();

@@ -200,7 +200,7 @@ TEST_F(Stage, theErrorCardShowsTheBuildErrorFirstAndFixItOnlyWithAnAgent)
 
 TEST_F(Stage, aLoadErrorShowsOnlyWhenNoSceneCanBeShown)
 {
-    model().timing().reportLoadFailure("timeline.json is not valid JSON");
+    model().openProject().reportLoadFailure("timeline.json is not valid JSON");
     EXPECT_EQ(stage->area()->content(), stageRules::Content::preview);
     EXPECT_FALSE(stage->area()->errorCard()->isVisible());
 
@@ -223,7 +223,7 @@ TEST_F(Stage, aSelectionThatDoesNotResolveSpinsAndAnEmptyProjectOffersTheStorybo
     EXPECT_FALSE(stage->area()->emptyState()->isVisible());
 
     project.writeScenes({});
-    model().timing().reload(project.root());
+    model().openProject().reload(project.root());
     model().setSelectedSceneID(std::nullopt);
     EXPECT_TRUE(stage->area()->emptyState()->isVisible());
     test::screenshot(*stage, "stage-empty");
@@ -235,10 +235,10 @@ TEST_F(Stage, timingIssuesShowInOneLineUnderThePreview)
 {
     project.write("scenes/middle/scene.json", R"({"id":"middle","duration":{"ms":0},"layers":[]})");
     project.write("scenes/outro/scene.json", R"({"id":"outro","duration":{"ms":0},"layers":[]})");
-    model().timing().reload(project.root());
-    ASSERT_EQ(model().timing().timingIssues().size(), 2u);
-    const std::string expected = model().timing().timingIssues()[0].description() + " \u00B7 " +
-                                 model().timing().timingIssues()[1].description();
+    model().openProject().reload(project.root());
+    ASSERT_EQ(model().openProject().timingIssues().size(), 2u);
+    const std::string expected = model().openProject().timingIssues()[0].description() + " \u00B7 " +
+                                 model().openProject().timingIssues()[1].description();
     bool shown = false;
     for (auto* label : stage->findChildren<QLabel*>())
         shown = shown || (label->isVisible() && label->text().toStdString() == expected);
@@ -249,8 +249,8 @@ TEST_F(Stage, aTimingIssueNamingMarkupShowsItInItsTooltipAsWritten)
 {
     project.write("scenes/outro/scene.json",
                   R"({"id":"outro","duration":{"ms":2000},"layers":[{"id":"t","type":"Text","in":"cue:<img src=/dev/zero>"}]})");
-    model().timing().reload(project.root());
-    ASSERT_FALSE(model().timing().timingIssues().empty());
+    model().openProject().reload(project.root());
+    ASSERT_FALSE(model().openProject().timingIssues().empty());
     bool checked = false;
     for (auto* label : stage->findChildren<QLabel*>()) {
         if (!label->text().contains(QStringLiteral("<img")))
@@ -351,7 +351,7 @@ TEST_F(Stage, aBoundsReportWithoutItsLayerDrawsNoBox)
 
     // The layer is gone from the scene (deleted outside), the bounds remain.
     project.writeScenes({{"intro", 2000, "[]", "Hello"}, {"middle"}, {"outro"}});
-    model().timing().reload(project.root());
+    model().openProject().reload(project.root());
     ASSERT_TRUE(model().selection().rect());
     EXPECT_FALSE(overlay().isVisible());
     const QImage after = test::screenshot(*stage, "stage-selection-without-layer");
@@ -408,8 +408,8 @@ TEST_F(Stage, theEditorStartsEmptyOnANumberAndWritesOnlyChangedText)
     project.write("scenes/intro/scene.json",
                   R"({"id":"intro","name":"Hello","duration":{"ms":2000},"layers":[)"
                   R"({"id":"count","type":"Counter","props":{"text":42}}]})");
-    model().timing().reload(project.root());
-    model().timing().noteLayerTypes({{"Counter", {false, {ParamSpec::make("text", ParamSpec::Kind::string, "Text", "")}}}});
+    model().openProject().reload(project.root());
+    model().openProject().noteLayerTypes({{"Counter", {false, {ParamSpec::make("text", ParamSpec::Kind::string, "Text", "")}}}});
     selectWithBounds("count", {0.4, 0.4, 0.2, 0.2});
     mouse(QEvent::MouseButtonDblClick, overlay().box().center(), Qt::LeftButton);
     ASSERT_NE(stage->textEditor(), nullptr);

@@ -50,8 +50,8 @@ TEST(StageRules, headerShowsTheSceneNameOrItsIdWithoutOne)
     test::ModelRig rig;
     rig.model().open(project.root(), false);
     rig.advance(1s);
-    EXPECT_EQ(stageRules::sceneNameText(rig.model().timing().sceneName("middle")), "\u00B7 middle");
-    EXPECT_EQ(stageRules::sceneNameText(rig.model().timing().sceneName("outro")), "\u00B7 Bye");
+    EXPECT_EQ(stageRules::sceneNameText(rig.model().openProject().sceneName("middle")), "\u00B7 middle");
+    EXPECT_EQ(stageRules::sceneNameText(rig.model().openProject().sceneName("outro")), "\u00B7 Bye");
 }
 
 TEST(StageRules, issuesAreJoinedInOrder)

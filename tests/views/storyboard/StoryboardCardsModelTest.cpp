@@ -135,9 +135,9 @@ TEST_F(Cards, followEveryEditByTheRowsItTouches)
         if (!c.rows.empty()) {
             EXPECT_EQ(fresh.rows(), c.rows);
         }
-        ASSERT_EQ(fresh.cards_->rowCount(), static_cast<int>(fresh.rig_.model().timing().scenes().size()));
+        ASSERT_EQ(fresh.cards_->rowCount(), static_cast<int>(fresh.rig_.model().openProject().scenes().size()));
         for (int row = 0; row < fresh.cards_->rowCount(); ++row) {
-            EXPECT_EQ(fresh.cards_->entry(row).sceneId, fresh.rig_.model().timing().scenes()[std::size_t(row)].sceneId);
+            EXPECT_EQ(fresh.cards_->entry(row).sceneId, fresh.rig_.model().openProject().scenes()[std::size_t(row)].sceneId);
             EXPECT_EQ(fresh.cards_->entry(row).index, row);
         }
     }

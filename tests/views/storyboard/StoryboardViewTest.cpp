@@ -111,7 +111,7 @@ TEST_F(Board, editingVisualMarksTheCardChangedOnlyOnceTheVideoIsGenerated)
     open("draft");
     retype(*card("s2").field("visual"), "Knotted cables");
     EXPECT_NE(storyboardFile().find(R"("visual": "Knotted cables")"), std::string::npos) << storyboardFile();
-    EXPECT_FALSE(rig_.model().timing().storyboard()->card("s2")->changed.has_value());
+    EXPECT_FALSE(rig_.model().openProject().storyboard()->card("s2")->changed.has_value());
     EXPECT_FALSE(card("s2").changed());
     EXPECT_EQ(view_->header()->action().kind, headerAction::Kind::generate);
 }
@@ -151,8 +151,8 @@ TEST_F(Board, aTitleRenamesTheSceneAsTypedAndTheCardTrimmed)
 {
     open("generated");
     retype(*card("s1").title(), "  Big open  ");
-    EXPECT_EQ(rig_.model().timing().sceneName("s1"), "  Big open  ");
-    EXPECT_EQ(rig_.model().timing().storyboard()->card("s1")->title, "Big open");
+    EXPECT_EQ(rig_.model().openProject().sceneName("s1"), "  Big open  ");
+    EXPECT_EQ(rig_.model().openProject().storyboard()->card("s1")->title, "Big open");
     EXPECT_EQ(card("s1").title()->toPlainText(), "Big open") << "the left field shows what was stored";
     EXPECT_FALSE(card("s1").changed()) << "a title marks nothing";
 }
@@ -164,7 +164,7 @@ TEST_F(Board, clearingATitleShowsTheStoredTitleAgainAndTheStoryboardStillLoads)
     retype(*card("s1").title(), "");
     EXPECT_EQ(card("s1").title()->toPlainText(), "Cold open");
     EXPECT_EQ(storyboardFile(), before);
-    EXPECT_EQ(rig_.model().timing().sceneName("s1"), "s1") << "the scene keeps its name";
+    EXPECT_EQ(rig_.model().openProject().sceneName("s1"), "s1") << "the scene keeps its name";
     EXPECT_TRUE(Storyboard::load(project_.root()).has_value());
     EXPECT_EQ(view_->content(), boardContent::Content::grid);
 }
@@ -215,7 +215,7 @@ TEST_F(Board, aCardGrowsWithTheLinesTypedInItsFields)
     ASSERT_TRUE(test::waitUntil([&] { return grown.height() >= before + 2 * line - 2; }))
         << before << " then " << grown.height();
     QTest::keyClick(&motion, Qt::Key_Return);
-    EXPECT_EQ(rig_.model().timing().storyboard()->card("s2")->motion, std::optional<std::string>("Push in\nthen hold\nthen cut"));
+    EXPECT_EQ(rig_.model().openProject().storyboard()->card("s2")->motion, std::optional<std::string>("Push in\nthen hold\nthen cut"));
 }
 
 TEST_F(Board, deleteIsOfferedOnlyWithASecondScene)
@@ -230,7 +230,7 @@ TEST_F(Board, deleteIsOfferedOnlyWithASecondScene)
     EXPECT_FALSE(menu->actions().last()->isEnabled());
 
     menu->actions()[1]->trigger();
-    ASSERT_EQ(rig_.model().timing().scenes().size(), 2u);
+    ASSERT_EQ(rig_.model().openProject().scenes().size(), 2u);
     std::unique_ptr<QMenu> again(card("s1").makeMenu());
     EXPECT_TRUE(again->actions().last()->isEnabled());
     again->actions().last()->trigger();
@@ -247,16 +247,16 @@ TEST_F(Board, addSceneSendsThePromptAsTypedAfterTheLastSceneThenEmptiesIt)
     ASSERT_TRUE(newScene->addButton()->isEnabled());
     QTest::mouseClick(newScene->addButton(), Qt::LeftButton);
     EXPECT_EQ(newScene->prompt()->toPlainText(), "");
-    ASSERT_EQ(rig_.model().timing().scenes().size(), 5u);
-    const std::string added = rig_.model().timing().scenes().back().sceneId;
-    EXPECT_EQ(rig_.model().timing().storyboard()->card(added)->visual, std::optional<std::string>("Close on the logo"));
+    ASSERT_EQ(rig_.model().openProject().scenes().size(), 5u);
+    const std::string added = rig_.model().openProject().scenes().back().sceneId;
+    EXPECT_EQ(rig_.model().openProject().storyboard()->card(added)->visual, std::optional<std::string>("Close on the logo"));
     EXPECT_EQ(view_->cards().back()->sceneId(), added) << "its card comes before the new-scene card";
     EXPECT_EQ(view_->cards().back()->picture()->look().badge, cardLook::Badge::animating);
 
     newScene->prompt()->setPlainText("\n\n\n\n");
     ASSERT_TRUE(newScene->addButton()->isEnabled());
     QTest::mouseClick(newScene->addButton(), Qt::LeftButton);
-    EXPECT_EQ(rig_.model().timing().scenes().size(), 5u) << "the model trims line breaks and adds nothing";
+    EXPECT_EQ(rig_.model().openProject().scenes().size(), 5u) << "the model trims line breaks and adds nothing";
     EXPECT_EQ(newScene->prompt()->toPlainText(), "");
 }
 
@@ -295,7 +295,7 @@ TEST_F(Board, draftingShowsThePlaceholderUntilTheFirstScene)
     EXPECT_EQ(view_->header()->action().kind, headerAction::Kind::drafting);
     test::screenshot(*view_, "storyboard-drafting");
     project_.writeScenes({{"s1", 3000}});
-    rig_.model().timing().reload(project_.root());
+    rig_.model().openProject().reload(project_.root());
     EXPECT_EQ(view_->content(), boardContent::Content::grid);
     EXPECT_EQ(view_->cards().size(), 1u);
 }
@@ -306,7 +306,7 @@ TEST_F(Board, aDraftingTurnThatEndsWithoutAStoryboardSaysSoAndTryAgainAsksAgain)
                    R"({"version":1,"name":"Fixture","fps":30,"width":1280,"height":720,"scenes":[],"audio":[]})");
     open("drafting");
     project_.write("storyboard.json", R"({"status":"drafting","targetSeconds":12,"cards":[]})");
-    rig_.model().timing().reload(project_.root());
+    rig_.model().openProject().reload(project_.root());
     EXPECT_EQ(view_->content(), boardContent::Content::drafting) << "the drafting turn is still to come";
 
     test::ScriptedTurns turns(rig_);
@@ -345,13 +345,13 @@ TEST_F(Board, cardsWithoutScenesSaySoAndGeneratingMakesAScenePerCard)
     QTest::mouseClick(view_->cardsWithoutScenes()->generateButton(), Qt::LeftButton);
     rig_.advance(0ms);
     settle();
-    ASSERT_TRUE(rig_.model().timing().project());
-    EXPECT_EQ(rig_.model().timing().project()->timeline.scenes, (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
-    EXPECT_EQ(rig_.model().timing().sceneName("s1"), "Cold open");
-    EXPECT_EQ(rig_.model().timing().sceneName("s4"), "Available now");
+    ASSERT_TRUE(rig_.model().openProject().project());
+    EXPECT_EQ(rig_.model().openProject().project()->timeline.scenes, (std::vector<std::string>{"s1", "s2", "s3", "s4"}));
+    EXPECT_EQ(rig_.model().openProject().sceneName("s1"), "Cold open");
+    EXPECT_EQ(rig_.model().openProject().sceneName("s4"), "Available now");
     EXPECT_EQ(view_->content(), boardContent::Content::grid);
     EXPECT_EQ(card("s2").field("visual")->toPlainText(), "Tangled cables") << "each card shows on its new scene";
-    EXPECT_EQ(rig_.model().timing().storyboard()->status, Storyboard::Status::generating);
+    EXPECT_EQ(rig_.model().openProject().storyboard()->status, Storyboard::Status::generating);
 
     QTest::mouseClick(view_->header()->stopButton(), Qt::LeftButton);
     turns.finish("project");

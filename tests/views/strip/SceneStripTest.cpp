@@ -161,7 +161,7 @@ TEST_F(SceneStripTest, theScenesModelFollowsEachEditByTheRowsItTouchesAndKeepsEv
                 EXPECT_EQ(shown[at], c.order[at]);
             }
             const QModelIndex index = strip->scenes().index(static_cast<int>(at));
-            EXPECT_EQ(index.data(Qt::AccessibleTextRole).toString().toStdString(), model().timing().sceneName(shown[at]));
+            EXPECT_EQ(index.data(Qt::AccessibleTextRole).toString().toStdString(), model().openProject().sceneName(shown[at]));
             EXPECT_EQ(QAccessible::queryAccessibleInterface(strip->card(shown[at]))->text(QAccessible::Name),
                       index.data(Qt::AccessibleTextRole).toString());
         }
@@ -343,7 +343,7 @@ TEST_F(SceneStripTest, theNewSceneCardAddsAfterTheSelectedSceneAndPaintsTheStrip
 {
     open({{"A"}, {"B"}, {"C"}, {"D"}});
     project.write("scenes/B/scene.json", R"({"id":"B","duration":{"ms":2000},"background":"#00ff00","layers":[]})");
-    model().timing().reload(project.root());
+    model().openProject().reload(project.root());
     rig.build("C", "broken");
     QApplication::processEvents(); // lays the cards out
     AddSceneCard& add = strip->addSceneCard();

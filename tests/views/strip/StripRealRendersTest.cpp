@@ -64,12 +64,12 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
     AppModel& model = rig.model();
     model.open(root, false);
     rig.advance(0ms);
-    rig.toolHost->pictures = test::runTask(renderThumbnails(*model.timing().project(), model.timing().scenes()));
+    rig.toolHost->pictures = test::runTask(renderThumbnails(*model.openProject().project(), model.openProject().scenes()));
     rig.advance(1s);
     model.music().importMusic(folder.path() / "Drums.wav");
     ASSERT_TRUE(test::waitUntil([&] { return !model.music().analyzingMusic(); }, 120s));
     ASSERT_TRUE(model.music().waveform());
-    ASSERT_TRUE(model.timing().project()->music);
+    ASSERT_TRUE(model.openProject().project()->music);
 
     SceneStrip strip(sceneStripConcerns(model));
     strip.resize(760, 118);
@@ -91,7 +91,7 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
 
     // Hello (dark) meets On the beat (cream) under the push from 3.5 s to 4 s.
     VideoScenesStrip& scenes = timeline.scenesStrip();
-    const double secondsToX = scenes.width() / model.timing().video()->duration;
+    const double secondsToX = scenes.width() / model.openProject().video()->duration;
     const QPoint beforeCut = scenes.mapTo(&timeline, QPoint(static_cast<int>(3.2 * secondsToX), 24));
     const QPoint afterCut = scenes.mapTo(&timeline, QPoint(static_cast<int>(4.3 * secondsToX), 24));
     EXPECT_LT(lightness(shot.pixelColor(beforeCut)), 90) << "Hello's dark frame";
@@ -99,8 +99,8 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
 
     // The tallest bar of the waveform, in the lane's track.
     QWidget& track = timeline.musicLane().track();
-    const MusicLaneLayout lane = MusicLaneLayout::of(model.music().waveform(), model.timing().project()->music, 0,
-                                                     model.timing().video()->duration, track.size(), true);
+    const MusicLaneLayout lane = MusicLaneLayout::of(model.music().waveform(), model.openProject().project()->music, 0,
+                                                     model.openProject().video()->duration, track.size(), true);
     ASSERT_FALSE(lane.waveformBars.empty());
     const QRectF tallest = *std::max_element(lane.waveformBars.begin(), lane.waveformBars.end(),
                                              [](const QRectF& a, const QRectF& b) { return a.height() < b.height(); });

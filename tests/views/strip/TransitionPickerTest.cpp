@@ -76,7 +76,7 @@ protected:
 
 TEST_F(TransitionPickerTest, setsATypeKeepsItsLengthAcrossTypesAndCutRemovesIt)
 {
-    TransitionPicker picker(model().timing(), model().sceneEdits(), "02-beat", false);
+    TransitionPicker picker(model().openProject(), model().sceneEdits(), "02-beat", false);
     picker.show();
     QStringList titles;
     for (const TransitionTile* tile : picker.tiles())
@@ -116,8 +116,8 @@ TEST_F(TransitionPickerTest, setsATypeKeepsItsLengthAcrossTypesAndCutRemovesIt)
 
 TEST_F(TransitionPickerTest, showsItsTitleAndWidthOnlyInThePopover)
 {
-    TransitionPicker popover(model().timing(), model().sceneEdits(), "01-hello", false);
-    TransitionPicker embedded(model().timing(), model().sceneEdits(), "01-hello", true);
+    TransitionPicker popover(model().openProject(), model().sceneEdits(), "01-hello", false);
+    TransitionPicker embedded(model().openProject(), model().sceneEdits(), "01-hello", true);
     ASSERT_NE(popover.title(), nullptr);
     EXPECT_EQ(popover.title()->text(), "Transition");
     EXPECT_EQ(popover.width(), 240);
@@ -134,7 +134,7 @@ TEST_F(TransitionPickerTest, showsItsTitleAndWidthOnlyInThePopover)
 
 TEST_F(TransitionPickerTest, theButtonNamesTheTransitionAndOpensThePickerForItsCut)
 {
-    TransitionButton button(model().timing(), model().sceneEdits(), "01-hello");
+    TransitionButton button(model().openProject(), model().sceneEdits(), "01-hello");
     button.show();
     EXPECT_EQ(button.toolTip(), "Push transition");
     QTest::mouseClick(&button, Qt::LeftButton);
@@ -168,7 +168,7 @@ TEST_F(TransitionPickerTest, theButtonShowsWhenTheKeyboardIsOnIt)
 {
     QWidget window;
     auto* before = new QLineEdit(&window);
-    auto* button = new TransitionButton(model().timing(), model().sceneEdits(), "01-hello", &window);
+    auto* button = new TransitionButton(model().openProject(), model().sceneEdits(), "01-hello", &window);
     button->move(0, 40);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -193,7 +193,7 @@ TEST(TransitionPickerWithoutTempo, countsABeatAsHalfASecondBothWays)
     test::ModelRig rig;
     rig.model().open(project.root(), false);
     rig.advance(0ms);
-    TransitionPicker picker(rig.model().timing(), rig.model().sceneEdits(), "intro", true);
+    TransitionPicker picker(rig.model().openProject(), rig.model().sceneEdits(), "intro", true);
     picker.show();
 
     QTest::mouseClick(picker.tiles()[1], Qt::LeftButton);

@@ -152,7 +152,7 @@ protected:
     void startOver()
     {
         writeProject();
-        model().timing().reload(project.root());
+        model().openProject().reload(project.root());
         model().select(std::nullopt);
         model().editHistory().dismissError();
         recorded();
@@ -191,7 +191,7 @@ TEST_F(LayerRowsTest, aLayerOutsideItsSceneStaysInSightAsAStubAtTheLanesEnds)
                   R"({"id":"a","duration":{"ms":6000},"layers":[)"
                   R"({"id":"late","type":"Text","in":{"ms":9000},"out":{"ms":12000},"props":{"text":"Late"}},)"
                   R"({"id":"early","type":"Text","in":{"ms":-3000},"out":{"ms":-1000},"props":{"text":"Early"}}]})");
-    model().timing().reload(project.root());
+    model().openProject().reload(project.root());
     QApplication::processEvents(); // lays out the new rows
     const struct {
         const char* id;
@@ -644,7 +644,7 @@ TEST_F(LayerRowsTest, aWholeVideoLayerAndASceneLayerWithOneIdEachKeepTheirOwnRow
     const auto reset = [&] {
         project.write("timeline.json", wholeVideoTitle);
         project.write("scenes/a/scene.json", layerRowsScene);
-        model().timing().reload(project.root());
+        model().openProject().reload(project.root());
         model().select(std::nullopt);
         recorded();
     };
@@ -741,7 +741,7 @@ TEST_F(LayerRowsTest, theAddMenuAddsALayerAndSelectsIt)
         return texts;
     };
     EXPECT_EQ(entryTexts(), (QStringList{"Text", "Image\u2026", "Rectangle", "Ellipse"}));
-    model().timing().noteLayerTypes({{"Text", {}}, {"PriceTag", {}}, {"LowerThird", {}}});
+    model().openProject().noteLayerTypes({{"Text", {}}, {"PriceTag", {}}, {"LowerThird", {}}});
     EXPECT_EQ(entryTexts(), (QStringList{"Text", "Image\u2026", "Rectangle", "Ellipse", "From this project",
                                          "Lower third", "Price tag"}));
 

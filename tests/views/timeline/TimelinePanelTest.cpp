@@ -100,7 +100,7 @@ protected:
         test::writeFile(root / "audio.json",
                         R"({"file":"assets/audio/song.m4a","bpm":120,"beats":[0,0.5,1],"downbeats":[0]})");
         test::writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5,1]})");
-        model().timing().reload(root);
+        model().openProject().reload(root);
     }
     RulerView& ruler() { return panel->layerTimeline().ruler(); }
     LayerStackView& stack() { return panel->layerTimeline().stack(); }

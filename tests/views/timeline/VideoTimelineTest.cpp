@@ -58,10 +58,10 @@ protected:
         test::writeFile(root / "audio.json",
                         R"({"file":"assets/audio/song.m4a","bpm":120,"beats":[0,0.5,1],"downbeats":[0]})");
         test::writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5,1]})");
-        model().timing().reload(root);
+        model().openProject().reload(root);
     }
     VideoScenesStrip& strip() { return timeline->scenesStrip(); }
-    double length() { return model().timing().video()->duration; }
+    double length() { return model().openProject().video()->duration; }
 
     test::TemporaryFolder folder;
     test::ModelRig rig;

@@ -146,7 +146,7 @@ protected:
     {
         model().open(project.root(), false);
         rig.advance(1s);
-        ASSERT_TRUE(model().timing().video().has_value());
+        ASSERT_TRUE(model().openProject().video().has_value());
     }
     void pressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
@@ -743,7 +743,7 @@ TEST_F(MainWindowRig, everyKindOfFieldWritesTheProjectOpenedThroughTheMenuThereA
     const auto openThroughTheMenu = [&](const FieldsProject& project) {
         rig.fileChooser->answers.push_back(project.fixture.root());
         window.commands().openProject->trigger();
-        ASSERT_TRUE(test::waitUntil([&] { return model().timing().root() == project.fixture.root(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return model().openProject().root() == project.fixture.root(); }));
         rig.advance(1s);
     };
     const std::pair<const FieldsProject*, const FieldsProject*> shown[] = {{&second, &first}, {&first, &second}};
@@ -751,7 +751,7 @@ TEST_F(MainWindowRig, everyKindOfFieldWritesTheProjectOpenedThroughTheMenuThereA
         const auto& [project, other] = shown[pass];
         SCOPED_TRACE(pass == 0 ? "opened next" : "opened again");
         openThroughTheMenu(*project);
-        model().timing().noteLayerTypes(cardFields());
+        model().openProject().noteLayerTypes(cardFields());
         model().setSelectedSceneID("first");
         model().select(std::string("title"));
         QCoreApplication::processEvents();

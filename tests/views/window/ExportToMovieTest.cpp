@@ -35,7 +35,7 @@ TEST(ExportToMovie, theSheetWritesAnH264MovieAndReturnPressesDone)
     window.show();
     rig.model().open(project.path(), false);
     rig.advance(1s);
-    ASSERT_TRUE(rig.model().timing().video());
+    ASSERT_TRUE(rig.model().openProject().video());
 
     const std::filesystem::path movie = output.path() / "Launch.mp4";
     rig.fileChooser->answers = {movie};

@@ -238,7 +238,7 @@ TEST(OutsideText, theMainWindowShowsAHostileProjectsNamesAsWritten)
         SCOPED_TRACE(text.left(40).toStdString());
         HostileProject open(text);
         AppModel& model = open.rig.model();
-        ASSERT_TRUE(model.timing().project().has_value());
+        ASSERT_TRUE(model.openProject().project().has_value());
         ASSERT_NE(open.window.windowHandle(), nullptr);
         EXPECT_EQ(open.window.windowHandle()->title().toStdString(), text.toStdString()) << "the title bar shows the project's name";
 
@@ -280,8 +280,8 @@ TEST(OutsideText, menuItemsAndButtonsKeepEveryAmpersand)
         rig.advance(1s);
         rig.model().setSelectedSceneID("a");
 
-        AddLayerMenu add(rig.model().timing(), rig.model().selection(), rig.model().layerEdits());
-        rig.model().timing().noteLayerTypes({{"Text", {}}, {text.toStdString(), {}}});
+        AddLayerMenu add(rig.model().openProject(), rig.model().selection(), rig.model().layerEdits());
+        rig.model().openProject().noteLayerTypes({{"Text", {}}, {text.toStdString(), {}}});
         EXPECT_EQ(shownTitle(add.entries().actions().back()->text()).toStdString(),
                   ParamSpec::humanize(text.toStdString()))
             << "a layer type of the project";

@@ -105,13 +105,13 @@ TEST(ReelcraftAppRun, opensTheSampleInTheMainWindowOnceOnboardingIsCompleted)
         EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightness() > 200, true) << "the light look";
 
         AppModel& model = app.model();
-        ASSERT_TRUE(test::waitUntil([&] { return model.timing().project() && model.timing().project()->root == home.sample(); }, 60s))
-            << model.timing().loadError().value_or("");
+        ASSERT_TRUE(test::waitUntil([&] { return model.openProject().project() && model.openProject().project()->root == home.sample(); }, 60s))
+            << model.openProject().loadError().value_or("");
         ASSERT_TRUE(test::waitUntil([&] {
-            return model.builds().versions().size() == model.timing().scenes().size() && !model.timing().scenes().empty();
+            return model.builds().versions().size() == model.openProject().scenes().size() && !model.openProject().scenes().empty();
         }, 120s));
         EXPECT_TRUE(model.builds().buildErrors().empty());
-        EXPECT_EQ(window.windowTitle().toStdString(), model.timing().project()->timeline.name);
+        EXPECT_EQ(window.windowTitle().toStdString(), model.openProject().project()->timeline.name);
         ASSERT_TRUE(test::waitUntil([&] { return gitLog(home.sample()).find("Project created") != std::string::npos; },
                                     60s));
 
@@ -154,7 +154,7 @@ TEST(ReelcraftAppRun, opensTheWelcomeWindowAloneOnAFirstRun)
     EXPECT_EQ(made, 1);
     app.mainWindow().commands().welcome->trigger();
     EXPECT_EQ(made, 1) << "asking again brings the open one to the front";
-    EXPECT_FALSE(app.model().timing().project()) << "nothing opens before the main window shows";
+    EXPECT_FALSE(app.model().openProject().project()) << "nothing opens before the main window shows";
 
     // Settings… (Ctrl+,) and the model menu's "Agent Settings…" open the one settings window.
     EXPECT_EQ(app.mainWindow().commands().settings->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
@@ -248,8 +248,8 @@ TEST(ReelcraftAppRun, aFirstRunWalksTheWelcomeFlowIntoTheMainWindow)
         ASSERT_TRUE(test::waitUntil([&] { return welcomeWindows() == 0; })) << "the welcome window closes";
         EXPECT_EQ(settings.boolean(std::string(ReelcraftApp::onboardingKey)), true);
         EXPECT_EQ(settings.string("agent.selected"), "custom");
-        ASSERT_TRUE(test::waitUntil([&] { return model.timing().project() && model.timing().project()->root == home.sample(); }, 60s))
-            << model.timing().loadError().value_or("");
+        ASSERT_TRUE(test::waitUntil([&] { return model.openProject().project() && model.openProject().project()->root == home.sample(); }, 60s))
+            << model.openProject().loadError().value_or("");
         test::screenshot(window, "reelcraft-app-after-welcome");
         EXPECT_FALSE(model.windowState().showingNewVideo());
 

@@ -1,4 +1,4 @@
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 
 #include "kit/core/documents/DocumentFile.hpp"
 
@@ -32,14 +32,14 @@ std::optional<Storyboard> storyboardIn(const std::string& text)
 
 } // namespace
 
-ProjectTiming::ProjectTiming(QObject* parent) : QObject(parent) {}
+OpenProject::OpenProject(QObject* parent) : QObject(parent) {}
 
-std::optional<std::filesystem::path> ProjectTiming::root() const
+std::optional<std::filesystem::path> OpenProject::root() const
 {
     return project_ ? std::optional(project_->root) : std::nullopt;
 }
 
-std::string ProjectTiming::sceneName(const std::string& sceneId) const
+std::string OpenProject::sceneName(const std::string& sceneId) const
 {
     if (!project_)
         return sceneId;
@@ -49,7 +49,7 @@ std::string ProjectTiming::sceneName(const std::string& sceneId) const
     return sceneId;
 }
 
-std::optional<Timeline::Transition> ProjectTiming::transition(const std::string& sceneId) const
+std::optional<Timeline::Transition> OpenProject::transition(const std::string& sceneId) const
 {
     if (!project_ || !project_->timeline.transitions)
         return std::nullopt;
@@ -58,14 +58,14 @@ std::optional<Timeline::Transition> ProjectTiming::transition(const std::string&
     return found == transitions.end() ? std::nullopt : std::optional(found->second);
 }
 
-long long ProjectTiming::beatsPerBar() const
+long long OpenProject::beatsPerBar() const
 {
     const long long perBar =
         project_ && project_->timeline.tempo ? project_->timeline.tempo->beatsPerBar.value_or(4) : 4;
     return std::max(perBar, 1LL);
 }
 
-std::vector<std::string> ProjectTiming::resolvedSceneIds() const
+std::vector<std::string> OpenProject::resolvedSceneIds() const
 {
     std::vector<std::string> ids;
     for (const ResolvedScene& scene : scenes_)
@@ -73,7 +73,7 @@ std::vector<std::string> ProjectTiming::resolvedSceneIds() const
     return ids;
 }
 
-ProjectTiming::AddableLayerTypes ProjectTiming::addableLayerTypes() const
+OpenProject::AddableLayerTypes OpenProject::addableLayerTypes() const
 {
     AddableLayerTypes types{{builtInLayerTypes.begin(), builtInLayerTypes.end()}, {}};
     for (const auto& [type, info] : layerTypes_)
@@ -82,13 +82,13 @@ ProjectTiming::AddableLayerTypes ProjectTiming::addableLayerTypes() const
     return types;
 }
 
-ProjectTiming::Documents ProjectTiming::Documents::load(const std::filesystem::path& root)
+OpenProject::Documents OpenProject::Documents::load(const std::filesystem::path& root)
 {
     Project project = Project::load(root);
     return {std::move(project), Storyboard::load(root), readBrief(root)};
 }
 
-void ProjectTiming::reload(const std::filesystem::path& root)
+void OpenProject::reload(const std::filesystem::path& root)
 {
     ++loads_;
     show(Documents::load(root));
@@ -97,9 +97,9 @@ void ProjectTiming::reload(const std::filesystem::path& root)
     ownWrites_.clear();
 }
 
-void ProjectTiming::apply(const DocumentChange& change) { apply(std::vector{change}); }
+void OpenProject::apply(const DocumentChange& change) { apply(std::vector{change}); }
 
-void ProjectTiming::apply(const std::vector<DocumentChange>& changes, const std::vector<std::string>& removed)
+void OpenProject::apply(const std::vector<DocumentChange>& changes, const std::vector<std::string>& removed)
 {
     if (!project_)
         return;
@@ -118,7 +118,7 @@ void ProjectTiming::apply(const std::vector<DocumentChange>& changes, const std:
         ownWrites_.noteRemoved(path);
 }
 
-std::optional<ProjectTiming::Documents> ProjectTiming::changed(const std::vector<DocumentChange>& changes,
+std::optional<OpenProject::Documents> OpenProject::changed(const std::vector<DocumentChange>& changes,
                                                                const std::vector<std::string>& removed) const
 {
     Documents edited{*project_, storyboard_, brief_};
@@ -158,12 +158,12 @@ std::optional<ProjectTiming::Documents> ProjectTiming::changed(const std::vector
     return edited;
 }
 
-bool ProjectTiming::holdsOwnWrite(const std::string& path) const
+bool OpenProject::holdsOwnWrite(const std::string& path) const
 {
     return project_ && ownWrites_.holdsOwnWrite(project_->root, path);
 }
 
-void ProjectTiming::show(Documents documents)
+void OpenProject::show(Documents documents)
 {
     Project& loaded = documents.project;
     if (!project_ || project_->root != loaded.root)
@@ -183,11 +183,11 @@ void ProjectTiming::show(Documents documents)
     emit reloaded(musicChanged);
 }
 
-void ProjectTiming::reportLoadFailure(std::string message) { setLoadError(std::move(message)); }
+void OpenProject::reportLoadFailure(std::string message) { setLoadError(std::move(message)); }
 
-void ProjectTiming::noteLayerTypes(std::map<std::string, LayerTypeInfo> types) { setLayerTypes(std::move(types)); }
+void OpenProject::noteLayerTypes(std::map<std::string, LayerTypeInfo> types) { setLayerTypes(std::move(types)); }
 
-void ProjectTiming::setProject(std::optional<Project> value)
+void OpenProject::setProject(std::optional<Project> value)
 {
     if (value == project_)
         return;
@@ -195,7 +195,7 @@ void ProjectTiming::setProject(std::optional<Project> value)
     emit projectChanged();
 }
 
-void ProjectTiming::setScenes(std::vector<ResolvedScene> value)
+void OpenProject::setScenes(std::vector<ResolvedScene> value)
 {
     if (value == scenes_)
         return;
@@ -203,7 +203,7 @@ void ProjectTiming::setScenes(std::vector<ResolvedScene> value)
     emit scenesChanged();
 }
 
-void ProjectTiming::setVideo(std::optional<ResolvedVideo> value)
+void OpenProject::setVideo(std::optional<ResolvedVideo> value)
 {
     if (value == video_)
         return;
@@ -211,7 +211,7 @@ void ProjectTiming::setVideo(std::optional<ResolvedVideo> value)
     emit videoChanged();
 }
 
-void ProjectTiming::setStoryboard(std::optional<Storyboard> value)
+void OpenProject::setStoryboard(std::optional<Storyboard> value)
 {
     if (value == storyboard_)
         return;
@@ -219,7 +219,7 @@ void ProjectTiming::setStoryboard(std::optional<Storyboard> value)
     emit storyboardChanged();
 }
 
-void ProjectTiming::setBrief(std::optional<Brief> value)
+void OpenProject::setBrief(std::optional<Brief> value)
 {
     if (value == brief_)
         return;
@@ -227,7 +227,7 @@ void ProjectTiming::setBrief(std::optional<Brief> value)
     emit briefChanged();
 }
 
-void ProjectTiming::setTimingIssues(std::vector<TimingIssue> value)
+void OpenProject::setTimingIssues(std::vector<TimingIssue> value)
 {
     if (value == timingIssues_)
         return;
@@ -235,7 +235,7 @@ void ProjectTiming::setTimingIssues(std::vector<TimingIssue> value)
     emit timingIssuesChanged();
 }
 
-void ProjectTiming::setLoadError(std::optional<std::string> value)
+void OpenProject::setLoadError(std::optional<std::string> value)
 {
     if (value == loadError_)
         return;
@@ -243,7 +243,7 @@ void ProjectTiming::setLoadError(std::optional<std::string> value)
     emit loadErrorChanged();
 }
 
-void ProjectTiming::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
+void OpenProject::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
 {
     if (value == layerTypes_)
         return;

@@ -30,7 +30,7 @@ namespace zoetra {
 /// one document is decoded from the text written and the video resolved
 /// again, without reading the project folder. Confined to the main thread; a
 /// write that stores an equal value emits nothing.
-class ProjectTiming : public QObject {
+class OpenProject : public QObject {
     Q_OBJECT
 
 public:
@@ -53,7 +53,7 @@ public:
         static Documents load(const std::filesystem::path& root);
     };
 
-    explicit ProjectTiming(QObject* parent = nullptr);
+    explicit OpenProject(QObject* parent = nullptr);
 
     const std::optional<Project>& project() const { return project_; }
     const std::vector<ResolvedScene>& scenes() const { return scenes_; }

@@ -1,4 +1,4 @@
-#include "app/model/ProjectTiming.hpp"
+#include "app/model/OpenProject.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/SignalLog.hpp"
 
@@ -28,8 +28,8 @@ struct ProjectTimingTest : ::testing::Test {
     }
 
     test::ProjectFixture project{{{"intro", 3000, "[]", "Opening"}, {"outro", 5000}}};
-    ProjectTiming timing;
-    QSignalSpy reloads{&timing, &ProjectTiming::reloaded};
+    OpenProject openProject;
+    QSignalSpy reloads{&openProject, &OpenProject::reloaded};
 };
 
 TEST_F(ProjectTimingTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
@@ -37,38 +37,38 @@ TEST_F(ProjectTimingTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
     project.write("storyboard.json", R"({"status":"draft","targetSeconds":8,"cards":[]})");
     project.write("brief.json", R"({"name":"Launch","prompt":"A launch video","seconds":20,"width":1920,
         "height":1080,"fps":30,"style":"bold","styleNotes":"","bpm":120,"brand":{"colors":["#ff0000"]}})");
-    test::SignalLog log(timing);
-    timing.reload(project.root());
+    test::SignalLog log(openProject);
+    openProject.reload(project.root());
 
-    ASSERT_TRUE(timing.project());
-    EXPECT_EQ(timing.root(), project.root());
-    EXPECT_EQ(timing.resolvedSceneIds(), (std::vector<std::string>{"intro", "outro"}));
-    EXPECT_EQ(timing.scenes().back().start, 3.0);
-    EXPECT_EQ(timing.video()->duration, 8.0);
-    EXPECT_EQ(timing.storyboard()->targetSeconds, 8.0);
-    EXPECT_EQ(timing.brief()->name, "Launch");
-    EXPECT_TRUE(timing.timingIssues().empty());
+    ASSERT_TRUE(openProject.project());
+    EXPECT_EQ(openProject.root(), project.root());
+    EXPECT_EQ(openProject.resolvedSceneIds(), (std::vector<std::string>{"intro", "outro"}));
+    EXPECT_EQ(openProject.scenes().back().start, 3.0);
+    EXPECT_EQ(openProject.video()->duration, 8.0);
+    EXPECT_EQ(openProject.storyboard()->targetSeconds, 8.0);
+    EXPECT_EQ(openProject.brief()->name, "Launch");
+    EXPECT_TRUE(openProject.timingIssues().empty());
     EXPECT_EQ(log.fired(), (TimingSignals{"projectChanged", "scenesChanged", "videoChanged", "storyboardChanged",
                                           "briefChanged", "reloaded"}));
 
     // The same folder again publishes nothing but the load: the project equals the one shown.
     log.clear();
-    timing.reload(project.root());
+    openProject.reload(project.root());
     EXPECT_EQ(log.fired(), (TimingSignals{"reloaded"}));
 
     // Documents that do not decode read as none; the project still loads.
     project.write("storyboard.json", R"({"status":"draft"})");
     project.write("brief.json", R"({"name":"Launch"})");
-    timing.reload(project.root());
-    EXPECT_FALSE(timing.storyboard());
-    EXPECT_FALSE(timing.brief());
+    openProject.reload(project.root());
+    EXPECT_FALSE(openProject.storyboard());
+    EXPECT_FALSE(openProject.brief());
 }
 
 /// The program's own write of one document is shown from the text written,
 /// without reading the folder; what it cannot apply is loaded instead.
 TEST_F(ProjectTimingTest, anOwnWriteIsShownWithoutALoadAndRecognisedInTheFolder)
 {
-    timing.reload(project.root());
+    openProject.reload(project.root());
     const std::string longer = R"({"id":"intro","duration":{"ms":4000},"layers":[]})";
     const std::string path = "scenes/intro/scene.json";
     struct Case {
@@ -95,40 +95,40 @@ TEST_F(ProjectTimingTest, anOwnWriteIsShownWithoutALoadAndRecognisedInTheFolder)
         {"a document the timing does not show", {{std::nullopt, "notes.json", "{}"}}, 3.0, 1},
     };
     for (const Case& c : cases) {
-        timing.reload(project.root());
-        const int before = timing.loads();
-        timing.apply(c.changes);
-        EXPECT_EQ(timing.loads() - before, c.loads) << c.what;
-        EXPECT_EQ(timing.scenes().back().start, c.outroStart) << c.what << ": the folder is what a load shows";
+        openProject.reload(project.root());
+        const int before = openProject.loads();
+        openProject.apply(c.changes);
+        EXPECT_EQ(openProject.loads() - before, c.loads) << c.what;
+        EXPECT_EQ(openProject.scenes().back().start, c.outroStart) << c.what << ": the folder is what a load shows";
     }
 
-    timing.reload(project.root());
+    openProject.reload(project.root());
     project.write(path, longer);
-    timing.apply({"intro", path, longer});
-    EXPECT_TRUE(timing.holdsOwnWrite(path));
-    EXPECT_FALSE(timing.holdsOwnWrite("scenes/outro/scene.json")) << "not written by the program";
+    openProject.apply({"intro", path, longer});
+    EXPECT_TRUE(openProject.holdsOwnWrite(path));
+    EXPECT_FALSE(openProject.holdsOwnWrite("scenes/outro/scene.json")) << "not written by the program";
     project.write(path, R"({"id":"intro","duration":{"ms":1000},"layers":[]})");
-    EXPECT_FALSE(timing.holdsOwnWrite(path)) << "written over by someone else";
+    EXPECT_FALSE(openProject.holdsOwnWrite(path)) << "written over by someone else";
 }
 
 TEST_F(ProjectTimingTest, aLoadThatFailsChangesNothingAndTheNextGoodOneClearsItsFailure)
 {
-    timing.reload(project.root());
-    timing.reportLoadFailure("timeline.json is not valid JSON");
+    openProject.reload(project.root());
+    openProject.reportLoadFailure("timeline.json is not valid JSON");
     project.writeScenes({{"intro", 1000}});
     project.write("scenes/intro/scene.json", "{ broken");
-    test::SignalLog log(timing);
+    test::SignalLog log(openProject);
 
-    EXPECT_THROW(timing.reload(project.root()), Error);
+    EXPECT_THROW(openProject.reload(project.root()), Error);
     EXPECT_EQ(log.fired(), TimingSignals{});
-    EXPECT_EQ(timing.loadError(), "timeline.json is not valid JSON");
-    EXPECT_EQ(timing.resolvedSceneIds(), (std::vector<std::string>{"intro", "outro"}));
-    EXPECT_EQ(timing.video()->duration, 8.0);
+    EXPECT_EQ(openProject.loadError(), "timeline.json is not valid JSON");
+    EXPECT_EQ(openProject.resolvedSceneIds(), (std::vector<std::string>{"intro", "outro"}));
+    EXPECT_EQ(openProject.video()->duration, 8.0);
 
     project.writeScenes({{"intro", 1000}});
-    timing.reload(project.root());
-    EXPECT_FALSE(timing.loadError());
-    EXPECT_EQ(timing.video()->duration, 1.0);
+    openProject.reload(project.root());
+    EXPECT_FALSE(openProject.loadError());
+    EXPECT_EQ(openProject.video()->duration, 1.0);
 }
 
 TEST_F(ProjectTimingTest, eachReloadTellsWhetherTheMusicAnalysisChanged)
@@ -149,31 +149,31 @@ TEST_F(ProjectTimingTest, eachReloadTellsWhetherTheMusicAnalysisChanged)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change(project);
-        timing.reload(project.root());
+        openProject.reload(project.root());
         EXPECT_EQ(musicChanges(), std::vector<bool>{step.musicChanged});
     }
 }
 
 TEST_F(ProjectTimingTest, shownDocumentsNeedNoFolder)
 {
-    timing.reload(project.root());
-    ProjectTiming::Documents documents{*timing.project(), std::nullopt, std::nullopt};
+    openProject.reload(project.root());
+    OpenProject::Documents documents{*openProject.project(), std::nullopt, std::nullopt};
     documents.brief = Brief{"V", "p", 12, 10, 20, 30, "s", "", 90, {}};
     documents.storyboard = Storyboard{Storyboard::Status::generating, 12, {}};
     documents.project.scenes.pop_back();
     documents.project.timeline.scenes.pop_back();
-    timing.show(std::move(documents));
-    EXPECT_EQ(timing.brief()->bpm, 90);
-    EXPECT_EQ(timing.storyboard()->status, Storyboard::Status::generating);
-    EXPECT_EQ(timing.resolvedSceneIds(), std::vector<std::string>{"intro"});
-    EXPECT_EQ(timing.video()->duration, 3.0);
+    openProject.show(std::move(documents));
+    EXPECT_EQ(openProject.brief()->bpm, 90);
+    EXPECT_EQ(openProject.storyboard()->status, Storyboard::Status::generating);
+    EXPECT_EQ(openProject.resolvedSceneIds(), std::vector<std::string>{"intro"});
+    EXPECT_EQ(openProject.video()->duration, 3.0);
 }
 
 TEST_F(ProjectTimingTest, namesTransitionsAndTheBarComeFromTheDocuments)
 {
-    EXPECT_EQ(timing.sceneName("intro"), "intro") << "no project yet";
-    EXPECT_EQ(timing.beatsPerBar(), 4);
-    EXPECT_FALSE(timing.root());
+    EXPECT_EQ(openProject.sceneName("intro"), "intro") << "no project yet";
+    EXPECT_EQ(openProject.beatsPerBar(), 4);
+    EXPECT_FALSE(openProject.root());
 
     struct Case {
         const char* tempo;
@@ -191,28 +191,28 @@ TEST_F(ProjectTimingTest, namesTransitionsAndTheBarComeFromTheDocuments)
                       std::string(R"({"version":1,"name":"Fixture","fps":30,"width":1280,"height":720,)") +
                           R"("scenes":["intro","outro"],"audio":[],)" +
                           R"("transitions":{"intro":{"type":"crossfade","dur":{"beats":2}}})" + c.tempo + "}");
-        timing.reload(project.root());
-        EXPECT_EQ(timing.beatsPerBar(), c.beatsPerBar);
+        openProject.reload(project.root());
+        EXPECT_EQ(openProject.beatsPerBar(), c.beatsPerBar);
     }
-    EXPECT_EQ(timing.sceneName("intro"), "Opening");
-    EXPECT_EQ(timing.sceneName("outro"), "outro") << "a scene without a name";
-    EXPECT_EQ(timing.sceneName("gone"), "gone");
-    ASSERT_TRUE(timing.transition("intro"));
-    EXPECT_EQ(timing.transition("intro")->type, "crossfade");
-    EXPECT_EQ(timing.transition("outro"), std::nullopt);
+    EXPECT_EQ(openProject.sceneName("intro"), "Opening");
+    EXPECT_EQ(openProject.sceneName("outro"), "outro") << "a scene without a name";
+    EXPECT_EQ(openProject.sceneName("gone"), "gone");
+    ASSERT_TRUE(openProject.transition("intro"));
+    EXPECT_EQ(openProject.transition("intro")->type, "crossfade");
+    EXPECT_EQ(openProject.transition("outro"), std::nullopt);
 }
 
 TEST_F(ProjectTimingTest, theAnnouncedLayerTypesFollowTheBuiltInOnes)
 {
-    test::SignalLog log(timing);
+    test::SignalLog log(openProject);
     const std::map<std::string, LayerTypeInfo> announced{{"Zoom", {}}, {"Text", {}}, {"Chart", {true, {}}}};
-    timing.noteLayerTypes(announced);
-    EXPECT_EQ(timing.addableLayerTypes(),
-              (ProjectTiming::AddableLayerTypes{{"Text", "Image", "Shape"}, {"Chart", "Zoom"}}));
+    openProject.noteLayerTypes(announced);
+    EXPECT_EQ(openProject.addableLayerTypes(),
+              (OpenProject::AddableLayerTypes{{"Text", "Image", "Shape"}, {"Chart", "Zoom"}}));
     EXPECT_EQ(log.fired(), TimingSignals{"layerTypesChanged"});
 
     log.clear();
-    timing.noteLayerTypes(announced);
+    openProject.noteLayerTypes(announced);
     EXPECT_EQ(log.fired(), TimingSignals{}) << "the same types again";
 }
 
