@@ -182,7 +182,7 @@ void StoryboardRequests::createStoryboardFromScenes()
     } catch (const std::exception&) {
         // The agent writes the cards all the same.
     }
-    concerns_.documents.reloadQuietly();
+    concerns_.documents.showProjectDocuments();
     concerns_.showProjectChat();
     concerns_.windowState.showSidebarTab(SidebarTab::chat);
     std::string message(storyboardPrompts::fromScenesMessage);

@@ -127,6 +127,18 @@ void DocumentWrites::showFolderChange(const std::filesystem::path& root, const s
     openProject_.apply(written, removed);
 }
 
+void DocumentWrites::showProjectDocuments()
+{
+    const std::optional<std::filesystem::path> root = openProject_.root();
+    if (!root)
+        return;
+    try {
+        showFolderChange(*root, openProject_.project()->timeline.scenes, {});
+    } catch (const std::exception&) {
+        // The file loop reports a project that no longer loads.
+    }
+}
+
 void DocumentWrites::applyAsVersion(std::string label, const FolderChange& change)
 {
     if (apply(change))

@@ -51,6 +51,12 @@ public:
     bool apply(const FolderChange& change, const std::vector<std::string>& scenes = {});
     /// Runs `change` and records it as a version of the project at once.
     void applyAsVersion(std::string label, const FolderChange& change);
+    /// Shows the project's own documents (`timeline.json`, `audio.json`,
+    /// `storyboard.json`) as a write of the program's made off this road (the
+    /// music import, a new storyboard) left them: as the program's own writes,
+    /// without loading the project. A project that no longer loads is left
+    /// to the file loop, which reports it.
+    void showProjectDocuments();
     /// Writes documents back as they stood (a cancelled hold's) and shows them.
     void putBack(const std::vector<DocumentChange>& documents);
 

@@ -92,7 +92,7 @@ GuardedTask<> ProjectMusic::runMusicImport(std::filesystem::path file, std::file
         co_await importer_(file, root);
         if (!project.cancelled()) {
             setWaveform(MusicImporter::waveform(root));
-            openProject_.reload(root);
+            documents_.showProjectDocuments();
             history_.recordProjectVersion("Added music");
             for (const ResolvedScene& scene : std::vector<ResolvedScene>(openProject_.scenes()))
                 builds_.refreshThumbnail(scene.sceneId, project);

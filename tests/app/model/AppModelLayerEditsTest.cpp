@@ -107,6 +107,14 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
     const std::string restored = R"({"id":"a","duration":{"ms":4000},"layers":[)"
                                  R"({"type":"Text","id":"title","props":{"text":"Restored"}}]})";
     rig.histories.back()->onMove = [&] { project.write("scenes/a/scene.json", restored); };
+    rig.musicImporter = [this](std::filesystem::path, std::filesystem::path root) -> QCoro::Task<void> {
+        test::writeFile(root / "assets/audio/song.m4a", "AAC");
+        test::writeFile(root / "audio.json", R"({"file":"assets/audio/song.m4a","bpm":90,"beats":[0],"downbeats":[0]})");
+        JSONValue registered = JSONValue::decode(test::readFile(root / "timeline.json"));
+        registered.set("tempo", JSONValue::object({{"bpm", 90}, {"offsetMs", 0}}));
+        test::writeFile(root / "timeline.json", registered.encoded());
+        co_return;
+    };
     struct Case {
         const char* edit;
         std::function<void()> run;
@@ -135,6 +143,12 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
          },
          {"timeline.json", "scenes/scene-4/scene.json"}, 0},
         {"the music removed", [&] { model().music().removeMusic(); }, {"timeline.json", "audio.json"}, 0},
+        {"music added",
+         [&] {
+             model().music().importMusic(project.root() / "song.wav");
+             rig.advance(1s);
+         },
+         {"timeline.json", "audio.json", "assets/audio/song.m4a"}, 0},
         {"a storyboard card", [&] { model().storyboardRequests().editCard("b", "visual", "Waves"); },
          {"storyboard.json"}, 0},
         {"a card's title", [&] { model().storyboardRequests().editCard("b", "title", "Farewell"); },
@@ -145,6 +159,12 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
              rig.advance(1s);
          },
          {"scenes/a/scene.json"}, 1},
+        {"a storyboard from the scenes",
+         [&] {
+             ASSERT_EQ(model().openProject().storyboard()->card("b")->visual, "Waves") << "the card's edit was shown";
+             model().storyboardRequests().createStoryboardFromScenes();
+         },
+         {"storyboard.json"}, 0},
     };
     for (const Case& c : cases) {
         const int before = model().openProject().loads();
@@ -155,7 +175,7 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
         EXPECT_EQ(model().editHistory().error(), std::nullopt) << c.edit;
     }
     EXPECT_EQ(model().openProject().project()->timeline.scenes, (std::vector<std::string>{"b", "a", "scene-3"}));
-    EXPECT_EQ(model().openProject().storyboard()->card("b")->visual, "Waves") << "the board shows the card's edit";
+    EXPECT_EQ(model().openProject().storyboard()->cards.size(), 0U) << "the storyboard made from the scenes";
     EXPECT_EQ(model().openProject().sceneName("b"), "Farewell");
     EXPECT_EQ(model().selectedScene()->layer("title")->props.at("text"), JSONValue("Restored"))
         << "the restored file is shown";
