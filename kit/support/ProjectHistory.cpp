@@ -40,6 +40,8 @@ constexpr const char* zoetraFolder = ".zoetra";
 constexpr const char* gitFolder = ".zoetra/history.git";
 /// Where a restore writes the files of a version before renaming them into place.
 constexpr const char* restoreStaging = ".zoetra/restoring";
+/// How often the whole folder is read for a version before its failure stands.
+constexpr int folderStagingAttempts = 3;
 constexpr const char* logFormat = "--format=%H%x1f%ct%x1f%s%x1f"
                                   "%(trailers:key=Zoetra-Source,valueonly,separator=)%x1f"
                                   "%(trailers:key=Zoetra-Scope,valueonly,separator=)%x1e";
@@ -463,7 +465,7 @@ struct ProjectHistory::State {
         if (inProgress.onlyTakenIn) {
             co_await run(arguments("reset", "--quiet"));
         } else {
-            co_await run(arguments("add", "--all"));
+            co_await stageFolder();
             if (unstage.size() > 3)
                 co_await run(std::move(unstage));
         }
@@ -485,6 +487,22 @@ struct ProjectHistory::State {
             trailers += "\nZoetra-Scope: " + *scope;
         co_await run(arguments("commit", "--quiet", "--allow-empty", "-m", subjectOf(message), "-m", trailers));
         co_return co_await newest();
+    }
+
+    /// Stages the whole folder. A file that goes while git reads the folder (an
+    /// editor's or an agent's temporary file) fails git's scan, so the folder
+    /// is read again as it now stands before a failure counts.
+    QCoro::Task<> stageFolder()
+    {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                co_await run(arguments("add", "--all"));
+                co_return;
+            } catch (const HistoryError&) {
+                if (attempt == folderStagingAttempts)
+                    throw;
+            }
+        }
     }
 
     /// Stages `bytes` as the content of `file`, whatever the folder holds.

@@ -113,6 +113,48 @@ TEST_F(ProjectHistoryTest, CheckpointCommitsOnlyChangesUnlessForced)
     EXPECT_EQ(all(history).size(), 2u);
 }
 
+/// git's scan of the folder fails when a file goes while it reads the folder
+/// (an atomic write's temporary file): the git below fails its first scans
+/// as that race does, and the version is made all the same.
+TEST_F(ProjectHistoryTest, AFileGoneDuringTheFolderScanFailsNoVersion)
+{
+    test::TemporaryFolder tools;
+    const fs::path racingGit = tools.path() / "git";
+    const fs::path scans = tools.path() / "scans";
+    std::ofstream(racingGit) << "#!/bin/sh\n"
+                                "case \" $* \" in *\" add --all \"*)\n"
+                                "  echo x >> '" << scans.string() << "'\n"
+                                "  if [ $(wc -l < '" << scans.string() << "') -le " << "$FAILED_SCANS ]; then\n"
+                                "    echo \"fatal: unable to stat 'scenes/a/.scene.json.tmp': No such file or directory\" >&2\n"
+                                "    exit 128\n"
+                                "  fi;;\n"
+                                "esac\n"
+                                "exec /usr/bin/git \"$@\"\n";
+    fs::permissions(racingGit, fs::perms::owner_all);
+    qputenv("FAILED_SCANS", "0");
+    ProjectHistory history(root, racingGit);
+    runTask(history.prepare());
+    struct Case {
+        const char* race;
+        int failedScans;
+        bool made;
+    };
+    const Case cases[] = {{"one file gone", 1, true}, {"files gone twice", 2, true}, {"a scan that keeps failing", 3, false}};
+    for (const Case& c : cases) {
+        fs::remove(scans);
+        qputenv("FAILED_SCANS", QByteArray::number(c.failedScans));
+        write("scenes/a/scene.json", c.race);
+        if (c.made) {
+            const auto made = runTask(history.checkpoint(c.race, Source::user));
+            ASSERT_TRUE(made) << c.race;
+            EXPECT_EQ(runTask(history.changedFiles(made->id)), std::vector<std::string>{"scenes/a/scene.json"}) << c.race;
+        } else {
+            EXPECT_THROW(runTask(history.checkpoint(c.race, Source::user)), ProjectHistory::HistoryError) << c.race;
+        }
+    }
+    qunsetenv("FAILED_SCANS");
+}
+
 TEST_F(ProjectHistoryTest, SubjectsAreOneSafeLineOfAtMost120Characters)
 {
     const std::string long130(130, 'x');
