@@ -1,4 +1,4 @@
-#include "kit/support/Checkpoint.hpp"
+#include "kit/core/history/Checkpoint.hpp"
 
 #include "kit/core/json/HashCombine.hpp"
 

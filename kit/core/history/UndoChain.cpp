@@ -1,6 +1,6 @@
-#include "kit/support/UndoChain.hpp"
+#include "kit/core/history/UndoChain.hpp"
 
-#include "kit/support/HistoryTexts.hpp"
+#include "kit/core/history/HistoryTexts.hpp"
 
 #include <array>
 #include <cstddef>
@@ -35,7 +35,7 @@ std::optional<std::size_t> restoredVersion(const std::vector<const Step*>& chain
 
 } // namespace
 
-VersionHistory::Position replay(const std::vector<Step>& steps, std::string_view scope)
+HistoryPosition replay(const std::vector<Step>& steps, std::string_view scope)
 {
     std::vector<const Step*> chain; // oldest first
     std::size_t current = 0;
@@ -51,7 +51,7 @@ VersionHistory::Position replay(const std::vector<Step>& steps, std::string_view
         chain.push_back(&step);
         current = chain.size() - 1;
     }
-    VersionHistory::Position position;
+    HistoryPosition position;
     for (auto version = chain.rbegin(); version != chain.rend(); ++version)
         position.versions.push_back((*version)->checkpoint);
     position.current = chain.empty() ? 0 : static_cast<int>(chain.size() - 1 - current);

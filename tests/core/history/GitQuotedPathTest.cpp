@@ -1,4 +1,4 @@
-#include "kit/support/GitQuotedPath.hpp"
+#include "kit/core/history/GitQuotedPath.hpp"
 
 #include <gtest/gtest.h>
 

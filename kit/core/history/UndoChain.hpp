@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/support/Checkpoint.hpp"
-#include "kit/support/VersionHistory.hpp"
+#include "kit/core/history/Checkpoint.hpp"
+#include "kit/core/history/HistoryPosition.hpp"
 
 #include <string>
 #include <string_view>
@@ -29,6 +29,6 @@ struct Step {
 /// scope included, is a change. A restore that matches no version (one made
 /// by an older build to a version no longer on the chain) is a change too, so
 /// the chain always ends at what the files hold.
-VersionHistory::Position replay(const std::vector<Step>& steps, std::string_view scope);
+HistoryPosition replay(const std::vector<Step>& steps, std::string_view scope);
 
 } // namespace zoetra::undoChain
