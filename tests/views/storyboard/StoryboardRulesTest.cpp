@@ -1,6 +1,6 @@
 #include "app/views/storyboard/BoardContent.hpp"
 #include "app/views/storyboard/CardDraft.hpp"
-#include "app/views/storyboard/CardGridLayout.hpp"
+#include "app/views/storyboard/CardGrid.hpp"
 #include "app/views/storyboard/CardLook.hpp"
 #include "app/views/storyboard/HeaderAction.hpp"
 #include "app/views/storyboard/PacingPlan.hpp"
@@ -322,14 +322,14 @@ TEST(CardDraft, aTitleRefusesBlankTextAndShowsTheStoredTitleAgain)
     EXPECT_EQ(motion.finish(), QString("")) << "other texts may be cleared";
 }
 
-TEST(CardGridLayout, columnsOf250To340Points)
+TEST(CardGrid, columnsOf250To340Points)
 {
-    using Columns = CardGridLayout::Columns;
-    EXPECT_EQ(CardGridLayout::columns(200), (Columns{1, 200})) << "one column even when narrower";
-    EXPECT_EQ(CardGridLayout::columns(300), (Columns{1, 300}));
-    EXPECT_EQ(CardGridLayout::columns(518), (Columns{2, 250}));
-    EXPECT_EQ(CardGridLayout::columns(517), (Columns{1, 340})) << "one column never wider than 340";
-    EXPECT_EQ(CardGridLayout::columns(1000), (Columns{3, (1000 - 36) / 3.0}));
+    using Columns = AdaptiveGrid::Columns;
+    EXPECT_EQ(AdaptiveGrid::columns(cardGrid, 200), (Columns{1, 200})) << "one column even when narrower";
+    EXPECT_EQ(AdaptiveGrid::columns(cardGrid, 300), (Columns{1, 300}));
+    EXPECT_EQ(AdaptiveGrid::columns(cardGrid, 518), (Columns{2, 250}));
+    EXPECT_EQ(AdaptiveGrid::columns(cardGrid, 517), (Columns{1, 340})) << "one column never wider than 340";
+    EXPECT_EQ(AdaptiveGrid::columns(cardGrid, 1000), (Columns{3, (1000 - 36) / 3.0}));
 }
 
 } // namespace
