@@ -4,9 +4,9 @@
 #include "app/model/TurnsAtWork.hpp"
 
 #include "kit/core/documents/ScenePaths.hpp"
+#include "kit/core/history/HistoryTexts.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/support/CaughtFailure.hpp"
-#include "kit/support/HistoryTexts.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <algorithm>

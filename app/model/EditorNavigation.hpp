@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/model/ViewSelection.hpp"
+#include "kit/core/history/Checkpoint.hpp"
 #include "kit/core/timing/LayerRef.hpp"
-#include "kit/support/Checkpoint.hpp"
 #include "kit/web/player/PreviewEvent.hpp"
 
 #include <memory>

@@ -1,25 +1,22 @@
 #include "kit/support/ProjectHistory.hpp"
 
 #include "kit/core/agents/SessionScope.hpp"
-#include "kit/core/documents/ScenePaths.hpp"
+#include "kit/core/history/CheckpointSubject.hpp"
+#include "kit/core/history/GitInvocation.hpp"
+#include "kit/core/history/GitLog.hpp"
+#include "kit/core/history/HistoryConfiguration.hpp"
+#include "kit/core/history/HistoryPaths.hpp"
+#include "kit/core/history/HistoryTexts.hpp"
+#include "kit/core/history/UndoChain.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
-#include "kit/core/io/PathSafety.hpp"
-#include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/FolderCreation.hpp"
-#include "kit/support/GitQuotedPath.hpp"
-#include "kit/support/HistoryTexts.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
 #include "kit/support/RestorePlan.hpp"
-#include "kit/support/UndoChain.hpp"
 
-#include <QString>
-#include <QTextBoundaryFinder>
-
-#include <algorithm>
 #include <map>
 #include <type_traits>
 #include <unistd.h>
@@ -33,8 +30,6 @@ using Source = Checkpoint::Source;
 namespace {
 
 constexpr std::string_view scenePrefix = SessionScope::scenePrefix;
-constexpr std::size_t subjectLength = 120;
-constexpr const char* systemGit = "/usr/bin/git";
 constexpr const char* excludeLines = ".zoetra/\nnode_modules/\n.DS_Store\n.git/\n";
 constexpr const char* zoetraFolder = ".zoetra";
 constexpr const char* gitFolder = ".zoetra/history.git";
@@ -42,196 +37,20 @@ constexpr const char* gitFolder = ".zoetra/history.git";
 constexpr const char* restoreStaging = ".zoetra/restoring";
 /// How often the whole folder is read for a version before its failure stands.
 constexpr int folderStagingAttempts = 3;
-constexpr const char* logFormat = "--format=%H%x1f%ct%x1f%s%x1f"
-                                  "%(trailers:key=Zoetra-Source,valueonly,separator=)%x1f"
-                                  "%(trailers:key=Zoetra-Scope,valueonly,separator=)%x1e";
-// The undo chain reads each commit's root tree before the fields above, and,
-// for a scene, the raw changes with their trees that follow each record.
-constexpr const char* chainFormat = "--format=%x1e%T%x1f%H%x1f%ct%x1f%s%x1f"
-                                    "%(trailers:key=Zoetra-Source,valueonly,separator=)%x1f"
-                                    "%(trailers:key=Zoetra-Scope,valueonly,separator=)";
-
-// Every git command starts with these: one fixed local identity, no signing, no
-// hooks, and non-ASCII paths printed as they are.
-const std::vector<std::string> commonArguments{
-    "-c", "user.name=Reelcraft",
-    "-c", "user.email=history@reelcraft.invalid",
-    "-c", "commit.gpgsign=false",
-    "-c", "core.hooksPath=/dev/null",
-    "-c", "core.quotepath=off",
-    // A commit would wait for git's housekeeping; the history asks for it when the project opens.
-    "-c", "maintenance.auto=false",
-};
-
-
-std::vector<std::string> split(std::string_view text, char separator)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const auto end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-            pieces.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-
-bool hasControlCharacter(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
-}
-
-/// The scene id of a "scene:<id>" key, empty for other keys.
-std::string_view sceneId(std::string_view scope)
-{
-    return scope.starts_with(scenePrefix) ? scope.substr(scenePrefix.size()) : std::string_view();
-}
-
-/// A scope key that can safely name a folder and a commit trailer: no control
-/// characters, and a scene id that is one plain path component.
-bool isUsableScope(std::string_view scope)
-{
-    if (hasControlCharacter(scope))
-        return false;
-    return !scope.starts_with(scenePrefix) || isSafePathComponent(sceneId(scope));
-}
 
 void checkScope(std::string_view scope)
 {
-    if (!isUsableScope(scope))
+    if (!historyPaths::isUsableScope(scope))
         throw ProjectHistory::HistoryError(historytexts::invalidScope + std::string(scope));
 }
 
-/// `file` when it is a path inside the work tree, relative to it: each
-/// "/"-separated component a safe one; else a `HistoryError`.
+/// `file` when it is a path inside the work tree, relative to it; else a `HistoryError`.
 const std::string& checkedFile(const std::string& file)
 {
-    bool safe = !file.empty() && !hasControlCharacter(file);
-    for (std::size_t start = 0; safe && start <= file.size();) {
-        const std::size_t end = std::min(file.find('/', start), file.size());
-        safe = isSafePathComponent(std::string_view(file).substr(start, end - start));
-        start = end + 1;
-    }
-    if (!safe)
+    if (!historyPaths::isWorkTreeFile(file))
         throw ProjectHistory::HistoryError(historytexts::invalidFile + file);
     return file;
 }
-
-/// The commit subject for a checkpoint message: its first non-empty line, with
-/// control characters (which would break the log's record separators) turned
-/// into spaces, cut to 120 user-perceived characters.
-std::string subjectOf(std::string_view message)
-{
-    const std::vector<std::string> lines = split(message, '\n');
-    QString line = QString::fromUtf8(lines.empty() ? message : std::string_view(lines.front()));
-    for (QChar& c : line) {
-        if (c.category() == QChar::Other_Control)
-            c = u' ';
-    }
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
-    std::size_t count = 0;
-    qsizetype cut = line.size();
-    while (graphemes.toNextBoundary() != -1) {
-        if (++count == subjectLength) {
-            cut = graphemes.position();
-            break;
-        }
-    }
-    line.truncate(cut);
-    if (line.trimmed().isEmpty())
-        return historytexts::untitled;
-    return line.toStdString();
-}
-
-std::optional<Checkpoint> parseRecord(std::string_view record)
-{
-    const std::string text = trimmingWhitespace(record);
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\x1f', start)) != std::string::npos; start = end + 1)
-        fields.push_back(text.substr(start, end - start));
-    fields.push_back(text.substr(start));
-    if (fields.size() < 5)
-        return std::nullopt;
-    const auto seconds = numbers::parseInteger(fields[1]);
-    if (!seconds)
-        return std::nullopt;
-    const std::string scope = trimmingWhitespace(fields[4]);
-    return Checkpoint{
-        .id = fields[0],
-        .message = fields[2],
-        .date = std::chrono::sys_seconds(std::chrono::seconds(*seconds)),
-        .source = sourceFromText(trimmingWhitespace(fields[3])),
-        .scope = scope.empty() ? std::nullopt : std::optional(scope),
-    };
-}
-
-/// The object id `path` has after a commit, from the commit's raw changes
-/// (":<mode> <mode> <old id> <new id> <status>\t<path>" lines); empty when absent.
-std::string stateInRawChanges(std::string_view changes, std::string_view path)
-{
-    for (const std::string& line : split(changes, '\n')) {
-        const auto tab = line.find('\t');
-        if (!line.starts_with(':') || tab == std::string::npos || unquotedGitPath(line.substr(tab + 1)) != path)
-            continue;
-        const std::vector<std::string> fields = split(std::string_view(line).substr(0, tab), ' ');
-        if (fields.size() >= 4)
-            return fields[3];
-    }
-    return {};
-}
-
-/// The steps of a scope's path from the log written with `chainFormat`.
-std::vector<undoChain::Step> parseSteps(std::string_view log, std::string_view path)
-{
-    std::vector<undoChain::Step> steps;
-    for (const std::string& piece : split(log, '\x1e')) {
-        const std::size_t headerEnd = std::min(piece.find('\n'), piece.size());
-        const std::string_view header = std::string_view(piece).substr(0, headerEnd);
-        const std::size_t treeEnd = header.find('\x1f');
-        if (treeEnd == std::string_view::npos)
-            continue;
-        std::optional<Checkpoint> checkpoint = parseRecord(header.substr(treeEnd + 1));
-        if (!checkpoint)
-            continue;
-        std::string state = path == "." ? std::string(header.substr(0, treeEnd))
-                                        : stateInRawChanges(std::string_view(piece).substr(headerEnd), path);
-        steps.push_back({std::move(*checkpoint), std::move(state)});
-    }
-    return steps;
-}
-
-// The configuration keys git init writes, and the values the history accepts for them.
-bool isAcceptedSetting(const std::string& key, const std::string& value)
-{
-    static const std::vector<std::string> booleans{"core.filemode", "core.logallrefupdates", "core.symlinks",
-                                                   "core.ignorecase", "core.precomposeunicode"};
-    if (key == "core.repositoryformatversion")
-        return value == "0";
-    if (key == "core.bare")
-        return value == "false";
-    if (key == "core.worktree")
-        return true; // the environment names the work tree; this value is never used
-    if (std::find(booleans.begin(), booleans.end(), key) != booleans.end())
-        return value == "true" || value == "false";
-    return false;
-}
-
-/// A configuration holding the accepted settings of `entries` and nothing else.
-std::string cleanConfiguration(const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    std::string text = "[core]\n\trepositoryformatversion = 0\n\tbare = false\n";
-    for (const auto& [key, value] : entries) {
-        if (key != "core.repositoryformatversion" && key != "core.bare" && key != "core.worktree"
-            && isAcceptedSetting(key, value))
-            text += "\t" + key.substr(5) + " = " + value + "\n";
-    }
-    return text;
-}
-
 
 /// True when something is at `path` but it is no real folder: a link (to a folder or not) or a file.
 bool isLinkOrFile(const fs::path& path)
@@ -275,31 +94,17 @@ struct ProjectHistory::State {
 
     fs::path gitDirectory() const { return root / ".zoetra" / "history.git"; }
 
-    std::map<std::string, std::string> environment() const
+    /// The application's own environment, made git's for the history's repository.
+    gitInvocation::Environment environment() const
     {
-        std::map<std::string, std::string> variables;
+        gitInvocation::Environment inherited;
         for (char** entry = environ; *entry; ++entry) {
             const std::string_view text(*entry);
             const auto equals = text.find('=');
             if (equals != std::string_view::npos)
-                variables.emplace(text.substr(0, equals), text.substr(equals + 1));
+                inherited.emplace(text.substr(0, equals), text.substr(equals + 1));
         }
-        const std::string gitDir = gitDirectory().string();
-        variables["GIT_DIR"] = gitDir;
-        variables["GIT_WORK_TREE"] = root.string();
-        variables["GIT_TERMINAL_PROMPT"] = "0";
-        if (git != systemGit) {
-            variables["GIT_EXEC_PATH"] = gitDir;
-            variables["GIT_TEMPLATE_DIR"] = gitDir;
-            variables["GIT_CONFIG_NOSYSTEM"] = "1";
-        }
-        // The project folder may come from someone else: its repository must not
-        // start a file-system monitor, and scope paths are never glob patterns.
-        variables["GIT_CONFIG_COUNT"] = "1";
-        variables["GIT_CONFIG_KEY_0"] = "core.fsmonitor";
-        variables["GIT_CONFIG_VALUE_0"] = "false";
-        variables["GIT_LITERAL_PATHSPECS"] = "1";
-        return variables;
+        return gitInvocation::environment(std::move(inherited), git, gitDirectory(), root);
     }
 
     /// Throws unless the history is the project's own and stays inside it.
@@ -348,7 +153,7 @@ struct ProjectHistory::State {
 
     QCoro::Task<std::string> runGit(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt)
     {
-        std::vector<std::string> all = commonArguments;
+        std::vector<std::string> all = gitInvocation::commonArguments();
         all.insert(all.end(), arguments.begin(), arguments.end());
         ProcessSpec command{.executable = git,
                             .arguments = std::move(all),
@@ -419,25 +224,19 @@ struct ProjectHistory::State {
     QCoro::Task<> secureConfiguration()
     {
         const fs::path config = gitDirectory() / "config";
-        std::vector<std::pair<std::string, std::string>> entries;
+        historyConfiguration::Settings settings;
         bool accepted = true;
         try {
-            const std::string listing =
-                co_await runGit(arguments("config", "--file", config.string(), "--list", "--null"));
-            for (const std::string& entry : split(listing, '\0')) {
-                const auto newline = entry.find('\n');
-                const std::string key = entry.substr(0, newline);
-                const std::string value = newline == std::string::npos ? "" : entry.substr(newline + 1);
-                accepted = accepted && isAcceptedSetting(key, value);
-                entries.emplace_back(key, value);
-            }
+            settings = historyConfiguration::parseListing(
+                co_await runGit(arguments("config", "--file", config.string(), "--list", "--null")));
+            accepted = historyConfiguration::isAccepted(settings);
         } catch (const HistoryError&) {
             accepted = false; // unreadable: not ours
         }
         std::error_code ignored;
         fs::remove(gitDirectory() / "commondir", ignored); // would point git at another repository's configuration
         if (!accepted)
-            writeFileAtomically(config, cleanConfiguration(entries));
+            writeFileAtomically(config, historyConfiguration::cleaned(settings));
     }
 
     QCoro::Task<std::optional<Checkpoint>> checkpoint(std::string message, Source source,
@@ -485,7 +284,7 @@ struct ProjectHistory::State {
         std::string trailers = "Zoetra-Source: " + std::string(sourceText(source));
         if (scope)
             trailers += "\nZoetra-Scope: " + *scope;
-        co_await run(arguments("commit", "--quiet", "--allow-empty", "-m", subjectOf(message), "-m", trailers));
+        co_await run(arguments("commit", "--quiet", "--allow-empty", "-m", checkpointSubject(message), "-m", trailers));
         co_return co_await newest();
     }
 
@@ -519,25 +318,21 @@ struct ProjectHistory::State {
     /// The newest checkpoint.
     QCoro::Task<std::optional<Checkpoint>> newest()
     {
-        const std::string log = co_await run(arguments("log", "-1", logFormat));
-        for (const std::string& record : split(log, '\x1e'))
-            if (std::optional<Checkpoint> checkpoint = parseRecord(record))
-                co_return checkpoint;
-        co_return std::nullopt;
+        const std::string log = co_await run(arguments("log", "-1", gitLog::checkpointFormat));
+        std::vector<Checkpoint> latest = gitLog::parseCheckpoints(log);
+        if (latest.empty())
+            co_return std::nullopt;
+        co_return std::move(latest.front());
     }
 
     QCoro::Task<std::vector<Checkpoint>> versions(std::string path, bool includeRestores)
     {
-        std::vector<std::string> command{"log", logFormat};
+        std::vector<std::string> command{"log", gitLog::checkpointFormat};
         if (path != ".")
             command.insert(command.end(), {"--", path});
-        const std::string log = co_await run(std::move(command));
-        std::vector<Checkpoint> list;
-        for (const std::string& record : split(log, '\x1e')) {
-            std::optional<Checkpoint> checkpoint = parseRecord(record);
-            if (checkpoint && (includeRestores || checkpoint->source != Source::restore))
-                list.push_back(std::move(*checkpoint));
-        }
+        std::vector<Checkpoint> list = gitLog::parseCheckpoints(co_await run(std::move(command)));
+        if (!includeRestores)
+            std::erase_if(list, [](const Checkpoint& checkpoint) { return checkpoint.source == Source::restore; });
         co_return list;
     }
 
@@ -546,11 +341,11 @@ struct ProjectHistory::State {
     {
         const std::string path = ProjectHistory::path(scope);
         // The root commit's changes are needed whatever the user's configuration says.
-        std::vector<std::string> command{"-c", "log.showRoot=true", "log", "--reverse", chainFormat};
+        std::vector<std::string> command{"-c", "log.showRoot=true", "log", "--reverse", gitLog::stepFormat};
         if (path != ".")
             command.insert(command.end(), {"-t", "--raw", "--no-abbrev", "--no-renames", "--", path});
         const std::string log = co_await run(std::move(command));
-        co_return undoChain::replay(parseSteps(log, path), scope);
+        co_return undoChain::replay(gitLog::parseSteps(log, path), scope);
     }
 
     /// Moves the scope `offset` versions towards the oldest (1) or the newest (-1).
@@ -610,11 +405,7 @@ struct ProjectHistory::State {
     {
         if (id.empty() || id.front() == '-') // would read as an option
             throw HistoryError("bad revision '" + id + "'");
-        const std::string listing = co_await run(arguments("show", "--format=", "--name-only", id));
-        std::vector<std::string> files;
-        for (const std::string& line : split(listing, '\n'))
-            files.push_back(unquotedGitPath(line));
-        co_return files;
+        co_return gitLog::parsePaths(co_await run(arguments("show", "--format=", "--name-only", id)));
     }
 };
 
@@ -651,15 +442,13 @@ fs::path ProjectHistory::defaultGit()
     std::error_code error;
     if (fs::is_regular_file(bundled, error) && ::access(bundled.c_str(), X_OK) == 0)
         return bundled;
-    return systemGit;
+    return gitInvocation::systemGit;
 }
 
 std::string ProjectHistory::path(std::string_view scope)
 {
     checkScope(scope);
-    if (!scope.starts_with(scenePrefix))
-        return ".";
-    return scenePaths::folder(sceneId(scope));
+    return historyPaths::ofScope(scope);
 }
 
 const fs::path& ProjectHistory::root() const

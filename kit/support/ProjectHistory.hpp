@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/core/Error.hpp"
-#include "kit/support/Checkpoint.hpp"
+#include "kit/core/history/Checkpoint.hpp"
 #include "kit/support/VersionHistory.hpp"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "kit/support/Checkpoint.hpp"
+#include "kit/core/history/Checkpoint.hpp"
+#include "kit/core/history/HistoryPosition.hpp"
 #include "kit/support/WorkInProgress.hpp"
 
 #include <QCoro/QCoroTask>
@@ -20,16 +21,7 @@ namespace zoetra {
 class VersionHistory {
 public:
     /// Where a scope stands among its versions.
-    struct Position {
-        /// The scope's undo chain, newest first (see `ProjectHistory`).
-        std::vector<Checkpoint> versions;
-        /// Index into `versions` of the version the scope stands at; 0 is the newest.
-        int current = 0;
-
-        bool canUndo() const { return current + 1 < static_cast<int>(versions.size()); }
-        bool canRedo() const { return current > 0; }
-        friend bool operator==(const Position&, const Position&) = default;
-    };
+    using Position = HistoryPosition;
 
     virtual ~VersionHistory() = default;
 

@@ -103,7 +103,7 @@ TEST_F(StageOnScreen, theSelectionBoxAndItsHandlesShowOverThePreview)
     const QImage after = screenOf(*stage->frame(), "stage-selected");
 
     // The knob above the box: white inside a blue ring.
-    const QPoint knob = selectionGeometry::knob(overlay().box()).center().toPoint();
+    const QPoint knob = selectionPlan::knob(overlay().box()).center().toPoint();
     EXPECT_TRUE(test::near(after.pixelColor(knob), Qt::white, 16)) << after.pixelColor(knob).name().toStdString();
     EXPECT_GT(pixelsNear(after, QRect(knob - QPoint(7, 7), QSize(15, 15)), brand::selection(), 40), 6);
     // Each corner handle: a white square.

@@ -1,7 +1,7 @@
 #include "kit/support/ProjectHistory.hpp"
 
+#include "kit/core/history/HistoryTexts.hpp"
 #include "kit/core/io/FileReading.hpp"
-#include "kit/support/HistoryTexts.hpp"
 #include "kit/support/ProcessRunner.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"

@@ -1,6 +1,6 @@
 #include "app/views/agentsetup/AgentSetupRow.hpp"
 
-#include "app/views/agentsetup/AgentSetupRules.hpp"
+#include "app/views/agentsetup/AgentSetupPlan.hpp"
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -31,14 +31,14 @@ AgentSetupRow::AgentSetupRow(QWidget* parent) : QWidget(parent)
 
 void AgentSetupRow::showOption(const AgentChoice::Option& option, const CustomAgentConfig& custom, bool current)
 {
-    title_ = QString::fromStdString(agentSetupRules::title(option));
-    detail_ = QString::fromStdString(agentSetupRules::detail(option, custom));
-    detected_ = agentSetupRules::detected(option);
+    title_ = QString::fromStdString(agentSetupPlan::title(option));
+    detail_ = QString::fromStdString(agentSetupPlan::detail(option, custom));
+    detected_ = agentSetupPlan::detected(option);
     current_ = current;
     setAccessibleName(title_);
     setAccessibleDescription(detail_);
     accessibleRole::setChecked(*this, current);
-    setEnabled(agentSetupRules::enabled(option));
+    setEnabled(agentSetupPlan::enabled(option));
     setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
 }

@@ -90,7 +90,7 @@ AgentSetupView::AgentSetupView(Concerns concerns, QWidget* parent)
 
 std::optional<std::string> AgentSetupView::current() const
 {
-    return agentSetupRules::current(choice_, concerns_.agents.selected());
+    return agentSetupPlan::current(choice_, concerns_.agents.selected());
 }
 
 AgentSetupRow* AgentSetupView::row(const std::string& harnessID) const
@@ -115,7 +115,7 @@ void AgentSetupView::chooseRow(const std::string& harnessID)
 {
     choice_ = harnessID;
     setTestResult(std::nullopt);
-    if (agentSetupRules::usable(harnessID, concerns_.agents.options(), concerns_.agents.custom()))
+    if (agentSetupPlan::usable(harnessID, concerns_.agents.options(), concerns_.agents.custom()))
         concerns_.useAgent(harnessID);
     refresh();
 }
@@ -128,17 +128,17 @@ void AgentSetupView::test()
             harness = std::move(candidate);
     if (!harness)
         return;
-    setTestResult(agentSetupRules::test::Running{});
+    setTestResult(agentSetupPlan::test::Running{});
     std::function<void(AgentConnectionCheck::Outcome)> finish = [pane = QPointer<AgentSetupView>(this)](
                                                                     AgentConnectionCheck::Outcome outcome) {
         if (pane)
-            pane->setTestResult(agentSetupRules::testResult(outcome, pane->concerns_.agents.custom().executable));
+            pane->setTestResult(agentSetupPlan::testResult(outcome, pane->concerns_.agents.custom().executable));
     };
-    detach(runAgentTest(concerns_.agentSetup.checkConnection(std::move(harness), agentSetupRules::testFolderPrefix),
+    detach(runAgentTest(concerns_.agentSetup.checkConnection(std::move(harness), agentSetupPlan::testFolderPrefix),
                         std::move(finish)));
 }
 
-void AgentSetupView::setTestResult(std::optional<agentSetupRules::TestResult> result)
+void AgentSetupView::setTestResult(std::optional<agentSetupPlan::TestResult> result)
 {
     testResult_ = std::move(result);
     form_->showTestResult(testResult_);
@@ -161,7 +161,7 @@ void AgentSetupView::refresh()
     }
     form_->setVisible(currentID == "custom");
     const bool modelShown =
-        currentID && *currentID != "custom" && agentSetupRules::usable(*currentID, options, choice.custom());
+        currentID && *currentID != "custom" && agentSetupPlan::usable(*currentID, options, choice.custom());
     if (modelShown) {
         if (!picker_) {
             picker_ = new ModelPicker(concerns_.agents, *currentID, setupPickerHeight);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/agentsetup/AgentSetupRules.hpp"
+#include "app/views/agentsetup/AgentSetupPlan.hpp"
 
 #include <QWidget>
 
@@ -49,7 +49,7 @@ public:
     explicit AgentSetupView(Concerns concerns, QWidget* parent = nullptr);
 
     std::optional<std::string> current() const;
-    const std::optional<agentSetupRules::TestResult>& testResult() const { return testResult_; }
+    const std::optional<agentSetupPlan::TestResult>& testResult() const { return testResult_; }
 
     /// The row of a harness id; null while there is none.
     AgentSetupRow* row(const std::string& harnessID) const;
@@ -68,11 +68,11 @@ protected:
 
 private:
     void refresh();
-    void setTestResult(std::optional<agentSetupRules::TestResult> result);
+    void setTestResult(std::optional<agentSetupPlan::TestResult> result);
 
     Concerns concerns_;
     std::optional<std::string> choice_;
-    std::optional<agentSetupRules::TestResult> testResult_;
+    std::optional<agentSetupPlan::TestResult> testResult_;
     QWidget* looking_;
     QVBoxLayout* rows_;
     std::map<std::string, AgentSetupRow*> rowsByID_;

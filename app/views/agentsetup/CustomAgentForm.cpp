@@ -157,9 +157,9 @@ void CustomAgentForm::showCustom()
     showTestResult(testResult_);
 }
 
-void CustomAgentForm::showTestResult(const std::optional<agentSetupRules::TestResult>& result)
+void CustomAgentForm::showTestResult(const std::optional<agentSetupPlan::TestResult>& result)
 {
-    namespace test = agentSetupRules::test;
+    namespace test = agentSetupPlan::test;
     testResult_ = result;
     const bool running = result && std::holds_alternative<test::Running>(*result);
     test_->setEnabled(!agents_.custom().executable.empty() && !running);

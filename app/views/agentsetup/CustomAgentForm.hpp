@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/agentsetup/AgentSetupRules.hpp"
+#include "app/views/agentsetup/AgentSetupPlan.hpp"
 #include "app/views/kit/Card.hpp"
 
 #include <functional>
@@ -35,7 +35,7 @@ public:
     CustomAgentForm(AgentChoice& agents, AgentSetup& setup, QWidget* parent = nullptr);
 
     /// Shows a run's state; none shows the note about where the agent runs.
-    void showTestResult(const std::optional<agentSetupRules::TestResult>& result);
+    void showTestResult(const std::optional<agentSetupPlan::TestResult>& result);
 
     QLineEdit& nameField() const { return *name_; }
     QLineEdit& executableField() const { return *executable_; }
@@ -67,7 +67,7 @@ private:
     Spinner* spinner_;
     QLabel* resultIcon_;
     QLabel* result_;
-    std::optional<agentSetupRules::TestResult> testResult_;
+    std::optional<agentSetupPlan::TestResult> testResult_;
 };
 
 } // namespace zoetra

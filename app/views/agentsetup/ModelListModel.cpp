@@ -1,6 +1,6 @@
 #include "app/views/agentsetup/ModelListModel.hpp"
 
-#include "app/views/agentsetup/ModelPickerRules.hpp"
+#include "app/views/agentsetup/ModelPickerPlan.hpp"
 #include "kit/agents/AgentChoice.hpp"
 
 #include <QString>
@@ -8,7 +8,7 @@
 namespace zoetra {
 namespace {
 
-namespace rules = modelPickerRules;
+namespace rules = modelPickerPlan;
 
 std::vector<AgentModel> agentModels(const AgentChoice& agents, const std::string& agentID)
 {

@@ -1,7 +1,7 @@
 #include "app/views/agentsetup/ModelPicker.hpp"
 
 #include "app/views/agentsetup/ModelListView.hpp"
-#include "app/views/agentsetup/ModelPickerRules.hpp"
+#include "app/views/agentsetup/ModelPickerPlan.hpp"
 #include "app/views/agents/ModelMenuPlan.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
@@ -19,7 +19,7 @@
 namespace zoetra {
 namespace {
 
-namespace rules = modelPickerRules;
+namespace rules = modelPickerPlan;
 
 /// Awaits a model-list load; the picker shows no errors.
 QCoro::Task<void> loadModelsQuietly(QCoro::Task<void> load)

@@ -2,7 +2,7 @@
 
 #include "app/model/ProjectArtDirection.hpp"
 #include "app/model/OpenProject.hpp"
-#include "app/views/artdirection/AdaptiveGrid.hpp"
+#include "app/views/kit/AdaptiveGrid.hpp"
 #include "app/views/artdirection/AddCard.hpp"
 #include "app/views/artdirection/ArtDirectionBinding.hpp"
 #include "app/views/artdirection/BoardCard.hpp"
@@ -116,7 +116,7 @@ QWidget* ArtDirectionBoard::makeMood()
 QWidget* ArtDirectionBoard::makePalette()
 {
     auto* palette = new QWidget;
-    paletteGrid_ = new AdaptiveGrid(150, 14, palette);
+    paletteGrid_ = new AdaptiveGrid({.minimumColumn = 150, .gap = 14, .evenRows = true}, palette);
     addColour_ = new AddCard(QStringLiteral("Add colour"), SwatchCard::cardHeight());
     paletteGrid_->addWidget(addColour_);
     connect(addColour_, &QAbstractButton::clicked, this,

@@ -2,7 +2,7 @@
 
 #include "app/model/ProjectArtDirection.hpp"
 #include "app/model/OpenProject.hpp"
-#include "app/views/artdirection/AdaptiveGrid.hpp"
+#include "app/views/kit/AdaptiveGrid.hpp"
 #include "app/views/artdirection/ArtDirectionEdits.hpp"
 #include "app/views/artdirection/BoardCard.hpp"
 #include "app/views/artdirection/BoardSection.hpp"
@@ -65,7 +65,7 @@ StartingPoint::StartingPoint(ProjectArtDirection& art, const OpenProject& openPr
 
     const std::optional<std::filesystem::path> root = openProject.root();
     auto* grid = new QWidget;
-    auto* tiles = new AdaptiveGrid(270, 14, grid);
+    auto* tiles = new AdaptiveGrid({.minimumColumn = 270, .gap = 14, .evenRows = true}, grid);
     for (const StylePreset& preset : StylePreset::all()) {
         auto* tile = new StyleTile(preset, root);
         tiles->addWidget(tile);

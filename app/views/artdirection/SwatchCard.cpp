@@ -2,7 +2,7 @@
 
 #include "app/views/artdirection/BoardCard.hpp"
 #include "app/views/artdirection/RemoveButton.hpp"
-#include "app/views/artdirection/SwatchCardRules.hpp"
+#include "app/views/artdirection/SwatchCardPlan.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"

@@ -2,7 +2,7 @@
 
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/chat/ComposerEditor.hpp"
-#include "app/views/chat/ComposerRules.hpp"
+#include "app/views/chat/ComposerPlan.hpp"
 #include "app/views/chat/LayerChip.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/Card.hpp"
@@ -73,12 +73,12 @@ Composer::Composer(const ChatConcerns& chat, AgentChoice& agents, std::function<
 void Composer::refresh()
 {
     const ResolvedScene::Layer* layer = chat_.selection.layer();
-    chip_->setHidden(!composerRules::showsChip(chat_.windowState.chatScope(), layer != nullptr));
+    chip_->setHidden(!composerPlan::showsChip(chat_.windowState.chatScope(), layer != nullptr));
     if (layer)
         chip_->setLayer(layer->name, layer->type);
     editor_->setPlaceholderText(QString::fromStdString(
-        composerRules::placeholder(layer ? std::optional(layer->name) : std::nullopt)));
-    send_->setEnabled(composerRules::canSend(chat_.conversation.busyScopes().contains(chat_.scopeKey()),
+        composerPlan::placeholder(layer ? std::optional(layer->name) : std::nullopt)));
+    send_->setEnabled(composerPlan::canSend(chat_.conversation.busyScopes().contains(chat_.scopeKey()),
                                              chat_.agentAvailability.installation().has_value(),
                                              editor_->toPlainText().toStdString()));
 }

@@ -1,6 +1,6 @@
 #include "app/views/chat/LayerChip.hpp"
 
-#include "app/views/chat/ComposerRules.hpp"
+#include "app/views/chat/ComposerPlan.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/IconButton.hpp"
@@ -34,7 +34,7 @@ LayerChip::LayerChip(QWidget* parent)
 
 void LayerChip::setLayer(const std::string& name, const std::string& type)
 {
-    symbol_ = QString::fromStdString(composerRules::chipSymbol(type));
+    symbol_ = QString::fromStdString(composerPlan::chipSymbol(type));
     color_ = layerStyle::color(type);
     icon_->setPixmap(symbols::icon(symbol_, color_).pixmap(10, 10));
     name_->setText(QString::fromStdString(name));

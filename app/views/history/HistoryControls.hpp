@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/history/HistoryControlsPlan.hpp"
-#include "kit/support/Checkpoint.hpp"
+#include "kit/core/history/Checkpoint.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 
 #include <QAbstractButton>

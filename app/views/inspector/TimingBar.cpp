@@ -1,6 +1,6 @@
 #include "app/views/inspector/TimingBar.hpp"
 
-#include "app/views/inspector/TimingBarGeometry.hpp"
+#include "app/views/inspector/TimingBarPlan.hpp"
 #include "app/views/kit/BrandColors.hpp"
 
 #include <QPainter>

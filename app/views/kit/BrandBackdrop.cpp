@@ -1,6 +1,6 @@
 #include "app/views/kit/BrandBackdrop.hpp"
 
-#include "app/views/kit/BackdropGeometry.hpp"
+#include "app/views/kit/BackdropPlan.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/Motion.hpp"
 
@@ -8,7 +8,7 @@
 #include <QRadialGradient>
 
 namespace zoetra {
-namespace geometry = backdropGeometry;
+namespace geometry = backdropPlan;
 
 BrandBackdrop::BrandBackdrop(std::vector<QPointF> points, ReferenceClock clock, QWidget* parent)
     : QWidget(parent), points_(std::move(points)), now_(std::move(clock)), fadingFrom_(points_.size(), 0)

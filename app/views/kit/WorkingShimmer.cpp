@@ -2,7 +2,7 @@
 
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/Motion.hpp"
-#include "app/views/kit/ShimmerGeometry.hpp"
+#include "app/views/kit/ShimmerPlan.hpp"
 
 #include <QConicalGradient>
 #include <QEvent>
@@ -11,7 +11,7 @@
 #include <QPainterPath>
 
 namespace zoetra {
-namespace geometry = shimmerGeometry;
+namespace geometry = shimmerPlan;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/newvideo/NewVideoRules.hpp"
+#include "app/views/newvideo/NewVideoPlan.hpp"
 
 #include "app/views/kit/IconButton.hpp"
 

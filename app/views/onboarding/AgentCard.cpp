@@ -8,7 +8,7 @@
 #include "app/views/kit/Card.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/onboarding/AgentCardRules.hpp"
+#include "app/views/onboarding/AgentCardPlan.hpp"
 #include "app/views/onboarding/AgentGlyph.hpp"
 
 #include <QMouseEvent>
@@ -66,9 +66,9 @@ void AgentCard::showOption(const AgentChoice::Option& option, const CustomAgentC
     selected_ = selected;
     accessibleRole::setChecked(*this, selected);
     setCursor(selectable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setAccessibleName(QString::fromStdString(agentCardRules::cardName(option.id(), option.harness->name())));
-    const auto status = agentCardRules::statusLine(option, custom);
-    const auto* install = std::get_if<agentCardRules::status::Install>(&status);
+    setAccessibleName(QString::fromStdString(agentCardPlan::cardName(option.id(), option.harness->name())));
+    const auto status = agentCardPlan::statusLine(option, custom);
+    const auto* install = std::get_if<agentCardPlan::status::Install>(&status);
     copy_->setVisible(install != nullptr);
     copy_->setText(copied_ ? QStringLiteral("Copied") : QStringLiteral("Copy"));
     // Each card's button is named by what it copies, not by a word all of them share.
@@ -80,14 +80,14 @@ void AgentCard::showOption(const AgentChoice::Option& option, const CustomAgentC
 
 bool AgentCard::selectable() const
 {
-    return option_ && agentCardRules::selectable(option_->id(), option_->installation.has_value());
+    return option_ && agentCardPlan::selectable(option_->id(), option_->installation.has_value());
 }
 
 void AgentCard::copyInstallCommand()
 {
     if (!option_)
         return;
-    if (const auto command = agentCardRules::installCommand(option_->id())) {
+    if (const auto command = agentCardPlan::installCommand(option_->id())) {
         setup_.copyToClipboard(*command);
         copied_ = true;
         copy_->setText(QStringLiteral("Copied"));
@@ -117,7 +117,7 @@ void AgentCard::placeCopyButton()
         return;
     const QRectF box = statusBox();
     const double buttonWidth = copy_->sizeHint().width();
-    const auto command = QString::fromStdString(agentCardRules::installCommand(option_->id()).value_or(""));
+    const auto command = QString::fromStdString(agentCardPlan::installCommand(option_->id()).value_or(""));
     const double commandRoom = box.width() - buttonWidth - commandSpacing;
     const double commandWidth = std::min(QFontMetricsF(commandFont()).horizontalAdvance(command), commandRoom);
     copy_->setGeometry(QRectF(box.left() + commandWidth + commandSpacing, box.top(), buttonWidth, box.height()).toRect());
@@ -131,7 +131,7 @@ QStringList AgentCard::installCommandLines() const
 {
     if (!option_)
         return {};
-    const std::optional<std::string> command = agentCardRules::installCommand(option_->id());
+    const std::optional<std::string> command = agentCardPlan::installCommand(option_->id());
     if (!command)
         return {};
     const QFontMetricsF metrics(commandFont());
@@ -189,24 +189,24 @@ void AgentCard::paintEvent(QPaintEvent*)
     painter.setPen(Qt::white);
     const QFontMetricsF nameMetrics(cardNameFont());
     painter.drawText(QPointF(textLeft, content.top() + nameMetrics.ascent()),
-                     QString::fromStdString(agentCardRules::cardName(option_->id(), option_->harness->name())));
+                     QString::fromStdString(agentCardPlan::cardName(option_->id(), option_->harness->name())));
 
     const QRectF status = statusBox();
-    const auto line = agentCardRules::statusLine(*option_, custom_);
-    if (const auto* custom = std::get_if<agentCardRules::status::CustomCommand>(&line)) {
+    const auto line = agentCardPlan::statusLine(*option_, custom_);
+    if (const auto* custom = std::get_if<agentCardPlan::status::CustomCommand>(&line)) {
         painter.setFont(customCommandFont());
         painter.setPen(brand::withOpacity(Qt::white, 0.5));
         const QString text = QFontMetricsF(customCommandFont())
                                  .elidedText(QString::fromStdString(custom->text), Qt::ElideMiddle, status.width());
         painter.drawText(status, Qt::AlignLeft | Qt::AlignVCenter, text);
-    } else if (const auto* detected = std::get_if<agentCardRules::status::Detected>(&line)) {
+    } else if (const auto* detected = std::get_if<agentCardPlan::status::Detected>(&line)) {
         const QRectF tick(status.left(), status.center().y() - 4.5, 9, 9);
         symbols::paint(painter, tick, QStringLiteral("checkmark"), brand::lime());
         painter.setFont(detectedFont());
         painter.setPen(brand::lime());
         painter.drawText(status.adjusted(13, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromStdString(detected->text));
-    } else if (std::holds_alternative<agentCardRules::status::Install>(line)) {
+    } else if (std::holds_alternative<agentCardPlan::status::Install>(line)) {
         painter.setFont(commandFont());
         painter.setPen(brand::withOpacity(Qt::white, 0.45));
         const QFontMetricsF metrics(commandFont());

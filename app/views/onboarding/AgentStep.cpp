@@ -8,7 +8,7 @@
 #include "app/views/kit/LinuxWording.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/onboarding/AgentCard.hpp"
-#include "app/views/onboarding/AgentCardRules.hpp"
+#include "app/views/onboarding/AgentCardPlan.hpp"
 #include "app/views/onboarding/CustomAgentFields.hpp"
 #include "app/views/onboarding/StepHeader.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -107,7 +107,7 @@ void AgentStep::showOptions()
         ++index;
     }
     customFields_->setVisible(!options.empty() && agentID_ == "custom");
-    searchAgain_->setVisible(!options.empty() && agentCardRules::showsSearchAgain(options, agentID_));
+    searchAgain_->setVisible(!options.empty() && agentCardPlan::showsSearchAgain(options, agentID_));
 }
 
 } // namespace zoetra

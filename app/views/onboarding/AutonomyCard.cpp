@@ -25,10 +25,10 @@ CardLook autonomyCardLook()
 
 } // namespace
 
-AutonomyCard::AutonomyCard(permissionsRules::Autonomy autonomy, QWidget* parent)
+AutonomyCard::AutonomyCard(permissionsPlan::Autonomy autonomy, QWidget* parent)
     : Card(autonomyCardLook(), parent), autonomy_(autonomy), mark_(new QLabel)
 {
-    const auto card = permissionsRules::card(autonomy);
+    const auto card = permissionsPlan::card(autonomy);
     setCursor(Qt::PointingHandCursor);
     (new KeyboardStop(*this, QAccessible::RadioButton, [this] { emit clicked(); }))->setCornerRadius(11);
     setAccessibleName(QString::fromUtf8(card.title));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/kit/Card.hpp"
-#include "app/views/onboarding/PermissionsRules.hpp"
+#include "app/views/onboarding/PermissionsPlan.hpp"
 
 class QLabel;
 
@@ -14,9 +14,9 @@ namespace zoetra {
 class AutonomyCard : public Card {
     Q_OBJECT
 public:
-    explicit AutonomyCard(permissionsRules::Autonomy autonomy, QWidget* parent = nullptr);
+    explicit AutonomyCard(permissionsPlan::Autonomy autonomy, QWidget* parent = nullptr);
 
-    permissionsRules::Autonomy autonomy() const { return autonomy_; }
+    permissionsPlan::Autonomy autonomy() const { return autonomy_; }
     void setHighlighted(bool highlighted);
     bool highlighted() const { return selected(); }
 
@@ -27,7 +27,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    permissionsRules::Autonomy autonomy_;
+    permissionsPlan::Autonomy autonomy_;
     QLabel* mark_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/onboarding/PermissionsRules.hpp"
+#include "app/views/onboarding/PermissionsPlan.hpp"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ class Button;
 class PermissionRow : public QWidget {
     Q_OBJECT
 public:
-    using Grant = permissionsRules::Grant;
+    using Grant = permissionsPlan::Grant;
 
     PermissionRow(const QString& symbol, const QString& title, QWidget* secondary = nullptr, QWidget* parent = nullptr);
 

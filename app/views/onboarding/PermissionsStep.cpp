@@ -25,7 +25,7 @@ namespace {
 
 constexpr int permissionsWidth = 600;
 
-using permissionsRules::Grant;
+using permissionsPlan::Grant;
 
 /// The faint line between the two rows, with 12 of room above and below.
 QFrame* permissionsDivider()
@@ -56,7 +56,7 @@ PermissionsStep::PermissionsStep(OnboardingConcerns concerns, QWidget* parent)
 {
     folderRow_ = new PermissionRow(QStringLiteral("folder.fill"), QStringLiteral("Projects folder"), change_);
     notificationsRow_ = new PermissionRow(QStringLiteral("bell.badge.fill"), QStringLiteral("Notifications"));
-    notificationsRow_->setDetail(QString::fromStdString(permissionsRules::notificationsDetail(Grant::unknown)));
+    notificationsRow_->setDetail(QString::fromStdString(permissionsPlan::notificationsDetail(Grant::unknown)));
 
     auto* column = new QVBoxLayout(this);
     column->setSpacing(22);
@@ -83,12 +83,12 @@ PermissionsStep::PermissionsStep(OnboardingConcerns concerns, QWidget* parent)
                                          QStringLiteral("What your agent can do on its own")));
     auto* cardRow = new QHBoxLayout;
     cardRow->setSpacing(10);
-    for (const auto preset : permissionsRules::autonomies) {
+    for (const auto preset : permissionsPlan::autonomies) {
         auto* card = new AutonomyCard(preset);
         cards_[preset] = card;
         cardRow->addWidget(card, 1);
         connect(card, &AutonomyCard::clicked, this,
-                [this, preset] { permissionsRules::apply(concerns_.permissions, preset); });
+                [this, preset] { permissionsPlan::apply(concerns_.permissions, preset); });
     }
     autonomyLayout->addLayout(cardRow);
     // The row takes the height of its tallest card, all cards alike, their texts wrapped in full.
@@ -107,7 +107,7 @@ PermissionsStep::PermissionsStep(OnboardingConcerns concerns, QWidget* parent)
     connect(notificationsRow_, &PermissionRow::settingsRequested, this,
             [this] { detach(openNotificationSettings(openingSettings_.start())); });
     connect(folderRow_, &PermissionRow::settingsRequested, this,
-            [this] { folderRow_->setDetail(QString::fromUtf8(permissionsRules::folderSettingsHint)); });
+            [this] { folderRow_->setDetail(QString::fromUtf8(permissionsPlan::folderSettingsHint)); });
     connect(change_, &QPushButton::clicked, this, [this] { detach(chooseFolder(choosing_.start())); });
     AgentPermissions& permissions = concerns_.permissions;
     for (auto signal : {&AgentPermissions::webAccessChanged, &AgentPermissions::anyCommandChanged,
@@ -133,14 +133,14 @@ QCoro::Task<void> PermissionsStep::readNotifications(TaskGuard guard)
 {
     const NotificationStatus status = co_await concerns_.onboarding.notificationStatus();
     guard.check();
-    showNotifications(permissionsRules::notificationGrant(status));
+    showNotifications(permissionsPlan::notificationGrant(status));
 }
 
 QCoro::Task<void> PermissionsStep::requestNotifications(TaskGuard guard)
 {
     const NotificationStatus status = co_await concerns_.onboarding.requestNotifications();
     guard.check();
-    showNotifications(permissionsRules::notificationGrant(status));
+    showNotifications(permissionsPlan::notificationGrant(status));
 }
 
 QCoro::Task<void> PermissionsStep::openNotificationSettings(TaskGuard guard)
@@ -148,13 +148,13 @@ QCoro::Task<void> PermissionsStep::openNotificationSettings(TaskGuard guard)
     const bool opened = co_await concerns_.onboarding.openNotificationSettings();
     guard.check();
     if (!opened)
-        notificationsRow_->setDetail(QString::fromUtf8(permissionsRules::notificationsSettingsHint));
+        notificationsRow_->setDetail(QString::fromUtf8(permissionsPlan::notificationsSettingsHint));
 }
 
 void PermissionsStep::showNotifications(Grant grant)
 {
     notificationsRow_->setGrant(grant);
-    notificationsRow_->setDetail(QString::fromStdString(permissionsRules::notificationsDetail(grant)));
+    notificationsRow_->setDetail(QString::fromStdString(permissionsPlan::notificationsDetail(grant)));
 }
 
 QCoro::Task<void> PermissionsStep::chooseFolder(TaskGuard guard)
@@ -176,12 +176,12 @@ void PermissionsStep::grantFolder(std::filesystem::path folder)
 void PermissionsStep::showFolder()
 {
     const std::string home = QDir::homePath().toStdString();
-    folderRow_->setDetail(QString::fromStdString(permissionsRules::folderDetail(folder_, home)));
+    folderRow_->setDetail(QString::fromStdString(permissionsPlan::folderDetail(folder_, home)));
 }
 
 void PermissionsStep::showAutonomy()
 {
-    const auto highlighted = permissionsRules::highlighted(concerns_.permissions);
+    const auto highlighted = permissionsPlan::highlighted(concerns_.permissions);
     for (const auto& [preset, card] : cards_)
         card->setHighlighted(highlighted == preset);
 }

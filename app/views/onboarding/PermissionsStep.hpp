@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/onboarding/OnboardingConcerns.hpp"
-#include "app/views/onboarding/PermissionsRules.hpp"
+#include "app/views/onboarding/PermissionsPlan.hpp"
 #include "kit/support/TaskSlot.hpp"
 
 #include <QCoro/QCoroTask>
@@ -41,7 +41,7 @@ public:
     PermissionRow& folderRow() const { return *folderRow_; }
     PermissionRow& notificationsRow() const { return *notificationsRow_; }
     QPushButton& changeButton() const { return *change_; }
-    AutonomyCard& card(permissionsRules::Autonomy autonomy) const { return *cards_.at(autonomy); }
+    AutonomyCard& card(permissionsPlan::Autonomy autonomy) const { return *cards_.at(autonomy); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,7 +54,7 @@ private:
     QCoro::Task<void> readNotifications(TaskGuard guard);
     QCoro::Task<void> requestNotifications(TaskGuard guard);
     QCoro::Task<void> openNotificationSettings(TaskGuard guard);
-    void showNotifications(permissionsRules::Grant grant);
+    void showNotifications(permissionsPlan::Grant grant);
     QCoro::Task<void> chooseFolder(TaskGuard guard);
 
     OnboardingConcerns concerns_;
@@ -62,7 +62,7 @@ private:
     PermissionRow* folderRow_;
     PermissionRow* notificationsRow_;
     QPushButton* change_;
-    std::map<permissionsRules::Autonomy, AutonomyCard*> cards_;
+    std::map<permissionsPlan::Autonomy, AutonomyCard*> cards_;
     TaskSlot reading_;
     TaskSlot choosing_;
     TaskSlot openingSettings_;

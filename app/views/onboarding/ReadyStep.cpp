@@ -7,7 +7,7 @@
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/onboarding/Entrance.hpp"
 #include "app/views/onboarding/FloatingMark.hpp"
-#include "app/views/onboarding/PermissionsRules.hpp"
+#include "app/views/onboarding/PermissionsPlan.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,7 +83,7 @@ ReadyStep::ReadyStep(const std::string& agentName, const std::string& modelLabel
     : QWidget(parent), now_(std::move(clock)), ringsPlace_(new QWidget), rings_(new Rings(*this)),
       mark_(new FloatingMark(96, now_, rings_)),
       line_(plainLabel(brand::systemFont(14.5), brand::withOpacity(Qt::white, 0.58),
-                       QString::fromStdString(permissionsRules::readyLine(agentName, modelLabel)))),
+                       QString::fromStdString(permissionsPlan::readyLine(agentName, modelLabel)))),
       sample_(new Button(Button::Kind::ghost, QStringLiteral("Explore the sample"))),
       firstVideo_(new Button(Button::Kind::brand, QStringLiteral("Make my first video"), Button::Size::large))
 {

@@ -51,9 +51,9 @@ PreviewArea::PreviewArea(QWidget* frame, QWidget* parent)
     setContent(content_);
 }
 
-void PreviewArea::setContent(stageRules::Content content)
+void PreviewArea::setContent(stagePlan::Content content)
 {
-    using stageRules::Content;
+    using stagePlan::Content;
     content_ = content;
     frame_->setVisible(content == Content::preview);
     spinner_->setVisible(content == Content::spinner);
@@ -84,7 +84,7 @@ void PreviewArea::resizeEvent(QResizeEvent*) { layOut(); }
 void PreviewArea::layOut()
 {
     const QRectF available = QRectF(rect()).adjusted(areaPadding, areaPadding, -areaPadding, -areaPadding);
-    frame_->setGeometry(stageRules::fitted(available, sceneWidth_, sceneHeight_).toAlignedRect());
+    frame_->setGeometry(stagePlan::fitted(available, sceneWidth_, sceneHeight_).toAlignedRect());
     frame_->lower();
 
     const QRect inner = available.toAlignedRect().adjusted(cardPadding, cardPadding, -cardPadding, -cardPadding);

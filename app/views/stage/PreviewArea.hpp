@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/stage/StageRules.hpp"
+#include "app/views/stage/StagePlan.hpp"
 
 #include <QWidget>
 
@@ -21,8 +21,8 @@ public:
     /// `frame` is the rounded preview that the area places and shows.
     PreviewArea(QWidget* frame, QWidget* parent = nullptr);
 
-    void setContent(stageRules::Content content);
-    stageRules::Content content() const { return content_; }
+    void setContent(stagePlan::Content content);
+    stagePlan::Content content() const { return content_; }
     /// The scene's own size in pixels, whose proportions the frame keeps.
     void setSceneSize(long long width, long long height);
     /// The card over the preview (or alone for a load error); hidden with `shown` false.
@@ -49,7 +49,7 @@ private:
     Spinner* spinner_;
     QWidget* empty_;
     QPushButton* openStoryboard_;
-    stageRules::Content content_ = stageRules::Content::spinner;
+    stagePlan::Content content_ = stagePlan::Content::spinner;
     bool cardShown_ = false;
     long long sceneWidth_ = 16;
     long long sceneHeight_ = 9;

@@ -12,7 +12,7 @@
 #include "app/views/stage/PreviewArea.hpp"
 #include "app/views/stage/PreviewFrame.hpp"
 #include "app/views/stage/SelectionOverlay.hpp"
-#include "app/views/stage/StageRules.hpp"
+#include "app/views/stage/StagePlan.hpp"
 #include "app/views/stage/StatusCapsule.hpp"
 #include "app/views/kit/SymbolLabel.hpp"
 #include "kit/web/WebPage.hpp"
@@ -169,22 +169,22 @@ void PreviewStage::refresh()
     const bool sceneMode = concerns_.windowState.previewMode() == PreviewMode::scene;
     const ResolvedScene* scene = concerns_.selection.scene();
     picker_->setCurrentIndex(sceneMode ? 0 : 1);
-    const auto position = stageRules::scenePosition(concerns_.openProject.scenes(), concerns_.selection.sceneId());
+    const auto position = stagePlan::scenePosition(concerns_.openProject.scenes(), concerns_.selection.sceneId());
     position_->setVisible(sceneMode && position);
     name_->setVisible(sceneMode && position);
     if (position) {
         position_->setText(QString::fromStdString(*position));
-        name_->setText(QString::fromStdString(stageRules::sceneNameText(concerns_.openProject.sceneName(scene->sceneId))));
+        name_->setText(QString::fromStdString(stagePlan::sceneNameText(concerns_.openProject.sceneName(scene->sceneId))));
     }
 
-    area_->setContent(stageRules::content(scene != nullptr, concerns_.openProject.loadError().has_value(),
+    area_->setContent(stagePlan::content(scene != nullptr, concerns_.openProject.loadError().has_value(),
                                           concerns_.openProject.project().has_value(),
                                           concerns_.openProject.project() && !concerns_.openProject.scenes().empty()));
     // The shimmer and the status show only over a single scene's preview.
     const bool working = scene && sceneMode && concerns_.turns.isWorking(scene->sceneId);
     shimmer_->setActive(working);
     const std::set<std::string>& busy = concerns_.conversation.busyScopes();
-    status_->present(working, scene ? stageRules::statusScopeKey(scene->sceneId, busy) : "project");
+    status_->present(working, scene ? stagePlan::statusScopeKey(scene->sceneId, busy) : "project");
     if (scene)
         showScene(*scene);
     else if (concerns_.openProject.loadError())
@@ -192,7 +192,7 @@ void PreviewStage::refresh()
     showOverlay(sceneMode && scene);
     showTextEditor();
 
-    const std::string issues = stageRules::issuesLine(concerns_.openProject.timingIssues());
+    const std::string issues = stagePlan::issuesLine(concerns_.openProject.timingIssues());
     issues_->setText(QString::fromStdString(issues));
     issues_->setVisible(!issues.empty());
 }

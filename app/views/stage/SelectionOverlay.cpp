@@ -14,7 +14,7 @@
 namespace zoetra {
 namespace {
 
-namespace geometry = selectionGeometry;
+namespace geometry = selectionPlan;
 
 constexpr double lineWidth = 1.5;
 

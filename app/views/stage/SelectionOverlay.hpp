@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/stage/SelectionDrags.hpp"
-#include "app/views/stage/SelectionGeometry.hpp"
+#include "app/views/stage/SelectionPlan.hpp"
 
 #include <QWidget>
 
@@ -69,7 +69,7 @@ private:
     QSizeF stageSize_;
     std::optional<Layer> layer_;
 
-    using Part = selectionGeometry::Part;
+    using Part = selectionPlan::Part;
     /// The part pressed, where, and whether the pointer has moved the 1 point that starts a drag.
     Part pressed_ = Part::none;
     QPointF pressedAt_;

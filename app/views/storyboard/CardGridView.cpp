@@ -1,7 +1,7 @@
 #include "app/views/storyboard/CardGridView.hpp"
 
 #include "app/views/kit/AccessibleRole.hpp"
-#include "app/views/storyboard/CardGridLayout.hpp"
+#include "app/views/storyboard/CardGrid.hpp"
 #include "app/views/storyboard/CardShadows.hpp"
 #include "app/views/storyboard/LazyCard.hpp"
 #include "app/views/storyboard/NewSceneCard.hpp"
@@ -37,7 +37,7 @@ std::vector<QWidget*> tabStops(QWidget& root)
 CardGridView::CardGridView(const StoryboardConcerns& concerns, StoryboardCardsModel& cards, QWidget* parent)
     : QScrollArea(parent), concerns_(concerns), cards_(cards), grid_(new QWidget), newScene_(new NewSceneCard(concerns))
 {
-    grid_->setLayout(new CardGridLayout);
+    grid_->setLayout(new AdaptiveGrid(cardGrid));
     accessibleRole::set(*grid_, QAccessible::List);
     grid_->setAccessibleName(QStringLiteral("Scenes"));
     setWidget(grid_);
@@ -168,7 +168,7 @@ void CardGridView::showEvent(QShowEvent* event)
 
 bool CardGridView::moveFocus(int row, int key)
 {
-    const int columns = CardGridLayout::columns(grid_->width() - 2 * CardGridLayout::padding).count;
+    const int columns = AdaptiveGrid::columns(cardGrid, grid_->width() - 2 * cardGrid.padding).count;
     int target = row;
     switch (key) {
     case Qt::Key_Left: target = row - 1; break;

@@ -1,6 +1,6 @@
 #include "app/views/storyboard/LazyCard.hpp"
 
-#include "app/views/storyboard/CardGridLayout.hpp"
+#include "app/views/storyboard/CardGrid.hpp"
 
 #include <QVBoxLayout>
 
@@ -25,7 +25,7 @@ void LazyCard::build()
 
 QSize LazyCard::sizeHint() const
 {
-    return content_ ? QWidget::sizeHint() : QSize(static_cast<int>(CardGridLayout::minimumColumn), placeholderHeight);
+    return content_ ? QWidget::sizeHint() : QSize(static_cast<int>(cardGrid.minimumColumn), placeholderHeight);
 }
 
 bool LazyCard::hasHeightForWidth() const { return !content_ || QWidget::hasHeightForWidth(); }

@@ -5,7 +5,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/storyboard/PacingLayout.hpp"
+#include "app/views/storyboard/PacingPlan.hpp"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -19,7 +19,7 @@ class PacingTrack : public QWidget {
 public:
     explicit PacingTrack(const OpenProject& openProject) : openProject_(openProject)
     {
-        setFixedHeight(static_cast<int>(pacingLayout::markerHeight));
+        setFixedHeight(static_cast<int>(pacingPlan::markerHeight));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -28,21 +28,21 @@ protected:
     {
         const double target = openProject_.storyboard() ? openProject_.storyboard()->targetSeconds : 0;
         const double total = openProject_.video() ? openProject_.video()->duration : 0;
-        const pacingLayout::Layout layout = pacingLayout::layout(target, total, openProject_.scenes(), width());
+        const pacingPlan::Layout layout = pacingPlan::layout(target, total, openProject_.scenes(), width());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        const double top = (height() - pacingLayout::barHeight) / 2;
-        const double radius = pacingLayout::barHeight / 2;
+        const double top = (height() - pacingPlan::barHeight) / 2;
+        const double radius = pacingPlan::barHeight / 2;
         painter.setBrush(brand::withOpacity(Qt::black, 0.06));
-        painter.drawRoundedRect(QRectF(0, top, width(), pacingLayout::barHeight), radius, radius);
-        for (const pacingLayout::Segment& segment : layout.segments) {
+        painter.drawRoundedRect(QRectF(0, top, width(), pacingPlan::barHeight), radius, radius);
+        for (const pacingPlan::Segment& segment : layout.segments) {
             painter.setBrush(brand::withOpacity(semantic::accent(), segment.opacity));
-            painter.drawRoundedRect(QRectF(segment.x, top, segment.width, pacingLayout::barHeight), 3, 3);
+            painter.drawRoundedRect(QRectF(segment.x, top, segment.width, pacingPlan::barHeight), 3, 3);
         }
         if (layout.markerX) {
             painter.setBrush(brand::withOpacity(Qt::black, 0.6));
-            painter.drawRect(QRectF(*layout.markerX, 0, pacingLayout::markerWidth, pacingLayout::markerHeight));
+            painter.drawRect(QRectF(*layout.markerX, 0, pacingPlan::markerWidth, pacingPlan::markerHeight));
         }
     }
 
@@ -78,7 +78,7 @@ void PacingBar::refresh()
 {
     const double target = openProject_.storyboard() ? openProject_.storyboard()->targetSeconds : 0;
     const double total = openProject_.video() ? openProject_.video()->duration : 0;
-    const pacingLayout::Layout layout = pacingLayout::layout(target, total, openProject_.scenes(), bar_->width());
+    const pacingPlan::Layout layout = pacingPlan::layout(target, total, openProject_.scenes(), bar_->width());
     length_->setText(QString::fromStdString(layout.lengthText));
     target_->setText(QString::fromStdString(layout.targetText.value_or("")));
     target_->setVisible(layout.targetText.has_value());

@@ -15,7 +15,7 @@
 #include "app/views/kit/SoftShadow.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
-#include "app/views/strip/SceneStripRules.hpp"
+#include "app/views/strip/SceneStripPlan.hpp"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -249,7 +249,7 @@ void SceneCard::startDrag()
 
 QMenu* SceneCard::makeMenu(QWidget* parent)
 {
-    const sceneStripRules::MenuEnablement enabled = sceneStripRules::menuEnablement(look_.index, look_.sceneCount);
+    const sceneStripPlan::MenuEnablement enabled = sceneStripPlan::menuEnablement(look_.index, look_.sceneCount);
     auto* menu = new QMenu(parent);
     const std::string id = sceneId_;
     const long long index = look_.index;
@@ -296,7 +296,7 @@ void SceneCard::dropEvent(QDropEvent* event)
     setDropTargeted(false);
     const QMimeData* payload = event->mimeData();
     const std::optional<QString> dropped = payload->hasText() ? std::optional(payload->text()) : std::nullopt;
-    const auto move = sceneStripRules::dropMove(dropped, sceneId_, look_.index, concerns_.openProject.scenes());
+    const auto move = sceneStripPlan::dropMove(dropped, sceneId_, look_.index, concerns_.openProject.scenes());
     if (!move) {
         event->ignore();
         return;

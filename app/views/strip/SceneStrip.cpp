@@ -16,7 +16,7 @@
 #include "app/views/strip/AddSceneCard.hpp"
 #include "app/views/strip/DropMarker.hpp"
 #include "app/views/strip/SceneCard.hpp"
-#include "app/views/strip/SceneStripRules.hpp"
+#include "app/views/strip/SceneStripPlan.hpp"
 #include "app/views/strip/TransitionButton.hpp"
 
 #include <QHBoxLayout>
@@ -165,7 +165,7 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     const long long index = indexOf_.at(card->sceneId());
     const ResolvedScene& scene = concerns_.openProject.scenes()[static_cast<std::size_t>(index)];
     const std::optional<std::string> selected =
-        sceneStripRules::selectedCard(concerns_.windowState.previewMode(), concerns_.selection.sceneId(),
+        sceneStripPlan::selectedCard(concerns_.windowState.previewMode(), concerns_.selection.sceneId(),
                                       concerns_.playback.sceneAtVideoTime());
     const Builds& builds = concerns_.builds;
     const auto thumbnail = builds.thumbnails().find(scene.sceneId);
@@ -174,7 +174,7 @@ void SceneStrip::updateItem(QWidget* item, const QString& key)
     look.sceneCount = concerns_.openProject.scenes().size();
     look.start = scene.start;
     look.name = QString::fromStdString(concerns_.openProject.sceneName(scene.sceneId));
-    look.length = sceneStripRules::lengthText(scene.duration);
+    look.length = sceneStripPlan::lengthText(scene.duration);
     look.background = colorText::color(QString::fromStdString(scene.background));
     look.thumbnail = thumbnail == builds.thumbnails().end() ? QImage() : thumbnail->second;
     look.selected = selected == scene.sceneId;

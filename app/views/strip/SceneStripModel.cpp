@@ -4,7 +4,7 @@
 #include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
-#include "app/views/strip/SceneStripRules.hpp"
+#include "app/views/strip/SceneStripPlan.hpp"
 
 namespace zoetra {
 
@@ -41,7 +41,7 @@ QHash<int, QByteArray> SceneStripModel::roleNames() const
 
 int SceneStripModel::selectedRow() const
 {
-    const std::optional<std::string> selected = sceneStripRules::selectedCard(
+    const std::optional<std::string> selected = sceneStripPlan::selectedCard(
         windowState_.previewMode(), selection_.sceneId(), playback_.sceneAtVideoTime());
     return selected ? find(*selected) : -1;
 }

@@ -2,7 +2,7 @@
 
 #include "app/model/Selection.hpp"
 #include "app/views/kit/BrandColors.hpp"
-#include "app/views/timeline/BeatGridLayout.hpp"
+#include "app/views/timeline/BeatGridPlan.hpp"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,11 +16,11 @@ BeatGridView::BeatGridView(const Selection& selection, QWidget* parent) : QWidge
 
 void BeatGridView::paintEvent(QPaintEvent* event)
 {
-    const BeatGridLayout layout = BeatGridLayout::of(selection_.scene(), size());
+    const BeatGridPlan layout = BeatGridPlan::of(selection_.scene(), size());
     QPainter painter(this);
     const QRectF exposed = QRectF(event->rect()).adjusted(-1, 0, 1, 0);
     const QColor primary(0, 0, 0);
-    for (const BeatGridLayout::Line& line : layout.beatLines)
+    for (const BeatGridPlan::Line& line : layout.beatLines)
         if (line.box.intersects(exposed))
             painter.fillRect(line.box, brand::withOpacity(primary, line.opacity));
     if (layout.columnSeparator)

@@ -5,7 +5,7 @@
 #include "app/model/LayerEdits.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/LayerStyle.hpp"
-#include "app/views/timeline/TimelineGeometry.hpp"
+#include "app/views/timeline/TimelinePlan.hpp"
 
 #include <QLineF>
 #include <QLinearGradient>
@@ -65,7 +65,7 @@ std::optional<layerBar::Geometry> LayerBar::geometry() const
     return layerBar::barGeometry(layer_.in, layer_.out, duration_, QSizeF(laneWidth(), height()));
 }
 
-double LayerBar::laneWidth() const { return std::max(width() - timelineGeometry::trailingInset, 1.0); }
+double LayerBar::laneWidth() const { return std::max(width() - timelinePlan::trailingInset, 1.0); }
 
 void LayerBar::mousePressEvent(QMouseEvent* event)
 {

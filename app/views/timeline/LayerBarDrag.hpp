@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/timeline/LayerBarGeometry.hpp"
+#include "app/views/timeline/LayerBarPlan.hpp"
 
 #include <functional>
 #include <optional>

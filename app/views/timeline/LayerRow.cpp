@@ -12,7 +12,7 @@
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 #include "app/views/timeline/RowToggle.hpp"
-#include "app/views/timeline/TimelineGeometry.hpp"
+#include "app/views/timeline/TimelinePlan.hpp"
 #include "app/views/timeline/TypeTile.hpp"
 
 #include <QApplication>
@@ -61,7 +61,7 @@ LayerRow::LayerRow(const Concerns& concerns, LayerBar::PublishGuide publishGuide
       nameField_(new QLineEdit(this)), bar_(new LayerBar({.navigation = concerns.navigation, .layerEdits = concerns.layerEdits, .beatSnap = concerns.beatSnap}, std::move(publishGuide), this)),
       shimmer_(new WorkingShimmer(this, 0, 0.7))
 {
-    setFixedHeight(static_cast<int>(timelineGeometry::layerRowHeight));
+    setFixedHeight(static_cast<int>(timelinePlan::layerRowHeight));
     setAcceptDrops(true);
     new KeyboardStop(*this, QAccessible::ListItem, [this] { selectByClick(); });
     Field::plain(nameField_);
@@ -116,7 +116,7 @@ void LayerRow::refresh()
 QRectF LayerRow::nameBox() const
 {
     const double left = layerRowLeading + layerRowTileSize + layerRowSpacing;
-    return {left, 0, lock_->x() - layerRowMinimumGap - left, timelineGeometry::layerRowHeight};
+    return {left, 0, lock_->x() - layerRowMinimumGap - left, timelinePlan::layerRowHeight};
 }
 
 void LayerRow::resizeEvent(QResizeEvent*)

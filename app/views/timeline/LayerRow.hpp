@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/timeline/LayerBar.hpp"
-#include "app/views/timeline/LayerRowRules.hpp"
+#include "app/views/timeline/LayerRowPlan.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 
 #include <QVariantAnimation>

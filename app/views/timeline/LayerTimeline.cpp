@@ -14,7 +14,7 @@
 #include "app/views/timeline/MusicLane.hpp"
 #include "app/views/timeline/PlayheadLine.hpp"
 #include "app/views/timeline/RulerView.hpp"
-#include "app/views/timeline/TimelineGeometry.hpp"
+#include "app/views/timeline/TimelinePlan.hpp"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -83,7 +83,7 @@ LayerTimeline::LayerTimeline(const Concerns& concerns, QWidget* parent)
 QWidget* LayerTimeline::makeHeaderRow()
 {
     auto* nameColumn = new QWidget;
-    nameColumn->setFixedWidth(static_cast<int>(timelineGeometry::nameColumnWidth) - RulerView::leadingBleed);
+    nameColumn->setFixedWidth(static_cast<int>(timelinePlan::nameColumnWidth) - RulerView::leadingBleed);
     auto* items = new QHBoxLayout(nameColumn);
     items->setContentsMargins(14, 0, 10 - RulerView::leadingBleed, 0);
     items->setSpacing(6);
@@ -94,7 +94,7 @@ QWidget* LayerTimeline::makeHeaderRow()
     items->addWidget(addMenuPlace_);
 
     auto* header = new QWidget;
-    header->setFixedHeight(static_cast<int>(timelineGeometry::headerRowHeight));
+    header->setFixedHeight(static_cast<int>(timelinePlan::headerRowHeight));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

@@ -8,8 +8,8 @@
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/timeline/MusicLaneLayout.hpp"
-#include "app/views/timeline/TimelineGeometry.hpp"
+#include "app/views/timeline/MusicLanePlan.hpp"
+#include "app/views/timeline/TimelinePlan.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,7 +59,7 @@ protected:
         const auto [lo, hi] = window_();
         const std::optional<AudioAnalysis>& music =
             openProject_.project() ? openProject_.project()->music : std::optional<AudioAnalysis>();
-        const MusicLaneLayout layout = MusicLaneLayout::of(music_.waveform(), music, lo, hi, size(), showPhrases_);
+        const MusicLanePlan layout = MusicLanePlan::of(music_.waveform(), music, lo, hi, size(), showPhrases_);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor pink = semantic::pink();
@@ -67,7 +67,7 @@ protected:
         const QFont nameFont = brand::systemFont(9, QFont::DemiBold);
         const QFontMetricsF metrics(nameFont);
         painter.setFont(nameFont);
-        for (const MusicLaneLayout::Phrase& phrase : layout.phraseMarks) {
+        for (const MusicLanePlan::Phrase& phrase : layout.phraseMarks) {
             if (phrase.startLine)
                 painter.fillRect(*phrase.startLine, brand::withOpacity(pink, 0.7));
             if (!phrase.band)
@@ -105,7 +105,7 @@ MusicLane::MusicLane(const ProjectMusic& music, const OpenProject& openProject, 
     names->addWidget(title_);
     names->addWidget(tempo_);
     auto* nameColumn = new QWidget;
-    nameColumn->setFixedWidth(static_cast<int>(timelineGeometry::nameColumnWidth));
+    nameColumn->setFixedWidth(static_cast<int>(timelinePlan::nameColumnWidth));
     auto* nameRow = new QHBoxLayout(nameColumn);
     nameRow->setContentsMargins(14, 0, 0, 0);
     nameRow->setSpacing(8);
@@ -113,7 +113,7 @@ MusicLane::MusicLane(const ProjectMusic& music, const OpenProject& openProject, 
     nameRow->addLayout(names, 1);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, static_cast<int>(timelineGeometry::trailingInset), 0);
+    row->setContentsMargins(0, 0, static_cast<int>(timelinePlan::trailingInset), 0);
     row->setSpacing(0);
     row->addWidget(nameColumn);
     row->addWidget(track_, 1);
@@ -129,8 +129,8 @@ void MusicLane::refresh()
 {
     const std::optional<AudioAnalysis>& music =
         openProject_.project() ? openProject_.project()->music : std::optional<AudioAnalysis>();
-    title_->setText(MusicLaneLayout::title(music));
-    tempo_->setText(MusicLaneLayout::tempo(music));
+    title_->setText(MusicLanePlan::title(music));
+    tempo_->setText(MusicLanePlan::tempo(music));
     track_->update();
 }
 

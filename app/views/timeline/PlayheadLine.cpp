@@ -4,7 +4,7 @@
 #include "app/model/Selection.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/timeline/PlayheadLayout.hpp"
+#include "app/views/timeline/PlayheadPlan.hpp"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -34,7 +34,7 @@ QSizeF PlayheadLine::guideLabelSize() const
 
 std::optional<QRectF> PlayheadLine::playheadBox() const
 {
-    return PlayheadLayout::of(selection_.scene(), playback_.playhead(), std::nullopt, size(), {}).playhead;
+    return PlayheadPlan::of(selection_.scene(), playback_.playhead(), std::nullopt, size(), {}).playhead;
 }
 
 void PlayheadLine::followPlayhead()
@@ -59,8 +59,8 @@ void PlayheadLine::setGuide(std::optional<SnapGuide> guide)
 
 void PlayheadLine::paintEvent(QPaintEvent*)
 {
-    const PlayheadLayout layout =
-        PlayheadLayout::of(selection_.scene(), playback_.playhead(), guide_, size(), guideLabelSize());
+    const PlayheadPlan layout =
+        PlayheadPlan::of(selection_.scene(), playback_.playhead(), guide_, size(), guideLabelSize());
     paintedPlayhead_ = layout.playhead;
     QPainter painter(this);
     if (layout.playhead)
@@ -75,8 +75,8 @@ void PlayheadLine::paintEvent(QPaintEvent*)
     painter.fillPath(capsule, semantic::orange());
     painter.setFont(guideLabelFont());
     painter.setPen(Qt::white);
-    painter.drawText(layout.guideLabel->adjusted(PlayheadLayout::labelPaddingX, PlayheadLayout::labelPaddingY,
-                                                 -PlayheadLayout::labelPaddingX, -PlayheadLayout::labelPaddingY),
+    painter.drawText(layout.guideLabel->adjusted(PlayheadPlan::labelPaddingX, PlayheadPlan::labelPaddingY,
+                                                 -PlayheadPlan::labelPaddingX, -PlayheadPlan::labelPaddingY),
                      Qt::AlignCenter, QString::fromStdString(guide_->label));
 }
 

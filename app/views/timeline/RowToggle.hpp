@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/views/kit/IconButton.hpp"
-#include "app/views/timeline/LayerRowRules.hpp"
+#include "app/views/timeline/LayerRowPlan.hpp"
 
 namespace zoetra {
 

@@ -5,7 +5,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/timeline/RulerLayout.hpp"
+#include "app/views/timeline/RulerPlan.hpp"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,7 +46,7 @@ double RulerView::trackWidth() const { return width() - leadingBleed - trailingB
 
 std::optional<QRectF> RulerView::headBox() const
 {
-    const auto head = RulerLayout::head(selection_.scene(), playback_.playhead(), QSizeF(trackWidth(), height()));
+    const auto head = RulerPlan::head(selection_.scene(), playback_.playhead(), QSizeF(trackWidth(), height()));
     if (!head)
         return std::nullopt;
     return head->translated(leadingBleed, 0);
@@ -68,36 +68,36 @@ void RulerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFontMetricsF cueMetrics(cueNameFont());
-    const RulerLayout layout = RulerLayout::of(selection_.scene(), playback_.playhead(),
+    const RulerPlan layout = RulerPlan::of(selection_.scene(), playback_.playhead(),
                                                QSizeF(trackWidth(), height()),
                                                [&](const QString& name) { return cueMetrics.horizontalAdvance(name); });
     painter.translate(leadingBleed, 0);
     const QColor primary(0, 0, 0);
-    for (const RulerLayout::Tick& tick : layout.ticks)
+    for (const RulerPlan::Tick& tick : layout.ticks)
         painter.fillRect(tick.box, brand::withOpacity(primary, tick.opacity));
 
     painter.setFont(secondLabelFont());
     painter.setPen(semantic::tertiaryText());
-    for (const RulerLayout::Label& label : layout.labels)
-        drawCentredText(painter, label.text, label.x, RulerLayout::labelCentreY);
+    for (const RulerPlan::Label& label : layout.labels)
+        drawCentredText(painter, label.text, label.x, RulerPlan::labelCentreY);
 
     const QColor accent = semantic::accent();
     painter.setFont(cueNameFont());
     painter.setPen(accent);
-    for (const RulerLayout::Cue& cue : layout.cues) {
-        paintRoundedBox(painter, cue.pill, RulerLayout::cornerRadius, brand::withOpacity(accent, 0.12));
+    for (const RulerPlan::Cue& cue : layout.cues) {
+        paintRoundedBox(painter, cue.pill, RulerPlan::cornerRadius, brand::withOpacity(accent, 0.12));
         painter.fillRect(cue.line, brand::withOpacity(accent, 0.7));
-        drawCentredText(painter, cue.name, cue.nameX, RulerLayout::cueNameCentreY);
+        drawCentredText(painter, cue.name, cue.nameX, RulerPlan::cueNameCentreY);
     }
 
     if (layout.playheadHead)
-        paintRoundedBox(painter, *layout.playheadHead, RulerLayout::cornerRadius, accent);
+        paintRoundedBox(painter, *layout.playheadHead, RulerPlan::cornerRadius, accent);
     paintedHead_ = layout.playheadHead ? std::optional(layout.playheadHead->translated(leadingBleed, 0)) : std::nullopt;
 }
 
 void RulerView::scrubTo(double x)
 {
-    if (const std::optional<double> time = RulerLayout::scrubTime(selection_.scene(), x, trackWidth()))
+    if (const std::optional<double> time = RulerPlan::scrubTime(selection_.scene(), x, trackWidth()))
         emit scrubbed(*time);
 }
 

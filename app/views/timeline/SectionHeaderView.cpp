@@ -4,7 +4,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/timeline/TimelineGeometry.hpp"
+#include "app/views/timeline/TimelinePlan.hpp"
 
 #include <QPainter>
 
@@ -35,7 +35,7 @@ double drawItem(QPainter& painter, double x, double height, const QString& text)
 SectionHeaderView::SectionHeaderView(LayerSections::Header header, QWidget* parent)
     : QWidget(parent), header_(std::move(header))
 {
-    setFixedHeight(static_cast<int>(timelineGeometry::sectionHeaderHeight));
+    setFixedHeight(static_cast<int>(timelinePlan::sectionHeaderHeight));
 }
 
 void SectionHeaderView::paintEvent(QPaintEvent*)

@@ -5,8 +5,8 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SemanticColors.hpp"
-#include "app/views/timeline/TimelineGeometry.hpp"
-#include "app/views/timeline/VideoTimelineLayout.hpp"
+#include "app/views/timeline/TimelinePlan.hpp"
+#include "app/views/timeline/VideoTimelinePlan.hpp"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +16,7 @@ namespace zoetra {
 VideoRuler::VideoRuler(const OpenProject& openProject, Playback& playback, QWidget* parent)
     : QWidget(parent), openProject_(openProject), playback_(playback)
 {
-    setFixedHeight(static_cast<int>(timelineGeometry::headerRowHeight));
+    setFixedHeight(static_cast<int>(timelinePlan::headerRowHeight));
     connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
     connect(&openProject_, &OpenProject::videoChanged, this, qOverload<>(&QWidget::update));
 }
@@ -24,11 +24,11 @@ VideoRuler::VideoRuler(const OpenProject& openProject, Playback& playback, QWidg
 void VideoRuler::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const double length = VideoTimelineLayout::length(openProject_.video());
+    const double length = VideoTimelinePlan::length(openProject_.video());
     const QFont labelFont = brand::systemFont(9, QFont::Medium);
     const QFontMetricsF metrics(labelFont);
     painter.setFont(labelFont);
-    for (const VideoTimelineLayout::Tick& tick : VideoTimelineLayout::rulerTicks(length, size())) {
+    for (const VideoTimelinePlan::Tick& tick : VideoTimelinePlan::rulerTicks(length, size())) {
         painter.fillRect(tick.box, brand::withOpacity(Qt::black, 0.25));
         painter.setPen(semantic::tertiaryText());
         painter.drawText(QPointF(tick.labelX, 9 + (metrics.ascent() - metrics.descent()) / 2), tick.label);
@@ -36,13 +36,13 @@ void VideoRuler::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(semantic::accent());
-    painter.drawRoundedRect(VideoTimelineLayout::rulerHead(playback_.videoTime(), length, size()), 3, 3);
+    painter.drawRoundedRect(VideoTimelinePlan::rulerHead(playback_.videoTime(), length, size()), 3, 3);
 }
 
 void VideoRuler::scrubTo(double x)
 {
     playback_.pause();
-    playback_.seekVideo(VideoTimelineLayout::scrubTime(x, width(), VideoTimelineLayout::length(openProject_.video())));
+    playback_.seekVideo(VideoTimelinePlan::scrubTime(x, width(), VideoTimelinePlan::length(openProject_.video())));
 }
 
 void VideoRuler::mousePressEvent(QMouseEvent* event)

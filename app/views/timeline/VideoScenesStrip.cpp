@@ -11,7 +11,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 #include "app/views/kit/TransitionStyle.hpp"
-#include "app/views/timeline/VideoTimelineLayout.hpp"
+#include "app/views/timeline/VideoTimelinePlan.hpp"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -38,28 +38,28 @@ QPainterPath videoRoundedPath(const QRectF& box, double radius)
 VideoScenesStrip::VideoScenesStrip(const Concerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns), playback_(concerns.playback)
 {
-    setFixedHeight(static_cast<int>(VideoTimelineLayout::stripHeight));
+    setFixedHeight(static_cast<int>(VideoTimelinePlan::stripHeight));
     for (auto changed : {&OpenProject::scenesChanged, &OpenProject::videoChanged, &OpenProject::projectChanged})
         connect(&concerns_.openProject, changed, this, qOverload<>(&QWidget::update));
     connect(&concerns_.builds, &Builds::thumbnailsChanged, this, qOverload<>(&QWidget::update));
     connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
 }
 
-double VideoScenesStrip::length() const { return VideoTimelineLayout::length(concerns_.openProject.video()); }
+double VideoScenesStrip::length() const { return VideoTimelinePlan::length(concerns_.openProject.video()); }
 
 void VideoScenesStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.openProject.scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelinePlan layout = VideoTimelinePlan::of(concerns_.openProject.scenes(), length(), playback_.videoTime(), width());
     const ResolvedScene* current = playback_.sceneAtVideoTime();
     for (std::size_t index = 0; index < layout.blocks.size(); ++index) {
         const ResolvedScene& scene = concerns_.openProject.scenes()[index];
         paintBlock(painter, scene, layout.blocks[index].box, current && current->sceneId == scene.sceneId);
     }
     const QColor accent = semantic::accent();
-    for (const VideoTimelineLayout::Mark& mark : layout.marks) {
+    for (const VideoTimelinePlan::Mark& mark : layout.marks) {
         painter.setPen(Qt::NoPen);
         painter.fillPath(videoRoundedPath(mark.box, videoMarkCorner), brand::withOpacity(accent, 0.22));
         painter.setPen(QPen(brand::withOpacity(accent, 0.8), 1));
@@ -87,7 +87,7 @@ void VideoScenesStrip::paintBlock(QPainter& painter, const ResolvedScene& scene,
                           thumbnail->second);
         painter.restore();
     }
-    if (box.width() > VideoTimelineLayout::nameMinimumWidth) {
+    if (box.width() > VideoTimelinePlan::nameMinimumWidth) {
         const QFont font = brand::systemFont(10.5, QFont::DemiBold);
         const QFontMetricsF metrics(font);
         const QString name = metrics.elidedText(QString::fromStdString(concerns_.openProject.sceneName(scene.sceneId)),
@@ -111,7 +111,7 @@ void VideoScenesStrip::paintBlock(QPainter& painter, const ResolvedScene& scene,
 void VideoScenesStrip::scrubTo(double x)
 {
     playback_.pause();
-    playback_.seekVideo(VideoTimelineLayout::scrubTime(x, width(), length()));
+    playback_.seekVideo(VideoTimelinePlan::scrubTime(x, width(), length()));
 }
 
 void VideoScenesStrip::mousePressEvent(QMouseEvent* event)
@@ -130,14 +130,14 @@ void VideoScenesStrip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.openProject.scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelinePlan layout = VideoTimelinePlan::of(concerns_.openProject.scenes(), length(), playback_.videoTime(), width());
     if (const std::optional<std::string> sceneId = layout.blockAt(event->position()))
         concerns_.navigation.editSceneAtVideoTime(*sceneId);
 }
 
 QString VideoScenesStrip::toolTipAt(QPointF point) const
 {
-    const VideoTimelineLayout layout = VideoTimelineLayout::of(concerns_.openProject.scenes(), length(), playback_.videoTime(), width());
+    const VideoTimelinePlan layout = VideoTimelinePlan::of(concerns_.openProject.scenes(), length(), playback_.videoTime(), width());
     const std::optional<std::string> sceneId = layout.blockAt(point);
     if (!sceneId)
         return {};

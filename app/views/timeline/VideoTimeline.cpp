@@ -9,10 +9,10 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/timeline/Divider.hpp"
 #include "app/views/timeline/MusicLane.hpp"
-#include "app/views/timeline/TimelineGeometry.hpp"
+#include "app/views/timeline/TimelinePlan.hpp"
 #include "app/views/timeline/VideoRuler.hpp"
 #include "app/views/timeline/VideoScenesStrip.hpp"
-#include "app/views/timeline/VideoTimelineLayout.hpp"
+#include "app/views/timeline/VideoTimelinePlan.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,11 +24,11 @@ namespace {
 /// A row of the name column, 232 wide and 14 in from the left, then `track` with the trailing inset.
 QWidget* videoTimelineRow(QWidget* nameColumn, QWidget* track, int height)
 {
-    nameColumn->setFixedWidth(static_cast<int>(timelineGeometry::nameColumnWidth));
+    nameColumn->setFixedWidth(static_cast<int>(timelinePlan::nameColumnWidth));
     auto* row = new QWidget;
     row->setFixedHeight(height);
     auto* items = new QHBoxLayout(row);
-    items->setContentsMargins(0, 0, static_cast<int>(timelineGeometry::trailingInset), 0);
+    items->setContentsMargins(0, 0, static_cast<int>(timelinePlan::trailingInset), 0);
     items->setSpacing(0);
     items->addWidget(nameColumn);
     items->addWidget(track, 1);
@@ -38,7 +38,7 @@ QWidget* videoTimelineRow(QWidget* nameColumn, QWidget* track, int height)
 /// The music lane's window: the whole video.
 std::pair<double, double> wholeVideoWindow(const VideoTimeline::Concerns& concerns)
 {
-    return {0.0, VideoTimelineLayout::length(concerns.openProject.video())};
+    return {0.0, VideoTimelinePlan::length(concerns.openProject.video())};
 }
 
 } // namespace
@@ -75,7 +75,7 @@ QWidget* VideoTimeline::makeHeaderRow()
     items->addWidget(plainLabel(brand::systemFont(11, QFont::DemiBold), semantic::secondaryText(),
                                 QStringLiteral("Scenes")));
     items->addStretch(1);
-    return videoTimelineRow(name, ruler_, static_cast<int>(timelineGeometry::headerRowHeight));
+    return videoTimelineRow(name, ruler_, static_cast<int>(timelinePlan::headerRowHeight));
 }
 
 QWidget* VideoTimeline::makeStripRow()
@@ -89,7 +89,7 @@ QWidget* VideoTimeline::makeStripRow()
     lines->addWidget(plainLabel(brand::systemFont(11), semantic::tertiaryText(),
                                 QStringLiteral("Double-click a scene to edit it.")));
     lines->addStretch(1);
-    return videoTimelineRow(name, strip_, static_cast<int>(VideoTimelineLayout::stripHeight));
+    return videoTimelineRow(name, strip_, static_cast<int>(VideoTimelinePlan::stripHeight));
 }
 
 void VideoTimeline::refresh()
@@ -97,8 +97,8 @@ void VideoTimeline::refresh()
     const bool music = concerns_.music.waveform().has_value();
     musicLane_->setVisible(music);
     musicDivider_->setVisible(music);
-    const double length = VideoTimelineLayout::length(concerns_.openProject.video());
-    caption_->setText(VideoTimelineLayout::caption(concerns_.openProject.scenes().size(), length));
+    const double length = VideoTimelinePlan::length(concerns_.openProject.video());
+    caption_->setText(VideoTimelinePlan::caption(concerns_.openProject.scenes().size(), length));
 }
 
 } // namespace zoetra

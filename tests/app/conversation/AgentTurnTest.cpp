@@ -4,8 +4,8 @@
 // versions around the turn, and the chat's Stop.
 #include "app/conversation/PersistedChats.hpp"
 #include "kit/core/agents/AgentError.hpp"
+#include "kit/core/history/HistoryTexts.hpp"
 #include "kit/core/io/FileReading.hpp"
-#include "kit/support/HistoryTexts.hpp"
 #include "kit/support/TaskSleep.hpp"
 #include "kit/support/WriteTrace.hpp"
 #include "tests/testing/AgentTurnsRig.hpp"

@@ -3,7 +3,7 @@
 // shell commands, as Codex's and OpenCode's commands do, without naming what
 // they wrote. The model's own delays run on virtual time; every wait for the
 // agents is bounded.
-#include "kit/support/HistoryTexts.hpp"
+#include "kit/core/history/HistoryTexts.hpp"
 #include "kit/support/InotifyFileWatcher.hpp"
 #include "kit/support/TaskSleep.hpp"
 #include "tests/testing/Files.hpp"

@@ -1,7 +1,7 @@
 #include "app/views/chat/ActivityText.hpp"
 #include "app/views/chat/ChatListPlan.hpp"
 #include "app/views/chat/ChatScopeNames.hpp"
-#include "app/views/chat/ComposerRules.hpp"
+#include "app/views/chat/ComposerPlan.hpp"
 #include "app/views/chat/TurnBannerPlan.hpp"
 #include "app/views/kit/LayerStyle.hpp"
 
@@ -153,7 +153,7 @@ TEST(TurnBannerPlan, workingOffersShowChatOnlyOffTheChatTabAndDoneShowsThreeLine
     EXPECT_EQ(turnBannerPlan::firstLines(""), "");
 }
 
-TEST(ComposerRules, sendNeedsAnIdleScopeAnAgentAndMoreThanWhiteSpace)
+TEST(ComposerPlan, sendNeedsAnIdleScopeAnAgentAndMoreThanWhiteSpace)
 {
     struct Case {
         bool busy, agent;
@@ -170,22 +170,22 @@ TEST(ComposerRules, sendNeedsAnIdleScopeAnAgentAndMoreThanWhiteSpace)
         {false, false, "Make it blue", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(composerRules::canSend(c.busy, c.agent, c.draft), c.enabled) << c.busy << c.agent << c.draft;
+        EXPECT_EQ(composerPlan::canSend(c.busy, c.agent, c.draft), c.enabled) << c.busy << c.agent << c.draft;
 }
 
-TEST(ComposerRules, chipSymbolsPlaceholderAndWhereTheChipShows)
+TEST(ComposerPlan, chipSymbolsPlaceholderAndWhereTheChipShows)
 {
     const std::pair<std::string, std::string> symbols[] = {
         {"Text", "textformat"}, {"Image", "photo"}, {"Shape", "square.on.circle"},
         {"LowerThird", "sparkles"}, {"text", "sparkles"}, {"", "sparkles"}};
     for (const auto& [type, symbol] : symbols)
-        EXPECT_EQ(composerRules::chipSymbol(type), symbol) << type;
+        EXPECT_EQ(composerPlan::chipSymbol(type), symbol) << type;
 
-    EXPECT_EQ(composerRules::placeholder("Headline"), "What should change about Headline?");
-    EXPECT_EQ(composerRules::placeholder(std::nullopt), "What should change?");
-    EXPECT_TRUE(composerRules::showsChip(ChatScope::scene, true));
-    EXPECT_FALSE(composerRules::showsChip(ChatScope::project, true));
-    EXPECT_FALSE(composerRules::showsChip(ChatScope::scene, false));
+    EXPECT_EQ(composerPlan::placeholder("Headline"), "What should change about Headline?");
+    EXPECT_EQ(composerPlan::placeholder(std::nullopt), "What should change?");
+    EXPECT_TRUE(composerPlan::showsChip(ChatScope::scene, true));
+    EXPECT_FALSE(composerPlan::showsChip(ChatScope::project, true));
+    EXPECT_FALSE(composerPlan::showsChip(ChatScope::scene, false));
 }
 
 TEST(LayerStyle, theBuiltInTypesHaveTheirLaneColoursAndEveryOtherTypeSharesViolet)

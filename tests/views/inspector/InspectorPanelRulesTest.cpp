@@ -6,7 +6,7 @@
 #include "app/views/inspector/MusicFacts.hpp"
 #include "app/views/inspector/ParamGroups.hpp"
 #include "app/views/inspector/SceneFacts.hpp"
-#include "app/views/inspector/TimingBarGeometry.hpp"
+#include "app/views/inspector/TimingBarPlan.hpp"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +222,7 @@ TEST(MotionFacts, withoutMotionTextDependsOnTheType)
     EXPECT_EQ(motionFacts::withoutMotionText("text"), project) << "types are matched exactly";
 }
 
-TEST(TimingBarGeometry, spanAndTicksOnTheScenesScale)
+TEST(TimingBarPlan, spanAndTicksOnTheScenesScale)
 {
     struct Case {
         const char* name;

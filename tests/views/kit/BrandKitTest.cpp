@@ -1,4 +1,4 @@
-#include "app/views/kit/BackdropGeometry.hpp"
+#include "app/views/kit/BackdropPlan.hpp"
 #include "app/views/kit/BrandBackdrop.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandMark.hpp"
@@ -19,7 +19,7 @@
 namespace zoetra {
 namespace {
 
-namespace geometry = backdropGeometry;
+namespace geometry = backdropPlan;
 
 struct GridCase {
     double length;

@@ -1,6 +1,6 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/FadingText.hpp"
-#include "app/views/kit/ShimmerGeometry.hpp"
+#include "app/views/kit/ShimmerPlan.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/StepBadge.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
@@ -132,18 +132,18 @@ TEST(WorkingStatus, aTitleTooLongForItsPlaceEndsInAnEllipsis)
     EXPECT_LE(status->width(), surface.width()) << "the status never widens its place";
 }
 
-TEST(ShimmerGeometry, bandIsAThirdOfTheWidthButNeverUnder60)
+TEST(ShimmerPlan, bandIsAThirdOfTheWidthButNeverUnder60)
 {
-    EXPECT_DOUBLE_EQ(shimmerGeometry::bandWidth(100), 60);
-    EXPECT_DOUBLE_EQ(shimmerGeometry::bandWidth(400), 140);
+    EXPECT_DOUBLE_EQ(shimmerPlan::bandWidth(100), 60);
+    EXPECT_DOUBLE_EQ(shimmerPlan::bandWidth(400), 140);
     // Phase 0: the band's centre half a band before the leading edge; phase 1:
     // one and a half bands beyond the trailing edge (offsets from the centre).
-    EXPECT_DOUBLE_EQ(shimmerGeometry::bandShift(0, 400), -70 - 200);
-    EXPECT_DOUBLE_EQ(shimmerGeometry::bandShift(1, 400), 200 + 210);
-    EXPECT_DOUBLE_EQ(shimmerGeometry::phase(0.9), 0.5);
-    EXPECT_DOUBLE_EQ(shimmerGeometry::phase(1.8 * 3 + 0.45), 0.25);
-    EXPECT_DOUBLE_EQ(shimmerGeometry::borderStartAngle(0), 0);
-    EXPECT_DOUBLE_EQ(shimmerGeometry::borderStartAngle(1), 220) << "140 degrees clockwise a second";
+    EXPECT_DOUBLE_EQ(shimmerPlan::bandShift(0, 400), -70 - 200);
+    EXPECT_DOUBLE_EQ(shimmerPlan::bandShift(1, 400), 200 + 210);
+    EXPECT_DOUBLE_EQ(shimmerPlan::phase(0.9), 0.5);
+    EXPECT_DOUBLE_EQ(shimmerPlan::phase(1.8 * 3 + 0.45), 0.25);
+    EXPECT_DOUBLE_EQ(shimmerPlan::borderStartAngle(0), 0);
+    EXPECT_DOUBLE_EQ(shimmerPlan::borderStartAngle(1), 220) << "140 degrees clockwise a second";
 }
 
 /// A grey card with a button, as a scene card under a running turn.

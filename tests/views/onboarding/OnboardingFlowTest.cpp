@@ -35,8 +35,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Step = OnboardingSteps::Step;
-using Autonomy = permissionsRules::Autonomy;
-using Grant = permissionsRules::Grant;
+using Autonomy = permissionsPlan::Autonomy;
+using Grant = permissionsPlan::Grant;
 
 /// A home folder of its own for the process while it lives, so that the
 /// default projects folder is "~/Documents/Reelcraft" inside it.
@@ -340,7 +340,7 @@ protected:
     std::optional<Autonomy> highlightedCard() const
     {
         std::optional<Autonomy> found;
-        for (const auto preset : permissionsRules::autonomies)
+        for (const auto preset : permissionsPlan::autonomies)
             if (step->card(preset).highlighted()) {
                 EXPECT_FALSE(found) << "one card at most";
                 found = preset;
@@ -495,7 +495,7 @@ TEST_F(PermissionsStepView, openSettingsWithoutASettingsProgramSaysWhereToLook)
     PermissionRow& row = step->notificationsRow();
     ASSERT_TRUE(test::waitUntil([&] { return row.openSettingsButton().isVisible(); }));
     row.openSettingsButton().click();
-    ASSERT_TRUE(test::waitUntil([&] { return row.detail() == permissionsRules::notificationsSettingsHint; }));
+    ASSERT_TRUE(test::waitUntil([&] { return row.detail() == permissionsPlan::notificationsSettingsHint; }));
     EXPECT_TRUE(rig.desktop->started.empty()) << "the rig's PATH has no settings program";
 
     test::writeFile(home.folder.path() / "plain-file", "x");
@@ -503,7 +503,7 @@ TEST_F(PermissionsStepView, openSettingsWithoutASettingsProgramSaysWhereToLook)
     step->changeButton().click();
     ASSERT_TRUE(test::waitUntil([&] { return step->folderRow().grant() == Grant::denied; }));
     step->folderRow().openSettingsButton().click();
-    EXPECT_EQ(step->folderRow().detail(), permissionsRules::folderSettingsHint);
+    EXPECT_EQ(step->folderRow().detail(), permissionsPlan::folderSettingsHint);
 }
 
 } // namespace

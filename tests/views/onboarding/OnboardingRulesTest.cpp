@@ -1,7 +1,7 @@
 // The welcome flow's step machine and the permissions and ready steps' rules,
 // from plain values.
 #include "app/views/onboarding/OnboardingSteps.hpp"
-#include "app/views/onboarding/PermissionsRules.hpp"
+#include "app/views/onboarding/PermissionsPlan.hpp"
 #include "kit/agents/AgentPermissions.hpp"
 
 #include "testing/FakeAgentHarness.hpp"
@@ -12,7 +12,7 @@ namespace zoetra::onboardingRulesTest {
 namespace {
 
 using Step = OnboardingSteps::Step;
-namespace rules = permissionsRules;
+namespace rules = permissionsPlan;
 
 /// An option of a stand-in agent named `name`, found or not.
 AgentChoice::Option onboardingOption(const std::string& id, bool installed, const std::string& name = "")
@@ -145,7 +145,7 @@ TEST(OnboardingSteps, theReadyStepNamesTheChosenAgent)
     EXPECT_EQ(steps.modelStepAgent(), "opencode");
 }
 
-TEST(PermissionsRules, theHighlightedPresetFollowsThePermissions)
+TEST(PermissionsPlan, theHighlightedPresetFollowsThePermissions)
 {
     using Autonomy = rules::Autonomy;
     struct Case {
@@ -163,7 +163,7 @@ TEST(PermissionsRules, theHighlightedPresetFollowsThePermissions)
         EXPECT_EQ(rules::highlighted(web, anyCommand, everything), preset) << web << anyCommand << everything;
 }
 
-TEST(PermissionsRules, aPresetIsWrittenInThreeSavesAndKeepsTheRules)
+TEST(PermissionsPlan, aPresetIsWrittenInThreeSavesAndKeepsTheRules)
 {
     InMemorySettingsStore settings;
     AgentPermissions permissions(settings);
@@ -185,7 +185,7 @@ TEST(PermissionsRules, aPresetIsWrittenInThreeSavesAndKeepsTheRules)
     EXPECT_EQ(permissions.remembered(), std::vector<std::string>{"Bash:git"});
 }
 
-TEST(PermissionsRules, theRowsSayWhatToDoWhereTheDesktopCannotGrant)
+TEST(PermissionsPlan, theRowsSayWhatToDoWhereTheDesktopCannotGrant)
 {
     using Grant = rules::Grant;
     EXPECT_EQ(rules::notificationsDetail(Grant::unknown), "Hear when a video finishes animating or exporting.");
@@ -198,7 +198,7 @@ TEST(PermissionsRules, theRowsSayWhatToDoWhereTheDesktopCannotGrant)
                  "Reelcraft can't write here. Choose another folder with Change\u2026, or make this one writable.");
 }
 
-TEST(PermissionsRules, notificationStatusesBecomeRowStates)
+TEST(PermissionsPlan, notificationStatusesBecomeRowStates)
 {
     using Grant = rules::Grant;
     const std::vector<std::pair<NotificationStatus, Grant>> cases{
@@ -210,7 +210,7 @@ TEST(PermissionsRules, notificationStatusesBecomeRowStates)
         EXPECT_EQ(rules::notificationGrant(status), grant) << static_cast<int>(status);
 }
 
-TEST(PermissionsRules, textsFromPathsAndNames)
+TEST(PermissionsPlan, textsFromPathsAndNames)
 {
     EXPECT_EQ(rules::folderDetail("/home/ada/Documents/Reelcraft", "/home/ada"),
               "~/Documents/Reelcraft \u00B7 each video is a plain folder");

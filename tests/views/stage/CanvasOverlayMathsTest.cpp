@@ -1,5 +1,5 @@
 #include "app/views/stage/SelectionDrags.hpp"
-#include "app/views/stage/SelectionGeometry.hpp"
+#include "app/views/stage/SelectionPlan.hpp"
 #include "app/views/stage/TextEditorPlacement.hpp"
 
 #include <gtest/gtest.h>
@@ -8,12 +8,12 @@ namespace zoetra::canvasOverlayMathsTest {
 namespace {
 
 namespace drags = selectionDrags;
-namespace geometry = selectionGeometry;
+namespace geometry = selectionPlan;
 using Part = geometry::Part;
 
 const QSizeF hd(1920, 1080);
 
-TEST(SelectionGeometry, videoUnitsPerPointFollowTheStageWidth)
+TEST(SelectionPlan, videoUnitsPerPointFollowTheStageWidth)
 {
     EXPECT_DOUBLE_EQ(geometry::perPoint(1920, 960), 2);
     EXPECT_DOUBLE_EQ(geometry::perPoint(1920, 1), 1920) << "a collapsed stage counts as 1 point wide";
@@ -21,7 +21,7 @@ TEST(SelectionGeometry, videoUnitsPerPointFollowTheStageWidth)
     EXPECT_EQ(geometry::pivot({960, 540}, 2), QPointF(480, 270));
 }
 
-TEST(SelectionGeometry, boxHandlesStemAndKnobSitAroundTheLayer)
+TEST(SelectionPlan, boxHandlesStemAndKnobSitAroundTheLayer)
 {
     const QRectF box = geometry::box({0.25, 0.5, 0.5, 0.25}, {400, 200});
     EXPECT_EQ(box, QRectF(94, 94, 212, 62)) << "the bounds in points grown by 6";
@@ -31,7 +31,7 @@ TEST(SelectionGeometry, boxHandlesStemAndKnobSitAroundTheLayer)
     EXPECT_EQ(geometry::knob(box), QRectF(194.5, 70.5, 11, 11));
 }
 
-TEST(SelectionGeometry, thePointerFindsTheTopmostPart)
+TEST(SelectionPlan, thePointerFindsTheTopmostPart)
 {
     const QRectF box(100, 100, 200, 100);
     struct Case {

@@ -201,7 +201,7 @@ TEST_F(Stage, theErrorCardShowsTheBuildErrorFirstAndFixItOnlyWithAnAgent)
 TEST_F(Stage, aLoadErrorShowsOnlyWhenNoSceneCanBeShown)
 {
     model().openProject().reportLoadFailure("timeline.json is not valid JSON");
-    EXPECT_EQ(stage->area()->content(), stageRules::Content::preview);
+    EXPECT_EQ(stage->area()->content(), stagePlan::Content::preview);
     EXPECT_FALSE(stage->area()->errorCard()->isVisible());
 
     model().setSelectedSceneID(std::nullopt);
@@ -332,7 +332,7 @@ TEST_F(Stage, cornersScaleAndTheKnobRotatesAboutTheLayer)
     EXPECT_NEAR(layer("title").scale, 0.5, 0.011);
 
     // The knob, swung a quarter turn clockwise about the pivot.
-    const QPointF knob = selectionGeometry::knob(overlay().box()).center();
+    const QPointF knob = selectionPlan::knob(overlay().box()).center();
     const QPointF arm = knob - pivot;
     const QPointF swung = pivot + QPointF(-arm.y(), arm.x());
     drag(knob, swung - knob, Qt::ShiftModifier, 1);
@@ -436,7 +436,7 @@ TEST_F(Stage, eachPartOfTheBoxShowsItsCursor)
     const Case cases[] = {
         {"move area", box.center(), Qt::OpenHandCursor},
         {"corner", box.topLeft(), Qt::CrossCursor},
-        {"knob", selectionGeometry::knob(box).center(), Qt::PointingHandCursor},
+        {"knob", selectionPlan::knob(box).center(), Qt::PointingHandCursor},
         {"outside", box.topLeft() - QPointF(20, 20), Qt::ArrowCursor},
     };
     for (const Case& c : cases) {
@@ -444,7 +444,7 @@ TEST_F(Stage, eachPartOfTheBoxShowsItsCursor)
         EXPECT_EQ(overlay().cursor().shape(), c.cursor) << c.name;
     }
 
-    const QPoint knob = selectionGeometry::knob(box).center().toPoint();
+    const QPoint knob = selectionPlan::knob(box).center().toPoint();
     QHelpEvent help(QEvent::ToolTip, knob, overlay().mapToGlobal(knob));
     QApplication::sendEvent(&overlay(), &help);
     EXPECT_EQ(QToolTip::text(), "Drag to rotate \u00B7 Shift snaps to 15\u00B0");

@@ -61,7 +61,7 @@ TEST(StageLivePreview, showsTheSampleSceneWithTheBoxAroundTheSelectedLayer)
 
     SelectionOverlay& overlay = *stage.selectionOverlay();
     ASSERT_TRUE(overlay.showsBox());
-    const QRectF box = selectionGeometry::box(bounds, overlay.size());
+    const QRectF box = selectionPlan::box(bounds, overlay.size());
     QImage shot;
     const QPoint topMiddle = stage.frame()->mapTo(&stage, QPoint(static_cast<int>(box.center().x()) + 30,
                                                                  static_cast<int>(std::round(box.top()))));

@@ -1,9 +1,9 @@
 #include "app/views/storyboard/BoardContent.hpp"
 #include "app/views/storyboard/CardDraft.hpp"
-#include "app/views/storyboard/CardGridLayout.hpp"
+#include "app/views/storyboard/CardGrid.hpp"
 #include "app/views/storyboard/CardLook.hpp"
 #include "app/views/storyboard/HeaderAction.hpp"
-#include "app/views/storyboard/PacingLayout.hpp"
+#include "app/views/storyboard/PacingPlan.hpp"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +128,7 @@ TEST(HeaderAction, progressFollowsThePhase)
         EXPECT_NEAR(headerAction::fraction(generation), fraction, 1e-12) << generation.phaseTitle();
 }
 
-TEST(PacingLayout, scalesToTheLargerOfTargetAndVideo)
+TEST(PacingPlan, scalesToTheLargerOfTargetAndVideo)
 {
     struct Case {
         const char* name;
@@ -146,7 +146,7 @@ TEST(PacingLayout, scalesToTheLargerOfTargetAndVideo)
         {"targetTruncatedToWholeSeconds", 29.9, 10, 29.9, 300, "10.0s planned", "\u00B7 target 29s"},
     };
     for (const Case& c : cases) {
-        const pacingLayout::Layout layout = pacingLayout::layout(c.target, c.total, {}, 300);
+        const pacingPlan::Layout layout = pacingPlan::layout(c.target, c.total, {}, 300);
         EXPECT_DOUBLE_EQ(layout.scale, c.scale) << c.name;
         EXPECT_EQ(layout.markerX ? std::optional(*layout.markerX + 0.75) : std::nullopt, c.markerCentre) << c.name;
         EXPECT_EQ(layout.lengthText, c.length) << c.name;
@@ -155,17 +155,17 @@ TEST(PacingLayout, scalesToTheLargerOfTargetAndVideo)
     }
 }
 
-TEST(PacingLayout, segmentsShowTheLengthBeyondTheIncomingTransition)
+TEST(PacingPlan, segmentsShowTheLengthBeyondTheIncomingTransition)
 {
     // 60 s over 600 points: 10 points a second.
-    const pacingLayout::Layout layout =
-        pacingLayout::layout(60, 0, {scene("blink", 0.1), scene("faded", 4, 1), scene("plain", 2)}, 600);
+    const pacingPlan::Layout layout =
+        pacingPlan::layout(60, 0, {scene("blink", 0.1), scene("faded", 4, 1), scene("plain", 2)}, 600);
     ASSERT_EQ(layout.segments.size(), 3u);
-    EXPECT_EQ(layout.segments[0], (pacingLayout::Segment{"blink", 0, 3, 0.85})) << "never under 3 points";
-    EXPECT_EQ(layout.segments[1], (pacingLayout::Segment{"faded", 5, 28, 0.55})) << "3 s at scale, less the gap";
-    EXPECT_EQ(layout.segments[2], (pacingLayout::Segment{"plain", 35, 18, 0.85}));
+    EXPECT_EQ(layout.segments[0], (pacingPlan::Segment{"blink", 0, 3, 0.85})) << "never under 3 points";
+    EXPECT_EQ(layout.segments[1], (pacingPlan::Segment{"faded", 5, 28, 0.55})) << "3 s at scale, less the gap";
+    EXPECT_EQ(layout.segments[2], (pacingPlan::Segment{"plain", 35, 18, 0.85}));
     EXPECT_EQ(layout.countText, "3 scenes");
-    EXPECT_EQ(pacingLayout::layout(0, 2, {scene("only", 2)}, 100).countText, "1 scene") << "singular for one";
+    EXPECT_EQ(pacingPlan::layout(0, 2, {scene("only", 2)}, 100).countText, "1 scene") << "singular for one";
 }
 
 TEST(BoardContent, choosesThePlaceholderOrTheGrid)
@@ -322,14 +322,14 @@ TEST(CardDraft, aTitleRefusesBlankTextAndShowsTheStoredTitleAgain)
     EXPECT_EQ(motion.finish(), QString("")) << "other texts may be cleared";
 }
 
-TEST(CardGridLayout, columnsOf250To340Points)
+TEST(CardGrid, columnsOf250To340Points)
 {
-    using Columns = CardGridLayout::Columns;
-    EXPECT_EQ(CardGridLayout::columns(200), (Columns{1, 200})) << "one column even when narrower";
-    EXPECT_EQ(CardGridLayout::columns(300), (Columns{1, 300}));
-    EXPECT_EQ(CardGridLayout::columns(518), (Columns{2, 250}));
-    EXPECT_EQ(CardGridLayout::columns(517), (Columns{1, 340})) << "one column never wider than 340";
-    EXPECT_EQ(CardGridLayout::columns(1000), (Columns{3, (1000 - 36) / 3.0}));
+    using Columns = AdaptiveGrid::Columns;
+    EXPECT_EQ(AdaptiveGrid::columns(cardGrid, 200), (Columns{1, 200})) << "one column even when narrower";
+    EXPECT_EQ(AdaptiveGrid::columns(cardGrid, 300), (Columns{1, 300}));
+    EXPECT_EQ(AdaptiveGrid::columns(cardGrid, 518), (Columns{2, 250}));
+    EXPECT_EQ(AdaptiveGrid::columns(cardGrid, 517), (Columns{1, 340})) << "one column never wider than 340";
+    EXPECT_EQ(AdaptiveGrid::columns(cardGrid, 1000), (Columns{3, (1000 - 36) / 3.0}));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/strip/SceneStrip.hpp"
 #include "app/views/timeline/MusicLane.hpp"
-#include "app/views/timeline/MusicLaneLayout.hpp"
+#include "app/views/timeline/MusicLanePlan.hpp"
 #include "app/views/timeline/VideoScenesStrip.hpp"
 #include "app/views/timeline/VideoTimeline.hpp"
 
@@ -99,7 +99,7 @@ TEST(StripRealRenders, showsRenderedThumbnailsAndTheImportedMusicsWaveform)
 
     // The tallest bar of the waveform, in the lane's track.
     QWidget& track = timeline.musicLane().track();
-    const MusicLaneLayout lane = MusicLaneLayout::of(model.music().waveform(), model.openProject().project()->music, 0,
+    const MusicLanePlan lane = MusicLanePlan::of(model.music().waveform(), model.openProject().project()->music, 0,
                                                      model.openProject().video()->duration, track.size(), true);
     ASSERT_FALSE(lane.waveformBars.empty());
     const QRectF tallest = *std::max_element(lane.waveformBars.begin(), lane.waveformBars.end(),

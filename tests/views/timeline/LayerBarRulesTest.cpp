@@ -1,7 +1,7 @@
 // The layer bar's plain rules: where a bar lies in its lane, what a press on
 // it does, and what each change of a drag asks of the model.
 #include "app/views/timeline/LayerBarDrag.hpp"
-#include "app/views/timeline/LayerBarGeometry.hpp"
+#include "app/views/timeline/LayerBarPlan.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ double beatEveryHalfSecond(double t)
     return std::abs(beat - t) < 0.06 ? beat : t;
 }
 
-TEST(LayerBarGeometry, placesTheVisibleWindowInTheLane)
+TEST(LayerBarPlan, placesTheVisibleWindowInTheLane)
 {
     struct Case {
         const char* name;
@@ -61,7 +61,7 @@ TEST(LayerBarGeometry, placesTheVisibleWindowInTheLane)
     EXPECT_EQ(layerBar::lengthText(0.5, 1.256), "0.76s");
 }
 
-TEST(LayerBarGeometry, aSceneWithoutLengthHasNoBarAndNoDrag)
+TEST(LayerBarPlan, aSceneWithoutLengthHasNoBarAndNoDrag)
 {
     for (const double duration : {0.0, -1.0, nan, infinity}) {
         SCOPED_TRACE(duration);
@@ -72,7 +72,7 @@ TEST(LayerBarGeometry, aSceneWithoutLengthHasNoBarAndNoDrag)
     EXPECT_FALSE(layerBar::beginDrag(Mode::trimEnd, 0, infinity, 6));
 }
 
-TEST(LayerBarGeometry, pressesNearAnEndTrimItAndTheStartWins)
+TEST(LayerBarPlan, pressesNearAnEndTrimItAndTheStartWins)
 {
     struct Case {
         const char* name;

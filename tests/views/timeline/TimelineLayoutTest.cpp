@@ -1,11 +1,11 @@
 // The timeline's plain geometry: sections and stack indexes, the panel's
 // height, scrubbing, and what the ruler, the grid and the playhead line draw.
-#include "app/views/timeline/BeatGridLayout.hpp"
+#include "app/views/timeline/BeatGridPlan.hpp"
 #include "app/views/timeline/LayerSections.hpp"
 #include "app/views/timeline/PanelHeight.hpp"
-#include "app/views/timeline/PlayheadLayout.hpp"
-#include "app/views/timeline/RulerLayout.hpp"
-#include "app/views/timeline/TimelineGeometry.hpp"
+#include "app/views/timeline/PlayheadPlan.hpp"
+#include "app/views/timeline/RulerPlan.hpp"
+#include "app/views/timeline/TimelinePlan.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
 #include "kit/support/SettingsStore.hpp"
 
@@ -37,10 +37,10 @@ ResolvedScene sceneOf(double duration, std::vector<ResolvedScene::Layer> layers 
 }
 
 /// Each label's text; names only, as the cases compare them.
-std::vector<std::string> labelTexts(const RulerLayout& ruler)
+std::vector<std::string> labelTexts(const RulerPlan& ruler)
 {
     std::vector<std::string> texts;
-    for (const RulerLayout::Label& label : ruler.labels)
+    for (const RulerPlan::Label& label : ruler.labels)
         texts.push_back(label.text.toStdString());
     return texts;
 }
@@ -116,28 +116,28 @@ TEST(PanelHeight, dragsWithinItsBoundsAndReadsTheStoredValueAsItIs)
 TEST(Scrubbing, staysInsideTheSceneAndNeverPassesANumberThatIsNot)
 {
     const ResolvedScene scene = sceneOf(4);
-    EXPECT_EQ(RulerLayout::scrubTime(&scene, -30, 400), 0) << "left of the ruler";
-    EXPECT_EQ(RulerLayout::scrubTime(&scene, 900, 400), 4) << "right of the ruler";
-    EXPECT_EQ(RulerLayout::scrubTime(&scene, 100, 400), 1);
+    EXPECT_EQ(RulerPlan::scrubTime(&scene, -30, 400), 0) << "left of the ruler";
+    EXPECT_EQ(RulerPlan::scrubTime(&scene, 900, 400), 4) << "right of the ruler";
+    EXPECT_EQ(RulerPlan::scrubTime(&scene, 100, 400), 1);
 
     const ResolvedScene still = sceneOf(0);
-    EXPECT_EQ(RulerLayout::scrubTime(&still, 100, 400), std::nullopt) << "a scene without length scrubs nothing";
-    EXPECT_EQ(RulerLayout::scrubTime(nullptr, 100, 400), std::nullopt);
-    EXPECT_EQ(RulerLayout::scrubTime(&scene, 100, 0), std::nullopt) << "a ruler without width";
-    EXPECT_EQ(RulerLayout::scrubTime(&scene, std::nan(""), 400), std::nullopt);
+    EXPECT_EQ(RulerPlan::scrubTime(&still, 100, 400), std::nullopt) << "a scene without length scrubs nothing";
+    EXPECT_EQ(RulerPlan::scrubTime(nullptr, 100, 400), std::nullopt);
+    EXPECT_EQ(RulerPlan::scrubTime(&scene, 100, 0), std::nullopt) << "a ruler without width";
+    EXPECT_EQ(RulerPlan::scrubTime(&scene, std::nan(""), 400), std::nullopt);
 }
 
-TEST(TimelineGeometry, spreadsTheSceneBetweenTheNameColumnAndTheInset)
+TEST(TimelinePlan, spreadsTheSceneBetweenTheNameColumnAndTheInset)
 {
-    EXPECT_EQ(timelineGeometry::xInLane(0, 4, 650), 232);
-    EXPECT_EQ(timelineGeometry::xInLane(4, 4, 650), 632);
-    EXPECT_EQ(timelineGeometry::xInLane(1, 4, 650), 332);
-    EXPECT_EQ(timelineGeometry::xInTrack(1, 4, 400), 100) << "the ruler's own track gives the same x";
-    EXPECT_EQ(timelineGeometry::xInLane(1, 0, 650), std::nullopt);
-    EXPECT_EQ(timelineGeometry::xInLane(1, std::nan(""), 650), std::nullopt);
+    EXPECT_EQ(timelinePlan::xInLane(0, 4, 650), 232);
+    EXPECT_EQ(timelinePlan::xInLane(4, 4, 650), 632);
+    EXPECT_EQ(timelinePlan::xInLane(1, 4, 650), 332);
+    EXPECT_EQ(timelinePlan::xInTrack(1, 4, 400), 100) << "the ruler's own track gives the same x";
+    EXPECT_EQ(timelinePlan::xInLane(1, 0, 650), std::nullopt);
+    EXPECT_EQ(timelinePlan::xInLane(1, std::nan(""), 650), std::nullopt);
 }
 
-TEST(RulerLayout, labelsEveryTwoOneOrHalfSecondByTheScenesLength)
+TEST(RulerPlan, labelsEveryTwoOneOrHalfSecondByTheScenesLength)
 {
     struct Case {
         double duration;
@@ -154,27 +154,27 @@ TEST(RulerLayout, labelsEveryTwoOneOrHalfSecondByTheScenesLength)
     };
     for (const Case& c : cases) {
         const ResolvedScene scene = sceneOf(c.duration);
-        EXPECT_EQ(labelTexts(RulerLayout::of(&scene, 0, {400, 30}, noWidth)), c.labels) << c.duration;
+        EXPECT_EQ(labelTexts(RulerPlan::of(&scene, 0, {400, 30}, noWidth)), c.labels) << c.duration;
     }
 }
 
-TEST(RulerLayout, keepsTheFirstAndLastLabelsInsideTheRuler)
+TEST(RulerPlan, keepsTheFirstAndLastLabelsInsideTheRuler)
 {
     const ResolvedScene scene = sceneOf(4);
-    const RulerLayout ruler = RulerLayout::of(&scene, 0, {400, 30}, noWidth);
+    const RulerPlan ruler = RulerPlan::of(&scene, 0, {400, 30}, noWidth);
     ASSERT_EQ(ruler.labels.size(), 9u);
     EXPECT_EQ(ruler.labels.front().x, 3);
     EXPECT_EQ(ruler.labels[1].x, 53);
     EXPECT_EQ(ruler.labels.back().x, 384) << "clamped to 16 before the end";
 }
 
-TEST(RulerLayout, drawsBarTicksOnlyWhereABeatAndADownbeatRoundToTheSameMillisecond)
+TEST(RulerPlan, drawsBarTicksOnlyWhereABeatAndADownbeatRoundToTheSameMillisecond)
 {
     ResolvedScene scene = sceneOf(4);
     scene.beats = {0, 1.0004, 2.0004, 3};
     // 1.0004 and 1.0006 round to different milliseconds; 2.0004 and 1.9996 to the same.
     scene.downbeats = {1.0006, 1.9996};
-    const RulerLayout ruler = RulerLayout::of(&scene, 0, {400, 30}, noWidth);
+    const RulerPlan ruler = RulerPlan::of(&scene, 0, {400, 30}, noWidth);
     ASSERT_EQ(ruler.ticks.size(), 4u);
     const std::vector<double> opacities{ruler.ticks[0].opacity, ruler.ticks[1].opacity, ruler.ticks[2].opacity,
                                         ruler.ticks[3].opacity};
@@ -182,7 +182,7 @@ TEST(RulerLayout, drawsBarTicksOnlyWhereABeatAndADownbeatRoundToTheSameMilliseco
     EXPECT_EQ(ruler.ticks[2].box, QRectF(199.54, 21, 1, 9));
     EXPECT_EQ(ruler.ticks[3].box, QRectF(299.5, 25, 1, 5));
 
-    const BeatGridLayout grid = BeatGridLayout::of(&scene, {650, 120});
+    const BeatGridPlan grid = BeatGridPlan::of(&scene, {650, 120});
     ASSERT_EQ(grid.beatLines.size(), 4u);
     EXPECT_EQ(grid.beatLines[2].opacity, 0.07);
     EXPECT_EQ(grid.beatLines[1].opacity, 0.035);
@@ -191,13 +191,13 @@ TEST(RulerLayout, drawsBarTicksOnlyWhereABeatAndADownbeatRoundToTheSameMilliseco
     EXPECT_EQ(grid.columnSeparator->box, QRectF(231.5, 0, 1, 120));
 }
 
-TEST(RulerLayout, drawsACueAtTheScenesEndOnTheRightEdgeWithItsPillPastIt)
+TEST(RulerPlan, drawsACueAtTheScenesEndOnTheRightEdgeWithItsPillPastIt)
 {
     ResolvedScene scene = sceneOf(4);
     scene.cues = {{"drop", {4, 4}}, {"intro", {1, 2}}};
-    const RulerLayout ruler = RulerLayout::of(&scene, 2, {400, 30}, [](const QString& name) { return 6.0 * name.size(); });
+    const RulerPlan ruler = RulerPlan::of(&scene, 2, {400, 30}, [](const QString& name) { return 6.0 * name.size(); });
     ASSERT_EQ(ruler.cues.size(), 2u);
-    const RulerLayout::Cue& drop = ruler.cues[0];
+    const RulerPlan::Cue& drop = ruler.cues[0];
     EXPECT_EQ(drop.name, "drop");
     EXPECT_EQ(drop.line, QRectF(400, 13, 1.5, 17));
     EXPECT_EQ(drop.pill, QRectF(400, 13, 32, 11));
@@ -214,25 +214,25 @@ TEST(TimelineDrawings, showNothingWithoutASceneOrForASceneWithoutLength)
     still.cues = {{"a", {0, 0}}};
     const SnapGuide guide{0, "Bar 1"};
     for (const ResolvedScene* scene : std::vector<const ResolvedScene*>{nullptr, &still}) {
-        const RulerLayout ruler = RulerLayout::of(scene, 0, {400, 30}, noWidth);
+        const RulerPlan ruler = RulerPlan::of(scene, 0, {400, 30}, noWidth);
         EXPECT_TRUE(ruler.ticks.empty() && ruler.labels.empty() && ruler.cues.empty());
         EXPECT_FALSE(ruler.playheadHead);
-        const BeatGridLayout grid = BeatGridLayout::of(scene, {650, 120});
+        const BeatGridPlan grid = BeatGridPlan::of(scene, {650, 120});
         EXPECT_TRUE(grid.beatLines.empty());
         EXPECT_FALSE(grid.columnSeparator);
-        const PlayheadLayout line = PlayheadLayout::of(scene, 0, guide, {650, 120}, {30, 12});
+        const PlayheadPlan line = PlayheadPlan::of(scene, 0, guide, {650, 120}, {30, 12});
         EXPECT_FALSE(line.playhead || line.guideLine || line.guideLabel);
     }
 }
 
-TEST(PlayheadLayout, drawsTheGuideOnlyWhileOneIsSet)
+TEST(PlayheadPlan, drawsTheGuideOnlyWhileOneIsSet)
 {
     const ResolvedScene scene = sceneOf(4);
-    const PlayheadLayout plain = PlayheadLayout::of(&scene, 1, std::nullopt, {650, 120}, {});
+    const PlayheadPlan plain = PlayheadPlan::of(&scene, 1, std::nullopt, {650, 120}, {});
     EXPECT_EQ(plain.playhead, QRectF(331.25, 0, 1.5, 120));
     EXPECT_FALSE(plain.guideLine || plain.guideLabel);
 
-    const PlayheadLayout guided = PlayheadLayout::of(&scene, 1, SnapGuide{2, "Bar 2"}, {650, 120}, {30, 12});
+    const PlayheadPlan guided = PlayheadPlan::of(&scene, 1, SnapGuide{2, "Bar 2"}, {650, 120}, {30, 12});
     EXPECT_EQ(guided.guideLine, QRectF(431.5, 0, 1, 120));
     EXPECT_EQ(guided.guideLabel, QRectF(436, 2, 42, 16));
 }

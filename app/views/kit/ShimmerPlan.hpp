@@ -1,0 +1,25 @@
+#pragma once
+
+// The working shimmer's sweep and border as plain functions of the view's
+// width and the time (seconds since the reference date).
+namespace zoetra::shimmerPlan {
+
+constexpr double sweepSeconds = 1.8;
+constexpr double bandAngle = 18;          ///< degrees the band leans
+constexpr double borderTurnRate = 140;    ///< degrees per second
+constexpr double borderWidth = 2;
+constexpr double fadeSeconds = 0.35;      ///< fade in and out
+
+/// Where the sweep is in its cycle, 0 ≤ phase < 1.
+double phase(double secondsSinceReference);
+/// The light band's width: 0.35 × width, never under 60 (100 → 60, 400 → 140).
+double bandWidth(double viewWidth);
+/// How far the band's centre lies right of the view's centre: at phase 0 the
+/// centre is half a band before the leading edge, at 1 one and a half beyond
+/// the trailing edge.
+double bandShift(double phase, double viewWidth);
+/// The angle, in degrees counter-clockwise as Qt counts, at which the turning
+/// border's gradient starts; it turns clockwise on screen.
+double borderStartAngle(double secondsSinceReference);
+
+} // namespace zoetra::shimmerPlan

@@ -1,0 +1,41 @@
+#include "kit/core/history/GitInvocation.hpp"
+
+namespace zoetra::gitInvocation {
+
+const std::vector<std::string>& commonArguments()
+{
+    static const std::vector<std::string> arguments{
+        "-c", "user.name=Reelcraft",
+        "-c", "user.email=history@reelcraft.invalid",
+        "-c", "commit.gpgsign=false",
+        "-c", "core.hooksPath=/dev/null",
+        "-c", "core.quotepath=off",
+        // The history asks for git's housekeeping itself when the project opens.
+        "-c", "maintenance.auto=false",
+    };
+    return arguments;
+}
+
+Environment environment(Environment inherited, const std::filesystem::path& git,
+                        const std::filesystem::path& gitDirectory, const std::filesystem::path& workTree)
+{
+    Environment variables = std::move(inherited);
+    const std::string gitDir = gitDirectory.string();
+    variables["GIT_DIR"] = gitDir;
+    variables["GIT_WORK_TREE"] = workTree.string();
+    variables["GIT_TERMINAL_PROMPT"] = "0";
+    if (git != systemGit) {
+        variables["GIT_EXEC_PATH"] = gitDir;
+        variables["GIT_TEMPLATE_DIR"] = gitDir;
+        variables["GIT_CONFIG_NOSYSTEM"] = "1";
+    }
+    // The project folder may come from someone else: its repository must not
+    // start a file-system monitor, and scope paths are never glob patterns.
+    variables["GIT_CONFIG_COUNT"] = "1";
+    variables["GIT_CONFIG_KEY_0"] = "core.fsmonitor";
+    variables["GIT_CONFIG_VALUE_0"] = "false";
+    variables["GIT_LITERAL_PATHSPECS"] = "1";
+    return variables;
+}
+
+} // namespace zoetra::gitInvocation
