@@ -1,3 +1,4 @@
+#include "app/model/ProjectArtDirection.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 
 #include "app/views/concerns/ModelViews.hpp"

@@ -1,3 +1,4 @@
+#include "app/conversation/AgentTurns.hpp"
 #include "app/views/chat/ChatItemsModel.hpp"
 
 #include "app/session/AppModel.hpp"

@@ -1,3 +1,4 @@
+#include "app/model/LayerEdits.hpp"
 #include "app/views/inspector/DesignTab.hpp"
 
 #include "app/views/concerns/ModelViews.hpp"

@@ -1,3 +1,4 @@
+#include "app/model/OpenProject.hpp"
 #include "app/views/stage/StageRules.hpp"
 
 #include "app/session/AppModel.hpp"

@@ -1,3 +1,4 @@
+#include "app/model/Selection.hpp"
 #include "app/views/storyboard/StoryboardView.hpp"
 #include "app/conversation/StoryboardPrompts.hpp"
 

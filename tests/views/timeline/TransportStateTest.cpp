@@ -1,3 +1,4 @@
+#include "app/model/Playback.hpp"
 #include "app/views/timeline/TransportState.hpp"
 
 #include "app/session/AppModel.hpp"

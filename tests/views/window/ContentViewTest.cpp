@@ -1,3 +1,4 @@
+#include "app/conversation/VideoGeneration.hpp"
 #include "app/model/DesktopFailures.hpp"
 #include "app/views/window/MainWindow.hpp"
 #include "app/views/export/ExportSheet.hpp"
