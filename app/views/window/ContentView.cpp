@@ -1,8 +1,8 @@
 #include "app/views/window/ContentView.hpp"
 
+#include "app/model/ProjectMusic.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/session/ProjectSession.hpp"
-#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
@@ -161,7 +161,7 @@ void ContentView::fillPlaces()
     auto [page, pageView] = services_.previewPage();
     // Music dropped on the preview belongs to the window, not to the page.
     pageView->setAcceptDrops(false);
-    auto* stage = new PreviewStage(EditorConcerns::of(model_), model_.session().preview(), std::move(page), pageView);
+    auto* stage = new PreviewStage(previewStageConcerns(model_), model_.session().preview(), std::move(page), pageView);
     stage->timelineSlot()->layout()->addWidget(new TimelinePanel(timelinePanelConcerns(model_), services_.settings));
     stagePlace_->layout()->addWidget(stage);
 }
