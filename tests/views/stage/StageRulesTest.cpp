@@ -1,6 +1,6 @@
-#include "app/model/OpenProject.hpp"
 #include "app/views/stage/StageRules.hpp"
 
+#include "app/model/OpenProject.hpp"
 #include "app/session/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
