@@ -154,7 +154,7 @@ void ContentView::fillPlaces()
     sidebarPlace_->layout()->addWidget(sidebar);
     if (auto* modelMenu = sidebar->findChild<ModelMenu*>())
         connect(modelMenu, &ModelMenu::settingsRequested, this, &ContentView::settingsRequested);
-    storyboardPlace_->layout()->addWidget(new StoryboardView(StoryboardConcerns::of(model_)));
+    storyboardPlace_->layout()->addWidget(new StoryboardView(storyboardConcerns(model_)));
     stripPlace_->layout()->addWidget(new SceneStrip(sceneStripConcerns(model_)));
     if (!services_.previewPage)
         return;
