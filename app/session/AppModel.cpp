@@ -95,7 +95,10 @@ std::string AppModel::currentScopeKey() const { return session_->currentScopeKey
 EditorNavigation& AppModel::navigation() { return session_->navigation(); }
 void AppModel::setPreviewMode(PreviewMode value) { navigation().setPreviewMode(value); }
 void AppModel::setChatScope(ChatScope value) { navigation().setChatScope(value); }
-void AppModel::setSelectedSceneID(std::optional<std::string> value) { navigation().setSelectedSceneID(std::move(value)); }
+void AppModel::setSelectedSceneID(std::optional<std::string> value)
+{
+    navigation().setSelectedSceneID(std::move(value));
+}
 void AppModel::select(std::optional<LayerRef> layer) { navigation().select(std::move(layer)); }
 const ResolvedScene* AppModel::selectedScene() const { return selection().scene(); }
 const ResolvedScene::Layer* AppModel::selectedLayer() const { return selection().layer(); }

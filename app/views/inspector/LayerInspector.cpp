@@ -57,7 +57,9 @@ LayerInspector::LayerInspector(const Concerns& concerns, InspectorServices servi
     : InspectorPanel(parent), concerns_(concerns), layerRef_(std::move(layer)),
       header_(new LayerHeader(concerns.layerEdits, layerOrBlank(concerns.selection))),
       sections_(new KeyedList(
-          [this, services](const QString& group) { return new ParamSection(paramGroupConcerns(concerns_), services, group); },
+          [this, services](const QString& group) {
+              return new ParamSection(paramGroupConcerns(concerns_), services, group);
+          },
           [](QWidget*, const QString&) {})),
       transform_(new InspectorSection(QStringLiteral("Transform"), services.settings,
                                       [this] {

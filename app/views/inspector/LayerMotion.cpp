@@ -60,7 +60,10 @@ LayerMotion::LayerMotion(const Concerns& concerns, InspectorServices services, L
                                      })),
       motionPlace_(new QVBoxLayout),
       prompts_(new InspectorSection(QStringLiteral("Ask for motion"), services_.settings,
-                                    [this] { return new QuickPrompts(quickPromptConcerns(concerns_), QuickPrompts::layerPrompts()); }))
+                                    [this] {
+                                        return new QuickPrompts(quickPromptConcerns(concerns_),
+                                                                QuickPrompts::layerPrompts());
+                                    }))
 {
     motionPlace_->setContentsMargins(0, 0, 0, 0);
     auto* column = new QVBoxLayout(this);

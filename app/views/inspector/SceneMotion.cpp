@@ -60,7 +60,10 @@ SceneMotion::SceneMotion(const Concerns& concerns, SettingsStore& settings, std:
       name_(InspectorHeader::title()), motion_(InspectorHeader::subtitle()), cutPlace_(new QVBoxLayout),
       layers_(new InspectorSection(QStringLiteral("Layers"), settings, [this] { return makeRows(); })),
       prompts_(new InspectorSection(QStringLiteral("Ask for motion"), settings,
-                                    [this] { return new QuickPrompts(quickPromptConcerns(concerns_), QuickPrompts::scenePrompts()); }))
+                                    [this] {
+                                        return new QuickPrompts(quickPromptConcerns(concerns_),
+                                                                QuickPrompts::scenePrompts());
+                                    }))
 {
     auto* header = new InspectorHeader;
     auto* texts = new QVBoxLayout;

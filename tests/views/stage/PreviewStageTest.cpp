@@ -73,8 +73,8 @@ struct Stage : ::testing::Test {
         rig.advance(1s);
         auto page = std::make_unique<test::FakeWebPage>();
         fakePage = page.get();
-        stage = std::make_unique<PreviewStage>(previewStageConcerns(model()), model().session().preview(), std::move(page),
-                                               pageView);
+        stage = std::make_unique<PreviewStage>(previewStageConcerns(model()), model().session().preview(),
+                                               std::move(page), pageView);
         stage->resize(900, 640);
         stage->show();
         QApplication::setActiveWindow(stage.get());
