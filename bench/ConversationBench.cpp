@@ -3,6 +3,10 @@
 // last line to the reply in the chat, and from Undo or Redo to the files
 // changed on disk. Times are read from the wall clock on both sides of the
 // process boundary (the agent script stamps them with `date +%s%N`).
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/EditorNavigation.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"

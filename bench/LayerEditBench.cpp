@@ -5,6 +5,8 @@
 // (the program's own write for the colour, a change of others for the undo).
 // Reported beside a 60 Hz frame.
 #include "bench/BenchEventLoop.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "kit/core/documents/ParamSpec.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 

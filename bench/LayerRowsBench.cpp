@@ -3,6 +3,7 @@
 // written, the project reloaded and resolved), and the 40 rows follow the
 // reload and repaint. Beside it, the model's retiming alone. Reported: each in
 // milliseconds and the share of the step that the rows add; a 60 Hz frame is 16.7 ms.
+#include "app/model/LayerEdits.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/timeline/LayerRow.hpp"

@@ -4,6 +4,7 @@
 // Reports the main thread's time per step beside a frame, how many versions
 // the history had recorded when the drag ended and when it caught up, and how
 // long after the drag's end it caught up.
+#include "app/model/ProjectMusic.hpp"
 #include "app/session/AppModel.hpp"
 #include "bench/BenchEventLoop.hpp"
 #include "kit/support/ProjectHistory.hpp"

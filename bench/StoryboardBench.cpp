@@ -4,6 +4,7 @@
 // 100 ms. Beside it, one card's text edited in the storyboard and the board
 // following the reload. Offscreen.
 #include "app/session/AppModel.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/storyboard/StoryboardView.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -86,7 +87,7 @@ void openBoard(benchmark::State& state)
     std::size_t built = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        auto* board = new StoryboardView(StoryboardConcerns::of(project.rig.model()));
+        auto* board = new StoryboardView(storyboardConcerns(project.rig.model()));
         const Clock::time_point constructed = Clock::now();
         host.layout()->addWidget(board);
         QApplication::processEvents();
@@ -115,7 +116,7 @@ void editOneCard(benchmark::State& state)
     widgetApplication();
     LongStoryboard project;
     QWidget& host = workspace();
-    auto* board = new StoryboardView(StoryboardConcerns::of(project.rig.model()));
+    auto* board = new StoryboardView(storyboardConcerns(project.rig.model()));
     host.layout()->addWidget(board);
     QApplication::processEvents();
     QApplication::processEvents();

@@ -3,6 +3,7 @@
 // (the playhead moved by 8 ms, then the event loop paints what it dirtied)
 // beside a repaint of the whole panel. Reported: each in milliseconds and the
 // tick's share of the full repaint; a tick runs every 8 ms while playing.
+#include "app/model/Playback.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"

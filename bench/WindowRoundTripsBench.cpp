@@ -10,6 +10,8 @@
 //
 // Goals: undo_ms and redo_ms under 300, send_to_exec_ms under 150.
 #include "app/composition/Composition.hpp"
+#include "app/model/Builds.hpp"
+#include "app/model/EditHistory.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/platform/WebEnginePage.hpp"
 #include "app/views/window/ReelcraftApp.hpp"

@@ -1,9 +1,16 @@
 #include "app/session/AppModel.hpp"
 
+#include "app/conversation/Conversation.hpp"
 #include "app/conversation/ToolApprovals.hpp"
+#include "app/model/Builds.hpp"
 #include "app/model/DesktopServices.hpp"
+#include "app/model/DocumentWrites.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/FolderChanges.hpp"
+#include "app/model/Selection.hpp"
 #include "app/session/ProjectSession.hpp"
 #include "app/tools/ToolHost.hpp"
+#include "kit/agents/AgentPermissions.hpp"
 
 namespace zoetra {
 
@@ -86,6 +93,15 @@ const EditHistory& AppModel::editHistory() const { return session_->editHistory(
 SceneEdits& AppModel::sceneEdits() { return session_->sceneEdits(); }
 std::string AppModel::currentScopeKey() const { return session_->currentScopeKey(); }
 EditorNavigation& AppModel::navigation() { return session_->navigation(); }
+void AppModel::setPreviewMode(PreviewMode value) { navigation().setPreviewMode(value); }
+void AppModel::setChatScope(ChatScope value) { navigation().setChatScope(value); }
+void AppModel::setSelectedSceneID(std::optional<std::string> value)
+{
+    navigation().setSelectedSceneID(std::move(value));
+}
+void AppModel::select(std::optional<LayerRef> layer) { navigation().select(std::move(layer)); }
+const ResolvedScene* AppModel::selectedScene() const { return selection().scene(); }
+const ResolvedScene::Layer* AppModel::selectedLayer() const { return selection().layer(); }
 QCoro::Task<void> AppModel::build(std::string sceneId)
 {
     return builds().build(std::move(sceneId), session_->projectWork());

@@ -1,37 +1,12 @@
 #pragma once
 
-#include "app/conversation/AgentTurns.hpp"
-#include "app/conversation/ArtDirectionRequests.hpp"
-#include "app/conversation/Conversation.hpp"
-#include "app/conversation/Generation.hpp"
-#include "app/conversation/StoryboardRequests.hpp"
-#include "app/conversation/VideoGeneration.hpp"
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/AgentSetup.hpp"
 #include "app/model/BeatSnap.hpp"
-#include "app/model/Builds.hpp"
-#include "app/model/DocumentWrites.hpp"
-#include "app/model/EditHistory.hpp"
-#include "app/model/EditorNavigation.hpp"
-#include "app/model/FolderChanges.hpp"
-#include "app/model/LayerEdits.hpp"
 #include "app/model/Notices.hpp"
 #include "app/model/Onboarding.hpp"
-#include "app/model/OutsideEditor.hpp"
-#include "app/model/Playback.hpp"
-#include "app/model/ProjectArtDirection.hpp"
-#include "app/model/ProjectFiles.hpp"
-#include "app/model/ProjectMusic.hpp"
-#include "app/model/OpenProject.hpp"
-#include "app/model/SceneEdits.hpp"
-#include "app/model/Selection.hpp"
 #include "app/model/WindowState.hpp"
 #include "app/session/ModelServices.hpp"
-#include "app/tools/ToolHost.hpp"
-#include "kit/agents/AgentChoice.hpp"
-#include "kit/agents/AgentPermissions.hpp"
-#include "kit/core/documents/Brief.hpp"
-#include "kit/core/timing/LayerRef.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/support/Completion.hpp"
 #include "kit/support/GuardedTask.hpp"
@@ -41,15 +16,41 @@
 #include <QCoro/QCoroTask>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace zoetra {
 
+class AgentChoice;
+class AgentPermissions;
+class AgentTurns;
+class ArtDirectionRequests;
+class Builds;
+class Conversation;
+class EditHistory;
+class EditorNavigation;
+class FolderChanges;
+class Generation;
+class LayerEdits;
+class OpenProject;
+class OutsideEditor;
+class Playback;
+class ProjectArtDirection;
+class ProjectFiles;
+class ProjectMusic;
 class ProjectSession;
+class SceneEdits;
+class SceneEditor;
+class Selection;
+class StoryboardRequests;
 class ToolApprovals;
+class ToolHost;
+class VideoGeneration;
+struct Brief;
+struct LayerRef;
+struct ToolContext;
 
 /// The one model of the running application: the application-wide concerns
 /// (the window's state, the notices, the agents, their permissions and
@@ -77,8 +78,8 @@ class AppModel : public QObject {
 public:
     using Services = ModelServices;
     using HistoryFactory = ModelServices::HistoryFactory;
-    /// An edit of a scene or timeline document.
-    using SceneEdit = DocumentWrites::SceneEdit;
+    /// An edit of a scene or timeline document, as `DocumentWrites::SceneEdit`.
+    using SceneEdit = std::function<void(SceneEditor&)>;
 
 
     /// Makes, in this order, the agent choice, the tool host, the agent
@@ -104,8 +105,8 @@ public:
     WindowState& windowState() { return windowState_; }
     const WindowState& windowState() const { return windowState_; }
     /// As `EditorNavigation::setPreviewMode` and `setChatScope` do.
-    void setPreviewMode(PreviewMode value) { navigation().setPreviewMode(value); }
-    void setChatScope(ChatScope value) { navigation().setChatScope(value); }
+    void setPreviewMode(PreviewMode value);
+    void setChatScope(ChatScope value);
     /// The tool server's and the desktop's failures on the error line.
     Notices& notices() { return notices_; }
     const Notices& notices() const { return notices_; }
@@ -134,7 +135,7 @@ public:
     Selection& selection();
     const Selection& selection() const;
     /// As `EditorNavigation::setSelectedSceneID` does.
-    void setSelectedSceneID(std::optional<std::string> value) { navigation().setSelectedSceneID(std::move(value)); }
+    void setSelectedSceneID(std::optional<std::string> value);
 
     // ---- Builds, thumbnails and playback ----
     /// The scenes' build versions, build and runtime errors, and thumbnails.
@@ -184,16 +185,16 @@ public:
     /// ("scene:" alone without one) for the scene chat.
     std::string currentScopeKey() const;
     /// The first resolved scene with the selected id; null when there is none.
-    const ResolvedScene* selectedScene() const { return selection().scene(); }
+    const ResolvedScene* selectedScene() const;
     /// The selected layer of the selected scene; null when there is none.
-    const ResolvedScene::Layer* selectedLayer() const { return selection().layer(); }
+    const ResolvedScene::Layer* selectedLayer() const;
 
     // ---- Navigation ----
     /// The scene and layer on screen, the preview's mode, the chat's scope, the
     /// live preview's reports and the moves through the history.
     EditorNavigation& navigation();
     /// As `EditorNavigation::select` does.
-    void select(std::optional<LayerRef> layer) { navigation().select(std::move(layer)); }
+    void select(std::optional<LayerRef> layer);
 
     // ---- Operations ----
 

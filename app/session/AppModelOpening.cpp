@@ -1,10 +1,14 @@
 #include "app/session/AppModel.hpp"
 
+#include "app/conversation/AgentTurns.hpp"
 #include "app/conversation/StoryboardPrompts.hpp"
-
+#include "app/model/EditorNavigation.hpp"
 #include "app/model/FileChooser.hpp"
+#include "app/model/ProjectMusic.hpp"
 #include "app/model/ProjectPaths.hpp"
 #include "app/session/ProjectSession.hpp"
+#include "app/tools/ToolContext.hpp"
+#include "app/tools/ToolHost.hpp"
 #include "kit/support/CaughtFailure.hpp"
 #include "kit/support/TaskSleep.hpp"
 

@@ -1,6 +1,9 @@
 // What the X server shows of the main window's stage over the live preview: a
 // widget grab paints the widgets into an image and never shows how they are
 // composed with the web view, so these tests read the screen itself.
+#include "app/model/Builds.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/Selection.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SemanticColors.hpp"

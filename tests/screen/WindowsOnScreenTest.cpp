@@ -1,12 +1,15 @@
 // What the X server shows of the windows and popovers that open over the main
 // window: a plain X screen has no compositor, so a window that is never
 // painted, or paints only part of itself, shows black there.
+#include "app/model/EditHistory.hpp"
+#include "app/model/EditorNavigation.hpp"
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
 #include "app/views/history/HistoryControls.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/fonts/FontPicker.hpp"
 #include "app/views/strip/TransitionButton.hpp"
+#include "kit/core/editing/SceneEditor.hpp"
 
 #include "testing/AppOnScreen.hpp"
 #include "testing/FixtureSite.hpp"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/composition/Composition.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/views/window/ReelcraftApp.hpp"
 #include "kit/agents/ShellEnvironment.hpp"

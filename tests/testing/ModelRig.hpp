@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/model/EditorNavigation.hpp"
 #include "app/session/AppModel.hpp"
+#include "kit/web/player/PreviewEvent.hpp"
 #include "tests/testing/FakeAgentHarness.hpp"
 #include "tests/testing/FakeDesktopServices.hpp"
 #include "tests/testing/FakeFileChooser.hpp"

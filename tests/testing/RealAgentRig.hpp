@@ -8,7 +8,10 @@
 // the tools build the scenes they render themselves). The agent runs with a temporary home, no credentials of the user,
 // and a proxy that leads nowhere for anything but loopback. Every wait is bounded.
 
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/Conversation.hpp"
 #include "app/conversation/ToolApprovals.hpp"
+#include "app/model/EditHistory.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/tools/LoopbackToolHost.hpp"
 #include "kit/support/InotifyFileWatcher.hpp"

@@ -4,6 +4,22 @@
 
 namespace zoetra {
 
+PreviewStage::Concerns previewStageConcerns(AppModel& model)
+{
+    return {
+        .openProject = model.openProject(),
+        .selection = model.selection(),
+        .windowState = model.windowState(),
+        .navigation = model.navigation(),
+        .layerEdits = model.layerEdits(),
+        .builds = model.builds(),
+        .conversation = model.conversation(),
+        .generation = model.generation(),
+        .agentAvailability = model.agentAvailability(),
+        .turns = model.turns(),
+    };
+}
+
 SceneStrip::Concerns sceneStripConcerns(AppModel& model)
 {
     return {

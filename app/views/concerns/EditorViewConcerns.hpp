@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/stage/KeyboardShortcuts.hpp"
+#include "app/views/stage/PreviewStage.hpp"
 #include "app/views/strip/SceneStrip.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
 
@@ -12,6 +13,8 @@ class AppModel;
 // window and the tests make them. A view given them goes before the session
 // whose concerns they are.
 
+/// What the stage draws from and acts through, of `model`.
+PreviewStage::Concerns previewStageConcerns(AppModel& model);
 /// What the scene strip draws from and acts through, of `model`.
 SceneStrip::Concerns sceneStripConcerns(AppModel& model);
 /// What the timeline panel and the views in it draw from and act through, of `model`.

@@ -2,10 +2,8 @@
 
 #include "app/session/AppModel.hpp"
 #include "app/views/chat/Sidebar.hpp"
-#include "app/views/inspector/AnimationTab.hpp"
 #include "app/views/inspector/DesignInspectors.hpp"
 #include "app/views/inspector/DesignTab.hpp"
-#include "app/views/inspector/InspectorConcerns.hpp"
 
 namespace zoetra {
 namespace {
@@ -30,10 +28,65 @@ Sidebar* makeSidebar(AppModel& model, InspectorServices inspectors, QWidget* par
     return new Sidebar({chatConcerns(model), model.approvals(), model.turns(), model.agents(), model.navigation()},
                        [&model, inspectors] {
                            return new DesignTab(model.openProject(), model.selection(),
-                                                designInspectors(InspectorConcerns::of(model), inspectors));
+                                                designInspectors(layerInspectorConcerns(model),
+                                                                 sceneInspectorConcerns(model), inspectors));
                        },
-                       [&model, inspectors] { return new AnimationTab(InspectorConcerns::of(model), inspectors); },
+                       [&model, inspectors] { return new AnimationTab(animationTabConcerns(model), inspectors); },
                        parent);
+}
+
+LayerInspector::Concerns layerInspectorConcerns(AppModel& model)
+{
+    return {
+        .openProject = model.openProject(),
+        .selection = model.selection(),
+        .layerEdits = model.layerEdits(),
+        .editHistory = model.editHistory(),
+        .projectFiles = model.projectFiles(),
+    };
+}
+
+SceneInspector::Concerns sceneInspectorConcerns(AppModel& model)
+{
+    return {
+        .openProject = model.openProject(),
+        .selection = model.selection(),
+        .sceneEdits = model.sceneEdits(),
+        .music = model.music(),
+        .editHistory = model.editHistory(),
+    };
+}
+
+AnimationTab::Concerns animationTabConcerns(AppModel& model)
+{
+    return {
+        .openProject = model.openProject(),
+        .selection = model.selection(),
+        .navigation = model.navigation(),
+        .layerEdits = model.layerEdits(),
+        .sceneEdits = model.sceneEdits(),
+        .editHistory = model.editHistory(),
+        .projectFiles = model.projectFiles(),
+        .conversation = model.conversation(),
+        .agentAvailability = model.agentAvailability(),
+        .turns = model.turns(),
+    };
+}
+
+StoryboardConcerns storyboardConcerns(AppModel& model)
+{
+    return {
+        .openProject = model.openProject(),
+        .builds = model.builds(),
+        .conversation = model.conversation(),
+        .generation = model.generation(),
+        .agentAvailability = model.agentAvailability(),
+        .turns = model.turns(),
+        .navigation = model.navigation(),
+        .sceneEdits = model.sceneEdits(),
+        .videoGeneration = model.videoGeneration(),
+        .storyboardRequests = model.storyboardRequests(),
+    };
 }
 
 ArtDirectionView::Concerns artDirectionConcerns(AppModel& model)

@@ -1,5 +1,7 @@
 #include "app/views/inspector/AnimationTab.hpp"
 
+#include "app/model/OpenProject.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/inspector/LayerMotion.hpp"
 #include "app/views/inspector/SceneMotion.hpp"
 #include "kit/core/agents/SessionScope.hpp"
@@ -7,8 +9,37 @@
 #include <QBoxLayout>
 
 namespace zoetra {
+namespace {
 
-AnimationTab::AnimationTab(const InspectorConcerns& concerns, InspectorServices services, QWidget* parent)
+// The few of the tab's concerns each view in it draws from.
+
+LayerMotion::Concerns layerMotionConcerns(const AnimationTab::Concerns& concerns)
+{
+    return {.openProject = concerns.openProject,
+            .selection = concerns.selection,
+            .navigation = concerns.navigation,
+            .layerEdits = concerns.layerEdits,
+            .editHistory = concerns.editHistory,
+            .projectFiles = concerns.projectFiles,
+            .conversation = concerns.conversation,
+            .agentAvailability = concerns.agentAvailability,
+            .turns = concerns.turns};
+}
+
+SceneMotion::Concerns sceneMotionConcerns(const AnimationTab::Concerns& concerns)
+{
+    return {.openProject = concerns.openProject,
+            .selection = concerns.selection,
+            .navigation = concerns.navigation,
+            .sceneEdits = concerns.sceneEdits,
+            .conversation = concerns.conversation,
+            .agentAvailability = concerns.agentAvailability,
+            .turns = concerns.turns};
+}
+
+} // namespace
+
+AnimationTab::AnimationTab(const Concerns& concerns, InspectorServices services, QWidget* parent)
     : QScrollArea(parent), concerns_(concerns), services_(std::move(services))
 {
     setObjectName(QStringLiteral("Animation"));
@@ -48,12 +79,13 @@ void AnimationTab::refresh()
         if (auto* motion = layerMotion(); motion && shownKey_ == key)
             motion->refresh();
         else
-            replace(new LayerMotion(concerns_, services_, LayerRef::of(*layer)), key);
+            replace(new LayerMotion(layerMotionConcerns(concerns_), services_, LayerRef::of(*layer)), key);
     } else if (scene) {
         if (auto* motion = sceneMotion(); motion && shownKey_ == SessionScope::sceneKey(scene->sceneId))
             motion->refresh();
         else
-            replace(new SceneMotion(concerns_, services_.settings, scene->sceneId), SessionScope::sceneKey(scene->sceneId));
+            replace(new SceneMotion(sceneMotionConcerns(concerns_), services_.settings, scene->sceneId),
+                    SessionScope::sceneKey(scene->sceneId));
     } else {
         replace(nullptr, {});
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/InspectorServices.hpp"
 
 #include <QScrollArea>
@@ -8,8 +7,18 @@
 #include <string>
 
 namespace zoetra {
+class AgentAvailability;
+class AgentTurns;
+class Conversation;
+class EditHistory;
+class EditorNavigation;
+class LayerEdits;
 class LayerMotion;
+class OpenProject;
+class ProjectFiles;
+class SceneEdits;
 class SceneMotion;
+class Selection;
 
 /// The sidebar's Animation tab: when and how the selection moves. For a
 /// selected layer its motion (`LayerMotion`), else for the selected scene the
@@ -19,7 +28,21 @@ class SceneMotion;
 class AnimationTab : public QScrollArea {
     Q_OBJECT
 public:
-    AnimationTab(const InspectorConcerns& concerns, InspectorServices services, QWidget* parent = nullptr);
+    /// The model's concerns the tab and the views in it draw from and act through.
+    struct Concerns {
+        const OpenProject& openProject;
+        const Selection& selection;
+        EditorNavigation& navigation;
+        LayerEdits& layerEdits;
+        SceneEdits& sceneEdits;
+        EditHistory& editHistory;
+        ProjectFiles& projectFiles;
+        const Conversation& conversation;
+        const AgentAvailability& agentAvailability;
+        AgentTurns& turns;
+    };
+
+    AnimationTab(const Concerns& concerns, InspectorServices services, QWidget* parent = nullptr);
 
     /// The view on screen; null when it shows something else or nothing.
     LayerMotion* layerMotion() const;
@@ -29,7 +52,7 @@ private:
     void refresh();
     void replace(QWidget* view, std::string key);
 
-    InspectorConcerns concerns_;
+    Concerns concerns_;
     InspectorServices services_;
     QWidget* shown_ = nullptr;
     /// "layer:" or "scene:" and the id of what `shown_` shows.

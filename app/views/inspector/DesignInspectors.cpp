@@ -1,17 +1,14 @@
 #include "app/views/inspector/DesignInspectors.hpp"
 
-#include "app/views/inspector/LayerInspector.hpp"
-#include "app/views/inspector/SceneInspector.hpp"
 
 namespace zoetra {
 
-DesignTab::Inspectors designInspectors(const InspectorConcerns& concerns, InspectorServices services)
+DesignTab::Inspectors designInspectors(const LayerInspector::Concerns& layer, const SceneInspector::Concerns& scene,
+                                       InspectorServices services)
 {
     return {
-        [concerns, services](const LayerRef& layer) { return new LayerInspector(concerns, services, layer); },
-        [concerns, services](const std::string& sceneId) {
-            return new SceneInspector(concerns, services.settings, sceneId);
-        },
+        [layer, services](const LayerRef& ref) { return new LayerInspector(layer, services, ref); },
+        [scene, services](const std::string& sceneId) { return new SceneInspector(scene, services.settings, sceneId); },
     };
 }
 

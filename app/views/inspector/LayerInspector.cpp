@@ -1,5 +1,8 @@
 #include "app/views/inspector/LayerInspector.hpp"
 
+#include "app/model/LayerEdits.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/LayerFlagsRow.hpp"
 #include "app/views/inspector/LayerHeader.hpp"
@@ -16,7 +19,7 @@ namespace {
 /// The "Layer" section's content: the opacity field above the flags.
 class LayerInspectorLayerFields : public QWidget {
 public:
-    LayerInspectorLayerFields(const InspectorConcerns& concerns, const ResolvedScene::Layer& layer)
+    LayerInspectorLayerFields(const LayerInspector::Concerns& concerns, const ResolvedScene::Layer& layer)
         : opacity(new TransformGrid(concerns.layerEdits, concerns.selection, LayerRef::of(layer),
                                     transformFields::opacity())),
           flags(new LayerFlagsRow(concerns.layerEdits, layer))
@@ -32,6 +35,15 @@ public:
     LayerFlagsRow* flags;
 };
 
+// The few of the inspector's concerns a parameter section's controls draw from.
+ParamGroup::Concerns paramGroupConcerns(const LayerInspector::Concerns& concerns)
+{
+    return {.openProject = concerns.openProject,
+            .layerEdits = concerns.layerEdits,
+            .editHistory = concerns.editHistory,
+            .projectFiles = concerns.projectFiles};
+}
+
 ResolvedScene::Layer layerOrBlank(const Selection& selection)
 {
     const ResolvedScene::Layer* layer = selection.layer();
@@ -40,12 +52,14 @@ ResolvedScene::Layer layerOrBlank(const Selection& selection)
 
 } // namespace
 
-LayerInspector::LayerInspector(const InspectorConcerns& concerns, InspectorServices services, LayerRef layer,
+LayerInspector::LayerInspector(const Concerns& concerns, InspectorServices services, LayerRef layer,
                                QWidget* parent)
     : InspectorPanel(parent), concerns_(concerns), layerRef_(std::move(layer)),
       header_(new LayerHeader(concerns.layerEdits, layerOrBlank(concerns.selection))),
       sections_(new KeyedList(
-          [this, services](const QString& group) { return new ParamSection(concerns_, services, group); },
+          [this, services](const QString& group) {
+              return new ParamSection(paramGroupConcerns(concerns_), services, group);
+          },
           [](QWidget*, const QString&) {})),
       transform_(new InspectorSection(QStringLiteral("Transform"), services.settings,
                                       [this] {

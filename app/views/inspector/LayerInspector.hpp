@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/InspectorPanel.hpp"
 #include "app/views/inspector/InspectorServices.hpp"
 #include "kit/core/timing/LayerRef.hpp"
@@ -8,10 +7,15 @@
 #include <string>
 
 namespace zoetra {
+class EditHistory;
 class InspectorSection;
 class KeyedList;
+class LayerEdits;
 class LayerFlagsRow;
 class LayerHeader;
+class OpenProject;
+class ProjectFiles;
+class Selection;
 class TransformGrid;
 
 /// The Design tab for a selected layer: its header, one section per group of
@@ -22,7 +26,16 @@ class TransformGrid;
 class LayerInspector : public InspectorPanel {
     Q_OBJECT
 public:
-    LayerInspector(const InspectorConcerns& concerns, InspectorServices services, LayerRef layer,
+    /// The model's concerns the inspector and the views in it draw from and act through.
+    struct Concerns {
+        const OpenProject& openProject;
+        const Selection& selection;
+        LayerEdits& layerEdits;
+        EditHistory& editHistory;
+        ProjectFiles& projectFiles;
+    };
+
+    LayerInspector(const Concerns& concerns, InspectorServices services, LayerRef layer,
                    QWidget* parent = nullptr);
 
     void refresh() override;
@@ -38,7 +51,7 @@ public:
     LayerFlagsRow* flags() const;
 
 private:
-    InspectorConcerns concerns_;
+    Concerns concerns_;
     LayerRef layerRef_;
     LayerHeader* header_;
     KeyedList* sections_;

@@ -1,5 +1,7 @@
 #include "app/views/inspector/LayerMotion.hpp"
 
+#include "app/model/LayerEdits.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/LayerHeader.hpp"
 #include "app/views/inspector/MotionFacts.hpp"
@@ -23,9 +25,28 @@ ResolvedScene::Layer selectedOrBlank(const Selection& selection)
     return layer ? *layer : ResolvedScene::Layer{};
 }
 
+// The few of the view's concerns each view in it draws from.
+
+ParamGroup::Concerns paramGroupConcerns(const LayerMotion::Concerns& concerns)
+{
+    return {.openProject = concerns.openProject,
+            .layerEdits = concerns.layerEdits,
+            .editHistory = concerns.editHistory,
+            .projectFiles = concerns.projectFiles};
+}
+
+QuickPrompts::Concerns quickPromptConcerns(const LayerMotion::Concerns& concerns)
+{
+    return {.selection = concerns.selection,
+            .navigation = concerns.navigation,
+            .conversation = concerns.conversation,
+            .agentAvailability = concerns.agentAvailability,
+            .turns = concerns.turns};
+}
+
 } // namespace
 
-LayerMotion::LayerMotion(const InspectorConcerns& concerns, InspectorServices services, LayerRef layer,
+LayerMotion::LayerMotion(const Concerns& concerns, InspectorServices services, LayerRef layer,
                          QWidget* parent)
     : QWidget(parent), concerns_(concerns), services_(std::move(services)), layerRef_(std::move(layer)),
       header_(new LayerHeader(concerns.layerEdits, selectedOrBlank(concerns.selection))),
@@ -39,7 +60,10 @@ LayerMotion::LayerMotion(const InspectorConcerns& concerns, InspectorServices se
                                      })),
       motionPlace_(new QVBoxLayout),
       prompts_(new InspectorSection(QStringLiteral("Ask for motion"), services_.settings,
-                                    [this] { return new QuickPrompts(concerns_, QuickPrompts::layerPrompts()); }))
+                                    [this] {
+                                        return new QuickPrompts(quickPromptConcerns(concerns_),
+                                                                QuickPrompts::layerPrompts());
+                                    }))
 {
     motionPlace_->setContentsMargins(0, 0, 0, 0);
     auto* column = new QVBoxLayout(this);
@@ -69,7 +93,7 @@ QuickPrompts* LayerMotion::prompts() const { return prompts_->contentAs<QuickPro
 QWidget* LayerMotion::motionContent()
 {
     if (!motionSpecs_.empty())
-        return new ParamGroup(concerns_, services_.files, layerRef_, motionSpecs_);
+        return new ParamGroup(paramGroupConcerns(concerns_), services_.files, layerRef_, motionSpecs_);
     const ResolvedScene::Layer* layer = concerns_.selection.layer();
     const std::string_view text = motionFacts::withoutMotionText(layer ? std::string_view(layer->type) : "");
     QLabel* label = plainLabel(brand::systemFont(11.5), semantic::secondaryText(),

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/InspectorServices.hpp"
 #include "kit/core/documents/ParamSpec.hpp"
 #include "kit/core/timing/LayerRef.hpp"
@@ -14,11 +13,20 @@ class QLabel;
 class QVBoxLayout;
 
 namespace zoetra {
+class AgentAvailability;
+class AgentTurns;
+class Conversation;
+class EditHistory;
+class EditorNavigation;
 class InspectorSection;
+class LayerEdits;
 class LayerHeader;
 class OnScreenFields;
+class OpenProject;
 class ParamGroup;
+class ProjectFiles;
 class QuickPrompts;
+class Selection;
 
 /// The Animation tab for a selected layer: its header, when it is on screen
 /// in its scene (read only: the timeline's bar changes it), its motion
@@ -27,7 +35,20 @@ class QuickPrompts;
 class LayerMotion : public QWidget {
     Q_OBJECT
 public:
-    LayerMotion(const InspectorConcerns& concerns, InspectorServices services, LayerRef layer,
+    /// The model's concerns the view and the views in it draw from and act through.
+    struct Concerns {
+        const OpenProject& openProject;
+        const Selection& selection;
+        EditorNavigation& navigation;
+        LayerEdits& layerEdits;
+        EditHistory& editHistory;
+        ProjectFiles& projectFiles;
+        const Conversation& conversation;
+        const AgentAvailability& agentAvailability;
+        AgentTurns& turns;
+    };
+
+    LayerMotion(const Concerns& concerns, InspectorServices services, LayerRef layer,
                 QWidget* parent = nullptr);
 
     /// Shows the layer and its scene as the model now resolves them.
@@ -45,7 +66,7 @@ public:
 private:
     QWidget* motionContent();
 
-    InspectorConcerns concerns_;
+    Concerns concerns_;
     InspectorServices services_;
     LayerRef layerRef_;
     LayerHeader* header_;

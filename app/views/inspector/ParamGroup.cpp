@@ -1,5 +1,9 @@
 #include "app/views/inspector/ParamGroup.hpp"
 
+#include "app/model/EditHistory.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/ProjectFiles.hpp"
 #include "app/views/inspector/AssetField.hpp"
 #include "app/views/inspector/Captioned.hpp"
 #include "app/views/inspector/ColorField.hpp"
@@ -35,7 +39,7 @@ FontLibrary::Root paramProjectRoot(const OpenProject& openProject)
 
 } // namespace
 
-ParamGroup::ParamGroup(const InspectorConcerns& concerns, std::shared_ptr<FileChooser> files, LayerRef layer,
+ParamGroup::ParamGroup(const Concerns& concerns, std::shared_ptr<FileChooser> files, LayerRef layer,
                        std::vector<ParamSpec> specs, QWidget* parent)
     : QWidget(parent), concerns_(concerns), files_(std::move(files)), layer_(std::move(layer))
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/ParamControls.hpp"
 #include "kit/core/timing/LayerRef.hpp"
 
@@ -12,7 +11,11 @@
 
 namespace zoetra {
 
+class EditHistory;
 class FileChooser;
+class LayerEdits;
+class OpenProject;
+class ProjectFiles;
 
 /// The controls of one group of a layer's parameters: the full-width ones
 /// (text, easing, options, image, font) one per row, then the numbers,
@@ -24,7 +27,16 @@ class FileChooser;
 class ParamGroup : public QWidget {
     Q_OBJECT
 public:
-    ParamGroup(const InspectorConcerns& concerns, std::shared_ptr<FileChooser> files, LayerRef layer,
+    /// The model's concerns the controls draw from and act through.
+    struct Concerns {
+        const OpenProject& openProject;
+        LayerEdits& layerEdits;
+        /// Held while a colour is picked, so the picking becomes one version.
+        EditHistory& editHistory;
+        ProjectFiles& projectFiles;
+    };
+
+    ParamGroup(const Concerns& concerns, std::shared_ptr<FileChooser> files, LayerRef layer,
                std::vector<ParamSpec> specs, QWidget* parent = nullptr);
 
     /// The control of the parameter with `key` (under its caption, if any), or null.
@@ -44,7 +56,7 @@ private:
     void refresh();
     void commit(const ParamSpec& spec, JSONValue value);
 
-    InspectorConcerns concerns_;
+    Concerns concerns_;
     std::shared_ptr<FileChooser> files_;
     LayerRef layer_;
     std::vector<Editor> editors_;

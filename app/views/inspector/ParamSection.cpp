@@ -1,14 +1,13 @@
 #include "app/views/inspector/ParamSection.hpp"
 
 #include "app/views/inspector/InspectorSection.hpp"
-#include "app/views/inspector/ParamGroup.hpp"
 #include "app/views/inspector/ParamGroups.hpp"
 
 #include <QBoxLayout>
 
 namespace zoetra {
 
-ParamSection::ParamSection(const InspectorConcerns& concerns, InspectorServices services, QString group,
+ParamSection::ParamSection(const ParamGroup::Concerns& concerns, InspectorServices services, QString group,
                            QWidget* parent)
     : QWidget(parent), concerns_(concerns), services_(std::move(services)), group_(std::move(group)),
       column_(new QVBoxLayout(this))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/InspectorServices.hpp"
+#include "app/views/inspector/ParamGroup.hpp"
 #include "kit/core/documents/ParamSpec.hpp"
 #include "kit/core/timing/LayerRef.hpp"
 
@@ -14,7 +14,6 @@ class QVBoxLayout;
 
 namespace zoetra {
 class InspectorSection;
-class ParamGroup;
 
 /// One parameter group of a layer as a collapsible section titled with the
 /// group's name, holding the group's controls. The controls are kept (and
@@ -23,7 +22,7 @@ class ParamGroup;
 class ParamSection : public QWidget {
     Q_OBJECT
 public:
-    ParamSection(const InspectorConcerns& concerns, InspectorServices services, QString group,
+    ParamSection(const ParamGroup::Concerns& concerns, InspectorServices services, QString group,
                  QWidget* parent = nullptr);
 
     void show(const LayerRef& layer, const std::vector<ParamSpec>& specs);
@@ -32,7 +31,7 @@ public:
     ParamGroup* controls() const;
 
 private:
-    InspectorConcerns concerns_;
+    ParamGroup::Concerns concerns_;
     InspectorServices services_;
     QString group_;
     QVBoxLayout* column_;

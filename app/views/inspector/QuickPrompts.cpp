@@ -1,5 +1,10 @@
 #include "app/views/inspector/QuickPrompts.hpp"
 
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/model/AgentAvailability.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
@@ -87,7 +92,7 @@ const std::vector<QuickPrompts::Prompt>& QuickPrompts::layerPrompts()
     return prompts;
 }
 
-QuickPrompts::QuickPrompts(const InspectorConcerns& concerns, const std::vector<Prompt>& prompts, QWidget* parent)
+QuickPrompts::QuickPrompts(const Concerns& concerns, const std::vector<Prompt>& prompts, QWidget* parent)
     : QWidget(parent), concerns_(concerns)
 {
     auto* grid = new QGridLayout(this);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/views/inspector/InspectorConcerns.hpp"
-
 #include <QAbstractButton>
 #include <QString>
 #include <QWidget>
@@ -9,6 +7,12 @@
 #include <vector>
 
 namespace zoetra {
+
+class AgentAvailability;
+class AgentTurns;
+class Conversation;
+class EditorNavigation;
+class Selection;
 
 /// One-click requests to the coding agent about the selected scene's motion:
 /// a two-column grid of tiles, each a symbol and the words it sends. A click
@@ -20,6 +24,17 @@ namespace zoetra {
 class QuickPrompts : public QWidget {
     Q_OBJECT
 public:
+    /// The model's concerns the prompts draw from and act through.
+    struct Concerns {
+        const Selection& selection;
+        /// Turns the chat to the scene.
+        EditorNavigation& navigation;
+        /// Whether the selected scene's turn runs.
+        const Conversation& conversation;
+        const AgentAvailability& agentAvailability;
+        AgentTurns& turns;
+    };
+
     struct Prompt {
         QString icon;
         QString text;
@@ -29,7 +44,7 @@ public:
     /// "Animate it in", "Add an exit", "Hit on the beat", "Make it calmer", "Make it snappier", "Surprise me".
     static const std::vector<Prompt>& layerPrompts();
 
-    QuickPrompts(const InspectorConcerns& concerns, const std::vector<Prompt>& prompts, QWidget* parent = nullptr);
+    QuickPrompts(const Concerns& concerns, const std::vector<Prompt>& prompts, QWidget* parent = nullptr);
 
     /// True while the selected scene's turn runs.
     bool busy() const;
@@ -42,7 +57,7 @@ private:
     void refresh();
     void send(const QString& text);
 
-    InspectorConcerns concerns_;
+    Concerns concerns_;
     std::vector<QAbstractButton*> tiles_;
 };
 

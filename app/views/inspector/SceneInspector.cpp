@@ -1,5 +1,8 @@
 #include "app/views/inspector/SceneInspector.hpp"
 
+#include "app/model/OpenProject.hpp"
+#include "app/model/SceneEdits.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/inspector/InspectorHeader.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/MusicSection.hpp"
@@ -41,7 +44,7 @@ QWidget* sceneHint()
 
 } // namespace
 
-SceneInspector::SceneInspector(const InspectorConcerns& concerns, SettingsStore& settings, std::string sceneId,
+SceneInspector::SceneInspector(const Concerns& concerns, SettingsStore& settings, std::string sceneId,
                                QWidget* parent)
     : InspectorPanel(parent), concerns_(concerns), sceneId_(std::move(sceneId)),
       name_(InspectorHeader::nameField(QStringLiteral("Scene name"))), layerCount_(InspectorHeader::subtitle()),

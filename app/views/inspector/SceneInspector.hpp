@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/views/inspector/InspectorConcerns.hpp"
 #include "app/views/inspector/InspectorPanel.hpp"
 
 #include <string>
@@ -9,10 +8,15 @@ class QLabel;
 class QLineEdit;
 
 namespace zoetra {
-class SettingsStore;
+class EditHistory;
 class InspectorSection;
 class MusicSection;
+class OpenProject;
+class ProjectMusic;
+class SceneEdits;
 class SceneFields;
+class Selection;
+class SettingsStore;
 
 /// The Design tab for a scene without a selected layer: the scene's name
 /// (committed on Return only) and layer count, its "Scene" section, the
@@ -20,7 +24,16 @@ class SceneFields;
 class SceneInspector : public InspectorPanel {
     Q_OBJECT
 public:
-    SceneInspector(const InspectorConcerns& concerns, SettingsStore& settings, std::string sceneId,
+    /// The model's concerns the inspector and the views in it draw from and act through.
+    struct Concerns {
+        const OpenProject& openProject;
+        const Selection& selection;
+        SceneEdits& sceneEdits;
+        ProjectMusic& music;
+        EditHistory& editHistory;
+    };
+
+    SceneInspector(const Concerns& concerns, SettingsStore& settings, std::string sceneId,
                    QWidget* parent = nullptr);
 
     void refresh() override;
@@ -34,7 +47,7 @@ public:
 private:
     QWidget* header();
 
-    InspectorConcerns concerns_;
+    Concerns concerns_;
     std::string sceneId_;
     QLineEdit* name_;
     QLabel* layerCount_;

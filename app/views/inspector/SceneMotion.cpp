@@ -1,5 +1,8 @@
 #include "app/views/inspector/SceneMotion.hpp"
 
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/inspector/InspectorHeader.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/MotionFacts.hpp"
@@ -39,15 +42,28 @@ QStringList topmostFirst(const ResolvedScene& scene)
     return keys;
 }
 
+// The few of the view's concerns the quick prompts draw from.
+QuickPrompts::Concerns quickPromptConcerns(const SceneMotion::Concerns& concerns)
+{
+    return {.selection = concerns.selection,
+            .navigation = concerns.navigation,
+            .conversation = concerns.conversation,
+            .agentAvailability = concerns.agentAvailability,
+            .turns = concerns.turns};
+}
+
 } // namespace
 
-SceneMotion::SceneMotion(const InspectorConcerns& concerns, SettingsStore& settings, std::string sceneId,
+SceneMotion::SceneMotion(const Concerns& concerns, SettingsStore& settings, std::string sceneId,
                          QWidget* parent)
     : QWidget(parent), concerns_(concerns), settings_(settings), sceneId_(std::move(sceneId)),
       name_(InspectorHeader::title()), motion_(InspectorHeader::subtitle()), cutPlace_(new QVBoxLayout),
       layers_(new InspectorSection(QStringLiteral("Layers"), settings, [this] { return makeRows(); })),
       prompts_(new InspectorSection(QStringLiteral("Ask for motion"), settings,
-                                    [this] { return new QuickPrompts(concerns_, QuickPrompts::scenePrompts()); }))
+                                    [this] {
+                                        return new QuickPrompts(quickPromptConcerns(concerns_),
+                                                                QuickPrompts::scenePrompts());
+                                    }))
 {
     auto* header = new InspectorHeader;
     auto* texts = new QVBoxLayout;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/views/inspector/InspectorConcerns.hpp"
-
 #include <QWidget>
 
 #include <optional>
@@ -11,10 +9,17 @@ class QLabel;
 class QVBoxLayout;
 
 namespace zoetra {
-class SettingsStore;
+class AgentAvailability;
+class AgentTurns;
+class Conversation;
+class EditorNavigation;
 class InspectorSection;
 class KeyedList;
+class OpenProject;
 class QuickPrompts;
+class SceneEdits;
+class Selection;
+class SettingsStore;
 
 /// The Animation tab for a scene without a selected layer: its header
 /// ("Scene motion · 4.00s"), the cut into the next scene with its transition
@@ -24,7 +29,19 @@ class QuickPrompts;
 class SceneMotion : public QWidget {
     Q_OBJECT
 public:
-    SceneMotion(const InspectorConcerns& concerns, SettingsStore& settings, std::string sceneId,
+    /// The model's concerns the view and the views in it draw from and act through.
+    struct Concerns {
+        const OpenProject& openProject;
+        const Selection& selection;
+        /// Selects a layer of the scene's list.
+        EditorNavigation& navigation;
+        SceneEdits& sceneEdits;
+        const Conversation& conversation;
+        const AgentAvailability& agentAvailability;
+        AgentTurns& turns;
+    };
+
+    SceneMotion(const Concerns& concerns, SettingsStore& settings, std::string sceneId,
                 QWidget* parent = nullptr);
 
     /// Shows the scene as the model now resolves it.
@@ -43,7 +60,7 @@ private:
     KeyedList* makeRows();
     void showCut();
 
-    InspectorConcerns concerns_;
+    Concerns concerns_;
     SettingsStore& settings_;
     std::string sceneId_;
     QLabel* name_;

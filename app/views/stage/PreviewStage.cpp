@@ -1,6 +1,15 @@
 #include "app/views/stage/PreviewStage.hpp"
 
-#include "app/views/concerns/EditorConcerns.hpp"
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/conversation/Generation.hpp"
+#include "app/model/AgentAvailability.hpp"
+#include "app/model/Builds.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/Selection.hpp"
+#include "app/model/WindowState.hpp"
 #include "app/preview/ProjectPreview.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
@@ -47,7 +56,7 @@ QStringList previewModeTitles()
 
 } // namespace
 
-PreviewStage::PreviewStage(const EditorConcerns& concerns, ProjectPreview& preview, std::unique_ptr<WebPage> page,
+PreviewStage::PreviewStage(const Concerns& concerns, ProjectPreview& preview, std::unique_ptr<WebPage> page,
                            QWidget* pageView, QWidget* parent)
     : QWidget(parent), concerns_(concerns), preview_(&preview),
       picker_(new SegmentedControl(previewModeTitles())), position_(headerLabel(QFont::DemiBold, semantic::primaryText())),

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/views/concerns/EditorConcerns.hpp"
-
 #include <QPointer>
 #include <QWidget>
 
@@ -10,15 +8,25 @@
 class QLabel;
 
 namespace zoetra {
+class AgentAvailability;
+class AgentTurns;
+class Builds;
+class Conversation;
+class EditorNavigation;
+class Generation;
 class InlineTextEditor;
+class LayerEdits;
+class OpenProject;
 class PreviewArea;
 class PreviewFrame;
 class ProjectPreview;
 class SegmentedControl;
+class Selection;
 class SelectionOverlay;
 class StatusCapsule;
 class SymbolLabel;
 class WebPage;
+class WindowState;
 class WorkingShimmer;
 struct ResolvedScene;
 
@@ -40,12 +48,27 @@ struct ResolvedScene;
 class PreviewStage : public QWidget {
     Q_OBJECT
 public:
+    /// The model's concerns the stage and the views in it draw from and act through.
+    struct Concerns {
+        const OpenProject& openProject;
+        const Selection& selection;
+        WindowState& windowState;
+        EditorNavigation& navigation;
+        LayerEdits& layerEdits;
+        const Builds& builds;
+        const Conversation& conversation;
+        const Generation& generation;
+        const AgentAvailability& agentAvailability;
+        /// Whether the agent works on a scene, and the repair of a failing one.
+        AgentTurns& turns;
+    };
+
     /// `page` runs the player and goes to `preview`, the session's; `pageView`
     /// is the widget that shows it (the page's own view, or any widget for a
     /// page without one). The stage places the view; a view the page owns is
     /// deleted with the page, which the stage has the preview close before its
     /// own widgets go.
-    PreviewStage(const EditorConcerns& concerns, ProjectPreview& preview, std::unique_ptr<WebPage> page,
+    PreviewStage(const Concerns& concerns, ProjectPreview& preview, std::unique_ptr<WebPage> page,
                  QWidget* pageView, QWidget* parent = nullptr);
     ~PreviewStage() override;
 
@@ -72,7 +95,7 @@ private:
     void clearSelection();
     void openTextEditing();
 
-    EditorConcerns concerns_;
+    Concerns concerns_;
     /// The session's preview, which shows the page; it may go first, with its session.
     QPointer<ProjectPreview> preview_;
     SegmentedControl* picker_;

@@ -1,26 +1,11 @@
 #include "app/views/storyboard/StoryboardConcerns.hpp"
 
-#include "app/session/AppModel.hpp"
+#include "kit/core/agents/SessionScope.hpp"
+#include "kit/core/chat/ChatItem.hpp"
 
 #include <algorithm>
 
 namespace zoetra {
-
-StoryboardConcerns StoryboardConcerns::of(AppModel& model)
-{
-    return {
-        .openProject = model.openProject(),
-        .builds = model.builds(),
-        .conversation = model.conversation(),
-        .generation = model.generation(),
-        .agentAvailability = model.agentAvailability(),
-        .turns = model.turns(),
-        .navigation = model.navigation(),
-        .sceneEdits = model.sceneEdits(),
-        .videoGeneration = model.videoGeneration(),
-        .storyboardRequests = model.storyboardRequests(),
-    };
-}
 
 bool StoryboardConcerns::draftingEnded() const
 {

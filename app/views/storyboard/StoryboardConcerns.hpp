@@ -13,8 +13,6 @@
 
 namespace zoetra {
 
-class AppModel;
-
 /// The model's concerns the storyboard's views draw from and act through: the
 /// plan and its scenes, the thumbnails, the marks of the agent's work, the
 /// generation and the requests behind the cards. The board hands them down;
@@ -33,10 +31,6 @@ struct StoryboardConcerns {
     SceneEdits& sceneEdits;
     VideoGeneration& videoGeneration;
     StoryboardRequests& storyboardRequests;
-
-    /// The concerns of `model` and of its open project's session: a view given them
-    /// goes before the session does (the window makes its views again on `sessionChanged`).
-    static StoryboardConcerns of(AppModel& model);
 
     /// Whether the project's chat has had its turn (the drafting one, in a
     /// new video) and none runs there now.

@@ -27,7 +27,7 @@ class StoryboardHeader;
 /// The grid shows the cards' list model and builds a scene's card only once
 /// its place comes into view, so long storyboards cost only what is seen.
 ///
-///   workspace->addWidget(new StoryboardView(StoryboardConcerns::of(model)));
+///   workspace->addWidget(new StoryboardView(storyboardConcerns(model)));
 class StoryboardView : public QWidget {
     Q_OBJECT
 public:

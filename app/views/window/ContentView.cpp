@@ -1,8 +1,8 @@
 #include "app/views/window/ContentView.hpp"
 
+#include "app/model/ProjectMusic.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/session/ProjectSession.hpp"
-#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/agents/ModelMenu.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
@@ -154,14 +154,14 @@ void ContentView::fillPlaces()
     sidebarPlace_->layout()->addWidget(sidebar);
     if (auto* modelMenu = sidebar->findChild<ModelMenu*>())
         connect(modelMenu, &ModelMenu::settingsRequested, this, &ContentView::settingsRequested);
-    storyboardPlace_->layout()->addWidget(new StoryboardView(StoryboardConcerns::of(model_)));
+    storyboardPlace_->layout()->addWidget(new StoryboardView(storyboardConcerns(model_)));
     stripPlace_->layout()->addWidget(new SceneStrip(sceneStripConcerns(model_)));
     if (!services_.previewPage)
         return;
     auto [page, pageView] = services_.previewPage();
     // Music dropped on the preview belongs to the window, not to the page.
     pageView->setAcceptDrops(false);
-    auto* stage = new PreviewStage(EditorConcerns::of(model_), model_.session().preview(), std::move(page), pageView);
+    auto* stage = new PreviewStage(previewStageConcerns(model_), model_.session().preview(), std::move(page), pageView);
     stage->timelineSlot()->layout()->addWidget(new TimelinePanel(timelinePanelConcerns(model_), services_.settings));
     stagePlace_->layout()->addWidget(stage);
 }

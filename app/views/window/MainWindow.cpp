@@ -1,5 +1,6 @@
 #include "app/views/window/MainWindow.hpp"
 
+#include "app/model/ProjectMusic.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/model/DesktopServices.hpp"
 #include "app/model/SoftwareUpdates.hpp"

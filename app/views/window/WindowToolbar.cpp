@@ -1,5 +1,9 @@
 #include "app/views/window/WindowToolbar.hpp"
 
+#include "app/conversation/ArtDirectionRequests.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/OutsideEditor.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/KeyboardStop.hpp"

@@ -1,6 +1,10 @@
 // Agent turns of the model through the custom agent harness, running a shell
 // script as the agent, on a project with its real git history. Every wait is bounded.
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/Conversation.hpp"
 #include "app/conversation/PersistedChats.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/EditorNavigation.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"

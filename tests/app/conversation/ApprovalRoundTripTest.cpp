@@ -1,4 +1,5 @@
 #include "app/conversation/ToolApprovals.hpp"
+#include "kit/agents/AgentPermissions.hpp"
 #include "kit/server/HTTPServer.hpp"
 #include "kit/server/ToolServer.hpp"
 #include "tests/testing/ModelRig.hpp"

@@ -7,6 +7,8 @@
 #include "tests/testing/RealAgentRig.hpp"
 #include "tests/testing/RunTask.hpp"
 
+#include "app/conversation/AgentTurns.hpp"
+#include "kit/agents/AgentPermissions.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,8 @@
 // real tool server, which renders with headless Chromium. The model's replies
 // are scripted; everything between them (the program, its tools, our harness,
 // the tool host, the turn) is the real thing.
+#include "app/conversation/Conversation.hpp"
+#include "kit/core/chat/ChatItem.hpp"
 #include "tests/testing/RealAgentRig.hpp"
 #include "tests/testing/RunTask.hpp"
 

@@ -3,6 +3,12 @@
 // shell commands, as Codex's and OpenCode's commands do, without naming what
 // they wrote. The model's own delays run on virtual time; every wait for the
 // agents is bounded.
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "kit/core/chat/ChatItem.hpp"
 #include "kit/core/history/HistoryTexts.hpp"
 #include "kit/support/InotifyFileWatcher.hpp"
 #include "kit/support/TaskSleep.hpp"

@@ -1,6 +1,13 @@
 // One whole generation of a small video through the custom agent harness,
 // running a shell script as the agent, on a project with its real git history.
+#include "app/conversation/Conversation.hpp"
+#include "app/conversation/Generation.hpp"
 #include "app/conversation/GenerationPrompts.hpp"
+#include "app/conversation/VideoGeneration.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/OpenProject.hpp"
+#include "kit/core/chat/ChatItem.hpp"
+#include "kit/core/documents/Storyboard.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"

@@ -1,3 +1,5 @@
+#include "app/conversation/ArtDirectionRequests.hpp"
+#include "app/model/EditHistory.hpp"
 #include "kit/core/documents/ArtDirectionEdits.hpp"
 #include "tests/testing/ArtDirectionMoods.hpp"
 #include "tests/testing/ModelRig.hpp"

@@ -1,3 +1,7 @@
+#include "app/model/Builds.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/Playback.hpp"
+#include "kit/core/editing/SceneEditor.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/ProjectFixture.hpp"

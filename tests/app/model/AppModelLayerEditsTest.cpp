@@ -1,3 +1,11 @@
+#include "app/conversation/StoryboardRequests.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/ProjectMusic.hpp"
+#include "app/model/SceneEdits.hpp"
+#include "app/model/Selection.hpp"
+#include "kit/core/timing/LayerRef.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 

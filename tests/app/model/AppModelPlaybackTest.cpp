@@ -1,3 +1,7 @@
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/Playback.hpp"
+#include "kit/media/AudioPlayer.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/SignalLog.hpp"

@@ -1,3 +1,9 @@
+#include "app/model/EditHistory.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectMusic.hpp"
+#include "app/model/SceneEdits.hpp"
+#include "app/model/Selection.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 

@@ -1,7 +1,16 @@
 // The storyboard's generation wired to the rest of the model: the agent turns
 // that refuse a busy chat and interrupt the running agents, the opening of
 // another project that stops the generation, and the navigation a card opens.
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/conversation/Generation.hpp"
 #include "app/conversation/GenerationPrompts.hpp"
+#include "app/conversation/GenerationState.hpp"
+#include "app/conversation/VideoGeneration.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/Selection.hpp"
+#include "kit/core/documents/Storyboard.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"

@@ -1,3 +1,8 @@
+#include "app/model/OpenProject.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/ProjectMusic.hpp"
+#include "app/model/Selection.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/SignalLog.hpp"

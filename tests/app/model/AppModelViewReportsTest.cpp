@@ -1,3 +1,8 @@
+#include "app/model/EditHistory.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectArtDirection.hpp"
+#include "app/model/WebsiteImport.hpp"
 #include "app/session/AppModel.hpp"
 #include "tests/testing/RunningTurns.hpp"
 #include "tests/testing/ModelRig.hpp"

@@ -1,5 +1,12 @@
 // The model with the real folder watcher, bundler and git history on a real
 // project folder, on real time. Every wait is bounded.
+#include "app/model/Builds.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/SceneEdits.hpp"
+#include "kit/core/editing/SceneEditor.hpp"
 #include "kit/support/ProjectHistory.hpp"
 #include "tests/testing/FakeNotificationCentre.hpp"
 #include "tests/testing/FileLoopServices.hpp"

@@ -1,3 +1,5 @@
+#include "app/model/Playback.hpp"
+#include "app/model/Selection.hpp"
 #include "app/preview/ProjectPreview.hpp"
 
 #include "app/session/AppModel.hpp"

@@ -1,5 +1,8 @@
 // The open project's session: made when a project opens, gone with its work
 // when the next one replaces it, kept while a failed open leaves it on screen.
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/model/ProjectMusic.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/session/ProjectSession.hpp"
 #include "tests/testing/ModelRig.hpp"

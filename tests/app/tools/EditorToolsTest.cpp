@@ -1,5 +1,6 @@
 // The six editor tools over the real application model, with frame renderers
 // over scripted pages and a scripted build.
+#include "app/model/OpenProject.hpp"
 #include "app/tools/EditorTools.hpp"
 #include "app/tools/ToolHostState.hpp"
 #include "kit/core/json/PrettyJSON.hpp"

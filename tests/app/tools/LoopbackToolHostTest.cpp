@@ -1,5 +1,6 @@
 // The tool host over its real loopback server, with frame renderers over
 // scripted pages and a stand-in for the in-project command.
+#include "app/model/OpenProject.hpp"
 #include "app/tools/LoopbackToolHost.hpp"
 
 #include "testing/Files.hpp"

@@ -1,6 +1,7 @@
 // An agent's edit and its render right after: the model with the real folder
 // watcher and bundler, the real tool host in headless Chromium, and the
 // installed in-project command, on real time.
+#include "app/model/Builds.hpp"
 #include "app/tools/LoopbackToolHost.hpp"
 
 #include "kit/core/text/Numbers.hpp"

@@ -1,5 +1,6 @@
 // The tool host as agents meet it: the real loopback server, esbuild, the
 // player page in headless Chromium, and the installed in-project command.
+#include "app/model/OpenProject.hpp"
 #include "app/tools/LoopbackToolHost.hpp"
 
 #include "testing/Files.hpp"

@@ -1,5 +1,6 @@
 #include "app/views/artdirection/ArtDirectionView.hpp"
 
+#include "app/model/ProjectArtDirection.hpp"
 #include "app/views/concerns/ModelViews.hpp"
 #include "app/model/ProjectOperations.hpp"
 #include "app/views/artdirection/ArtDirectionBoard.hpp"

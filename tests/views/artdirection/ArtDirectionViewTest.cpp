@@ -1,3 +1,6 @@
+#include "app/conversation/ArtDirectionRequests.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/ProjectArtDirection.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 
 #include "app/views/concerns/ModelViews.hpp"

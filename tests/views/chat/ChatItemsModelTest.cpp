@@ -1,5 +1,6 @@
 #include "app/views/chat/ChatItemsModel.hpp"
 
+#include "app/conversation/AgentTurns.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/views/concerns/ModelViews.hpp"
 #include "tests/testing/ModelRig.hpp"

@@ -1,3 +1,4 @@
+#include "app/conversation/AgentTurns.hpp"
 #include "app/conversation/ToolApprovals.hpp"
 #include "app/views/chat/ActivityRow.hpp"
 #include "app/views/chat/ApprovalCard.hpp"
@@ -23,6 +24,7 @@
 #include "app/views/kit/LayerStyle.hpp"
 
 #include "app/session/AppModel.hpp"
+#include "kit/agents/AgentPermissions.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"

@@ -3,6 +3,7 @@
 // timing bar, over the sample project and small fixtures.
 #include "app/views/inspector/AnimationTab.hpp"
 
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/inspector/LayerHeader.hpp"
 #include "app/views/inspector/LayerMotion.hpp"
 #include "app/views/inspector/MotionLayerRow.hpp"
@@ -52,7 +53,7 @@ protected:
         model().open(root, false);
         rig.advance(0ms);
         model().setSelectedSceneID(sceneId);
-        tab = std::make_unique<AnimationTab>(InspectorConcerns::of(model()),
+        tab = std::make_unique<AnimationTab>(animationTabConcerns(model()),
                                              InspectorServices{rig.settings(), rig.fileChooser});
         tab->resize(340, 760);
         tab->show();

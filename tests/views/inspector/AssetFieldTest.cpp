@@ -1,3 +1,5 @@
+#include "app/model/EditHistory.hpp"
+#include "app/model/LayerEdits.hpp"
 #include "app/views/inspector/AssetField.hpp"
 
 #include "tests/testing/ModelRig.hpp"

@@ -1,8 +1,10 @@
 // The Design tab's layer and scene inspectors and the music section on the
 // real model over fakes: what they show of a layer or scene, and what each
 // control writes into the project.
+#include "app/model/ProjectMusic.hpp"
 #include "app/views/inspector/DesignInspectors.hpp"
 
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/inspector/Captioned.hpp"
 #include "app/views/inspector/ColorField.hpp"
 #include "app/views/inspector/CommitLine.hpp"
@@ -54,7 +56,8 @@ protected:
         model().setSelectedSceneID(sceneId);
         tab = std::make_unique<DesignTab>(
             model().openProject(), model().selection(),
-            designInspectors(InspectorConcerns::of(model()), {rig.settings(), rig.fileChooser}));
+            designInspectors(layerInspectorConcerns(model()), sceneInspectorConcerns(model()),
+                             {rig.settings(), rig.fileChooser}));
         tab->resize(340, 900);
         tab->show();
         tab->activateWindow();

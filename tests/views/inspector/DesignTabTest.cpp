@@ -1,5 +1,6 @@
 #include "app/views/inspector/DesignTab.hpp"
 
+#include "app/model/LayerEdits.hpp"
 #include "app/views/concerns/ModelViews.hpp"
 #include "app/views/chat/Sidebar.hpp"
 #include "app/views/inspector/InspectorPanel.hpp"

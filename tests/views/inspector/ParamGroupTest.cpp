@@ -2,6 +2,9 @@
 // driven with Qt Test's events under the offscreen platform.
 #include "app/views/inspector/ParamGroup.hpp"
 
+#include "app/model/EditHistory.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/views/inspector/Captioned.hpp"
 #include "app/views/inspector/CommitLine.hpp"
@@ -50,7 +53,11 @@ protected:
                                     R"("props":{"text":"Hi","loop":"true","count":"12.5","fontWeight":300}}])"}}};
     test::ModelRig rig_;
     /// The open project's concerns (the session opened in the constructor).
-    InspectorConcerns concerns() { return InspectorConcerns::of(rig_.model()); }
+    ParamGroup::Concerns concerns()
+    {
+        AppModel& model = rig_.model();
+        return {model.openProject(), model.layerEdits(), model.editHistory(), model.projectFiles()};
+    }
 };
 
 TEST_F(ParamGroupOnALayer, fullWidthRowsComeFirstTheTextAreaBareAndTheRestPairedUnderCaptions)

@@ -1,3 +1,5 @@
+#include "app/conversation/Conversation.hpp"
+#include "app/conversation/VideoGeneration.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 
 #include "tests/testing/ModelRig.hpp"

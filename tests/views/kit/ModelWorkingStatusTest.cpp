@@ -1,3 +1,8 @@
+#include "app/conversation/AgentTurns.hpp"
+#include "app/conversation/Conversation.hpp"
+#include "app/conversation/Generation.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
 
 #include "tests/testing/ModelRig.hpp"

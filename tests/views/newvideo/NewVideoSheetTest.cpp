@@ -1,6 +1,9 @@
 // The new-video sheet in the main window's sheet place, over the real model
 // with fake collaborators and, as its coding agent, a custom-agent script.
+#include "app/conversation/Conversation.hpp"
 #include "app/conversation/StoryboardPrompts.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/ProjectMusic.hpp"
 #include "app/views/newvideo/NewVideoSheet.hpp"
 
 #include "app/views/kit/ColorText.hpp"
@@ -13,6 +16,7 @@
 #include "app/views/newvideo/Stepper.hpp"
 #include "app/views/newvideo/StyleCard.hpp"
 #include "app/views/kit/Sheet.hpp"
+#include "kit/core/chat/ChatItem.hpp"
 #include "kit/core/documents/StylePreset.hpp"
 
 #include "testing/Files.hpp"

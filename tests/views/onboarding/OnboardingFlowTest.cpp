@@ -14,6 +14,7 @@
 #include "app/views/onboarding/ReadyStep.hpp"
 #include "app/views/onboarding/WelcomeStep.hpp"
 #include "app/views/concerns/ModelViews.hpp"
+#include "kit/agents/AgentPermissions.hpp"
 
 #include "testing/ModelRig.hpp"
 #include "testing/RunTask.hpp"

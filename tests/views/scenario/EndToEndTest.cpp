@@ -1,5 +1,8 @@
 #include "app/conversation/PersistedChats.hpp"
 #include "app/composition/Composition.hpp"
+#include "app/model/Builds.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/ProjectMusic.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/views/window/ReelcraftApp.hpp"
 #include "app/views/chat/ActivityRow.hpp"

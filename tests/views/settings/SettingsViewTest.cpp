@@ -6,6 +6,7 @@
 
 #include "app/views/kit/Motion.hpp"
 #include "app/views/concerns/ModelViews.hpp"
+#include "kit/agents/AgentPermissions.hpp"
 #include "kit/support/SettingsStore.hpp"
 
 #include "testing/ModelRig.hpp"

@@ -1,3 +1,5 @@
+#include "app/model/Playback.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/stage/KeyboardMap.hpp"
 #include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"

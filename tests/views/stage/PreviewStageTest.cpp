@@ -1,6 +1,9 @@
+#include "app/conversation/AgentTurns.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 
-#include "app/views/concerns/EditorConcerns.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/session/ProjectSession.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/ModelWorkingStatus.hpp"
@@ -70,8 +73,8 @@ struct Stage : ::testing::Test {
         rig.advance(1s);
         auto page = std::make_unique<test::FakeWebPage>();
         fakePage = page.get();
-        stage = std::make_unique<PreviewStage>(EditorConcerns::of(model()), model().session().preview(), std::move(page),
-                                               pageView);
+        stage = std::make_unique<PreviewStage>(previewStageConcerns(model()), model().session().preview(),
+                                               std::move(page), pageView);
         stage->resize(900, 640);
         stage->show();
         QApplication::setActiveWindow(stage.get());

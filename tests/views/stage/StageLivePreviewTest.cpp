@@ -1,8 +1,11 @@
 // The stage as the program shows it: the real preview page on Qt WebEngine
 // drawing the sample project's first scene, with the selection box laid over
 // the bounds the page reports for the selected layer.
+#include "app/model/Builds.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/Selection.hpp"
 #include "app/platform/WebEnginePage.hpp"
-#include "app/views/concerns/EditorConcerns.hpp"
+#include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/stage/PreviewFrame.hpp"
@@ -47,7 +50,7 @@ TEST(StageLivePreview, showsTheSampleSceneWithTheBoxAroundTheSelectedLayer)
 
     auto page = std::make_unique<WebEnginePage>(semantic::stageBackground());
     QWebEngineView* view = page->view();
-    PreviewStage stage(EditorConcerns::of(model), model.session().preview(), std::move(page), view);
+    PreviewStage stage(previewStageConcerns(model), model.session().preview(), std::move(page), view);
     stage.resize(1000, 680);
     stage.show();
 

@@ -1,5 +1,6 @@
 #include "app/views/stage/StagePlan.hpp"
 
+#include "app/model/OpenProject.hpp"
 #include "app/session/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"

@@ -4,6 +4,7 @@
 #include "app/views/storyboard/StoryboardCardsModel.hpp"
 
 #include "app/session/AppModel.hpp"
+#include "app/views/concerns/ModelViews.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
@@ -46,7 +47,7 @@ struct CardsOnAProject {
     void makeCards()
     {
         tester_.reset();
-        cards_ = std::make_unique<StoryboardCardsModel>(StoryboardConcerns::of(rig_.model()));
+        cards_ = std::make_unique<StoryboardCardsModel>(storyboardConcerns(rig_.model()));
         tester_ = std::make_unique<QAbstractItemModelTester>(cards_.get(),
                                                              QAbstractItemModelTester::FailureReportingMode::Warning);
         QObject::connect(cards_.get(), &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int first, int last) {

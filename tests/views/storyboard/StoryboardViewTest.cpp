@@ -1,6 +1,8 @@
 #include "app/views/storyboard/StoryboardView.hpp"
 #include "app/conversation/StoryboardPrompts.hpp"
+#include "app/model/Selection.hpp"
 
+#include "app/views/concerns/ModelViews.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 #include "app/views/storyboard/BoardPlaceholders.hpp"
@@ -65,7 +67,7 @@ protected:
         }
         rig_.model().open(project_.root(), false);
         rig_.advance(0ms);
-        view_ = std::make_unique<StoryboardView>(StoryboardConcerns::of(rig_.model()));
+        view_ = std::make_unique<StoryboardView>(storyboardConcerns(rig_.model()));
         view_->resize(1100, 760);
         view_->show();
         view_->activateWindow();
@@ -265,7 +267,7 @@ TEST_F(Board, withoutAStoryboardTheBoardOffersToWriteOneOnceAnAgentIsThere)
     project_.remove("storyboard.json");
     rig_.model().open(project_.root(), false);
     rig_.advance(0ms);
-    StoryboardView view(StoryboardConcerns::of(rig_.model()));
+    StoryboardView view(storyboardConcerns(rig_.model()));
     EXPECT_EQ(view.content(), boardContent::Content::noStoryboard);
     EXPECT_EQ(view.header()->title(), "Fixture");
     EXPECT_EQ(view.header()->actionWidget(), nullptr);
@@ -281,7 +283,7 @@ TEST_F(Board, withoutAStoryboardTheBoardOffersToWriteOneOnceAnAgentIsThere)
 
 TEST_F(Board, withoutAProjectTheHeaderSaysStoryboard)
 {
-    StoryboardView view(StoryboardConcerns::of(rig_.model()));
+    StoryboardView view(storyboardConcerns(rig_.model()));
     EXPECT_EQ(view.header()->title(), "Storyboard");
     EXPECT_EQ(view.content(), boardContent::Content::noStoryboard);
 }

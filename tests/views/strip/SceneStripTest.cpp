@@ -1,5 +1,11 @@
 // The scene strip on the real model: reordering by drops and from the card
 // menu, clicks in both preview modes, the badges and the "New scene" card.
+#include "app/conversation/Generation.hpp"
+#include "app/model/EditorNavigation.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/SceneEdits.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/strip/SceneStrip.hpp"
 
 #include "app/session/AppModel.hpp"

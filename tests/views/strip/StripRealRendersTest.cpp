@@ -1,6 +1,9 @@
 // The scene strip and the whole-video timeline as the program shows them: the
 // sample project's thumbnails rendered by the real frame renderer in headless
 // Chromium, and music imported from a generated WAVE file by the real importer.
+#include "app/model/OpenProject.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectMusic.hpp"
 #include "app/views/strip/SceneCard.hpp"
 #include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/strip/SceneStrip.hpp"

@@ -1,5 +1,6 @@
 // The transition picker and its button on the real model over the sample
 // project (three scenes at 120 BPM, a push after the first).
+#include "app/model/SceneEdits.hpp"
 #include "app/views/strip/TransitionButton.hpp"
 #include "app/views/strip/TransitionPicker.hpp"
 #include "app/views/strip/TransitionTile.hpp"

@@ -1,6 +1,12 @@
 // The layer rows, their bars and the "Add" menu in the timeline panel, on the
 // real model over a fixture project, driven with mouse, key and drop events
 // under the offscreen platform.
+#include "app/conversation/Conversation.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/LayerEdits.hpp"
+#include "app/model/OpenProject.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
 
 #include "app/session/AppModel.hpp"

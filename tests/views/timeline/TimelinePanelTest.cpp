@@ -1,8 +1,9 @@
 // The timeline panel on the real model over the sample project, driven with
 // mouse events under the offscreen platform.
+#include "app/model/Playback.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
 
-#include "app/views/concerns/EditorConcerns.hpp"
 #include "app/views/concerns/EditorViewConcerns.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 
@@ -82,7 +83,7 @@ protected:
         ProjectInstaller::createSample(folder.path() / "Sample");
         model().open(folder.path() / "Sample", false);
         rig.advance(0ms);
-        stage = std::make_unique<PreviewStage>(EditorConcerns::of(model()), model().session().preview(),
+        stage = std::make_unique<PreviewStage>(previewStageConcerns(model()), model().session().preview(),
                                                std::make_unique<test::FakeWebPage>(), darkPage());
         window = stage.get();
         panel = new TimelinePanel(timelinePanelConcerns(model()), rig.settings());

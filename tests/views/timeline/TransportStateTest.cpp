@@ -1,5 +1,6 @@
 #include "app/views/timeline/TransportState.hpp"
 
+#include "app/model/Playback.hpp"
 #include "app/session/AppModel.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"

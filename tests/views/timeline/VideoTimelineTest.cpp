@@ -1,5 +1,9 @@
 // The whole-video timeline on the real model over the sample project (Hello,
 // On the beat and End card, 4 s each, joined by a push and a zoom of a beat).
+#include "app/model/OpenProject.hpp"
+#include "app/model/Playback.hpp"
+#include "app/model/ProjectMusic.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/timeline/VideoTimeline.hpp"
 
 #include "app/session/AppModel.hpp"

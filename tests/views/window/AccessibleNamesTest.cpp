@@ -1,6 +1,7 @@
 // Every control a keyboard or a screen reader reaches carries a name: the main
 // window's views, its sheets, the welcome flow and the settings window, walked
 // widget by widget over the real model on a fixture project.
+#include "app/model/LayerEdits.hpp"
 #include "app/views/window/MainWindow.hpp"
 #include "app/session/AppModel.hpp"
 #include "app/views/agentsetup/AgentSetupView.hpp"

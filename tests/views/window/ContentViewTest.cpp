@@ -1,4 +1,7 @@
+#include "app/conversation/VideoGeneration.hpp"
 #include "app/model/DesktopFailures.hpp"
+#include "app/model/EditHistory.hpp"
+#include "app/model/ProjectMusic.hpp"
 #include "app/views/window/MainWindow.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/history/HistoryControls.hpp"

@@ -1,3 +1,4 @@
+#include "app/model/OpenProject.hpp"
 #include "app/views/window/MainWindow.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/kit/Sheet.hpp"

@@ -2,6 +2,7 @@
 // written wherever the views put it: a label or tooltip never reads it as
 // markup, a menu item or button never turns its "&" into a shortcut letter,
 // and a window title never drops its "[*]".
+#include "app/conversation/ArtDirectionRequests.hpp"
 #include "app/views/agentsetup/ModelPicker.hpp"
 #include "app/views/onboarding/PermissionRow.hpp"
 #include "app/views/window/MainWindow.hpp"

@@ -1,4 +1,6 @@
 #include "app/composition/Composition.hpp"
+#include "app/model/Builds.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/window/ReelcraftApp.hpp"
 
 #include "app/session/AppModel.hpp"
