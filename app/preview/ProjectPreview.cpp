@@ -19,8 +19,10 @@ ProjectPreview::~ProjectPreview() = default;
 
 void ProjectPreview::connectConcerns()
 {
-    for (auto changed : {&OpenProject::scenesChanged, &OpenProject::projectChanged, &OpenProject::videoChanged})
-        connect(&concerns_.openProject, changed, this, &ProjectPreview::push);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (shows(change))
+            push();
+    });
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&concerns_.selection, changed, this, &ProjectPreview::push);
     for (auto changed : {&Builds::versionsChanged, &Builds::buildErrorsChanged})
@@ -46,6 +48,14 @@ void ProjectPreview::push()
         return;
     if (const std::optional<PreviewState> wanted = state())
         coordinator_->update(*wanted);
+}
+
+bool ProjectPreview::shows(const ProjectChange& change) const
+{
+    if (concerns_.windowState.previewMode() == PreviewMode::video)
+        return change.project();
+    const std::optional<std::string>& scene = concerns_.selection.sceneId();
+    return scene && change.scene(*scene);
 }
 
 std::optional<PreviewState> ProjectPreview::state() const

@@ -65,7 +65,10 @@ LayerInspector::LayerInspector(const InspectorConcerns& concerns, InspectorServi
     column->addWidget(transform_);
     column->addWidget(layer_);
     // The parameters of a layer type arrive when the scene runtime reports them.
-    connect(&concerns_.openProject, &OpenProject::layerTypesChanged, this, &LayerInspector::refresh);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.layerTypes)
+            refresh();
+    });
     refresh();
 }
 

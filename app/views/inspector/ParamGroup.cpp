@@ -53,8 +53,11 @@ ParamGroup::ParamGroup(const InspectorConcerns& concerns, std::shared_ptr<FileCh
             twoColumns::place(*columns, int(index), makeEditor(split.compact[index]).cell);
         stack->addWidget(grid);
     }
-    connect(&concerns_.openProject, &OpenProject::scenesChanged, this, &ParamGroup::refresh);
-    connect(&concerns_.openProject, &OpenProject::projectChanged, this, &ParamGroup::refresh);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        const std::optional<std::string>& scene = concerns_.selection.sceneId();
+        if (scene && change.layerField(*scene, layer_, "props"))
+            refresh();
+    });
     refresh();
 }
 

@@ -30,6 +30,8 @@ struct FolderChangesTest : ::testing::Test {
     {
         QObject::connect(&loop, &FolderChanges::changesSeen, &loop,
                          [this](const LoopPaths& paths) { seen.push_back(paths); });
+        QObject::connect(&openProject, &OpenProject::changed, &loop,
+                         [this](const ProjectChange& change) { shows += change.shown; });
         openProject.reload(project.root());
         loop.watch(project.root(), projectAlive);
         for (const std::string& sceneId : openProject.resolvedSceneIds())
@@ -37,7 +39,7 @@ struct FolderChangesTest : ::testing::Test {
         timers->advance(1s);
         record->builds.clear();
         captures.clear();
-        reloads.clear();
+        shows = 0;
     }
 
     void deliver(std::vector<std::string> paths) { watchers.deliver(std::move(paths)); }
@@ -66,7 +68,8 @@ struct FolderChangesTest : ::testing::Test {
                   [this]() -> const std::optional<Project>& { return openProject.project(); }};
     FolderChanges loop{watchers.factory(), timers, openProject, builds};
     std::vector<LoopPaths> seen;
-    QSignalSpy reloads{&openProject, &OpenProject::reloaded};
+    /// How often the documents were shown since the last batch.
+    int shows = 0;
 };
 
 TEST_F(FolderChangesTest, theCanonicalFolderIsWatchedUntilAnotherOneIs)
@@ -169,10 +172,10 @@ TEST_F(FolderChangesTest, whatABatchReloadsCapturesAndRebuilds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         record->builds.clear();
-        reloads.clear();
+        shows = 0;
         deliver(c.paths);
         timers->advance(FolderChanges::quietTime);
-        EXPECT_EQ(!reloads.isEmpty(), c.reloads);
+        EXPECT_EQ(shows > 0, c.reloads);
         EXPECT_EQ(captured(), c.thumbnails);
         EXPECT_EQ(record->builds, c.builds);
     }
@@ -210,7 +213,7 @@ TEST_F(FolderChangesTest, pathsTheProjectDoesNotReadAreSeenAtOnceAndApplyNothing
     EXPECT_EQ(seenBatches(), (std::vector<LoopPaths>{{"logs/server.log", "scenes/b/notes.md"}}));
     timers->advance(1s);
     EXPECT_EQ(seenBatches(), std::vector<LoopPaths>{});
-    EXPECT_TRUE(reloads.isEmpty());
+    EXPECT_EQ(shows, 0);
     EXPECT_EQ(record->builds, LoopScenes{});
 }
 
