@@ -182,7 +182,9 @@ void OpenProject::show(Documents documents)
     storyboard_ = std::move(documents.storyboard);
     brief_ = std::move(documents.brief);
     loadError_ = std::nullopt;
-    emit changed(change);
+    if (change.any())
+        emit changed(change);
+    emit reloaded(change.music);
 }
 
 void OpenProject::reportLoadFailure(std::string message)

@@ -83,7 +83,8 @@ public:
     /// earlier writes. Throws the load's failure, and then changes nothing.
     void reload(const std::filesystem::path& root);
     /// Shows a project's documents with their timing resolved, and clears the
-    /// load's failure. Emits `changed` once every getter shows them.
+    /// load's failure. Emits `changed` once every getter shows them, when
+    /// anything differs, and then `reloaded`.
     void show(Documents documents);
     /// Shows the program's own write of a document without reading the
     /// project folder, and notes it so that `holdsOwnWrite` recognises it. A
@@ -107,10 +108,14 @@ public:
     void noteLayerTypes(std::map<std::string, LayerTypeInfo> types);
 
 signals:
-    /// Once per shown state, also one that changed nothing (`shown` set), and
-    /// once per other change of what the getters show; never for a load failure
-    /// or layer types that equal those shown.
+    /// Once per state shown that differs from the one before, and once per
+    /// other change of what the getters show.
     void changed(const ProjectChange& change);
+    /// After every state shown, also one that changed nothing, once `changed`
+    /// has been heard: the session follows the documents (selection, music,
+    /// playhead) where every view shows them already. `musicChanged` tells
+    /// whether the music analysis differs from the one shown before.
+    void reloaded(bool musicChanged);
 
 private:
     /// The project with the change's document in place; none when it cannot be applied.

@@ -73,7 +73,6 @@ std::vector<SceneDocument::Layer> layersOf(const std::vector<const SceneDocument
 ProjectChange ProjectChange::shownOver(const std::optional<Project>& before, const Project& after)
 {
     ProjectChange change;
-    change.shown = true;
     change.music = (before ? before->music : std::nullopt) != after.music;
     if (!before || before->root != after.root) {
         change.opened = change.timeline = true;

@@ -14,9 +14,9 @@ struct Project;
 
 /// What one change of the open project touched: the documents that differ
 /// from those shown before, down to the layers and their members, and what
-/// the open project shows beside them. Each shown state and each other change
-/// is announced once, by one of these, so that a view does its work once and
-/// skips what does not concern it:
+/// the open project shows beside them. Each state shown that differs from the
+/// one before, and each other change, is announced once, by one of these, so
+/// that a view does its work once and skips what does not concern it:
 ///
 ///     connect(&openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
 ///         if (change.project())
@@ -33,9 +33,6 @@ struct ProjectChange {
         friend bool operator==(const Layer&, const Layer&) = default;
     };
 
-    /// The documents were shown anew (loaded, or written by the program),
-    /// also when nothing in them differs.
-    bool shown = false;
     /// Another project than before (or the first) is shown: every document
     /// and layer counts as changed, and `timeline` is set.
     bool opened = false;
@@ -58,6 +55,8 @@ struct ProjectChange {
     /// the project's documents compared; the rest is for the caller to say.
     static ProjectChange shownOver(const std::optional<Project>& before, const Project& after);
 
+    /// Whether anything differs.
+    bool any() const { return project() || storyboard || brief || loadError || layerTypes; }
     /// Whether the project's documents differ, and with them its resolved timing.
     bool project() const { return timeline || music || !scenes.empty(); }
     /// Whether the resolved scene `sceneId` may differ: its own document, or one every scene reads.

@@ -18,10 +18,7 @@ ProjectMusic::ProjectMusic(OpenProject& openProject, DocumentWrites& documents, 
     : QObject(parent), openProject_(openProject), documents_(documents), history_(history), playback_(playback),
       builds_(builds), fileChooser_(std::move(fileChooser)), importer_(std::move(importer))
 {
-    connect(&openProject_, &OpenProject::changed, this, [this](const ProjectChange& change) {
-        if (change.shown)
-            followAnalysis(change.music);
-    });
+    connect(&openProject_, &OpenProject::reloaded, this, &ProjectMusic::followAnalysis);
 }
 
 std::vector<std::string> ProjectMusic::audioTypes()

@@ -139,10 +139,7 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
       preview_(std::make_unique<ProjectPreview>(
           ProjectPreview::Concerns{*openProject_, *selection_, *builds_, *playback_, app.windowState, *navigation_}))
 {
-    connect(openProject_.get(), &OpenProject::changed, this, [this](const ProjectChange& change) {
-        if (change.shown)
-            followTiming();
-    });
+    connect(openProject_.get(), &OpenProject::reloaded, this, [this] { followTiming(); });
     connect(folderChanges_.get(), &FolderChanges::changesSeen, this,
             [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
     connect(folderChanges_.get(), &FolderChanges::changesReported, this,

@@ -93,9 +93,10 @@ TEST_F(ModelLayerEdits, addableTypesAreTheBuiltInsThenTheAnnouncedOnesByName)
 /// once without a load, and their echo from the file loop finds the program's
 /// own bytes (or a document it deleted gone) and loads nothing either, for every
 /// kind of edit; a change made by others (an undo restoring the file, an
-/// outside editor) loads the project once. Either way each state shown is
-/// announced once, in one change: one per edit, but for a card's title, which
-/// writes the storyboard and then, as an edit of its own, the scene's name.
+/// outside editor) loads the project once. Either way each state shown that
+/// differs is announced once, in one change: one per edit, but for a card's
+/// title, which writes the storyboard and then, as an edit of its own, the
+/// scene's name, and none for an edit that leaves the documents as they were.
 TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce)
 {
     project.write("storyboard.json", R"({"status":"generated","targetSeconds":6,"cards":[)"
@@ -139,7 +140,8 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
              model().setSelectedSceneID("a");
          },
          {"timeline.json", "scenes/scene-4/scene.json"}, 0},
-        {"the music removed", [&] { model().music().removeMusic(); }, {"timeline.json", "audio.json"}, 0},
+        {"the music removed (there was none)", [&] { model().music().removeMusic(); }, {"timeline.json", "audio.json"},
+         0, 0},
         {"a storyboard card", [&] { model().storyboardRequests().editCard("b", "visual", "Waves"); },
          {"storyboard.json"}, 0},
         {"a card's title", [&] { model().storyboardRequests().editCard("b", "title", "Farewell"); },
@@ -188,13 +190,13 @@ TEST_F(ModelLayerEdits, aLayerEditAnnouncesOneChangeNamingItsLayerAndMembers)
     };
     const Case cases[] = {
         {"across", [&] { model().layerEdits().setField(LayerField::x, "title", 120); },
-         {.shown = true, .scenes = {"a"}, .layers = Layers{{"a", "title", {"x"}}}}},
+         {.scenes = {"a"}, .layers = Layers{{"a", "title", {"x"}}}}},
         {"a drag step", [&] { model().layerEdits().move("title", QPointF(130, 90)); },
-         {.shown = true, .scenes = {"a"}, .layers = Layers{{"a", "title", {"x", "y"}}}}},
+         {.scenes = {"a"}, .layers = Layers{{"a", "title", {"x", "y"}}}}},
         {"a parameter", [&] { model().layerEdits().setParam(text, "logo", JSONValue("Logo")); },
-         {.shown = true, .scenes = {"a"}, .layers = Layers{{"a", "logo", {"props"}}}}},
+         {.scenes = {"a"}, .layers = Layers{{"a", "logo", {"props"}}}}},
         {"a whole-video layer", [&] { model().layerEdits().toggleHidden(LayerRef("badge", true)); },
-         {.shown = true, .timeline = true, .layers = Layers{{std::nullopt, "badge", {"hidden"}}}}},
+         {.timeline = true, .layers = Layers{{std::nullopt, "badge", {"hidden"}}}}},
     };
     for (const Case& c : cases) {
         changes.clear();

@@ -31,12 +31,12 @@ TEST_F(TimingReload, aFirstReloadPublishesTheProjectAndSelectsTheFirstScene)
     EXPECT_EQ(model().selection().sceneId(), "intro");
     EXPECT_TRUE(model().openProject().storyboard());
     EXPECT_FALSE(model().openProject().brief());
-    EXPECT_EQ(log.fired(), (Names{"changed", "sceneIdChanged"}));
+    EXPECT_EQ(log.fired(), (Names{"changed", "sceneIdChanged", "reloaded"}));
 
-    // The same folder again publishes the load alone: the project equals the one shown.
+    // The same folder again publishes nothing but the load: the project equals the one shown.
     log.clear();
     model().openProject().reload(project.root());
-    EXPECT_EQ(log.fired(), (Names{"changed"}));
+    EXPECT_EQ(log.fired(), (Names{"reloaded"}));
 }
 
 TEST_F(TimingReload, aReloadThatCannotLoadTheProjectChangesNothing)

@@ -30,8 +30,6 @@ struct FolderChangesTest : ::testing::Test {
     {
         QObject::connect(&loop, &FolderChanges::changesSeen, &loop,
                          [this](const LoopPaths& paths) { seen.push_back(paths); });
-        QObject::connect(&openProject, &OpenProject::changed, &loop,
-                         [this](const ProjectChange& change) { shows += change.shown; });
         openProject.reload(project.root());
         loop.watch(project.root(), projectAlive);
         for (const std::string& sceneId : openProject.resolvedSceneIds())
@@ -39,7 +37,7 @@ struct FolderChangesTest : ::testing::Test {
         timers->advance(1s);
         record->builds.clear();
         captures.clear();
-        shows = 0;
+        reloads.clear();
     }
 
     void deliver(std::vector<std::string> paths) { watchers.deliver(std::move(paths)); }
@@ -68,8 +66,7 @@ struct FolderChangesTest : ::testing::Test {
                   [this]() -> const std::optional<Project>& { return openProject.project(); }};
     FolderChanges loop{watchers.factory(), timers, openProject, builds};
     std::vector<LoopPaths> seen;
-    /// How often the documents were shown since the last batch.
-    int shows = 0;
+    QSignalSpy reloads{&openProject, &OpenProject::reloaded};
 };
 
 TEST_F(FolderChangesTest, theCanonicalFolderIsWatchedUntilAnotherOneIs)
@@ -172,10 +169,10 @@ TEST_F(FolderChangesTest, whatABatchReloadsCapturesAndRebuilds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         record->builds.clear();
-        shows = 0;
+        reloads.clear();
         deliver(c.paths);
         timers->advance(FolderChanges::quietTime);
-        EXPECT_EQ(shows > 0, c.reloads);
+        EXPECT_EQ(!reloads.isEmpty(), c.reloads);
         EXPECT_EQ(captured(), c.thumbnails);
         EXPECT_EQ(record->builds, c.builds);
     }
@@ -213,7 +210,7 @@ TEST_F(FolderChangesTest, pathsTheProjectDoesNotReadAreSeenAtOnceAndApplyNothing
     EXPECT_EQ(seenBatches(), (std::vector<LoopPaths>{{"logs/server.log", "scenes/b/notes.md"}}));
     timers->advance(1s);
     EXPECT_EQ(seenBatches(), std::vector<LoopPaths>{});
-    EXPECT_EQ(shows, 0);
+    EXPECT_TRUE(reloads.isEmpty());
     EXPECT_EQ(record->builds, LoopScenes{});
 }
 

@@ -2,6 +2,8 @@
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/SignalLog.hpp"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -22,10 +24,20 @@ struct ProjectTimingTest : ::testing::Test {
     }
     /// Each change announced since the last call.
     std::vector<ProjectChange> announced() { return std::exchange(changes, {}); }
+    /// Whether the music analysis changed, as each `reloaded` since the last call told.
+    std::vector<bool> musicChanges()
+    {
+        std::vector<bool> changes;
+        for (const QList<QVariant>& arguments : reloads)
+            changes.push_back(arguments.at(0).toBool());
+        reloads.clear();
+        return changes;
+    }
 
     test::ProjectFixture project{{{"intro", 3000, "[]", "Opening"}, {"outro", 5000}}};
     OpenProject openProject;
     std::vector<ProjectChange> changes;
+    QSignalSpy reloads{&openProject, &OpenProject::reloaded};
 };
 
 TEST_F(ProjectTimingTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
@@ -43,13 +55,16 @@ TEST_F(ProjectTimingTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
     EXPECT_EQ(openProject.storyboard()->targetSeconds, 8.0);
     EXPECT_EQ(openProject.brief()->name, "Launch");
     EXPECT_TRUE(openProject.timingIssues().empty());
-    EXPECT_EQ(announced(), (std::vector{ProjectChange{.shown = true, .opened = true, .timeline = true,
+    EXPECT_EQ(announced(), (std::vector{ProjectChange{.opened = true, .timeline = true,
                                                       .storyboard = true, .brief = true}}))
         << "one change, once every getter shows the project";
 
+    EXPECT_EQ(musicChanges(), std::vector{false});
+
     // The same folder again publishes nothing but the load: the project equals the one shown.
     openProject.reload(project.root());
-    EXPECT_EQ(announced(), std::vector{ProjectChange{.shown = true}});
+    EXPECT_EQ(announced(), std::vector<ProjectChange>{});
+    EXPECT_EQ(musicChanges(), std::vector{false});
 
     // Documents that do not decode read as none; the project still loads.
     project.write("storyboard.json", R"({"status":"draft"})");
@@ -147,9 +162,7 @@ TEST_F(ProjectTimingTest, eachReloadTellsWhetherTheMusicAnalysisChanged)
         SCOPED_TRACE(step.name);
         step.change(project);
         openProject.reload(project.root());
-        const std::vector<ProjectChange> changes = announced();
-        ASSERT_EQ(changes.size(), 1u);
-        EXPECT_EQ(changes.front().music, step.musicChanged);
+        EXPECT_EQ(musicChanges(), std::vector<bool>{step.musicChanged});
     }
 }
 

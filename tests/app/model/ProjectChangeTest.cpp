@@ -41,42 +41,42 @@ TEST_F(ProjectChangeTest, namesTheDocumentsLayersAndMembersThatDiffer)
         ProjectChange expected;
     };
     const Case cases[] = {
-        {"nothing", [](Project&) {}, {.shown = true}},
+        {"nothing", [](Project&) {}, {}},
         {"a layer moved across", [&](Project& p) { layer(p, 0, 0).x = 120; },
-         {.shown = true, .scenes = {"intro"}, .layers = Layers{{"intro", "title", {"x"}}}}},
+         {.scenes = {"intro"}, .layers = Layers{{"intro", "title", {"x"}}}}},
         {"a member that was not there, and a parameter",
          [&](Project& p) {
              layer(p, 0, 1).hidden = true;
              layer(p, 0, 1).props->insert_or_assign("src", JSONValue("other.png"));
          },
-         {.shown = true, .scenes = {"intro"}, .layers = Layers{{"intro", "logo", {"hidden", "props"}}}}},
+         {.scenes = {"intro"}, .layers = Layers{{"intro", "logo", {"hidden", "props"}}}}},
         {"layers reordered: no layer's members differ",
-         [&](Project& p) { std::swap(layer(p, 0, 0), layer(p, 0, 1)); }, {.shown = true, .scenes = {"intro"}}},
+         [&](Project& p) { std::swap(layer(p, 0, 0), layer(p, 0, 1)); }, {.scenes = {"intro"}}},
         {"a layer removed: every member it had",
          [&](Project& p) { p.scenes.at(0).layers.pop_back(); },
-         {.shown = true, .scenes = {"intro"}, .layers = Layers{{"intro", "logo", {"id", "props", "type"}}}}},
+         {.scenes = {"intro"}, .layers = Layers{{"intro", "logo", {"id", "props", "type"}}}}},
         {"a second layer of one id", [&](Project& p) { p.scenes.at(1).layers.push_back(layer(p, 0, 1)); },
-         {.shown = true, .scenes = {"outro"}, .layers = Layers{{"outro", "logo", {"id", "props", "type"}}}}},
+         {.scenes = {"outro"}, .layers = Layers{{"outro", "logo", {"id", "props", "type"}}}}},
         {"a scene's own member", [](Project& p) { p.scenes.at(1).name = "Close"; },
-         {.shown = true, .scenes = {"outro"}}},
+         {.scenes = {"outro"}}},
         {"a whole-video layer renamed",
          [](Project& p) { p.timeline.layers->front().name = "Badge"; },
-         {.shown = true, .timeline = true, .layers = Layers{{std::nullopt, "badge", {"name"}}}}},
+         {.timeline = true, .layers = Layers{{std::nullopt, "badge", {"name"}}}}},
         {"a scene gone from the timeline",
          [](Project& p) {
              p.timeline.scenes.pop_back();
              p.scenes.pop_back();
          },
-         {.shown = true, .timeline = true, .scenes = {"outro"}}},
-        {"the music", [](Project& p) { p.music = AudioAnalysis{}; }, {.shown = true, .music = true}},
-        {"another project", [](Project& p) { p.root /= "other"; }, {.shown = true, .opened = true, .timeline = true}},
+         {.timeline = true, .scenes = {"outro"}}},
+        {"the music", [](Project& p) { p.music = AudioAnalysis{}; }, {.music = true}},
+        {"another project", [](Project& p) { p.root /= "other"; }, {.opened = true, .timeline = true}},
     };
     for (const Case& c : cases) {
         Project edited = shown;
         c.edit(edited);
         EXPECT_EQ(ProjectChange::shownOver(shown, edited), c.expected) << c.what;
     }
-    EXPECT_EQ(ProjectChange::shownOver(std::nullopt, shown), (ProjectChange{.shown = true, .opened = true, .timeline = true}))
+    EXPECT_EQ(ProjectChange::shownOver(std::nullopt, shown), (ProjectChange{.opened = true, .timeline = true}))
         << "the first project shown";
 }
 
