@@ -59,8 +59,6 @@ struct ProjectChange {
     bool any() const { return project() || storyboard || brief || loadError || layerTypes; }
     /// Whether the project's documents differ, and with them its resolved timing.
     bool project() const { return timeline || music || !scenes.empty(); }
-    /// Whether the resolved scene `sceneId` may differ: its own document, or one every scene reads.
-    bool scene(const std::string& sceneId) const { return timeline || music || scenes.contains(sceneId); }
     /// Whether member `field` of the layer `layer` names in the resolved scene
     /// `sceneId` may differ. A whole-video layer (or a ref that may name one)
     /// shows in a scene as long as the scene's timing lets it, so any change

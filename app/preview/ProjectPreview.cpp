@@ -20,7 +20,7 @@ ProjectPreview::~ProjectPreview() = default;
 void ProjectPreview::connectConcerns()
 {
     connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
-        if (shows(change))
+        if (change.project())
             push();
     });
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
@@ -48,14 +48,6 @@ void ProjectPreview::push()
         return;
     if (const std::optional<PreviewState> wanted = state())
         coordinator_->update(*wanted);
-}
-
-bool ProjectPreview::shows(const ProjectChange& change) const
-{
-    if (concerns_.windowState.previewMode() == PreviewMode::video)
-        return change.project();
-    const std::optional<std::string>& scene = concerns_.selection.sceneId();
-    return scene && change.scene(*scene);
 }
 
 std::optional<PreviewState> ProjectPreview::state() const

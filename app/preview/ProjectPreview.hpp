@@ -14,7 +14,6 @@ class EditorNavigation;
 class Playback;
 class PreviewCoordinator;
 class OpenProject;
-struct ProjectChange;
 class Selection;
 class WebPage;
 class WindowState;
@@ -65,8 +64,6 @@ public:
 
 private:
     void connectConcerns();
-    /// Whether `change` may alter what the page shows: the selected scene, or the whole video in its mode.
-    bool shows(const ProjectChange& change) const;
     /// Brings the page to `state()`; a page stays as it is while no scene is selected.
     void push();
 

@@ -85,8 +85,6 @@ TEST_F(ProjectChangeTest, aLayersMemberConcernsAViewOfItOnlyWhereItMayDiffer)
     Project moved = shown;
     layer(moved, 0, 0).x = 120;
     const ProjectChange change = ProjectChange::shownOver(shown, moved);
-    Project renamed = shown;
-    renamed.timeline.layers->front().name = "Badge";
     struct Case {
         const char* what;
         ProjectChange change;
@@ -109,9 +107,6 @@ TEST_F(ProjectChangeTest, aLayersMemberConcernsAViewOfItOnlyWhereItMayDiffer)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.change.layerField(c.sceneId, c.layer, c.field), c.concerns) << c.what;
-    EXPECT_TRUE(change.scene("intro"));
-    EXPECT_FALSE(change.scene("outro")) << "another scene's document";
-    EXPECT_TRUE(ProjectChange::shownOver(shown, renamed).scene("outro")) << "the timeline reaches every scene";
 }
 
 } // namespace
