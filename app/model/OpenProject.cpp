@@ -103,7 +103,7 @@ void OpenProject::apply(const std::vector<DocumentChange>& changes, const std::v
 {
     if (!project_)
         return;
-    if (std::optional<Documents> edited = changed(changes, removed)) {
+    if (std::optional<Documents> edited = withWrites(changes, removed)) {
         show(std::move(*edited));
     } else {
         try {
@@ -118,8 +118,8 @@ void OpenProject::apply(const std::vector<DocumentChange>& changes, const std::v
         ownWrites_.noteRemoved(path);
 }
 
-std::optional<OpenProject::Documents> OpenProject::changed(const std::vector<DocumentChange>& changes,
-                                                               const std::vector<std::string>& removed) const
+std::optional<OpenProject::Documents> OpenProject::withWrites(const std::vector<DocumentChange>& changes,
+                                                                  const std::vector<std::string>& removed) const
 {
     Documents edited{*project_, storyboard_, brief_};
     std::map<std::string, SceneDocument> scenes;
@@ -168,87 +168,39 @@ void OpenProject::show(Documents documents)
     Project& loaded = documents.project;
     if (!project_ || project_->root != loaded.root)
         ownWrites_.clear();
-    ResolvedVideo resolved = loaded.resolver().resolveVideo(loaded.scenes);
-    const bool musicChanged = (project_ ? project_->music : std::nullopt) != loaded.music;
-
-    std::vector<ResolvedScene> resolvedScenes = resolved.scenes;
-    std::vector<TimingIssue> issues = resolved.issues;
-    setProject(std::move(loaded));
-    setScenes(std::move(resolvedScenes));
-    setVideo(std::move(resolved));
-    setStoryboard(std::move(documents.storyboard));
-    setBrief(std::move(documents.brief));
-    setTimingIssues(std::move(issues));
-    setLoadError(std::nullopt);
-    emit reloaded(musicChanged);
+    ProjectChange change = ProjectChange::shownOver(project_, loaded);
+    change.storyboard = documents.storyboard != storyboard_;
+    change.brief = documents.brief != brief_;
+    change.loadError = loadError_.has_value();
+    if (change.project()) {
+        ResolvedVideo resolved = loaded.resolver().resolveVideo(loaded.scenes);
+        scenes_ = resolved.scenes;
+        timingIssues_ = resolved.issues;
+        video_ = std::move(resolved);
+        project_ = std::move(loaded);
+    }
+    storyboard_ = std::move(documents.storyboard);
+    brief_ = std::move(documents.brief);
+    loadError_ = std::nullopt;
+    if (change.any())
+        emit changed(change);
+    emit reloaded(change.music);
 }
 
-void OpenProject::reportLoadFailure(std::string message) { setLoadError(std::move(message)); }
-
-void OpenProject::noteLayerTypes(std::map<std::string, LayerTypeInfo> types) { setLayerTypes(std::move(types)); }
-
-void OpenProject::setProject(std::optional<Project> value)
+void OpenProject::reportLoadFailure(std::string message)
 {
-    if (value == project_)
+    if (message == loadError_)
         return;
-    project_ = std::move(value);
-    emit projectChanged();
+    loadError_ = std::move(message);
+    emit changed({.loadError = true});
 }
 
-void OpenProject::setScenes(std::vector<ResolvedScene> value)
+void OpenProject::noteLayerTypes(std::map<std::string, LayerTypeInfo> types)
 {
-    if (value == scenes_)
+    if (types == layerTypes_)
         return;
-    scenes_ = std::move(value);
-    emit scenesChanged();
-}
-
-void OpenProject::setVideo(std::optional<ResolvedVideo> value)
-{
-    if (value == video_)
-        return;
-    video_ = std::move(value);
-    emit videoChanged();
-}
-
-void OpenProject::setStoryboard(std::optional<Storyboard> value)
-{
-    if (value == storyboard_)
-        return;
-    storyboard_ = std::move(value);
-    emit storyboardChanged();
-}
-
-void OpenProject::setBrief(std::optional<Brief> value)
-{
-    if (value == brief_)
-        return;
-    brief_ = std::move(value);
-    emit briefChanged();
-}
-
-void OpenProject::setTimingIssues(std::vector<TimingIssue> value)
-{
-    if (value == timingIssues_)
-        return;
-    timingIssues_ = std::move(value);
-    emit timingIssuesChanged();
-}
-
-void OpenProject::setLoadError(std::optional<std::string> value)
-{
-    if (value == loadError_)
-        return;
-    loadError_ = std::move(value);
-    emit loadErrorChanged();
-}
-
-void OpenProject::setLayerTypes(std::map<std::string, LayerTypeInfo> value)
-{
-    if (value == layerTypes_)
-        return;
-    layerTypes_ = std::move(value);
-    emit layerTypesChanged();
+    layerTypes_ = std::move(types);
+    emit changed({.layerTypes = true});
 }
 
 } // namespace zoetra

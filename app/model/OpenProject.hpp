@@ -2,6 +2,7 @@
 
 #include "app/model/DocumentChange.hpp"
 #include "app/model/OwnWrites.hpp"
+#include "app/model/ProjectChange.hpp"
 #include "kit/core/documents/Brief.hpp"
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/documents/Storyboard.hpp"
@@ -28,8 +29,9 @@ namespace zoetra {
 /// A load that fails changes nothing here: the project on screen stays as it
 /// was. The program's own document writes are applied as typed changes: the
 /// one document is decoded from the text written and the video resolved
-/// again, without reading the project folder. Confined to the main thread; a
-/// write that stores an equal value emits nothing.
+/// again, without reading the project folder. Every shown state, and every
+/// other change, is announced once by `changed`, which names what differs.
+/// Confined to the main thread.
 class OpenProject : public QObject {
     Q_OBJECT
 
@@ -81,7 +83,8 @@ public:
     /// earlier writes. Throws the load's failure, and then changes nothing.
     void reload(const std::filesystem::path& root);
     /// Shows a project's documents with their timing resolved, and clears the
-    /// load's failure. Emits `reloaded` once every getter shows them.
+    /// load's failure. Emits `changed` once every getter shows them, when
+    /// anything differs, and then `reloaded`.
     void show(Documents documents);
     /// Shows the program's own write of a document without reading the
     /// project folder, and notes it so that `holdsOwnWrite` recognises it. A
@@ -105,30 +108,19 @@ public:
     void noteLayerTypes(std::map<std::string, LayerTypeInfo> types);
 
 signals:
-    void projectChanged();
-    void scenesChanged();
-    void videoChanged();
-    void storyboardChanged();
-    void briefChanged();
-    void timingIssuesChanged();
-    void loadErrorChanged();
-    void layerTypesChanged();
-    /// After every shown project, also one that changed nothing; `musicChanged`
-    /// tells whether its music analysis differs from the one shown before.
+    /// Once per state shown that differs from the one before, and once per
+    /// other change of what the getters show.
+    void changed(const ProjectChange& change);
+    /// After every state shown, also one that changed nothing, once `changed`
+    /// has been heard: the session follows the documents (selection, music,
+    /// playhead) where every view shows them already. `musicChanged` tells
+    /// whether the music analysis differs from the one shown before.
     void reloaded(bool musicChanged);
 
 private:
-    void setProject(std::optional<Project> value);
-    void setScenes(std::vector<ResolvedScene> value);
-    void setVideo(std::optional<ResolvedVideo> value);
-    void setStoryboard(std::optional<Storyboard> value);
-    void setBrief(std::optional<Brief> value);
-    void setTimingIssues(std::vector<TimingIssue> value);
-    void setLoadError(std::optional<std::string> value);
-    void setLayerTypes(std::map<std::string, LayerTypeInfo> value);
     /// The project with the change's document in place; none when it cannot be applied.
-    std::optional<Documents> changed(const std::vector<DocumentChange>& changes,
-                                     const std::vector<std::string>& removed) const;
+    std::optional<Documents> withWrites(const std::vector<DocumentChange>& changes,
+                                        const std::vector<std::string>& removed) const;
 
     std::optional<Project> project_;
     std::vector<ResolvedScene> scenes_;

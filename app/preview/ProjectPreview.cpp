@@ -19,8 +19,10 @@ ProjectPreview::~ProjectPreview() = default;
 
 void ProjectPreview::connectConcerns()
 {
-    for (auto changed : {&OpenProject::scenesChanged, &OpenProject::projectChanged, &OpenProject::videoChanged})
-        connect(&concerns_.openProject, changed, this, &ProjectPreview::push);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            push();
+    });
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&concerns_.selection, changed, this, &ProjectPreview::push);
     for (auto changed : {&Builds::versionsChanged, &Builds::buildErrorsChanged})

@@ -112,8 +112,10 @@ ArtDirectionView::ArtDirectionView(Concerns concerns, std::shared_ptr<FileChoose
     for (auto change : {&ProjectArtDirection::currentChanged, &ProjectArtDirection::errorChanged,
                         &ProjectArtDirection::editedChanged, &ProjectArtDirection::websiteImportChanged})
         connect(&concerns_.artDirection, change, this, &ArtDirectionView::refresh);
-    for (auto change : {&OpenProject::scenesChanged, &OpenProject::projectChanged})
-        connect(&concerns_.openProject, change, this, &ArtDirectionView::refresh);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            refresh();
+    });
     connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &ArtDirectionView::refresh);
     refresh();
 }

@@ -61,7 +61,10 @@ Composer::Composer(const ChatConcerns& chat, AgentChoice& agents, std::function<
     column->addWidget(editor_);
     column->addLayout(buttons);
 
-    connect(&chat_.openProject, &OpenProject::scenesChanged, this, &Composer::refresh);
+    connect(&chat_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            refresh();
+    });
     connect(&chat_.conversation, &Conversation::busyScopesChanged, this, &Composer::refresh);
     connect(&chat_.agentAvailability, &AgentAvailability::installationChanged, this, &Composer::refresh);
     connect(&chat_.windowState, &WindowState::chatScopeChanged, this, &Composer::refresh);

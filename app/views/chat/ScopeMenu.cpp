@@ -49,7 +49,10 @@ ScopeMenu::ScopeMenu(const ChatConcerns& chat, std::function<void(ChatScope)> sh
     setCursor(Qt::PointingHandCursor);
     KeyboardStop::onButton(*this);
 
-    connect(&chat_.openProject, &OpenProject::projectChanged, this, &ScopeMenu::refresh);
+    connect(&chat_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            refresh();
+    });
     connect(&chat_.windowState, &WindowState::chatScopeChanged, this, &ScopeMenu::refresh);
     connect(&chat_.selection, &Selection::sceneIdChanged, this, &ScopeMenu::refresh);
     refresh();

@@ -59,7 +59,10 @@ Sidebar::Sidebar(Concerns concerns, MakeTab makeDesignTab, MakeTab makeAnimation
     connect(&windowState, &WindowState::sidebarTabChanged, this,
             [this] { showTab(concerns_.chat.windowState.sidebarTab()); });
     connect(&approvals_, &ToolApprovals::pendingApprovalsChanged, this, &Sidebar::refreshApprovalCards);
-    connect(&concerns_.chat.openProject, &OpenProject::projectChanged, this, &Sidebar::refreshApprovalCards);
+    connect(&concerns_.chat.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            refreshApprovalCards();
+    });
 
     auto* picker = new QHBoxLayout;
     picker->setContentsMargins(0, 12, 0, 12);

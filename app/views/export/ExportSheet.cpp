@@ -132,8 +132,10 @@ ExportSheet::ExportSheet(const OpenProject& openProject, VideoExporter& exporter
     layout->addLayout(buttonRow);
 
     connect(&exporter_, &VideoExporter::stateChanged, this, &ExportSheet::refresh);
-    for (auto changed : {&OpenProject::projectChanged, &OpenProject::videoChanged, &OpenProject::scenesChanged})
-        connect(&openProject_, changed, this, &ExportSheet::refresh);
+    connect(&openProject_, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            refresh();
+    });
     refresh();
 }
 

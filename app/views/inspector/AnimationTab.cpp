@@ -57,9 +57,10 @@ AnimationTab::AnimationTab(const Concerns& concerns, InspectorServices services,
     column->addStretch(1);
     setWidget(content);
 
-    for (auto changed :
-         {&OpenProject::scenesChanged, &OpenProject::layerTypesChanged, &OpenProject::projectChanged})
-        connect(&concerns_.openProject, changed, this, &AnimationTab::refresh);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project() || change.layerTypes)
+            refresh();
+    });
     for (auto changed : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&concerns_.selection, changed, this, &AnimationTab::refresh);
     refresh();

@@ -40,8 +40,10 @@ DesignTab::DesignTab(const OpenProject& openProject, const Selection& selection,
     setWidget(content);
     viewport()->setAutoFillBackground(false);
 
-    for (auto change : {&OpenProject::projectChanged, &OpenProject::scenesChanged})
-        connect(&openProject, change, this, &DesignTab::follow);
+    connect(&openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            follow();
+    });
     for (auto change : {&Selection::sceneIdChanged, &Selection::layerChanged})
         connect(&selection_, change, this, &DesignTab::follow);
     follow();

@@ -39,6 +39,7 @@ public:
 ParamGroup::Concerns paramGroupConcerns(const LayerInspector::Concerns& concerns)
 {
     return {.openProject = concerns.openProject,
+            .selection = concerns.selection,
             .layerEdits = concerns.layerEdits,
             .editHistory = concerns.editHistory,
             .projectFiles = concerns.projectFiles};
@@ -79,7 +80,10 @@ LayerInspector::LayerInspector(const Concerns& concerns, InspectorServices servi
     column->addWidget(transform_);
     column->addWidget(layer_);
     // The parameters of a layer type arrive when the scene runtime reports them.
-    connect(&concerns_.openProject, &OpenProject::layerTypesChanged, this, &LayerInspector::refresh);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.layerTypes)
+            refresh();
+    });
     refresh();
 }
 

@@ -30,6 +30,7 @@ ResolvedScene::Layer selectedOrBlank(const Selection& selection)
 ParamGroup::Concerns paramGroupConcerns(const LayerMotion::Concerns& concerns)
 {
     return {.openProject = concerns.openProject,
+            .selection = concerns.selection,
             .layerEdits = concerns.layerEdits,
             .editHistory = concerns.editHistory,
             .projectFiles = concerns.projectFiles};

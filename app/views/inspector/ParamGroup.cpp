@@ -4,6 +4,7 @@
 #include "app/model/LayerEdits.hpp"
 #include "app/model/OpenProject.hpp"
 #include "app/model/ProjectFiles.hpp"
+#include "app/model/Selection.hpp"
 #include "app/views/inspector/AssetField.hpp"
 #include "app/views/inspector/Captioned.hpp"
 #include "app/views/inspector/ColorField.hpp"
@@ -57,8 +58,11 @@ ParamGroup::ParamGroup(const Concerns& concerns, std::shared_ptr<FileChooser> fi
             twoColumns::place(*columns, int(index), makeEditor(split.compact[index]).cell);
         stack->addWidget(grid);
     }
-    connect(&concerns_.openProject, &OpenProject::scenesChanged, this, &ParamGroup::refresh);
-    connect(&concerns_.openProject, &OpenProject::projectChanged, this, &ParamGroup::refresh);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        const std::optional<std::string>& scene = concerns_.selection.sceneId();
+        if (scene && change.layerField(*scene, layer_, "props"))
+            refresh();
+    });
     refresh();
 }
 

@@ -16,6 +16,7 @@ class FileChooser;
 class LayerEdits;
 class OpenProject;
 class ProjectFiles;
+class Selection;
 
 /// The controls of one group of a layer's parameters: the full-width ones
 /// (text, easing, options, image, font) one per row, then the numbers,
@@ -30,6 +31,8 @@ public:
     /// The model's concerns the controls draw from and act through.
     struct Concerns {
         const OpenProject& openProject;
+        /// The scene whose layer the group edits.
+        const Selection& selection;
         LayerEdits& layerEdits;
         /// Held while a colour is picked, so the picking becomes one version.
         EditHistory& editHistory;

@@ -30,7 +30,10 @@ ModelWorkingStatus::ModelWorkingStatus(const Conversation& conversation, const O
     : WorkingStatus(compact, parent), conversation_(conversation), openProject_(openProject), generation_(generation),
       scopeKey_(std::move(scopeKey))
 {
-    connect(&openProject_, &OpenProject::scenesChanged, this, &ModelWorkingStatus::refresh);
+    connect(&openProject_, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            refresh();
+    });
     connect(&generation_, &Generation::stateChanged, this, &ModelWorkingStatus::refresh);
     for (auto changed : {&Conversation::workingLayersChanged, &Conversation::chatsChanged})
         connect(&conversation_, changed, this, &ModelWorkingStatus::refresh);

@@ -157,10 +157,10 @@ void PreviewStage::connectOverlay()
 
 void PreviewStage::connectModel()
 {
-    for (auto changed :
-         {&OpenProject::scenesChanged, &OpenProject::projectChanged, &OpenProject::loadErrorChanged,
-          &OpenProject::timingIssuesChanged, &OpenProject::videoChanged})
-        connect(&concerns_.openProject, changed, this, &PreviewStage::refresh);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project() || change.loadError)
+            refresh();
+    });
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
         connect(&concerns_.conversation, changed, this, &PreviewStage::refresh);
     connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &PreviewStage::refresh);

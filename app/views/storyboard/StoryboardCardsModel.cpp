@@ -20,9 +20,10 @@ StoryboardCardsModel::StoryboardCardsModel(const StoryboardConcerns& concerns, Q
     : QAbstractListModel(parent), concerns_(concerns)
 {
     rows_ = wantedRows();
-    for (auto changed :
-         {&OpenProject::projectChanged, &OpenProject::scenesChanged, &OpenProject::storyboardChanged})
-        connect(&concerns_.openProject, changed, this, &StoryboardCardsModel::follow);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project() || change.storyboard)
+            follow();
+    });
     connect(&concerns_.generation, &Generation::scenesChanged, this, &StoryboardCardsModel::marksChanged);
     connect(&concerns_.builds, &Builds::thumbnailsChanged, this, &StoryboardCardsModel::marksChanged);
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})

@@ -63,9 +63,10 @@ StoryboardView::StoryboardView(const StoryboardConcerns& concerns, QWidget* pare
     board->lower();
 
     // The cards follow their list model; the rest of the board redraws from the model.
-    for (auto changed : {&OpenProject::projectChanged, &OpenProject::scenesChanged, &OpenProject::videoChanged,
-                         &OpenProject::storyboardChanged, &OpenProject::briefChanged})
-        connect(&concerns_.openProject, changed, this, &StoryboardView::refresh);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project() || change.storyboard || change.brief)
+            refresh();
+    });
     connect(&concerns_.agentAvailability, &AgentAvailability::installationChanged, this, &StoryboardView::refresh);
     connect(&concerns_.generation, &Generation::stateChanged, this, &StoryboardView::refresh);
     connect(&concerns_.conversation, &Conversation::busyScopesChanged, this, &StoryboardView::refresh);

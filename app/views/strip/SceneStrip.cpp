@@ -104,8 +104,10 @@ SceneStrip::SceneStrip(const Concerns& concerns, QWidget* parent)
         if (SceneCard* moved = card(scenes_.at(row).sceneId))
             moved->click();
     });
-    for (auto changed : {&OpenProject::scenesChanged, &OpenProject::projectChanged})
-        connect(&concerns_.openProject, changed, this, &SceneStrip::refresh);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            refresh();
+    });
     for (auto changed : {&Conversation::busyScopesChanged, &Conversation::liveEditedScenesChanged})
         connect(&concerns_.conversation, changed, this, &SceneStrip::refresh);
     connect(&concerns_.windowState, &WindowState::previewModeChanged, this, &SceneStrip::refresh);

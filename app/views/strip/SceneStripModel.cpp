@@ -14,9 +14,10 @@ SceneStripModel::SceneStripModel(const OpenProject& openProject, const Selection
       playback_(playback)
 {
     follow(wantedRows());
-    for (auto changed :
-         {&OpenProject::scenesChanged, &OpenProject::projectChanged, &OpenProject::storyboardChanged})
-        connect(&openProject_, changed, this, [this] { follow(wantedRows()); });
+    connect(&openProject_, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project() || change.storyboard)
+            follow(wantedRows());
+    });
 }
 
 QVariant SceneStripModel::data(const QModelIndex& index, int role) const

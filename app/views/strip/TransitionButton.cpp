@@ -39,7 +39,10 @@ TransitionButton::TransitionButton(const OpenProject& openProject, SceneEdits& s
     setCursor(Qt::PointingHandCursor);
     KeyboardStop::onButton(*this)->setCornerRadius(diameter / 2.0);
     connect(this, &QAbstractButton::clicked, this, &TransitionButton::toggle);
-    connect(&openProject_, &OpenProject::projectChanged, this, &TransitionButton::refresh);
+    connect(&openProject_, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.timeline)
+            refresh();
+    });
     refresh();
 }
 

@@ -41,7 +41,10 @@ TransitionPicker::TransitionPicker(const OpenProject& openProject, SceneEdits& e
     stack->addWidget(makeTileGrid());
     stack->addWidget(makeLengthRow());
 
-    connect(&openProject_, &OpenProject::projectChanged, this, &TransitionPicker::refresh);
+    connect(&openProject_, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.timeline)
+            refresh();
+    });
     refresh();
 }
 

@@ -30,9 +30,13 @@ AddLayerMenu::AddLayerMenu(const OpenProject& openProject, const Selection& sele
     KeyboardStop::onButton(*this);
     setMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &AddLayerMenu::rebuildMenu);
-    connect(&openProject, &OpenProject::scenesChanged, this, &AddLayerMenu::refresh);
+    connect(&openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            refresh();
+        if (change.layerTypes)
+            rebuildMenu();
+    });
     connect(&selection, &Selection::sceneIdChanged, this, &AddLayerMenu::refresh);
-    connect(&openProject, &OpenProject::layerTypesChanged, this, &AddLayerMenu::rebuildMenu);
     refresh();
     rebuildMenu();
 }

@@ -10,8 +10,10 @@ LayerRowsModel::LayerRowsModel(const OpenProject& openProject, const Selection& 
     : KeyedListModel<LayerRowsEntry>(parent), openProject_(openProject), selection_(selection)
 {
     follow(wantedRows());
-    for (auto changed : {&OpenProject::scenesChanged, &OpenProject::projectChanged})
-        connect(&openProject_, changed, this, [this] { follow(wantedRows()); });
+    connect(&openProject_, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            follow(wantedRows());
+    });
     connect(&selection_, &Selection::sceneIdChanged, this, [this] { follow(wantedRows()); });
 }
 

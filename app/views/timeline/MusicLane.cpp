@@ -119,8 +119,10 @@ MusicLane::MusicLane(const ProjectMusic& music, const OpenProject& openProject, 
     row->addWidget(track_, 1);
 
     connect(&music, &ProjectMusic::waveformChanged, this, &MusicLane::refresh);
-    for (auto changed : {&OpenProject::projectChanged, &OpenProject::scenesChanged, &OpenProject::videoChanged})
-        connect(&openProject_, changed, this, &MusicLane::refresh);
+    connect(&openProject_, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            refresh();
+    });
     connect(&selection, &Selection::sceneIdChanged, this, &MusicLane::refresh);
     refresh();
 }

@@ -105,14 +105,17 @@ TimelinePanel::TimelinePanel(const Concerns& concerns, SettingsStore& settings, 
     connect(&layerTimeline_->ruler(), &RulerView::scrubbed, this, &TimelinePanel::scrub);
     connect(&playback_, &Playback::playheadChanged, this, &TimelinePanel::followPlayhead);
     connect(&concerns.windowState, &WindowState::previewModeChanged, this, &TimelinePanel::showPreviewMode);
-    connect(&concerns.openProject, &OpenProject::scenesChanged, this, &TimelinePanel::followScene);
+    connect(&concerns.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (!change.project())
+            return;
+        followScene();
+        transport_->refresh();
+    });
     connect(&concerns.music, &ProjectMusic::waveformChanged, this, &TimelinePanel::followScene);
     connect(&concerns.selection, &Selection::sceneIdChanged, this, &TimelinePanel::followScene);
     for (auto changed : {&Playback::videoTimeChanged, &Playback::isPlayingChanged})
         connect(&playback_, changed, transport_, &TransportBar::refresh);
     connect(&concerns.beatSnap, &BeatSnap::isOnChanged, transport_, &TransportBar::refresh);
-    for (auto changed : {&OpenProject::videoChanged, &OpenProject::projectChanged})
-        connect(&concerns.openProject, changed, transport_, &TransportBar::refresh);
     showPreviewMode();
     fillLayerRows();
 }

@@ -18,7 +18,10 @@ VideoRuler::VideoRuler(const OpenProject& openProject, Playback& playback, QWidg
 {
     setFixedHeight(static_cast<int>(timelinePlan::headerRowHeight));
     connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
-    connect(&openProject_, &OpenProject::videoChanged, this, qOverload<>(&QWidget::update));
+    connect(&openProject_, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            update();
+    });
 }
 
 void VideoRuler::paintEvent(QPaintEvent*)

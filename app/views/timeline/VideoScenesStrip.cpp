@@ -39,8 +39,10 @@ VideoScenesStrip::VideoScenesStrip(const Concerns& concerns, QWidget* parent)
     : QWidget(parent), concerns_(concerns), playback_(concerns.playback)
 {
     setFixedHeight(static_cast<int>(VideoTimelinePlan::stripHeight));
-    for (auto changed : {&OpenProject::scenesChanged, &OpenProject::videoChanged, &OpenProject::projectChanged})
-        connect(&concerns_.openProject, changed, this, qOverload<>(&QWidget::update));
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            update();
+    });
     connect(&concerns_.builds, &Builds::thumbnailsChanged, this, qOverload<>(&QWidget::update));
     connect(&playback_, &Playback::videoTimeChanged, this, qOverload<>(&QWidget::update));
 }

@@ -62,8 +62,10 @@ VideoTimeline::VideoTimeline(const Concerns& concerns, QWidget* parent)
     stack->addStretch(1);
 
     connect(&concerns_.music, &ProjectMusic::waveformChanged, this, &VideoTimeline::refresh);
-    for (auto changed : {&OpenProject::scenesChanged, &OpenProject::videoChanged})
-        connect(&concerns_.openProject, changed, this, &VideoTimeline::refresh);
+    connect(&concerns_.openProject, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            refresh();
+    });
     refresh();
 }
 

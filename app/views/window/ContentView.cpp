@@ -103,8 +103,10 @@ void ContentView::bindSession()
     connect(toolbar_, &WindowToolbar::exportRequested, sessionBound_.get(), [this] { setExporting(true); });
     connect(&model_.music(), &ProjectMusic::analyzingMusicChanged, sessionBound_.get(),
             [this] { followAnalysis(); });
-    connect(&model_.openProject(), &OpenProject::projectChanged, sessionBound_.get(),
-            [this] { emit titleChanged(title()); });
+    connect(&model_.openProject(), &OpenProject::changed, sessionBound_.get(), [this](const ProjectChange& change) {
+        if (change.timeline)
+            emit titleChanged(title());
+    });
     followAnalysis();
 }
 

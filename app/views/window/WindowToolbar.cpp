@@ -101,7 +101,10 @@ WindowToolbar::WindowToolbar(AppModel& model, WallClock clock, QWidget* parent)
     connect(export_, &Button::clicked, exportCommand_, &QAction::trigger);
     connect(exportCommand_, &QAction::triggered, this, &WindowToolbar::exportRequested);
     connect(&model_.windowState(), &WindowState::workspaceTabChanged, this, &WindowToolbar::refresh);
-    connect(&model_.openProject(), &OpenProject::videoChanged, this, &WindowToolbar::refresh);
+    connect(&model_.openProject(), &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.project())
+            refresh();
+    });
     refresh();
 }
 

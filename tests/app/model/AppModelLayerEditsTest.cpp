@@ -101,7 +101,10 @@ TEST_F(ModelLayerEdits, addableTypesAreTheBuiltInsThenTheAnnouncedOnesByName)
 /// once without a load, and their echo from the file loop finds the program's
 /// own bytes (or a document it deleted gone) and loads nothing either, for every
 /// kind of edit; a change made by others (an undo restoring the file, an
-/// outside editor) loads the project once.
+/// outside editor) loads the project once. Either way each state shown that
+/// differs is announced once, in one change: one per edit, but for a card's
+/// title, which writes the storyboard and then, as an edit of its own, the
+/// scene's name, and none for an edit that leaves the documents as they were.
 TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce)
 {
     project.write("storyboard.json", R"({"status":"generated","targetSeconds":6,"cards":[)"
@@ -123,11 +126,14 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
         test::writeFile(root / "timeline.json", registered.encoded());
         co_return;
     };
+    int changes = 0;
+    QObject::connect(&model().openProject(), &OpenProject::changed, [&](const ProjectChange&) { ++changes; });
     struct Case {
         const char* edit;
         std::function<void()> run;
         std::vector<std::string> paths;
         int loads;
+        int shown = 1;
     };
     const Case cases[] = {
         {"a parameter", [&] { model().layerEdits().setParam(colour, "title", JSONValue("#ff0000")); },
@@ -150,7 +156,8 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
              model().setSelectedSceneID("a");
          },
          {"timeline.json", "scenes/scene-4/scene.json"}, 0},
-        {"the music removed", [&] { model().music().removeMusic(); }, {"timeline.json", "audio.json"}, 0},
+        {"the music removed (there was none)", [&] { model().music().removeMusic(); }, {"timeline.json", "audio.json"},
+         0, 0},
         {"music added",
          [&] {
              model().music().importMusic(project.root() / "song.wav");
@@ -160,7 +167,7 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
         {"a storyboard card", [&] { model().storyboardRequests().editCard("b", "visual", "Waves"); },
          {"storyboard.json"}, 0},
         {"a card's title", [&] { model().storyboardRequests().editCard("b", "title", "Farewell"); },
-         {"storyboard.json", "scenes/b/scene.json"}, 0},
+         {"storyboard.json", "scenes/b/scene.json"}, 0, 2},
         {"an undo restoring the file",
          [&] {
              ASSERT_TRUE(model().editHistory().undo());
@@ -176,10 +183,13 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
     };
     for (const Case& c : cases) {
         const int before = model().openProject().loads();
+        const int changesBefore = changes;
         c.run();
         EXPECT_EQ(model().openProject().loads() - before, 0) << c.edit << ": shown at once";
+        EXPECT_EQ(changes - changesBefore, c.shown - c.loads) << c.edit << ": announced at once";
         echo(c.paths);
         EXPECT_EQ(model().openProject().loads() - before, c.loads) << c.edit << ": after the file loop";
+        EXPECT_EQ(changes - changesBefore, c.shown) << c.edit << ": announced once";
         EXPECT_EQ(model().editHistory().error(), std::nullopt) << c.edit;
     }
     EXPECT_EQ(model().openProject().project()->timeline.scenes, (std::vector<std::string>{"b", "a", "scene-3"}));
@@ -192,12 +202,44 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
     EXPECT_EQ(model().openProject().project(), Project::load(project.root())) << "what is shown is what the folder holds";
 }
 
+/// A layer edit announces one change that names the document, the layer and
+/// the members it wrote, so that a view of anything else can skip it.
+TEST_F(ModelLayerEdits, aLayerEditAnnouncesOneChangeNamingItsLayerAndMembers)
+{
+    using Layers = std::vector<ProjectChange::Layer>;
+    std::vector<ProjectChange> changes;
+    QObject::connect(&model().openProject(), &OpenProject::changed,
+                     [&](const ProjectChange& change) { changes.push_back(change); });
+    const ParamSpec text = ParamSpec::make("text", ParamSpec::Kind::string, "Text", JSONValue(""));
+    struct Case {
+        const char* edit;
+        std::function<void()> run;
+        ProjectChange expected;
+    };
+    const Case cases[] = {
+        {"across", [&] { model().layerEdits().setField(LayerField::x, "title", 120); },
+         {.scenes = {"a"}, .layers = Layers{{"a", "title", {"x"}}}}},
+        {"a drag step", [&] { model().layerEdits().move("title", QPointF(130, 90)); },
+         {.scenes = {"a"}, .layers = Layers{{"a", "title", {"x", "y"}}}}},
+        {"a parameter", [&] { model().layerEdits().setParam(text, "logo", JSONValue("Logo")); },
+         {.scenes = {"a"}, .layers = Layers{{"a", "logo", {"props"}}}}},
+        {"a whole-video layer", [&] { model().layerEdits().toggleHidden(LayerRef("badge", true)); },
+         {.timeline = true, .layers = Layers{{std::nullopt, "badge", {"hidden"}}}}},
+    };
+    for (const Case& c : cases) {
+        changes.clear();
+        c.run();
+        EXPECT_EQ(changes, std::vector{c.expected}) << c.edit;
+    }
+}
+
 TEST_F(ModelLayerEdits, theEditIsShownAtOnceAndAnUnchangedLoadPublishesNothing)
 {
     model().layerEdits().move("title", QPointF(120, 80));
     EXPECT_EQ(model().selectedScene()->layer("title")->x, 120) << "no reload needed";
     int projectChanges = 0;
-    QObject::connect(&model().openProject(), &OpenProject::projectChanged, [&] { ++projectChanges; });
+    QObject::connect(&model().openProject(), &OpenProject::changed,
+                     [&](const ProjectChange& change) { projectChanges += change.project(); });
     model().openProject().reload(project.root());
     EXPECT_EQ(projectChanges, 0) << "the files hold what is shown";
     model().layerEdits().move("title", QPointF(121, 80));

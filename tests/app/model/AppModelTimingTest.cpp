@@ -36,8 +36,7 @@ TEST_F(TimingReload, aFirstReloadPublishesTheProjectAndSelectsTheFirstScene)
     EXPECT_EQ(model().selection().sceneId(), "intro");
     EXPECT_TRUE(model().openProject().storyboard());
     EXPECT_FALSE(model().openProject().brief());
-    EXPECT_EQ(log.fired(), (Names{"projectChanged", "scenesChanged", "videoChanged", "storyboardChanged",
-                                  "sceneIdChanged", "reloaded"}));
+    EXPECT_EQ(log.fired(), (Names{"changed", "sceneIdChanged", "reloaded"}));
 
     // The same folder again publishes nothing but the load: the project equals the one shown.
     log.clear();

@@ -43,7 +43,8 @@ struct ModelFileLoop : ::testing::Test {
             settings, notifications.notifier(),
             [](std::filesystem::path root) { return std::make_shared<ProjectHistory>(std::move(root)); }));
         QObject::connect(&model->builds(), &Builds::versionsChanged, [this] { ++buildVersionChanges; });
-        QObject::connect(&model->openProject(), &OpenProject::projectChanged, [this] { ++reloads; });
+        QObject::connect(&model->openProject(), &OpenProject::changed,
+                         [this](const ProjectChange& change) { reloads += change.project(); });
         model->open(project.root(), true);
         EXPECT_TRUE(test::waitUntil([this] { return version("a") == 1 && version("b") == 1 && model->editHistory().position(); }));
         EXPECT_TRUE(model->builds().buildErrors().empty());

@@ -17,6 +17,13 @@ using TimingSignals = std::set<std::string>;
 /// A project of two scenes ("intro" 3 s, "outro" 5 s) on disk, and the timing
 /// concern alone.
 struct ProjectTimingTest : ::testing::Test {
+    ProjectTimingTest()
+    {
+        QObject::connect(&openProject, &OpenProject::changed,
+                         [this](const ProjectChange& change) { changes.push_back(change); });
+    }
+    /// Each change announced since the last call.
+    std::vector<ProjectChange> announced() { return std::exchange(changes, {}); }
     /// Whether the music analysis changed, as each `reloaded` since the last call told.
     std::vector<bool> musicChanges()
     {
@@ -29,6 +36,7 @@ struct ProjectTimingTest : ::testing::Test {
 
     test::ProjectFixture project{{{"intro", 3000, "[]", "Opening"}, {"outro", 5000}}};
     OpenProject openProject;
+    std::vector<ProjectChange> changes;
     QSignalSpy reloads{&openProject, &OpenProject::reloaded};
 };
 
@@ -37,7 +45,6 @@ TEST_F(ProjectTimingTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
     project.write("storyboard.json", R"({"status":"draft","targetSeconds":8,"cards":[]})");
     project.write("brief.json", R"({"name":"Launch","prompt":"A launch video","seconds":20,"width":1920,
         "height":1080,"fps":30,"style":"bold","styleNotes":"","bpm":120,"brand":{"colors":["#ff0000"]}})");
-    test::SignalLog log(openProject);
     openProject.reload(project.root());
 
     ASSERT_TRUE(openProject.project());
@@ -48,13 +55,16 @@ TEST_F(ProjectTimingTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
     EXPECT_EQ(openProject.storyboard()->targetSeconds, 8.0);
     EXPECT_EQ(openProject.brief()->name, "Launch");
     EXPECT_TRUE(openProject.timingIssues().empty());
-    EXPECT_EQ(log.fired(), (TimingSignals{"projectChanged", "scenesChanged", "videoChanged", "storyboardChanged",
-                                          "briefChanged", "reloaded"}));
+    EXPECT_EQ(announced(), (std::vector{ProjectChange{.opened = true, .timeline = true,
+                                                      .storyboard = true, .brief = true}}))
+        << "one change, once every getter shows the project";
+
+    EXPECT_EQ(musicChanges(), std::vector{false});
 
     // The same folder again publishes nothing but the load: the project equals the one shown.
-    log.clear();
     openProject.reload(project.root());
-    EXPECT_EQ(log.fired(), (TimingSignals{"reloaded"}));
+    EXPECT_EQ(announced(), std::vector<ProjectChange>{});
+    EXPECT_EQ(musicChanges(), std::vector{false});
 
     // Documents that do not decode read as none; the project still loads.
     project.write("storyboard.json", R"({"status":"draft"})");
@@ -115,6 +125,7 @@ TEST_F(ProjectTimingTest, aLoadThatFailsChangesNothingAndTheNextGoodOneClearsIts
 {
     openProject.reload(project.root());
     openProject.reportLoadFailure("timeline.json is not valid JSON");
+    EXPECT_EQ(announced().back(), ProjectChange{.loadError = true});
     project.writeScenes({{"intro", 1000}});
     project.write("scenes/intro/scene.json", "{ broken");
     test::SignalLog log(openProject);
@@ -128,6 +139,7 @@ TEST_F(ProjectTimingTest, aLoadThatFailsChangesNothingAndTheNextGoodOneClearsIts
     project.writeScenes({{"intro", 1000}});
     openProject.reload(project.root());
     EXPECT_FALSE(openProject.loadError());
+    EXPECT_TRUE(announced().back().loadError) << "the failure went";
     EXPECT_EQ(openProject.video()->duration, 1.0);
 }
 
@@ -204,16 +216,14 @@ TEST_F(ProjectTimingTest, namesTransitionsAndTheBarComeFromTheDocuments)
 
 TEST_F(ProjectTimingTest, theAnnouncedLayerTypesFollowTheBuiltInOnes)
 {
-    test::SignalLog log(openProject);
-    const std::map<std::string, LayerTypeInfo> announced{{"Zoom", {}}, {"Text", {}}, {"Chart", {true, {}}}};
-    openProject.noteLayerTypes(announced);
+    const std::map<std::string, LayerTypeInfo> types{{"Zoom", {}}, {"Text", {}}, {"Chart", {true, {}}}};
+    openProject.noteLayerTypes(types);
     EXPECT_EQ(openProject.addableLayerTypes(),
               (OpenProject::AddableLayerTypes{{"Text", "Image", "Shape"}, {"Chart", "Zoom"}}));
-    EXPECT_EQ(log.fired(), TimingSignals{"layerTypesChanged"});
+    EXPECT_EQ(announced(), std::vector{ProjectChange{.layerTypes = true}});
 
-    log.clear();
-    openProject.noteLayerTypes(announced);
-    EXPECT_EQ(log.fired(), TimingSignals{}) << "the same types again";
+    openProject.noteLayerTypes(types);
+    EXPECT_EQ(announced(), std::vector<ProjectChange>{}) << "the same types again";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/model/LayerEdits.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/Selection.hpp"
 #include "app/preview/ProjectPreview.hpp"
@@ -11,6 +12,7 @@
 #include "tests/testing/ProjectFixture.hpp"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QJsonObject>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -143,6 +145,36 @@ TEST_F(PreviewInput, theSessionBringsItsPageToTheSelectedSceneAndHearsThePage)
     page.post(QJsonObject{{"type", "select"}, {"layer", "title"}, {"global", false}});
     answerPage();
     EXPECT_EQ(model().selection().layerRef(), LayerRef("title", false)) << "a click in the page selects";
+}
+
+// An edit reaches the page when it changes what the page shows: the scene
+// shown, or in "Whole video" mode any scene.
+TEST_F(PreviewInput, anEditReachesThePageWhenItChangesWhatThePageShows)
+{
+    test::FakeWebPage& page = showPage();
+    const auto calls = [&page](const QString& script) {
+        return std::count_if(page.calls.begin(), page.calls.end(),
+                             [&](const test::FakeWebPage::Call& call) { return call.script == script; });
+    };
+    const auto lengthenOutro = [this](int milliseconds) {
+        model().openProject().apply({"outro", "scenes/outro/scene.json",
+                                     R"({"id":"outro","duration":{"ms":)" + std::to_string(milliseconds) +
+                                         R"(},"layers":[]})"});
+        answerPage();
+    };
+    model().layerEdits().setField(LayerField::x, "title", 120);
+    answerPage();
+    EXPECT_EQ(calls(PlayerScripts::setTiming), 1) << "the scene shown";
+    EXPECT_EQ(state().scene->layer("title")->x, 120);
+    lengthenOutro(3000);
+    EXPECT_EQ(calls(PlayerScripts::setTiming), 1) << "another scene";
+
+    model().setPreviewMode(PreviewMode::video);
+    answerPage();
+    ASSERT_EQ(calls(PlayerScripts::loadVideoAndSeek), 1);
+    lengthenOutro(4000);
+    EXPECT_EQ(calls(PlayerScripts::loadVideoAndSeek), 2) << "a scene of the whole video";
+    EXPECT_EQ(model().openProject().video()->duration, 6.0);
 }
 
 // Nothing of a left project stays in a page, even while its session is kept

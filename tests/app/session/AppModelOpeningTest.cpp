@@ -27,8 +27,11 @@ using Steps = std::vector<std::string>;
 void traceLoads(test::ModelRig& rig)
 {
     QObject::connect(&rig.model(), &AppModel::sessionChanged, &rig.model(), [&rig] {
-        QObject::connect(&rig.model().openProject(), &OpenProject::projectChanged, &rig.model().openProject(),
-                         [&rig] { rig.trace.push_back("load"); });
+        QObject::connect(&rig.model().openProject(), &OpenProject::changed, &rig.model().openProject(),
+                         [&rig](const ProjectChange& change) {
+                             if (change.project())
+                                 rig.trace.push_back("load");
+                         });
     });
 }
 

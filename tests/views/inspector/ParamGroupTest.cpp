@@ -56,7 +56,7 @@ protected:
     ParamGroup::Concerns concerns()
     {
         AppModel& model = rig_.model();
-        return {model.openProject(), model.layerEdits(), model.editHistory(), model.projectFiles()};
+        return {model.openProject(), model.selection(), model.layerEdits(), model.editHistory(), model.projectFiles()};
     }
 };
 
