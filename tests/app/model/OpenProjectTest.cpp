@@ -16,8 +16,8 @@ using TimingSignals = std::set<std::string>;
 
 /// A project of two scenes ("intro" 3 s, "outro" 5 s) on disk, and the timing
 /// concern alone.
-struct ProjectTimingTest : ::testing::Test {
-    ProjectTimingTest()
+struct OpenProjectTest : ::testing::Test {
+    OpenProjectTest()
     {
         QObject::connect(&openProject, &OpenProject::changed,
                          [this](const ProjectChange& change) { changes.push_back(change); });
@@ -40,7 +40,7 @@ struct ProjectTimingTest : ::testing::Test {
     QSignalSpy reloads{&openProject, &OpenProject::reloaded};
 };
 
-TEST_F(ProjectTimingTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
+TEST_F(OpenProjectTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
 {
     project.write("storyboard.json", R"({"status":"draft","targetSeconds":8,"cards":[]})");
     project.write("brief.json", R"({"name":"Launch","prompt":"A launch video","seconds":20,"width":1920,
@@ -76,7 +76,7 @@ TEST_F(ProjectTimingTest, aLoadPublishesTheDocumentsAndTheirResolvedTiming)
 
 /// The program's own write of one document is shown from the text written,
 /// without reading the folder; what it cannot apply is loaded instead.
-TEST_F(ProjectTimingTest, anOwnWriteIsShownWithoutALoadAndRecognisedInTheFolder)
+TEST_F(OpenProjectTest, anOwnWriteIsShownWithoutALoadAndRecognisedInTheFolder)
 {
     openProject.reload(project.root());
     const std::string longer = R"({"id":"intro","duration":{"ms":4000},"layers":[]})";
@@ -121,7 +121,7 @@ TEST_F(ProjectTimingTest, anOwnWriteIsShownWithoutALoadAndRecognisedInTheFolder)
     EXPECT_FALSE(openProject.holdsOwnWrite(path)) << "written over by someone else";
 }
 
-TEST_F(ProjectTimingTest, aLoadThatFailsChangesNothingAndTheNextGoodOneClearsItsFailure)
+TEST_F(OpenProjectTest, aLoadThatFailsChangesNothingAndTheNextGoodOneClearsItsFailure)
 {
     openProject.reload(project.root());
     openProject.reportLoadFailure("timeline.json is not valid JSON");
@@ -143,7 +143,7 @@ TEST_F(ProjectTimingTest, aLoadThatFailsChangesNothingAndTheNextGoodOneClearsIts
     EXPECT_EQ(openProject.video()->duration, 1.0);
 }
 
-TEST_F(ProjectTimingTest, eachReloadTellsWhetherTheMusicAnalysisChanged)
+TEST_F(OpenProjectTest, eachReloadTellsWhetherTheMusicAnalysisChanged)
 {
     struct Step {
         const char* name;
@@ -166,7 +166,7 @@ TEST_F(ProjectTimingTest, eachReloadTellsWhetherTheMusicAnalysisChanged)
     }
 }
 
-TEST_F(ProjectTimingTest, shownDocumentsNeedNoFolder)
+TEST_F(OpenProjectTest, shownDocumentsNeedNoFolder)
 {
     openProject.reload(project.root());
     OpenProject::Documents documents{*openProject.project(), std::nullopt, std::nullopt};
@@ -181,7 +181,7 @@ TEST_F(ProjectTimingTest, shownDocumentsNeedNoFolder)
     EXPECT_EQ(openProject.video()->duration, 3.0);
 }
 
-TEST_F(ProjectTimingTest, namesTransitionsAndTheBarComeFromTheDocuments)
+TEST_F(OpenProjectTest, namesTransitionsAndTheBarComeFromTheDocuments)
 {
     EXPECT_EQ(openProject.sceneName("intro"), "intro") << "no project yet";
     EXPECT_EQ(openProject.beatsPerBar(), 4);
@@ -214,7 +214,7 @@ TEST_F(ProjectTimingTest, namesTransitionsAndTheBarComeFromTheDocuments)
     EXPECT_EQ(openProject.transition("outro"), std::nullopt);
 }
 
-TEST_F(ProjectTimingTest, theAnnouncedLayerTypesFollowTheBuiltInOnes)
+TEST_F(OpenProjectTest, theAnnouncedLayerTypesFollowTheBuiltInOnes)
 {
     const std::map<std::string, LayerTypeInfo> types{{"Zoom", {}}, {"Text", {}}, {"Chart", {true, {}}}};
     openProject.noteLayerTypes(types);
