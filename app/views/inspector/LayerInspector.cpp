@@ -35,16 +35,6 @@ public:
     LayerFlagsRow* flags;
 };
 
-// The few of the inspector's concerns a parameter section's controls draw from.
-ParamGroup::Concerns paramGroupConcerns(const LayerInspector::Concerns& concerns)
-{
-    return {.openProject = concerns.openProject,
-            .selection = concerns.selection,
-            .layerEdits = concerns.layerEdits,
-            .editHistory = concerns.editHistory,
-            .projectFiles = concerns.projectFiles};
-}
-
 ResolvedScene::Layer layerOrBlank(const Selection& selection)
 {
     const ResolvedScene::Layer* layer = selection.layer();
@@ -59,7 +49,7 @@ LayerInspector::LayerInspector(const Concerns& concerns, InspectorServices servi
       header_(new LayerHeader(concerns.layerEdits, layerOrBlank(concerns.selection))),
       sections_(new KeyedList(
           [this, services](const QString& group) {
-              return new ParamSection(paramGroupConcerns(concerns_), services, group);
+              return new ParamSection(concerns_, services, group);
           },
           [](QWidget*, const QString&) {})),
       transform_(new InspectorSection(QStringLiteral("Transform"), services.settings,

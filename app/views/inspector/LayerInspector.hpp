@@ -2,20 +2,16 @@
 
 #include "app/views/inspector/InspectorPanel.hpp"
 #include "app/views/inspector/InspectorServices.hpp"
+#include "app/views/inspector/ParamGroup.hpp"
 #include "kit/core/timing/LayerRef.hpp"
 
 #include <string>
 
 namespace zoetra {
-class EditHistory;
 class InspectorSection;
 class KeyedList;
-class LayerEdits;
 class LayerFlagsRow;
 class LayerHeader;
-class OpenProject;
-class ProjectFiles;
-class Selection;
 class TransformGrid;
 
 /// The Design tab for a selected layer: its header, one section per group of
@@ -26,14 +22,9 @@ class TransformGrid;
 class LayerInspector : public InspectorPanel {
     Q_OBJECT
 public:
-    /// The model's concerns the inspector and the views in it draw from and act through.
-    struct Concerns {
-        const OpenProject& openProject;
-        const Selection& selection;
-        LayerEdits& layerEdits;
-        EditHistory& editHistory;
-        ProjectFiles& projectFiles;
-    };
+    /// The model's concerns the inspector and the views in it draw from and
+    /// act through: those of its parameter groups, no more.
+    using Concerns = ParamGroup::Concerns;
 
     LayerInspector(const Concerns& concerns, InspectorServices services, LayerRef layer,
                    QWidget* parent = nullptr);
