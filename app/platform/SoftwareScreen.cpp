@@ -17,7 +17,8 @@ bool isSoftwareRenderer(std::string_view renderer)
     std::string lower(renderer);
     std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     constexpr std::array<std::string_view, 4> rasterisers{"llvmpipe", "softpipe", "swrast", "software rasterizer"};
-    return std::ranges::any_of(rasterisers, [&](std::string_view name) { return lower.find(name) != std::string::npos; });
+    return std::ranges::any_of(rasterisers,
+                               [&](std::string_view name) { return lower.find(name) != std::string::npos; });
 }
 
 bool screenDrawnInSoftware()

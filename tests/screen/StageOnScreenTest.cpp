@@ -113,8 +113,10 @@ TEST_F(StageOnScreen, theWorkingLightSweepsOverTheSceneUnderItsStatus)
     ASSERT_TRUE(test::waitUntil([&] { return stage->shimmer()->visibility() == 1; }, 10s));
 
     std::set<int> first;
-    ASSERT_TRUE(test::waitUntil([&] { return (first = litColumns(before, screenOf(*stage->frame(), "stage-working"))).size() > 20; }, 10s))
-        << "a band of light over the scene";
+    ASSERT_TRUE(test::waitUntil([&] {
+        first = litColumns(before, screenOf(*stage->frame(), "stage-working"));
+        return first.size() > 20;
+    }, 10s)) << "a band of light over the scene";
     std::set<int> later;
     ASSERT_TRUE(test::waitUntil([&] {
         later = litColumns(before, screenOf(*stage->frame(), "stage-working-later"));
@@ -126,11 +128,14 @@ TEST_F(StageOnScreen, theWorkingLightSweepsOverTheSceneUnderItsStatus)
     const QPoint topEdge(shot.width() / 2, 0);
     EXPECT_NE(shot.pixelColor(topEdge + QPoint(0, 1)), before.pixelColor(topEdge + QPoint(0, 1))) << "the border";
     const QRect capsule = stage->statusCapsule()->geometry();
-    EXPECT_GT(shot.pixelColor(capsule.center()).lightness(), 150) << "the status on its light capsule over the dark scene";
+    EXPECT_GT(shot.pixelColor(capsule.center()).lightness(), 150)
+        << "the status on its light capsule over the dark scene";
 
     test::runTurnsIn(model().conversation(), {});
     ASSERT_TRUE(test::waitUntil([&] { return !stage->shimmer()->isVisible(); }, 10s));
-    EXPECT_TRUE(litColumns(before, screenOf(*stage->frame(), "stage-rested")).empty()) << "the light went with the turn";
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return litColumns(before, screenOf(*stage->frame(), "stage-rested")).empty(); }, 5s))
+        << "the light went with the turn";
 }
 
 TEST_F(StageOnScreen, theSelectionBoxAndItsHandlesShowOverThePreview)

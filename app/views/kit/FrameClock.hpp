@@ -23,7 +23,7 @@ namespace zoetra {
 class FrameClock : public QObject {
 public:
     static constexpr int displayFrameMilliseconds = 16;
-    static constexpr int softwareFrameMilliseconds = 40;
+    static constexpr int softwareFrameMilliseconds = 50;
 
     static FrameClock& shared();
     /// Told once, before the windows open, by whoever knows how the screen is drawn.

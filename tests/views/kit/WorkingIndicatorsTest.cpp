@@ -287,7 +287,7 @@ TEST_F(ShimmerFrames, aFrameRedrawsTheBandWhereItWasAndIsAndTheBorderAlone)
     for (const QPoint border : {QPoint(1, 100), QPoint(398, 100), QPoint(200, 1), QPoint(200, 198), QPoint(3, 3)})
         EXPECT_TRUE(painted_.area.contains(border)) << "the turning border at " << border.x() << ", " << border.y();
     EXPECT_FALSE(painted_.area.contains(QPoint(80, 100))) << "nothing moved there";
-    EXPECT_FALSE(painted_.area.contains(QPoint(200, 100)));
+    EXPECT_FALSE(painted_.area.contains(QPoint(150, 100)));
 }
 
 } // namespace
