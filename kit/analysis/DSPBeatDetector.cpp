@@ -380,7 +380,7 @@ DSPBeatDetector::TrackedBeats DSPBeatDetector::trackedBeats(std::span<const floa
     beats.frames = withOpeningBeat(tracked, beats.envelope, period);
     if (beats.frames.size() < 2 * static_cast<std::size_t>(beatsPerBar_))
         throw AudioAnalysisError::tooShort();
-    beats.opened = int(beats.frames.size() - tracked.size());
+    beats.openingBeats = int(beats.frames.size() - tracked.size());
     beats.times = onsetTiming::soundStarts(samples, sampleRate, beats.frames, frameLength, hopLength);
     return beats;
 }
@@ -400,7 +400,7 @@ MusicAnalysis DSPBeatDetector::withBars(const TrackedBeats& beats, int phase) co
 int DSPBeatDetector::barPhase(const TrackedBeats& beats) const
 {
     // An opening beat, half seen by its window, has no say in where the bar starts.
-    return BarPhase{beats.frames, beats.envelope, beats.lowEnvelope, beats.bands.bands, beatsPerBar_, beats.opened}
+    return BarPhase{beats.frames, beats.envelope, beats.lowEnvelope, beats.bands.bands, beatsPerBar_, beats.openingBeats}
         .strongest();
 }
 

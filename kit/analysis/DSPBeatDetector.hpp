@@ -63,7 +63,7 @@ public:
         std::vector<int> frames;
         std::vector<double> times;
         /// How many beats before the tracked ones were added at the music's first sample (0 or 1).
-        int opened = 0;
+        int openingBeats = 0;
         double duration = 0;
         double frameRate = 0;
     };
