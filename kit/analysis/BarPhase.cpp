@@ -107,7 +107,7 @@ std::vector<double> standing(const std::vector<std::optional<double>>& values, i
 std::vector<std::optional<double>> BarPhase::accents() const
 {
     std::vector<std::optional<double>> values(beatFrames.size());
-    for (std::size_t j = heard(); j < beatFrames.size(); ++j)
+    for (std::size_t j = heard() + std::size_t(beatsPerBar); j < beatFrames.size(); ++j)
         values[j] = 2.0 * largestAround(lowEnvelope, beatFrames[j]) + largestAround(envelope, beatFrames[j]);
     return values;
 }

@@ -40,7 +40,9 @@ struct BarPhase {
     /// Per phase, the evidence that it starts the bar.
     std::vector<double> evidence() const;
 
-    /// Per beat, 2 × the largest low-band onset within three frames of it + the largest onset of all bands there.
+    /// Per beat after the first bar, 2 × the largest low-band onset within three
+    /// frames of it + the largest onset of all bands there. The first bar has no
+    /// say: the music's entrance rises from silence on whatever beat it falls.
     std::vector<std::optional<double>> accents() const;
     /// Per beat with half a bar on either side, the distance between the mean
     /// spectrum of the half bar before it and that of the half bar from it on
