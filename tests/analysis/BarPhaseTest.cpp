@@ -90,12 +90,18 @@ test::Song named(const std::string& name)
     return {};
 }
 
-/// A band in 4/4 from its first sample on: drums, bass and guitar chords start together on a downbeat.
+/// A band in 4/4 at 130 BPM from its first sample on: drums, bass and chords
+/// start together on a downbeat, and the kick and snare are loudest on the third
+/// beat (a kick before and on it, the loudest snare after it).
 test::SyntheticTrack bandFromTheFirstSample()
 {
-    test::Song song = named("rock");
-    song.bpm = 130;
+    test::Song song{"band", 130, 16, {{0, 0}, {1, 33}}, {}};
     song.leadInBeats = 0;
+    test::addDrums(song, test::drums::kick, {0, 2, 2.5}, 110);
+    test::addDrums(song, test::drums::snare, {1, 3}, 115);
+    test::addDrums(song, test::drums::closedHat, {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5}, 70);
+    test::addChords(song, 1, {{36}, {33}, {29}, {31}}, {0, 2}, 1.9, 95);
+    test::addChords(song, 0, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, {0, 1, 2, 3}, 0.9, 75);
     return rendered(song);
 }
 
@@ -137,7 +143,7 @@ TEST(BarPhase, theBarStartsOnTheMusicsDownbeats)
         std::function<test::SyntheticTrack()> music;
     };
     const Case cases[] = {
-        {"a band whose first note at 0 s is a downbeat", bandFromTheFirstSample},
+        {"a band whose first note at 0 s is a downbeat, loudest on its third beats", bandFromTheFirstSample},
         {"a house track: a kick on every beat, claps on the second and fourth, chords from the first",
          [] { return rendered(named("house")); }},
         {"a band after a three-beat pickup", bandAfterAPickup},
