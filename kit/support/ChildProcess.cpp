@@ -1,5 +1,6 @@
 #include "kit/support/ChildProcess.hpp"
 
+#include "kit/support/ExecutionRule.hpp"
 #include "kit/support/ProcessSpawn.hpp"
 #include "kit/support/WriteTrace.hpp"
 #include "kit/support/WriteTracing.hpp"
@@ -267,6 +268,8 @@ void ChildProcess::start()
 
     // The copies the child takes its fds 3, 4, … from; closed here after the spawn.
     const std::vector<Descriptor> handed = copiesToHandOver(spec_.inheritedDescriptors);
+    const ExecutionRule executionRule = spec_.onlyExecutables.empty()
+        ? ExecutionRule() : ExecutionRule::allowing(spec_.onlyExecutables);
     SpawnPlan plan{
         .program = programText.c_str(),
         .arguments = argv.data(),
@@ -278,6 +281,7 @@ void ChildProcess::start()
         .newSession = spec_.newSession,
         .addressSpaceLimit = spec_.addressSpaceLimit ? static_cast<rlim_t>(*spec_.addressSpaceLimit) : RLIM_INFINITY,
         .filter = spec_.traceWrites ? writeTracing::filter() : nullptr,
+        .executionRule = executionRule.descriptor(),
     };
     for (const Descriptor& copy : handed)
         plan.inherited.push_back(copy.fd);

@@ -1,8 +1,10 @@
 #include "kit/support/ChildProcess.hpp"
 
+#include "kit/support/ExecutionRule.hpp"
 #include "kit/support/ProcessSpawn.hpp"
 
 #include "testing/RunTask.hpp"
+#include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
 
 #include <gtest/gtest.h>
@@ -211,6 +213,34 @@ TEST(ChildProcess, HandsInheritedDescriptorsToTheChildAsFdsThreeAndFourAndCloses
     EXPECT_EQ(std::string(reply, 9), "got ping\n");
     EXPECT_EQ(::read(replies.read, reply, sizeof reply), 0) << "a copy of the reply pipe's write end is still open";
     ::close(replies.read);
+}
+
+// A program allowed to start only itself (and the programs of a folder) can
+// start nothing else, however it is asked to: the rule is the kernel's, and
+// every process the child starts inherits it.
+TEST(ChildProcess, AChildLimitedToItsOwnProgramsStartsNoOther)
+{
+    if (!ExecutionRule::isEnforced())
+        GTEST_SKIP() << "this kernel enforces no Landlock rules";
+    test::TemporaryFolder folder;
+    const std::filesystem::path marker = folder.path() / "ran";
+    const std::vector<std::filesystem::path> git{"/usr/bin/git", "/usr/lib/git-core"};
+
+    ChildProcess allowed({.executable = "/usr/bin/git", .arguments = {"--version"}, .onlyExecutables = git});
+    allowed.start();
+    EXPECT_EQ(runTask(allowed.waitForFinished()), (ProcessExit{0, false})) << "git itself must run";
+
+    // A shell alias: git starts /bin/sh, which the rule does not allow.
+    ChildProcess asked({.executable = "/usr/bin/git",
+                        .arguments = {"-c", "alias.x=!touch '" + marker.string() + "'", "x"},
+                        .workingDirectory = folder.path(),
+                        .onlyExecutables = git});
+    asked.start();
+    EXPECT_NE(runTask(asked.waitForFinished()).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "a program outside the rule ran";
+
+    ChildProcess other({.executable = "/bin/sh", .arguments = {"-c", "true"}, .onlyExecutables = git});
+    EXPECT_THROW(other.start(), ProcessLaunchError);
 }
 
 TEST(ChildProcess, ChildStartsWithDefaultSignalsInItsOwnGroup)
