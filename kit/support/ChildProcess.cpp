@@ -1,5 +1,6 @@
 #include "kit/support/ChildProcess.hpp"
 
+#include "kit/support/ExecutionGuard.hpp"
 #include "kit/support/ExecutionRule.hpp"
 #include "kit/support/ProcessSpawn.hpp"
 #include "kit/support/WriteTrace.hpp"
@@ -283,6 +284,12 @@ void ChildProcess::start()
         .filter = spec_.traceWrites ? writeTracing::filter() : nullptr,
         .executionRule = executionRule.descriptor(),
     };
+    // One listener per process tree: a traced child keeps the kernel's rule alone.
+    std::optional<ExecutionGuard> executionGuard;
+    if (!spec_.onlyExecutables.empty() && !spec_.traceWrites) {
+        executionGuard.emplace(plan.program, plan.arguments, plan.environment);
+        plan.filter = executionGuard->filter();
+    }
     for (const Descriptor& copy : handed)
         plan.inherited.push_back(copy.fd);
     const SpawnOutcome spawned = spawnProcess(plan);
@@ -300,7 +307,9 @@ void ChildProcess::start()
     }
     pid_ = pid;
     pidFd_ = pidFd;
-    if (listener.fd >= 0) {
+    if (listener.fd >= 0 && executionGuard) {
+        ExecutionGuard::follow(std::exchange(listener.fd, -1), spec_.onlyExecutables);
+    } else if (listener.fd >= 0) {
         writes_ = std::make_shared<WriteTrace>();
         writeTracing::follow(std::exchange(listener.fd, -1), writes_);
     }

@@ -16,10 +16,11 @@ namespace zoetra {
 /// An exec of anything else fails with EACCES, whoever asks for it: a shell a
 /// configuration names, a program in the project folder, a hook.
 ///
-/// Not closed: the loader itself may run, and when it is asked to run a program
-/// named on its command line it reads and maps that program without an exec.
-/// Where the kernel has no Landlock (before Linux 5.13, or switched off), the
-/// rule is empty and the child runs without it (`isEnforced`).
+/// Not closed here: the loader itself may run, and when it is asked to run a
+/// program named on its command line it reads and maps that program without
+/// an exec; `ExecutionGuard` refuses an exec that names the loader. Where the
+/// kernel has no Landlock (before Linux 5.13, or switched off), the rule is
+/// empty and the child runs without it (`isEnforced`).
 class ExecutionRule {
 public:
     /// The rule allowing `programs` (files or folders; those that are missing are left out).

@@ -1,5 +1,6 @@
 #include "kit/support/ChildProcess.hpp"
 
+#include "kit/support/ExecutionGuard.hpp"
 #include "kit/support/ExecutionRule.hpp"
 #include "kit/support/ProcessSpawn.hpp"
 
@@ -241,6 +242,41 @@ TEST(ChildProcess, AChildLimitedToItsOwnProgramsStartsNoOther)
 
     ChildProcess other({.executable = "/bin/sh", .arguments = {"-c", "true"}, .onlyExecutables = git});
     EXPECT_THROW(other.start(), ProcessLaunchError);
+
+    // The loader an allowed program needs may run, but not named as the program
+    // itself, which would run the program after it on its command line.
+    const char* loader = "/lib64/ld-linux-x86-64.so.2";
+    if (!std::filesystem::exists(loader))
+        return;
+    ChildProcess throughTheLoader({.executable = "/usr/bin/env",
+                                   .arguments = {loader, "/usr/bin/touch", marker.string()},
+                                   .onlyExecutables = {"/usr/bin/env"}});
+    throughTheLoader.start();
+    EXPECT_NE(runTask(throughTheLoader.waitForFinished()).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "a program ran through the loader";
+}
+
+TEST(ChildProcess, AnExecGoesOnOnlyWhenItsPathNamesAnAllowedProgram)
+{
+    const std::vector<std::filesystem::path> allowed{"/usr/bin/git", "/usr/lib/git-core"};
+    struct Case {
+        const char* path;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"/usr/bin/git", true},
+        {"/usr/lib/git-core/git-upload-pack", true},
+        {"/usr/lib/git-core/sub/program", false},
+        {"/usr/lib/git-core/../../bin/sh", false},
+        {"/usr/lib/git-core/./git", false},
+        {"/usr//bin/git", false},
+        {"git", false},
+        {"", false},
+        {"/lib64/ld-linux-x86-64.so.2", false},
+        {"/bin/sh", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExecutionGuard::isAllowed(c.path, allowed), c.allowed) << c.path;
 }
 
 TEST(ChildProcess, ChildStartsWithDefaultSignalsInItsOwnGroup)
