@@ -82,6 +82,7 @@ test::SyntheticTrack rendered(const test::Song& song)
     return test::render(song, 22050, folder.path());
 }
 
+/// The rendered-songs recipe called `name`.
 test::Song named(const std::string& name)
 {
     for (const test::Song& song : test::songs())
@@ -105,7 +106,7 @@ test::SyntheticTrack bandFromTheFirstSample()
     return rendered(song);
 }
 
-/// The band at 100 BPM after a pickup: a snare, a tom and a bass note on each of the three beats before the first bar.
+/// The rock song at 100 BPM after a pickup: a snare and a bass note on each of the three beats before its first bar.
 test::SyntheticTrack bandAfterAPickup()
 {
     test::Song song = named("rock");
