@@ -28,6 +28,7 @@
 // scene into the player page) and `encode_ms` (scaling to 1280 pixels and PNG
 // encoding).
 #include "bench/BenchEventLoop.hpp"
+#include "bench/RenderFrameCall.hpp"
 #include "app/platform/WebEnginePage.hpp"
 #include "app/preview/ProjectPreview.hpp"
 #include "app/render/Bitmap.hpp"
@@ -50,18 +51,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
 using namespace zoetra;
+using bench::median;
+using bench::secondsOfCall;
+using bench::Server;
 using namespace std::chrono_literals;
 
 constexpr int calls = 20;
@@ -131,64 +128,6 @@ std::unique_ptr<AppModel> modelWithoutServices(SettingsStore& settings)
     });
 }
 
-/// One request and its whole answer; false when the answer is not a 200.
-bool exchange(quint16 port, const std::string& request)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-              ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
-    std::string response;
-    char buffer[65536];
-    for (ssize_t n; ok && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        response.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return ok && response.rfind("HTTP/1.1 200 OK", 0) == 0 && response.find(R"("isError":false)") != std::string::npos;
-}
-
-/// A tool server and the request that asks it for the frame.
-struct Server {
-    quint16 port = 0;
-    std::string request;
-};
-
-Server renderFrameServer(quint16 port, const std::string& token)
-{
-    const std::string body = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"render_frame",)"
-                             R"("arguments":{"scene":")" + std::string(scene) + R"(","t":1}}})";
-    return {port, "POST /mcp?scope=project HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                      "\r\nAuthorization: Bearer " + token + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body};
-}
-
-/// Seconds of one call made on a client thread while this thread's event
-/// loop serves it; none when it failed.
-std::optional<double> secondsOfCall(const Server& server)
-{
-    QEventLoop loop;
-    bool ok = false;
-    std::chrono::steady_clock::duration spent{};
-    std::thread client([&] {
-        const auto start = std::chrono::steady_clock::now();
-        ok = exchange(server.port, server.request);
-        spent = std::chrono::steady_clock::now() - start;
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    loop.exec();
-    client.join();
-    return ok ? std::optional(std::chrono::duration<double>(spent).count()) : std::nullopt;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 /// Seconds per step of the same work done bare, the steps one after another
 /// on a renderer of its own: the scene's build, its load, the capture, and the
 /// scaling and PNG encoding of the frame.
@@ -252,7 +191,7 @@ void renderFrameCall(benchmark::State& state)
     page->view()->show();
     app->session().preview().show(std::move(page));
     runFor(settling);
-    const Server appServer = renderFrameServer(appHost->port(), appHost->token());
+    const Server appServer = bench::renderFrameServer(appHost->port(), appHost->token(), scene, sceneTime);
 
     // The model alone, on a copy of the sample.
     ProjectInstaller::createSample(base / "model" / "Sample");
@@ -261,7 +200,7 @@ void renderFrameCall(benchmark::State& state)
     model->openProject().reload(base / "model" / "Sample");
     LoopbackToolHost modelHost;
     bench::runToEnd([&]() -> QCoro::Task<void> { co_await modelHost.start(model->toolContext()); });
-    const Server modelServer = renderFrameServer(modelHost.port(), modelHost.token());
+    const Server modelServer = bench::renderFrameServer(modelHost.port(), modelHost.token(), scene, sceneTime);
 
     std::optional<double> first;
     std::vector<double> appCalls;

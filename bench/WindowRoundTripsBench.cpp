@@ -9,7 +9,6 @@
 //     taskset -c 0,1 build/bin/WindowRoundTripsBench
 //
 // Goals: undo_ms and redo_ms under 300, send_to_exec_ms under 150.
-#include "app/composition/Composition.hpp"
 #include "app/model/Builds.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/session/AppModel.hpp"
@@ -17,11 +16,9 @@
 #include "app/views/window/ReelcraftApp.hpp"
 #include "app/views/chat/Composer.hpp"
 #include "app/views/chat/ComposerEditor.hpp"
-#include "kit/agents/ShellEnvironment.hpp"
-#include "kit/core/agents/CustomAgentConfig.hpp"
+#include "bench/ScriptAgentApp.hpp"
 #include "kit/support/SettingsStore.hpp"
 
-#include "testing/FakeNotificationCentre.hpp"
 #include "testing/Files.hpp"
 #include "testing/TemporaryHome.hpp"
 #include "testing/WaitUntil.hpp"
@@ -80,24 +77,10 @@ QApplication& application()
 struct Window {
     Window()
     {
-        application();
-        const fs::path script = work.path() / "agent.sh";
-        test::writeFile(script, agentScript);
-        fs::permissions(script, fs::perms::owner_all);
-        settings.set(std::string(ReelcraftApp::onboardingKey), true);
-        settings.set("agent.selected", std::string("custom"));
-        CustomAgentConfig agent;
-        agent.name = "Bench agent";
-        agent.executable = script.string();
-        agent.output = CustomAgentConfig::OutputFormat::claudeStreamJSON;
-        agent.promptOnStdin = true;
-        settings.set("agent.custom", SettingsData{agent.toJSON()});
-        const auto shell = std::make_shared<ShellEnvironment>(ShellEnvironment::Environment{
-            {"PATH", "/usr/bin:/bin"}, {"HOME", home.folder.path().string()}, {"BENCH_EXEC_STAMP", stamp.string()}});
-        app = std::make_unique<ReelcraftApp>(
-            application(),
-            composeApplication({settings, shell, [] { return std::make_shared<test::FakeNotificationCentre>(); }}));
-        app->start();
+        app = bench::startWithScriptAgent(application(), settings, work.path() / "agent.sh", agentScript,
+                                          {{"PATH", "/usr/bin:/bin"},
+                                           {"HOME", home.folder.path().string()},
+                                           {"BENCH_EXEC_STAMP", stamp.string()}});
         app->mainWindow().show();
         AppModel& model = app->model();
         test::waitUntil([&] { return model.openProject().project() && !model.openProject().scenes().empty(); }, 60s);

@@ -5,9 +5,11 @@
 #include "app/platform/DesktopIntegration.hpp"
 #include "app/platform/PackageKitUpdates.hpp"
 #include "app/platform/QtAudioOutput.hpp"
+#include "app/platform/SoftwareScreen.hpp"
 #include "app/platform/WebEnginePage.hpp"
 #include "app/tools/LoopbackToolHost.hpp"
 #include "app/views/dialogs/FileDialogs.hpp"
+#include "app/views/kit/FrameClock.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
 #include "kit/support/InotifyFileWatcher.hpp"
@@ -40,6 +42,17 @@ AppModel::Services modelServices(const ProgramServices& program, std::shared_ptr
     };
 }
 
+/// Where the screen is drawn in software, the preview's web view is drawn the
+/// same way, so that the window stays a raster window, and the animations step
+/// only as often as the eye needs.
+void fitDrawingToScreen()
+{
+    const bool software = screenDrawnInSoftware();
+    if (software)
+        drawWebViewsInSoftware();
+    FrameClock::setScreenDrawnInSoftware(software);
+}
+
 /// The live preview runs in a Qt WebEngine page with the stage's colour behind it.
 std::pair<std::unique_ptr<WebPage>, QWidget*> makePreviewPage()
 {
@@ -53,6 +66,7 @@ std::pair<std::unique_ptr<WebPage>, QWidget*> makePreviewPage()
 ReelcraftApp::Parts composeApplication(const ProgramServices& program)
 {
     QApplication::setApplicationName(QStringLiteral("Reelcraft"));
+    fitDrawingToScreen();
     const auto fileDialogs = std::make_shared<FileDialogs>();
     const auto desktop = std::make_shared<DesktopIntegration>();
     const auto notifier = std::make_shared<Notifier>(program.notifications());

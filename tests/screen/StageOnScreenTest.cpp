@@ -7,15 +7,18 @@
 #include "app/session/AppModel.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/kit/WorkingShimmer.hpp"
 #include "app/views/stage/ErrorCard.hpp"
 #include "app/views/stage/InlineTextEditor.hpp"
 #include "app/views/stage/PreviewArea.hpp"
 #include "app/views/stage/PreviewFrame.hpp"
 #include "app/views/stage/PreviewStage.hpp"
 #include "app/views/stage/SelectionOverlay.hpp"
+#include "app/views/stage/StatusCapsule.hpp"
 
 #include "testing/AppOnScreen.hpp"
 #include "testing/Files.hpp"
+#include "testing/RunningTurns.hpp"
 #include "testing/WaitUntil.hpp"
 #include "testing/ScreenCapture.hpp"
 #include "testing/WidgetShots.hpp"
@@ -23,6 +26,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace zoetra {
 namespace {
@@ -89,6 +94,49 @@ protected:
     const std::string sceneId = "01-hello";
     PreviewStage* stage = nullptr;
 };
+
+/// The columns of the middle row of `shot` that the light brightened from `before`.
+std::set<int> litColumns(const QImage& before, const QImage& shot)
+{
+    std::set<int> lit;
+    const int row = shot.height() / 2;
+    for (int x = 4; x < std::min(before.width(), shot.width()) - 4; ++x)
+        if (shot.pixelColor(x, row).green() > before.pixelColor(x, row).green() + 24)
+            lit.insert(x);
+    return lit;
+}
+
+TEST_F(StageOnScreen, theWorkingLightSweepsOverTheSceneUnderItsStatus)
+{
+    const QImage before = screenOf(*stage->frame(), "stage-resting");
+    test::runTurnsIn(model().conversation(), {"scene:" + sceneId});
+    ASSERT_TRUE(test::waitUntil([&] { return stage->shimmer()->visibility() == 1; }, 10s));
+
+    std::set<int> first;
+    ASSERT_TRUE(test::waitUntil([&] {
+        first = litColumns(before, screenOf(*stage->frame(), "stage-working"));
+        return first.size() > 20;
+    }, 10s)) << "a band of light over the scene";
+    std::set<int> later;
+    ASSERT_TRUE(test::waitUntil([&] {
+        later = litColumns(before, screenOf(*stage->frame(), "stage-working-later"));
+        return later.size() > 20 && later != first;
+    }, 10s)) << "the band moves";
+    EXPECT_LT(first.size(), static_cast<std::size_t>(stage->frame()->width() * 2 / 3)) << "a band, not a wash";
+
+    const QImage shot = screenOf(*stage->frame(), "stage-working-status");
+    const QPoint topEdge(shot.width() / 2, 0);
+    EXPECT_NE(shot.pixelColor(topEdge + QPoint(0, 1)), before.pixelColor(topEdge + QPoint(0, 1))) << "the border";
+    const QRect capsule = stage->statusCapsule()->geometry();
+    EXPECT_GT(shot.pixelColor(capsule.center()).lightness(), 150)
+        << "the status on its light capsule over the dark scene";
+
+    test::runTurnsIn(model().conversation(), {});
+    ASSERT_TRUE(test::waitUntil([&] { return !stage->shimmer()->isVisible(); }, 10s));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return litColumns(before, screenOf(*stage->frame(), "stage-rested")).empty(); }, 5s))
+        << "the light went with the turn";
+}
 
 TEST_F(StageOnScreen, theSelectionBoxAndItsHandlesShowOverThePreview)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace zoetra::shimmerPlan {
 
@@ -23,6 +24,34 @@ double borderStartAngle(double secondsSinceReference)
 {
     const double clockwise = std::fmod(secondsSinceReference * borderTurnRate, 360.0);
     return clockwise == 0 ? 0 : 360.0 - clockwise;
+}
+
+std::vector<Slice> sweepSlices(double phase, double viewWidth, double viewHeight, int slices)
+{
+    // The band turned by the lean about its centre: a point (dx, dy) from the
+    // centre lies in it while |dx·cos a + dy·sin a| ≤ half its width.
+    const double angle = bandAngle * std::numbers::pi / 180;
+    const double halfBand = bandWidth(viewWidth) / 2;
+    const double centreX = viewWidth / 2 + bandShift(phase, viewWidth);
+    const double centreY = viewHeight / 2;
+    std::vector<Slice> result;
+    for (int i = 0; i < slices; ++i) {
+        const double top = viewHeight * i / slices;
+        const double bottom = viewHeight * (i + 1) / slices;
+        const double lowestLean = std::min((top - centreY) * std::sin(angle), (bottom - centreY) * std::sin(angle));
+        const double highestLean = std::max((top - centreY) * std::sin(angle), (bottom - centreY) * std::sin(angle));
+        const double left = std::max(centreX + (-halfBand - highestLean) / std::cos(angle), 0.0);
+        const double right = std::min(centreX + (halfBand - lowestLean) / std::cos(angle), viewWidth);
+        result.push_back({top, bottom, left, right});
+    }
+    return result;
+}
+
+double borderDepth(double cornerRadius)
+{
+    // Half a line of smoothing past the line, and the corner's curve, which
+    // reaches (1 − 1/√2) of the radius in along the diagonal.
+    return borderWidth + 1 + std::ceil(cornerRadius * (1 - std::numbers::sqrt2 / 2));
 }
 
 } // namespace zoetra::shimmerPlan

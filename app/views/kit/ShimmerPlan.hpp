@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // The working shimmer's sweep and border as plain functions of the view's
 // width and the time (seconds since the reference date).
 namespace zoetra::shimmerPlan {
@@ -21,5 +23,23 @@ double bandShift(double phase, double viewWidth);
 /// The angle, in degrees counter-clockwise as Qt counts, at which the turning
 /// border's gradient starts; it turns clockwise on screen.
 double borderStartAngle(double secondsSinceReference);
+
+/// A horizontal slice of a view: its rows from `top` to `bottom` and its
+/// columns from `left` to `right`, in the view's coordinates.
+struct Slice {
+    double top;
+    double bottom;
+    double left;
+    double right;
+};
+
+/// Where the leaning band lies at `phase` on a view `viewWidth` × `viewHeight`,
+/// as `slices` slices of equal height, each as wide as the band within it;
+/// slices the band does not reach are empty (left ≥ right). Redrawing these,
+/// at the band's last phase and at its new one, moves the light.
+std::vector<Slice> sweepSlices(double phase, double viewWidth, double viewHeight, int slices);
+/// How deep the turning border reaches into the view from its edges, the
+/// rounded corners included: redrawing that frame turns the border.
+double borderDepth(double cornerRadius);
 
 } // namespace zoetra::shimmerPlan

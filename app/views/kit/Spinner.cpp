@@ -1,5 +1,6 @@
 #include "app/views/kit/Spinner.hpp"
 
+#include "app/views/kit/FrameClock.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
 #include <QPainter>
@@ -8,18 +9,16 @@ namespace zoetra {
 namespace {
 
 constexpr int spinnerSteps = 12;
+constexpr qint64 stepMilliseconds = 1000 / spinnerSteps;
 
 } // namespace
 
 Spinner::Spinner(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    turn_.setInterval(1000 / spinnerSteps);
-    connect(&turn_, &QTimer::timeout, this, [this] {
-        step_ = (step_ + 1) % spinnerSteps;
-        update();
-    });
 }
+
+bool Spinner::spinning() const { return FrameClock::shared().follows(this); }
 
 void Spinner::setInk(const QColor& ink)
 {
@@ -27,9 +26,22 @@ void Spinner::setInk(const QColor& ink)
     update();
 }
 
-void Spinner::showEvent(QShowEvent*) { turn_.start(); }
+void Spinner::showEvent(QShowEvent*)
+{
+    turning_.start();
+    FrameClock::shared().follow(this, [this] { follow(); });
+}
 
-void Spinner::hideEvent(QHideEvent*) { turn_.stop(); }
+void Spinner::hideEvent(QHideEvent*) { FrameClock::shared().unfollow(this); }
+
+void Spinner::follow()
+{
+    const int step = static_cast<int>(turning_.elapsed() / stepMilliseconds % spinnerSteps);
+    if (step == step_)
+        return;
+    step_ = step;
+    update();
+}
 
 void Spinner::paintEvent(QPaintEvent*)
 {

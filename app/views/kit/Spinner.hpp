@@ -1,20 +1,20 @@
 #pragma once
 
-#include <QTimer>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <optional>
 
 namespace zoetra {
 
-/// A small indeterminate progress spinner: an arc turning once a second. It
-/// turns only while shown.
+/// A small indeterminate progress spinner: an arc turning once a second in
+/// twelve steps, on the window's frame clock. It turns only while shown.
 class Spinner : public QWidget {
     Q_OBJECT
 public:
     explicit Spinner(QWidget* parent = nullptr);
 
-    bool spinning() const { return turn_.isActive(); }
+    bool spinning() const;
     /// Draws the arc in `ink` (and its track faintly), for dark surfaces.
     void setInk(const QColor& ink);
     QSize sizeHint() const override { return {16, 16}; }
@@ -25,7 +25,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QTimer turn_;
+    void follow();
+
+    QElapsedTimer turning_;
     int step_ = 0;
     std::optional<QColor> ink_;
 };

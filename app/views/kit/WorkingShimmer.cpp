@@ -1,6 +1,7 @@
 #include "app/views/kit/WorkingShimmer.hpp"
 
 #include "app/views/kit/BrandColors.hpp"
+#include "app/views/kit/FrameClock.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/ShimmerPlan.hpp"
 
@@ -9,13 +10,17 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
 
 namespace zoetra {
 namespace geometry = shimmerPlan;
 
 namespace {
 
-constexpr int shimmerFrameMilliseconds = 16;
+/// Slices of the band's path redrawn on a frame: enough to follow its lean closely.
+constexpr int sweepSlices = 8;
 
 } // namespace
 
@@ -29,8 +34,6 @@ WorkingShimmer::WorkingShimmer(QWidget* target, double cornerRadius, double stre
     target->installEventFilter(this);
     hide();
 
-    frames_.setInterval(shimmerFrameMilliseconds);
-    connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     fade_.setDuration(static_cast<int>(geometry::fadeSeconds * 1000));
     fade_.setEasingCurve(QEasingCurve::InOutQuad);
     connect(&fade_, &QVariantAnimation::valueChanged, this,
@@ -47,8 +50,7 @@ void WorkingShimmer::setActive(bool active)
     if (active) {
         show();
         raise();
-        if (!motion::reduced())
-            frames_.start();
+        startFrames();
     }
     motion::run(fade_, visibility_, active ? 1.0 : 0.0, this);
 }
@@ -57,10 +59,40 @@ void WorkingShimmer::followVisibility(double visibility)
 {
     visibility_ = visibility;
     if (!active_ && visibility_ <= 0) {
-        frames_.stop();
+        FrameClock::shared().unfollow(this);
         hide();
     }
     update();
+}
+
+bool WorkingShimmer::animating() const { return FrameClock::shared().follows(this); }
+
+void WorkingShimmer::startFrames()
+{
+    if (motion::reduced() || animating())
+        return;
+    shownSeconds_ = now_();
+    FrameClock::shared().follow(this, [this] { stepFrame(); });
+}
+
+void WorkingShimmer::stepFrame()
+{
+    const double seconds = now_();
+    update(movingArea(shownSeconds_) + movingArea(seconds));
+    shownSeconds_ = seconds;
+}
+
+QRegion WorkingShimmer::movingArea(double seconds) const
+{
+    const QRect whole = rect();
+    const int depth = static_cast<int>(geometry::borderDepth(cornerRadius_));
+    QRegion area = QRegion(whole).subtracted(whole.adjusted(depth, depth, -depth, -depth));
+    for (const auto& slice : geometry::sweepSlices(geometry::phase(seconds), width(), height(), sweepSlices))
+        if (slice.left < slice.right)
+            area += QRectF(slice.left, slice.top, slice.right - slice.left, slice.bottom - slice.top)
+                        .toAlignedRect()
+                        .adjusted(-1, 0, 1, 0);
+    return area;
 }
 
 bool WorkingShimmer::eventFilter(QObject* watched, QEvent* event)
@@ -85,30 +117,47 @@ void WorkingShimmer::paintEvent(QPaintEvent*)
         paintBorder(painter, 0);
         return;
     }
-    const double seconds = now_();
-    paintSweep(painter, seconds);
-    paintBorder(painter, seconds);
+    paintSweep(painter, shownSeconds_);
+    paintBorder(painter, shownSeconds_);
 }
 
-void WorkingShimmer::paintSweep(QPainter& painter, double seconds) const
+void WorkingShimmer::paintSweep(QPainter& painter, double seconds)
+{
+    const QImage& light = band();
+    const double centre = width() / 2.0 + geometry::bandShift(geometry::phase(seconds), width());
+    painter.save();
+    // The band is added to what lies below, brightening it as light does.
+    painter.setCompositionMode(QPainter::CompositionMode_Plus);
+    painter.drawImage(QPointF(std::round(centre - light.deviceIndependentSize().width() / 2), 0), light);
+    painter.restore();
+}
+
+const QImage& WorkingShimmer::band()
 {
     const double w = width(), h = height();
-    const double band = geometry::bandWidth(w);
-    QLinearGradient light(-band / 2, 0, band / 2, 0);
+    const double angle = qDegreesToRadians(geometry::bandAngle);
+    const double bandWidth = geometry::bandWidth(w);
+    // As wide as the band reaches across the view's height, leaning.
+    const QSizeF size(std::ceil(bandWidth / std::cos(angle) + h * std::tan(angle)) + 2, h);
+    const double ratio = devicePixelRatioF();
+    if (band_.deviceIndependentSize() == size && band_.devicePixelRatio() == ratio)
+        return band_;
+    band_ = QImage((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    band_.setDevicePixelRatio(ratio);
+    band_.fill(Qt::transparent);
+    QLinearGradient light(-bandWidth / 2, 0, bandWidth / 2, 0);
     const QColor lime = brand::withOpacity(brand::lime(), 0.32 * strength_);
     light.setColorAt(0, Qt::transparent);
     light.setColorAt(0.25, lime);
     light.setColorAt(0.5, brand::withOpacity(Qt::white, 0.28 * strength_));
     light.setColorAt(0.75, lime);
     light.setColorAt(1, Qt::transparent);
-
-    painter.save();
-    // The band is added to what lies below, brightening it as light does.
-    painter.setCompositionMode(QPainter::CompositionMode_Plus);
-    painter.translate(w / 2 + geometry::bandShift(geometry::phase(seconds), w), h / 2);
+    QPainter painter(&band_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(size.width() / 2, h / 2);
     painter.rotate(geometry::bandAngle);
-    painter.fillRect(QRectF(-band / 2, -h, band, 2 * h), light);
-    painter.restore();
+    painter.fillRect(QRectF(-bandWidth / 2, -h, bandWidth, 2 * h), light);
+    return band_;
 }
 
 void WorkingShimmer::paintBorder(QPainter& painter, double seconds) const

@@ -2,7 +2,7 @@
 
 #include "app/views/kit/ReferenceClock.hpp"
 
-#include <QTimer>
+#include <QImage>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -15,8 +15,10 @@ namespace zoetra {
 ///   auto* shimmer = new WorkingShimmer(sceneCard, /*cornerRadius*/ 10, /*strength*/ 1);
 ///   shimmer->setActive(model.turns().isWorking(scene));
 ///
-/// It fades in and out over 0.35 s; its frame timer runs only while it is
-/// active or fading out, so an idle window does no animation work.
+/// It fades in and out over 0.35 s; it follows the window's frame clock only
+/// while it is active or fading out, so an idle window does no animation
+/// work. Each frame redraws only what moved: the band where it was and where
+/// it is now, and the border's frame.
 class WorkingShimmer : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +28,7 @@ public:
     void setActive(bool active);
     bool isActive() const { return active_; }
     /// True while frames are being drawn (active, or fading out).
-    bool animating() const { return frames_.isActive(); }
+    bool animating() const;
     /// 0 hidden … 1 fully shown.
     double visibility() const { return visibility_; }
 
@@ -36,7 +38,13 @@ protected:
 
 private:
     void followVisibility(double visibility);
-    void paintSweep(QPainter& painter, double seconds) const;
+    void startFrames();
+    void stepFrame();
+    /// What the band and the border cover at `seconds`.
+    QRegion movingArea(double seconds) const;
+    void paintSweep(QPainter& painter, double seconds);
+    /// The leaning band of light for the view's size, drawn once and kept: a frame only moves it.
+    const QImage& band();
     void paintBorder(QPainter& painter, double seconds) const;
 
     double cornerRadius_;
@@ -44,8 +52,10 @@ private:
     ReferenceClock now_;
     bool active_ = false;
     double visibility_ = 0;
-    QTimer frames_;
     QVariantAnimation fade_;
+    /// The time of the frame last asked for, whose band is on screen.
+    double shownSeconds_ = 0;
+    QImage band_;
 };
 
 } // namespace zoetra

@@ -82,7 +82,7 @@ void CardPicture::paintEvent(QPaintEvent*)
     if (!look_.thumbnail.isNull()) {
         const QSizeF fitted = QSizeF(look_.thumbnail.size()).scaled(frame.size(), Qt::KeepAspectRatio);
         const QRectF target(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
-        painter.drawImage(target, look_.thumbnail);
+        thumbnail_.draw(painter, target, look_.thumbnail);
     }
     paintBadge(painter);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/kit/ScaledImage.hpp"
 #include "app/views/storyboard/CardLook.hpp"
 
 #include <QImage>
@@ -50,6 +51,8 @@ private:
     void paintBadge(QPainter& painter) const;
 
     Look look_;
+    /// The thumbnail at the size the card shows it, kept for the repaints under the working light.
+    ScaledImage thumbnail_;
     Spinner* spinner_;
     WorkingShimmer* shimmer_;
 };

@@ -153,7 +153,7 @@ void SceneCard::paintPicture(QPainter& painter) const
     painter.setClipPath(sceneCardRounded(box, sceneCardPictureRadius));
     painter.fillRect(box, look_.background);
     if (!look_.thumbnail.isNull())
-        painter.drawImage(sceneCardCover(look_.thumbnail.size(), box), look_.thumbnail);
+        thumbnail_.draw(painter, sceneCardCover(look_.thumbnail.size(), box), look_.thumbnail);
     painter.restore();
     Card::paint(painter, box, sceneCardPictureFrame());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/kit/ScaledImage.hpp"
+
 #include <QImage>
 #include <QPoint>
 #include <QVariantAnimation>
@@ -105,6 +107,8 @@ private:
     SceneEdits& edits_;
     std::string sceneId_;
     Look look_;
+    /// The thumbnail at the size the card shows it, kept for the repaints under the working light.
+    mutable ScaledImage thumbnail_;
     bool hovering_ = false;
     bool dropTargeted_ = false;
     std::optional<QPoint> pressedAt_;

@@ -11,6 +11,7 @@
 #include "testing/WidgetShots.hpp"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -146,6 +147,36 @@ TEST(ShimmerPlan, bandIsAThirdOfTheWidthButNeverUnder60)
     EXPECT_DOUBLE_EQ(shimmerPlan::borderStartAngle(1), 220) << "140 degrees clockwise a second";
 }
 
+TEST(ShimmerPlan, theSlicesHoldEveryPointOfTheBandAsItIsPainted)
+{
+    const double width = 300, height = 120;
+    const double halfBand = shimmerPlan::bandWidth(width) / 2;
+    const int slices = 8;
+    for (const double phase : {0.05, 0.3, 0.5, 0.8}) {
+        const auto found = shimmerPlan::sweepSlices(phase, width, height, slices);
+        ASSERT_EQ(found.size(), static_cast<std::size_t>(slices));
+        // The band as the shimmer paints it: moved to its place, then leaning.
+        QTransform band;
+        band.translate(width / 2 + shimmerPlan::bandShift(phase, width), height / 2);
+        band.rotate(shimmerPlan::bandAngle);
+        const QTransform toBand = band.inverted();
+        int inBand = 0;
+        for (int y = 0; y < height; y += 3)
+            for (int x = 0; x < width; x += 3) {
+                if (std::abs(toBand.map(QPointF(x, y)).x()) > halfBand)
+                    continue;
+                ++inBand;
+                const auto& slice = found[static_cast<std::size_t>(y * slices / static_cast<int>(height))];
+                EXPECT_TRUE(slice.top <= y && y <= slice.bottom && slice.left <= x && x <= slice.right)
+                    << "phase " << phase << ": (" << x << ", " << y << ") lies in the band but in no slice";
+            }
+        double sliced = 0;
+        for (const auto& slice : found)
+            sliced += std::max(slice.right - slice.left, 0.0) * (slice.bottom - slice.top);
+        EXPECT_LT(sliced, 1.3 * inBand * 9 + width * height / slices) << "the slices hug the band";
+    }
+}
+
 /// A grey card with a button, as a scene card under a running turn.
 class ShimmerOverACard : public ::testing::Test {
 protected:
@@ -213,6 +244,50 @@ TEST_F(ShimmerOverACard, followsTheSizeOfItsView)
     shimmer_->setActive(true);
     card_.resize(400, 90);
     EXPECT_EQ(shimmer_->geometry(), QRect(0, 0, 400, 90));
+}
+
+/// A shimmer over a wide card, its time set by the test.
+class ShimmerFrames : public ::testing::Test {
+protected:
+    ShimmerFrames()
+    {
+        card_.resize(400, 200);
+        shimmer_->installEventFilter(&painted_);
+    }
+
+    /// Keeps the area of every paint of the shimmer.
+    struct PaintedArea : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                area += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+        QRegion area;
+    };
+
+    double seconds_ = 0.9;
+    QWidget card_;
+    WorkingShimmer* shimmer_ = new WorkingShimmer(&card_, 10, 1, [this] { return seconds_; });
+    PaintedArea painted_;
+};
+
+TEST_F(ShimmerFrames, aFrameRedrawsTheBandWhereItWasAndIsAndTheBorderAlone)
+{
+    card_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card_));
+    shimmer_->setActive(true);
+    ASSERT_TRUE(test::waitUntil([&] { return shimmer_->visibility() == 1; }));
+    QCoreApplication::processEvents();
+    painted_.area = {};
+    // The band's centre moves from x 270 (0.9 s, half-way) to about 308.
+    seconds_ = 1.0;
+    ASSERT_TRUE(test::waitUntil([&] { return painted_.area.contains(QPoint(308, 100)); }));
+    EXPECT_TRUE(painted_.area.contains(QPoint(262, 100))) << "where the band was";
+    for (const QPoint border : {QPoint(1, 100), QPoint(398, 100), QPoint(200, 1), QPoint(200, 198), QPoint(3, 3)})
+        EXPECT_TRUE(painted_.area.contains(border)) << "the turning border at " << border.x() << ", " << border.y();
+    EXPECT_FALSE(painted_.area.contains(QPoint(80, 100))) << "nothing moved there";
+    EXPECT_FALSE(painted_.area.contains(QPoint(150, 100)));
 }
 
 } // namespace
