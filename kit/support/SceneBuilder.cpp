@@ -1,4 +1,5 @@
 #include "kit/support/SceneBuilder.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/AtomicFile.hpp"
@@ -232,7 +233,7 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     projectLinks::refuseLinkedFolder(root, ".zoetra/build");
     createFolders(folder);
     sweepLeftovers(folder); // modules of builds that were killed half-way
-    writeFileAtomically(entry, entrySourceIn(sceneId, root));
+    writeProjectFile(root, entry.lexically_relative(root), entrySourceIn(sceneId, root));
     std::optional<fs::path> config;
     try {
         config = typeScriptConfig::forBuild(root);
