@@ -36,9 +36,10 @@ std::string commandOf(std::size_t bytes, std::size_t lineLength)
 void showCard(benchmark::State& state)
 {
     application();
-    const PendingApproval approval{
-        .id = "1", .tool = "Bash",
-        .summary = commandOf(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)))};
+    PendingApproval approval;
+    approval.id = "1";
+    approval.tool = "Bash";
+    approval.summary = commandOf(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
     for (auto _ : state) {
         ApprovalCard card(approval, "Intro", [] {}, [](bool, bool) {});
         card.resize(360, card.sizeHint().height());

@@ -1,5 +1,4 @@
 #include "app/conversation/StoryboardRequests.hpp"
-#include "kit/core/io/ProjectFolder.hpp"
 
 #include "app/conversation/Generation.hpp"
 #include "app/conversation/SceneNeighbours.hpp"
@@ -14,6 +13,7 @@
 #include "kit/core/editing/ProjectEditor.hpp"
 #include "kit/core/editing/StoryboardEditor.hpp"
 #include "kit/core/documents/DocumentFile.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/support/TaskSleep.hpp"

@@ -1,9 +1,9 @@
 #include "app/model/ProjectArtDirection.hpp"
-#include "kit/core/io/ProjectFolder.hpp"
 
 #include "app/model/EditHistory.hpp"
 #include "app/model/ProjectPaths.hpp"
 #include "kit/core/documents/DocumentFile.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {

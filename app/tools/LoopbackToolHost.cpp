@@ -1,5 +1,4 @@
 #include "app/tools/LoopbackToolHost.hpp"
-#include "kit/core/io/ProjectFolder.hpp"
 
 #include "app/render/Bitmap.hpp"
 #include "app/tools/EditorToolTexts.hpp"
@@ -7,6 +6,7 @@
 #include "app/tools/RendersFolder.hpp"
 #include "app/tools/ToolArguments.hpp"
 #include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/PercentEncoding.hpp"
 #include "kit/core/text/Uuid.hpp"

@@ -1,11 +1,11 @@
 #include "kit/media/MusicImporter.hpp"
-#include "kit/core/io/ProjectFolder.hpp"
 
 #include "kit/core/documents/AudioAnalysis.hpp"
 #include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/documents/DocumentReader.hpp"
 #include "kit/core/documents/MusicDocuments.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/json/JSONValue.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/DecimalRounding.hpp"

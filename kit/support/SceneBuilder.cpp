@@ -1,10 +1,10 @@
 #include "kit/support/SceneBuilder.hpp"
-#include "kit/core/io/ProjectFolder.hpp"
 
 #include "kit/core/documents/Project.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/PathSafety.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/io/ProjectLinks.hpp"
 #include "kit/core/io/TemporaryName.hpp"
 #include "kit/core/json/JSONText.hpp"
