@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <thread>
@@ -95,7 +96,7 @@ TEST(ProjectFolder, aProjectFileIsWrittenOnlyInsideWithItsFoldersMadeWhenAsked)
     struct Case {
         const char* file;
         ProjectFolder::Missing missing;
-        const char* refusal;
+        std::string refusal;
     };
     const Case cases[] = {
         {"linked/a.txt", ProjectFolder::Missing::create,
@@ -105,7 +106,7 @@ TEST(ProjectFolder, aProjectFileIsWrittenOnlyInsideWithItsFoldersMadeWhenAsked)
         {"assets/../linked/a.txt", ProjectFolder::Missing::create,
          "Couldn't write assets/../linked/a.txt: assets/.. is not inside the project"},
         {"/etc/a.txt", ProjectFolder::Missing::create, "Couldn't write /etc/a.txt: /etc is not inside the project"},
-        {"missing/a.txt", ProjectFolder::Missing::refuse, "Couldn't write missing/a.txt: No such file or directory"},
+        {"missing/a.txt", ProjectFolder::Missing::refuse, "Couldn't write missing/a.txt: " + test::systemReason(ENOENT)},
     };
     for (const Case& c : cases) {
         try {
