@@ -73,7 +73,7 @@ std::optional<std::string> firstExecutedPlace(const std::vector<std::string>& fi
 ApprovalSubject withPlace(ApprovalSubject subject, std::optional<std::string> place)
 {
     if (place)
-        subject.summary += "\n" + std::string(writesToLine) + *place;
+        subject.summary = std::string(writesToLine) + *place + "\n" + subject.summary;
     subject.writesWhereCodeRuns = std::move(place);
     return subject;
 }

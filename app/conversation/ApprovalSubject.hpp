@@ -31,7 +31,8 @@ struct ApprovalSubject {
     bool curlBeyondDownload = false;
     /// Where the call writes a file whose contents this program or a command
     /// it allows would run (`executedPlace`): such a call always asks, and its
-    /// summary ends with a line naming the place.
+    /// summary starts with a line naming the place, so that no length of the
+    /// input can push it out of sight.
     std::optional<std::string> writesWhereCodeRuns;
 
     /// `projectRoot` is the open project's folder, where the agent works.
@@ -54,7 +55,7 @@ struct ApprovalSubject {
 /// substitutes: it holds ";", "&", "|", a backquote, "$(", "<", ">" or a line break.
 bool isCompoundCommand(std::string_view command);
 
-/// The line an approval's summary ends with for a write where code runs.
+/// The line an approval's summary starts with for a write where code runs.
 inline constexpr std::string_view writesToLine = "Writes to ";
 
 } // namespace zoetra

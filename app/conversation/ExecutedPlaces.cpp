@@ -1,5 +1,7 @@
 #include "app/conversation/ExecutedPlaces.hpp"
 
+#include <deque>
+
 namespace zoetra {
 namespace {
 
@@ -16,24 +18,44 @@ bool isExecutedPlace(const std::filesystem::path& inside)
     return false;
 }
 
-/// `path` with its deepest existing part resolved through every link and the
-/// rest (not there yet) appended; none when that part is a link that leads
-/// nowhere, through which a write would create a file wherever it points.
+/// Where the kernel takes the absolute `path`: part by part, each link
+/// followed where it stands, so that a ".." after a link leaves the link's
+/// target, not the link's folder. The part not there yet is taken as written
+/// (a write makes it as such). None when the links loop.
 std::optional<std::filesystem::path> resolvedThroughLinks(const std::filesystem::path& path)
 {
-    std::error_code error;
-    std::filesystem::path existing = path;
-    std::filesystem::path rest;
-    while (!std::filesystem::exists(std::filesystem::symlink_status(existing, error))) {
-        if (!existing.has_relative_path())
-            return std::nullopt;
-        rest = rest.empty() ? existing.filename() : existing.filename() / rest;
-        existing = existing.parent_path();
+    constexpr int mostLinks = 40; // as the kernel's own limit
+    std::deque<std::filesystem::path> pending(path.begin(), path.end());
+    std::filesystem::path resolved = path.root_path();
+    bool beyondWhatExists = false;
+    int links = 0;
+    while (!pending.empty()) {
+        const std::filesystem::path part = std::move(pending.front());
+        pending.pop_front();
+        if (part == part.root_path() && !part.empty()) {
+            resolved = part;
+            continue;
+        }
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        std::filesystem::path next = resolved / part;
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(next, error);
+        if (!beyondWhatExists && std::filesystem::is_symlink(status)) {
+            const std::filesystem::path target = std::filesystem::read_symlink(next, error);
+            if (error || ++links > mostLinks)
+                return std::nullopt;
+            pending.insert(pending.begin(), target.begin(), target.end());
+            continue;
+        }
+        beyondWhatExists = beyondWhatExists || !std::filesystem::exists(status);
+        resolved = std::move(next);
     }
-    const std::filesystem::path resolved = std::filesystem::canonical(existing, error);
-    if (error)
-        return std::nullopt;
-    return rest.empty() ? resolved : resolved / rest;
+    return resolved;
 }
 
 } // namespace
@@ -41,8 +63,9 @@ std::optional<std::filesystem::path> resolvedThroughLinks(const std::filesystem:
 std::optional<std::filesystem::path> pathInsideProject(const std::filesystem::path& projectRoot,
                                                        const std::string& name)
 {
-    const std::optional<std::filesystem::path> root = resolvedThroughLinks(projectRoot.lexically_normal());
-    const std::optional<std::filesystem::path> target = resolvedThroughLinks((projectRoot / name).lexically_normal());
+    const std::filesystem::path absoluteRoot = std::filesystem::absolute(projectRoot);
+    const std::optional<std::filesystem::path> root = resolvedThroughLinks(absoluteRoot);
+    const std::optional<std::filesystem::path> target = resolvedThroughLinks(absoluteRoot / name);
     if (!root || !target)
         return std::nullopt;
     std::filesystem::path inside = target->lexically_relative(*root);

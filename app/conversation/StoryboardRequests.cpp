@@ -12,8 +12,8 @@
 #include "app/model/WindowState.hpp"
 #include "kit/core/editing/ProjectEditor.hpp"
 #include "kit/core/editing/StoryboardEditor.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/documents/DocumentFile.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/support/TaskSleep.hpp"
@@ -33,8 +33,8 @@ void keepUnreadableStoryboard(const std::filesystem::path& root)
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored) || Storyboard::load(root))
         return;
-    writeFileAtomically(projectPaths::freeFileName(root, "storyboard.unreadable"),
-                        readDocumentBytes(root, std::string(Storyboard::fileName)));
+    writeProjectFile(root, projectPaths::freeFileName(root, "storyboard.unreadable").filename(),
+                     readDocumentBytes(root, std::string(Storyboard::fileName)));
 }
 
 /// Runs a turn whose outcome nobody looks at.
@@ -178,7 +178,7 @@ void StoryboardRequests::createStoryboardFromScenes()
     try {
         keepUnreadableStoryboard(root);
         const std::optional<ResolvedVideo>& video = openProject.video();
-        writeFileAtomically(root / Storyboard::fileName, storyboardForScenes(video ? video->duration : 0));
+        writeProjectFile(root, Storyboard::fileName, storyboardForScenes(video ? video->duration : 0));
     } catch (const std::exception&) {
         // The agent writes the cards all the same.
     }

@@ -3,7 +3,7 @@
 #include "app/model/EditHistory.hpp"
 #include "app/model/ProjectPaths.hpp"
 #include "kit/core/documents/DocumentFile.hpp"
-#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 namespace zoetra {
@@ -26,7 +26,7 @@ void keepUnreadableArtDirection(const std::filesystem::path& root)
     } catch (const std::exception&) {
         // Not an art direction: kept below.
     }
-    writeFileAtomically(projectPaths::freeFileName(root, "art-direction.unreadable"), bytes);
+    writeProjectFile(root, projectPaths::freeFileName(root, "art-direction.unreadable").filename(), bytes);
 }
 
 } // namespace
@@ -122,7 +122,7 @@ void ProjectArtDirection::writePending()
     lastWritten_ = bytes;
     try {
         keepUnreadableArtDirection(pending.root);
-        writeFileAtomically(ArtDirection::url(pending.root), bytes);
+        writeProjectFile(pending.root, ArtDirection::fileName, bytes);
     } catch (const std::exception& error) {
         history_.fail(error.what());
     }

@@ -1,8 +1,8 @@
 #include "app/model/ProjectFileImport.hpp"
 
 #include "kit/core/Error.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 
 namespace zoetra::projectFileImport {
 namespace {
@@ -44,7 +44,7 @@ std::string copyIn(const fs::path& chosen, const fs::path& root, const std::stri
     // The temporary copy's rename cannot replace a folder; said plainly here.
     if (fs::is_directory(present))
         throw Error("Couldn't copy " + name.string() + ": " + destination.string() + " is a folder.");
-    writeFileAtomically(destination, readDocumentFile(chosen));
+    writeProjectFile(root, fs::path(folder) / name, readDocumentFile(chosen), ProjectFolder::Missing::create);
     return named;
 }
 

@@ -6,6 +6,7 @@
 #include "app/tools/RendersFolder.hpp"
 #include "app/tools/ToolArguments.hpp"
 #include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/PercentEncoding.hpp"
 #include "kit/core/text/Uuid.hpp"
@@ -105,7 +106,7 @@ void LoopbackToolHost::install(const std::filesystem::path& root)
     std::filesystem::create_directories(hidden / "bin", error);
     failWritingOn(error, hidden / "bin");
     const JSONValue server = JSONValue::object({{"url", loopbackAddress(port_)}, {"token", token_}});
-    writeFileAtomically(hidden / "server.json", server.encoded(), ownerOnlyMode);
+    writeProjectFile(root, ".zoetra/server.json", server.encoded(), ProjectFolder::Missing::create, ownerOnlyMode);
     installCommand(command_, hidden / "bin" / "zoetra");
 }
 

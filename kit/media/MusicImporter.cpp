@@ -4,8 +4,8 @@
 #include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/documents/DocumentReader.hpp"
 #include "kit/core/documents/MusicDocuments.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/json/JSONValue.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/DecimalRounding.hpp"
@@ -89,7 +89,6 @@ AudioAnalysis analysisDocument(const MusicAnalysis& result, const std::string& f
 /// member and the members' order.
 void registerTrack(const std::string& file, double bpm, const fs::path& root)
 {
-    const fs::path path = root / "timeline.json";
     OrderedJSON timeline = readOrderedDocument(root, "timeline.json");
     timeline.set("audio", OrderedJSON::array({OrderedJSON::object({{"id", "music"}, {"file", file}, {"sync", true}})}));
     std::optional<OrderedJSON> tempo = timeline["tempo"];
@@ -100,7 +99,7 @@ void registerTrack(const std::string& file, double bpm, const fs::path& root)
     if (!tempo->find("offsetMs"))
         tempo->set("offsetMs", 0);
     timeline.set("tempo", *tempo);
-    writeFileAtomically(path, timeline.formatted());
+    writeProjectDocument(root, "timeline.json", timeline.formatted());
 }
 
 } // namespace
@@ -147,7 +146,7 @@ QCoro::Task<MusicAnalysis> importMusic(fs::path source, fs::path root, std::shar
             auto convert = [source] { return AacConverter::toM4a(source); };
             bytes = co_await runOnWorker(std::move(convert));
         }
-        writeFileAtomically(destination, bytes);
+        writeProjectFile(root, fs::path("assets/audio") / name, bytes);
     }
     std::string file = "assets/audio/" + name;
     auto chosen = detector ? detector : defaultDetector();
@@ -167,8 +166,7 @@ QCoro::Task<MusicAnalysis> analyze(std::string file, fs::path root, std::shared_
     const Decoded decoded = co_await runOnWorker(std::move(work));
     const AudioAnalysis document = analysisDocument(decoded.analysis, file, MusicDocuments::readAudioAnalysis(root));
     MusicDocuments::writeAudioAnalysis(document, root);
-    createFolder(root / ".zoetra");
-    writeFileAtomically(root / ".zoetra" / "waveform.json", decoded.waveform.toJSON().encoded());
+    writeProjectFile(root, ".zoetra/waveform.json", decoded.waveform.toJSON().encoded(), ProjectFolder::Missing::create);
     registerTrack(file, *document.bpm, root);
     co_return decoded.analysis;
 }

@@ -310,7 +310,7 @@ void ChildProcess::start()
     if (listener.fd >= 0 && executionGuard) {
         ExecutionGuard::follow(std::exchange(listener.fd, -1), spec_.onlyExecutables);
     } else if (listener.fd >= 0) {
-        writes_ = std::make_shared<WriteTrace>();
+        writes_ = std::make_shared<WriteTrace>(spec_.workingDirectory.value_or(std::filesystem::current_path()));
         writeTracing::follow(std::exchange(listener.fd, -1), writes_);
     }
 
@@ -448,6 +448,8 @@ void ChildProcess::finish()
 {
     drainTimer_->stop();
     exit_ = exitedWith_;
+    if (writes_)
+        writes_->end(); // a process left behind writes beyond the child's turn
     // A pending SIGKILL still needs the group id, which stays ours while the
     // child is unreaped: reap only after it has been sent.
     if (!killTimer_->isActive()) {

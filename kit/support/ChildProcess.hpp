@@ -96,8 +96,9 @@ struct ProcessSpec {
     /// may map; past it its allocations fail, and most programs end at once.
     /// Absent: no limit but the application's own.
     std::optional<std::uint64_t> addressSpaceLimit{};
-    /// Follows which files the child and every process it starts write
-    /// (`writes()`), through a seccomp filter it runs under (`writeTracing`).
+    /// Follows which files the child and every process it starts write inside
+    /// its working folder (`writes()`) until it has finished, through a seccomp
+    /// filter it runs under (`writeTracing`).
     bool traceWrites = false;
     /// The only programs (files, or folders of them) that the child and every
     /// process it starts may execute, held by the kernel where it can
@@ -141,9 +142,9 @@ public:
     int processId() const;
     /// Set once `finished` has been emitted.
     const std::optional<ProcessExit>& exit() const { return exit_; }
-    /// The files the child's process tree wrote, growing as they write, also
-    /// after the child ended; null unless `traceWrites` asked for it and the
-    /// system could follow them from the start.
+    /// The files the child's process tree wrote inside its working folder,
+    /// growing as they write until `finished`; null unless `traceWrites` asked
+    /// for it and the system could follow them from the start.
     std::shared_ptr<const WriteTrace> writes() const { return writes_; }
 
     /// Sends SIGINT to the child's process group. Does nothing when not running.

@@ -5,8 +5,8 @@
 #include "kit/core/documents/Brief.hpp"
 #include "kit/core/documents/Storyboard.hpp"
 #include "kit/core/documents/StylePreset.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/io/ProjectLinks.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/Numbers.hpp"
@@ -43,14 +43,10 @@ std::optional<Span> managedBlock(std::string_view text)
     throw Error("Couldn't " + what + " " + path.string() + ": " + error.message());
 }
 
-void copyFile(const fs::path& from, const fs::path& to)
+/// Copies the file `from` to `relative` in the project at `root`, as every project file is written.
+void copyFile(const fs::path& from, const fs::path& root, const fs::path& relative)
 {
-    std::error_code ignored;
-    fs::remove(to, ignored);
-    std::error_code error;
-    fs::copy_file(from, to, error);
-    if (error)
-        fail("copy", from, error);
+    writeProjectFile(root, relative, readWholeFile(from), ProjectFolder::Missing::create);
 }
 
 /// Copies the user's logo to assets/logo.<ext> and returns that project-relative path.
@@ -62,7 +58,7 @@ std::string copyLogo(const fs::path& root, const fs::path& logo)
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string relative = "assets/logo." + extension;
-    copyFile(logo, root / relative);
+    copyFile(logo, root, relative);
     return relative;
 }
 
@@ -113,11 +109,11 @@ void createProject(const fs::path& root, const Brief& givenBrief, const std::opt
     Brief brief = givenBrief;
     if (logo)
         brief.brand.logo = copyLogo(root, *logo);
-    writeFileAtomically(root / "timeline.json", firstTimeline(brief));
-    writeFileAtomically(root / Brief::fileName, brief.encoded());
+    writeProjectFile(root, "timeline.json", firstTimeline(brief));
+    writeProjectFile(root, Brief::fileName, brief.encoded());
     const Storyboard storyboard{Storyboard::Status::drafting, brief.seconds, {}};
-    writeFileAtomically(root / Storyboard::fileName, OrderedJSON(storyboard.json()).formatted());
-    writeFileAtomically(ArtDirection::url(root), firstArtDirection(brief).encoded());
+    writeProjectFile(root, Storyboard::fileName, OrderedJSON(storyboard.json()).formatted());
+    writeProjectFile(root, ArtDirection::fileName, firstArtDirection(brief).encoded());
     installGuides(root);
 }
 
@@ -146,13 +142,11 @@ void installGuides(const fs::path& root) { installGuides(root, ZoetraResources::
 void installGuides(const fs::path& root, const fs::path& guideFolder)
 {
     projectLinks::refuseLinksWrittenThrough(root);
-    const fs::path destination = root / ".zoetra" / "guide";
-    createFolders(destination);
     for (const char* name : guideFiles)
-        copyFile(guideFolder / name, destination / name);
+        copyFile(guideFolder / name, root, fs::path(".zoetra/guide") / name);
     for (const std::string_view name : projectLinks::instructionFiles) {
         const std::string templateText = readDocumentFile(guideFolder / name);
-        writeFileAtomically(root / name, mergeManaged(templateText, readDocumentFileIfPresent(root / name)));
+        writeProjectFile(root, name, mergeManaged(templateText, readDocumentFileIfPresent(root / name)));
     }
 }
 

@@ -1,7 +1,13 @@
 #include "kit/support/RestorePlan.hpp"
 
 #include "kit/core/Error.hpp"
-#include "kit/support/FolderCreation.hpp"
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
+#include "kit/core/io/ProjectLinks.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zoetra {
 namespace fs = std::filesystem;
@@ -20,19 +26,68 @@ std::vector<std::string_view> fields(std::string_view text)
     return pieces;
 }
 
-Error placingError(const fs::path& path, const std::error_code& error)
+Error placingError(const fs::path& path, const std::string& reason)
 {
-    return Error("Couldn't restore " + path.string() + ": " + error.message());
+    return Error("Couldn't restore " + path.string() + ": " + reason);
 }
 
-/// Removes the empty folders from `folder` up to, not including, `root`.
-void removeEmptyFolders(fs::path folder, const fs::path& root)
+/// Throws `placingError` when a folder on the way to `path` is a link (a file
+/// that is one is replaced or removed as any other).
+void refuseLinkOnTheWay(const fs::path& root, const std::string& path)
 {
-    std::error_code error;
-    while (folder != root && fs::is_empty(folder, error) && !error) {
-        fs::remove(folder, error);
-        folder = folder.parent_path();
+    try {
+        projectLinks::refuseLinkedFolder(root, fs::path(path).parent_path().string());
+    } catch (const Error& link) {
+        throw placingError(path, link.description());
     }
+}
+
+/// Runs `place`, throwing its failure to write as the failure to restore `path`.
+template <class Place>
+void placing(const std::string& path, Place place)
+{
+    try {
+        place();
+    } catch (const FileWriteError& failure) {
+        throw placingError(path, failure.reason());
+    }
+}
+
+/// Removes the empty folders from `folder` up to, not including, the root.
+void removeEmptyFolders(const fs::path& root, fs::path folder)
+{
+    for (; !folder.empty(); folder = folder.parent_path()) {
+        const ProjectFolder parent = ProjectFolder::open(root, folder.parent_path(), ProjectFolder::Missing::refuse, folder);
+        if (::unlinkat(parent.descriptor(), folder.filename().c_str(), AT_REMOVEDIR) != 0)
+            return;
+    }
+}
+
+void remove(const fs::path& root, const std::string& path)
+{
+    std::error_code missing;
+    if (!fs::exists(fs::symlink_status(root / path, missing)))
+        return;
+    const fs::path file(path);
+    placing(path, [&] {
+        const ProjectFolder folder = ProjectFolder::open(root, file.parent_path(), ProjectFolder::Missing::refuse, file);
+        if (::unlinkat(folder.descriptor(), file.filename().c_str(), 0) != 0 && errno != ENOENT)
+            throw writeError(file, errno);
+        removeEmptyFolders(root, file.parent_path());
+    });
+}
+
+void place(const fs::path& root, const fs::path& staging, const std::string& path)
+{
+    const fs::path file(path);
+    placing(path, [&] {
+        const ProjectFolder from =
+            ProjectFolder::open(root, staging / file.parent_path(), ProjectFolder::Missing::refuse, file);
+        const ProjectFolder to = ProjectFolder::open(root, file.parent_path(), ProjectFolder::Missing::create, file);
+        const std::string name = file.filename().string();
+        if (::renameat(from.descriptor(), name.c_str(), to.descriptor(), name.c_str()) != 0)
+            throw writeError(file, errno);
+    });
 }
 
 } // namespace
@@ -59,22 +114,18 @@ RestorePlan RestorePlan::fromRawDiff(std::string_view raw)
 
 void RestorePlan::apply(const fs::path& root, const fs::path& staging) const
 {
+    // Nothing changes while a folder on the way to any file is a link; each
+    // change then goes through its folder opened without following links, so
+    // a folder that becomes a link meanwhile is refused as well.
+    for (const std::vector<std::string>* paths : {&removed, &written})
+        for (const std::string& path : *paths)
+            refuseLinkOnTheWay(root, path);
     // Removals first: a folder that gives way to a file of the same name must be gone before it comes.
-    for (const std::string& path : removed) {
-        std::error_code error;
-        fs::remove(root / path, error);
-        if (error)
-            throw placingError(root / path, error);
-        removeEmptyFolders((root / path).parent_path(), root);
-    }
-    for (const std::string& path : written) {
-        const fs::path place = root / path;
-        createFolders(place.parent_path());
-        std::error_code error;
-        fs::rename(staging / path, place, error);
-        if (error)
-            throw placingError(place, error);
-    }
+    for (const std::string& path : removed)
+        remove(root, path);
+    const fs::path stagingInside = staging.lexically_relative(root);
+    for (const std::string& path : written)
+        place(root, stagingInside, path);
 }
 
 } // namespace zoetra

@@ -23,8 +23,11 @@ struct RestorePlan {
     static RestorePlan fromRawDiff(std::string_view raw);
 
     /// Removes the files to remove (and the folders they leave empty, up to
-    /// `root`), then renames each file to write from `staging` over its place in
-    /// `root`. Throws `zoetra::Error` naming the file that could not be placed.
+    /// `root`), then renames each file to write from `staging` (a folder inside
+    /// `root`) over its place in `root`. Every folder is opened from `root`
+    /// without following a link (`ProjectFolder`): while a folder on the way to
+    /// any of the files is a link, nothing is changed. Throws `zoetra::Error`
+    /// naming the file that could not be placed.
     void apply(const std::filesystem::path& root, const std::filesystem::path& staging) const;
 };
 

@@ -4,6 +4,7 @@
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/PathSafety.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/io/ProjectLinks.hpp"
 #include "kit/core/io/TemporaryName.hpp"
 #include "kit/core/json/JSONText.hpp"
@@ -232,7 +233,7 @@ QCoro::Task<BuildResult> SceneBuilder::build(std::string sceneId, fs::path proje
     projectLinks::refuseLinkedFolder(root, ".zoetra/build");
     createFolders(folder);
     sweepLeftovers(folder); // modules of builds that were killed half-way
-    writeFileAtomically(entry, entrySourceIn(sceneId, root));
+    writeProjectFile(root, entry.lexically_relative(root), entrySourceIn(sceneId, root));
     std::optional<fs::path> config;
     try {
         config = typeScriptConfig::forBuild(root);

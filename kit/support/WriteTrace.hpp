@@ -1,30 +1,57 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace zoetra {
 
-/// The files a traced process tree wrote, as absolute paths in the order its
-/// processes went for them: opened for writing, created, truncated, renamed
-/// (both names), linked or removed. A path is noted before the system call
-/// that changes it goes on, so that a change on disk is never there before its
-/// note. An attempt that then fails is noted too.
+/// The files a traced process tree wrote inside one folder (a project), as
+/// absolute paths, each once, in the order its processes first went for
+/// them: opened for writing, created, truncated, renamed (both names), linked
+/// or removed. A path is noted before the system call that changes it goes
+/// on, so that a change on disk is never there before its note. An attempt
+/// that then fails is noted too.
 ///
-/// Filled by the tracer's thread (`writeTracing::follow`); read from any thread.
+/// Bounded whatever the tree does: paths outside the folder, and those the
+/// project's history never keeps (`projectchanges::isIgnored`), are not
+/// kept; past `mostFiles` distinct files nothing more is kept (said once in
+/// the log); and once the tree's turn has ended (`end`) its calls are only
+/// answered, not noted, though a process left behind may write for ever.
+///
+/// Filled by the tracer's thread (`writeTracing::follow`); read from any
+/// thread, at a cost that grows with the new files read, never with the
+/// number of calls.
 class WriteTrace {
 public:
-    /// Notes that a process of the tree went for the file at `path`.
+    /// The most distinct files a trace keeps.
+    static constexpr std::size_t mostFiles = 10'000;
+
+    /// Keeps the writes inside `folder`, named as given or with its links resolved.
+    explicit WriteTrace(const std::filesystem::path& folder);
+
+    /// Notes that a process of the tree went for the file at `path` (absolute, normalised).
     void note(std::string path);
-    /// The paths noted from position `from` on, in order, and the position after them.
+    /// The turn has ended: nothing is noted from here on.
+    void end();
+    /// False once the turn has ended or the trace is full: a call need not even be read.
+    bool isNoting() const { return !ended_.load(std::memory_order_relaxed); }
+    /// The files noted from position `from` on, in order, and the position after them.
     std::pair<std::vector<std::string>, std::size_t> since(std::size_t from) const;
 
 private:
+    bool isKept(const std::string& path) const;
+
+    std::vector<std::string> folders_; // each with a trailing "/"
     mutable std::mutex mutex_;
-    std::vector<std::string> paths_;
+    std::unordered_set<std::string> files_;
+    std::vector<const std::string*> order_;
+    std::atomic<bool> ended_{false};
 };
 
 } // namespace zoetra

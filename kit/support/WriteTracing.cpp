@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -35,6 +36,10 @@ struct NamedFile {
     int folder;
     int path;
 };
+
+/// The listener's flags (linux/seccomp.h since 6.6).
+constexpr unsigned long setFlags = SECCOMP_IOW(4, __u64);
+constexpr unsigned long syncWakeUp = 1UL << 0;
 
 constexpr int workingFolder = -1;
 /// The open flags of the call are in the `open_how` its third argument points at.
@@ -170,14 +175,18 @@ std::optional<std::string> readText(pid_t pid, std::uint64_t address)
 }
 
 /// The folder a process names by `descriptor` (AT_FDCWD: its working folder).
-std::optional<std::filesystem::path> folderOf(pid_t pid, int descriptor)
+std::optional<std::string> folderOf(pid_t pid, int descriptor)
 {
-    const std::string process = "/proc/" + std::to_string(pid);
-    const std::string link = descriptor == AT_FDCWD ? process + "/cwd" : process + "/fd/" + std::to_string(descriptor);
-    std::error_code failed;
-    std::filesystem::path folder = std::filesystem::read_symlink(link, failed);
-    if (failed)
+    char link[64];
+    if (descriptor == AT_FDCWD)
+        std::snprintf(link, sizeof link, "/proc/%d/cwd", pid);
+    else
+        std::snprintf(link, sizeof link, "/proc/%d/fd/%d", pid, descriptor);
+    std::string folder(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link, folder.data(), folder.size());
+    if (length <= 0 || static_cast<std::size_t>(length) == folder.size())
         return std::nullopt;
+    folder.resize(static_cast<std::size_t>(length));
     return folder;
 }
 
@@ -191,11 +200,11 @@ std::optional<std::string> fileNamed(const seccomp_notif& request, const NamedFi
     if (path->starts_with('/'))
         return std::filesystem::path(*path).lexically_normal().string();
     const int descriptor = file.folder == workingFolder ? AT_FDCWD : static_cast<int>(request.data.args[file.folder]);
-    std::optional<std::filesystem::path> folder = folderOf(pid, descriptor);
+    std::optional<std::string> folder = folderOf(pid, descriptor);
     if (!folder)
         return std::nullopt;
     // An empty path names the descriptor's own file.
-    return (path->empty() ? *folder : *folder / *path).lexically_normal().string();
+    return path->empty() ? *folder : (std::filesystem::path(*folder) / *path).lexically_normal().string();
 }
 
 /// Whether the call writes: an open only with a writing flag.
@@ -217,7 +226,8 @@ void answer(int listener, WriteTrace& trace)
     if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0)
         return; // the caller died before it could be received
     std::vector<std::string> files;
-    if (const WritingCall* call = writingCall(request.data.nr); call && writes(request, *call))
+    const WritingCall* call = trace.isNoting() ? writingCall(request.data.nr) : nullptr; // past its turn: only answered
+    if (call && writes(request, *call))
         for (const NamedFile& named : call->files)
             if (std::optional<std::string> file = fileNamed(request, named))
                 files.push_back(std::move(*file));
@@ -260,6 +270,10 @@ const sock_fprog* filter()
 
 void follow(int listener, std::shared_ptr<WriteTrace> trace)
 {
+    // The caller waits for the answer on its processor, where this thread is
+    // woken at once to run (since Linux 6.6): without it a wake-up across
+    // processors took most of a call's cost. An older kernel just refuses.
+    ::ioctl(listener, setFlags, syncWakeUp);
     try {
         std::thread([listener, trace = std::move(trace)] {
             try {

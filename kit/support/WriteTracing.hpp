@@ -20,7 +20,10 @@ class WriteTrace;
 /// reads the path the call names from the caller's memory, notes it in the
 /// trace, and lets the call go on unchanged. A call that opens a file for
 /// writing, creates, truncates, renames, links or removes one waits for that
-/// answer (some ten microseconds); reads are never stopped.
+/// answer: two switches between processes and a few system calls, which
+/// `bench/WriteTracingBench` measures beside the same calls untraced (about
+/// 30 microseconds a call on a busy virtual machine, where an untraced one
+/// takes 25). Reads are never stopped.
 ///
 /// Not seen: io_uring (the filter refuses to set it up, with ENOSYS, so that
 /// programs fall back to ordinary calls), 32-bit programs, and writes made by

@@ -84,21 +84,53 @@ TEST(WriteTracing, aRenameIsNotedByBothNamesAndAnInPlaceEditByItsFile)
     EXPECT_EQ(noted.size(), 4u);
 }
 
-TEST(WriteTracing, followsADescendantThatLeftTheGroupAndOutlivesTheChild)
+TEST(WriteTracing, aDescendantLeftBehindAfterTheTurnIsAnsweredButNotNoted)
 {
     test::TemporaryFolder temporary;
     const fs::path folder = fs::canonical(temporary.path());
     const fs::path late = folder / "late.txt";
     const std::shared_ptr<const WriteTrace> trace =
-        traceOf("setsid sh -c 'while [ ! -e go ]; do sleep 0.01; done; printf late > late.txt' "
+        traceOf("setsid sh -c 'while [ ! -e go ]; do sleep 0.01; done; "
+                "i=0; while [ $i -lt 500 ]; do : > late$i; i=$((i+1)); done; printf late > late.txt' "
                 "> /dev/null 2>&1 < /dev/null &",
                 folder);
     ASSERT_NE(trace, nullptr);
-    EXPECT_EQ(notedIn(*trace, folder), (Names{"a", "b"}));
     std::ofstream(folder / "go") << "";
-    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(late); }, 10s));
-    // Noted before the write went on: there as soon as the file is.
-    EXPECT_EQ(notedIn(*trace, folder), (Names{"a", "b", "late.txt"}));
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(late); }, 10s)) << "its calls go on";
+    EXPECT_EQ(notedIn(*trace, folder), (Names{"a", "b"}));
+}
+
+TEST(WriteTracing, aTraceKeepsEachFileOnceAndOnlyThoseInsideItsFolder)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path()) / "project";
+    const fs::path outside = fs::canonical(temporary.path()) / "outside";
+    fs::create_directories(folder / "node_modules/x");
+    fs::create_directories(outside);
+    const std::shared_ptr<const WriteTrace> trace =
+        traceOf("i=0; while [ $i -lt 2000 ]; do printf $i > a; printf $i > b; printf $i > " + (outside / "o").string() +
+                    "; printf $i > node_modules/x/i.js; i=$((i+1)); done",
+                folder);
+    ASSERT_NE(trace, nullptr);
+    const std::vector<std::string> noted = trace->since(0).first;
+    EXPECT_EQ(std::set<std::string>(noted.begin(), noted.end()),
+              (Names{(folder / "a").string(), (folder / "b").string()}));
+    EXPECT_EQ(noted.size(), 2u);
+}
+
+TEST(WriteTracing, aTraceKeepsAtMostItsLimitOfDistinctFiles)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    const std::size_t many = WriteTrace::mostFiles + 100;
+    const std::shared_ptr<const WriteTrace> trace =
+        traceOf("i=0; while [ $i -lt " + std::to_string(many) + " ]; do : > f$i; i=$((i+1)); done", folder);
+    ASSERT_NE(trace, nullptr);
+    const auto [noted, end] = trace->since(0);
+    EXPECT_EQ(noted.size(), WriteTrace::mostFiles);
+    EXPECT_EQ(end, WriteTrace::mostFiles);
+    EXPECT_EQ(noted.front(), (folder / "a").string()) << "the first files are kept";
+    EXPECT_TRUE(trace->since(end).first.empty());
 }
 
 TEST(WriteTracing, onlyAChildThatAsksIsTraced)

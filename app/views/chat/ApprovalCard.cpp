@@ -12,6 +12,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -148,16 +150,25 @@ QString ApprovalCard::placeInQueue() const
     return place_->text();
 }
 
-/// The summary's text with its markers set apart in orange.
+/// The summary's text with its markers set apart in orange. A long one shows
+/// in part, with a link under it that copies all of it.
 void ApprovalCard::showSummary(const std::string& summary)
 {
+    const QString whole = QString::fromStdString(summary);
+    shownInPart_ = approvalSummary::isShownInPart(whole);
+    if (shownInPart_) {
+        scrollNote_->setTextFormat(Qt::RichText);
+        scrollNote_->setText(approvalSummary::partNote(whole.size()));
+        connect(scrollNote_, &QLabel::linkActivated, this,
+                [whole] { QGuiApplication::clipboard()->setText(whole); });
+    }
     QTextCharFormat plainFormat;
     plainFormat.setFont(summary_->font());
     QTextCharFormat markerFormat = plainFormat;
     markerFormat.setForeground(semantic::orange().darker(140));
     markerFormat.setBackground(brand::withOpacity(semantic::orange(), 0.18));
     QTextCursor cursor(summary_->document());
-    for (const approvalSummary::Piece& piece : approvalSummary::pieces(QString::fromStdString(summary)))
+    for (const approvalSummary::Piece& piece : approvalSummary::pieces(whole))
         cursor.insertText(piece.text, piece.marker ? markerFormat : plainFormat);
     // The editor's own cursor went along with the text; the command reads from its start.
     summary_->moveCursor(QTextCursor::Start);
@@ -178,9 +189,9 @@ void ApprovalCard::fitSummary(double documentHeight)
     if (summary_->height() != height)
         summary_->setFixedHeight(height);
     const bool overflows = documentHeight > fourLines + 0.5;
-    if (overflows)
+    if (overflows && !shownInPart_)
         scrollNote_->setText(approvalSummary::scrollNote(summary_->document()->lineCount()));
-    scrollNote_->setVisible(overflows);
+    scrollNote_->setVisible(overflows || shownInPart_);
 }
 
 } // namespace zoetra

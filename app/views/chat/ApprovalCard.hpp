@@ -19,7 +19,8 @@ namespace zoetra {
 /// which conversation, its place among the waiting calls ("1 of 3"), the
 /// command (or address, or file) in fixed-width text and the answers. The
 /// command shows four lines; a longer one scrolls, with a note under it that
-/// says so, so the whole of it can be read before it is allowed. Characters
+/// says so, so the whole of it can be read before it is allowed; a very long
+/// one shows in part, and the note under it copies all of it. Characters
 /// that would hide or reorder part of it, and long blank runs, show as
 /// markers (`approvalSummary`). The card only reports the choice; what an
 /// answer does is the model's.
@@ -43,7 +44,7 @@ public:
     /// "2 of 3", or empty while the card is the only one.
     QString placeInQueue() const;
     QTextEdit* summary() const { return summary_; }
-    /// The note under a summary longer than four lines; hidden otherwise.
+    /// The note under a summary longer than four lines, or shown in part; hidden otherwise.
     QLabel* scrollNote() const { return scrollNote_; }
     QPushButton* denyButton() const { return deny_; }
     QToolButton* alwaysAllowButton() const { return alwaysAllow_; }
@@ -54,6 +55,7 @@ private:
     void showSummary(const std::string& summary);
 
     std::string tool_;
+    bool shownInPart_ = false;
     QLabel* header_;
     QLabel* place_;
     QTextEdit* summary_;

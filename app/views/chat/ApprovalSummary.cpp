@@ -9,7 +9,7 @@ namespace {
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
-bool isBlankLine(const QString& line)
+bool isBlankLine(QStringView line)
 {
     return std::all_of(line.begin(), line.end(), isBlank);
 }
@@ -26,7 +26,7 @@ void addPlain(QList<Piece>& pieces, const QString& text)
 }
 
 /// One line's pieces: hidden characters and long blank runs become markers.
-void addLine(QList<Piece>& pieces, const QString& line)
+void addLine(QList<Piece>& pieces, QStringView line)
 {
     QString plain;
     const auto flush = [&] { addPlain(pieces, std::exchange(plain, {})); };
@@ -58,13 +58,30 @@ void addLine(QList<Piece>& pieces, const QString& line)
     flush();
 }
 
+/// The line's first `shownLineLength` characters (a character pair is not
+/// split), then a marker for the rest.
+void addLongLine(QList<Piece>& pieces, QStringView line)
+{
+    if (line.size() <= shownLineLength) {
+        addLine(pieces, line);
+        return;
+    }
+    qsizetype cut = shownLineLength;
+    if (line[cut - 1].isHighSurrogate())
+        --cut;
+    addLine(pieces, line.left(cut));
+    pieces.append({QStringLiteral("\u27E8%1 more characters\u27E9").arg(line.size() - cut), true});
+}
+
 } // namespace
 
 QList<Piece> pieces(const QString& summary)
 {
     QList<Piece> result;
-    const QStringList lines = summary.split(u'\n');
-    for (qsizetype i = 0; i < lines.size();) {
+    const QList<QStringView> lines = QStringView(summary).split(u'\n');
+    const qsizetype shown = std::min<qsizetype>(lines.size(), shownLines);
+    qsizetype i = 0;
+    while (i < shown) {
         if (i > 0)
             addPlain(result, QStringLiteral("\n"));
         qsizetype end = i;
@@ -75,10 +92,26 @@ QList<Piece> pieces(const QString& summary)
             i = end;
             continue;
         }
-        addLine(result, lines[i]);
+        addLongLine(result, lines[i]);
         ++i;
     }
+    if (i < lines.size()) {
+        addPlain(result, QStringLiteral("\n"));
+        result.append({QStringLiteral("\u27E8%1 more lines\u27E9").arg(lines.size() - i), true});
+    }
     return result;
+}
+
+bool isShownInPart(const QString& summary)
+{
+    const QList<QStringView> lines = QStringView(summary).split(u'\n');
+    return lines.size() > shownLines || std::any_of(lines.begin(), lines.begin() + std::min<qsizetype>(lines.size(), shownLines),
+                                                    [](QStringView line) { return line.size() > shownLineLength; });
+}
+
+QString partNote(qsizetype characters)
+{
+    return QStringLiteral("Shows part of the %1 characters. <a href=\"copy\">Copy All</a>").arg(characters);
 }
 
 QString scrollNote(int lines)

@@ -24,8 +24,22 @@ inline constexpr int blankLineRun = 2;
 /// A run of at least this many spaces and tabs inside a line shows as one marker.
 inline constexpr int blankRun = 8;
 
+/// The most lines of a summary a card shows, and the most characters of each:
+/// past them a marker tells how many more there are ("⟨1048000 more
+/// characters⟩", "⟨4900 more lines⟩"), so that the card is laid out in the
+/// same time however long the command is.
+inline constexpr qsizetype shownLines = 100;
+inline constexpr qsizetype shownLineLength = 1000;
+
 /// The summary as the card shows it, in order; line breaks are "\n" inside plain pieces.
 QList<Piece> pieces(const QString& summary);
+
+/// Whether the card shows `summary` only in part (past `shownLines` or `shownLineLength`).
+bool isShownInPart(const QString& summary);
+
+/// The note under a summary shown in part, with the link that copies all of it:
+/// "Shows part of the 1048576 characters. Copy All".
+QString partNote(qsizetype characters);
 
 /// The note under a summary that does not fit: "Scroll to read all 23 lines."
 QString scrollNote(int lines);

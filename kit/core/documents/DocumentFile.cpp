@@ -1,6 +1,6 @@
 #include "kit/core/documents/DocumentFile.hpp"
 
-#include "kit/core/io/AtomicFile.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 
 namespace zoetra {
 
@@ -16,8 +16,7 @@ OrderedJSON readOrderedDocument(const std::filesystem::path& root, const std::st
 
 void writeProjectDocument(const std::filesystem::path& root, const std::string& file, std::string_view bytes)
 {
-    projectLinks::refuseLinkedWrite(root, file);
-    writeFileAtomically(root / file, bytes);
+    writeProjectFile(root, file, bytes);
 }
 
 std::string readDocumentBytes(const std::filesystem::path& root, const std::string& file)

@@ -66,8 +66,8 @@ Document readTypedDocument(const std::filesystem::path& root, const std::string&
 }
 
 /// Writes the project document `file` under `root` atomically, unless it or a
-/// folder on the way to it is a link now (`projectLinks::refuseLinkedWrite`):
-/// then nothing is written and the error names the document.
+/// folder on the way to it is a link (`writeProjectFile`): then nothing is
+/// written and the error names the document.
 void writeProjectDocument(const std::filesystem::path& root, const std::string& file, std::string_view bytes);
 
 /// Reads a project document for the order-preserving editors.

@@ -5,7 +5,7 @@
 #include "kit/core/editing/SceneEditor.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/PathSafety.hpp"
-#include "kit/core/io/ProjectLinks.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/UnicodeText.hpp"
@@ -117,14 +117,8 @@ std::string addScene(const Project& project, const std::string& name, const Time
     members.push_back({"layers", OrderedJSON(OrderedJSON::Array{})});
     members.push_back({"cues", OrderedJSON(OrderedJSON::Members{})});
 
-    const fs::path folder = project.sceneDirectory(id);
-    const std::string file = scenePaths::document(id);
-    projectLinks::refuseLinkedWrite(project.root, file); // before its folder is made
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error)
-        throw Error("Couldn't create " + folder.string() + ": " + error.message());
-    writeProjectDocument(project.root, file, OrderedJSON(std::move(members)).formatted());
+    writeProjectFile(project.root, scenePaths::document(id), OrderedJSON(std::move(members)).formatted(),
+                     ProjectFolder::Missing::create);
     updateScenes(project, [&](OrderedJSON::Array& scenes) {
         const auto end = static_cast<long long>(scenes.size());
         insertAt(scenes, after ? std::min(*after, end) + 1 : end, id);

@@ -36,6 +36,13 @@ private:
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::optional<std::filesystem::perms> mode = std::nullopt);
 
+/// The same for the file `name` in the folder open as `folder`: the temporary
+/// file, the rename and the folder's flush all go through that descriptor, so
+/// the write lands in that folder whatever its path leads to by then. `shown`
+/// names the file in the error.
+void writeFileAtomicallyIn(int folder, const std::string& name, std::string_view bytes,
+                           std::optional<std::filesystem::perms> mode, const std::filesystem::path& shown);
+
 /// Throws the error writing `path` would end in when it plainly cannot be written:
 /// a folder in its place, a missing or unwritable folder, a file name too long.
 /// Tries by making (and removing) a temporary file beside it, so that a long

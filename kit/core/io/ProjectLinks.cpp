@@ -1,7 +1,6 @@
 #include "kit/core/io/ProjectLinks.hpp"
 
 #include "kit/core/Error.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 
 #include <optional>
 
@@ -53,12 +52,6 @@ void refuseLinkedDocument(const std::filesystem::path& root, std::string_view re
 {
     if (std::optional<std::string> link = firstLinkTo(root, relative))
         throw Error(std::move(*link));
-}
-
-void refuseLinkedWrite(const std::filesystem::path& root, std::string_view relative)
-{
-    if (std::optional<std::string> link = firstLinkTo(root, relative))
-        throw FileWriteError(std::filesystem::path(relative), std::move(*link));
 }
 
 void refuseLinksWrittenThrough(const std::filesystem::path& root)

@@ -30,13 +30,6 @@ void refuseLinkedFolder(const std::filesystem::path& root, std::string_view rela
 /// project" (or "<folder> is a link, not a folder inside the project").
 void refuseLinkedDocument(const std::filesystem::path& root, std::string_view relative);
 
-/// Throws `FileWriteError` when the document `relative` (inside `root`), or a
-/// folder on the way to it, is a link at this moment, since the write would
-/// land wherever it leads: "Couldn't write <relative>: <part> is a link, not a
-/// folder inside the project". Called right before each write of a document,
-/// as a folder may have become a link since the project opened.
-void refuseLinkedWrite(const std::filesystem::path& root, std::string_view relative);
-
 /// Throws `zoetra::Error` when any of `writtenFolders` or a scene's folder
 /// ("scenes/<id>") is a link, as `refuseLinkedFolder`, or when an instruction
 /// file is: "<name> is a link, not a file inside the project; nothing was changed".

@@ -500,7 +500,7 @@ TEST_F(AgentTurnTest, aTurnsVersionTakesWhatItsProgramsWroteAndLeavesWhatSeveral
         ASSERT_EQ(t.rig.agents.starts.size(), 2u);
         AgentEventChannel& intro = *t.rig.agents.starts[0].session->turns.back();
         AgentEventChannel& outro = *t.rig.agents.starts[1].session->turns.back();
-        auto trace = std::make_shared<WriteTrace>();
+        auto trace = std::make_shared<WriteTrace>(t.project.root());
         for (const std::string& file : c.traced)
             trace->note((t.project.root() / file).string());
         t.rig.conversation.authors().follow("scene:intro", trace);

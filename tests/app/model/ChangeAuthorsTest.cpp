@@ -22,7 +22,7 @@ struct RunningScenes {
     }
     fs::path root;
     ChangeAuthors authors{[this] { return std::optional(root); }};
-    std::shared_ptr<WriteTrace> introWrites = std::make_shared<WriteTrace>();
+    std::shared_ptr<WriteTrace> introWrites = std::make_shared<WriteTrace>(root);
 };
 
 TEST(ChangeAuthors, aFilesAuthorsAreItsClaimantsElseTheSceneWhoseFolderHoldsItElseTheTurnsThatSawItChange)

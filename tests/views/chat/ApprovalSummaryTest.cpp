@@ -51,6 +51,38 @@ TEST(ApprovalSummary, hiddenCharactersAndBlankRunsBecomeMarkers)
         EXPECT_EQ(shown(c.summary), c.shown) << c.name;
 }
 
+TEST(ApprovalSummary, aLongSummaryShowsABoundedPartWithMarkersForTheRest)
+{
+    const QString longLine = QString(approvalSummary::shownLineLength + 250, u'x');
+    const QString pairAtTheCut = QString(approvalSummary::shownLineLength - 1, u'x') + QString::fromUcs4(U"\U0001F600") +
+                                 QStringLiteral("tail");
+    QString manyLines;
+    for (int line = 0; line < approvalSummary::shownLines + 40; ++line)
+        manyLines += QStringLiteral("echo %1\n").arg(line);
+    manyLines.chop(1);
+    struct Case {
+        const char* name;
+        QString summary;
+        QString shown;
+        bool inPart;
+    };
+    const Case cases[] = {
+        {"a line at the limit", longLine.left(approvalSummary::shownLineLength),
+         longLine.left(approvalSummary::shownLineLength), false},
+        {"a longer line", longLine + QStringLiteral("\nls"),
+         longLine.left(approvalSummary::shownLineLength) + QStringLiteral("{\u27E8250 more characters\u27E9}\nls"), true},
+        {"a character pair at the cut stays whole", pairAtTheCut,
+         pairAtTheCut.left(approvalSummary::shownLineLength - 1) + QStringLiteral("{\u27E86 more characters\u27E9}"), true},
+        {"more lines than shown", manyLines,
+         manyLines.section(u'\n', 0, approvalSummary::shownLines - 1) + QStringLiteral("\n{\u27E840 more lines\u27E9}"),
+         true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(c.summary), c.shown) << c.name;
+        EXPECT_EQ(approvalSummary::isShownInPart(c.summary), c.inPart) << c.name;
+    }
+}
+
 TEST(ApprovalSummary, thePiecesReadAsTheCardShowsThem)
 {
     const QList<Piece> pieces = approvalSummary::pieces(QStringLiteral("a\u202Eb\nc"));

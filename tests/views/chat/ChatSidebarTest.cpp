@@ -2,6 +2,7 @@
 #include "app/conversation/ToolApprovals.hpp"
 #include "app/views/chat/ActivityRow.hpp"
 #include "app/views/chat/ApprovalCard.hpp"
+#include "app/views/chat/ApprovalSummary.hpp"
 #include "app/views/chat/ChatList.hpp"
 #include "app/views/chat/ChatRow.hpp"
 #include "app/views/chat/ChatTextPage.hpp"
@@ -43,6 +44,9 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace zoetra::chatSidebarTest {
 namespace {
@@ -535,6 +539,21 @@ TEST_F(ChatSidebarTest, aLongCommandShowsFourLinesAndTheRestScrolls)
     model().approvals().resolveApproval(model().approvals().pendingApprovals().front().id, false, false); // its card comes next
     settleLayout();
     EXPECT_NEAR(sidebar.approvalCard(model().approvals().pendingApprovals().front().id)->summary()->height(), lineHeight + 16, 1);
+    model().approvals().approveEverything();
+}
+
+TEST_F(ChatSidebarTest, aCommandOfOneLongLineShowsInPartAndCopiesWhole)
+{
+    const std::string longLine = "echo " + std::string(1 << 20, 'x');
+    Request request(model(), "Bash", command(longLine), "scene:intro");
+    settleLayout();
+    ApprovalCard& card = *sidebar.approvalCard(model().approvals().pendingApprovals().front().id);
+    EXPECT_LT(card.summary()->toPlainText().size(), 2 * approvalSummary::shownLineLength) << "a bounded part";
+    EXPECT_TRUE(card.summary()->toPlainText().endsWith(QStringLiteral("\u27E81047581 more characters\u27E9")));
+    ASSERT_TRUE(card.scrollNote()->isVisible());
+    EXPECT_EQ(card.scrollNote()->text(), approvalSummary::partNote(static_cast<qsizetype>(longLine.size())));
+    emit card.scrollNote()->linkActivated(QStringLiteral("copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), longLine);
     model().approvals().approveEverything();
 }
 

@@ -1,0 +1,97 @@
+// A write-heavy step (a program that makes and removes small files) run
+// traced, beside the same step untraced, in one run: the ratio is what the
+// write trace costs an agent's turn. The files are named relative to the
+// working folder (the tracer asks the kernel where that is) and by absolute
+// paths (it need not), so that the two costs show apart.
+#include "kit/support/ProcessSpawn.hpp"
+#include "kit/support/WriteTrace.hpp"
+#include "kit/support/WriteTracing.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zoetra {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int filesPerStep = 5000;
+
+/// Perl making and removing `filesPerStep` files, named as `name` says ("f$i", or "$ARGV[1]/f$i").
+std::string writerScript(const char* name)
+{
+    return std::string("for my $i (1..$ARGV[0]) { my $f = \"") + name +
+           "\"; open(my $h, '>', $f) or die; print $h 'x'; close $h; unlink $f or die; }";
+}
+
+/// Seconds the writer took, traced or not, in `folder`.
+double runWriter(const std::string& script, const fs::path& folder, bool traced)
+{
+    const std::string count = std::to_string(filesPerStep);
+    const std::string where = folder.string();
+    std::vector<std::string> words{"perl", "-e", script, count, where};
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    static const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const SpawnPlan plan{.program = "/usr/bin/perl",
+                         .arguments = arguments.data(),
+                         .environment = environ,
+                         .workingDirectory = where.c_str(),
+                         .standardOutput = nothing,
+                         .standardError = nothing,
+                         .filter = traced ? writeTracing::filter() : nullptr};
+    const auto start = Clock::now();
+    const SpawnOutcome spawned = spawnProcess(plan);
+    if (spawned.error != 0)
+        throw std::runtime_error(std::string("perl did not start: ") + std::strerror(spawned.error));
+    if (spawned.filterListener >= 0)
+        writeTracing::follow(spawned.filterListener, std::make_shared<WriteTrace>(folder));
+    else if (traced)
+        throw std::runtime_error("the system cannot trace writes");
+    int status = 0;
+    ::waitpid(spawned.pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("perl failed");
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// Untraced and traced runs alternating, so that both see the same machine.
+void tracedBesideUntraced(benchmark::State& state, const char* name)
+{
+    const fs::path folder = fs::temp_directory_path() / ("write-tracing-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string script = writerScript(name);
+    double untraced = 0;
+    double traced = 0;
+    for (auto _ : state) {
+        untraced += runWriter(script, folder, false);
+        traced += runWriter(script, folder, true);
+    }
+    fs::remove_all(folder);
+    const double calls = 2.0 * filesPerStep * static_cast<double>(state.iterations()); // the open and the unlink
+    state.counters["untraced_us_per_file"] = untraced / calls * 2e6;
+    state.counters["traced_us_per_file"] = traced / calls * 2e6;
+    state.counters["added_us_per_call"] = (traced - untraced) / calls * 1e6;
+    state.counters["traced_over_untraced"] = traced / untraced;
+}
+
+void relativeNames(benchmark::State& state) { tracedBesideUntraced(state, "f$i"); }
+void absoluteNames(benchmark::State& state) { tracedBesideUntraced(state, "$ARGV[1]/f$i"); }
+
+BENCHMARK(relativeNames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(absoluteNames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+} // namespace
+} // namespace zoetra
