@@ -1,6 +1,7 @@
 // What the X server shows of the windows and popovers that open over the main
-// window: a plain X screen has no compositor, so a window that is never
-// painted, or paints only part of itself, shows black there.
+// window: on a plain X screen, without a compositor, a window that is never
+// painted, or paints only part of itself, shows black; with one, what it
+// leaves unpainted shows the windows beneath.
 #include "app/model/EditHistory.hpp"
 #include "app/model/EditorNavigation.hpp"
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
@@ -12,6 +13,7 @@
 #include "kit/core/editing/SceneEditor.hpp"
 
 #include "testing/AppOnScreen.hpp"
+#include "testing/Compositor.hpp"
 #include "testing/FixtureSite.hpp"
 #include "testing/ScreenCapture.hpp"
 
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace zoetra {
@@ -115,30 +118,49 @@ int newBlackSquares(QWidget& widget, const QImage& before, const QString& name)
     return count;
 }
 
+/// The pixels of `image` (a shot of `widget`) at its four corners.
+std::array<QColor, 4> cornersOf(const QImage& image)
+{
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    return {image.pixelColor(0, 0), image.pixelColor(right, 0), image.pixelColor(0, bottom),
+            image.pixelColor(right, bottom)};
+}
+
 /// Opens the popover that `open` makes and waits until the X server shows it
-/// whole: its rounded corners show the window beneath, never black.
-void expectDrawnWhole(const std::function<AnchoredPopover*()>& open, const QString& name)
+/// whole: never black. Where a compositor runs, its rounded corners show the
+/// window beneath; where none does, it fills its square corners itself rather
+/// than leave them to a mask the X server may never apply.
+void expectDrawnWhole(const std::function<AnchoredPopover*()>& open, const QString& name, bool composing)
 {
     const QImage before = test::screenArea(QGuiApplication::primaryScreen()->geometry());
     AnchoredPopover* popover = open();
     ASSERT_NE(popover, nullptr) << name.toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover)) << name.toStdString();
+    EXPECT_EQ(popover->isTranslucent(), composing) << name.toStdString();
     EXPECT_TRUE(test::waitUntil([&] { return newBlackSquares(*popover, before, name) == 0; }, 10s))
         << name.toStdString() << ": " << newBlackSquares(*popover, before, name) << " black squares";
-    // No compositor runs here: the popover fills its corners itself rather
-    // than leave them to a mask the X server may never apply.
     const QImage shot = screenOf(*popover, name);
-    EXPECT_EQ(shot.pixelColor(3, 3).rgb(), semantic::controlBackground().rgb()) << name.toStdString();
+    const QPoint origin = popover->mapToGlobal(QPoint(0, 0));
+    const std::array<QColor, 4> beneath =
+        cornersOf(before.copy(QRect(origin, popover->size())));
+    const std::array<QColor, 4> corners = cornersOf(shot);
+    for (std::size_t corner = 0; corner < corners.size(); ++corner) {
+        const QColor expected = composing ? beneath[corner] : semantic::controlBackground();
+        EXPECT_TRUE(test::near(corners[corner], expected, 4))
+            << name.toStdString() << ", corner " << corner << ": " << corners[corner].name().toStdString()
+            << " where " << expected.name().toStdString() << " was expected";
+    }
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 3).rgb(), semantic::controlBackground().rgb()) << name.toStdString();
     popover->close();
 }
 
-TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlack)
+/// The versions list, the transition picker and the font list, each opened
+/// over the main window with the sample's caption layer selected.
+void expectEveryPopoverDrawnWhole(AppModel& model, bool composing)
 {
-    // A second version, so that the list of versions opens.
-    ASSERT_TRUE(test::waitUntil([&] { return model().editHistory().position().has_value(); }, 20s));
-    model().editScene(model().openProject().scenes().front().sceneId, "Renamed",
-                      [](SceneEditor& scene) { scene.setSceneField("name", JSONValue("Checked on the screen")); });
-    model().editHistory().recordProjectVersion("Renamed");
+    const QString desktop = composing ? QStringLiteral("-composed") : QString();
+    model.navigation().selectScene(model.openProject().scenes().front().sceneId);
     expectDrawnWhole(
         [] {
             HistoryControls* history = visibleWidget<HistoryControls>();
@@ -148,7 +170,7 @@ TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlack)
             test::waitUntil([&] { return history->versionsList() != nullptr; });
             return history->versionsList();
         },
-        "versions-popover");
+        "versions-popover" + desktop, composing);
     expectDrawnWhole(
         [] {
             TransitionButton* transition = visibleWidget<TransitionButton>();
@@ -158,17 +180,17 @@ TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlack)
             test::waitUntil([&] { return transition->isOpen(); });
             return transition->popover();
         },
-        "transition-popover");
-    model().navigation().selectScene("02-beat");
-    model().navigation().select(LayerRef("caption", false));
-    model().windowState().showSidebarTab(SidebarTab::design);
+        "transition-popover" + desktop, composing);
+    model.navigation().selectScene("02-beat");
+    model.navigation().select(LayerRef("caption", false));
+    model.windowState().showSidebarTab(SidebarTab::design);
     expectDrawnWhole(
         [] {
             // The Design tab builds its fields anew as the selection settles:
             // a click may meet a field on its way out.
             QPointer<FontPicker> font;
             test::waitUntil([&] {
-                if (font && font->list())
+                if (font && font->list() && font->list()->isVisible())
                     return true;
                 if ((font = visibleWidget<FontPicker>()))
                     clickAsThePointerDoes(*font);
@@ -176,7 +198,29 @@ TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlack)
             }, 20s);
             return font ? font->list() : nullptr;
         },
-        "font-popover");
+        "font-popover" + desktop, composing);
+}
+
+TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlackWithOrWithoutACompositor)
+{
+    // A second version, so that the list of versions opens.
+    ASSERT_TRUE(test::waitUntil([&] { return model().editHistory().position().has_value(); }, 20s));
+    model().editScene(model().openProject().scenes().front().sceneId, "Renamed",
+                      [](SceneEditor& scene) { scene.setSceneField("name", JSONValue("Checked on the screen")); });
+    model().editHistory().recordProjectVersion("Renamed");
+    {
+        SCOPED_TRACE("a plain X desktop");
+        expectEveryPopoverDrawnWhole(model(), false);
+    }
+    {
+        SCOPED_TRACE("a desktop that composes, started after the application");
+        test::Compositor composing;
+        expectEveryPopoverDrawnWhole(model(), true);
+    }
+    {
+        SCOPED_TRACE("the compositor gone again");
+        expectEveryPopoverDrawnWhole(model(), false);
+    }
 }
 
 } // namespace
