@@ -431,6 +431,43 @@ TEST_F(LayerRowsTest, theRowsModelFollowsEachEditByTheRowsItTouchesAndTheRowsKee
     }
 }
 
+/// The names of the layer rows a screen reader finds in the list holding `row`, in its order.
+std::vector<std::string> readRows(QWidget& row)
+{
+    std::vector<std::string> names;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(row.parentWidget());
+    for (int child = 0; list && child < list->childCount(); ++child)
+        if (QAccessibleInterface* face = list->child(child); face && face->role() == QAccessible::ListItem)
+            names.push_back(face->text(QAccessible::Name).toStdString());
+    return names;
+}
+
+// A row made or moved after the list was first drawn is read where it is drawn.
+TEST_F(LayerRowsTest, aScreenReaderReadsTheRowsInTheirDrawnOrderAfterADuplicateOrAMove)
+{
+    model().setSelectedSceneID("a");
+    model().select(LayerRef("title", false));
+    model().layerEdits().duplicateSelectedLayer();
+    rig.advance(0ms);
+    const auto drawnOrder = [this] {
+        std::vector<std::pair<int, std::string>> placed;
+        for (const std::string& id : rowIds())
+            placed.emplace_back(row(id).y(), row(id).accessibleName().toStdString());
+        std::sort(placed.begin(), placed.end());
+        std::vector<std::string> names;
+        for (const auto& [y, name] : placed)
+            names.push_back(name);
+        return names;
+    };
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rowIds().size(), 4u);
+    EXPECT_EQ(readRows(row("title")), drawnOrder());
+    model().layerEdits().moveLayer(LayerRef("bg", false), 3);
+    rig.advance(0ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readRows(row("title")), drawnOrder());
+}
+
 TEST_F(LayerRowsTest, theArrowKeysMoveBetweenTheRowsOfBothSectionsAndSelectAnUnlockedLayer)
 {
     window.activateWindow();
