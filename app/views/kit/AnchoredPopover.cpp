@@ -155,18 +155,20 @@ void AnchoredPopover::keyPressEvent(QKeyEvent* event)
 void AnchoredPopover::matchDesktop()
 {
     // The X server gives a window its depth once, when it is made: a 32-bit
-    // one with an alpha channel only where a compositor runs to blend it.
-    const bool composes = windowCompositing::composes();
-    if (composes == translucent_)
-        return;
-    if (testAttribute(Qt::WA_WState_Created))
-        destroy();
-    translucent_ = composes;
-    setAttribute(Qt::WA_TranslucentBackground, translucent_);
-    setAttribute(Qt::WA_NoSystemBackground, translucent_); // the one above sets it, but never clears it
+    // one with an alpha channel where a compositor runs to blend it. Made so,
+    // it stays so (Qt does not paint a window made anew with another depth).
+    composes_ = windowCompositing::composes();
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        translucent_ = composes_;
+        setAttribute(Qt::WA_TranslucentBackground, translucent_);
+    }
 }
 
-double AnchoredPopover::cornerRadius() const { return isWindow() && !translucent_ ? 0 : popoverRadius; }
+double AnchoredPopover::cornerRadius() const
+{
+    // Unpainted corners show black unless a compositor blends a translucent window.
+    return isWindow() && !(translucent_ && composes_) ? 0 : popoverRadius;
+}
 
 void AnchoredPopover::paintEvent(QPaintEvent*)
 {

@@ -44,9 +44,13 @@ public:
 
     /// Whether it is drawn inside its anchor's window rather than as a window of its own.
     bool isInsideWindow() const { return !isWindow(); }
-    /// Whether, as a window, it is translucent with rounded corners: asked of
-    /// the desktop each time it opens, since a compositor may come and go.
+    /// Whether its window is translucent: made so where the desktop composed
+    /// windows when it first opened. It is rounded while the desktop composes
+    /// (asked each time it opens, since a compositor may come and go), and
+    /// square otherwise, filling its corners itself.
     bool isTranslucent() const { return translucent_; }
+    /// Whether its rounded corners show what lies beneath.
+    bool isRounded() const { return cornerRadius() > 0; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,10 +59,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    /// Makes its window translucent where the desktop composes and opaque
-    /// elsewhere; a window made the other way is made anew.
+    /// Asks whether the desktop composes; a window not made yet is made
+    /// translucent where it does and opaque elsewhere.
     void matchDesktop();
-    /// Rounded, but square for an opaque window.
+    /// Rounded, but square for a window whose unpainted corners would show black.
     double cornerRadius() const;
     void openAsWindow();
     void openInside(QWidget& window);
@@ -66,8 +70,10 @@ private:
 
     /// Drawn inside a dialog, the popover belongs to the dialog, which may outlive the anchor.
     QPointer<QWidget> anchor_;
-    /// Whether its window is translucent, as the desktop composed when it last opened.
+    /// Whether its window is translucent, as the desktop composed when it was made.
     bool translucent_ = false;
+    /// Whether the desktop composed windows when it last opened.
+    bool composes_ = false;
 };
 
 } // namespace zoetra

@@ -357,6 +357,7 @@ TEST_F(ArtDirectionSheet, returnInASingleLineFieldCommitsThatFieldAndPressesNoBu
     ASSERT_NE(content->header().websitePopover(), nullptr);
     auto* website = content->header().websitePopover()->findChild<WebsiteField*>();
     ASSERT_NE(website, nullptr);
+    EXPECT_EQ(website->addressField().accessibleName(), "Website address") << "its label, not its example";
     QTest::keyClicks(&website->addressField(), "not an address");
     QTest::keyClick(&website->addressField(), Qt::Key_Return);
     settle();

@@ -180,8 +180,9 @@ TEST_F(AnimationTabTest, thePromptsShowTheirWordsWholeInTwoColumnsOrOne)
             EXPECT_GE(tile->width(), tile->sizeHint().width()) << c.width << ": " << prompt.text.toStdString();
             columns += tile->y() == firstRow ? 1 : 0;
         }
-        if (c.columns > 0)
+        if (c.columns > 0) {
             EXPECT_EQ(columns, c.columns) << c.width;
+        }
         test::screenshot(*tab, "animation-prompts-" + QString::number(c.width));
     }
     EXPECT_EQ(QuickPrompts::columnsFor(300, 150, 8), 1);

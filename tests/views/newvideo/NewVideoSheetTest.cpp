@@ -187,34 +187,31 @@ TEST_F(NewVideoSheetRig, tabReadsTheSheetAsItIsLaidOut)
                                            &view.formatTile(VideoFormat::landscape), view.styleCards().front()}));
 }
 
-/// Whether `widget` lies wholly inside `sheet`'s window, where it shows without scrolling.
-bool whollyShown(QWidget& widget, QWidget& sheet)
-{
-    return sheet.rect().contains(QRect(widget.mapTo(&sheet, QPoint(0, 0)), widget.size()));
-}
-
-// On a screen lower than the sheet (the tests' screen is 600 high) the sheet
-// takes the screen's room and its form scrolls above the footer, which stays
-// in sight however far the keyboard goes down the form.
+// On a screen lower than the sheet (a sheet keeps within the screen's room)
+// its form scrolls above the footer, which stays in sight however far the
+// keyboard goes down the form.
 TEST_F(NewVideoSheetRig, theFooterStaysUnderTheFormOnALowScreen)
 {
-    const QRect available = sheet->screen()->availableGeometry();
-    ASSERT_LT(available.height(), NewVideoSheet::sheetSize.height());
-    EXPECT_LE(sheet->height(), available.height());
-    EXPECT_EQ(content().width(), NewVideoSheet::sheetSize.width());
-    EXPECT_TRUE(whollyShown(content().createButton(), *sheet)) << "Create at the sheet's foot";
-    EXPECT_TRUE(whollyShown(content(), *sheet)) << "the sheet itself does not scroll";
-    sheet->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-    content().promptEditor().setFocus(Qt::TabFocusReason);
+    NewVideoSheet low(model().agentAvailability(), [](Brief, auto, auto) {}, rig.fileChooser);
+    EXPECT_EQ(low.sizeHint(), NewVideoSheet::sheetSize);
+    ASSERT_LE(low.minimumSizeHint().height(), 600) << "it may be lower than it would like";
+    low.resize(NewVideoSheet::sheetSize.width(), 600);
+    low.show();
+    low.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&low));
+    const auto whollyShown = [&low](QWidget& widget) {
+        return low.rect().contains(QRect(widget.mapTo(&low, QPoint(0, 0)), widget.size()));
+    };
+    EXPECT_TRUE(whollyShown(low.createButton())) << "Create at the sheet's foot";
+    low.promptEditor().setFocus(Qt::TabFocusReason);
     for (int tab = 0; tab < 12; ++tab)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCoreApplication::processEvents();
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr);
     EXPECT_FALSE(focused->visibleRegion().isEmpty()) << focused->metaObject()->className() << " scrolled into sight";
-    EXPECT_TRUE(whollyShown(content().createButton(), *sheet));
-    test::screenshot(*sheet, "new-video-low-screen");
+    EXPECT_TRUE(whollyShown(low.createButton()));
+    test::screenshot(low, "new-video-low-screen");
 }
 
 TEST_F(NewVideoSheetRig, cancelChangesNothingButTheSheetsFlag)

@@ -21,6 +21,7 @@
 #include "app/views/strip/SceneCard.hpp"
 #include "app/views/storyboard/NewSceneCard.hpp"
 #include "app/views/storyboard/StoryboardCard.hpp"
+#include "app/views/export/ExportSheet.hpp"
 #include "app/views/history/HistoryControls.hpp"
 #include "app/views/inspector/EasingPicker.hpp"
 #include "app/views/kit/fonts/FontPicker.hpp"
@@ -123,12 +124,12 @@ std::vector<std::string> unnamedControls(QWidget& window)
     return offenders;
 }
 
-/// What `widget` shows in place of a label: its value, its choice, its placeholder.
+/// What `widget` holds: its text, its choice, its value.
 QStringList shownValues(QWidget& widget)
 {
     QStringList shown;
     if (auto* line = qobject_cast<QLineEdit*>(&widget))
-        shown << line->placeholderText() << line->text();
+        shown << line->text();
     if (auto* choice = qobject_cast<QComboBox*>(&widget))
         shown << choice->currentText();
     if (auto* font = qobject_cast<FontPicker*>(&widget))
@@ -336,6 +337,30 @@ TEST_F(AccessibleNames, noControlIsNamedByWhatItHolds)
     QCoreApplication::processEvents();
     const auto offenders = namedByTheirValue(settings);
     EXPECT_TRUE(offenders.empty()) << "the settings window:" << listed(offenders);
+}
+
+// A button drawn without a title of its own is a radio button to a screen
+// reader when it is one of a group of which one is chosen (the export
+// formats), a check box when it toggles alone, else a push button.
+TEST_F(AccessibleNames, buttonsWithoutATitleTellWhatKindOfChoiceTheyAre)
+{
+    content().setExporting(true);
+    QWidget& sheet = presented(*content().exportSheet());
+    const auto rows = sheet.findChildren<FormatRow*>();
+    ASSERT_EQ(rows.size(), 4);
+    for (FormatRow* row : rows) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+        EXPECT_EQ(face->role(), QAccessible::RadioButton) << face->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(face->state().checked, row->isChecked()) << face->text(QAccessible::Name).toStdString();
+    }
+    sheet.close();
+    QToolButton alone;
+    alone.setToolTip(QStringLiteral("Snap to beat"));
+    alone.setCheckable(true);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&alone)->role(), QAccessible::CheckBox);
+    QToolButton pressed;
+    pressed.setToolTip(QStringLiteral("Play"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&pressed)->role(), QAccessible::Button);
 }
 
 TEST_F(AccessibleNames, theDesignTabsFieldsAreNamedByTheirLabels)

@@ -62,6 +62,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QAccessible>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -984,6 +985,15 @@ TEST_F(MainWindowRig, theHistoryControlsListTheNewestVersionsAndRestoreTheChosen
     EXPECT_EQ(versions.index(3).data(Qt::AccessibleDescriptionRole).toString(), "3 minutes ago");
     EXPECT_EQ(versions.index(1).data(Qt::AccessibleDescriptionRole).toString(), "1 minute ago, the current version");
     EXPECT_FALSE(versions.flags(versions.index(1)) & Qt::ItemIsEnabled) << "the current version";
+    // Every listed version, the current one included, is an item a screen reader names.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::List);
+    QStringList names;
+    for (int child = 0; child < read->childCount(); ++child)
+        names << read->child(child)->text(QAccessible::Name);
+    EXPECT_TRUE(names.contains("Version 1")) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains("Version 39")) << names.join(", ").toStdString();
     test::screenshot(*history.versionsList(), "versions-list");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(3).center());
     EXPECT_FALSE(history.versionsList() && history.versionsList()->isVisible());
