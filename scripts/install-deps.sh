@@ -16,7 +16,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libturbojpeg0-dev libspng-dev libdeflate-dev
   libicu-dev libeigen3-dev libfftw3-dev nlohmann-json3-dev
-  chromium-headless-shell xvfb openbox locales dbus-daemon
+  chromium-headless-shell xvfb openbox xcompmgr locales dbus-daemon
   qt6-pdf-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libseccomp-dev libxcb1-dev

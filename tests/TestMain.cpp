@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     if (!listing) {
         display = std::make_unique<zoetra::test::XvfbDisplay>();
         qputenv("DISPLAY", QByteArray::fromStdString(display->name()));
+        qputenv("ZOETRA_TEST_FRAMEBUFFER", QByteArray::fromStdString(display->framebuffer()));
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 #endif

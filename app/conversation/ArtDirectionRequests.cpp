@@ -108,7 +108,7 @@ GuardedTask<> ArtDirectionRequests::runWebsiteImport(QUrl address, std::filesyst
     const std::shared_ptr<AgentHarness> harness = concerns_.agents.quickHarness();
     const std::optional<AgentInstallation> installation = concerns_.agentAvailability.installation();
     if (!harness || !installation) {
-        artDirection.showImportPhase(WebsiteImport::Done{});
+        artDirection.showImportPhase(WebsiteImport::Done{std::string(noAgentChosen)});
         co_return;
     }
     artDirection.showImportPhase(WebsiteImport::Writing{});

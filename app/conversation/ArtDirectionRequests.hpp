@@ -60,6 +60,8 @@ public:
     static constexpr std::string_view restylingLabel = "Update every scene to the new look";
     /// The failure shown for a text that is no web address, or without a project.
     static constexpr std::string_view notAWebAddress = "That doesn't look like a web address.";
+    /// Why a website import without an agent leaves its second step undone.
+    static constexpr std::string_view noAgentChosen = "no coding agent chosen: the mood and rules are unchanged";
 
     ArtDirectionRequests(Concerns concerns, Website website, ProjectWork projectWork);
 

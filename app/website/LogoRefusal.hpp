@@ -13,6 +13,7 @@ class LogoRefusal : public Error {
 public:
     using Error::Error;
 
+    static LogoRefusal tooSmall() { return LogoRefusal("it is under 201 bytes, too small to be a logo"); }
     static LogoRefusal notAnImage() { return LogoRefusal("it is not a PNG, JPEG, WebP or SVG image"); }
     static LogoRefusal unreadableSvg() { return LogoRefusal("it is not a readable SVG drawing"); }
     static LogoRefusal tooLong() { return LogoRefusal("its SVG is 400,000 characters or longer"); }

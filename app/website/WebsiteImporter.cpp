@@ -43,7 +43,7 @@ constexpr auto settleLimit = 1200ms;
 constexpr auto settledQuiet = 150ms;
 /// An inline SVG logo longer than this is not kept.
 constexpr qsizetype longestInlineSvg = 399'999;
-/// Downloaded logos smaller than this are placeholders or tracking pixels.
+/// Downloaded logos smaller than this are placeholders or tracking pixels (`LogoRefusal::tooSmall` names it).
 constexpr qsizetype smallestLogoBytes = 201;
 
 bool isWebScheme(const QUrl& url)
@@ -279,9 +279,13 @@ QCoro::Task<WebsiteImporter::SavedLogo> WebsiteImporter::saveLogo(RawPage page, 
         if (!url.isValid() || !LimitedDownload::isAllowed(url))
             continue;
         std::optional<QByteArray> body = co_await LimitedDownload::fetch(network, url, limits, mayConnect);
-        if (!body || body->size() < smallestLogoBytes)
+        if (!body)
             continue;
         const std::string source = LogoRefusal::at(sourceText(url));
+        if (body->size() < smallestLogoBytes) {
+            refuse(LogoRefusal::tooSmall(), source);
+            continue;
+        }
         const std::optional<std::string_view> extension = logoFormat::extension(*body);
         if (!extension) {
             refuse(LogoRefusal::notAnImage(), source);

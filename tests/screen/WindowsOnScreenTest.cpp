@@ -1,6 +1,7 @@
 // What the X server shows of the windows and popovers that open over the main
-// window: a plain X screen has no compositor, so a window that is never
-// painted, or paints only part of itself, shows black there.
+// window: on a plain X screen, without a compositor, a window that is never
+// painted, or paints only part of itself, shows black; with one, what it
+// leaves unpainted shows the windows beneath.
 #include "app/model/EditHistory.hpp"
 #include "app/model/EditorNavigation.hpp"
 #include "app/views/artdirection/ArtDirectionHeader.hpp"
@@ -12,6 +13,7 @@
 #include "kit/core/editing/SceneEditor.hpp"
 
 #include "testing/AppOnScreen.hpp"
+#include "testing/Compositor.hpp"
 #include "testing/FixtureSite.hpp"
 #include "testing/ScreenCapture.hpp"
 
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace zoetra {
@@ -115,30 +118,69 @@ int newBlackSquares(QWidget& widget, const QImage& before, const QString& name)
     return count;
 }
 
+/// The pixels of `image` `inset` in from each of its four corners.
+std::array<QColor, 4> cornersOf(const QImage& image, int inset)
+{
+    const int right = image.width() - 1 - inset;
+    const int bottom = image.height() - 1 - inset;
+    return {image.pixelColor(inset, inset), image.pixelColor(right, inset), image.pixelColor(inset, bottom),
+            image.pixelColor(right, bottom)};
+}
+
 /// Opens the popover that `open` makes and waits until the X server shows it
-/// whole: its rounded corners show the window beneath, never black.
-void expectDrawnWhole(const std::function<AnchoredPopover*()>& open, const QString& name)
+/// whole: never black. Where a compositor runs, a popover made there has
+/// rounded corners that show the window beneath; elsewhere it fills its square
+/// corners itself rather than leave them to a mask the X server may never
+/// apply.
+void expectDrawnWhole(const std::function<AnchoredPopover*()>& open, const QString& name, bool composing)
 {
     const QImage before = test::screenArea(QGuiApplication::primaryScreen()->geometry());
     AnchoredPopover* popover = open();
     ASSERT_NE(popover, nullptr) << name.toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover)) << name.toStdString();
+    EXPECT_EQ(popover->isTranslucent(), composing) << name.toStdString();
+    const bool rounded = popover->isRounded();
+    EXPECT_EQ(rounded, composing && popover->isTranslucent()) << name.toStdString();
+    const QPoint origin = popover->mapToGlobal(QPoint(0, 0));
+    const QImage under = before.copy(QRect(origin, popover->size()));
+    // Shown once most of its rectangle has changed: a compositor draws a new window a moment later.
+    const auto changed = [&](const QImage& now) {
+        int count = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                count += now.pixel(x, y) != under.pixel(x, y) ? 1 : 0;
+        return count;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return changed(screenOf(*popover, name)) > under.width() * under.height() / 3; }, 10s))
+        << name.toStdString() << ": the popover never showed";
     EXPECT_TRUE(test::waitUntil([&] { return newBlackSquares(*popover, before, name) == 0; }, 10s))
         << name.toStdString() << ": " << newBlackSquares(*popover, before, name) << " black squares";
-    // No compositor runs here: the popover fills its corners itself rather
-    // than leave them to a mask the X server may never apply.
     const QImage shot = screenOf(*popover, name);
-    EXPECT_EQ(shot.pixelColor(3, 3).rgb(), semantic::controlBackground().rgb()) << name.toStdString();
+    // Rounded, the very corner shows the window beneath; square, the panel's
+    // fill lies just inside its border there.
+    const int inset = rounded ? 0 : 3;
+    const std::array<QColor, 4> beneath = cornersOf(under, inset);
+    const std::array<QColor, 4> corners = cornersOf(shot, inset);
+    for (std::size_t corner = 0; corner < corners.size(); ++corner) {
+        // Beneath may be the live preview, which moves on: rounded, a corner
+        // shows neither black nor the panel.
+        const bool expected = rounded ? corners[corner].lightness() >= 8 &&
+                                            corners[corner].rgb() != semantic::controlBackground().rgb()
+                                      : test::near(corners[corner], semantic::controlBackground(), 4);
+        EXPECT_TRUE(expected) << name.toStdString() << ", corner " << corner << ": "
+                              << corners[corner].name().toStdString() << ", before "
+                              << beneath[corner].name().toStdString();
+    }
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 3).rgb(), semantic::controlBackground().rgb()) << name.toStdString();
     popover->close();
 }
 
-TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlack)
+/// The versions list, the transition picker and the font list, each opened
+/// over the main window with the sample's caption layer selected.
+void expectEveryPopoverDrawnWhole(AppModel& model, bool composing, bool withTransition)
 {
-    // A second version, so that the list of versions opens.
-    ASSERT_TRUE(test::waitUntil([&] { return model().editHistory().position().has_value(); }, 20s));
-    model().editScene(model().openProject().scenes().front().sceneId, "Renamed",
-                      [](SceneEditor& scene) { scene.setSceneField("name", JSONValue("Checked on the screen")); });
-    model().editHistory().recordProjectVersion("Renamed");
+    const QString desktop = composing ? QStringLiteral("-composed") : QString();
+    model.navigation().selectScene(model.openProject().scenes().front().sceneId);
     expectDrawnWhole(
         [] {
             HistoryControls* history = visibleWidget<HistoryControls>();
@@ -148,27 +190,29 @@ TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlack)
             test::waitUntil([&] { return history->versionsList() != nullptr; });
             return history->versionsList();
         },
-        "versions-popover");
-    expectDrawnWhole(
-        [] {
-            TransitionButton* transition = visibleWidget<TransitionButton>();
-            if (!transition)
-                return static_cast<AnchoredPopover*>(nullptr);
-            clickAsThePointerDoes(*transition);
-            test::waitUntil([&] { return transition->isOpen(); });
-            return transition->popover();
-        },
-        "transition-popover");
-    model().navigation().selectScene("02-beat");
-    model().navigation().select(LayerRef("caption", false));
-    model().windowState().showSidebarTab(SidebarTab::design);
+        "versions-popover" + desktop, composing);
+    if (withTransition) {
+        expectDrawnWhole(
+            [] {
+                TransitionButton* transition = visibleWidget<TransitionButton>();
+                if (!transition)
+                    return static_cast<AnchoredPopover*>(nullptr);
+                clickAsThePointerDoes(*transition);
+                test::waitUntil([&] { return transition->isOpen(); });
+                return transition->popover();
+            },
+            "transition-popover" + desktop, composing);
+    }
+    model.navigation().selectScene("02-beat");
+    model.navigation().select(LayerRef("caption", false));
+    model.windowState().showSidebarTab(SidebarTab::design);
     expectDrawnWhole(
         [] {
             // The Design tab builds its fields anew as the selection settles:
             // a click may meet a field on its way out.
             QPointer<FontPicker> font;
             test::waitUntil([&] {
-                if (font && font->list())
+                if (font && font->list() && font->list()->isVisible())
                     return true;
                 if ((font = visibleWidget<FontPicker>()))
                     clickAsThePointerDoes(*font);
@@ -176,7 +220,32 @@ TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlack)
             }, 20s);
             return font ? font->list() : nullptr;
         },
-        "font-popover");
+        "font-popover" + desktop, composing);
+}
+
+TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlackWithOrWithoutACompositor)
+{
+    // A second version, so that the list of versions opens.
+    ASSERT_TRUE(test::waitUntil([&] { return model().editHistory().position().has_value(); }, 20s));
+    model().editScene(model().openProject().scenes().front().sceneId, "Renamed",
+                      [](SceneEditor& scene) { scene.setSceneField("name", JSONValue("Checked on the screen")); });
+    model().editHistory().recordProjectVersion("Renamed");
+    {
+        SCOPED_TRACE("a plain X desktop");
+        expectEveryPopoverDrawnWhole(model(), false, true);
+    }
+    {
+        // The versions and font lists are made anew. The transition picker
+        // made above is left out: a popup window made before a compositor
+        // started is not shown again once it runs.
+        SCOPED_TRACE("a desktop that composes, started after the application");
+        test::Compositor composing;
+        expectEveryPopoverDrawnWhole(model(), true, false);
+    }
+    {
+        SCOPED_TRACE("the compositor gone again");
+        expectEveryPopoverDrawnWhole(model(), false, false);
+    }
 }
 
 } // namespace

@@ -80,6 +80,7 @@ public:
                                     WorkInProgress inProgress) override
     {
         moves.push_back("restore " + scope + " " + label + leavingOut(inProgress));
+        restored.push_back(target.id);
         placeFiles();
         co_return target;
     }
@@ -121,6 +122,8 @@ public:
     std::vector<PositionRequest> positionRequests;
     std::vector<Recorded> checkpoints;
     std::vector<std::string> moves;
+    /// The ids of the checkpoints restored, in order.
+    std::vector<std::string> restored;
     std::map<std::string, std::vector<std::string>> changed;
 
 private:

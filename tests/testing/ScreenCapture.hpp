@@ -3,8 +3,10 @@
 #include "testing/WidgetShots.hpp"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QWidget>
+#include <QtEndian>
 
 #include <xcb/xcb.h>
 
@@ -13,12 +15,40 @@
 
 namespace zoetra::test {
 
-/// What the X server shows in `rect` of the screen (in its pixels), read over
-/// a connection of its own, as a screenshot tool or a person sees it: the
-/// program's own connection may be shown what it drew before the server put it
-/// on the screen.
+/// `rect` of the screen memory that Xvfb keeps in `file` (an XWD image whose
+/// header is big-endian and whose 32-bit pixels are in the server's order,
+/// here the machine's): what the screen shows, a compositor's blending
+/// included.
+inline QImage framebufferArea(const QString& file, const QRect& rect)
+{
+    QFile memory(file);
+    if (!memory.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = memory.readAll();
+    const auto field = [&bytes](int index) {
+        return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData()) + 4 * index);
+    };
+    if (bytes.size() < 100)
+        return {};
+    const quint32 headerSize = field(0), width = field(4), height = field(5), bitsPerPixel = field(11),
+                  bytesPerLine = field(12), colours = field(19);
+    const qsizetype start = qsizetype(headerSize + colours * 12);
+    if (bitsPerPixel != 32 || bytes.size() < start + qsizetype(bytesPerLine) * qsizetype(height))
+        return {};
+    const QImage screen(reinterpret_cast<const uchar*>(bytes.constData()) + start, int(width), int(height),
+                        qsizetype(bytesPerLine), QImage::Format_RGB32);
+    return screen.copy(rect).convertToFormat(QImage::Format_ARGB32);
+}
+
+/// What the X server shows in `rect` of the screen (in its pixels): the
+/// screen's memory where the tests' server keeps it in a file, else read over
+/// a connection of its own, as a screenshot tool does. Either way not what
+/// the program's own connection may be shown before the server put it on the
+/// screen; only the memory shows what a compositor made of the windows.
 inline QImage screenArea(const QRect& rect)
 {
+    if (const QString memory = qEnvironmentVariable("ZOETRA_TEST_FRAMEBUFFER"); !memory.isEmpty())
+        return framebufferArea(memory, rect);
     const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(xcb_connect(nullptr, nullptr),
                                                                                      xcb_disconnect);
     if (xcb_connection_has_error(connection.get()))

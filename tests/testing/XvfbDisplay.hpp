@@ -14,7 +14,10 @@
 // A private X server for tests that look at what reaches the screen: Xvfb on a
 // display number it picks itself (so parallel tests never collide), with GLX
 // for Qt WebEngine and openbox managing its windows as on a plain desktop
-// without a compositor, both stopped when the object goes.
+// without a compositor, both stopped when the object goes. Its screen's
+// memory is a file (`framebuffer`): what a person would see, also while a
+// compositor runs, when asking the server for the root window's pixels shows
+// the windows' own pixels instead of what the compositor made of them.
 //
 //   test::XvfbDisplay display;              // before the application object
 //   setenv("DISPLAY", display.name().c_str(), 1);
@@ -24,6 +27,10 @@ class XvfbDisplay {
 public:
     explicit XvfbDisplay(const char* screenSize = "1920x1080x24")
     {
+        char folder[] = "/tmp/zoetra-xvfb-XXXXXX";
+        if (!mkdtemp(folder))
+            throw std::runtime_error("Xvfb: no folder for its screen");
+        folder_ = folder;
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
             throw std::runtime_error("Xvfb: no pipe");
@@ -32,8 +39,8 @@ public:
             detachFromTests();
             close(pipeEnds[0]);
             const std::string writeEnd = std::to_string(pipeEnds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", writeEnd.c_str(), "-screen", "0", screenSize, "-nolisten", "tcp",
-                   "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", writeEnd.c_str(), "-screen", "0", screenSize, "-fbdir",
+                   folder_.c_str(), "-nolisten", "tcp", "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeEnds[1]);
@@ -49,12 +56,16 @@ public:
                 waitpid(pid, nullptr, 0);
             }
         }
+        unlink(framebuffer().c_str());
+        rmdir(folder_.c_str());
     }
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
     /// The value for DISPLAY, such as ":7".
     const std::string& name() const { return name_; }
+    /// The screen's memory, an XWD image the server keeps up to date.
+    std::string framebuffer() const { return folder_ + "/Xvfb_screen0"; }
 
 private:
     /// In a child: ends with the tests' process, however that ends, and keeps
@@ -110,6 +121,7 @@ private:
     pid_t pid_ = -1;
     pid_t windowManager_ = -1;
     std::string name_;
+    std::string folder_;
 };
 
 } // namespace zoetra::test

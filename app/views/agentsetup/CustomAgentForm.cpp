@@ -84,6 +84,7 @@ CustomAgentForm::CustomAgentForm(AgentChoice& agents, AgentSetup& setup, QWidget
     executable_->setAccessibleName(QStringLiteral("Executable"));
     arguments_->setAccessibleName(QStringLiteral("Arguments"));
     promptOnStdin_->setAccessibleName(promptTitleText());
+    output_->setAccessibleName(QStringLiteral("Output"));
     output_->addItems(outputTitles());
     output_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 

@@ -59,7 +59,7 @@ WebsiteField::WebsiteField(const ProjectArtDirection& art, Import importFrom, bo
 
     address_->setFont(brand::systemFont(prominent ? 15 : 13));
     address_->setPlaceholderText(QString::fromUtf8(placeholder));
-    address_->setAccessibleName(address_->placeholderText());
+    address_->setAccessibleName(QStringLiteral("Website address"));
     address_->setFrame(false);
     QPalette colours = address_->palette();
     colours.setColor(QPalette::Base, Qt::transparent);

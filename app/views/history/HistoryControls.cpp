@@ -5,31 +5,19 @@
 #include "app/model/Selection.hpp"
 #include "app/model/TurnsAtWork.hpp"
 #include "app/model/WindowState.hpp"
+#include "app/views/history/VersionListView.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
-#include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
-#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/LinuxWording.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace zoetra {
 namespace {
-
-constexpr int entryWidth = 280;
-constexpr int entryHeight = 40;
-constexpr double entryIcon = 14;
-constexpr int maximumListHeight = 480;
 
 QToolButton* historyButton(const QString& symbol, const QString& tooltip, QWidget* parent)
 {
@@ -43,55 +31,6 @@ QToolButton* historyButton(const QString& symbol, const QString& tooltip, QWidge
 }
 
 } // namespace
-
-VersionEntry::VersionEntry(historyControlsPlan::Entry entry, QWidget* parent)
-    : QAbstractButton(parent), entry_(std::move(entry))
-{
-    setEnabled(entry_.enabled);
-    setDrawnTitle(*this, QString::fromStdString(entry_.checkpoint.message));
-    setCursor(Qt::PointingHandCursor);
-}
-
-QSize VersionEntry::sizeHint() const { return {entryWidth, entryHeight}; }
-
-void VersionEntry::enterEvent(QEnterEvent*)
-{
-    hovered_ = true;
-    update();
-}
-
-void VersionEntry::leaveEvent(QEvent*)
-{
-    hovered_ = false;
-    update();
-}
-
-void VersionEntry::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool highlighted = hovered_ && isEnabled();
-    if (highlighted) {
-        QPainterPath back;
-        back.addRoundedRect(QRectF(rect()), 5, 5);
-        painter.fillPath(back, semantic::accent());
-    }
-    const QColor primary = highlighted ? QColor(Qt::white) : isEnabled() ? semantic::primaryText()
-                                                                         : semantic::tertiaryText();
-    const QColor secondary = highlighted ? QColor(255, 255, 255, 200) : semantic::secondaryText();
-    const QRectF icon(8, (height() - entryIcon) / 2, entryIcon, entryIcon);
-    symbols::paint(painter, icon, QString::fromLatin1(historyControlsPlan::symbol(entry_.mark)), primary);
-    const double textLeft = icon.right() + 8;
-    const QRectF lines(textLeft, 3, width() - textLeft - 8, height() - 6);
-    painter.setPen(primary);
-    painter.setFont(brand::systemFont(13));
-    const QString message = painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(lines.width()));
-    painter.drawText(lines.adjusted(0, 0, 0, -lines.height() / 2), Qt::AlignLeft | Qt::AlignBottom, message);
-    painter.setPen(secondary);
-    painter.setFont(brand::systemFont(11));
-    painter.drawText(lines.adjusted(0, lines.height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                     QString::fromStdString(entry_.when));
-}
 
 HistoryControls::HistoryControls(const EditHistory& history, const Conversation& conversation,
                                  const WindowState& window, const Selection& selection, HistoryMoves moves,
@@ -136,6 +75,8 @@ void HistoryControls::refresh()
         list_->close();
 }
 
+VersionListView* HistoryControls::versionsView() const { return list_ ? list_->findChild<VersionListView*>() : nullptr; }
+
 void HistoryControls::openVersions()
 {
     refresh();
@@ -147,33 +88,16 @@ void HistoryControls::openVersions()
     list_->setAttribute(Qt::WA_DeleteOnClose);
     list_->setContentsMargins(6, 6, 6, 6);
     // Forty entries are taller than most windows: the list scrolls beyond a screenful.
-    auto* scroller = new QScrollArea(list_);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidgetResizable(true);
-    QPalette white = scroller->palette();
-    white.setColor(QPalette::Window, semantic::controlBackground());
-    scroller->setPalette(white);
-    auto* entries = new QWidget;
-    auto* column = new QVBoxLayout(entries);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (const historyControlsPlan::Entry& entry : plan_.entries) {
-        auto* row = new VersionEntry(entry, entries);
-        connect(row, &VersionEntry::clicked, this, [this, checkpoint = entry.checkpoint] {
-            if (list_)
-                list_->close();
-            moves_.restore(checkpoint);
-        });
-        column->addWidget(row);
-    }
-    scroller->setWidget(entries);
-    const int listHeight = int(plan_.entries.size()) * entryHeight;
-    scroller->setFixedSize(entryWidth + scroller->verticalScrollBar()->sizeHint().width(),
-                           std::min(listHeight, maximumListHeight));
+    auto* list = new VersionListView(list_);
+    list->setEntries(plan_.entries);
+    connect(list, &VersionListView::chosen, this, [this](const Checkpoint& checkpoint) {
+        if (list_)
+            list_->close();
+        moves_.restore(checkpoint);
+    });
     auto* frame = new QVBoxLayout(list_);
     frame->setContentsMargins(list_->contentsMargins());
-    frame->addWidget(scroller);
+    frame->addWidget(list);
     list_->open();
 }
 

@@ -4,7 +4,6 @@
 #include "kit/core/history/Checkpoint.hpp"
 #include "app/views/kit/AnchoredPopover.hpp"
 
-#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,33 +15,13 @@ class QToolButton;
 namespace zoetra {
 
 class Conversation;
+class VersionListView;
 class EditHistory;
 class Selection;
 class WindowState;
 
 /// The wall clock the relative dates are counted from; tests stop it.
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
-
-/// One entry of the versions list: the mark's icon, the checkpoint's message
-/// and, below it, its date relative to now. The current version's entry is
-/// disabled.
-class VersionEntry : public QAbstractButton {
-    Q_OBJECT
-public:
-    VersionEntry(historyControlsPlan::Entry entry, QWidget* parent = nullptr);
-
-    const historyControlsPlan::Entry& entry() const { return entry_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    historyControlsPlan::Entry entry_;
-    bool hovered_ = false;
-};
 
 /// The model's moves of the scope on screen through its versions.
 struct HistoryMoves {
@@ -65,8 +44,10 @@ public:
     QToolButton* undoButton() const { return undo_; }
     QToolButton* redoButton() const { return redo_; }
     QToolButton* versionsButton() const { return versions_; }
-    /// The open list of versions; null while it is closed.
+    /// The open popover of versions; null while it is closed.
     AnchoredPopover* versionsList() const { return list_; }
+    /// The list in the open popover; null while it is closed.
+    VersionListView* versionsView() const;
 
 private:
     void refresh();

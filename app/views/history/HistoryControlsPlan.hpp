@@ -26,6 +26,8 @@ struct Entry {
     Mark mark = Mark::user;
     /// False for the version the files are at now: choosing it would change nothing.
     bool enabled = true;
+    /// What identifies the entry in a list of them.
+    const std::string& key() const { return checkpoint.id; }
     friend bool operator==(const Entry&, const Entry&) = default;
 };
 

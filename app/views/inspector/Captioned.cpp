@@ -33,7 +33,9 @@ void Captioned::nameControls(const QString& caption)
         const bool reached = control->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(control);
         const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
         const QString name = face ? face->text(QAccessible::Name).trimmed() : QString();
-        if (reached && (name.isEmpty() || symbols::has(name)))
+        // The caption is the name of the control it labels, whatever that
+        // control calls itself; a control inside it keeps a name of its own.
+        if (reached && (control == content_ || name.isEmpty() || symbols::has(name)))
             control->setAccessibleName(caption);
     }
 }

@@ -6,6 +6,7 @@
 #include "app/views/kit/AnchoredPopover.hpp"
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainLabel.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
@@ -58,6 +59,9 @@ EasingPicker::EasingPicker(const std::string& value, Set set, QWidget* parent)
       title_(plainLabel(brand::systemFont(11.5), semantic::primaryText()))
 {
     setCursor(Qt::PointingHandCursor);
+    // A Tab stop that Return or Space opens, named by what it picks; the curve is its description.
+    new KeyboardStop(*this, QAccessible::ButtonMenu, [this] { toggle(); });
+    setAccessibleName(QStringLiteral("Easing"));
     // The click that closes the popover outside it must not open it again.
     setAttribute(Qt::WA_NoMouseReplay);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -74,6 +78,7 @@ void EasingPicker::setValue(const std::string& value)
     value_ = value;
     glyph_->setName(value);
     title_->setText(easingTitle(value));
+    setAccessibleDescription(title_->text());
 }
 
 QString EasingPicker::shownTitle() const { return title_->text(); }

@@ -27,6 +27,7 @@ constexpr double promptTilePadding = 8;
 constexpr double promptIconSize = 12;
 constexpr double promptIconGap = 6;
 constexpr double dimmedOpacity = 0.5;
+constexpr int promptGap = 8;
 
 QFont promptFont() { return brand::systemFont(11.5, QFont::Medium); }
 
@@ -97,17 +98,14 @@ QuickPrompts::QuickPrompts(const Concerns& concerns, const std::vector<Prompt>& 
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
+    grid->setHorizontalSpacing(promptGap);
     grid->setVerticalSpacing(6);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
     for (const Prompt& prompt : prompts) {
         auto* tile = new PromptTile(prompt);
         connect(tile, &QAbstractButton::clicked, this, [this, text = prompt.text] { send(text); });
-        const int index = int(tiles_.size());
-        grid->addWidget(tile, index / 2, index % 2);
         tiles_.push_back(tile);
     }
+    arrange(2);
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
     connect(&concerns_.conversation, &Conversation::busyScopesChanged, this, &QuickPrompts::refresh);
     connect(&concerns_.selection, &Selection::sceneIdChanged, this, &QuickPrompts::refresh);
@@ -127,6 +125,31 @@ QAbstractButton* QuickPrompts::tile(const QString& text) const
         if (tile->text() == text)
             return tile;
     return nullptr;
+}
+
+int QuickPrompts::columnsFor(int width, int widestTile, int gap) { return width >= 2 * widestTile + gap ? 2 : 1; }
+
+void QuickPrompts::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    int widest = 0;
+    for (const QAbstractButton* tile : tiles_)
+        widest = std::max(widest, tile->sizeHint().width());
+    arrange(columnsFor(width(), widest, promptGap));
+}
+
+void QuickPrompts::arrange(int columns)
+{
+    if (columns == columns_)
+        return;
+    columns_ = columns;
+    auto* grid = static_cast<QGridLayout*>(layout());
+    for (QAbstractButton* tile : tiles_)
+        grid->removeWidget(tile);
+    for (int index = 0; index < int(tiles_.size()); ++index)
+        grid->addWidget(tiles_[std::size_t(index)], index / columns, index % columns);
+    for (int column = 0; column < 2; ++column)
+        grid->setColumnStretch(column, column < columns ? 1 : 0);
 }
 
 double QuickPrompts::opacity() const { return static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->opacity(); }

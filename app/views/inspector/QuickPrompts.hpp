@@ -15,7 +15,8 @@ class EditorNavigation;
 class Selection;
 
 /// One-click requests to the coding agent about the selected scene's motion:
-/// a two-column grid of tiles, each a symbol and the words it sends. A click
+/// a two-column grid of tiles, each a symbol and the words it sends, or one
+/// column where two would cut a prompt's words short. A click
 /// turns the chat to the scene's conversation and sends the words there, as
 /// if typed. While that conversation's turn runs the grid is dimmed to half
 /// and inert; without an agent it is inert at full strength.
@@ -52,13 +53,22 @@ public:
     QAbstractButton* tile(const QString& text) const;
     /// The grid's opacity: 0.5 while busy, else 1.
     double opacity() const;
+    /// Two columns in `width` when two tiles of `widestTile` fit side by side
+    /// with `gap` between them, else one.
+    static int columnsFor(int width, int widestTile, int gap);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
     void send(const QString& text);
+    /// Lays the tiles out in `columns` columns, row by row.
+    void arrange(int columns);
 
     Concerns concerns_;
     std::vector<QAbstractButton*> tiles_;
+    int columns_ = 0;
 };
 
 } // namespace zoetra

@@ -33,8 +33,6 @@ AnchoredPopover::AnchoredPopover(QWidget* anchor)
     : QFrame(anchor, Qt::Popup | Qt::FramelessWindowHint), anchor_(anchor)
 {
     connect(anchor, &QObject::destroyed, this, &QObject::deleteLater);
-    // Opaque and cut to its rounded shape: a translucent window shows black
-    // corners on an X server without a compositor.
     setContentsMargins(12, 12, 12, 12);
 }
 
@@ -76,9 +74,7 @@ void AnchoredPopover::open()
 
 void AnchoredPopover::openAsWindow()
 {
-    // Where a window's unpainted corners would show black, its corners are square.
-    squareCorners_ = !windowCompositing::composes();
-    cutToShape();
+    matchDesktop();
     adjustSize();
     const QRect anchor(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
     const QScreen* screen = anchor_->screen();
@@ -146,21 +142,33 @@ void AnchoredPopover::hideEvent(QHideEvent* event)
     }
 }
 
-void AnchoredPopover::resizeEvent(QResizeEvent* event)
+void AnchoredPopover::keyPressEvent(QKeyEvent* event)
 {
-    QFrame::resizeEvent(event);
-    cutToShape();
+    // A field ignores the Return it acted on, which would go on to the window's default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
-void AnchoredPopover::cutToShape()
+void AnchoredPopover::matchDesktop()
 {
-    if (isWindow() && cornerRadius() > 0)
-        setMask(QRegion(panelPath(QRectF(rect()), cornerRadius()).toFillPolygon().toPolygon()));
-    else
-        clearMask();
+    // The X server gives a window its depth once, when it is made: a 32-bit
+    // one with an alpha channel where a compositor runs to blend it. Made so,
+    // it stays so (Qt does not paint a window made anew with another depth).
+    composes_ = windowCompositing::composes();
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        translucent_ = composes_;
+        setAttribute(Qt::WA_TranslucentBackground, translucent_);
+    }
 }
 
-double AnchoredPopover::cornerRadius() const { return isWindow() && squareCorners_ ? 0 : popoverRadius; }
+double AnchoredPopover::cornerRadius() const
+{
+    // Unpainted corners show black unless a compositor blends a translucent window.
+    return isWindow() && !(translucent_ && composes_) ? 0 : popoverRadius;
+}
 
 void AnchoredPopover::paintEvent(QPaintEvent*)
 {

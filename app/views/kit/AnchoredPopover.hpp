@@ -9,9 +9,13 @@ namespace zoetra {
 /// the keyboard to its first field and closes at a click anywhere else or on
 /// Escape. Put the content in it with a layout, as in any widget.
 ///
-/// Beside a widget of the main window it is a popup window of its own. In a
-/// dialog (a sheet) it is drawn inside the dialog where it fits: a plain X
-/// server without a compositor shows a popup window of a modal dialog black.
+/// Beside a widget of the main window it is a popup window of its own: on a
+/// desktop that composes windows a translucent one, whose rounded corners show
+/// what lies beneath; elsewhere an opaque square one, since there an unpainted
+/// pixel shows black. In a dialog (a sheet) it is drawn inside the dialog where
+/// it fits: a plain X server without a compositor shows a popup window of a
+/// modal dialog black. Return pressed in it stays in it, never reaching the
+/// default button of the window beneath.
 ///
 ///   auto* popover = new AnchoredPopover(versionsButton);
 ///   new QVBoxLayout(popover) ... ;
@@ -40,17 +44,25 @@ public:
 
     /// Whether it is drawn inside its anchor's window rather than as a window of its own.
     bool isInsideWindow() const { return !isWindow(); }
+    /// Whether its window is translucent: made so where the desktop composed
+    /// windows when it first opened. It is rounded while the desktop composes
+    /// (asked each time it opens, since a compositor may come and go), and
+    /// square otherwise, filling its corners itself.
+    bool isTranslucent() const { return translucent_; }
+    /// Whether its rounded corners show what lies beneath.
+    bool isRounded() const { return cornerRadius() > 0; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    /// A window is cut to its rounded shape; inside a window, what is not painted shows the window.
-    void cutToShape();
-    /// Rounded, but square for a window the desktop does not compose.
+    /// Asks whether the desktop composes; a window not made yet is made
+    /// translucent where it does and opaque elsewhere.
+    void matchDesktop();
+    /// Rounded, but square for a window whose unpainted corners would show black.
     double cornerRadius() const;
     void openAsWindow();
     void openInside(QWidget& window);
@@ -58,9 +70,10 @@ private:
 
     /// Drawn inside a dialog, the popover belongs to the dialog, which may outlive the anchor.
     QPointer<QWidget> anchor_;
-    /// Whether it opened as a window on a desktop that does not compose
-    /// windows, where unpainted corners show black; asked once as it opens.
-    bool squareCorners_ = false;
+    /// Whether its window is translucent, as the desktop composed when it was made.
+    bool translucent_ = false;
+    /// Whether the desktop composed windows when it last opened.
+    bool composes_ = false;
 };
 
 } // namespace zoetra

@@ -53,6 +53,11 @@ void KeyedList::setKeys(const QStringList& keys)
         updateRow_(row, key);
         layout_->addWidget(row);
     }
+    // A screen reader reads the rows in the order of the list's children: a
+    // row made or moved since goes to its place there as well.
+    if (unique != keys_)
+        for (const QString& key : unique)
+            rows_[key]->raise();
     keys_ = unique;
 }
 

@@ -56,9 +56,11 @@ void Sheet::fit()
     const QScreen* shown = parentWidget() ? parentWidget()->screen() : screen();
     const QSize room = shown ? shown->availableGeometry().marginsRemoved(windowPlacement::assumedFrame).size()
                              : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    QSize wanted = content_->sizeHint().expandedTo(content_->minimumSizeHint()).expandedTo(content_->minimumSize());
-    // A scroll bar beside content cut short, rather than over it.
-    if (wanted.height() > room.height())
+    const QSize least = content_->minimumSizeHint().expandedTo(content_->minimumSize());
+    QSize wanted = content_->sizeHint().expandedTo(least);
+    // A scroll bar beside content cut short, rather than over it. Content that
+    // can be shorter than it would like (it scrolls inside) is only made so.
+    if (least.height() > room.height())
         wanted.rwidth() += scroller_->verticalScrollBar()->sizeHint().width();
     setFixedSize(wanted.boundedTo(room));
     const QRect available = shown ? shown->availableGeometry() : QRect();

@@ -7,15 +7,22 @@
 namespace zoetra {
 namespace {
 
-/// A symbol button as screen readers see it: a push button, or a check box
-/// when it toggles, named by its accessible name or else its tooltip, pressed
-/// by the reader's press action.
+/// A symbol button as screen readers see it: a push button; when it toggles,
+/// a radio button if it is one of a group of which one is checked, else a
+/// check box; named by its accessible name or else its tooltip, pressed by the
+/// reader's press action.
 class SymbolButtonInterface : public QAccessibleWidget {
 public:
-    explicit SymbolButtonInterface(QAbstractButton* button)
-        : QAccessibleWidget(button, button->isCheckable() ? QAccessible::CheckBox : QAccessible::Button)
+    explicit SymbolButtonInterface(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button)
     {
         addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    QAccessible::Role role() const override
+    {
+        if (!button()->isCheckable())
+            return QAccessible::Button;
+        return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
     }
 
     QString text(QAccessible::Text kind) const override

@@ -20,6 +20,21 @@ QRect placed(QSize size, const QRect& over, const QRect& available, QMargins fra
     return content;
 }
 
+namespace {
+
+/// The size `window` takes for `content`. A screen smaller than a resizable
+/// window may be (a minimum meant for a laptop and up) lowers the minimum to
+/// what fits, so that no edge opens off it. A window of one fixed size is laid
+/// out for that size alone.
+QSize fittedSize(QWidget& window, const QRect& content)
+{
+    if (window.minimumSize() != window.maximumSize())
+        window.setMinimumSize(window.minimumSize().boundedTo(content.size()));
+    return content.size().expandedTo(window.minimumSize()).boundedTo(window.maximumSize());
+}
+
+} // namespace
+
 void placeOnScreen(QWidget& window, const QWidget* over)
 {
     const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
@@ -28,15 +43,25 @@ void placeOnScreen(QWidget& window, const QWidget* over)
     const QRect available = screen->availableGeometry();
     const QRect centre = over && over->isVisible() ? over->frameGeometry() : available;
     const QRect content = placed(window.size(), centre, available);
-    // A screen smaller than a resizable window may be (a minimum meant for a
-    // laptop and up) lowers the minimum to what fits, so that no edge opens
-    // off it. A window of one fixed size is laid out for that size alone.
-    if (window.minimumSize() != window.maximumSize())
-        window.setMinimumSize(window.minimumSize().boundedTo(content.size()));
-    if (content.size() != window.size())
-        window.resize(content.size().expandedTo(window.minimumSize()).boundedTo(window.maximumSize()));
+    if (const QSize size = fittedSize(window, content); size != window.size())
+        window.resize(size);
     // A window not yet shown is moved by its frame's corner, the room the frame is assumed to take.
     window.move(content.topLeft() - QPoint(assumedFrame.left(), assumedFrame.top()));
+}
+
+void keepOnScreen(QWidget& window)
+{
+    // A restored frame may lie on a screen that is gone, or have grown to a minimum the screen cannot hold.
+    const QScreen* screen = QGuiApplication::screenAt(window.geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect restored = window.geometry();
+    const QRect content = placed(restored.size(), restored, screen->availableGeometry());
+    const QRect kept(content.topLeft(), fittedSize(window, content));
+    if (kept != restored)
+        window.setGeometry(kept);
 }
 
 } // namespace zoetra::windowPlacement

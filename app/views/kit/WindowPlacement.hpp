@@ -25,4 +25,9 @@ QRect placed(QSize size, const QRect& over, const QRect& available, QMargins fra
 /// (the screen's centre when null) on the screen `over` is on.
 void placeOnScreen(QWidget& window, const QWidget* over);
 
+/// Keeps `window`, whose frame was restored from an earlier run, wholly on
+/// the screen it is on: left where it is when it fits, else moved in and,
+/// when it must, shrunk, its minimum lowered to what fits.
+void keepOnScreen(QWidget& window);
+
 } // namespace zoetra::windowPlacement

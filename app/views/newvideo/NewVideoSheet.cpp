@@ -87,7 +87,9 @@ NewVideoSheet::NewVideoSheet(const AgentAvailability& agentAvailability, CreateV
     : QWidget(parent), agentAvailability_(agentAvailability), createVideo_(std::move(createVideo)),
       files_(std::move(files))
 {
-    setFixedSize(sheetSize);
+    // As tall as the screen lets it be, up to its own height: its form scrolls
+    // and the footer stays under it.
+    setFixedWidth(sheetSize.width());
     setWindowTitle(QStringLiteral("New Video"));
     auto* layout = newVideoColumn(0, this);
 
@@ -119,6 +121,8 @@ NewVideoSheet::NewVideoSheet(const AgentAvailability& agentAvailability, CreateV
     connect(&agentAvailability_, &AgentAvailability::installationChanged, this, &NewVideoSheet::followAgent);
     followPrompt();
 }
+
+QSize NewVideoSheet::sizeHint() const { return sheetSize; }
 
 QWidget* NewVideoSheet::makeHeader()
 {

@@ -49,6 +49,8 @@ public:
                   std::shared_ptr<FileChooser> files, QWidget* parent = nullptr);
 
     static constexpr QSize sheetSize{680, 760};
+    /// `sheetSize`; on a screen with less room the form scrolls above the footer.
+    QSize sizeHint() const override;
 
     const newVideo::Fields& fields() const { return fields_; }
 

@@ -6,6 +6,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
+#include <QAction>
 #include <QScrollArea>
 
 namespace zoetra {
@@ -39,6 +40,11 @@ SettingsView::SettingsView(AgentSetupView* agentPane, AgentPermissions& permissi
     for (int tab = 0; tab < count(); ++tab)
         widget(tab)->setAccessibleName(tabText(tab));
     resize(AgentSetupView::paneWidth + 20, 640);
+    // Escape closes the window, as it closes every sheet.
+    auto* close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
 }
 
 } // namespace zoetra

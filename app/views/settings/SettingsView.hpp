@@ -11,7 +11,7 @@ class SettingsStore;
 
 /// The settings window's content, in the light look: the "Agent" tab (the
 /// agents, the custom agent and the model) and the "Permissions" tab (what the
-/// agent may do without asking). It opens on its first tab.
+/// agent may do without asking). It opens on its first tab; Escape closes it.
 class SettingsView : public QTabWidget {
     Q_OBJECT
 public:

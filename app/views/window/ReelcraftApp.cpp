@@ -73,7 +73,9 @@ void ReelcraftApp::showMainWindow()
 {
     if (onboardingCompleted() && !mainWindow_->isVisible()) {
         const auto frame = settings_.data(std::string(geometryKey));
-        if (!frame || !mainWindow_->restoreGeometry(QByteArray::fromStdString(*frame)))
+        if (frame && mainWindow_->restoreGeometry(QByteArray::fromStdString(*frame)))
+            windowPlacement::keepOnScreen(*mainWindow_);
+        else
             windowPlacement::placeOnScreen(*mainWindow_, nullptr);
     }
     mainWindow_->show();

@@ -168,7 +168,8 @@ TEST(WebsiteImport, thePhasesGoFromReadingThroughWritingToDone)
     EXPECT_EQ(imports.file(), expected.encoded());
 }
 
-TEST(WebsiteImport, withoutAnAgentTheSiteIsWrittenAndTheImportIsDone)
+// The card does not tick the agent's step when no agent wrote anything.
+TEST(WebsiteImport, withoutAnAgentTheSiteIsWrittenAndTheImportIsDoneSayingTheRulesAreUnchanged)
 {
     WebsiteImports imports(false);
     imports.requests.importArtDirection("brand.example");
@@ -176,7 +177,9 @@ TEST(WebsiteImport, withoutAnAgentTheSiteIsWrittenAndTheImportIsDone)
     const WebsiteFindings findings = site(1, {}, false);
     imports.websiteRead.resolve({findings, std::nullopt});
     imports.advance(10ms);
-    EXPECT_EQ(imports.shown(), (Import{"brand.example", Import::Done{}, "1 colour"}));
+    EXPECT_EQ(imports.shown(), (Import{"brand.example",
+                                       Import::Done{"no coding agent chosen: the mood and rules are unchanged"},
+                                       "1 colour"}));
     const ArtDirection expected = ArtDirectorProse::merge(findings, std::nullopt, calm());
     EXPECT_EQ(imports.artDirection.current(), expected);
     EXPECT_EQ(imports.artDirection.current()->motion, "Slow");
@@ -191,7 +194,8 @@ TEST(WebsiteImport, whyTheLogoWasNotSavedIsShownWithWhatWasFound)
     const std::string leftOut = "The logo at https://brand.example/logo.png was left out: it is not a PNG, JPEG, WebP or SVG image.";
     imports.websiteRead.resolve({site(2, {}, false), leftOut});
     imports.advance(10ms);
-    EXPECT_EQ(imports.shown(), (Import{"brand.example", Import::Done{}, "2 colours", leftOut}));
+    EXPECT_EQ(imports.shown(), (Import{"brand.example", Import::Done{std::string(ArtDirectionRequests::noAgentChosen)},
+                                       "2 colours", leftOut}));
 }
 
 TEST(WebsiteImport, aFailedReadOrAgentIsShownAsSuch)

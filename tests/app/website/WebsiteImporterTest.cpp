@@ -243,6 +243,10 @@ TEST_F(WebsiteImporterTest, aDownloadedLogoIsKeptForWhatItsBytesAreWhateverItsNa
     const QByteArray gif = QByteArray("GIF89a") + QByteArray(300, '\1');
     const std::string html = "<!doctype html><html><body><p>Not found, but here is our shop.</p>" +
                              std::string(220, ' ') + "</body></html>";
+    const std::string smallSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40"><title>Brands</title>)"
+                                 R"(<circle cx="20" cy="20" r="18" fill="#d2ff64"/><path d="M12 20h16" )"
+                                 R"(stroke="#111" stroke-width="4"/></svg>)";
+    ASSERT_EQ(smallSvg.size(), 186u);
     struct Case {
         const char* name;
         std::string path;
@@ -258,6 +262,8 @@ TEST_F(WebsiteImporterTest, aDownloadedLogoIsKeptForWhatItsBytesAreWhateverItsNa
         {"a gif named .png", "/files/logo.png", gif, {}, "", "it is not a PNG, JPEG, WebP or SVG image."},
         {"a web page named .svg", "/files/logo.svg", QByteArray::fromStdString(html), {}, "",
          "it is not a readable SVG drawing."},
+        {"a drawing of 186 bytes", "/files/logo.svg", QByteArray::fromStdString(smallSvg), {}, "",
+         "it is under 201 bytes, too small to be a logo."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

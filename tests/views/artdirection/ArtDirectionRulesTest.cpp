@@ -242,6 +242,10 @@ TEST(WebsiteImportRules, theCardsTitleAndStepsFollowThePhase)
         {"done without prose", {"acme.com", WebsiteImport::Done{"the agent sent no reply"}, "4 colours"},
          "Imported from acme.com", {reading, Icon::checkmark, true, "4 colours"},
          {writing, Icon::circle, false, "the agent sent no reply"}, true},
+        {"done without an agent",
+         {"acme.com", WebsiteImport::Done{"no coding agent chosen: the mood and rules are unchanged"}, "4 colours"},
+         "Imported from acme.com", {reading, Icon::checkmark, true, "4 colours"},
+         {writing, Icon::circle, false, "no coding agent chosen: the mood and rules are unchanged"}, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(websiteImportPlan::title(c.import), c.title) << c.name;

@@ -343,6 +343,27 @@ TEST_F(ArtDirectionSheet, returnInASingleLineFieldCommitsThatFieldAndPressesNoBu
         EXPECT_TRUE(sheet.isVisible()) << c.name << ": the sheet closed";
         EXPECT_TRUE(showing) << c.name;
     }
+
+    // Return in the website field starts the import and closes its popover;
+    // it reaches no button of the sheet, not even "From Website…", which the
+    // click that opened the popover made the sheet's default.
+    QPushButton* fromWebsite = nullptr;
+    for (QPushButton* button : content->header().findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("From Website\u2026"))
+            fromWebsite = button;
+    ASSERT_NE(fromWebsite, nullptr);
+    fromWebsite->setFocus();
+    QTest::mouseClick(fromWebsite, Qt::LeftButton);
+    ASSERT_NE(content->header().websitePopover(), nullptr);
+    auto* website = content->header().websitePopover()->findChild<WebsiteField*>();
+    ASSERT_NE(website, nullptr);
+    EXPECT_EQ(website->addressField().accessibleName(), "Website address") << "its label, not its example";
+    QTest::keyClicks(&website->addressField(), "not an address");
+    QTest::keyClick(&website->addressField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(content->header().websitePopover(), nullptr) << "closed at once, and not opened again";
+    EXPECT_TRUE(model().artDirection().websiteImport().has_value()) << "the import started";
+    EXPECT_TRUE(sheet.isVisible());
     showing = false;
     sheet.follow();
 }

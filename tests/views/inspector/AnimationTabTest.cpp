@@ -160,6 +160,35 @@ TEST_F(AnimationTabTest, aQuickPromptGoesToTheScenesChatAndDimsThePromptsWhileIt
     EXPECT_EQ(layerPrompts->opacity(), 1);
 }
 
+// Every prompt's words show whole: two columns where two tiles fit side by
+// side, one where two would cut the longest short (a narrow sidebar).
+TEST_F(AnimationTabTest, thePromptsShowTheirWordsWholeInTwoColumnsOrOne)
+{
+    open(project.root(), "intro");
+    const struct {
+        int width;
+        int columns; ///< 0: as many as fit
+    } cases[] = {{520, 2}, {340, 0}, {260, 1}};
+    for (const auto& c : cases) {
+        tab->resize(c.width, 760);
+        settle();
+        QuickPrompts* prompts = tab->sceneMotion()->prompts();
+        const int firstRow = prompts->tile(QuickPrompts::scenePrompts().front().text)->y();
+        int columns = 0;
+        for (const QuickPrompts::Prompt& prompt : QuickPrompts::scenePrompts()) {
+            QAbstractButton* tile = prompts->tile(prompt.text);
+            EXPECT_GE(tile->width(), tile->sizeHint().width()) << c.width << ": " << prompt.text.toStdString();
+            columns += tile->y() == firstRow ? 1 : 0;
+        }
+        if (c.columns > 0) {
+            EXPECT_EQ(columns, c.columns) << c.width;
+        }
+        test::screenshot(*tab, "animation-prompts-" + QString::number(c.width));
+    }
+    EXPECT_EQ(QuickPrompts::columnsFor(300, 150, 8), 1);
+    EXPECT_EQ(QuickPrompts::columnsFor(308, 150, 8), 2);
+}
+
 TEST_F(AnimationTabTest, withoutAnAgentThePromptsAreInertAtFullStrength)
 {
     open(project.root(), "intro", false);

@@ -1,3 +1,4 @@
+#include "app/views/inspector/Captioned.hpp"
 #include "app/views/inspector/ColorField.hpp"
 #include "app/views/inspector/CommitLine.hpp"
 #include "app/views/inspector/EasingPicker.hpp"
@@ -11,6 +12,7 @@
 #include "tests/testing/WaitUntil.hpp"
 #include "tests/testing/WidgetShots.hpp"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -579,6 +581,22 @@ TEST_F(EasingPickerWindow, namesTheCurrentCurveAndMarksItsTileOnlyWhenOffered)
             << value;
         picker_->toggle();
     }
+}
+
+// The picker is a Tab stop that Return opens; captioned, it takes its caption
+// as its name, the curve being its description.
+TEST_F(EasingPickerWindow, isReachedByTabNamedByItsCaptionAndOpenedByReturn)
+{
+    picker_ = new EasingPicker("easeOutCubic", [this](const std::string& name) { sets_.push_back(name); });
+    place(new Captioned(QStringLiteral("Entrance easing"), picker_));
+    QTest::keyClick(elsewhere_, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), picker_) << "a Tab stop";
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(picker_);
+    EXPECT_EQ(face->text(QAccessible::Name), "Entrance easing");
+    EXPECT_EQ(face->text(QAccessible::Description), "Cubic Out");
+    QTest::keyClick(picker_, Qt::Key_Return);
+    ASSERT_NE(picker_->popover(), nullptr);
+    EXPECT_TRUE(picker_->popover()->isVisible());
 }
 
 TEST_F(EasingPickerWindow, aTileSetsItsCurveAndClosesThePopover)

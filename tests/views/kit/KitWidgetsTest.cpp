@@ -218,10 +218,11 @@ TEST(AnchoredPopover, opensBelowItsAnchorAndStaysOnScreen)
     popover.open();
     ASSERT_TRUE(test::waitUntil([&] { return popover.isVisible(); }));
     EXPECT_EQ(popover.y(), anchor->mapToGlobal(QPoint(0, 0)).y() + 20 + 6);
-    // Opaque, its corners cut away: without a compositor nothing shows black there.
-    EXPECT_FALSE(popover.testAttribute(Qt::WA_TranslucentBackground));
-    EXPECT_FALSE(popover.mask().contains(QPoint(0, 0))) << "the corner";
-    EXPECT_TRUE(popover.mask().contains(popover.rect().center()));
+    // The tests' platform composes its windows: the popover is translucent,
+    // its rounded corners unpainted rather than cut by a mask.
+    EXPECT_TRUE(popover.isTranslucent());
+    EXPECT_TRUE(popover.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(popover.mask().isEmpty());
     test::screenshot(popover, "anchored-popover");
     QTest::keyClick(&popover, Qt::Key_Escape);
     EXPECT_FALSE(popover.isVisible());

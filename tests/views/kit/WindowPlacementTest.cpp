@@ -58,5 +58,35 @@ TEST(WindowPlacement, aWindowWhoseMinimumExceedsTheScreenOpensWhollyOnIt)
     }
 }
 
+TEST(WindowPlacement, aWindowRestoredFromAnEarlierRunKeepsWhollyOnTheScreen)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(windowPlacement::assumedFrame);
+    const struct {
+        const char* name;
+        QRect saved;          ///< the content's rectangle when the frame was saved
+        QSize minimum;        ///< the window's minimum on this run
+        QRect expected;       ///< its content's rectangle once kept on the screen
+    } cases[] = {
+        {"a frame that fits: left where it was", {room.x() + 20, room.y() + 10, 300, 200}, {200, 100},
+         {room.x() + 20, room.y() + 10, 300, 200}},
+        {"a frame as tall as the screen, under a minimum taller still: both lowered to the room",
+         {room.x(), room.y(), room.width(), room.height()}, room.size() + QSize(0, 40), room},
+        {"a frame partly off the screen: moved in", {room.right() - 100, room.y() + 10, 300, 200}, {200, 100},
+         {room.right() + 1 - 300, room.y() + 10, 300, 200}},
+    };
+    for (const auto& c : cases) {
+        QWidget earlier;
+        earlier.setGeometry(c.saved);
+        const QByteArray frame = earlier.saveGeometry();
+        QWidget window;
+        window.setMinimumSize(c.minimum);
+        ASSERT_TRUE(window.restoreGeometry(frame)) << c.name;
+        windowPlacement::keepOnScreen(window);
+        EXPECT_EQ(window.geometry(), c.expected) << c.name;
+        EXPECT_TRUE(room.contains(window.geometry())) << c.name;
+        EXPECT_TRUE(room.contains(QRect(window.geometry().topLeft(), window.minimumSize()))) << c.name;
+    }
+}
+
 } // namespace
 } // namespace zoetra

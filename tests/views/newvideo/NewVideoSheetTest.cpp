@@ -187,6 +187,33 @@ TEST_F(NewVideoSheetRig, tabReadsTheSheetAsItIsLaidOut)
                                            &view.formatTile(VideoFormat::landscape), view.styleCards().front()}));
 }
 
+// On a screen lower than the sheet (a sheet keeps within the screen's room)
+// its form scrolls above the footer, which stays in sight however far the
+// keyboard goes down the form.
+TEST_F(NewVideoSheetRig, theFooterStaysUnderTheFormOnALowScreen)
+{
+    NewVideoSheet low(model().agentAvailability(), [](Brief, auto, auto) {}, rig.fileChooser);
+    EXPECT_EQ(low.sizeHint(), NewVideoSheet::sheetSize);
+    ASSERT_LE(low.minimumSizeHint().height(), 600) << "it may be lower than it would like";
+    low.resize(NewVideoSheet::sheetSize.width(), 600);
+    low.show();
+    low.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&low));
+    const auto whollyShown = [&low](QWidget& widget) {
+        return low.rect().contains(QRect(widget.mapTo(&low, QPoint(0, 0)), widget.size()));
+    };
+    EXPECT_TRUE(whollyShown(low.createButton())) << "Create at the sheet's foot";
+    low.promptEditor().setFocus(Qt::TabFocusReason);
+    for (int tab = 0; tab < 12; ++tab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_FALSE(focused->visibleRegion().isEmpty()) << focused->metaObject()->className() << " scrolled into sight";
+    EXPECT_TRUE(whollyShown(low.createButton()));
+    test::screenshot(low, "new-video-low-screen");
+}
+
 TEST_F(NewVideoSheetRig, cancelChangesNothingButTheSheetsFlag)
 {
     typePrompt("A video nobody will make");

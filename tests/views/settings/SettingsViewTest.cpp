@@ -12,8 +12,10 @@
 #include "testing/ModelRig.hpp"
 #include "testing/WidgetShots.hpp"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace zoetra {
@@ -32,6 +34,25 @@ TEST(SettingsWindow, opensOnTheAgentTabBesideThePermissionsAndMotion)
     test::screenshot(settings, "settings-agent-tab");
     settings.setCurrentIndex(1);
     test::screenshot(settings, "settings-permissions-tab");
+}
+
+// Escape closes the window from whatever tab and field the keyboard is on, as it closes every sheet.
+TEST(SettingsWindow, escapeClosesIt)
+{
+    test::ModelRig rig;
+    for (int tab = 0; tab < 3; ++tab) {
+        SettingsView settings(new AgentSetupView(agentSetupConcerns(rig.model())), rig.model().permissions(),
+                              rig.settings());
+        settings.setCurrentIndex(tab);
+        settings.show();
+        settings.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+        QTest::keyClick(&settings, Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_FALSE(settings.isVisible()) << settings.tabText(tab).toStdString();
+    }
 }
 
 TEST(SettingsWindow, theAlwaysAllowedRulesShowDescribedAndGoOneByOne)

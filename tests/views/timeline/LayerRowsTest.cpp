@@ -7,6 +7,7 @@
 #include "app/model/OpenProject.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/Selection.hpp"
+#include "app/views/kit/KeyedList.hpp"
 #include "app/views/timeline/TimelinePanel.hpp"
 
 #include "app/session/AppModel.hpp"
@@ -429,6 +430,57 @@ TEST_F(LayerRowsTest, theRowsModelFollowsEachEditByTheRowsItTouchesAndTheRowsKee
             }
         }
     }
+}
+
+/// The names of the list items a screen reader finds under `face`, in its order.
+void readItems(QAccessibleInterface* face, std::vector<std::string>& names)
+{
+    for (int child = 0; face && child < face->childCount(); ++child) {
+        QAccessibleInterface* item = face->child(child);
+        if (item && item->role() == QAccessible::ListItem)
+            names.push_back(item->text(QAccessible::Name).toStdString());
+        else
+            readItems(item, names);
+    }
+}
+
+/// The names of the layer rows a screen reader finds in the list holding `row`, in its order.
+std::vector<std::string> readRows(QWidget& row)
+{
+    QWidget* list = &row;
+    while (list && !qobject_cast<KeyedList*>(list))
+        list = list->parentWidget();
+    std::vector<std::string> names;
+    readItems(QAccessible::queryAccessibleInterface(list), names);
+    return names;
+}
+
+// A row made or moved after the list was first drawn is read where it is drawn.
+TEST_F(LayerRowsTest, aScreenReaderReadsTheRowsInTheirDrawnOrderAfterADuplicateOrAMove)
+{
+    model().setSelectedSceneID("a");
+    const std::size_t before = rowIds().size();
+    model().select(LayerRef("title", false));
+    model().layerEdits().duplicateSelectedLayer();
+    rig.advance(0ms);
+    const auto drawnOrder = [this] {
+        std::vector<std::pair<int, std::string>> placed;
+        for (const std::string& id : rowIds())
+            if (id != "badge") // the whole video's list
+                placed.emplace_back(row(id).mapTo(&window, QPoint(0, 0)).y(), row(id).accessibleName().toStdString());
+        std::sort(placed.begin(), placed.end());
+        std::vector<std::string> names;
+        for (const auto& [y, name] : placed)
+            names.push_back(name);
+        return names;
+    };
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rowIds().size(), before + 1);
+    EXPECT_EQ(readRows(row("title")), drawnOrder());
+    model().layerEdits().moveLayer(LayerRef("bg", false), 3);
+    rig.advance(0ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readRows(row("title")), drawnOrder());
 }
 
 TEST_F(LayerRowsTest, theArrowKeysMoveBetweenTheRowsOfBothSectionsAndSelectAnUnlockedLayer)

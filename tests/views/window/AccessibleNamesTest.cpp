@@ -21,7 +21,11 @@
 #include "app/views/strip/SceneCard.hpp"
 #include "app/views/storyboard/NewSceneCard.hpp"
 #include "app/views/storyboard/StoryboardCard.hpp"
+#include "app/views/export/ExportSheet.hpp"
 #include "app/views/history/HistoryControls.hpp"
+#include "app/views/inspector/EasingPicker.hpp"
+#include "app/views/kit/fonts/FontPicker.hpp"
+#include "app/views/kit/fonts/WeightPicker.hpp"
 #include "app/views/kit/Button.hpp"
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/window/WindowToolbar.hpp"
@@ -40,7 +44,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -114,6 +120,40 @@ std::vector<std::string> unnamedControls(QWidget& window)
             offenders.push_back("a symbol's name, \"" + name.toStdString() + "\": " + describe(*widget));
         if (takesClicks(*widget) && !(widget->focusPolicy() & Qt::TabFocus))
             offenders.push_back("no Tab stop: " + describe(*widget));
+    }
+    return offenders;
+}
+
+/// What `widget` holds: its text, its choice, its value.
+QStringList shownValues(QWidget& widget)
+{
+    QStringList shown;
+    if (auto* line = qobject_cast<QLineEdit*>(&widget))
+        shown << line->text();
+    if (auto* choice = qobject_cast<QComboBox*>(&widget))
+        shown << choice->currentText();
+    if (auto* font = qobject_cast<FontPicker*>(&widget))
+        shown << font->shownName();
+    if (auto* weight = qobject_cast<WeightPicker*>(&widget))
+        shown << weight->shownName();
+    if (auto* easing = qobject_cast<EasingPicker*>(&widget))
+        shown << easing->shownTitle();
+    shown.removeAll(QString());
+    return shown;
+}
+
+/// The visible controls of `window` a screen reader names by what they show
+/// rather than by their label.
+std::vector<std::string> namedByTheirValue(QWidget& window)
+{
+    std::vector<std::string> offenders;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!reachable(*widget))
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        const QString name = face ? face->text(QAccessible::Name).trimmed() : QString();
+        if (!name.isEmpty() && shownValues(*widget).contains(name))
+            offenders.push_back("\"" + name.toStdString() + "\": " + describe(*widget));
     }
     return offenders;
 }
@@ -259,6 +299,68 @@ TEST_F(AccessibleNames, everyControlOfTheMainWindowHasOne)
         const auto offenders = unnamedControls(window);
         EXPECT_TRUE(offenders.empty()) << view.name << ":" << listed(offenders);
     }
+}
+
+// A field, a picker or a choice is named by its label; what it holds is its
+// value or description, read after the name.
+TEST_F(AccessibleNames, noControlIsNamedByWhatItHolds)
+{
+    project.write("art-direction.json", R"({"typography": [{"role": "Headlines", "font": "system-ui, sans-serif",
+      "weight": 700, "size": "120px"}]})");
+    model().open(project.root(), false);
+    model().setSelectedSceneID("intro");
+    rig.advance(1s);
+    const std::function<void(AppModel&)> views[] = {
+        [](AppModel& m) {
+            m.selection().selectLayer("title");
+            m.windowState().showSidebarTab(SidebarTab::design);
+        },
+        [](AppModel& m) { m.windowState().showSidebarTab(SidebarTab::animation); },
+    };
+    for (const auto& show : views) {
+        show(model());
+        QCoreApplication::processEvents();
+        const auto offenders = namedByTheirValue(window);
+        EXPECT_TRUE(offenders.empty()) << "the main window:" << listed(offenders);
+    }
+    for (const SheetCase& sheet : sheets()) {
+        sheet.open();
+        QWidget& shown = presented(*sheet.sheet);
+        const auto offenders = namedByTheirValue(shown);
+        EXPECT_TRUE(offenders.empty()) << sheet.name << ":" << listed(offenders);
+        shown.close();
+        QCoreApplication::processEvents();
+    }
+    model().agents().setSelectedID("custom");
+    SettingsView settings(new AgentSetupView(agentSetupConcerns(model())), model().permissions(), rig.settings());
+    settings.show();
+    QCoreApplication::processEvents();
+    const auto offenders = namedByTheirValue(settings);
+    EXPECT_TRUE(offenders.empty()) << "the settings window:" << listed(offenders);
+}
+
+// A button drawn without a title of its own is a radio button to a screen
+// reader when it is one of a group of which one is chosen (the export
+// formats), a check box when it toggles alone, else a push button.
+TEST_F(AccessibleNames, buttonsWithoutATitleTellWhatKindOfChoiceTheyAre)
+{
+    content().setExporting(true);
+    QWidget& sheet = presented(*content().exportSheet());
+    const auto rows = sheet.findChildren<FormatRow*>();
+    ASSERT_EQ(rows.size(), 4);
+    for (FormatRow* row : rows) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+        EXPECT_EQ(face->role(), QAccessible::RadioButton) << face->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(face->state().checked, row->isChecked()) << face->text(QAccessible::Name).toStdString();
+    }
+    sheet.close();
+    QToolButton alone;
+    alone.setToolTip(QStringLiteral("Snap to beat"));
+    alone.setCheckable(true);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&alone)->role(), QAccessible::CheckBox);
+    QToolButton pressed;
+    pressed.setToolTip(QStringLiteral("Play"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&pressed)->role(), QAccessible::Button);
 }
 
 TEST_F(AccessibleNames, theDesignTabsFieldsAreNamedByTheirLabels)

@@ -5,6 +5,7 @@
 #include "app/views/window/MainWindow.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/history/HistoryControls.hpp"
+#include "app/views/history/VersionListView.hpp"
 #include "app/views/inspector/CommitLine.hpp"
 #include "app/views/inspector/ColorField.hpp"
 #include "app/views/inspector/LayerHeader.hpp"
@@ -61,6 +62,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QAccessible>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -974,22 +976,64 @@ TEST_F(MainWindowRig, theHistoryControlsListTheNewestVersionsAndRestoreTheChosen
 
     QTest::mouseClick(history.versionsButton(), Qt::LeftButton);
     ASSERT_TRUE(history.versionsList() && history.versionsList()->isVisible());
-    const auto entries = history.versionsList()->findChildren<VersionEntry*>();
-    ASSERT_EQ(entries.size(), 40);
-    EXPECT_EQ(entries[0]->entry().when, "now");
-    EXPECT_EQ(entries[3]->entry().when, "3 minutes ago");
-    EXPECT_FALSE(entries[1]->isEnabled()) << "the current version";
+    VersionListView* list = history.versionsView();
+    ASSERT_NE(list, nullptr);
+    const VersionListModel& versions = list->versions();
+    ASSERT_EQ(versions.rowCount(), 40);
+    EXPECT_EQ(versions.index(0).data(Qt::AccessibleTextRole).toString(), "Version 0");
+    EXPECT_EQ(versions.index(0).data(Qt::AccessibleDescriptionRole).toString(), "now");
+    EXPECT_EQ(versions.index(3).data(Qt::AccessibleDescriptionRole).toString(), "3 minutes ago");
+    EXPECT_EQ(versions.index(1).data(Qt::AccessibleDescriptionRole).toString(), "1 minute ago, the current version");
+    EXPECT_FALSE(versions.flags(versions.index(1)) & Qt::ItemIsEnabled) << "the current version";
+    // Every listed version, the current one included, is an item a screen reader names.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::List);
+    QStringList names;
+    for (int child = 0; child < read->childCount(); ++child)
+        names << read->child(child)->text(QAccessible::Name);
+    EXPECT_TRUE(names.contains("Version 1")) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains("Version 39")) << names.join(", ").toStdString();
     test::screenshot(*history.versionsList(), "versions-list");
-    QTest::mouseClick(entries[3], Qt::LeftButton);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(3).center());
     EXPECT_FALSE(history.versionsList() && history.versionsList()->isVisible());
     ASSERT_TRUE(test::waitUntil([&] { return !rig.histories.back()->moves.empty(); }));
     EXPECT_EQ(rig.histories.back()->moves.back(), "restore scene:intro Restore");
+    EXPECT_EQ(rig.histories.back()->restored.back(), "v3");
 
     test::runTurnsIn(model().conversation(), {model().currentScopeKey()});
     EXPECT_FALSE(history.undoButton()->isEnabled());
     EXPECT_FALSE(history.redoButton()->isEnabled());
     EXPECT_FALSE(history.versionsButton()->isEnabled());
     EXPECT_EQ(history.versionsButton()->text(), "55") << "the count still shows";
+}
+
+// The versions list without a mouse: it opens with the keyboard on the newest
+// version that can be chosen; Tab and Down pass over the current one, and
+// Return restores the version the keyboard is on.
+TEST_F(MainWindowRig, theVersionsListIsUsedByKeyboardAlone)
+{
+    openProject();
+    HistoryControls& history = *toolbar().historyControls();
+    model().editHistory().refresh();
+    while (rig.histories.back()->waiting() > 0)
+        rig.histories.back()->answer(projectVersions(5, 1, std::chrono::sys_seconds(fixedNow)));
+    rig.advance(0ms);
+    history.versionsButton()->setFocus();
+    QTest::keyClick(history.versionsButton(), Qt::Key_Space);
+    VersionListView* list = history.versionsView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return list->hasFocus(); })) << "the list takes the keyboard";
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(list->currentIndex().row(), 2) << "past the current version";
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), 3);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(history.versionsList() && history.versionsList()->isVisible());
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.histories.back()->moves.empty(); }));
+    EXPECT_EQ(rig.histories.back()->restored.back(), "v2");
 }
 
 } // namespace

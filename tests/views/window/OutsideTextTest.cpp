@@ -10,7 +10,7 @@
 #include "app/views/concerns/ModelViews.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 #include "app/views/chat/ApprovalCard.hpp"
-#include "app/views/history/HistoryControls.hpp"
+#include "app/views/history/VersionListModel.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/MotionLayerRow.hpp"
 #include "app/views/inspector/OptionPicker.hpp"
@@ -327,10 +327,7 @@ TEST(OutsideText, buttonsThatDrawTheirOwnTitleTakeNoShortcutFromIt)
         layer.name = text.toStdString();
         auto motionRow = std::make_unique<MotionLayerRow>();
         motionRow->show(layer, 2);
-        historyControlsPlan::Entry version;
-        version.checkpoint.message = text.toStdString();
         const std::unique_ptr<QAbstractButton> buttons[] = {
-            std::make_unique<VersionEntry>(version),                   // a commit message
             std::move(motionRow),                                      // a layer's name
             std::make_unique<SectionToggle>(text),                     // a parameter group of the project
             std::make_unique<SwitchToggle>(text),                      // a parameter of the project
@@ -339,6 +336,11 @@ TEST(OutsideText, buttonsThatDrawTheirOwnTitleTakeNoShortcutFromIt)
             EXPECT_EQ(button->text().toStdString(), text.toStdString()) << button->metaObject()->className();
             EXPECT_TRUE(button->shortcut().isEmpty()) << button->metaObject()->className();
         }
+        historyControlsPlan::Entry version;
+        version.checkpoint.message = text.toStdString();
+        VersionListModel versions;
+        versions.setEntries({version});
+        EXPECT_EQ(versions.index(0).data(Qt::AccessibleTextRole).toString(), text) << "a commit message";
     }
 }
 

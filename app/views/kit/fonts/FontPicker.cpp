@@ -85,8 +85,8 @@ FontPicker::FontPicker(FontLibrary& library, std::shared_ptr<FileChooser> files,
 {
     setCursor(Qt::PointingHandCursor);
     new KeyboardStop(*this, QAccessible::ButtonMenu, [this] { toggle(); });
+    // Named by what it picks; what it holds is its description.
     setAccessibleName(QStringLiteral("Font"));
-    setAccessibleDescription(QStringLiteral("Font"));
     // The click that closes the list outside it must not open it again.
     setAttribute(Qt::WA_NoMouseReplay);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -130,7 +130,7 @@ void FontPicker::showValue()
     face.setFamilies({library_.previewFamily(value_, root_)});
     name_->setFont(face);
     name_->setText(library_.displayName(value_, root_));
-    setAccessibleName(name_->text().isEmpty() ? QStringLiteral("Font") : name_->text());
+    setAccessibleDescription(name_->text());
     refreshList();
 }
 

@@ -19,7 +19,8 @@ WeightPicker::WeightPicker(Set set, QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     new KeyboardStop(*this, QAccessible::ButtonMenu, [this] { showMenu(); });
-    setAccessibleDescription(QStringLiteral("Weight"));
+    // Named by what it picks; what it holds is its description.
+    setAccessibleName(QStringLiteral("Weight"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -33,7 +34,7 @@ void WeightPicker::setValue(double css)
     value_ = css;
     name_->setFont(brand::systemFont(11.5, fontWeights::qtWeight(css)));
     name_->setText(fontWeights::name(css));
-    setAccessibleName(name_->text());
+    setAccessibleDescription(name_->text());
 }
 
 QString WeightPicker::shownName() const { return name_->text(); }
