@@ -1,5 +1,6 @@
 #include "kit/support/WriteTracing.hpp"
 
+#include "kit/support/ProcessMemory.hpp"
 #include "kit/support/WriteTrace.hpp"
 
 #include <seccomp.h>
@@ -21,7 +22,6 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -146,34 +146,6 @@ std::optional<std::vector<sock_filter>> buildFilter()
     return program;
 }
 
-/// Reads `length` bytes at `address` in the memory of `pid` into `into`; false when they cannot all be read.
-bool readMemory(pid_t pid, std::uint64_t address, void* into, std::size_t length)
-{
-    iovec local{into, length};
-    iovec remote{reinterpret_cast<void*>(address), length};
-    return ::process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(length);
-}
-
-/// The text ended by a zero byte at `address` in the memory of `pid`; none when unreadable or too long.
-std::optional<std::string> readText(pid_t pid, std::uint64_t address)
-{
-    static const auto pageSize = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    std::string text;
-    std::array<char, 256> chunk{};
-    while (text.size() < PATH_MAX) {
-        // A read must not cross into a page that may not be mapped.
-        const std::size_t length = std::min<std::uint64_t>(chunk.size(), pageSize - address % pageSize);
-        if (!readMemory(pid, address, chunk.data(), length))
-            return std::nullopt;
-        const auto* end = static_cast<const char*>(std::memchr(chunk.data(), 0, length));
-        text.append(chunk.data(), end ? static_cast<std::size_t>(end - chunk.data()) : length);
-        if (end)
-            return text;
-        address += length;
-    }
-    return std::nullopt;
-}
-
 /// The folder a process names by `descriptor` (AT_FDCWD: its working folder).
 std::optional<std::string> folderOf(pid_t pid, int descriptor)
 {
@@ -194,7 +166,7 @@ std::optional<std::string> folderOf(pid_t pid, int descriptor)
 std::optional<std::string> fileNamed(const seccomp_notif& request, const NamedFile& file)
 {
     const pid_t pid = static_cast<pid_t>(request.pid);
-    std::optional<std::string> path = readText(pid, request.data.args[file.path]);
+    std::optional<std::string> path = processMemory::readText(pid, request.data.args[file.path]);
     if (!path)
         return std::nullopt;
     if (path->starts_with('/'))
@@ -213,7 +185,7 @@ bool writes(const seccomp_notif& request, const WritingCall& call)
     if (call.flags != flagsInHow)
         return true;
     open_how how{};
-    if (!readMemory(static_cast<pid_t>(request.pid), request.data.args[2], &how.flags, sizeof how.flags))
+    if (!processMemory::read(static_cast<pid_t>(request.pid), request.data.args[2], &how.flags, sizeof how.flags))
         return true;
     return std::any_of(writingFlags.begin(), writingFlags.end(), [&](unsigned flag) { return (how.flags & flag) != 0; });
 }
