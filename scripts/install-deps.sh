@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything Reelcraft needs to build, run and test on Debian 12.
+# With --bench, also the music packages whose MIDI songs the beat benchmark renders.
 # Idempotent: packages already present are left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +20,11 @@ packages=(
   qt6-pdf-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libseccomp-dev libxcb1-dev
-  fluidsynth fluid-soundfont-gm
+  fluidsynth fluid-soundfont-gm libsmf-dev
 )
+if [[ ${1:-} == --bench ]]; then
+  packages+=(mma playmidi)
+fi
 
 # One query for all packages keeps the check under a second when nothing is missing.
 declare -A installed=()

@@ -364,34 +364,50 @@ std::vector<int> DSPBeatDetector::trackBeats(std::span<const float> accents, std
     return beats;
 }
 
+DSPBeatDetector::TrackedBeats DSPBeatDetector::trackedBeats(std::span<const float> samples, double sampleRate) const
+{
+    TrackedBeats beats;
+    beats.duration = static_cast<double>(samples.size()) / sampleRate;
+    if (beats.duration <= 3)
+        throw AudioAnalysisError::tooShort();
+    beats.frameRate = sampleRate / hopLength;
+    beats.bands = bandEnergies(samples, sampleRate);
+    beats.envelope = envelopeAfterSilence(beats.bands.bands);
+    beats.lowEnvelope = envelopeAfterSilence(beats.bands.low);
+    const std::vector<float> accents = onsetAccents::weighted(beats.envelope, beats.bands.loudness);
+    const double period = tempoPeriod(beats.envelope, beats.frameRate, beatsPerBar_);
+    const std::vector<int> tracked = trackBeats(accents, beats.envelope, period, 100);
+    beats.frames = withOpeningBeat(tracked, beats.envelope, period);
+    if (beats.frames.size() < 2 * static_cast<std::size_t>(beatsPerBar_))
+        throw AudioAnalysisError::tooShort();
+    beats.openingBeats = int(beats.frames.size() - tracked.size());
+    beats.times = onsetTiming::soundStarts(samples, sampleRate, beats.frames, frameLength, hopLength);
+    return beats;
+}
+
+MusicAnalysis DSPBeatDetector::withBars(const TrackedBeats& beats, int phase) const
+{
+    MusicAnalysis result;
+    result.duration = beats.duration;
+    result.beats = beats.times;
+    result.bpm = medianTempo(result.beats);
+    for (std::size_t j = std::size_t(phase); j < result.beats.size(); j += std::size_t(beatsPerBar_))
+        result.downbeats.push_back(result.beats[j]);
+    result.phrases = phrases(result.downbeats, beats.duration, beats.bands.features, beats.frameRate);
+    return result;
+}
+
+int DSPBeatDetector::barPhase(const TrackedBeats& beats) const
+{
+    // An opening beat, half seen by its window, has no say in where the bar starts.
+    return BarPhase{beats.frames, beats.envelope, beats.lowEnvelope, beats.bands.bands, beatsPerBar_, beats.openingBeats}
+        .strongest();
+}
+
 MusicAnalysis DSPBeatDetector::analyze(std::span<const float> samples, double sampleRate) const
 {
-    const double duration = static_cast<double>(samples.size()) / sampleRate;
-    if (duration <= 3)
-        throw AudioAnalysisError::tooShort();
-    const double frameRate = sampleRate / hopLength;
-    const Bands bands = bandEnergies(samples, sampleRate);
-    const std::vector<float> envelope = envelopeAfterSilence(bands.bands);
-    const std::vector<float> lowEnvelope = envelopeAfterSilence(bands.low);
-    const std::vector<float> accents = onsetAccents::weighted(envelope, bands.loudness);
-    const double period = tempoPeriod(envelope, frameRate, beatsPerBar_);
-    const std::vector<int> tracked = trackBeats(accents, envelope, period, 100);
-    const std::vector<int> beatFrames = withOpeningBeat(tracked, envelope, period);
-    if (beatFrames.size() < 2 * static_cast<std::size_t>(beatsPerBar_))
-        throw AudioAnalysisError::tooShort();
-
-    MusicAnalysis result;
-    result.duration = duration;
-    result.beats = onsetTiming::soundStarts(samples, sampleRate, beatFrames, frameLength, hopLength);
-    result.bpm = medianTempo(result.beats);
-    // An opening beat, half seen by its window, has no say in where the bar starts.
-    const int opened = int(beatFrames.size() - tracked.size());
-    const int phase =
-        (BarPhase{tracked, envelope, lowEnvelope, bands.bands, beatsPerBar_}.strongest() + opened) % beatsPerBar_;
-    for (std::size_t j = phase; j < result.beats.size(); j += beatsPerBar_)
-        result.downbeats.push_back(result.beats[j]);
-    result.phrases = phrases(result.downbeats, duration, bands.features, frameRate);
-    return result;
+    const TrackedBeats beats = trackedBeats(samples, sampleRate);
+    return withBars(beats, barPhase(beats));
 }
 
 } // namespace zoetra

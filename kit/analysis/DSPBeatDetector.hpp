@@ -18,8 +18,9 @@ using FrameMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::
 /// energies; their positive changes give an onset envelope whose
 /// autocorrelation, weighted towards 115 BPM, gives the beat period; dynamic
 /// programming places the beats on the onsets weighted by their loudness, and
-/// each beat then moves to the instant its sound starts; the strongest accent (loudness and low
-/// frequencies, then a change of sound) starts the bar; `phrases` cuts the
+/// each beat then moves to the instant its sound starts; the beat with the
+/// clearest accents and changes of sound starts the bar, the first beat when
+/// none stands out; `phrases` cuts the
 /// music into labelled sections. Written for
 /// 22,050 Hz input (every constant is in Hz, seconds or frames and converted from
 /// the actual rate, which must be at least 360 Hz). Holds no state: any number of
@@ -52,12 +53,34 @@ public:
         static BandLayout forRate(double sampleRate);
     };
 
+    /// The beats of some music and what they were found on, before the bar is known.
+    struct TrackedBeats {
+        Bands bands;
+        /// The onset envelopes of all bands and of the low band.
+        std::vector<float> envelope;
+        std::vector<float> lowEnvelope;
+        /// Beat frame indices, ascending, and when each beat's sound starts, in seconds.
+        std::vector<int> frames;
+        std::vector<double> times;
+        /// How many beats before the tracked ones were added at the music's first sample (0 or 1).
+        int openingBeats = 0;
+        double duration = 0;
+        double frameRate = 0;
+    };
+
     /// `beatsPerBar` must be at least 1.
     explicit DSPBeatDetector(int beatsPerBar) : beatsPerBar_(beatsPerBar) {}
 
     int beatsPerBar() const { return beatsPerBar_; }
 
     MusicAnalysis analyze(std::span<const float> samples, double sampleRate) const override;
+    /// The first steps of `analyze`: tempo and beats. Throws as `analyze` does.
+    TrackedBeats trackedBeats(std::span<const float> samples, double sampleRate) const;
+    /// Which of the beats starts the first bar: 0 … `beatsPerBar` − 1.
+    int barPhase(const TrackedBeats& beats) const;
+    /// The last steps of `analyze`: the beats with every `beatsPerBar`-th one from
+    /// beat `phase` on as a downbeat, and the phrases.
+    MusicAnalysis withBars(const TrackedBeats& beats, int phase) const;
 
     static Bands bandEnergies(std::span<const float> samples, double sampleRate);
     /// Spectral flux of `frames` with its local mean (33 frames) removed, scaled to 0…1.

@@ -1,5 +1,7 @@
 #include "kit/support/ChildProcess.hpp"
 
+#include "kit/support/ExecutionGuard.hpp"
+#include "kit/support/ExecutionRule.hpp"
 #include "kit/support/ProcessSpawn.hpp"
 #include "kit/support/WriteTrace.hpp"
 #include "kit/support/WriteTracing.hpp"
@@ -267,6 +269,8 @@ void ChildProcess::start()
 
     // The copies the child takes its fds 3, 4, … from; closed here after the spawn.
     const std::vector<Descriptor> handed = copiesToHandOver(spec_.inheritedDescriptors);
+    const ExecutionRule executionRule = spec_.onlyExecutables.empty()
+        ? ExecutionRule() : ExecutionRule::allowing(spec_.onlyExecutables);
     SpawnPlan plan{
         .program = programText.c_str(),
         .arguments = argv.data(),
@@ -278,7 +282,14 @@ void ChildProcess::start()
         .newSession = spec_.newSession,
         .addressSpaceLimit = spec_.addressSpaceLimit ? static_cast<rlim_t>(*spec_.addressSpaceLimit) : RLIM_INFINITY,
         .filter = spec_.traceWrites ? writeTracing::filter() : nullptr,
+        .executionRule = executionRule.descriptor(),
     };
+    // One listener per process tree: a traced child keeps the kernel's rule alone.
+    std::optional<ExecutionGuard> executionGuard;
+    if (!spec_.onlyExecutables.empty() && !spec_.traceWrites) {
+        executionGuard.emplace(plan.program, plan.arguments, plan.environment);
+        plan.filter = executionGuard->filter();
+    }
     for (const Descriptor& copy : handed)
         plan.inherited.push_back(copy.fd);
     const SpawnOutcome spawned = spawnProcess(plan);
@@ -296,7 +307,9 @@ void ChildProcess::start()
     }
     pid_ = pid;
     pidFd_ = pidFd;
-    if (listener.fd >= 0) {
+    if (listener.fd >= 0 && executionGuard) {
+        ExecutionGuard::follow(std::exchange(listener.fd, -1), spec_.onlyExecutables);
+    } else if (listener.fd >= 0) {
         writes_ = std::make_shared<WriteTrace>();
         writeTracing::follow(std::exchange(listener.fd, -1), writes_);
     }

@@ -99,6 +99,12 @@ struct ProcessSpec {
     /// Follows which files the child and every process it starts write
     /// (`writes()`), through a seccomp filter it runs under (`writeTracing`).
     bool traceWrites = false;
+    /// The only programs (files, or folders of them) that the child and every
+    /// process it starts may execute, held by the kernel where it can
+    /// (`ExecutionRule`), and each exec named by its path (`ExecutionGuard`,
+    /// not for a child whose writes are traced); the child itself must be one
+    /// of them. Empty: any.
+    std::vector<std::filesystem::path> onlyExecutables{};
 };
 
 /// How a child ended.

@@ -106,6 +106,10 @@ int receivedDescriptor(int channel)
     // would wait for a listener the parent has not received yet.
     if (plan.filter)
         installFilter(plan.filter, filterChannel);
+    if (plan.executionRule >= 0
+        && (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
+            || ::syscall(SYS_landlock_restrict_self, plan.executionRule, 0) != 0))
+        failChild(report);
 
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;

@@ -33,6 +33,10 @@ struct SpawnPlan {
     /// exec, so that its calls are handed to the filter's listener (see
     /// `writeTracing`); null: none. A child that cannot install it runs without.
     const sock_fprog* filter = nullptr;
+    /// A Landlock rule set (`ExecutionRule`) it restricts itself to, with "no
+    /// new privileges", before its exec; -1: none. A child that cannot apply
+    /// it does not run.
+    int executionRule = -1;
 };
 
 /// The new process's id, or the errno value that kept it from running.

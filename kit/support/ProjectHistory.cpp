@@ -7,12 +7,14 @@
 #include "kit/core/history/HistoryConfiguration.hpp"
 #include "kit/core/history/HistoryPaths.hpp"
 #include "kit/core/history/HistoryTexts.hpp"
+#include "kit/core/history/NestedRepositories.hpp"
 #include "kit/core/history/UndoChain.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/FolderCreation.hpp"
+#include "kit/support/NestedRepositoryFiles.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
 #include "kit/support/RestorePlan.hpp"
@@ -143,10 +145,12 @@ struct ProjectHistory::State {
         }
     }
 
-    /// One git command, on a configuration found safe since it was last changed.
+    /// One git command, on the history's own repository alone and a
+    /// configuration found safe since it was last changed.
     QCoro::Task<std::string> run(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt)
     {
         checkFolders(false);
+        removeLeadsElsewhere();
         co_await keepConfigurationSafe();
         co_return co_await runGit(std::move(arguments), std::move(input));
     }
@@ -159,7 +163,8 @@ struct ProjectHistory::State {
                             .arguments = std::move(all),
                             .workingDirectory = root,
                             .environment = environment(),
-                            .standardInput = std::move(input)};
+                            .standardInput = std::move(input),
+                            .onlyExecutables = gitInvocation::ownPrograms(git)};
         const ProcessOutput output = co_await ProcessRunner::run(std::move(command));
         if (output.status != 0)
             throw HistoryError(trimmingWhitespace(output.standardError));
@@ -172,6 +177,10 @@ struct ProjectHistory::State {
         const fs::path gitDir = gitDirectory();
         std::error_code ignored;
         if (fs::exists(gitDir / "HEAD", ignored)) {
+            // A repository received without objects or refs of its own had them
+            // elsewhere (a `commondir`, now removed): git init makes it whole.
+            if (!fs::is_directory(gitDir / "objects", ignored) || !fs::is_directory(gitDir / "refs", ignored))
+                co_await run(arguments("init", "--quiet"));
             co_await checkpoint(historytexts::changedOutside, Source::user, std::nullopt, false);
             co_await packWhenDue();
         } else {
@@ -205,15 +214,41 @@ struct ProjectHistory::State {
         }
     }
 
+    /// Removes, before every git command, what would lead git from the history's
+    /// repository to another one: a `commondir` (another repository's
+    /// configuration and objects), linked work trees with their own
+    /// configuration, and alternates (another repository's objects). The
+    /// environment names the repository alone as well; these are removed so
+    /// that no git run, the user's own included, is led elsewhere either.
+    void removeLeadsElsewhere() const
+    {
+        const fs::path gitDir = gitDirectory();
+        std::error_code ignored;
+        fs::remove(gitDir / "commondir", ignored);
+        fs::remove(gitDir / "config.worktree", ignored);
+        fs::remove_all(gitDir / "worktrees", ignored);
+        // Only through real folders: `objects` itself was checked, `info` is below it.
+        if (fs::symlink_status(gitDir / "objects" / "info", ignored).type() == fs::file_type::directory)
+            fs::remove(gitDir / "objects" / "info" / "alternates", ignored);
+    }
+
     /// Checked before every git command, not only when the project opens: the
     /// agent works in this folder, and a configuration it wrote between two
     /// versions would otherwise run its filter or driver in the next `git add`.
+    /// A repository without one (a project received without it, or an agent
+    /// removed it) gets the settings git init writes.
     QCoro::Task<> keepConfigurationSafe()
     {
         const std::optional<std::string> current = currentConfiguration();
-        if (!current || current == safeConfiguration)
-            co_return; // none yet (git init writes it) or unchanged
-        co_await secureConfiguration();
+        if (current && current == safeConfiguration)
+            co_return;
+        std::error_code ignored;
+        if (current)
+            co_await secureConfiguration();
+        else if (fs::exists(fs::symlink_status(gitDirectory() / "HEAD", ignored)))
+            writeFileAtomically(gitDirectory() / "config", historyConfiguration::cleaned({}));
+        else
+            co_return; // no repository yet: git init writes it
         safeConfiguration = currentConfiguration();
     }
 
@@ -233,8 +268,6 @@ struct ProjectHistory::State {
         } catch (const HistoryError&) {
             accepted = false; // unreadable: not ours
         }
-        std::error_code ignored;
-        fs::remove(gitDirectory() / "commondir", ignored); // would point git at another repository's configuration
         if (!accepted)
             writeFileAtomically(config, historyConfiguration::cleaned(settings));
     }
@@ -295,6 +328,7 @@ struct ProjectHistory::State {
     {
         for (int attempt = 1;; ++attempt) {
             try {
+                co_await takeInNestedRepositories();
                 co_await run(arguments("add", "--all"));
                 co_return;
             } catch (const HistoryError&) {
@@ -302,6 +336,30 @@ struct ProjectHistory::State {
                     throw;
             }
         }
+    }
+
+    /// Puts the files of the git repositories inside the project into the index
+    /// as files of the project, before `git add` meets those folders as
+    /// repositories (see nestedRepositories).
+    QCoro::Task<> takeInNestedRepositories()
+    {
+        const std::vector<std::string> folders = nestedRepositories::foldersIn(root);
+        if (folders.empty())
+            co_return;
+        std::vector<std::string> listing{"ls-files", "--stage", "-z", "--"};
+        listing.insert(listing.end(), folders.begin(), folders.end());
+        const nestedRepositories::IndexRepair repair = nestedRepositories::repair(
+            folders, nestedRepositories::parseIndexListing(co_await run(std::move(listing))));
+        if (!repair.gitlinks.empty()) {
+            std::vector<std::string> drop{"update-index", "--force-remove", "--"};
+            drop.insert(drop.end(), repair.gitlinks.begin(), repair.gitlinks.end());
+            co_await run(std::move(drop));
+        }
+        std::string files;
+        for (const std::string& file : nestedRepositories::filesIn(root, repair.folders))
+            files += file + '\0';
+        if (!files.empty())
+            co_await run(arguments("update-index", "--add", "--remove", "-z", "--stdin"), std::move(files));
     }
 
     /// Stages `bytes` as the content of `file`, whatever the folder holds.

@@ -30,12 +30,18 @@ namespace zoetra {
 /// commands at once. The object may be dropped while operations are pending:
 /// they finish on their own.
 ///
-/// git never runs anything the project folder brings along: hooks are off, the
-/// file-system monitor is off, and a repository configuration holding more
-/// than the keys git init writes is rewritten to those keys. Nor does it ever
-/// leave the project: every operation fails with a `HistoryError`, touching
-/// nothing, when `.zoetra` or `.zoetra/history.git` is a link or a file, when
-/// the repository holds a link, or when it is not one the history made.
+/// git never runs anything the project folder brings along: each git command
+/// reads the history's repository alone (no `commondir`, linked work tree or
+/// alternates is followed, and neither the system's nor the user's
+/// configuration is read), hooks and the file-system monitor are off, a
+/// repository configuration holding more than the keys git init writes is
+/// rewritten to those keys, and a git repository inside the project is
+/// versioned as its files, never asked anything as a repository. Beneath all
+/// that, the kernel lets git start no program but its own (`ExecutionRule`).
+/// Nor does git ever leave the project: every operation fails with a
+/// `HistoryError`, touching nothing, when `.zoetra` or `.zoetra/history.git`
+/// is a link or a file, when the repository holds a link, or when it is not
+/// one the history made.
 class ProjectHistory : public VersionHistory {
 public:
     /// A failed git command: "History: " and git's message.

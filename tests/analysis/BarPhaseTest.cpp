@@ -1,6 +1,12 @@
 #include "kit/analysis/BarPhase.hpp"
+#include "testing/BeatScores.hpp"
+#include "testing/RenderedSongs.hpp"
+#include "testing/SyntheticMusic.hpp"
+#include "testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zoetra {
 namespace {
@@ -67,6 +73,91 @@ TEST(BarPhase, theMusicsFirstBeatsWeighNoMoreOrLessThanTheRest)
     for (int j = 0; j < 4 * bars; ++j)
         music.beat(j, 1.0f, j % 4 == 0 ? 12 : j % 2 == 0 ? 10 : 30);
     EXPECT_EQ(music.phase(), 0);
+}
+
+/// `song` rendered by FluidSynth, or nothing without its sound font.
+test::SyntheticTrack rendered(const test::Song& song)
+{
+    const test::TemporaryFolder folder;
+    return test::render(song, 22050, folder.path());
+}
+
+/// The rendered-songs recipe called `name`.
+test::Song named(const std::string& name)
+{
+    for (const test::Song& song : test::songs())
+        if (song.name == name)
+            return song;
+    return {};
+}
+
+/// A band in 4/4 at 130 BPM from its first sample on: drums, bass and chords
+/// start together on a downbeat, and the kick and snare are loudest on the third
+/// beat (a kick before and on it, the loudest snare after it).
+test::SyntheticTrack bandFromTheFirstSample()
+{
+    test::Song song{"band", 130, 16, {{0, 0}, {1, 33}}, {}};
+    song.leadInBeats = 0;
+    test::addDrums(song, test::drums::kick, {0, 2, 2.5}, 110);
+    test::addDrums(song, test::drums::snare, {1, 3}, 115);
+    test::addDrums(song, test::drums::closedHat, {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5}, 70);
+    test::addChords(song, 1, {{36}, {33}, {29}, {31}}, {0, 2}, 1.9, 95);
+    test::addChords(song, 0, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, {0, 1, 2, 3}, 0.9, 75);
+    return rendered(song);
+}
+
+/// The rock song at 100 BPM after a pickup: a snare and a bass note on each of the three beats before its first bar.
+test::SyntheticTrack bandAfterAPickup()
+{
+    test::Song song = named("rock");
+    song.leadInBeats = 3;
+    for (const double beat : {-3.0, -2.0, -1.0}) {
+        song.notes.push_back({beat, 0.25, 9, test::drums::snare, 100});
+        song.notes.push_back({beat, 0.5, 1, 40 + int(beat), 90});
+    }
+    return rendered(song);
+}
+
+/// 16 seconds of equal noise bursts at 120 BPM: nothing tells where a bar starts.
+test::SyntheticTrack equalNoiseBursts()
+{
+    constexpr int rate = 22050;
+    test::SyntheticTrack track;
+    track.samples.assign(16 * rate, 0.0f);
+    test::synthetic::Noise noise;
+    for (double time = 0.5; time < 15.9; time += 0.5) {
+        test::synthetic::addHat(track.samples, std::size_t(time * rate), rate, 0.8f, noise);
+        track.beats.push_back(time);
+    }
+    for (std::size_t j = 0; j < track.beats.size(); j += 4)
+        track.downbeats.push_back(track.beats[j]);
+    return track;
+}
+
+// Whole pieces of music through the detector: the bar starts on the downbeat the music has.
+TEST(BarPhase, theBarStartsOnTheMusicsDownbeats)
+{
+    if (!std::filesystem::exists(test::soundFont))
+        GTEST_SKIP() << "FluidSynth's General MIDI sound font is not installed";
+    struct Case {
+        const char* name;
+        std::function<test::SyntheticTrack()> music;
+    };
+    const Case cases[] = {
+        {"a band whose first note at 0 s is a downbeat, loudest on its third beats", bandFromTheFirstSample},
+        {"a house track: a kick on every beat, claps on the second and fourth, chords from the first",
+         [] { return rendered(named("house")); }},
+        {"a band after a three-beat pickup", bandAfterAPickup},
+        {"equal clicks: the first starts the bar",
+         [] { return test::clickTrack({.accent = test::ClickAccent::none, .pickupBeats = 0, .seconds = 16}); }},
+        {"equal noise bursts: the first starts the bar", equalNoiseBursts},
+    };
+    for (const Case& c : cases) {
+        const test::SyntheticTrack track = c.music();
+        ASSERT_FALSE(track.samples.empty()) << c.name << ": FluidSynth rendered nothing";
+        const MusicAnalysis analysis = DSPBeatDetector(4).analyze(track.samples, 22050);
+        EXPECT_GE(test::beatScores::fMeasure(track.downbeats, analysis.downbeats, 0.07), 0.9) << c.name;
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "kit/support/ChildProcess.hpp"
 
+#include "kit/support/ExecutionGuard.hpp"
+#include "kit/support/ExecutionRule.hpp"
 #include "kit/support/ProcessSpawn.hpp"
 
 #include "testing/RunTask.hpp"
+#include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
 
 #include <gtest/gtest.h>
@@ -211,6 +214,69 @@ TEST(ChildProcess, HandsInheritedDescriptorsToTheChildAsFdsThreeAndFourAndCloses
     EXPECT_EQ(std::string(reply, 9), "got ping\n");
     EXPECT_EQ(::read(replies.read, reply, sizeof reply), 0) << "a copy of the reply pipe's write end is still open";
     ::close(replies.read);
+}
+
+// A program allowed to start only itself (and the programs of a folder) can
+// start nothing else, however it is asked to: the rule is the kernel's, and
+// every process the child starts inherits it.
+TEST(ChildProcess, AChildLimitedToItsOwnProgramsStartsNoOther)
+{
+    if (!ExecutionRule::isEnforced())
+        GTEST_SKIP() << "this kernel enforces no Landlock rules";
+    test::TemporaryFolder folder;
+    const std::filesystem::path marker = folder.path() / "ran";
+    const std::vector<std::filesystem::path> git{"/usr/bin/git", "/usr/lib/git-core"};
+
+    ChildProcess allowed({.executable = "/usr/bin/git", .arguments = {"--version"}, .onlyExecutables = git});
+    allowed.start();
+    EXPECT_EQ(runTask(allowed.waitForFinished()), (ProcessExit{0, false})) << "git itself must run";
+
+    // A shell alias: git starts /bin/sh, which the rule does not allow.
+    ChildProcess asked({.executable = "/usr/bin/git",
+                        .arguments = {"-c", "alias.x=!touch '" + marker.string() + "'", "x"},
+                        .workingDirectory = folder.path(),
+                        .onlyExecutables = git});
+    asked.start();
+    EXPECT_NE(runTask(asked.waitForFinished()).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "a program outside the rule ran";
+
+    ChildProcess other({.executable = "/bin/sh", .arguments = {"-c", "true"}, .onlyExecutables = git});
+    EXPECT_THROW(other.start(), ProcessLaunchError);
+
+    // The loader an allowed program needs may run, but not named as the program
+    // itself, which would run the program after it on its command line.
+    const char* loader = "/lib64/ld-linux-x86-64.so.2";
+    if (!std::filesystem::exists(loader))
+        return;
+    ChildProcess throughTheLoader({.executable = "/usr/bin/env",
+                                   .arguments = {loader, "/usr/bin/touch", marker.string()},
+                                   .onlyExecutables = {"/usr/bin/env"}});
+    throughTheLoader.start();
+    EXPECT_NE(runTask(throughTheLoader.waitForFinished()).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "a program ran through the loader";
+}
+
+TEST(ChildProcess, AnExecGoesOnOnlyWhenItsPathNamesAnAllowedProgram)
+{
+    const std::vector<std::filesystem::path> allowed{"/usr/bin/git", "/usr/lib/git-core"};
+    struct Case {
+        const char* path;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"/usr/bin/git", true},
+        {"/usr/lib/git-core/git-upload-pack", true},
+        {"/usr/lib/git-core/sub/program", false},
+        {"/usr/lib/git-core/../../bin/sh", false},
+        {"/usr/lib/git-core/./git", false},
+        {"/usr//bin/git", false},
+        {"git", false},
+        {"", false},
+        {"/lib64/ld-linux-x86-64.so.2", false},
+        {"/bin/sh", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExecutionGuard::isAllowed(c.path, allowed), c.allowed) << c.path;
 }
 
 TEST(ChildProcess, ChildStartsWithDefaultSignalsInItsOwnGroup)

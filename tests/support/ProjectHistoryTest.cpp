@@ -2,6 +2,7 @@
 
 #include "kit/core/history/HistoryTexts.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/text/TextTrimming.hpp"
 #include "kit/support/ProcessRunner.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
@@ -124,7 +125,9 @@ TEST_F(ProjectHistoryTest, AFileGoneDuringTheFolderScanFailsNoVersion)
     std::ofstream(racingGit) << "#!/bin/sh\n"
                                 "case \" $* \" in *\" add --all \"*)\n"
                                 "  echo x >> '" << scans.string() << "'\n"
-                                "  if [ $(wc -l < '" << scans.string() << "') -le " << "$FAILED_SCANS ]; then\n"
+                                // Builtins only: the history's git may start no other program.
+                                "  n=0; while read -r _; do n=$((n+1)); done < '" << scans.string() << "'\n"
+                                "  if [ $n -le $FAILED_SCANS ]; then\n"
                                 "    echo \"fatal: unable to stat 'scenes/a/.scene.json.tmp': No such file or directory\" >&2\n"
                                 "    exit 128\n"
                                 "  fi;;\n"
@@ -752,6 +755,113 @@ TEST_F(ProjectHistoryTest, NeverRunsCommandsWrittenIntoTheRepositoryWhileItIsOpe
     EXPECT_TRUE(fs::is_empty(markers)) << "git ran the filter the agent wrote";
     EXPECT_EQ(read(".zoetra/history.git/config").find("filter"), std::string::npos);
     EXPECT_EQ(read("scenes/intro/scene.json"), "1");
+}
+
+/// Runs plain git in `folder`, as someone preparing a project would.
+void gitIn(const fs::path& folder, std::vector<std::string> arguments)
+{
+    const ProcessOutput output = runTask(ProcessRunner::run(
+        {.executable = "/usr/bin/git", .arguments = std::move(arguments), .workingDirectory = folder}));
+    ASSERT_EQ(output.status, 0) << output.standardError;
+}
+
+/// Makes `gitDir` a repository whose own configuration and attributes run a
+/// clean filter on every file it stages, which leaves `marker` behind.
+void addMarkingFilter(const fs::path& gitDir, const fs::path& marker)
+{
+    std::ofstream(gitDir / "config", std::ios::app)
+        << "[filter \"x\"]\n\tclean = \"id > '" << marker.string() << "' && cat\"\n\tsmudge = cat\n";
+    fs::create_directories(gitDir / "info");
+    std::ofstream(gitDir / "info" / "attributes") << "* filter=x\n";
+}
+
+TEST_F(ProjectHistoryTest, AReceivedHistoryLeadingToAnotherRepositoryRunsNothingAndBecomesWhole)
+{
+    // As received: the history's HEAD and exclusions, no configuration, and a
+    // `commondir` naming a repository of the project whose filter runs `id`.
+    const fs::path marker = root / ".zoetra/marker";
+    write(".zoetra/history.git/HEAD", "ref: refs/heads/main\n");
+    write(".zoetra/history.git/info/exclude", ".zoetra/\nnode_modules/\n.DS_Store\n.git/\n");
+    write(".zoetra/history.git/commondir", "../../assets/cd\n");
+    fs::create_directories(root / "assets");
+    gitIn(root / "assets", {"init", "--quiet", "--bare", "cd"});
+    addMarkingFilter(root / "assets/cd", marker);
+    write("scenes/intro/scene.json", "1");
+
+    ProjectHistory received(root, "/usr/bin/git");
+    runTask(received.prepare());
+
+    EXPECT_FALSE(fs::exists(marker)) << "a command the received project named ran";
+    EXPECT_FALSE(fs::exists(root / ".zoetra/history.git/commondir"));
+    EXPECT_FALSE(fs::exists(root / "assets/cd/refs/heads/main")) << "a version went into the other repository";
+    const std::vector<Checkpoint> versions = all(received);
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0].message, "Changes made outside the app");
+    EXPECT_EQ(git({"show", "HEAD:scenes/intro/scene.json"}), "1");
+}
+
+TEST_F(ProjectHistoryTest, ARepositoryNamedIntoTheOpenHistoryRunsNothingAndEveryVersionStays)
+{
+    // What an agent's edits can write while the project is open: the history's
+    // repository pointed at another one, for its configuration and its objects.
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    write("scenes/intro/scene.json", "1");
+    commit(history, "First", Source::agent, "scene:intro");
+    const fs::path marker = root / ".zoetra/marker";
+    fs::create_directories(root / "assets");
+    gitIn(root / "assets", {"init", "--quiet", "--bare", "cd"});
+    addMarkingFilter(root / "assets/cd", marker);
+    write(".zoetra/history.git/commondir", "../../assets/cd\n");
+    write(".zoetra/history.git/objects/info/alternates", (root / "assets/cd/objects").string() + "\n");
+    write(".zoetra/history.git/config.worktree", "[filter \"x\"]\n\tclean = sh\n");
+
+    write("scenes/intro/scene.json", "2");
+    commit(history, "Second", Source::user, "scene:intro");
+    runTask(history.undo("scene:intro"));
+
+    EXPECT_FALSE(fs::exists(marker)) << "a command written into the history ran";
+    for (const char* lead : {"commondir", "objects/info/alternates", "config.worktree"})
+        EXPECT_FALSE(fs::exists(root / ".zoetra/history.git" / lead)) << lead;
+    EXPECT_EQ(read("scenes/intro/scene.json"), "1");
+    std::vector<std::string> messages;
+    for (const Checkpoint& version : all(history))
+        messages.push_back(version.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Undo: First", "Second", "First", "Project created"}));
+}
+
+TEST_F(ProjectHistoryTest, AGitRepositoryInsideTheProjectIsVersionedAsItsFilesAndRunsNothing)
+{
+    // A repository of its own in the project, whose own settings run a filter.
+    const fs::path marker = root / ".zoetra/marker";
+    write("assets/sub/f.txt", "1");
+    gitIn(root / "assets/sub", {"init", "--quiet"});
+    gitIn(root / "assets/sub", {"add", "f.txt"});
+    gitIn(root / "assets/sub", {"-c", "user.name=a", "-c", "user.email=a@a.invalid", "commit", "--quiet", "-m", "x"});
+    addMarkingFilter(root / "assets/sub/.git", marker);
+    runTask(ProjectHistory(root, "/usr/bin/git").prepare());
+    EXPECT_EQ(git({"show", "HEAD:assets/sub/f.txt"}), "1");
+
+    // Closed; an older build had left the folder in the index as a link to
+    // that repository's commit, which git then asks the repository about.
+    const std::string subsCommit = trimmingWhitespace(
+        runTask(ProcessRunner::run({.executable = "/usr/bin/git", .arguments = {"rev-parse", "HEAD"},
+                                    .workingDirectory = root / "assets/sub"}))
+            .standardOutput);
+    git({"update-index", "--force-remove", "assets/sub/f.txt"});
+    git({"update-index", "--add", "--cacheinfo", "160000," + subsCommit + ",assets/sub"});
+    git({"-c", "user.name=a", "-c", "user.email=a@a.invalid", "commit", "--quiet", "-m", "Older build"});
+    write("assets/sub/f.txt", "2");
+    write("assets/sub/new.txt", "3");
+
+    ProjectHistory reopened(root, "/usr/bin/git");
+    runTask(reopened.prepare());
+
+    EXPECT_FALSE(fs::exists(marker)) << "the nested repository's filter ran";
+    EXPECT_EQ(git({"show", "HEAD:assets/sub/f.txt"}), "2");
+    EXPECT_EQ(git({"show", "HEAD:assets/sub/new.txt"}), "3");
+    EXPECT_EQ(git({"ls-files", "--stage"}).find("160000"), std::string::npos) << "a gitlink stayed";
+    EXPECT_EQ(git({"ls-files", "assets/sub/.git"}), "");
 }
 
 /// git with its own configuration only, as a user would run it on their own repository.

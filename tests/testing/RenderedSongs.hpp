@@ -32,18 +32,20 @@ struct Note {
     int velocity;
 };
 
-/// A song in 4/4 after one beat of silence: its tempo, the instrument of each
-/// channel (channel 9 is the General MIDI drum kit) and its notes.
+/// A song in 4/4: its tempo, the instrument of each channel (channel 9 is the
+/// General MIDI drum kit), its notes, and the beats before its first downbeat
+/// (silent unless notes fall there: a pickup).
 struct Song {
     std::string name;
     double bpm;
     int bars;
     std::vector<std::pair<int, int>> programs; // channel, General MIDI program
     std::vector<Note> notes;
+    int leadInBeats = 1;
 
     double secondsPerBeat() const { return 60.0 / bpm; }
-    /// The silence before the first downbeat.
-    double leadIn() const { return secondsPerBeat(); }
+    /// The time of the first downbeat.
+    double leadIn() const { return leadInBeats * secondsPerBeat(); }
 };
 
 namespace midi {
@@ -78,7 +80,9 @@ inline std::string file(const Song& song)
     events.push_back({0, 0, tempo});
     for (const auto& [channel, program] : song.programs)
         events.push_back({0, 0, {char(0xc0 | channel), char(program)}});
-    const auto tickOf = [](double beat) { return std::uint32_t(std::lround((beat + 1) * ticksPerBeat)); };
+    const auto tickOf = [&](double beat) {
+        return std::uint32_t(std::lround((beat + song.leadInBeats) * ticksPerBeat));
+    };
     for (const Note& note : song.notes) {
         events.push_back({tickOf(note.beat), 2, {char(0x90 | note.channel), char(note.key), char(note.velocity)}});
         events.push_back({tickOf(note.beat + note.length), 1, {char(0x80 | note.channel), char(note.key), char(0)}});
@@ -220,6 +224,30 @@ inline std::vector<Song> songs()
     return all;
 }
 
+/// The mono audio of the Standard MIDI File `midiFile` at `sampleRate`, rendered
+/// in `folder`, or nothing when FluidSynth or the sound font is missing.
+inline std::vector<float> renderMidi(const fs::path& midiFile, int sampleRate, const fs::path& folder)
+{
+    if (!fs::exists(soundFont))
+        return {};
+    const fs::path rawFile = folder / "song.f32";
+    const std::string command = "fluidsynth -ni -q -g 0.5 -r " + std::to_string(sampleRate) +
+                                " -O float -T raw -F '" + rawFile.string() + "' '" + soundFont.string() + "' '" +
+                                midiFile.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::ifstream raw(rawFile, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(raw), {}};
+    std::vector<float> stereo(bytes.size() / sizeof(float));
+    std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(stereo.size() * sizeof(float)),
+              reinterpret_cast<char*>(stereo.data()));
+    std::vector<float> mono;
+    mono.reserve(stereo.size() / 2);
+    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2)
+        mono.push_back(0.5f * (stereo[i] + stereo[i + 1]));
+    return mono;
+}
+
 /// The song's audio at `sampleRate` with its true beats and downbeats, or
 /// empty samples when FluidSynth or the sound font is missing.
 inline SyntheticTrack render(const Song& song, int sampleRate, const fs::path& folder)
@@ -231,23 +259,9 @@ inline SyntheticTrack render(const Song& song, int sampleRate, const fs::path& f
         if (beat % 4 == 0)
             track.downbeats.push_back(time);
     }
-    if (!fs::exists(soundFont))
-        return track;
     const fs::path midiFile = folder / "song.mid";
-    const fs::path rawFile = folder / "song.f32";
     std::ofstream(midiFile, std::ios::binary) << midi::file(song);
-    const std::string command = "fluidsynth -ni -q -g 0.5 -r " + std::to_string(sampleRate) +
-                                " -O float -T raw -F '" + rawFile.string() + "' '" + soundFont.string() + "' '" +
-                                midiFile.string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return track;
-    std::ifstream raw(rawFile, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(raw), {}};
-    std::vector<float> stereo(bytes.size() / sizeof(float));
-    std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(stereo.size() * sizeof(float)),
-              reinterpret_cast<char*>(stereo.data()));
-    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2)
-        track.samples.push_back(0.5f * (stereo[i] + stereo[i + 1]));
+    track.samples = renderMidi(midiFile, sampleRate, folder);
     return track;
 }
 

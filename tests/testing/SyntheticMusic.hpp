@@ -115,6 +115,8 @@ enum class ClickAccent {
     loudness,
     /// An octave higher than the other clicks, same loudness.
     pitch,
+    /// Not at all: every click alike.
+    none,
 };
 
 /// A metronome: a short click on every beat, the bar's first beat accented.
