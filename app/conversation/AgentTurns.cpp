@@ -5,6 +5,7 @@
 #include "app/conversation/ToolApprovals.hpp"
 #include "app/model/AgentAvailability.hpp"
 #include "app/model/Builds.hpp"
+#include "app/model/ChangeAuthors.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/OpenProject.hpp"
 #include "app/model/Selection.hpp"
@@ -121,7 +122,7 @@ GuardedTask<bool> AgentTurns::converse(SessionScope scope, AgentMessage message,
     std::optional<std::string> streamFailure;
     const std::unique_ptr<AgentEventStream> events = agent->send(std::move(message));
     // What the turn's programs write tells its files, whatever the agent reports of them.
-    conversation.authors().follow(key, events->writes());
+    concerns_.authors.follow(key, events->writes());
     try {
         for (;;) {
             std::optional<AgentEvent> event = co_await events->next();
@@ -155,8 +156,11 @@ GuardedTask<bool> AgentTurns::converse(SessionScope scope, AgentMessage message,
 void AgentTurns::releaseTurn(const std::string& scopeKey, bool projectStillOpen, bool failed)
 {
     concerns_.conversation.endTurn(scopeKey);
-    if (!projectStillOpen)
+    if (!projectStillOpen) {
+        // The project left keeps its log with the turn ended.
+        concerns_.conversation.persistChats();
         return;
+    }
     const bool onScreen = concerns_.windowState.sidebarTab() == SidebarTab::chat && scopeKeyOnScreen() == scopeKey;
     if (!onScreen)
         concerns_.conversation.noteUnseenReply(scopeKey, failed);

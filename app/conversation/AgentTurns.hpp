@@ -27,6 +27,7 @@ class AgentChoice;
 class AgentHarness;
 class AgentPermissions;
 class Builds;
+class ChangeAuthors;
 class Conversation;
 class EditHistory;
 class Generation;
@@ -62,6 +63,8 @@ public:
         const Builds& builds;
         const Generation& generation;
         Conversation& conversation;
+        /// Who wrote what: a turn's programs' writes are followed there.
+        ChangeAuthors& authors;
         EditHistory& history;
         AgentChoice& agents;
         AgentAvailability& agentAvailability;
@@ -138,9 +141,9 @@ private:
                            TaskGuard alive, TaskGuard project);
     GuardedTask<bool> converse(SessionScope scope, AgentMessage message, AgentInstallation installation,
                                std::filesystem::path root, TaskGuard alive, TaskGuard project);
-    /// Ends the turn of `scopeKey`: its busy marks go; while its project is
-    /// still open, a reply off screen is noted unseen (with whether the turn
-    /// failed) and the chat log is written.
+    /// Ends the turn of `scopeKey`: its busy marks go, the chat log is
+    /// written and, while its project is still open, a reply off screen is
+    /// noted unseen (with whether the turn failed).
     void releaseTurn(const std::string& scopeKey, bool projectStillOpen, bool failed);
     /// Before a turn: the pending manual edits, then everything else uncommitted
     /// as "Edits"; failures are ignored.

@@ -4,7 +4,6 @@
 #include "app/model/ProjectPaths.hpp"
 #include "kit/core/agents/SessionScope.hpp"
 #include "kit/core/chat/ToolLabel.hpp"
-#include "kit/core/io/AtomicFile.hpp"
 
 #include <algorithm>
 
@@ -28,8 +27,8 @@ bool isReply(const ChatItem& item)
 
 } // namespace
 
-Conversation::Conversation(ProjectRoot projectRoot, QObject* parent)
-    : QObject(parent), projectRoot_(projectRoot), authors_(std::move(projectRoot))
+Conversation::Conversation(ProjectRoot projectRoot, ChangeAuthors& authors, QObject* parent)
+    : QObject(parent), projectRoot_(std::move(projectRoot)), authors_(authors)
 {
 }
 
@@ -85,19 +84,49 @@ std::optional<std::filesystem::path> Conversation::persistenceURL() const
     return PersistedChats::location(*root);
 }
 
-void Conversation::persistChats()
+void Conversation::persistChats() { log_.writeNow(); }
+
+void Conversation::noteWorkOnDisk()
 {
-    const auto file = persistenceURL();
-    if (!file)
-        return;
-    try {
-        writeFileAtomically(*file, PersistedChats{sessionIDs_, chats_, sessionAgents_}.encoded());
-    } catch (const std::exception&) {
-        // The logs stay in memory; the next write carries them.
-    }
+    if (!busyScopes_.empty())
+        log_.writeSoon();
 }
 
-void Conversation::open(const std::filesystem::path& root) { restore(readPersistedChats(root)); }
+std::optional<std::pair<std::filesystem::path, PersistedChats>> Conversation::persisted()
+{
+    std::optional<std::filesystem::path> file = persistenceURL();
+    if (!file)
+        return std::nullopt;
+    return std::pair(std::move(*file), PersistedChats{sessionIDs_, chats_, sessionAgents_, runningTurns()});
+}
+
+std::map<std::string, PersistedChats::RunningTurn> Conversation::runningTurns()
+{
+    if (busyScopes_.empty())
+        return {};
+    const std::map<std::string, std::string> labels = authors_.labels();
+    std::map<std::string, PersistedChats::RunningTurn> running;
+    for (const std::string& scopeKey : busyScopes_) {
+        const auto label = labels.find(scopeKey);
+        running[scopeKey].label = label == labels.end() ? std::string() : label->second;
+    }
+    for (const auto& [file, who] : authors_.authors())
+        if (who.size() == 1 && running.contains(*who.begin()))
+            running[*who.begin()].files.push_back(file);
+    return running;
+}
+
+std::map<std::string, PersistedChats::RunningTurn> Conversation::open(const std::filesystem::path& root)
+{
+    PersistedChats kept = readPersistedChats(root);
+    std::map<std::string, PersistedChats::RunningTurn> cutShort = std::move(kept.runningTurns);
+    for (const auto& [scopeKey, turn] : cutShort)
+        kept.chats[scopeKey].push_back(ChatItem::make(ChatItem::Kind::status, std::string(endedByTheStop)));
+    restore(std::move(kept));
+    if (!cutShort.empty())
+        persistChats();
+    return cutShort;
+}
 
 void Conversation::restore(PersistedChats kept)
 {
@@ -112,6 +141,8 @@ void Conversation::append(ChatItem item, const std::string& scopeKey)
 {
     chats_[scopeKey].push_back(std::move(item));
     emit chatsChanged();
+    if (busyScopes_.contains(scopeKey))
+        log_.writeSoon();
 }
 
 void Conversation::handle(const AgentEvent& event, const std::string& scopeKey, const std::string& agent)
@@ -134,8 +165,11 @@ void Conversation::handle(const std::vector<AgentEvent>& events, const std::stri
             appended = true;
         }
     }
-    if (appended)
-        emit chatsChanged();
+    if (!appended)
+        return;
+    emit chatsChanged();
+    if (busyScopes_.contains(scopeKey))
+        log_.writeSoon();
 }
 
 bool Conversation::beginTurn(const std::string& scopeKey, std::optional<std::string> layerId, std::string label)
@@ -153,6 +187,8 @@ bool Conversation::beginTurn(const std::string& scopeKey, std::optional<std::str
         layers.erase(scopeKey);
     setWorkingLayers(std::move(layers));
     markReplySeen(scopeKey);
+    // The person's message is kept from the start, whatever stops the turn.
+    log_.writeSoon();
     return true;
 }
 

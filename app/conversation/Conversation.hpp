@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/conversation/ChatLogWriter.hpp"
 #include "app/conversation/PersistedChats.hpp"
 #include "app/conversation/SessionConfig.hpp"
 #include "app/model/ChangeAuthors.hpp"
@@ -16,18 +17,22 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zoetra {
 
 /// The conversations of the open project, one per scope key ("project",
 /// "scene:<id>"): the chat logs, which scopes have a turn running and on which
-/// layer, who wrote the files that changed while turns ran, the scenes a
-/// running turn changed, the replies not yet seen, and the agent sessions with
+/// layer, the scenes a running turn changed, the replies not yet seen, and the agent sessions with
 /// their conversation ids and the settings they were started with.
 ///
 /// The logs and the conversation ids are kept in `.zoetra/chats.json` of the
-/// open project, written only when asked (`persistChats`). The turn itself is
+/// open project, written when asked (`persistChats`), and while turns run
+/// also as they begin and as their rows arrive, on a worker thread, with the
+/// running turns named: a turn the application's stop cut short shows as
+/// ended by it when the project opens again. The turn itself is
 /// the model's: it marks and releases the scope here. Confined to the main
 /// thread; a write that stores an equal value emits nothing.
 class Conversation : public QObject {
@@ -47,7 +52,11 @@ public:
         friend bool operator==(const TurnProgress&, const TurnProgress&) = default;
     };
 
-    explicit Conversation(ProjectRoot projectRoot, QObject* parent = nullptr);
+    /// Each turn's beginning, end and the files its agent says it wrote go to `authors`, which outlives the conversation.
+    Conversation(ProjectRoot projectRoot, ChangeAuthors& authors, QObject* parent = nullptr);
+
+    /// The status row that closes a turn the application's stop cut short.
+    static constexpr std::string_view endedByTheStop = "The turn ended when the app stopped.";
 
     // ---- The logs and the turns ----
     const Chats& chats() const { return chats_; }
@@ -55,10 +64,6 @@ public:
     const std::set<std::string>& busyScopes() const { return busyScopes_; }
     /// The layer each running turn was asked about, by scope key.
     const std::map<std::string, std::string>& workingLayers() const { return workingLayers_; }
-    /// Who wrote the project files that changed while turns ran: what each
-    /// turn's programs wrote and its agent reported, and what the folder saw
-    /// change while which turns ran. A turn's evidence goes when it ends.
-    ChangeAuthors& authors() { return authors_; }
     /// The scenes whose files changed while a turn ran; emptied when the last turn ends.
     const std::set<std::string>& liveEditedScenes() const { return liveEditedScenes_; }
     /// The latest reply of each scope whose turn ended off screen, until it is seen.
@@ -89,10 +94,14 @@ public:
     /// once. Nothing without a project; a failed write is ignored (the logs
     /// stay in memory and the next write carries them).
     void persistChats();
+    /// Files changed on disk while turns run: the log names them with the running turns, soon.
+    void noteWorkOnDisk();
 
     // ---- Operations ----
-    /// Takes up the project at `root` as it opens: `restore`s what it kept.
-    void open(const std::filesystem::path& root);
+    /// Takes up the project at `root` as it opens: `restore`s what it kept,
+    /// and closes each turn that was running when the file was last written
+    /// with `endedByTheStop`. Returns those turns by scope key.
+    std::map<std::string, PersistedChats::RunningTurn> open(const std::filesystem::path& root);
     /// Kept logs and conversation ids replace the ones held: the sessions
     /// start afresh and no reply is unseen. The marks of running turns stay
     /// until those turns end.
@@ -147,12 +156,16 @@ private:
     void setWorkingLayers(std::map<std::string, std::string> value);
     void setLiveEditedScenes(std::set<std::string> value);
     void setUnseenReplies(std::map<std::string, std::string> value, std::set<std::string> failed);
+    /// The logs, ids and running turns as the file keeps them; none without a project.
+    std::optional<std::pair<std::filesystem::path, PersistedChats>> persisted();
+    /// The running turns with their labels and the files their programs wrote so far.
+    std::map<std::string, PersistedChats::RunningTurn> runningTurns();
 
     ProjectRoot projectRoot_;
     Chats chats_;
     std::set<std::string> busyScopes_;
     std::map<std::string, std::string> workingLayers_;
-    ChangeAuthors authors_;
+    ChangeAuthors& authors_;
     std::set<std::string> liveEditedScenes_;
     std::map<std::string, std::string> unseenReplies_;
     /// The scopes of `unseenReplies_` whose turn failed.
@@ -161,6 +174,7 @@ private:
     std::map<std::string, std::string> sessionIDs_;
     std::map<std::string, std::string> sessionAgents_;
     std::map<std::string, SessionConfig> sessionConfigs_;
+    ChatLogWriter log_{[this] { return persisted(); }};
 };
 
 } // namespace zoetra

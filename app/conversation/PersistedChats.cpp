@@ -40,6 +40,45 @@ JSONValue::Object encodedTexts(const std::map<std::string, std::string>& texts)
     return object;
 }
 
+JSONValue::Object encodedTurns(const std::map<std::string, PersistedChats::RunningTurn>& turns)
+{
+    JSONValue::Object object;
+    for (const auto& [scope, turn] : turns) {
+        JSONValue::Array files;
+        for (const std::string& file : turn.files)
+            files.push_back(file);
+        object.emplace(scope, JSONValue::Object{{"label", turn.label}, {"files", std::move(files)}});
+    }
+    return object;
+}
+
+/// A path relative to the project that stays inside it.
+bool isPlainProjectPath(const std::string& text)
+{
+    const std::filesystem::path path(text);
+    return !text.empty() && path.is_relative() &&
+           std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) { return part == ".."; });
+}
+
+std::map<std::string, PersistedChats::RunningTurn> readRunningTurns(const JSONValue* member)
+{
+    std::map<std::string, PersistedChats::RunningTurn> turns;
+    if (!member || !member->isObject())
+        return turns;
+    for (const auto& [scope, turn] : member->asObject()) {
+        const JSONValue* label = turn.isObject() ? turn.find("label") : nullptr;
+        if (!label || !label->isString())
+            continue;
+        PersistedChats::RunningTurn& kept = turns[scope];
+        kept.label = label->asString();
+        if (const JSONValue* files = turn.find("files"); files && files->isArray())
+            for (const JSONValue& file : files->asArray())
+                if (file.isString() && isPlainProjectPath(file.asString()))
+                    kept.files.push_back(file.asString());
+    }
+    return turns;
+}
+
 std::vector<ChatItem> readChatLog(const std::string& scope, const JSONValue& log)
 {
     std::vector<ChatItem> items;
@@ -106,10 +145,12 @@ std::string PersistedChats::encoded() const
             log.push_back(item.toJSON());
         logs.emplace(scope, std::move(log));
     }
-    return JSONValue(JSONValue::Object{{"sessionIDs", encodedTexts(sessionIDs)},
-                                       {"chats", std::move(logs)},
-                                       {"sessionAgents", encodedTexts(sessionAgents)}})
-        .encoded();
+    JSONValue::Object file{{"sessionIDs", encodedTexts(sessionIDs)},
+                           {"chats", std::move(logs)},
+                           {"sessionAgents", encodedTexts(sessionAgents)}};
+    if (!runningTurns.empty())
+        file.emplace("runningTurns", encodedTurns(runningTurns));
+    return JSONValue(std::move(file)).encoded();
 }
 
 PersistedChats readPersistedChats(const std::filesystem::path& root)
@@ -124,7 +165,7 @@ PersistedChats readPersistedChats(const std::filesystem::path& root)
     if (!file)
         return {};
     return {readPlainTexts(file->find("sessionIDs")), readChatLogs(file->find("chats")),
-            readPlainTexts(file->find("sessionAgents"))};
+            readPlainTexts(file->find("sessionAgents")), readRunningTurns(file->find("runningTurns"))};
 }
 
 } // namespace zoetra

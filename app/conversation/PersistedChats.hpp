@@ -19,10 +19,26 @@ namespace zoetra {
 ///
 /// Files written before the agents were kept have no "sessionAgents": their
 /// conversation ids are read, and belong to no agent.
+///
+/// While turns run, the file also names them, with the label of their
+/// versions and the project files their programs had written by then, so
+/// that a turn the application's stop cut short can be told when it opens again:
+///
+///     "runningTurns":{"scene:intro":{"label":"Animate it","files":["scenes/intro/Motion.tsx"]}}
 struct PersistedChats {
+    /// A turn that was running when the file was written.
+    struct RunningTurn {
+        std::string label;
+        /// Files relative to the project.
+        std::vector<std::string> files;
+        friend bool operator==(const RunningTurn&, const RunningTurn&) = default;
+    };
+
     std::map<std::string, std::string> sessionIDs;
     std::map<std::string, std::vector<ChatItem>> chats;
     std::map<std::string, std::string> sessionAgents{};
+    /// By scope key; written only when there are any.
+    std::map<std::string, RunningTurn> runningTurns{};
 
     /// `.zoetra/chats.json` under the project folder `root`.
     static std::filesystem::path location(const std::filesystem::path& root);
@@ -41,7 +57,8 @@ struct PersistedChats {
 /// does not decode, a log that is not an array, and a conversation id or agent that is
 /// not plain text (not a string, or one that begins with "-" or holds a control
 /// character, which an agent's command line could take for an option) are
-/// skipped; the rest is kept. A missing or unreadable file gives nothing. A
+/// skipped; the rest is kept. A running turn's file that is not a plain path
+/// inside the project is skipped. A missing or unreadable file gives nothing. A
 /// file that is not a JSON object gives nothing and is moved to
 /// `PersistedChats::asideLocation`, so that the next write does not destroy
 /// what it held.

@@ -16,7 +16,12 @@ void ChangeAuthors::begin(const std::string& scopeKey, std::string label)
 
 void ChangeAuthors::end(const std::string& scopeKey)
 {
-    turns_.erase(scopeKey);
+    if (auto turn = turns_.extract(scopeKey)) {
+        // The claims of the scope's earlier turn that no version took in stay its own.
+        if (const auto earlier = ended_.find(scopeKey); earlier != ended_.end())
+            turn.mapped().claims.merge(earlier->second.claims);
+        ended_.insert_or_assign(scopeKey, std::move(turn.mapped()));
+    }
     for (auto sighting = sightings_.begin(); sighting != sightings_.end();) {
         sighting->second.turns.erase(scopeKey);
         sighting = sighting->second.turns.empty() ? sightings_.erase(sighting) : std::next(sighting);
@@ -54,19 +59,24 @@ void ChangeAuthors::sight(const std::set<std::string>& files)
     }
 }
 
-std::optional<std::string> ChangeAuthors::label(const std::string& scopeKey) const
+std::map<std::string, std::string> ChangeAuthors::labels() const
 {
-    const auto turn = turns_.find(scopeKey);
-    return turn == turns_.end() ? std::nullopt : std::optional(turn->second.label);
+    std::map<std::string, std::string> labels;
+    for (const auto& [scopeKey, turn] : ended_)
+        labels[scopeKey] = turn.label;
+    for (const auto& [scopeKey, turn] : turns_)
+        labels[scopeKey] = turn.label;
+    return labels;
 }
 
 ChangeAuthors::Authors ChangeAuthors::authors()
 {
     readWrites();
     Authors authors;
-    for (const auto& [scopeKey, turn] : turns_)
-        for (const auto& [file, stamp] : turn.claims)
-            authors[file].insert(scopeKey);
+    for (const auto* turns : {&turns_, &ended_})
+        for (const auto& [scopeKey, turn] : *turns)
+            for (const auto& [file, stamp] : turn.claims)
+                authors[file].insert(scopeKey);
     for (const auto& [file, sighting] : sightings_) {
         if (authors.contains(file))
             continue;
@@ -87,9 +97,10 @@ ChangeAuthors::Authors ChangeAuthors::authors()
 void ChangeAuthors::forget(const std::set<std::string>& files, std::uint64_t stamp)
 {
     for (const std::string& file : files) {
-        for (auto& [scopeKey, turn] : turns_)
-            if (const auto claim = turn.claims.find(file); claim != turn.claims.end() && claim->second <= stamp)
-                turn.claims.erase(claim);
+        for (auto* turns : {&turns_, &ended_})
+            for (auto& [scopeKey, turn] : *turns)
+                if (const auto claim = turn.claims.find(file); claim != turn.claims.end() && claim->second <= stamp)
+                    turn.claims.erase(claim);
         if (const auto sighting = sightings_.find(file); sighting != sightings_.end() && sighting->second.stamp <= stamp)
             sightings_.erase(sighting);
     }
@@ -120,15 +131,20 @@ std::optional<std::string> ChangeAuthors::inProject(const std::filesystem::path&
 void ChangeAuthors::readWrites()
 {
     const std::vector<std::filesystem::path> project = roots();
-    for (auto& [scopeKey, turn] : turns_) {
-        if (!turn.writes)
-            continue;
-        auto [paths, read] = turn.writes->since(turn.read);
-        turn.read = read;
-        for (const std::string& path : paths)
-            if (std::optional<std::string> inside = inProject(path, project))
-                turn.claims[*inside] = ++stamp_;
-    }
+    for (auto* turns : {&turns_, &ended_})
+        for (auto& [scopeKey, turn] : *turns)
+            readWrites(turn, project);
+}
+
+void ChangeAuthors::readWrites(Turn& turn, const std::vector<std::filesystem::path>& project)
+{
+    if (!turn.writes)
+        return;
+    auto [paths, read] = turn.writes->since(turn.read);
+    turn.read = read;
+    for (const std::string& path : paths)
+        if (std::optional<std::string> inside = inProject(path, project))
+            turn.claims[*inside] = ++stamp_;
 }
 
 std::optional<std::string> ChangeAuthors::folderTurn(const std::string& file) const

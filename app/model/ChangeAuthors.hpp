@@ -27,6 +27,11 @@ class WriteTrace;
 /// whose folder holds it, else the turns that ran when it was seen. A file
 /// with several authors belongs to no single one of them.
 ///
+/// A turn's programs may go on writing once it has ended (a job its agent
+/// left running in the background): what they write is still that turn's.
+/// The trace of the latest ended turn of each scope is followed on until the
+/// scope's next turn ends.
+///
 /// Evidence gathered before a version is forgotten for the files that version
 /// holds. Files are relative to the project; those the history never keeps
 /// (".zoetra/", ".git/", "node_modules/") are left aside. Confined to the main
@@ -42,7 +47,8 @@ public:
 
     /// A turn starts in `scopeKey`; its versions are named `label`.
     void begin(const std::string& scopeKey, std::string label);
-    /// The turn of `scopeKey` has ended: its evidence goes.
+    /// The turn of `scopeKey` has ended: what the folder saw goes, while what
+    /// its programs write from now on is still its own.
     void end(const std::string& scopeKey);
     /// Reads what the programs of the turn of `scopeKey` write from `writes`; null: nothing.
     void follow(const std::string& scopeKey, std::shared_ptr<const WriteTrace> writes);
@@ -51,8 +57,10 @@ public:
     /// The folder saw `files` change; nothing while no turn runs.
     void sight(const std::set<std::string>& files);
 
-    /// The label of the running turn of `scopeKey`; none while no turn runs there.
-    std::optional<std::string> label(const std::string& scopeKey) const;
+    /// The labels of the running turns and of the ended ones still followed, by scope key.
+    std::map<std::string, std::string> labels() const;
+    /// Whether the programs of an ended turn are still followed.
+    bool followsEndedTurns() const { return !ended_.empty(); }
     /// The authors of every file with evidence, as known now.
     Authors authors();
     /// Marks the evidence gathered so far, for `forget`.
@@ -81,11 +89,14 @@ private:
     static std::optional<std::string> inProject(const std::filesystem::path& file,
                                                 const std::vector<std::filesystem::path>& roots);
     void readWrites();
+    void readWrites(Turn& turn, const std::vector<std::filesystem::path>& project);
     /// The scope key of the running scene turn whose folder holds `file`.
     std::optional<std::string> folderTurn(const std::string& file) const;
 
     ProjectRoot projectRoot_;
     std::map<std::string, Turn> turns_;
+    /// The latest ended turn of each scope.
+    std::map<std::string, Turn> ended_;
     std::map<std::string, Sighting> sightings_;
     std::uint64_t stamp_ = 0;
 };

@@ -14,33 +14,6 @@
 namespace zoetra {
 namespace {
 
-/// The labels of a batch of manual edits, sorted and joined by ", ".
-std::string batchMessage(const std::map<std::string, std::string>& labels)
-{
-    std::vector<std::string> sorted;
-    for (const auto& [scope, label] : labels)
-        sorted.push_back(label);
-    std::sort(sorted.begin(), sorted.end());
-    std::string message;
-    for (const std::string& label : sorted)
-        message += (message.empty() ? "" : ", ") + label;
-    return message;
-}
-
-/// The scope of a batch of manual edits: theirs when they all share one, else none (the project).
-std::optional<std::string> batchScope(const std::map<std::string, std::string>& labels)
-{
-    return labels.size() == 1 ? std::optional(labels.begin()->first) : std::nullopt;
-}
-
-/// Records a batch of manual edits as one user version.
-QCoro::Task<void> recordBatch(std::shared_ptr<VersionHistory> history, WorkInProgress inProgress,
-                              std::map<std::string, std::string> labels)
-{
-    co_await history->checkpoint(batchMessage(labels), Checkpoint::Source::user, batchScope(labels), false,
-                                 std::move(inProgress));
-}
-
 /// Whether a version made with `inProgress` takes in every change of the folder, as it is.
 bool leavesNothingOut(const WorkInProgress& inProgress)
 {
@@ -48,23 +21,11 @@ bool leavesNothingOut(const WorkInProgress& inProgress)
            inProgress.contents.empty();
 }
 
-/// The files of `authors` that `author` and another running turn may both have written.
-std::vector<std::string> sharedWork(const ChangeAuthors::Authors& authors, const std::string& author)
+/// Records `version` whether or not its history is still the project's.
+QCoro::Task<void> recordUnguarded(std::shared_ptr<VersionHistory> history, VersionPlan::Version version)
 {
-    std::vector<std::string> shared;
-    for (const auto& [file, who] : authors)
-        if (who.size() > 1 && who.contains(author))
-            shared.push_back(file);
-    return shared;
-}
-
-/// The label of a version of files whose author cannot be told.
-std::string sharedWorkMessage(const std::vector<std::string>& files)
-{
-    std::string message = historytexts::severalAuthors;
-    for (std::size_t at = 0; at < files.size(); ++at)
-        message += (at == 0 ? "" : ", ") + files[at];
-    return message;
+    co_await history->checkpoint(std::move(version.message), version.source, std::move(version.scope), false,
+                                 std::move(version.work));
 }
 
 QCoro::Task<std::optional<Checkpoint>> restoreTo(std::shared_ptr<VersionHistory> history, std::string scope,
@@ -75,8 +36,10 @@ QCoro::Task<std::optional<Checkpoint>> restoreTo(std::shared_ptr<VersionHistory>
 
 } // namespace
 
-EditHistory::EditHistory(std::shared_ptr<TimerSource> timers, Factory makeHistory, Sources sources, QObject* parent)
-    : QObject(parent), timers_(std::move(timers)), makeHistory_(std::move(makeHistory)), sources_(std::move(sources))
+EditHistory::EditHistory(std::shared_ptr<TimerSource> timers, Factory makeHistory, ChangeAuthors& authors,
+                         Sources sources, QObject* parent)
+    : QObject(parent), timers_(std::move(timers)), makeHistory_(std::move(makeHistory)), authors_(authors),
+      sources_(std::move(sources))
 {
 }
 
@@ -85,57 +48,28 @@ bool EditHistory::canRedo() const { return position_ && position_->canRedo() && 
 
 bool EditHistory::waitsForTurns() const { return historyWaitsForTurns(sources_.busyScopes(), sources_.scopeOnScreen()); }
 
-ChangeAuthors::Authors EditHistory::authorsNow()
+VersionPlan EditHistory::plan()
 {
     // The changes the watcher still gathers are sightings too.
     folderChangesSoFar();
-    return sources_.authors().authors();
-}
-
-WorkInProgress EditHistory::workOf(const std::string& author, bool personsVersion)
-{
-    return workOf(author, personsVersion, authorsNow());
-}
-
-WorkInProgress EditHistory::workOf(const std::string& author, bool personsVersion,
-                                   const ChangeAuthors::Authors& authors) const
-{
-    WorkInProgress work(zoetra::turnsAtWork(sources_.busyScopes(), author));
-    for (const auto& [file, who] : authors) {
-        if (pendingFiles_.contains(file))
-            continue;
-        const bool authorsOwn = who.size() == 1 && who.contains(author);
-        (authorsOwn ? work.takenIn : work.files).push_back(file);
-    }
-    for (const auto& [file, written] : pendingFiles_)
-        (personsVersion ? work.takenIn : work.files).push_back(file);
-    if (personsVersion)
-        work.contents = personsBytes();
-    return work;
-}
-
-std::map<std::string, std::string> EditHistory::personsBytes() const
-{
-    std::map<std::string, std::string> bytes;
+    VersionPlan plan{{}, authors_.authors(), sources_.busyScopes(), authors_.labels()};
     for (const auto& [file, written] : pendingFiles_) {
-        if (!written)
+        VersionPlan::PendingEdit& edit = plan.pending[file];
+        edit.written = written;
+        if (!written || !history_)
             continue;
-        // A file that holds what the person's edit wrote is recorded as it is.
-        std::optional<std::string> now;
         try {
-            now = readDocumentFileIfPresent(history_->root() / file);
+            edit.now = readDocumentFileIfPresent(history_->root() / file);
         } catch (const std::exception&) {
             // Unreadable: recorded as the person's edit left it.
         }
-        if (now != written)
-            bytes.emplace(file, *written);
     }
-    return bytes;
+    return plan;
 }
 
 // ---- The project's history ----
 
-void EditHistory::open(const std::filesystem::path& root)
+void EditHistory::open(const std::filesystem::path& root, std::vector<VersionPlan::Version> cutShort)
 {
     history_ = makeHistory_(root);
     recordedChanges_.reset();
@@ -145,21 +79,28 @@ void EditHistory::open(const std::filesystem::path& root)
         if (!alive.cancelled())
             filesPlacedAt_ = folderChangesSoFar();
     });
-    detach(prepare(history_, projectWork_.start()).plain());
+    detach(prepare(history_, std::move(cutShort), projectWork_.start()).plain());
 }
 
 void EditHistory::leave()
 {
     checkpoint_.cancel();
     projectWork_.cancel();
-    if (history_ && !pendingLabels_.empty()) {
-        auto [labels, inProgress] = takePendingEdits();
-        detach(recordBatch(history_, std::move(inProgress), std::move(labels)));
-    }
+    if (history_ && !pendingLabels_.empty())
+        detach(recordUnguarded(history_, takePendingEdits()));
 }
 
-GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history, TaskGuard)
+GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history,
+                                   std::vector<VersionPlan::Version> cutShort, TaskGuard)
 {
+    for (VersionPlan::Version& turn : cutShort) {
+        try {
+            co_await record(history, std::move(turn), alive_);
+        } catch (...) {
+            // Without a history yet, or failing: its files go with what changed while the app was away.
+            dropCaughtFailure();
+        }
+    }
     std::optional<std::string> failure;
     // Preparing records whatever changed while the project was closed.
     const std::optional<std::uint64_t> seen = folderChangesSoFar();
@@ -212,62 +153,60 @@ void EditHistory::noteEdit(std::string scopeKey, std::string label, const std::f
 
 void EditHistory::recordTurnsWorkBefore(const std::string& file)
 {
-    if (!history_ || sources_.busyScopes().empty())
+    if (!history_)
         return;
-    const ChangeAuthors::Authors authors = authorsNow();
+    const ChangeAuthors::Authors authors = plan().authors;
     const auto who = authors.find(file);
     // A gesture's edits are in the file already: the version after the gesture takes what it can tell apart.
     if (who == authors.end() || who->second.size() != 1 || (holds_ > 0 && pendingFiles_.contains(file)))
         return;
-    const std::string turn = *who->second.begin();
-    const std::optional<std::string> label = sources_.authors().label(turn);
     std::optional<std::string> left;
     try {
         left = readDocumentFileIfPresent(history_->root() / file);
     } catch (const std::exception&) {
         // The person's edit cannot read it either.
     }
-    if (!label || !left)
+    if (!left)
         return;
     // The person's edits pending in the file go first, as they left it.
     if (pendingFiles_.contains(file)) {
         checkpoint_.cancel();
-        auto [labels, inProgress] = takePendingEdits();
-        detach(recordEdits(history_, std::move(labels), std::move(inProgress), alive_).plain());
+        detach(recordEdits(history_, takePendingEdits(), alive_).plain());
     }
-    // The turn's files alone (the file among them): whatever else changes
-    // while the version is made, the person's write first, is not the turn's.
-    WorkInProgress inProgress = WorkInProgress::only(ownFiles(turn, authors));
-    inProgress.contents[file] = std::move(*left);
-    const std::uint64_t stamp = sources_.authors().stamp();
-    detach(recordTurnSoFar(history_, *label, turn, std::move(inProgress), stamp, alive_).plain());
+    if (std::optional<VersionPlan::Version> soFar = plan().turnSoFar(file, std::move(*left)))
+        detach(recordWork(history_, {std::move(*soFar)}, authors_.stamp(), alive_).plain());
 }
 
-std::vector<std::string> EditHistory::ownFiles(const std::string& turn, const ChangeAuthors::Authors& authors) const
+GuardedTask<> EditHistory::recordWork(std::shared_ptr<VersionHistory> history, std::vector<VersionPlan::Version> work,
+                                      std::uint64_t stamp, TaskGuard)
 {
-    std::vector<std::string> own;
-    for (const auto& [file, who] : authors)
-        if (who.size() == 1 && who.contains(turn) && !pendingFiles_.contains(file))
-            own.push_back(file);
-    return own;
-}
-
-GuardedTask<> EditHistory::recordTurnSoFar(std::shared_ptr<VersionHistory> history, std::string label,
-                                           std::string scopeKey, WorkInProgress inProgress, std::uint64_t stamp,
-                                           TaskGuard)
-{
-    const std::set<std::string> recorded(inProgress.takenIn.begin(), inProgress.takenIn.end());
     std::optional<std::string> failure;
     try {
-        co_await record(std::move(history), std::move(label), Checkpoint::Source::agent, std::move(scopeKey),
-                        std::move(inProgress), alive_);
+        co_await recordEvidenced(std::move(history), std::move(work), stamp);
     } catch (...) {
         failure = caughtFailure();
     }
-    if (stepFailed(std::move(failure)))
-        co_return;
-    sources_.authors().forget(recorded, stamp);
-    refresh();
+    if (!stepFailed(std::move(failure)))
+        refresh();
+}
+
+QCoro::Task<void> EditHistory::recordEvidenced(std::shared_ptr<VersionHistory> history,
+                                               std::vector<VersionPlan::Version> work, std::uint64_t stamp)
+{
+    for (VersionPlan::Version& version : work) {
+        const std::set<std::string> recorded(version.work.takenIn.begin(), version.work.takenIn.end());
+        co_await record(history, std::move(version), alive_);
+        authors_.forget(recorded, stamp);
+    }
+}
+
+void EditHistory::recordLateWork()
+{
+    if (!history_ || !authors_.followsEndedTurns())
+        return;
+    std::vector<VersionPlan::Version> late = plan().lateWork();
+    if (!late.empty())
+        detach(recordWork(history_, std::move(late), authors_.stamp(), alive_).plain());
 }
 
 void EditHistory::recordProjectVersion(std::string label)
@@ -338,23 +277,20 @@ QCoro::Task<void> EditHistory::flush()
     checkpoint_.cancel();
     if (!history_ || pendingLabels_.empty())
         co_return;
-    auto pending = takePendingEdits();
-    co_await recordEdits(history_, std::move(pending.first), std::move(pending.second), alive_);
+    co_await recordEdits(history_, takePendingEdits(), alive_);
 }
 
-std::pair<std::map<std::string, std::string>, WorkInProgress> EditHistory::takePendingEdits()
+VersionPlan::Version EditHistory::takePendingEdits()
 {
-    WorkInProgress inProgress = workOf({}, true);
+    VersionPlan::Version edits = plan().personsEdits(pendingLabels_);
     pendingFiles_.clear();
-    return {std::exchange(pendingLabels_, {}), std::move(inProgress)};
+    pendingLabels_.clear();
+    return edits;
 }
 
-GuardedTask<> EditHistory::recordEdits(std::shared_ptr<VersionHistory> history,
-                                       std::map<std::string, std::string> labels, WorkInProgress inProgress, TaskGuard)
+GuardedTask<> EditHistory::recordEdits(std::shared_ptr<VersionHistory> history, VersionPlan::Version edits, TaskGuard)
 {
-    const std::optional<std::string> scope = batchScope(labels);
-    co_await record(std::move(history), batchMessage(labels), Checkpoint::Source::user, scope, std::move(inProgress),
-                    alive_);
+    co_await record(std::move(history), std::move(edits), alive_);
     refresh();
 }
 
@@ -367,22 +303,18 @@ QCoro::Task<void> EditHistory::recordAllChanges(std::string exceptScope)
     if (folderRecorded())
         co_return;
     // Whatever else changed since the last version, for example in another program.
-    std::string message(historytexts::edits);
-    co_await record(history, std::move(message), Checkpoint::Source::user, std::nullopt, workOf(exceptScope, true),
-                    alive_);
+    co_await record(history, plan().otherEdits(exceptScope), alive_);
 }
 
 GuardedTask<std::optional<Checkpoint>> EditHistory::record(std::shared_ptr<VersionHistory> history,
-                                                           std::string message, Checkpoint::Source source,
-                                                           std::optional<std::string> scope, WorkInProgress inProgress,
-                                                           TaskGuard)
+                                                           VersionPlan::Version version, TaskGuard)
 {
     // Every change the watcher has reported by now is on disk before the
     // history looks at the folder; one made later counts on.
     const std::optional<std::uint64_t> seen = folderChangesSoFar();
-    const bool takesAll = leavesNothingOut(inProgress);
-    std::optional<Checkpoint> made = co_await history->checkpoint(std::move(message), source, std::move(scope), false,
-                                                                  std::move(inProgress));
+    const bool takesAll = leavesNothingOut(version.work);
+    std::optional<Checkpoint> made = co_await history->checkpoint(
+        std::move(version.message), version.source, std::move(version.scope), false, std::move(version.work));
     if (takesAll)
         noteFolderRecorded(history, seen);
     co_return made;
@@ -418,11 +350,15 @@ GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scop
     try {
         // What a person edited while the turn ran is theirs, not the agent's.
         co_await flush();
-        const ChangeAuthors::Authors authors = authorsNow();
-        co_await recordSharedWork(history, scopeKey, authors);
-        std::optional<std::string> versionScope = scopeKey;
-        recorded = co_await record(history, std::move(message), Checkpoint::Source::agent, std::move(versionScope),
-                                   workOf(scopeKey, false, authors), alive_);
+        std::vector<VersionPlan::Version> versions = plan().afterTurn(scopeKey, std::move(message));
+        VersionPlan::Version own = std::move(versions.back());
+        versions.pop_back();
+        const std::uint64_t stamp = authors_.stamp();
+        co_await recordEvidenced(history, std::move(versions), stamp);
+        const std::set<std::string> taken(own.work.takenIn.begin(), own.work.takenIn.end());
+        recorded = co_await record(history, std::move(own), alive_);
+        // What its programs write from now on is the turn's work after it.
+        authors_.forget(taken, stamp);
     } catch (...) {
         failure = caughtFailure();
     }
@@ -440,7 +376,7 @@ GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scop
     const bool holdsPersonsEdits = std::any_of(changed.begin(), changed.end(),
                                                [&](const std::string& path) { return pendingFiles_.contains(path); });
     if (holdsPersonsEdits)
-        personsEditsIn_[recorded->id] = batchMessage(pendingLabels_);
+        personsEditsIn_[recorded->id] = VersionPlan::editsMessage(pendingLabels_);
     bool sharedFiles = false;
     if (const auto& sceneId = scope.sceneID()) {
         const std::string folder = scenePaths::folder(*sceneId) + "/";
@@ -449,22 +385,6 @@ GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scop
     }
     refresh();
     co_return sharedFiles;
-}
-
-QCoro::Task<void> EditHistory::recordSharedWork(std::shared_ptr<VersionHistory> history, std::string scopeKey,
-                                                ChangeAuthors::Authors authors)
-{
-    std::vector<std::string> shared = sharedWork(authors, scopeKey);
-    if (shared.empty())
-        co_return;
-    const std::uint64_t stamp = sources_.authors().stamp();
-    std::string message = sharedWorkMessage(shared);
-    const std::set<std::string> recorded(shared.begin(), shared.end());
-    const std::optional<Checkpoint> made = co_await record(history, std::move(message), Checkpoint::Source::agent,
-                                                           std::nullopt, WorkInProgress::only(std::move(shared)), alive_);
-    sources_.authors().forget(recorded, stamp);
-    if (made)
-        refresh();
 }
 
 bool EditHistory::stepFailed(std::optional<std::string> failure)
@@ -531,7 +451,7 @@ GuardedTask<> EditHistory::runMove(std::shared_ptr<VersionHistory> history, std:
     }
     if (stepFailed(std::move(failure)))
         co_return;
-    WorkInProgress inProgress = workOf(scope, true);
+    WorkInProgress inProgress = plan().personsWork(scope);
     inProgress.folderRecorded = folderRecorded();
     const bool takesAll = leavesNothingOut(inProgress);
     filesPlacedAt_.reset();

@@ -2,6 +2,7 @@
 
 #include "app/model/ChangeAuthors.hpp"
 #include "app/model/DocumentChange.hpp"
+#include "app/model/VersionPlan.hpp"
 #include "kit/core/agents/SessionScope.hpp"
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/TaskSlot.hpp"
@@ -35,14 +36,12 @@ namespace zoetra {
 /// colour pick that edits continuously) defers that until its release; a
 /// cancelled hold takes back what was written under it and makes no version.
 ///
-/// Each change goes to the version of whoever made it (`ChangeAuthors` tells
-/// who): a version made while agent turns run leaves out their scenes and the
-/// files they wrote, which wait for the turn's own version, but takes in the
-/// files a person edited meanwhile, even in a scene a turn works on, each as
-/// the person's edit left it. Files that several running turns may have
-/// written go to a version of their own when one of those turns ends, never
-/// into one turn's. Before a person's edit writes a file holding a running
-/// turn's work, that work becomes the turn's version so far.
+/// Each change goes to the version of whoever made it: `ChangeAuthors` tells
+/// who, and `VersionPlan` which files each version takes and leaves out; this
+/// class keeps the queue of manual edits, the holds and the history's calls.
+/// Before a person's edit writes a file holding a turn's work, that work
+/// becomes the turn's version so far; what an ended turn's programs wrote
+/// after it becomes a version of that turn when the folder shows it.
 ///
 /// It reads the scope on screen and the running agent turns from its
 /// `Sources` whenever it needs them. Confined to the main thread; a write that
@@ -58,8 +57,6 @@ public:
         std::function<std::string()> scopeOnScreen;
         /// The scopes whose agent turns run.
         std::function<std::set<std::string>()> busyScopes;
-        /// Who wrote the files that changed while turns ran.
-        std::function<ChangeAuthors&()> authors;
         /// A count of the changes seen in the project folder so far, which
         /// stays the same while the folder does; none (or no function) while
         /// no one can vouch for every change.
@@ -74,7 +71,9 @@ public:
     /// How long manual edits must pause before they become one version.
     static constexpr std::chrono::milliseconds quietTime{1200};
 
-    EditHistory(std::shared_ptr<TimerSource> timers, Factory makeHistory, Sources sources, QObject* parent = nullptr);
+    /// `authors` tells who wrote the files that changed while turns ran; it outlives the history.
+    EditHistory(std::shared_ptr<TimerSource> timers, Factory makeHistory, ChangeAuthors& authors, Sources sources,
+                QObject* parent = nullptr);
 
     /// The open project's history; none without a project.
     const std::shared_ptr<VersionHistory>& versions() const { return history_; }
@@ -87,9 +86,11 @@ public:
     /// The scope on screen has a newer version and no running turn.
     bool canRedo() const;
 
-    /// Takes the history of the project at `root`, prepares it and asks for
-    /// the position; a failed preparation becomes `error`.
-    void open(const std::filesystem::path& root);
+    /// Takes the history of the project at `root`, records the versions of
+    /// the turns the application's stop cut short (`cutShort`, silently
+    /// skipped when they fail), prepares it and asks for the position; a
+    /// failed preparation becomes `error`.
+    void open(const std::filesystem::path& root, std::vector<VersionPlan::Version> cutShort = {});
     /// Records the pending manual edits in the history of the project being
     /// left, at once, and cancels its preparation.
     void leave();
@@ -109,6 +110,8 @@ public:
     /// version, with the file as the turn left it, so that the person's edit
     /// gets a version of its own.
     void recordTurnsWorkBefore(const std::string& file);
+    /// What the programs of ended turns wrote after them, as those turns' versions.
+    void recordLateWork();
     /// Records a version of the project at once, with every edit still pending.
     void recordProjectVersion(std::string label);
     /// Holds the manual edits back from becoming versions while a gesture that
@@ -174,44 +177,31 @@ private:
     bool waitsForTurns() const;
     /// The labels of a person's edits in the version an undo of the scope on screen takes back.
     std::optional<std::string> personsEditsUndone() const;
-    /// Who wrote the files changed while turns ran, with every change the
-    /// watcher has seen so far taken into account.
-    ChangeAuthors::Authors authorsNow();
-    /// What a version made now for `author` (the scope key of a running turn,
-    /// or another scope for a person's version) takes and leaves of the folder:
-    /// the author's files in, the rest of the running turns' work out, and the
-    /// person's pending edits in a person's version only.
-    WorkInProgress workOf(const std::string& author, bool personsVersion, const ChangeAuthors::Authors& authors) const;
-    WorkInProgress workOf(const std::string& author, bool personsVersion);
-    /// The files of `authors` that the running turn `turn` alone wrote, but a person's pending edits.
-    std::vector<std::string> ownFiles(const std::string& turn, const ChangeAuthors::Authors& authors) const;
-    /// The person's pending edits of files that another has changed since,
-    /// with the bytes the person's edits left there.
-    std::map<std::string, std::string> personsBytes() const;
-    GuardedTask<> prepare(std::shared_ptr<VersionHistory> history, TaskGuard project);
+    /// What is known now of who wrote what, with every change the watcher has
+    /// seen so far taken into account, and of the person's pending edits.
+    VersionPlan plan();
+    GuardedTask<> prepare(std::shared_ptr<VersionHistory> history, std::vector<VersionPlan::Version> cutShort,
+                          TaskGuard project);
     GuardedTask<> fetchPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey, TaskGuard refresh);
-    /// Empties the queue of manual edits: their labels, and the work of the
-    /// running turns their version leaves out, with their files taken in.
-    std::pair<std::map<std::string, std::string>, WorkInProgress> takePendingEdits();
+    /// Empties the queue of manual edits into their version.
+    VersionPlan::Version takePendingEdits();
     GuardedTask<> checkpointWhenQuiet(TaskGuard checkpoint);
     GuardedTask<> checkpointNow(TaskGuard checkpoint);
-    GuardedTask<> recordEdits(std::shared_ptr<VersionHistory> history, std::map<std::string, std::string> labels,
-                              WorkInProgress inProgress, TaskGuard alive);
-    /// Records the work so far of the running turn of `scopeKey` as its version named
-    /// `label`, then forgets the evidence up to `stamp` of the files it holds.
-    GuardedTask<> recordTurnSoFar(std::shared_ptr<VersionHistory> history, std::string label, std::string scopeKey,
-                                  WorkInProgress inProgress, std::uint64_t stamp, TaskGuard alive);
-    /// Records the files of `authors` that the turn of `scopeKey` and another
-    /// running turn may both have written as a version of their own.
-    QCoro::Task<void> recordSharedWork(std::shared_ptr<VersionHistory> history, std::string scopeKey,
-                                       ChangeAuthors::Authors authors);
+    GuardedTask<> recordEdits(std::shared_ptr<VersionHistory> history, VersionPlan::Version edits, TaskGuard alive);
+    /// Records versions of files the evidence tells the authors of, as
+    /// `recordEvidenced` does, then refreshes the position; a failure becomes `error`.
+    GuardedTask<> recordWork(std::shared_ptr<VersionHistory> history, std::vector<VersionPlan::Version> work,
+                             std::uint64_t stamp, TaskGuard alive);
+    /// Records each version of `work` in order, then forgets the evidence up to
+    /// `stamp` of the files it took in.
+    QCoro::Task<void> recordEvidenced(std::shared_ptr<VersionHistory> history, std::vector<VersionPlan::Version> work,
+                                      std::uint64_t stamp);
     bool move(Move move);
     GuardedTask<> runMove(std::shared_ptr<VersionHistory> history, std::string scope, Move move, TaskGuard alive);
     /// Records a version; one that leaves out no turn's work takes in every
     /// change the folder saw before it was asked for.
-    GuardedTask<std::optional<Checkpoint>> record(std::shared_ptr<VersionHistory> history, std::string message,
-                                                  Checkpoint::Source source, std::optional<std::string> scope,
-                                                  WorkInProgress inProgress, TaskGuard alive);
+    GuardedTask<std::optional<Checkpoint>> record(std::shared_ptr<VersionHistory> history, VersionPlan::Version version,
+                                                  TaskGuard alive);
     std::optional<std::uint64_t> folderChangesSoFar() const;
     /// Whether a version already holds every change the folder saw.
     bool folderRecorded();
@@ -223,6 +213,7 @@ private:
 
     std::shared_ptr<TimerSource> timers_;
     Factory makeHistory_;
+    ChangeAuthors& authors_;
     Sources sources_;
     std::shared_ptr<VersionHistory> history_;
     std::optional<VersionHistory::Position> position_;

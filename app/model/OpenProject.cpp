@@ -1,14 +1,13 @@
 #include "app/model/OpenProject.hpp"
 
 #include "kit/core/documents/DocumentFile.hpp"
+#include "kit/core/documents/LayerTypes.hpp"
 
 #include <algorithm>
 #include <array>
 
 namespace zoetra {
 namespace {
-
-const std::array<std::string, 3> builtInLayerTypes{"Text", "Image", "Shape"};
 
 /// `brief.json` of the project, or none when it is missing or does not decode.
 std::optional<Brief> readBrief(const std::filesystem::path& root)
@@ -75,9 +74,11 @@ std::vector<std::string> OpenProject::resolvedSceneIds() const
 
 OpenProject::AddableLayerTypes OpenProject::addableLayerTypes() const
 {
-    AddableLayerTypes types{{builtInLayerTypes.begin(), builtInLayerTypes.end()}, {}};
+    AddableLayerTypes types;
+    for (const BuiltInLayerType& builtIn : builtInLayerTypes)
+        types.builtIn.emplace_back(builtIn.name);
     for (const auto& [type, info] : layerTypes_)
-        if (std::find(builtInLayerTypes.begin(), builtInLayerTypes.end(), type) == builtInLayerTypes.end())
+        if (!builtInLayerType(type))
             types.project.push_back(type);
     return types;
 }

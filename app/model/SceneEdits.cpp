@@ -48,7 +48,7 @@ void SceneEdits::leaveProject() { projectAlive_ = projectWork_.start(); }
 
 // ---- The scene list and the transitions ----
 
-bool SceneEdits::editProject(std::string label, const ProjectChange& change)
+bool SceneEdits::editProject(std::string label, const SceneListChange& change)
 {
     if (!openProject_.project())
         return false;

@@ -30,7 +30,7 @@ class Selection;
 class SceneEdits {
 public:
     /// A change of the scene list or the transitions; may name the scene to select.
-    using ProjectChange = std::function<std::optional<std::string>(const Project& project)>;
+    using SceneListChange = std::function<std::optional<std::string>(const Project& project)>;
     /// Shows a scene in the scene preview from its start.
     using SelectScene = std::function<void(std::string sceneId)>;
 
@@ -40,7 +40,7 @@ public:
     /// Applies `change`, then selects and builds the scene it names and records
     /// the change as a version of the project labelled `label`. Returns whether
     /// the change and the reload after it succeeded.
-    bool editProject(std::string label, const ProjectChange& change);
+    bool editProject(std::string label, const SceneListChange& change);
 
     /// Adds a scene after the selected one (at the end without one), named
     /// after the count, 8 beats long with music beats (else 4 s), with the

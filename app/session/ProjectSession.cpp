@@ -7,6 +7,7 @@
 #include "app/conversation/StoryboardRequests.hpp"
 #include "app/conversation/VideoGeneration.hpp"
 #include "app/model/Builds.hpp"
+#include "app/model/ChangeAuthors.hpp"
 #include "app/model/DocumentWrites.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/EditorNavigation.hpp"
@@ -45,13 +46,12 @@ Playback::Sources playbackSources(const ProjectSession& session, const WindowSta
 }
 
 /// What the history reads of the session: the scope on screen, the running
-/// turns and the changes of the folder.
+/// turns and the count of the changes of the folder.
 EditHistory::Sources editHistorySources(ProjectSession& session)
 {
     return {
         .scopeOnScreen = [&session] { return session.currentScopeKey(); },
         .busyScopes = [&session] { return session.conversation().busyScopes(); },
-        .authors = [&session]() -> ChangeAuthors& { return session.conversation().authors(); },
         .folderChanges = [&session] { return session.folderChanges().changesSoFar(); },
     };
 }
@@ -83,14 +83,16 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
                                            playbackSources(*this, app.windowState))),
       selection_(std::make_unique<Selection>(
           [this]() -> const std::vector<ResolvedScene>& { return openProject_->scenes(); })),
-      conversation_(std::make_unique<Conversation>([this] { return openProject_->root(); })),
+      authors_(std::make_unique<ChangeAuthors>([this] { return openProject_->root(); })),
+      conversation_(std::make_unique<Conversation>([this] { return openProject_->root(); }, *authors_)),
       builds_(std::make_unique<Builds>(
           services.makeBuilder(), services.timers,
           [&toolHost = app.toolHost](Project project, std::string sceneId, double at, int width) {
               return toolHost.thumbnail(std::move(project), std::move(sceneId), at, width);
           },
           [this]() -> const std::optional<Project>& { return openProject_->project(); })),
-      editHistory_(std::make_unique<EditHistory>(services.timers, services.makeHistory, editHistorySources(*this))),
+      editHistory_(std::make_unique<EditHistory>(services.timers, services.makeHistory, *authors_,
+                                                 editHistorySources(*this))),
       documents_(std::make_unique<DocumentWrites>(*openProject_, *editHistory_)),
       sceneEdits_(std::make_unique<SceneEdits>(
           *openProject_, *selection_, *documents_, *editHistory_, *builds_,
@@ -113,7 +115,7 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
                                                      [this] { return openProject_->root(); })),
       turns_(std::make_unique<AgentTurns>(
           AgentTurns::Concerns{*openProject_, *selection_, *playback_, app.windowState, *builds_, *generation_,
-                               *conversation_, *editHistory_, app.agents, app.agentAvailability, app.permissions,
+                               *conversation_, *authors_, *editHistory_, app.agents, app.agentAvailability, app.permissions,
                                app.approvals,
                                [&toolHost = app.toolHost](const SessionScope& scope) {
                                    return toolHost.tooling(scope);
@@ -143,7 +145,7 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
     connect(folderChanges_.get(), &FolderChanges::changesSeen, this,
             [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
     connect(folderChanges_.get(), &FolderChanges::changesReported, this,
-            [this](const std::set<std::string>& paths) { noteChangesWhileTurnsRun(paths); });
+            [this](const std::set<std::string>& paths) { noteAuthorsOfChanges(paths); });
     connect(editHistory_.get(), &EditHistory::heldWritesTakenBack, this,
             [this](const std::vector<DocumentChange>& documents) { documents_->putBack(documents); });
     connect(editHistory_.get(), &EditHistory::undoTakesBackPersonsEdits, this,
@@ -167,10 +169,12 @@ void ProjectSession::open(OpenProject::Documents loaded)
     artDirection_->open();
     selectFirstScene();
     playback_->seekScene(0);
-    conversation_->open(root);
+    std::vector<VersionPlan::Version> cutShort;
+    for (auto& [scopeKey, turn] : conversation_->open(root))
+        cutShort.push_back(VersionPlan::cutShort(scopeKey, std::move(turn.label), std::move(turn.files)));
     app_.windowState.showWorkspace(openingTab(openProject_->storyboard()));
     folderChanges_->watch(root, projectAlive_);
-    editHistory_->open(root);
+    editHistory_->open(root, std::move(cutShort));
     detach(builds_->buildAll(projectAlive_));
 }
 
@@ -211,8 +215,9 @@ void ProjectSession::noteFolderChanges(const std::set<std::string>& paths)
     conversation_->noteLiveEdits(paths);
 }
 
-void ProjectSession::noteChangesWhileTurnsRun(const std::set<std::string>& paths)
+void ProjectSession::noteAuthorsOfChanges(const std::set<std::string>& paths)
 {
+    editHistory_->recordLateWork();
     if (!turnsRunning())
         return;
     // The program's own writes are a person's edits, which the history knows already.
@@ -220,7 +225,8 @@ void ProjectSession::noteChangesWhileTurnsRun(const std::set<std::string>& paths
     for (const std::string& path : paths)
         if (!path.ends_with(".json") || !openProject_->holdsOwnWrite(path))
             othersWrites.insert(path);
-    conversation_->authors().sight(othersWrites);
+    authors_->sight(othersWrites);
+    conversation_->noteWorkOnDisk();
 }
 
 void ProjectSession::selectFirstScene()

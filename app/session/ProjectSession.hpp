@@ -18,6 +18,7 @@ class AgentPermissions;
 class AgentTurns;
 class ArtDirectionRequests;
 class Builds;
+class ChangeAuthors;
 class Conversation;
 class DocumentWrites;
 class EditHistory;
@@ -139,14 +140,19 @@ private:
     /// The art direction reads its file again and the running turns note the scenes changed under them.
     void noteFolderChanges(const std::set<std::string>& paths);
     /// The changes the watcher reports while agent turns run become sightings
-    /// of who changed what, but for the program's own writes.
-    void noteChangesWhileTurnsRun(const std::set<std::string>& paths);
+    /// of who changed what, but for the program's own writes; what ended
+    /// turns' programs wrote becomes their versions.
+    void noteAuthorsOfChanges(const std::set<std::string>& paths);
 
     AppConcerns app_;
     std::unique_ptr<OpenProject> openProject_;
     std::unique_ptr<Generation> generation_;
     std::unique_ptr<Playback> playback_;
     std::unique_ptr<Selection> selection_;
+    /// Who wrote the files that changed while turns ran, and after them:
+    /// the conversation notes the turns, the turns their programs' writes,
+    /// the file loop what it saw, and the history reads it.
+    std::unique_ptr<ChangeAuthors> authors_;
     std::unique_ptr<Conversation> conversation_;
     std::unique_ptr<Builds> builds_;
     std::unique_ptr<EditHistory> editHistory_;

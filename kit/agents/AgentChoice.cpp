@@ -15,6 +15,34 @@ constexpr const char* selectedKey = "agent.selected";
 constexpr const char* customKey = "agent.custom";
 constexpr const char* modelsKey = "agent.models";
 
+/// The agents on offer besides the custom one, in the order they are offered,
+/// each made with a model choice.
+struct BuiltInAgent {
+    const char* id;
+    std::shared_ptr<AgentHarness> (*make)(AgentModelChoice choice, std::shared_ptr<ShellEnvironment> shell);
+};
+const BuiltInAgent builtInAgents[] = {
+    {"claude-code",
+     [](AgentModelChoice choice, std::shared_ptr<ShellEnvironment> shell) -> std::shared_ptr<AgentHarness> {
+         return std::make_shared<ClaudeCodeHarness>(std::move(choice), std::vector<std::string>{}, std::move(shell));
+     }},
+    {"codex",
+     [](AgentModelChoice choice, std::shared_ptr<ShellEnvironment> shell) -> std::shared_ptr<AgentHarness> {
+         return std::make_shared<CodexHarness>(std::move(choice), std::move(shell));
+     }},
+    {"opencode",
+     [](AgentModelChoice choice, std::shared_ptr<ShellEnvironment> shell) -> std::shared_ptr<AgentHarness> {
+         return std::make_shared<OpenCodeHarness>(std::move(choice), std::move(shell));
+     }},
+};
+
+const BuiltInAgent* builtInAgent(const std::string& id)
+{
+    const auto found = std::find_if(std::begin(builtInAgents), std::end(builtInAgents),
+                                    [&](const BuiltInAgent& agent) { return agent.id == id; });
+    return found == std::end(builtInAgents) ? nullptr : found;
+}
+
 std::map<std::string, AgentModelChoice> decodeModelChoices(const std::optional<std::string>& data)
 {
     if (!data)
@@ -99,12 +127,11 @@ std::vector<std::shared_ptr<AgentHarness>> AgentChoice::harnesses() const
 {
     if (catalogue_)
         return catalogue_(*this);
-    return {
-        std::make_shared<ClaudeCodeHarness>(choice("claude-code"), std::vector<std::string>{}, shell_),
-        std::make_shared<CodexHarness>(choice("codex"), shell_),
-        std::make_shared<OpenCodeHarness>(choice("opencode"), shell_),
-        std::make_shared<CustomHarness>(custom_, shell_),
-    };
+    std::vector<std::shared_ptr<AgentHarness>> offered;
+    for (const BuiltInAgent& agent : builtInAgents)
+        offered.push_back(agent.make(choice(agent.id), shell_));
+    offered.push_back(std::make_shared<CustomHarness>(custom_, shell_));
+    return offered;
 }
 
 std::shared_ptr<AgentHarness> AgentChoice::harness(const std::string& id) const
@@ -154,14 +181,13 @@ std::shared_ptr<AgentHarness> AgentChoice::quickHarness() const
         efforts = {"low"};
     const auto effort = contains(efforts, "low") ? std::optional<std::string>("low") : chosen.effort;
 
-    if (id == "claude-code")
-        return std::make_shared<ClaudeCodeHarness>(
-            AgentModelChoice{chosen.model == "haiku" ? "haiku" : "sonnet", effort}, std::vector<std::string>{}, shell_);
-    if (id == "codex")
-        return std::make_shared<CodexHarness>(AgentModelChoice{chosen.model, effort}, shell_);
-    if (id == "opencode")
-        return std::make_shared<OpenCodeHarness>(AgentModelChoice{chosen.model, effort}, shell_);
-    return selectedHarness();
+    const BuiltInAgent* agent = builtInAgent(id);
+    if (!agent)
+        return selectedHarness();
+    // Claude Code's quick model is its lighter one.
+    const std::optional<std::string> quickModel =
+        id == "claude-code" ? std::optional<std::string>(chosen.model == "haiku" ? "haiku" : "sonnet") : chosen.model;
+    return agent->make(AgentModelChoice{quickModel, effort}, shell_);
 }
 
 std::optional<AgentModel> AgentChoice::model(const std::optional<std::string>& modelID,

@@ -1,4 +1,4 @@
-#include "kit/core/text/LookColors.hpp"
+#include "kit/core/documents/LookColors.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "kit/core/documents/DocumentReader.hpp"
+#include "kit/core/documents/TimeRef.hpp"
+#include "kit/core/documents/TimeSpan.hpp"
 #include "kit/core/json/JSONValue.hpp"
-#include "kit/core/timing/TimeRef.hpp"
-#include "kit/core/timing/TimeSpan.hpp"
 
 #include <gtest/gtest.h>
 #include <unordered_set>

@@ -101,16 +101,17 @@ public:
                   },
                   [this]() -> const std::optional<Project>& { return openProject.project(); }};
     Generation generation;
-    Conversation conversation{[this] { return openProject.root(); }};
+    ChangeAuthors authors{[this] { return openProject.root(); }};
+    Conversation conversation{[this] { return openProject.root(); }, authors};
     EditHistory history{timers,
                         [this](std::filesystem::path root) {
                             histories.push_back(std::make_shared<FakeVersionHistory>(std::move(root)));
                             return histories.back();
                         },
+                        authors,
                         EditHistory::Sources{
                             .scopeOnScreen = [this] { return windowState.chatScopeKey(selection.sceneId()); },
                             .busyScopes = [this] { return conversation.busyScopes(); },
-                            .authors = [this]() -> ChangeAuthors& { return conversation.authors(); },
                             .folderChanges = {}, // no watcher: every turn's "Edits" version is made
                         }};
     AgentChoice agentChoice{settings, shell, agents.catalogue()};
@@ -124,7 +125,7 @@ public:
 private:
     std::optional<AgentTurns> turns_{std::in_place,
                                      AgentTurns::Concerns{openProject, selection, playback, windowState, builds, generation,
-                                                          conversation, history, agentChoice, agentAvailability,
+                                                          conversation, authors, history, agentChoice, agentAvailability,
                                                           permissions, approvals,
                                                           [this](const SessionScope& scope) {
                                                               return toolHost.tooling(scope);

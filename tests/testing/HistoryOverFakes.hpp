@@ -23,9 +23,9 @@ struct HistoryOverFakes {
                       made.push_back(std::make_shared<FakeVersionHistory>(std::move(root)));
                       return made.back();
                   },
+                  authors,
                   EditHistory::Sources{[scope = std::move(scopeOnScreen)] { return scope; },
-                                       [] { return std::set<std::string>{}; },
-                                       [this]() -> ChangeAuthors& { return authors; }})
+                                       [] { return std::set<std::string>{}; }})
     {
     }
 

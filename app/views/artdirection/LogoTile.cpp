@@ -3,8 +3,8 @@
 #include "app/views/artdirection/LogoImage.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "kit/core/documents/LookColors.hpp"
 #include "kit/core/io/PathSafety.hpp"
-#include "kit/core/text/LookColors.hpp"
 
 #include <QPainter>
 

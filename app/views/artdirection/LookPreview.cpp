@@ -5,7 +5,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/WrappedLines.hpp"
-#include "kit/core/text/LookColors.hpp"
+#include "kit/core/documents/LookColors.hpp"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>

@@ -1,5 +1,6 @@
 #include "app/views/chat/ComposerPlan.hpp"
 
+#include "kit/core/documents/LayerTypes.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 
 namespace zoetra::composerPlan {
@@ -20,13 +21,8 @@ bool showsChip(ChatScope scope, bool layerSelected) { return scope == ChatScope:
 
 std::string chipSymbol(std::string_view layerType)
 {
-    if (layerType == "Text")
-        return "textformat";
-    if (layerType == "Image")
-        return "photo";
-    if (layerType == "Shape")
-        return "square.on.circle";
-    return "sparkles";
+    const BuiltInLayerType* builtIn = builtInLayerType(layerType);
+    return std::string(builtIn ? builtIn->symbol : componentSymbol);
 }
 
 } // namespace zoetra::composerPlan

@@ -1,17 +1,11 @@
 #include "app/views/inspector/MotionFacts.hpp"
 
+#include "kit/core/documents/LayerTypes.hpp"
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/timing/BeatGrid.hpp"
 
 #include <algorithm>
-#include <array>
-
 namespace zoetra::motionFacts {
-namespace {
-
-constexpr std::array<std::string_view, 3> builtInLayerTypes{"Text", "Image", "Shape"};
-
-} // namespace
 
 Span onScreen(const ResolvedScene::Layer& layer, double sceneDuration)
 {
@@ -47,8 +41,7 @@ std::string beatText(int beat) { return "beat " + numbers::integer(beat); }
 
 std::string_view withoutMotionText(std::string_view layerType)
 {
-    const bool builtIn = layerType.empty() ||
-                         std::find(builtInLayerTypes.begin(), builtInLayerTypes.end(), layerType) != builtInLayerTypes.end();
+    const bool builtIn = layerType.empty() || builtInLayerType(layerType);
     return builtIn ? "This layer doesn't move yet. Ask the agent to animate it \u2014 it turns it into a layer with its "
                      "own motion settings."
                    : "This layer has no motion settings to tweak. Ask the agent for changes.";

@@ -1,53 +1,29 @@
 #include "app/views/kit/LayerStyle.hpp"
 
+#include "kit/core/documents/LayerTypes.hpp"
 #include "kit/core/documents/ParamSpec.hpp"
 
-#include <array>
-
 namespace zoetra::layerStyle {
-namespace {
-
-struct BuiltInType {
-    std::string_view type;
-    std::string_view kind;
-    float red, green, blue;
-    const char* symbol;
-};
-
-constexpr std::array builtInTypes{
-    BuiltInType{"Text", "Text layer", 0.2f, 0.47f, 0.96f, "textformat"},
-    BuiltInType{"Image", "Image layer", 0.2f, 0.68f, 0.42f, "photo"},
-    BuiltInType{"Shape", "Shape layer", 0.96f, 0.55f, 0.16f, "square.on.circle"},
-};
-
-const BuiltInType* builtIn(std::string_view type)
-{
-    for (const BuiltInType& entry : builtInTypes)
-        if (entry.type == type)
-            return &entry;
-    return nullptr;
-}
-
-} // namespace
 
 std::string kind(std::string_view type)
 {
-    if (const BuiltInType* entry = builtIn(type))
-        return std::string(entry->kind);
+    if (const BuiltInLayerType* builtIn = builtInLayerType(type))
+        return std::string(builtIn->label);
     return ParamSpec::humanize(type) + " \u00B7 animated layer";
 }
 
 QColor color(std::string_view type)
 {
-    if (const BuiltInType* entry = builtIn(type))
-        return QColor::fromRgbF(entry->red, entry->green, entry->blue);
-    return QColor::fromRgbF(0.55f, 0.36f, 0.93f);
+    const BuiltInLayerType* builtIn = builtInLayerType(type);
+    const BuiltInLayerType::Colour colour = builtIn ? builtIn->colour : componentColour;
+    return QColor::fromRgbF(colour.red, colour.green, colour.blue);
 }
 
 QString symbol(std::string_view type)
 {
-    const BuiltInType* entry = builtIn(type);
-    return QString::fromLatin1(entry ? entry->symbol : "sparkles");
+    const BuiltInLayerType* builtIn = builtInLayerType(type);
+    const std::string_view name = builtIn ? builtIn->symbol : componentSymbol;
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 } // namespace zoetra::layerStyle

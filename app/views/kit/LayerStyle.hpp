@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-// How every view names and colours a layer type. "Text", "Image" and "Shape"
-// are the built-in types; any other text (matched exactly: case counts, no
-// trimming) is an animated component written for the project.
+// How every view names and colours a layer type, from the table of the
+// built-in types (`builtInLayerTypes`); any other text is an animated
+// component written for the project.
 //
 //   layerStyle::kind("LowerThird")   // "Lower third · animated layer"
 //   layerStyle::color("Text")        // the blue of text lanes

@@ -1,5 +1,6 @@
 #include "app/views/timeline/AddLayerMenuPlan.hpp"
 
+#include "kit/core/documents/LayerTypes.hpp"
 #include "kit/core/documents/ParamSpec.hpp"
 
 namespace zoetra::addLayerMenu {
@@ -8,13 +9,13 @@ Plan plan(const std::vector<std::string>& projectTypes)
 {
     Plan menu;
     menu.builtIn = {
-        {"Text", "textformat", Action::text, {}},
-        {"Image\u2026", "photo", Action::image, {}},
+        {"Text", std::string(builtInLayerType("Text")->symbol), Action::text, {}},
+        {"Image\u2026", std::string(builtInLayerType("Image")->symbol), Action::image, {}},
         {"Rectangle", "rectangle", Action::rectangle, {}},
         {"Ellipse", "circle", Action::ellipse, {}},
     };
     for (const std::string& type : projectTypes)
-        menu.project.push_back({ParamSpec::humanize(type), "sparkles", Action::projectType, type});
+        menu.project.push_back({ParamSpec::humanize(type), std::string(componentSymbol), Action::projectType, type});
     return menu;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/core/documents/TimeRef.hpp"
+#include "kit/core/documents/TimeSpan.hpp"
 #include "kit/core/json/JSONValue.hpp"
-#include "kit/core/timing/TimeRef.hpp"
-#include "kit/core/timing/TimeSpan.hpp"
 
 #include <map>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/core/documents/SceneDocument.hpp"
-#include "kit/core/timing/TimeSpan.hpp"
+#include "kit/core/documents/TimeSpan.hpp"
 
 #include <map>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kit/core/documents/TimeRef.hpp"
+#include "kit/core/documents/TimeSpan.hpp"
 #include "kit/core/editing/EditError.hpp"
 #include "kit/core/json/JSONValue.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
-#include "kit/core/timing/TimeRef.hpp"
-#include "kit/core/timing/TimeSpan.hpp"
 
 #include <filesystem>
 #include <functional>

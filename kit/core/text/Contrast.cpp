@@ -1,7 +1,5 @@
 #include "kit/core/text/Contrast.hpp"
 
-#include "kit/core/text/LookColors.hpp"
-
 #include <algorithm>
 #include <cmath>
 
@@ -33,8 +31,6 @@ hexColor::RGB readableInk(const hexColor::RGB& ground, const std::optional<hexCo
 {
     if (preferred && reads(*preferred, ground))
         return *preferred;
-    const hexColor::RGB nearBlack = LookColors::defaultInk(1);
-    const hexColor::RGB white = LookColors::defaultInk(0);
     return ratio(nearBlack, ground) >= ratio(white, ground) ? nearBlack : white;
 }
 

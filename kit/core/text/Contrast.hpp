@@ -15,6 +15,10 @@ namespace zoetra::contrast {
 /// The least ratio at which text reads on its ground.
 inline constexpr double readable = 4.5;
 
+/// The brand's near-black #0F0F10, its ink on a light ground, and white, its ink on a dark one.
+inline constexpr hexColor::RGB nearBlack{15 / 255.0, 15 / 255.0, 16 / 255.0};
+inline constexpr hexColor::RGB white{1, 1, 1};
+
 /// The WCAG relative luminance: 0 for black, 1 for white.
 double relativeLuminance(const hexColor::RGB& colour);
 

@@ -9,12 +9,15 @@
 #include "kit/support/TaskSleep.hpp"
 #include "kit/support/WriteTrace.hpp"
 #include "tests/testing/AgentTurnsRig.hpp"
+#include "tests/testing/Files.hpp"
 #include "tests/testing/ModelRig.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/RunningTurns.hpp"
 
 #include <gtest/gtest.h>
+
+#include <QThreadPool>
 
 namespace zoetra::agentTurnTest {
 namespace {
@@ -462,7 +465,7 @@ TEST_F(AgentTurnTest, eachTurnsVersionTakesTheFilesItsAgentWroteAndNoneOfAnother
     });
     ASSERT_NE(introsVersion, checkpoints.end());
     EXPECT_EQ(introsVersion->takenIn, (Strings{"components/Title.tsx", "scenes/intro/Motion.tsx"}));
-    EXPECT_TRUE(rig.conversation.authors().authors().empty()) << "a turn's files go with it";
+    EXPECT_TRUE(rig.authors.authors().empty()) << "a turn's files go with it";
 }
 
 /// Two scene turns run at once; the intro's programs write files its agent
@@ -503,10 +506,10 @@ TEST_F(AgentTurnTest, aTurnsVersionTakesWhatItsProgramsWroteAndLeavesWhatSeveral
         auto trace = std::make_shared<WriteTrace>(t.project.root());
         for (const std::string& file : c.traced)
             trace->note((t.project.root() / file).string());
-        t.rig.conversation.authors().follow("scene:intro", trace);
+        t.rig.authors.follow("scene:intro", trace);
         outro.push(AgentEvent::fileChanged("components/Title.tsx"));
         t.rig.advance(0ms);
-        t.rig.conversation.authors().sight(std::set<std::string>(c.seen.begin(), c.seen.end()));
+        t.rig.authors.sight(std::set<std::string>(c.seen.begin(), c.seen.end()));
         outro.finish();
         t.rig.advance(0ms);
 
@@ -584,13 +587,21 @@ TEST_F(AgentTurnTest, aHistoryFailureAfterTheTurnIsShown)
 
 TEST_F(AgentTurnTest, aTurnResumedAfterTheTurnsAreGoneStopsQuietly)
 {
+    const std::filesystem::path log = project.root() / ".zoetra/chats.json";
+    const auto written = [&] {
+        // A write of the log under way lands first.
+        QThreadPool::globalInstance()->waitForDone();
+        rig.advance(0ms);
+        return std::filesystem::exists(log) ? std::optional(test::readFile(log)) : std::nullopt;
+    };
     rig.turns().send("Go");
     test::FakeAgentSession& left = agent();
+    const std::optional<std::string> atTheStart = written();
     rig.dropTurns();
     left.turns.back()->push(AgentEvent::text("Too late"));
     left.turns.back()->finish();
     rig.advance(0ms);
-    EXPECT_FALSE(std::filesystem::exists(project.root() / ".zoetra/chats.json")) << "nothing was written";
+    EXPECT_EQ(written(), atTheStart) << "nothing more was written";
 }
 
 // ---- Through the model ----

@@ -38,7 +38,8 @@ protected:
 
     test::TemporaryFolder folder;
     std::optional<std::filesystem::path> openRoot = folder.path();
-    Conversation conversation{[this] { return openRoot; }};
+    ChangeAuthors authors{[this] { return openRoot; }};
+    Conversation conversation{[this] { return openRoot; }, authors};
 };
 
 TEST_F(ConversationTest, theLogsAndConversationIdsComeBackWhenTheProjectOpensAgain)
@@ -53,7 +54,7 @@ TEST_F(ConversationTest, theLogsAndConversationIdsComeBackWhenTheProjectOpensAga
     conversation.persistChats();
 
     std::optional<std::filesystem::path> otherRoot = root();
-    Conversation reopened([&] { return otherRoot; });
+    Conversation reopened([&] { return otherRoot; }, authors);
     test::SignalLog log(reopened);
     reopened.open(root());
     EXPECT_EQ(reopened.chats(), conversation.chats());
@@ -131,7 +132,7 @@ TEST_F(ConversationTest, eachAgentEventAddsWhatTheChatShows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Conversation fresh([] { return std::nullopt; });
+        Conversation fresh([] { return std::nullopt; }, authors);
         fresh.handle(c.event, "project", "claude-code");
         const auto log = fresh.chats().find("project");
         EXPECT_EQ(log == fresh.chats().end() ? decltype(c.log){} : shownItems(log->second), c.log);
@@ -161,7 +162,7 @@ TEST_F(ConversationTest, theUnseenReplyIsTheLatestAnswerOrError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Conversation fresh([] { return std::nullopt; });
+        Conversation fresh([] { return std::nullopt; }, authors);
         fresh.restore({{}, {{"scene:intro", c.log}}});
         fresh.noteUnseenReply("scene:intro", false);
         fresh.noteUnseenReply("project", false);
@@ -276,7 +277,7 @@ TEST_F(ConversationTest, aSessionIsReusedOnlyWithTheSettingsItStartedWith)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Conversation fresh([] { return std::nullopt; });
+        Conversation fresh([] { return std::nullopt; }, authors);
         EXPECT_EQ(fresh.reusableSession("project", c.wanted), nullptr);
         EXPECT_EQ(fresh.resumeID("project", "claude-code"), std::nullopt) << "a fresh conversation";
         fresh.noteSessionID("project", "kept", "claude-code");

@@ -8,6 +8,7 @@
 #include "app/model/EditHistory.hpp"
 #include "app/model/EditorNavigation.hpp"
 #include "app/model/LayerEdits.hpp"
+#include "app/model/VersionPlan.hpp"
 #include "kit/core/chat/ChatItem.hpp"
 #include "kit/core/history/HistoryTexts.hpp"
 #include "kit/support/InotifyFileWatcher.hpp"
@@ -17,6 +18,7 @@
 #include "tests/testing/RunTask.hpp"
 #include "tests/testing/ScriptAgentModel.hpp"
 #include "tests/testing/TemporaryFolder.hpp"
+#include "tests/testing/VersionLines.hpp"
 #include "tests/testing/VirtualTimerSource.hpp"
 #include "tests/testing/WaitUntil.hpp"
 
@@ -106,20 +108,7 @@ public:
     }
 
     /// The versions, oldest first, as "source message @ scope: changed files".
-    Texts versions()
-    {
-        VersionHistory& history = *model->editHistory().versions();
-        const std::vector<Checkpoint> newestFirst = test::runTask(history.position("project")).versions;
-        Texts texts;
-        for (auto version = newestFirst.rbegin(); version != newestFirst.rend(); ++version) {
-            std::string text = std::string(sourceText(version->source)) + " " + version->message + " @ " +
-                               version->scope.value_or("-") + ":";
-            for (const std::string& file : test::runTask(history.changedFiles(version->id)))
-                text += " " + file;
-            texts.push_back(std::move(text));
-        }
-        return texts;
-    }
+    Texts versions() { return test::versionLines(*model->editHistory().versions()); }
     Texts chat(const std::string& key)
     {
         Texts texts;
@@ -199,6 +188,35 @@ TEST(TurnAuthorshipWithGit, aFileThatTwoRunningTurnsWroteIsAVersionOfItsOwn)
                            "agent Animate intro @ scene:intro: scenes/intro/Motion.tsx"}));
     EXPECT_EQ(t.chat("scene:intro"), (Texts{"user: Animate intro", "assistant: Done."}));
     EXPECT_EQ(t.chat("scene:outro"), (Texts{"user: Animate outro", "assistant: Done."}));
+}
+
+/// The agent leaves a job running in the background that writes a file after
+/// the turn has ended: the file is the agent's, in a version of its own
+/// labelled as its work after the turn, and the person's next version holds
+/// nothing of it.
+TEST(TurnAuthorshipWithGit, whatAnAgentsBackgroundJobWritesAfterTheTurnIsThatAgentsVersion)
+{
+    AuthorshipRig t;
+    // The job waits for the gate "late" and then writes notes/late.txt.
+    t.act("late", "");
+    t.act("intro", "printf 'export const motion = 1;\\n' > scenes/intro/Motion.tsx\n"
+                   "( read go < \"$tools/late.gate\"; mkdir -p notes; printf 'late\\n' > notes/late.txt ) "
+                   "< /dev/null > /dev/null 2>&1 &");
+    t.start("intro", SessionScope::scene("intro"));
+    ASSERT_TRUE(test::waitUntil([&] { return t.wrote("intro"); }));
+    t.finish("intro", "scene:intro");
+
+    ASSERT_EQ(::write(t.gates.at("late"), "go\n", 3), 3);
+    const std::string late = "agent " + std::string(VersionPlan::afterTheTurn) + "Animate intro @ scene:intro: notes/late.txt";
+    EXPECT_TRUE(test::waitUntil([&] { return t.versions().back() == late; })) << t.versions().back();
+
+    // The person's next version, before the next turn, is of the person's own edit alone.
+    t.model->layerEdits().move("title", QPointF(120, 80));
+    ASSERT_NO_THROW(test::runTask(t.model->editHistory().recordAllChanges("project")));
+    Texts made = t.versions();
+    made.erase(made.begin());
+    EXPECT_EQ(made, (Texts{"agent Animate intro @ scene:intro: scenes/intro/Motion.tsx", late,
+                           "user Moved @ scene:intro: scenes/intro/scene.json"}));
 }
 
 /// The agent changes the headline of its scene, the person moves the title

@@ -66,13 +66,13 @@ TEST(ChangeAuthors, aFilesAuthorsAreItsClaimantsElseTheSceneWhoseFolderHoldsItEl
              s.authors.sight({".git/index", "node_modules/y/index.js"});
          },
          {}},
-        {"a turn that ended leaves no evidence",
+        {"a turn that ended leaves what the folder saw, and keeps what its programs wrote",
          [](RunningScenes& s) {
              s.introWrites->note((s.root / "components/Badge.tsx").string());
              s.authors.sight({"components/Title.tsx"});
              s.authors.end("scene:intro");
          },
-         {{"components/Title.tsx", {"scene:outro"}}}},
+         {{"components/Badge.tsx", {"scene:intro"}}, {"components/Title.tsx", {"scene:outro"}}}},
         {"what the folder saw while one turn ran is that turn's",
          [](RunningScenes& s) {
              s.authors.end("scene:outro");
@@ -107,8 +107,30 @@ TEST(ChangeAuthors, theProgramsPathsCountThroughALinkedProjectFolder)
     RunningScenes scenes(folder.path() / "linked");
     scenes.introWrites->note((fs::canonical(folder.path() / "real") / "components/Badge.tsx").string());
     EXPECT_EQ(scenes.authors.authors(), (Authors{{"components/Badge.tsx", {"scene:intro"}}}));
-    EXPECT_EQ(scenes.authors.label("scene:outro"), "Animate the outro");
-    EXPECT_EQ(scenes.authors.label("project"), std::nullopt);
+}
+
+/// A job its agent left running writes after the turn: it is still the
+/// turn's, until the scope's next turn ends and its own programs are followed.
+TEST(ChangeAuthors, whatAnEndedTurnsProgramsWriteIsItsOwnUntilTheScopesNextTurnEnds)
+{
+    using Labels = std::map<std::string, std::string>;
+    RunningScenes scenes("/project");
+    ChangeAuthors& authors = scenes.authors;
+    authors.end("scene:intro");
+    EXPECT_TRUE(authors.followsEndedTurns());
+    scenes.introWrites->note("/project/notes/late.txt");
+    EXPECT_EQ(authors.authors(), (Authors{{"notes/late.txt", {"scene:intro"}}}));
+    EXPECT_EQ(authors.labels(), (Labels{{"scene:intro", "Animate the intro"}, {"scene:outro", "Animate the outro"}}));
+
+    authors.forget({"notes/late.txt"}, authors.stamp());
+    authors.begin("scene:intro", "Again");
+    const auto again = std::make_shared<WriteTrace>();
+    authors.follow("scene:intro", again);
+    authors.end("scene:intro");
+    scenes.introWrites->note("/project/notes/older.txt");
+    again->note("/project/notes/newer.txt");
+    EXPECT_EQ(authors.authors(), (Authors{{"notes/newer.txt", {"scene:intro"}}}));
+    EXPECT_EQ(authors.labels(), (Labels{{"scene:intro", "Again"}, {"scene:outro", "Animate the outro"}}));
 }
 
 } // namespace

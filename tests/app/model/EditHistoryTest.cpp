@@ -94,8 +94,7 @@ struct EditHistoryRig {
             made.back()->failPrepare = failPrepare;
             return made.back();
         },
-        EditHistory::Sources{[this] { return scopeOnScreen; }, [this] { return busyScopes; },
-                             [this]() -> ChangeAuthors& { return authors; }, [this] { return folderChanges; }});
+        authors, EditHistory::Sources{[this] { return scopeOnScreen; }, [this] { return busyScopes; }, [this] { return folderChanges; }});
 };
 
 TEST(EditHistory, editsWithinTheQuietTimeBecomeOneVersionNamedByTheirLabels)

@@ -132,9 +132,9 @@ struct MusicRig {
                             histories.push_back(std::make_shared<test::FakeVersionHistory>(std::move(root)));
                             return histories.back();
                         },
+                        authors,
                         EditHistory::Sources{[] { return std::string("project"); },
-                                             [] { return std::set<std::string>(); },
-                                             [this]() -> ChangeAuthors& { return authors; }}};
+                                             [] { return std::set<std::string>(); }}};
     DocumentWrites documents{openProject, history};
     Playback playback{timers, test::silentAudioOn(timers),
                       Playback::Sources{

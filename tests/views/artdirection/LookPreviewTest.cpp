@@ -1,8 +1,8 @@
 #include "app/views/artdirection/LookPreview.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 
+#include "kit/core/documents/LookColors.hpp"
 #include "kit/core/documents/StylePreset.hpp"
-#include "kit/core/text/LookColors.hpp"
 
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WidgetShots.hpp"

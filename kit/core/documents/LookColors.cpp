@@ -1,5 +1,6 @@
-#include "kit/core/text/LookColors.hpp"
+#include "kit/core/documents/LookColors.hpp"
 
+#include "kit/core/text/Contrast.hpp"
 #include "kit/core/text/TextCase.hpp"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ double LookColors::saturation(std::string_view hex)
 
 hexColor::RGB LookColors::defaultInk(double groundLuminance)
 {
-    return groundLuminance > 0.5 ? hexColor::RGB{15 / 255.0, 15 / 255.0, 16 / 255.0} : hexColor::RGB{1, 1, 1};
+    return groundLuminance > 0.5 ? contrast::nearBlack : contrast::white;
 }
 
 } // namespace zoetra

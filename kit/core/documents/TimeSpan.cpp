@@ -1,4 +1,4 @@
-#include "kit/core/timing/TimeSpan.hpp"
+#include "kit/core/documents/TimeSpan.hpp"
 
 #include "kit/core/documents/DocumentReader.hpp"
 #include "kit/core/json/HashCombine.hpp"

@@ -1,4 +1,4 @@
-#include "kit/core/timing/TimeRef.hpp"
+#include "kit/core/documents/TimeRef.hpp"
 
 #include "kit/core/documents/DocumentReader.hpp"
 #include "kit/core/json/HashCombine.hpp"

@@ -1,0 +1,64 @@
+#include "app/conversation/ChatLogWriter.hpp"
+
+#include "kit/core/io/AtomicFile.hpp"
+#include "kit/media/RunOnWorker.hpp"
+#include "kit/support/CaughtFailure.hpp"
+
+namespace zoetra {
+
+ChatLogWriter::ChatLogWriter(Snapshot snapshot) : snapshot_(std::move(snapshot)) {}
+
+void ChatLogWriter::write(Landed& landed, std::uint64_t number, const std::filesystem::path& file,
+                          const PersistedChats& chats)
+{
+    const std::string bytes = chats.encoded();
+    const std::lock_guard lock(landed.mutex);
+    if (number < landed.number)
+        return;
+    try {
+        writeFileAtomically(file, bytes);
+        landed.number = number;
+    } catch (const std::exception&) {
+        // The logs stay in memory; the next write carries them.
+    }
+}
+
+void ChatLogWriter::writeNow()
+{
+    if (auto snapshot = snapshot_())
+        write(*landed_, ++issued_, snapshot->first, snapshot->second);
+}
+
+void ChatLogWriter::writeSoon()
+{
+    if (underWay_) {
+        wantedAgain_ = true;
+        return;
+    }
+    auto snapshot = snapshot_();
+    if (!snapshot)
+        return;
+    underWay_ = true;
+    detach(writeOnWorker(std::move(snapshot->first), std::move(snapshot->second), ++issued_, alive_).plain());
+}
+
+GuardedTask<> ChatLogWriter::writeOnWorker(std::filesystem::path file, PersistedChats chats, std::uint64_t number,
+                                           TaskGuard)
+{
+    auto writing = [landed = landed_, number, file = std::move(file), chats = std::move(chats)] {
+        write(*landed, number, file, chats);
+        return true;
+    };
+    // Named, not a temporary inside the co_await: GCC 12 mishandles those.
+    QCoro::Task<bool> written = runOnWorker(std::move(writing));
+    try {
+        co_await written;
+    } catch (...) {
+        dropCaughtFailure();
+    }
+    underWay_ = false;
+    if (std::exchange(wantedAgain_, false))
+        writeSoon();
+}
+
+} // namespace zoetra
