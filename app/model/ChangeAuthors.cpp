@@ -9,17 +9,36 @@ namespace zoetra {
 
 ChangeAuthors::ChangeAuthors(ProjectRoot projectRoot) : projectRoot_(std::move(projectRoot)) {}
 
+ChangeAuthors::~ChangeAuthors()
+{
+    for (auto* turns : {&turns_, &ended_})
+        for (auto& [scopeKey, turn] : *turns)
+            stopFollowing(turn);
+}
+
+void ChangeAuthors::stopFollowing(Turn& turn)
+{
+    if (turn.writes)
+        turn.writes->end();
+}
+
 void ChangeAuthors::begin(const std::string& scopeKey, std::string label)
 {
-    turns_[scopeKey] = Turn{std::move(label)};
+    Turn& turn = turns_[scopeKey];
+    stopFollowing(turn);
+    turn = Turn{std::move(label)};
 }
 
 void ChangeAuthors::end(const std::string& scopeKey)
 {
     if (auto turn = turns_.extract(scopeKey)) {
         // The claims of the scope's earlier turn that no version took in stay its own.
-        if (const auto earlier = ended_.find(scopeKey); earlier != ended_.end())
+        if (const auto earlier = ended_.find(scopeKey); earlier != ended_.end()) {
             turn.mapped().claims.merge(earlier->second.claims);
+            // From here on the scope's latest turn is followed, not the one before.
+            if (earlier->second.writes != turn.mapped().writes)
+                stopFollowing(earlier->second);
+        }
         ended_.insert_or_assign(scopeKey, std::move(turn.mapped()));
     }
     for (auto sighting = sightings_.begin(); sighting != sightings_.end();) {
@@ -28,7 +47,7 @@ void ChangeAuthors::end(const std::string& scopeKey)
     }
 }
 
-void ChangeAuthors::follow(const std::string& scopeKey, std::shared_ptr<const WriteTrace> writes)
+void ChangeAuthors::follow(const std::string& scopeKey, std::shared_ptr<WriteTrace> writes)
 {
     if (const auto turn = turns_.find(scopeKey); turn != turns_.end())
         turn->second.writes = std::move(writes);

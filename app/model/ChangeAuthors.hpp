@@ -44,6 +44,10 @@ public:
     using Authors = std::map<std::string, std::set<std::string>>;
 
     explicit ChangeAuthors(ProjectRoot projectRoot);
+    /// Ends every trace followed: what those programs write is nobody's evidence any longer.
+    ~ChangeAuthors();
+    ChangeAuthors(const ChangeAuthors&) = delete;
+    ChangeAuthors& operator=(const ChangeAuthors&) = delete;
 
     /// A turn starts in `scopeKey`; its versions are named `label`.
     void begin(const std::string& scopeKey, std::string label);
@@ -51,7 +55,7 @@ public:
     /// its programs write from now on is still its own.
     void end(const std::string& scopeKey);
     /// Reads what the programs of the turn of `scopeKey` write from `writes`; null: nothing.
-    void follow(const std::string& scopeKey, std::shared_ptr<const WriteTrace> writes);
+    void follow(const std::string& scopeKey, std::shared_ptr<WriteTrace> writes);
     /// The agent of the turn of `scopeKey` says it wrote `file` (absolute, or relative to the project).
     void claim(const std::string& scopeKey, const std::filesystem::path& file);
     /// The folder saw `files` change; nothing while no turn runs.
@@ -71,7 +75,7 @@ public:
 private:
     struct Turn {
         std::string label;
-        std::shared_ptr<const WriteTrace> writes{};
+        std::shared_ptr<WriteTrace> writes{};
         /// How much of `writes` has been read.
         std::size_t read = 0;
         /// The files claimed, each with the stamp of its latest claim.
@@ -90,6 +94,8 @@ private:
                                                 const std::vector<std::filesystem::path>& roots);
     void readWrites();
     void readWrites(Turn& turn, const std::vector<std::filesystem::path>& project);
+    /// Ends the trace of `turn`, whose programs are followed no longer.
+    static void stopFollowing(Turn& turn);
     /// The scope key of the running scene turn whose folder holds `file`.
     std::optional<std::string> folderTurn(const std::string& file) const;
 

@@ -27,7 +27,7 @@ public:
     /// Runs once when the consumer cancels a stream that has not ended yet.
     void setCancellationHandler(std::function<void()> handler);
     /// The record of the files the turn's programs write (`AgentEventStream::writes`).
-    void setWrites(std::shared_ptr<const WriteTrace> writes) { writes_ = std::move(writes); }
+    void setWrites(std::shared_ptr<WriteTrace> writes) { writes_ = std::move(writes); }
 
 private:
     friend class AgentEventStream;
@@ -46,7 +46,7 @@ private:
     std::coroutine_handle<> waiter_;
     bool wakeScheduled_ = false;
     std::function<void()> cancellationHandler_;
-    std::shared_ptr<const WriteTrace> writes_;
+    std::shared_ptr<WriteTrace> writes_;
 };
 
 /// The consumer end of one turn's events: `co_await stream.next()` gives the
@@ -83,7 +83,7 @@ public:
 
     /// The files the turn's programs wrote so far, whatever the agent reports
     /// of them; null when they cannot be followed.
-    std::shared_ptr<const WriteTrace> writes() const { return channel_->writes_; }
+    std::shared_ptr<WriteTrace> writes() const { return channel_->writes_; }
 
 private:
     std::shared_ptr<AgentEventChannel> channel_;

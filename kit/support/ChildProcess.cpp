@@ -448,8 +448,6 @@ void ChildProcess::finish()
 {
     drainTimer_->stop();
     exit_ = exitedWith_;
-    if (writes_)
-        writes_->end(); // a process left behind writes beyond the child's turn
     // A pending SIGKILL still needs the group id, which stays ours while the
     // child is unreaped: reap only after it has been sent.
     if (!killTimer_->isActive()) {

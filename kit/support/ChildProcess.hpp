@@ -97,8 +97,9 @@ struct ProcessSpec {
     /// Absent: no limit but the application's own.
     std::optional<std::uint64_t> addressSpaceLimit{};
     /// Follows which files the child and every process it starts write inside
-    /// its working folder (`writes()`) until it has finished, through a seccomp
-    /// filter it runs under (`writeTracing`).
+    /// its working folder (`writes()`), through a seccomp filter it runs under
+    /// (`writeTracing`), also after it has finished (a process it left behind),
+    /// until whoever follows the trace ends it.
     bool traceWrites = false;
     /// The only programs (files, or folders of them) that the child and every
     /// process it starts may execute, held by the kernel where it can
@@ -145,7 +146,7 @@ public:
     /// The files the child's process tree wrote inside its working folder,
     /// growing as they write until `finished`; null unless `traceWrites` asked
     /// for it and the system could follow them from the start.
-    std::shared_ptr<const WriteTrace> writes() const { return writes_; }
+    std::shared_ptr<WriteTrace> writes() const { return writes_; }
 
     /// Sends SIGINT to the child's process group. Does nothing when not running.
     void interrupt();

@@ -21,8 +21,9 @@ namespace zoetra {
 /// Bounded whatever the tree does: paths outside the folder, and those the
 /// project's history never keeps (`projectchanges::isIgnored`), are not
 /// kept; past `mostFiles` distinct files nothing more is kept (said once in
-/// the log); and once the tree's turn has ended (`end`) its calls are only
-/// answered, not noted, though a process left behind may write for ever.
+/// the log); and once whoever follows it has ended it (`end`: what the tree
+/// writes is nobody's evidence any longer) its calls are only answered, not
+/// noted, though a process left behind may write for ever.
 ///
 /// Filled by the tracer's thread (`writeTracing::follow`); read from any
 /// thread, at a cost that grows with the new files read, never with the
@@ -37,7 +38,7 @@ public:
 
     /// Notes that a process of the tree went for the file at `path` (absolute, normalised).
     void note(std::string path);
-    /// The turn has ended: nothing is noted from here on.
+    /// Nobody follows the tree's writes any longer: nothing is noted from here on.
     void end();
     /// False once the turn has ended or the trace is full: a call need not even be read.
     bool isNoting() const { return !ended_.load(std::memory_order_relaxed); }

@@ -34,7 +34,7 @@ Names notedIn(const WriteTrace& trace, const fs::path& folder)
 }
 
 /// Runs `script` traced in `folder` (holding the files "a" and "b") to its end.
-std::shared_ptr<const WriteTrace> traceOf(const std::string& script, const fs::path& folder)
+std::shared_ptr<WriteTrace> traceOf(const std::string& script, const fs::path& folder)
 {
     ChildProcess child({.executable = "/bin/sh",
                         .arguments = {"-c", "printf x > a; printf y > b; " + script},
@@ -84,20 +84,27 @@ TEST(WriteTracing, aRenameIsNotedByBothNamesAndAnInPlaceEditByItsFile)
     EXPECT_EQ(noted.size(), 4u);
 }
 
-TEST(WriteTracing, aDescendantLeftBehindAfterTheTurnIsAnsweredButNotNoted)
+/// A process the child left behind writes after the child's end: noted while
+/// its trace is followed, answered but no longer noted once the trace ends.
+TEST(WriteTracing, aDescendantLeftBehindIsNotedUntilItsTraceEnds)
 {
     test::TemporaryFolder temporary;
     const fs::path folder = fs::canonical(temporary.path());
     const fs::path late = folder / "late.txt";
-    const std::shared_ptr<const WriteTrace> trace =
-        traceOf("setsid sh -c 'while [ ! -e go ]; do sleep 0.01; done; "
+    const std::shared_ptr<WriteTrace> trace =
+        traceOf("setsid sh -c 'while [ ! -e go ]; do sleep 0.01; done; : > early; "
+                "while [ ! -e go2 ]; do sleep 0.01; done; "
                 "i=0; while [ $i -lt 500 ]; do : > late$i; i=$((i+1)); done; printf late > late.txt' "
                 "> /dev/null 2>&1 < /dev/null &",
                 folder);
     ASSERT_NE(trace, nullptr);
     std::ofstream(folder / "go") << "";
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(folder / "early"); }, 10s));
+    EXPECT_EQ(notedIn(*trace, folder), (Names{"a", "b", "early"}));
+    trace->end();
+    std::ofstream(folder / "go2") << "";
     ASSERT_TRUE(test::waitUntil([&] { return fs::exists(late); }, 10s)) << "its calls go on";
-    EXPECT_EQ(notedIn(*trace, folder), (Names{"a", "b"}));
+    EXPECT_EQ(notedIn(*trace, folder), (Names{"a", "b", "early"}));
 }
 
 TEST(WriteTracing, aTraceKeepsEachFileOnceAndOnlyThoseInsideItsFolder)

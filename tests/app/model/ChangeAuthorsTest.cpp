@@ -124,9 +124,11 @@ TEST(ChangeAuthors, whatAnEndedTurnsProgramsWriteIsItsOwnUntilTheScopesNextTurnE
 
     authors.forget({"notes/late.txt"}, authors.stamp());
     authors.begin("scene:intro", "Again");
-    const auto again = std::make_shared<WriteTrace>();
+    const auto again = std::make_shared<WriteTrace>("/project");
     authors.follow("scene:intro", again);
     authors.end("scene:intro");
+    EXPECT_FALSE(scenes.introWrites->isNoting()) << "the earlier turn's programs are still followed";
+    EXPECT_TRUE(again->isNoting());
     scenes.introWrites->note("/project/notes/older.txt");
     again->note("/project/notes/newer.txt");
     EXPECT_EQ(authors.authors(), (Authors{{"notes/newer.txt", {"scene:intro"}}}));
