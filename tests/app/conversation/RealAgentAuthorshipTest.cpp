@@ -35,16 +35,21 @@ struct ProgramCase {
 
 void PrintTo(const ProgramCase& programCase, std::ostream* out) { *out << programCase.name; }
 
+// Each shell call waits up to ten minutes: a loaded machine may take long to
+// start the other turn, and a command still running when the agent stops
+// waiting for it becomes a job of its own, left behind by the turn.
 const ProgramCase programs[] = {
     {"ClaudeCode", AgentProgram::claudeCode,
      [](const std::string& command) {
-         return ScriptedStep::call("Bash", JSONValue::object({{"command", command}, {"description", "Write"}}));
+         return ScriptedStep::call("Bash", JSONValue::object({{"command", command}, {"description", "Write"}, {"timeout", 600000}}));
      }},
     {"Codex", AgentProgram::codex,
-     [](const std::string& command) { return ScriptedStep::call("exec_command", JSONValue::object({{"cmd", command}})); }},
+     [](const std::string& command) {
+         return ScriptedStep::call("exec_command", JSONValue::object({{"cmd", command}, {"yield_time_ms", 600000}}));
+     }},
     {"OpenCode", AgentProgram::openCode,
      [](const std::string& command) {
-         return ScriptedStep::call("bash", JSONValue::object({{"command", command}, {"description", "Write"}}));
+         return ScriptedStep::call("bash", JSONValue::object({{"command", command}, {"description", "Write"}, {"timeout", 600000}}));
      }},
 };
 
@@ -154,6 +159,7 @@ TEST_P(RealAgentAuthorship, aSharedFileWrittenByAShellCommandGoesToTheVersionOfT
             {"intro", "Animate intro @ scene:intro: " + shared.string() + " scenes/intro/A-" + endingOrder.front() + ".tsx"},
             {"outro", "Animate outro @ scene:outro: scenes/outro/B-" + endingOrder.front() + ".tsx"},
         };
+        EXPECT_EQ(rig.model().editHistory().error(), std::nullopt);
         EXPECT_EQ(made, (Texts{expected.at(endingOrder[0]), expected.at(endingOrder[1])}));
         EXPECT_EQ(headsUpsIn("scene:intro"), runs);
         EXPECT_EQ(headsUpsIn("scene:outro"), 0);
