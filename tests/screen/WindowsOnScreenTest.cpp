@@ -128,19 +128,19 @@ std::array<QColor, 4> cornersOf(const QImage& image, int inset)
 }
 
 /// Opens the popover that `open` makes and waits until the X server shows it
-/// whole: never black. Where a compositor runs, a popover made there has
-/// rounded corners that show the window beneath; elsewhere it fills its square
-/// corners itself rather than leave them to a mask the X server may never
-/// apply.
+/// whole: never black. Where a compositor runs, a popover has rounded corners
+/// that show the window beneath, whether or not it ran when the popover was
+/// made; elsewhere it fills its square corners itself rather than leave them
+/// to a mask the X server may never apply.
 void expectDrawnWhole(const std::function<AnchoredPopover*()>& open, const QString& name, bool composing)
 {
     const QImage before = test::screenArea(QGuiApplication::primaryScreen()->geometry());
     AnchoredPopover* popover = open();
     ASSERT_NE(popover, nullptr) << name.toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover)) << name.toStdString();
-    EXPECT_EQ(popover->isTranslucent(), composing) << name.toStdString();
+    EXPECT_TRUE(popover->isTranslucent()) << name.toStdString() << ": the X server offers a 32-bit visual";
     const bool rounded = popover->isRounded();
-    EXPECT_EQ(rounded, composing && popover->isTranslucent()) << name.toStdString();
+    EXPECT_EQ(rounded, composing) << name.toStdString();
     const QPoint origin = popover->mapToGlobal(QPoint(0, 0));
     const QImage under = before.copy(QRect(origin, popover->size()));
     // Shown once most of its rectangle has changed: a compositor draws a new window a moment later.
@@ -177,7 +177,7 @@ void expectDrawnWhole(const std::function<AnchoredPopover*()>& open, const QStri
 
 /// The versions list, the transition picker and the font list, each opened
 /// over the main window with the sample's caption layer selected.
-void expectEveryPopoverDrawnWhole(AppModel& model, bool composing, bool withTransition)
+void expectEveryPopoverDrawnWhole(AppModel& model, bool composing)
 {
     const QString desktop = composing ? QStringLiteral("-composed") : QString();
     model.navigation().selectScene(model.openProject().scenes().front().sceneId);
@@ -191,18 +191,16 @@ void expectEveryPopoverDrawnWhole(AppModel& model, bool composing, bool withTran
             return history->versionsList();
         },
         "versions-popover" + desktop, composing);
-    if (withTransition) {
-        expectDrawnWhole(
-            [] {
-                TransitionButton* transition = visibleWidget<TransitionButton>();
-                if (!transition)
-                    return static_cast<AnchoredPopover*>(nullptr);
-                clickAsThePointerDoes(*transition);
-                test::waitUntil([&] { return transition->isOpen(); });
-                return transition->popover();
-            },
-            "transition-popover" + desktop, composing);
-    }
+    expectDrawnWhole(
+        [] {
+            TransitionButton* transition = visibleWidget<TransitionButton>();
+            if (!transition)
+                return static_cast<AnchoredPopover*>(nullptr);
+            clickAsThePointerDoes(*transition);
+            test::waitUntil([&] { return transition->isOpen(); });
+            return transition->popover();
+        },
+        "transition-popover" + desktop, composing);
     model.navigation().selectScene("02-beat");
     model.navigation().select(LayerRef("caption", false));
     model.windowState().showSidebarTab(SidebarTab::design);
@@ -232,19 +230,21 @@ TEST_F(WindowsOnScreen, thePopoversOverTheMainWindowShowNoBlackWithOrWithoutACom
     model().editHistory().recordProjectVersion("Renamed");
     {
         SCOPED_TRACE("a plain X desktop");
-        expectEveryPopoverDrawnWhole(model(), false, true);
+        expectEveryPopoverDrawnWhole(model(), false);
     }
+    // The transition picker keeps the popover it first opened, made before any compositor ran.
+    const QPointer<AnchoredPopover> transitionPopover = visibleWidget<TransitionButton>()->popover();
+    ASSERT_NE(transitionPopover, nullptr);
     {
-        // The versions and font lists are made anew. The transition picker
-        // made above is left out: a popup window made before a compositor
-        // started is not shown again once it runs.
         SCOPED_TRACE("a desktop that composes, started after the application");
         test::Compositor composing;
-        expectEveryPopoverDrawnWhole(model(), true, false);
+        expectEveryPopoverDrawnWhole(model(), true);
+        EXPECT_EQ(visibleWidget<TransitionButton>()->popover(), transitionPopover.data())
+            << "the popover opened before the compositor started is the one shown";
     }
     {
         SCOPED_TRACE("the compositor gone again");
-        expectEveryPopoverDrawnWhole(model(), false, false);
+        expectEveryPopoverDrawnWhole(model(), false);
     }
 }
 

@@ -154,28 +154,31 @@ void AnchoredPopover::keyPressEvent(QKeyEvent* event)
 
 void AnchoredPopover::matchDesktop()
 {
-    // The X server gives a window its depth once, when it is made: a 32-bit
-    // one with an alpha channel where a compositor runs to blend it. Made so,
-    // it stays so (Qt does not paint a window made anew with another depth).
+    // The X server gives a window its depth once, when it is made, and a
+    // compositor may start or stop at any time after: the window is made with
+    // an alpha channel whatever the desktop does now, and only its shape
+    // follows the desktop each time it opens.
+    if (!testAttribute(Qt::WA_WState_Created))
+        setAttribute(Qt::WA_TranslucentBackground);
     composes_ = windowCompositing::composes();
-    if (!testAttribute(Qt::WA_WState_Created)) {
-        translucent_ = composes_;
-        setAttribute(Qt::WA_TranslucentBackground, translucent_);
-    }
 }
 
 double AnchoredPopover::cornerRadius() const
 {
-    // Unpainted corners show black unless a compositor blends a translucent window.
-    return isWindow() && !(translucent_ && composes_) ? 0 : popoverRadius;
+    // Pixels left unpainted show black unless a compositor blends a translucent window.
+    return isWindow() && !(composes_ && isTranslucent()) ? 0 : popoverRadius;
 }
 
 void AnchoredPopover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath panel = panelPath(QRectF(rect()), cornerRadius());
-    painter.fillPath(panel, semantic::controlBackground());
+    const double radius = cornerRadius();
+    const QPainterPath panel = panelPath(QRectF(rect()), radius);
+    if (radius == 0)
+        painter.fillRect(rect(), semantic::controlBackground()); // every pixel, the border's outer half too
+    else
+        painter.fillPath(panel, semantic::controlBackground());
     painter.setPen(QPen(semantic::separator(), 1));
     painter.drawPath(panel);
 }

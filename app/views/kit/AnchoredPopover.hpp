@@ -9,10 +9,10 @@ namespace zoetra {
 /// the keyboard to its first field and closes at a click anywhere else or on
 /// Escape. Put the content in it with a layout, as in any widget.
 ///
-/// Beside a widget of the main window it is a popup window of its own: on a
-/// desktop that composes windows a translucent one, whose rounded corners show
-/// what lies beneath; elsewhere an opaque square one, since there an unpainted
-/// pixel shows black. In a dialog (a sheet) it is drawn inside the dialog where
+/// Beside a widget of the main window it is a popup window of its own, with an
+/// alpha channel: on a desktop that composes windows its rounded corners show
+/// what lies beneath; elsewhere it is square and paints every pixel, since
+/// there an unpainted pixel shows black. In a dialog (a sheet) it is drawn inside the dialog where
 /// it fits: a plain X server without a compositor shows a popup window of a
 /// modal dialog black. Return pressed in it stays in it, never reaching the
 /// default button of the window beneath.
@@ -44,11 +44,11 @@ public:
 
     /// Whether it is drawn inside its anchor's window rather than as a window of its own.
     bool isInsideWindow() const { return !isWindow(); }
-    /// Whether its window is translucent: made so where the desktop composed
-    /// windows when it first opened. It is rounded while the desktop composes
-    /// (asked each time it opens, since a compositor may come and go), and
-    /// square otherwise, filling its corners itself.
-    bool isTranslucent() const { return translucent_; }
+    /// Whether its window is made with an alpha channel, as every popover
+    /// window is. It is rounded while the desktop composes (asked each time it
+    /// opens, since a compositor may come and go), and square and opaque
+    /// otherwise, painting every pixel itself.
+    bool isTranslucent() const { return isWindow() && testAttribute(Qt::WA_TranslucentBackground); }
     /// Whether its rounded corners show what lies beneath.
     bool isRounded() const { return cornerRadius() > 0; }
 
@@ -59,8 +59,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    /// Asks whether the desktop composes; a window not made yet is made
-    /// translucent where it does and opaque elsewhere.
+    /// Gives a window not made yet an alpha channel, and asks whether the desktop composes.
     void matchDesktop();
     /// Rounded, but square for a window whose unpainted corners would show black.
     double cornerRadius() const;
@@ -70,8 +69,6 @@ private:
 
     /// Drawn inside a dialog, the popover belongs to the dialog, which may outlive the anchor.
     QPointer<QWidget> anchor_;
-    /// Whether its window is translucent, as the desktop composed when it was made.
-    bool translucent_ = false;
     /// Whether the desktop composed windows when it last opened.
     bool composes_ = false;
 };
