@@ -12,9 +12,9 @@ namespace zoetra {
 /// Beside a widget of the main window it is a popup window of its own, with an
 /// alpha channel: on a desktop that composes windows its rounded corners show
 /// what lies beneath; elsewhere it is square and paints every pixel, since
-/// there an unpainted pixel shows black. In a dialog (a sheet) it is drawn inside the dialog where
-/// it fits: a plain X server without a compositor shows a popup window of a
-/// modal dialog black. Return pressed in it stays in it, never reaching the
+/// there an unpainted pixel shows black. In a dialog (a sheet) it is drawn
+/// inside the dialog where it fits: a plain X server without a compositor
+/// shows a popup window of a modal dialog black. Return pressed in it stays in it, never reaching the
 /// default button of the window beneath.
 ///
 ///   auto* popover = new AnchoredPopover(versionsButton);

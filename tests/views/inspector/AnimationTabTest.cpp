@@ -121,6 +121,41 @@ TEST_F(AnimationTabTest, aRowSelectsItsLayerAndTheTabShowsItsMotionButALockedRow
     EXPECT_TRUE(motion->withoutMotion()->text().startsWith("This layer doesn't move yet."));
 }
 
+// The "On screen" bar as drawn: the layer's span in the brand's ink from where
+// it enters to where it leaves, clamped to the scene, over a light track that
+// shows, lighter than the span and darker than the tab, where it is off screen.
+TEST_F(AnimationTabTest, theTimingBarDrawsTheLayersSpanInInkOverALightTrack)
+{
+    open(project.root(), "intro");
+    struct Case {
+        const char* layer;
+        /// Points along the bar, as fractions of its width, and whether the layer is on screen there.
+        std::vector<std::pair<double, bool>> along;
+    };
+    const Case cases[] = {
+        {"title", {{0.06, false}, {0.14, true}, {0.45, true}, {0.73, true}, {0.77, false}, {0.98, false}}},
+        {"backdrop", {{0.01, true}, {0.5, true}, {0.99, true}}}, // enters before the scene starts, leaves after it ends
+    };
+    for (const Case& c : cases) {
+        model().select(std::string(c.layer));
+        settle();
+        ASSERT_NE(tab->layerMotion(), nullptr) << c.layer;
+        TimingBar* bar = tab->layerMotion()->onScreen()->timingBar();
+        const QImage shot = test::screenshot(*tab, QStringLiteral("animation-tab-bar-") + c.layer);
+        const QColor background = shot.pixelColor(bar->mapTo(tab.get(), QPoint(bar->width() / 2, 24)));
+        for (const auto& [fraction, onScreen] : c.along) {
+            const QColor pixel = shot.pixelColor(bar->mapTo(tab.get(), QPoint(int(bar->width() * fraction), 8)));
+            const std::string where = std::string(c.layer) + " at " + std::to_string(fraction);
+            if (onScreen) {
+                EXPECT_TRUE(test::near(pixel, brand::ink(), 3)) << where << ": " << pixel.name().toStdString();
+                continue;
+            }
+            EXPECT_LT(pixel.lightness(), background.lightness()) << where << ": the track is tinted";
+            EXPECT_GT(pixel.lightness(), background.lightness() - 30) << where << ": but only lightly";
+        }
+    }
+}
+
 TEST_F(AnimationTabTest, aProjectTypeWithoutMotionSettingsSaysSo)
 {
     project.writeScenes({{"intro", 4000, R"([{"id":"dots","name":"Dots","type":"BeatDots"}])"}});
