@@ -216,7 +216,9 @@ constexpr int gridReach = 3;
 /// not follow (a soft first note before a loud entrance): walking back from the
 /// first beat one period at a time, each step that finds a note on the grid (an
 /// onset within `gridReach` frames of it) counts, and the next step is taken from
-/// that note.
+/// that note. They count only when they lead back to the music's first sound:
+/// music before them that keeps another time (a free introduction) says nothing
+/// of where the bar starts.
 int untrackedBeatsBefore(const std::vector<int>& beats, std::span<const float> envelope, double period)
 {
     if (beats.empty())
@@ -225,17 +227,21 @@ int untrackedBeatsBefore(const std::vector<int>& beats, std::span<const float> e
     if (quiet <= 0)
         return 0;
     int count = 0;
-    for (int place = beats.front();; ++count) {
+    int place = beats.front();
+    for (;; ++count) {
         const int centre = static_cast<int>(std::lround(place - period));
         const int begin = std::max(centre - gridReach, 0);
         const int end = std::min(centre + gridReach + 1, place);
         if (begin >= end)
-            return count;
+            break;
         const auto note = std::max_element(envelope.begin() + begin, envelope.begin() + end);
         if (*note < quiet)
-            return count;
+            break;
         place = static_cast<int>(note - envelope.begin());
     }
+    const auto before = envelope.begin() + std::max(place - gridReach, 0);
+    const bool fromTheFirstSound = std::all_of(envelope.begin(), before, [&](float onset) { return onset < quiet; });
+    return fromTheFirstSound ? count : 0;
 }
 
 } // namespace
