@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/DocumentWrites.hpp"
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/TaskSlot.hpp"
 

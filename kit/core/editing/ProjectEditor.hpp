@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/core/documents/Project.hpp"
 #include "kit/core/documents/TimeSpan.hpp"
 #include "kit/core/documents/Timeline.hpp"
 #include "kit/core/editing/EditError.hpp"
+#include "kit/core/project/Project.hpp"
 
 #include <optional>
 #include <string>
