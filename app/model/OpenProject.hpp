@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/model/DocumentChange.hpp"
 #include "app/model/OwnWrites.hpp"
 #include "app/model/ProjectChange.hpp"
 #include "kit/core/documents/Brief.hpp"
+#include "kit/core/documents/DocumentChange.hpp"
 #include "kit/core/documents/Storyboard.hpp"
 #include "kit/core/project/Project.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
