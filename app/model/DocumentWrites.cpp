@@ -95,7 +95,7 @@ bool DocumentWrites::apply(const FolderChange& change)
     return true;
 }
 
-void DocumentWrites::showWrittenOffThisRoad(const std::filesystem::path& root, const std::vector<std::string>& before)
+void DocumentWrites::showAsTheyAreNow(const std::filesystem::path& root, const std::vector<std::string>& before)
 {
     std::vector<DocumentChange> written;
     std::vector<std::string> removed;
@@ -132,7 +132,7 @@ void DocumentWrites::showProjectDocuments()
     if (!root)
         return;
     try {
-        showWrittenOffThisRoad(*root, openProject_.project()->timeline.scenes);
+        showAsTheyAreNow(*root, openProject_.project()->timeline.scenes);
     } catch (const std::exception&) {
         // The file loop reports a project that no longer loads.
     }
