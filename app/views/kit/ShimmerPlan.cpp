@@ -47,6 +47,19 @@ std::vector<Slice> sweepSlices(double phase, double viewWidth, double viewHeight
     return result;
 }
 
+std::vector<Rows> paintPasses(int viewHeight, double cornerRadius, int passRows)
+{
+    // The border's top and bottom lines lie in the corners' rows too.
+    const int corner = static_cast<int>(std::ceil(std::max(cornerRadius, borderWidth)));
+    if (viewHeight <= 2 * corner)
+        return {{0, viewHeight, true}};
+    std::vector<Rows> passes{{0, corner, true}};
+    for (int top = corner; top < viewHeight - corner; top += passRows)
+        passes.push_back({top, std::min(top + passRows, viewHeight - corner), false});
+    passes.push_back({viewHeight - corner, viewHeight, true});
+    return passes;
+}
+
 double borderDepth(double cornerRadius)
 {
     // Half a line of smoothing past the line, and the corner's curve, which

@@ -5,6 +5,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/kit/RowPasses.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 
 #include <QMouseEvent>
@@ -69,13 +70,19 @@ void CardPicture::mouseDoubleClickEvent(QMouseEvent* event)
         emit openRequested();
 }
 
-void CardPicture::paintEvent(QPaintEvent*)
+void CardPicture::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Its working shimmer repaints it on every frame.
+    paintInRowPasses(painter, event->rect(), [&] { paintPicture(painter); });
+}
+
+void CardPicture::paintPicture(QPainter& painter)
+{
     const QRectF area(rect());
-    painter.setClipPath(topRounded(area));
+    painter.setClipPath(topRounded(area), Qt::IntersectClip);
     painter.fillRect(area, brand::withOpacity(Qt::black, 0.04));
     const QRectF frame = cardLook::frameBox(look_.sceneWidth, look_.sceneHeight, area);
     painter.fillRect(frame, look_.background);

@@ -48,6 +48,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void paintPicture(QPainter& painter);
     void paintBadge(QPainter& painter) const;
 
     Look look_;

@@ -16,7 +16,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace zoetra::workingIndicatorsTest {
 namespace {
@@ -177,6 +180,46 @@ TEST(ShimmerPlan, theSlicesHoldEveryPointOfTheBandAsItIsPainted)
     }
 }
 
+struct PassesCase {
+    const char* name;
+    int height;
+    double cornerRadius;
+    int cornerRows; ///< rows of the first and the last pass
+};
+
+class ShimmerPasses : public ::testing::TestWithParam<PassesCase> {};
+
+TEST_P(ShimmerPasses, paintEveryRowOnceInShortPassesWithTheCornersApart)
+{
+    const auto [name, height, radius, cornerRows] = GetParam();
+    const int passRows = 32;
+    const auto passes = shimmerPlan::paintPasses(height, radius, passRows);
+    ASSERT_FALSE(passes.empty());
+    int next = 0;
+    for (const auto& pass : passes) {
+        EXPECT_EQ(pass.top, next) << "no row skipped or painted twice";
+        EXPECT_GT(pass.bottom, pass.top);
+        if (!pass.rounded) {
+            EXPECT_LE(pass.bottom - pass.top, passRows);
+        }
+        next = pass.bottom;
+    }
+    EXPECT_EQ(next, height);
+    EXPECT_TRUE(passes.front().rounded);
+    EXPECT_TRUE(passes.back().rounded);
+    EXPECT_EQ(passes.front().bottom, cornerRows) << "the top corners and line in the first pass";
+    EXPECT_EQ(passes.back().top, height - cornerRows) << "the bottom ones in the last";
+    for (std::size_t i = 1; i + 1 < passes.size(); ++i)
+        EXPECT_FALSE(passes[i].rounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ShimmerPasses,
+    ::testing::Values(PassesCase{"tallPreview", 500, 8, 8}, PassesCase{"cardOfFractionalRadius", 120, 9.5, 10},
+                      PassesCase{"squareRowKeepsTheBordersLines", 40, 0, 2},
+                      PassesCase{"lowerThanItsTwoCorners", 18, 10, 18}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 /// A grey card with a button, as a scene card under a running turn.
 class ShimmerOverACard : public ::testing::Test {
 protected:
@@ -225,6 +268,29 @@ TEST_F(ShimmerOverACard, addsALimeLightAndATurningBorderAndLetsClicksThrough)
     ASSERT_TRUE(test::waitUntil([&] { return !shimmer_->animating(); }));
     EXPECT_FALSE(shimmer_->isVisible());
     EXPECT_EQ(test::screenshot(card_, "shimmer-off").pixelColor(202, 60), cardColor);
+}
+
+TEST_F(ShimmerOverACard, paintsTheBorderAndTheLightOnEveryRowOfATallCard)
+{
+    // Painted a few rows at a time: no row between two passes is left out.
+    card_.resize(300, 400);
+    card_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card_));
+    shimmer_->setActive(true);
+    ASSERT_TRUE(test::waitUntil([&] { return shimmer_->visibility() == 1; }));
+    const QImage shot = test::screenshot(card_, "shimmer-over-tall-card");
+    // At 0.9 s the band's centre stands at x 202 on the middle row, leaning 18 degrees.
+    const double lean = std::tan(qDegreesToRadians(shimmerPlan::bandAngle));
+    for (int y = 0; y < card_.height(); ++y) {
+        if (y >= 10 && y < card_.height() - 10) {
+            EXPECT_NE(shot.pixelColor(0, y), cardColor) << "the border's left side on row " << y;
+            EXPECT_NE(shot.pixelColor(299, y), cardColor) << "its right side on row " << y;
+        }
+        if (y < 2 || y >= card_.height() - 2)
+            continue; // the border's lines lie over the light there
+        const int centre = static_cast<int>(std::lround(202 - (y - 200) * lean));
+        EXPECT_GT(shot.pixelColor(centre, y).red(), cardColor.red() + 50) << "the light on row " << y;
+    }
 }
 
 TEST_F(ShimmerOverACard, stopsItsFramesWhenItIsTurnedOffBeforeItBecameVisible)
