@@ -4,6 +4,7 @@
 #include "app/views/storyboard/CardLook.hpp"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QWidget>
 
 namespace zoetra {
@@ -48,7 +49,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void paintPicture(QPainter& painter);
+    /// Everything but the badge, within `shape`.
+    void paintPicture(QPainter& painter, const QPainterPath& shape);
     void paintBadge(QPainter& painter) const;
 
     Look look_;
