@@ -12,15 +12,17 @@ namespace zoetra {
 /// pixels a frame of a working animation changes cost far less to paint than
 /// waking those threads, on a machine without a GPU more than twice over. A
 /// widget that repaints under such an animation therefore paints in passes of
-/// `rowsPerPass` rows, few enough that each fill, even an outline with a run
-/// of pixels at each side of every row, stays on the painting thread.
+/// `rowsPerPass` rows, few enough that each fill stays on the painting thread
+/// even where a row holds several runs: the two sides of an outline, or the
+/// pieces of a frame's repainted area (a shimmer's border at each side, its
+/// band where it was and where it is).
 ///
 ///   paintInRowPasses(painter, event->rect(), [&] { paintCard(painter); });
 ///
 /// `paint` runs once per pass with the painter clipped to the pass's rows; it
 /// adds its own clips with Qt::IntersectClip, which keeps them within the pass.
 namespace rowPasses {
-constexpr int rowsPerPass = 32;
+constexpr int rowsPerPass = 16;
 }
 
 template <typename Paint>

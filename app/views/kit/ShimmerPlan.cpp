@@ -51,12 +51,18 @@ std::vector<Rows> paintPasses(int viewHeight, double cornerRadius, int passRows)
 {
     // The border's top and bottom lines lie in the corners' rows too.
     const int corner = static_cast<int>(std::ceil(std::max(cornerRadius, borderWidth)));
-    if (viewHeight <= 2 * corner)
-        return {{0, viewHeight, true}};
-    std::vector<Rows> passes{{0, corner, true}};
-    for (int top = corner; top < viewHeight - corner; top += passRows)
-        passes.push_back({top, std::min(top + passRows, viewHeight - corner), false});
-    passes.push_back({viewHeight - corner, viewHeight, true});
+    std::vector<Rows> passes;
+    const auto split = [&](int top, int bottom, bool rounded) {
+        for (; top < bottom; top += passRows)
+            passes.push_back({top, std::min(top + passRows, bottom), rounded});
+    };
+    if (viewHeight <= 2 * corner) {
+        split(0, viewHeight, true);
+        return passes;
+    }
+    split(0, corner, true);
+    split(corner, viewHeight - corner, false);
+    split(viewHeight - corner, viewHeight, true);
     return passes;
 }
 

@@ -47,11 +47,11 @@ struct Rows {
 };
 
 /// The passes that paint a view `viewHeight` rows high with corners of
-/// `cornerRadius`, top to bottom, each row in exactly one: a pass for the
-/// rows of the top corners and the border's top line, passes of at most
-/// `passRows` rows between, which hold nothing but straight edges, and one
-/// for the rows of the bottom corners and line (see RowPasses.hpp for why a
-/// frame is painted a few rows at a time).
+/// `cornerRadius`, top to bottom, each row in exactly one and none of at
+/// most `passRows` rows: the rows of the top corners and the border's top
+/// line, `rounded`; the rows between, which hold nothing but straight edges;
+/// the rows of the bottom corners and line, `rounded` (see RowPasses.hpp for
+/// why a frame is painted a few rows at a time).
 std::vector<Rows> paintPasses(int viewHeight, double cornerRadius, int passRows);
 /// How deep the turning border reaches into the view from its edges, the
 /// rounded corners included: redrawing that frame turns the border.

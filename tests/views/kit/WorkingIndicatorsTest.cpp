@@ -184,7 +184,7 @@ struct PassesCase {
     const char* name;
     int height;
     double cornerRadius;
-    int cornerRows; ///< rows of the first and the last pass
+    int cornerRows; ///< rows at the top and at the bottom painted as rounded
 };
 
 class ShimmerPasses : public ::testing::TestWithParam<PassesCase> {};
@@ -192,32 +192,29 @@ class ShimmerPasses : public ::testing::TestWithParam<PassesCase> {};
 TEST_P(ShimmerPasses, paintEveryRowOnceInShortPassesWithTheCornersApart)
 {
     const auto [name, height, radius, cornerRows] = GetParam();
-    const int passRows = 32;
+    const int passRows = 16;
     const auto passes = shimmerPlan::paintPasses(height, radius, passRows);
-    ASSERT_FALSE(passes.empty());
     int next = 0;
     for (const auto& pass : passes) {
         EXPECT_EQ(pass.top, next) << "no row skipped or painted twice";
         EXPECT_GT(pass.bottom, pass.top);
-        if (!pass.rounded) {
-            EXPECT_LE(pass.bottom - pass.top, passRows);
+        EXPECT_LE(pass.bottom - pass.top, passRows);
+        const bool inCorners = pass.top < cornerRows || pass.bottom > height - cornerRows;
+        EXPECT_EQ(pass.rounded, inCorners) << "rows " << pass.top << " to " << pass.bottom;
+        if (pass.top < cornerRows) {
+            EXPECT_LE(pass.bottom, cornerRows) << "no pass holds both curved and straight rows";
         }
         next = pass.bottom;
     }
     EXPECT_EQ(next, height);
-    EXPECT_TRUE(passes.front().rounded);
-    EXPECT_TRUE(passes.back().rounded);
-    EXPECT_EQ(passes.front().bottom, cornerRows) << "the top corners and line in the first pass";
-    EXPECT_EQ(passes.back().top, height - cornerRows) << "the bottom ones in the last";
-    for (std::size_t i = 1; i + 1 < passes.size(); ++i)
-        EXPECT_FALSE(passes[i].rounded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Views, ShimmerPasses,
     ::testing::Values(PassesCase{"tallPreview", 500, 8, 8}, PassesCase{"cardOfFractionalRadius", 120, 9.5, 10},
+                      PassesCase{"cornersTallerThanAPass", 200, 20, 20},
                       PassesCase{"squareRowKeepsTheBordersLines", 40, 0, 2},
-                      PassesCase{"lowerThanItsTwoCorners", 18, 10, 18}),
+                      PassesCase{"lowerThanItsTwoCorners", 36, 20, 36}),
     [](const auto& info) { return std::string(info.param.name); });
 
 /// A grey card with a button, as a scene card under a running turn.
