@@ -1,6 +1,6 @@
 // Bundling speed: 20 scenes built at once (as when a project opens) against the
 // same 20 built one after another. Counters report scenes per second.
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/SceneBuilder.hpp"
 

@@ -2,7 +2,9 @@
 // traced, beside the same step untraced, in one run: the ratio is what the
 // write trace costs an agent's turn. The files are named relative to the
 // working folder (the tracer asks the kernel where that is) and by absolute
-// paths (it need not), so that the two costs show apart.
+// paths (it need not), so that the two costs show apart. Beside them, the
+// machine's own floor: one round trip between two processes over pipes, the
+// two switches every handed-over call needs whatever the tracer does.
 #include "kit/support/ProcessSpawn.hpp"
 #include "kit/support/WriteTrace.hpp"
 #include "kit/support/WriteTracing.hpp"
@@ -87,9 +89,37 @@ void tracedBesideUntraced(benchmark::State& state, const char* name)
     state.counters["traced_over_untraced"] = traced / untraced;
 }
 
+/// Microseconds one byte takes there and back between this process and a child, over pipes.
+void processRoundTrip(benchmark::State& state)
+{
+    int there[2];
+    int back[2];
+    if (::pipe(there) != 0 || ::pipe(back) != 0)
+        throw std::runtime_error("no pipes");
+    const pid_t echo = ::fork();
+    if (echo == 0) {
+        ::close(there[1]);
+        ::close(back[0]);
+        char byte = 0;
+        while (::read(there[0], &byte, 1) == 1 && ::write(back[1], &byte, 1) == 1) {
+        }
+        ::_exit(0);
+    }
+    ::close(there[0]);
+    ::close(back[1]);
+    char byte = 'x';
+    for (auto _ : state)
+        if (::write(there[1], &byte, 1) != 1 || ::read(back[0], &byte, 1) != 1)
+            throw std::runtime_error("the echo stopped");
+    ::close(there[1]);
+    ::close(back[0]);
+    ::waitpid(echo, nullptr, 0);
+}
+
 void relativeNames(benchmark::State& state) { tracedBesideUntraced(state, "f$i"); }
 void absoluteNames(benchmark::State& state) { tracedBesideUntraced(state, "$ARGV[1]/f$i"); }
 
+BENCHMARK(processRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(relativeNames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(absoluteNames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

@@ -4,9 +4,17 @@
 #include "kit/media/RunOnWorker.hpp"
 #include "kit/support/CaughtFailure.hpp"
 
+#include <QScopeGuard>
+
 namespace zoetra {
 
 ChatLogWriter::ChatLogWriter(Snapshot snapshot) : snapshot_(std::move(snapshot)) {}
+
+ChatLogWriter::~ChatLogWriter()
+{
+    std::unique_lock lock(landed_->mutex);
+    landed_->ended.wait(lock, [this] { return !landed_->onWorker; });
+}
 
 void ChatLogWriter::write(Landed& landed, std::uint64_t number, const std::filesystem::path& file,
                           const PersistedChats& chats)
@@ -39,6 +47,10 @@ void ChatLogWriter::writeSoon()
     if (!snapshot)
         return;
     underWay_ = true;
+    {
+        const std::lock_guard lock(landed_->mutex);
+        landed_->onWorker = true;
+    }
     detach(writeOnWorker(std::move(snapshot->first), std::move(snapshot->second), ++issued_, alive_).plain());
 }
 
@@ -46,6 +58,11 @@ GuardedTask<> ChatLogWriter::writeOnWorker(std::filesystem::path file, Persisted
                                            TaskGuard)
 {
     auto writing = [landed = landed_, number, file = std::move(file), chats = std::move(chats)] {
+        const auto ended = qScopeGuard([&landed] {
+            const std::lock_guard lock(landed->mutex);
+            landed->onWorker = false;
+            landed->ended.notify_all();
+        });
         write(*landed, number, file, chats);
         return true;
     };

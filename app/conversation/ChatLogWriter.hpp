@@ -4,6 +4,7 @@
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/TaskSlot.hpp"
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,14 +23,21 @@ namespace zoetra {
 /// Writes made soon go one at a time: a request while one is under way asks
 /// for one more write once it is done, of the state the log has then, so a
 /// burst of rows costs at most two writes and the memory of one copy. A write
-/// never lands over a later one. Failed writes are dropped: the next carries
-/// the whole log. Confined to the main thread but for the worker's write.
+/// never lands over a later one, and once the writer is gone every write it
+/// started has landed: a session of the same project opened next reads the
+/// log as this one left it, and no write of this one lands over its own.
+/// Failed writes are dropped: the next carries the whole log. Confined to the
+/// main thread but for the worker's write.
 class ChatLogWriter {
 public:
     /// What to write and where, asked for just before a write starts; none: nothing.
     using Snapshot = std::function<std::optional<std::pair<std::filesystem::path, PersistedChats>>()>;
 
     explicit ChatLogWriter(Snapshot snapshot);
+    ChatLogWriter(const ChatLogWriter&) = delete;
+    ChatLogWriter& operator=(const ChatLogWriter&) = delete;
+    /// Waits for the write under way on the worker, if any (it is one file).
+    ~ChatLogWriter();
 
     /// Writes the snapshot now, on the calling thread. A write under way on
     /// the worker finishes first (it is one file); none started earlier lands after it.
@@ -42,6 +50,9 @@ private:
         std::mutex mutex;
         /// The number of the latest write that reached the file.
         std::uint64_t number = 0;
+        /// Whether a write started on the worker has not ended yet.
+        bool onWorker = false;
+        std::condition_variable ended;
     };
     /// Writes `chats` to `file` as write number `number`, unless a later one has landed.
     static void write(Landed& landed, std::uint64_t number, const std::filesystem::path& file,

@@ -65,7 +65,7 @@ void StoryboardRequests::editCard(const std::string& sceneId, const std::string&
     const std::optional<Storyboard>& storyboard = openProject.storyboard();
     const bool markChanged = storyboard && storyboard->status == Storyboard::Status::generated && key != "title";
     const bool written = concerns_.documents.apply([&](const std::filesystem::path& root) {
-        StoryboardEditor::setCardField(sceneId, key, text, markChanged, root);
+        return StoryboardEditor::setCardField(sceneId, key, text, markChanged, root);
     });
     if (written && key == "title")
         concerns_.documents.editScene(sceneId, "Renamed scene",
@@ -135,10 +135,12 @@ void StoryboardRequests::addSceneFromPrompt(const std::string& sentence, std::op
     const bool withCard = openProject.storyboard().has_value();
     std::string sceneId;
     const bool added = concerns_.sceneEdits.editProject("Added scene", [&](const Project& project) {
-        sceneId = ProjectEditor::addScene(project, "New scene", duration, background, position);
+        ProjectEditor::NewScene scene = ProjectEditor::addScene(project, "New scene", duration, background, position);
+        sceneId = scene.id;
         if (withCard)
-            StoryboardEditor::addCard(Storyboard::Card{sceneId, "New scene", {}, {}, trimmed, {}, {}, {}}, project.root);
-        return std::optional(sceneId);
+            scene.written.add(StoryboardEditor::addCard(
+                Storyboard::Card{sceneId, "New scene", {}, {}, trimmed, {}, {}, {}}, project.root));
+        return SceneEdits::SceneListEdit{std::move(scene.written), sceneId};
     });
     if (!added)
         return;
@@ -174,15 +176,17 @@ void StoryboardRequests::createStoryboardFromScenes()
     const OpenProject& openProject = concerns_.openProject;
     if (!openProject.project())
         return;
-    const std::filesystem::path root = openProject.project()->root;
-    try {
-        keepUnreadableStoryboard(root);
-        const std::optional<ResolvedVideo>& video = openProject.video();
-        writeProjectFile(root, Storyboard::fileName, storyboardForScenes(video ? video->duration : 0));
-    } catch (const std::exception&) {
-        // The agent writes the cards all the same.
-    }
-    concerns_.documents.showProjectDocuments();
+    const std::optional<ResolvedVideo>& video = openProject.video();
+    const std::string board = storyboardForScenes(video ? video->duration : 0);
+    concerns_.documents.apply([&](const std::filesystem::path& root) -> DocumentChanges {
+        try {
+            keepUnreadableStoryboard(root);
+            return {{writeProjectDocument(root, std::string(Storyboard::fileName), board)}, {}};
+        } catch (const std::exception&) {
+            // The agent writes the cards all the same.
+            return {};
+        }
+    });
     concerns_.showProjectChat();
     concerns_.windowState.showSidebarTab(SidebarTab::chat);
     std::string message(storyboardPrompts::fromScenesMessage);

@@ -20,12 +20,13 @@ namespace {
 /// How many scene turns run at once.
 constexpr std::size_t scenesAtOnce = 3;
 
-void setStoryboardStatusQuietly(Storyboard::Status status, const std::filesystem::path& root)
+DocumentChanges setStoryboardStatusQuietly(Storyboard::Status status, const std::filesystem::path& root)
 {
     try {
-        StoryboardEditor::setStatus(status, root);
+        return StoryboardEditor::setStatus(status, root);
     } catch (const std::exception&) {
         // Without a readable storyboard the video is generated all the same.
+        return {};
     }
 }
 
@@ -46,7 +47,7 @@ void VideoGeneration::generateVideo()
         addScenesForCards();
     // A version of its own, so that no turn's version takes the status along.
     const auto markGenerating = [](const std::filesystem::path& folder) {
-        setStoryboardStatusQuietly(Storyboard::Status::generating, folder);
+        return setStoryboardStatusQuietly(Storyboard::Status::generating, folder);
     };
     concerns_.documents.applyAsVersion(std::string(generationPrompts::generatingLabel), markGenerating);
     concerns_.showProjectChat();
@@ -60,15 +61,15 @@ void VideoGeneration::addScenesForCards()
         return;
     const std::vector<Storyboard::Card> cards = openProject.storyboard()->cards;
     const TimeSpan duration = openProject.project()->grid.beats.empty() ? TimeSpan::ms(4000) : TimeSpan::beats(8);
-    concerns_.sceneEdits.editProject("Added scenes from the storyboard",
-                                     [&](const Project& project) -> std::optional<std::string> {
-                                         std::set<std::string> added;
-                                         for (const Storyboard::Card& card : cards)
-                                             if (added.insert(card.id).second)
-                                                 ProjectEditor::addScene(project, card.title, duration, std::nullopt,
-                                                                         std::nullopt, card.id);
-                                         return cards.front().id;
-                                     });
+    concerns_.sceneEdits.editProject("Added scenes from the storyboard", [&](const Project& project) {
+        SceneEdits::SceneListEdit edit{{}, cards.front().id};
+        std::set<std::string> added;
+        for (const Storyboard::Card& card : cards)
+            if (added.insert(card.id).second)
+                edit.written.add(
+                    ProjectEditor::addScene(project, card.title, duration, std::nullopt, std::nullopt, card.id).written);
+        return edit;
+    });
 }
 
 void VideoGeneration::stopGeneration()
@@ -127,7 +128,7 @@ GuardedTask<> VideoGeneration::generate(std::filesystem::path root, TaskGuard al
     // and its history takes the status along when the project opens next.
     const bool stillOpen = concerns_.projectOpen() && openProject.project() && openProject.project()->root == root;
     const auto markGenerated = [](const std::filesystem::path& folder) {
-        setStoryboardStatusQuietly(Storyboard::Status::generated, folder);
+        return setStoryboardStatusQuietly(Storyboard::Status::generated, folder);
     };
     if (stillOpen)
         concerns_.documents.applyAsVersion(std::string(generationPrompts::generatedLabel), markGenerated);

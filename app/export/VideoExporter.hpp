@@ -3,7 +3,7 @@
 #include "app/export/ExportFormat.hpp"
 #include "app/notify/Notifier.hpp"
 #include "app/render/FrameRenderer.hpp"
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/support/TaskSlot.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/SceneBuilding.hpp"
 #include "kit/support/TaskSlot.hpp"

@@ -79,24 +79,23 @@ void DocumentWrites::reloadQuietly()
     }
 }
 
-bool DocumentWrites::apply(const FolderChange& change, const std::vector<std::string>& scenes)
+bool DocumentWrites::apply(const FolderChange& change)
 {
     const std::optional<std::filesystem::path> root = openProject_.root();
     if (!root)
         return false;
-    const std::vector<std::string> before = openProject_.project()->timeline.scenes;
+    DocumentChanges written;
     try {
-        change(*root);
-        showFolderChange(*root, before, scenes);
+        written = change(*root);
     } catch (const std::exception& error) {
         history_.failEdit(error.what());
         return false;
     }
+    openProject_.apply(written.written, written.removed);
     return true;
 }
 
-void DocumentWrites::showFolderChange(const std::filesystem::path& root, const std::vector<std::string>& before,
-                                      const std::vector<std::string>& scenes)
+void DocumentWrites::showAsTheyAreNow(const std::filesystem::path& root, const std::vector<std::string>& before)
 {
     std::vector<DocumentChange> written;
     std::vector<std::string> removed;
@@ -115,7 +114,7 @@ void DocumentWrites::showFolderChange(const std::filesystem::path& root, const s
     const auto listed = [](const std::vector<std::string>& order, const std::string& sceneId) {
         return std::find(order.begin(), order.end(), sceneId) != order.end();
     };
-    std::set<std::string> touched(scenes.begin(), scenes.end());
+    std::set<std::string> touched;
     for (const std::string& sceneId : after)
         if (!listed(before, sceneId))
             touched.insert(sceneId);
@@ -133,7 +132,7 @@ void DocumentWrites::showProjectDocuments()
     if (!root)
         return;
     try {
-        showFolderChange(*root, openProject_.project()->timeline.scenes, {});
+        showAsTheyAreNow(*root, openProject_.project()->timeline.scenes);
     } catch (const std::exception&) {
         // The file loop reports a project that no longer loads.
     }

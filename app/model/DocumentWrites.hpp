@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/DocumentChange.hpp"
+#include "kit/core/documents/DocumentChange.hpp"
 #include "kit/core/editing/SceneEditor.hpp"
 
 #include <filesystem>
@@ -27,8 +27,9 @@ class DocumentWrites {
 public:
     /// An edit of a scene or timeline document.
     using SceneEdit = std::function<void(SceneEditor&)>;
-    /// A change of the project's files, given its folder; throws its failure.
-    using FolderChange = std::function<void(const std::filesystem::path& root)>;
+    /// A change of the project's files, given its folder: returns the
+    /// documents it wrote and deleted; throws its failure.
+    using FolderChange = std::function<DocumentChanges(const std::filesystem::path& root)>;
 
     DocumentWrites(OpenProject& openProject, EditHistory& history);
 
@@ -41,30 +42,30 @@ public:
     /// Shows the project's files as they are now; a project that no longer
     /// loads is left to the file loop, which reports it.
     void reloadQuietly();
-    /// Runs `change` on the project's folder and shows what it wrote as the
-    /// program's own writes, without loading the project: the project's own
-    /// documents (`timeline.json`, `audio.json`, `storyboard.json`), the
-    /// documents of the scenes the timeline lists anew or no more, and those
-    /// of `scenes`, the scenes whose documents the change edits. Returns
+    /// Runs `change` on the project's folder and shows the documents it says
+    /// it wrote and deleted as the program's own writes, without loading the
+    /// project or reading them back, so that a write of another's landing
+    /// after the change's own is never taken for the program's. Returns
     /// whether the change succeeded. Records nothing, so that the caller can
     /// follow the change (select, build) before it records the version.
-    bool apply(const FolderChange& change, const std::vector<std::string>& scenes = {});
+    bool apply(const FolderChange& change);
     /// Runs `change` and records it as a version of the project at once.
     void applyAsVersion(std::string label, const FolderChange& change);
     /// Shows the project's own documents (`timeline.json`, `audio.json`,
-    /// `storyboard.json`) as a write of the program's made off this road (the
-    /// music import, a new storyboard) left them: as the program's own writes,
-    /// without loading the project. A project that no longer loads is left
-    /// to the file loop, which reports it.
+    /// `storyboard.json`) as a write of the program's that does not come through
+    /// `apply` (the music import, whose analysis writes them on a worker) left
+    /// them, read back: as the program's own writes, without loading the
+    /// project. A project that no longer loads is left to the file loop, which
+    /// reports it.
     void showProjectDocuments();
     /// Writes documents back as they stood (a cancelled hold's) and shows them.
     void putBack(const std::vector<DocumentChange>& documents);
 
 private:
-    /// Shows the documents a change of the folder wrote or deleted, read as
-    /// they are now, as the program's own writes.
-    void showFolderChange(const std::filesystem::path& root, const std::vector<std::string>& before,
-                          const std::vector<std::string>& scenes);
+    /// Shows the project's own documents and those of the scenes the timeline
+    /// lists anew or no more since `before`, read as they are now, as the
+    /// program's own writes.
+    void showAsTheyAreNow(const std::filesystem::path& root, const std::vector<std::string>& before);
     /// Writes the change's document through `edit` and shows the text written.
     void editFile(DocumentChange change, const std::string& scopeKey, std::string label, const SceneEdit& edit);
 

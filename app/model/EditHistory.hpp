@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/model/ChangeAuthors.hpp"
-#include "app/model/DocumentChange.hpp"
 #include "app/model/VersionPlan.hpp"
 #include "kit/core/agents/SessionScope.hpp"
+#include "kit/core/documents/DocumentChange.hpp"
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/TaskSlot.hpp"
 #include "kit/support/TimerSource.hpp"

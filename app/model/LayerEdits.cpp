@@ -316,12 +316,10 @@ void LayerEdits::toggleWholeVideo(const LayerRef& ref)
     const std::string sceneId = *selection_.sceneId();
     const std::string sceneFile = scenePaths::document(sceneId);
     const std::string videoFile = "timeline.json";
-    const bool moved = documents_.apply(
-        [&](const std::filesystem::path& root) {
-            SceneEditor::transferLayer(root, global ? videoFile : sceneFile, global ? sceneFile : videoFile, layerId,
-                                       std::nullopt, {"in", "out"});
-        },
-        {sceneId});
+    const bool moved = documents_.apply([&](const std::filesystem::path& root) {
+        return SceneEditor::transferLayer(root, global ? videoFile : sceneFile, global ? sceneFile : videoFile, layerId,
+                                          std::nullopt, {"in", "out"});
+    });
     if (!moved)
         return;
     history_.recordProjectVersion(global ? "Moved layer into this scene" : "Showed layer in all scenes");

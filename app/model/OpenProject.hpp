@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/model/DocumentChange.hpp"
 #include "app/model/OwnWrites.hpp"
 #include "app/model/ProjectChange.hpp"
 #include "kit/core/documents/Brief.hpp"
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/documents/DocumentChange.hpp"
 #include "kit/core/documents/Storyboard.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/core/timing/TimingIssue.hpp"

@@ -1,6 +1,6 @@
 #include "app/model/ProjectChange.hpp"
 
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 
 #include <algorithm>
 #include <map>

@@ -139,19 +139,19 @@ void ProjectMusic::removeMusic()
         return;
     playback_.pause();
     documents_.applyAsVersion("Removed music",
-                              [](const std::filesystem::path& root) { MusicEdits::removeMusic(root); });
+                              [](const std::filesystem::path& root) { return MusicEdits::removeMusic(root); });
 }
 
 void ProjectMusic::setMusicOffset(double seconds)
 {
     documents_.applyAsVersion("Moved music start",
-                              [seconds](const std::filesystem::path& root) { MusicEdits::setOffset(seconds, root); });
+                              [seconds](const std::filesystem::path& root) { return MusicEdits::setOffset(seconds, root); });
 }
 
 void ProjectMusic::shiftDownbeats(int beats)
 {
     documents_.applyAsVersion("Shifted the bar",
-                              [beats](const std::filesystem::path& root) { MusicEdits::shiftDownbeats(beats, root); });
+                              [beats](const std::filesystem::path& root) { return MusicEdits::shiftDownbeats(beats, root); });
 }
 
 } // namespace zoetra

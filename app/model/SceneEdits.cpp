@@ -53,7 +53,12 @@ bool SceneEdits::editProject(std::string label, const SceneListChange& change)
     if (!openProject_.project())
         return false;
     std::optional<std::string> selected;
-    if (!documents_.apply([&](const std::filesystem::path&) { selected = change(*openProject_.project()); }))
+    const bool applied = documents_.apply([&](const std::filesystem::path&) {
+        SceneListEdit edit = change(*openProject_.project());
+        selected = std::move(edit.selected);
+        return std::move(edit.written);
+    });
+    if (!applied)
         return false;
     if (selected)
         selectScene_(*selected);
@@ -74,14 +79,17 @@ void SceneEdits::addScene()
     const ResolvedScene* selected = selection_.scene();
     const std::optional<std::string> background = selected ? std::optional(selected->background) : std::nullopt;
     editProject("Added scene", [&](const Project& project) {
-        return ProjectEditor::addScene(project, name, duration, background, after);
+        ProjectEditor::NewScene added = ProjectEditor::addScene(project, name, duration, background, after);
+        return SceneListEdit{std::move(added.written), std::move(added.id)};
     });
 }
 
 void SceneEdits::duplicateScene(const std::string& sceneId)
 {
-    editProject("Duplicated scene",
-                [&](const Project& project) { return ProjectEditor::duplicateScene(sceneId, project); });
+    editProject("Duplicated scene", [&](const Project& project) {
+        ProjectEditor::NewScene copy = ProjectEditor::duplicateScene(sceneId, project);
+        return SceneListEdit{std::move(copy.written), std::move(copy.id)};
+    });
 }
 
 void SceneEdits::deleteScene(const std::string& sceneId)
@@ -105,17 +113,15 @@ GuardedTask<> SceneEdits::deleteAfterRecordingEdits(std::string sceneId, TaskGua
         co_return;
     }
     editProject("Deleted scene", [&](const Project& project) {
-        const std::optional<std::string> neighbour = neighbourAfterDeleting(project, sceneId);
-        ProjectEditor::deleteScene(sceneId, project);
-        return neighbour;
+        std::optional<std::string> neighbour = neighbourAfterDeleting(project, sceneId);
+        return SceneListEdit{ProjectEditor::deleteScene(sceneId, project), std::move(neighbour)};
     });
 }
 
 void SceneEdits::moveScene(const std::string& sceneId, long long index)
 {
     editProject("Reordered scenes", [&](const Project& project) {
-        ProjectEditor::moveScene(sceneId, index, project);
-        return std::optional<std::string>();
+        return SceneListEdit{ProjectEditor::moveScene(sceneId, index, project), std::nullopt};
     });
 }
 
@@ -128,8 +134,7 @@ void SceneEdits::setTransition(const std::string& sceneId, std::optional<std::st
         transition = Timeline::Transition{
             *type, openProject_.project()->grid.beats.empty() ? TimeSpan::ms(beats * 500) : TimeSpan::beats(beats)};
     editProject(type ? "Changed transition" : "Removed transition", [&](const Project& project) {
-        ProjectEditor::setTransition(sceneId, transition, project);
-        return std::optional<std::string>();
+        return SceneListEdit{ProjectEditor::setTransition(sceneId, transition, project), std::nullopt};
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/DocumentWrites.hpp"
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/TaskSlot.hpp"
 
@@ -29,8 +29,14 @@ class Selection;
 /// It keeps no state of its own. Confined to the main thread.
 class SceneEdits {
 public:
-    /// A change of the scene list or the transitions; may name the scene to select.
-    using SceneListChange = std::function<std::optional<std::string>(const Project& project)>;
+    /// What a change of the scene list or the transitions did: the documents
+    /// it wrote and deleted, and the scene to select, if any.
+    struct SceneListEdit {
+        DocumentChanges written;
+        std::optional<std::string> selected;
+    };
+    /// A change of the scene list or the transitions.
+    using SceneListChange = std::function<SceneListEdit(const Project& project)>;
     /// Shows a scene in the scene preview from its start.
     using SelectScene = std::function<void(std::string sceneId)>;
 

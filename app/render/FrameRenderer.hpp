@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/core/io/FileStamp.hpp"
 #include "kit/core/timing/ResolvedScene.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"

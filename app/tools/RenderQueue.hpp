@@ -2,7 +2,7 @@
 
 #include "app/render/FrameRenderer.hpp"
 #include "app/tools/ToolError.hpp"
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/server/ToolCallContext.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/TaskSlot.hpp"

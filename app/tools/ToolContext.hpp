@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/core/documents/Project.hpp"
 #include "kit/core/json/JSONValue.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/core/timing/ResolvedVideo.hpp"
 #include "kit/support/TaskSlot.hpp"
 

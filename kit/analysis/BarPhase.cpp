@@ -7,8 +7,8 @@
 namespace zoetra {
 namespace {
 
-/// How much less evidence than the strongest phase the first beat may have
-/// and still start the bar: more than the lead that one of the other phases
+/// How much less evidence than the strongest phase the music's first beat may
+/// have and still start the bar: more than the lead that one of the other phases
 /// takes by chance where nothing marks the bar (each phase's evidence then
 /// spreads by about 1.2, the weighted sum of three standard scores).
 constexpr double firstBeatMargin = 3.0;
@@ -148,14 +148,23 @@ std::vector<double> BarPhase::evidence() const
     return sums;
 }
 
+int BarPhase::firstBeatPhase() const
+{
+    if (beatsPerBar <= 1)
+        return 0;
+    const int before = std::max(untrackedBeats, 0) % beatsPerBar;
+    return (beatsPerBar - before) % beatsPerBar;
+}
+
 int BarPhase::strongest() const
 {
     if (beatFrames.empty() || envelope.empty() || beatsPerBar <= 1)
-        return 0;
+        return firstBeatPhase();
     const std::vector<double> sums = evidence();
     // The first of the largest: on a tie the smaller phase wins.
     const int best = int(std::max_element(sums.begin(), sums.end()) - sums.begin());
-    return sums.front() >= sums[std::size_t(best)] - firstBeatMargin ? 0 : best;
+    const int first = firstBeatPhase();
+    return sums[std::size_t(first)] >= sums[std::size_t(best)] - firstBeatMargin ? first : best;
 }
 
 } // namespace zoetra

@@ -21,8 +21,8 @@ namespace zoetra {
 /// phase its evidence: how far the mean of its beats stands above the mean of
 /// all beats, in standard errors of that mean, so that a measure that varies
 /// a lot from bar to bar counts for less. The phase with the most evidence
-/// starts the bar, unless the first beat has nearly as much: music that does
-/// not say where its bar starts (equal clicks) starts it on its first beat.
+/// starts the bar, unless the music's first beat has nearly as much: music that
+/// does not say where its bar starts (equal clicks) starts it on its first beat.
 struct BarPhase {
     /// Beat frame indices, ascending.
     std::span<const int> beatFrames;
@@ -34,6 +34,10 @@ struct BarPhase {
     /// How many of the first beats have no say (a beat at the first sample, half seen by its
     /// window); they still count as beats of their bars.
     int unheardBeats = 0;
+    /// How many beats the music plays before the first of `beatFrames` without a
+    /// beat there: the music's first beat is the one that starts the bar when
+    /// nothing marks another.
+    int untrackedBeats = 0;
 
     int strongest() const;
 
@@ -53,6 +57,8 @@ struct BarPhase {
     std::vector<std::optional<double>> changesFromBar() const;
 
 private:
+    /// The phase of the music's first beat.
+    int firstBeatPhase() const;
     /// The first beat that has a say.
     std::size_t heard() const { return std::size_t(std::max(unheardBeats, 0)); }
 };

@@ -154,16 +154,22 @@ int barFittingPulse(const std::vector<double>& correlation, int lag, int beatsPe
 /// music's tail (a reverberation, a note ringing out).
 constexpr float tailShare = 0.1f;
 
-/// The onset strength below which a beat at the end of the music is no longer
-/// part of it: a share of the median onset on the beats (0 when that is 0).
-float faintOnset(std::span<const float> envelope, const std::vector<int>& beats)
+/// The median onset on the beats.
+float typicalOnset(std::span<const float> envelope, const std::vector<int>& beats)
 {
     std::vector<float> onsets;
     for (const int frame : beats)
         onsets.push_back(envelope[frame]);
     const auto middle = onsets.begin() + std::ptrdiff_t(onsets.size() / 2);
     std::nth_element(onsets.begin(), middle, onsets.end());
-    return tailShare * *middle;
+    return *middle;
+}
+
+/// The onset strength below which a beat at the end of the music is no longer
+/// part of it: a share of the typical onset on the beats (0 when that is 0).
+float faintOnset(std::span<const float> envelope, const std::vector<int>& beats)
+{
+    return tailShare * typicalOnset(envelope, beats);
 }
 
 /// The onset envelope of `frames` heard after silence: the first frame rises
@@ -196,6 +202,46 @@ std::vector<int> withOpeningBeat(std::vector<int> beats, std::span<const float> 
     if (*opening > faintOnset(envelope, beats) && gap >= period - openingFrames - 1 && gap <= period + 1)
         beats.insert(beats.begin(), frame);
     return beats;
+}
+
+/// Share of the typical onset on a beat that a sound before the first beat must
+/// reach to be a note of the music, not noise.
+constexpr float quietNoteShare = 0.25f;
+
+/// How far from its place on the beat grid a quiet note before the first beat may
+/// sound, in frames: as far as a beat's accent is looked for around it.
+constexpr int gridReach = 3;
+
+/// How many beats the music plays before the first of `beats` that the tracker did
+/// not follow (a soft first note before a loud entrance): walking back from the
+/// first beat one period at a time, each step that finds a note on the grid (an
+/// onset within `gridReach` frames of it) counts, and the next step is taken from
+/// that note. They count only when they lead back to the music's first sound:
+/// music before them that keeps another time (a free introduction) says nothing
+/// of where the bar starts.
+int untrackedBeatsBefore(const std::vector<int>& beats, std::span<const float> envelope, double period)
+{
+    if (beats.empty())
+        return 0;
+    const float quiet = quietNoteShare * typicalOnset(envelope, beats);
+    if (quiet <= 0)
+        return 0;
+    int count = 0;
+    int place = beats.front();
+    for (;; ++count) {
+        const int centre = static_cast<int>(std::lround(place - period));
+        const int begin = std::max(centre - gridReach, 0);
+        const int end = std::min(centre + gridReach + 1, place);
+        if (begin >= end)
+            break;
+        const auto note = std::max_element(envelope.begin() + begin, envelope.begin() + end);
+        if (*note < quiet)
+            break;
+        place = static_cast<int>(note - envelope.begin());
+    }
+    const auto before = envelope.begin() + std::max(place - gridReach, 0);
+    const bool fromTheFirstSound = std::all_of(envelope.begin(), before, [&](float onset) { return onset < quiet; });
+    return fromTheFirstSound ? count : 0;
 }
 
 } // namespace
@@ -381,6 +427,7 @@ DSPBeatDetector::TrackedBeats DSPBeatDetector::trackedBeats(std::span<const floa
     if (beats.frames.size() < 2 * static_cast<std::size_t>(beatsPerBar_))
         throw AudioAnalysisError::tooShort();
     beats.openingBeats = int(beats.frames.size() - tracked.size());
+    beats.untrackedBeats = untrackedBeatsBefore(beats.frames, beats.envelope, period);
     beats.times = onsetTiming::soundStarts(samples, sampleRate, beats.frames, frameLength, hopLength);
     return beats;
 }
@@ -400,7 +447,8 @@ MusicAnalysis DSPBeatDetector::withBars(const TrackedBeats& beats, int phase) co
 int DSPBeatDetector::barPhase(const TrackedBeats& beats) const
 {
     // An opening beat, half seen by its window, has no say in where the bar starts.
-    return BarPhase{beats.frames, beats.envelope, beats.lowEnvelope, beats.bands.bands, beatsPerBar_, beats.openingBeats}
+    return BarPhase{beats.frames, beats.envelope,     beats.lowEnvelope,   beats.bands.bands,
+                    beatsPerBar_, beats.openingBeats, beats.untrackedBeats}
         .strongest();
 }
 

@@ -19,8 +19,8 @@ using FrameMatrix = Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::
 /// autocorrelation, weighted towards 115 BPM, gives the beat period; dynamic
 /// programming places the beats on the onsets weighted by their loudness, and
 /// each beat then moves to the instant its sound starts; the beat with the
-/// clearest accents and changes of sound starts the bar, the first beat when
-/// none stands out; `phrases` cuts the
+/// clearest accents and changes of sound starts the bar, the music's first beat
+/// (tracked or not) when none stands out; `phrases` cuts the
 /// music into labelled sections. Written for
 /// 22,050 Hz input (every constant is in Hz, seconds or frames and converted from
 /// the actual rate, which must be at least 360 Hz). Holds no state: any number of
@@ -64,6 +64,9 @@ public:
         std::vector<double> times;
         /// How many beats before the tracked ones were added at the music's first sample (0 or 1).
         int openingBeats = 0;
+        /// How many beats the music plays before the first of `frames`, too quietly for the tracker
+        /// to follow: the bar is counted from the music's first beat, not from the first tracked one.
+        int untrackedBeats = 0;
         double duration = 0;
         double frameRate = 0;
     };

@@ -12,7 +12,7 @@ bool isLeftOutFolder(const fs::path& name)
 }
 
 /// Calls `visit` with every entry below `folder` the history sees, not
-/// descending into the folders it leaves out.
+/// descending into the folders it leaves out, until `visit` returns false.
 template <typename Visit>
 void walk(const fs::path& folder, Visit visit)
 {
@@ -25,9 +25,15 @@ void walk(const fs::path& folder, Visit visit)
             entry.disable_recursion_pending();
             continue;
         }
-        if (name != ".DS_Store")
-            visit(*entry, isFolder);
+        if (name != ".DS_Store" && !visit(*entry, isFolder))
+            return;
     }
+}
+
+bool isFileOrLink(const fs::directory_entry& entry, bool isFolder)
+{
+    std::error_code ignored;
+    return !isFolder && (entry.is_symlink(ignored) || entry.is_regular_file(ignored));
 }
 
 std::string workTreePath(const fs::path& root, const fs::path& path)
@@ -44,6 +50,7 @@ std::vector<std::string> foldersIn(const fs::path& root)
         std::error_code ignored;
         if (isFolder && fs::exists(fs::symlink_status(entry.path() / ".git", ignored)))
             folders.push_back(workTreePath(root, entry.path()));
+        return true;
     });
     return folders;
 }
@@ -53,13 +60,27 @@ std::vector<std::string> filesIn(const fs::path& root, const std::vector<std::st
     std::set<std::string> files;
     for (const std::string& folder : folders) {
         walk(root / folder, [&](const fs::directory_entry& entry, bool isFolder) {
-            std::error_code ignored;
-            const bool isFile = !isFolder && (entry.is_symlink(ignored) || entry.is_regular_file(ignored));
-            if (isFile && entry.path().filename() != ".git")
+            if (isFileOrLink(entry, isFolder) && entry.path().filename() != ".git")
                 files.insert(workTreePath(root, entry.path()));
+            return true;
         });
     }
     return {files.begin(), files.end()};
+}
+
+std::vector<std::string> withoutFiles(const fs::path& root, const std::vector<std::string>& folders)
+{
+    std::vector<std::string> empty;
+    for (const std::string& folder : folders) {
+        bool holdsAFile = false;
+        walk(root / folder, [&](const fs::directory_entry& entry, bool isFolder) {
+            holdsAFile = isFileOrLink(entry, isFolder) && entry.path().filename() != ".git";
+            return !holdsAFile;
+        });
+        if (!holdsAFile)
+            empty.push_back(folder);
+    }
+    return empty;
 }
 
 } // namespace zoetra::nestedRepositories

@@ -18,4 +18,7 @@ std::vector<std::string> foldersIn(const std::filesystem::path& root);
 /// work-tree paths, each once.
 std::vector<std::string> filesIn(const std::filesystem::path& root, const std::vector<std::string>& folders);
 
+/// Those of the work-tree folders `folders` of `root` that hold no file or link.
+std::vector<std::string> withoutFiles(const std::filesystem::path& root, const std::vector<std::string>& folders);
+
 } // namespace zoetra::nestedRepositories

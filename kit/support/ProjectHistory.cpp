@@ -8,6 +8,7 @@
 #include "kit/core/history/HistoryPaths.hpp"
 #include "kit/core/history/HistoryTexts.hpp"
 #include "kit/core/history/NestedRepositories.hpp"
+#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/history/UndoChain.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
@@ -328,8 +329,8 @@ struct ProjectHistory::State {
     {
         for (int attempt = 1;; ++attempt) {
             try {
-                co_await takeInNestedRepositories();
-                co_await run(arguments("add", "--all"));
+                const std::vector<std::string> empty = co_await takeInNestedRepositories();
+                co_await run(addAll(empty));
                 co_return;
             } catch (const HistoryError&) {
                 if (attempt == folderStagingAttempts)
@@ -338,14 +339,25 @@ struct ProjectHistory::State {
         }
     }
 
+    /// `git add --all`, leaving out the repositories `empty` that hold no file.
+    std::vector<std::string> addAll(const std::vector<std::string>& empty) const
+    {
+        if (empty.empty())
+            return arguments("add", "--all");
+        const fs::path exclusions = fs::path(gitFolder) / "info" / "empty-repositories";
+        writeProjectFile(root, exclusions, nestedRepositories::exclusionLines(empty), ProjectFolder::Missing::create);
+        return arguments("-c", "core.excludesFile=" + (root / exclusions).string(), "add", "--all");
+    }
+
     /// Puts the files of the git repositories inside the project into the index
     /// as files of the project, before `git add` meets those folders as
-    /// repositories (see nestedRepositories).
-    QCoro::Task<> takeInNestedRepositories()
+    /// repositories (see nestedRepositories). Returns the repositories that
+    /// hold no file, which `git add` must leave out.
+    QCoro::Task<std::vector<std::string>> takeInNestedRepositories()
     {
         const std::vector<std::string> folders = nestedRepositories::foldersIn(root);
         if (folders.empty())
-            co_return;
+            co_return std::vector<std::string>{};
         std::vector<std::string> listing{"ls-files", "--stage", "-z", "--"};
         listing.insert(listing.end(), folders.begin(), folders.end());
         const nestedRepositories::IndexRepair repair = nestedRepositories::repair(
@@ -360,6 +372,7 @@ struct ProjectHistory::State {
             files += file + '\0';
         if (!files.empty())
             co_await run(arguments("update-index", "--add", "--remove", "-z", "--stdin"), std::move(files));
+        co_return nestedRepositories::withoutFiles(root, folders);
     }
 
     /// Stages `bytes` as the content of `file`, whatever the folder holds.

@@ -1,6 +1,5 @@
 #include "kit/support/SceneBuilder.hpp"
 
-#include "kit/core/documents/Project.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/PathSafety.hpp"
@@ -9,6 +8,7 @@
 #include "kit/core/io/TemporaryName.hpp"
 #include "kit/core/json/JSONText.hpp"
 #include "kit/core/json/JSONValue.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/FolderCreation.hpp"

@@ -192,11 +192,8 @@ bool writes(const seccomp_notif& request, const WritingCall& call)
 
 /// Answers one handed-over call: notes its files (unless its process is gone
 /// meanwhile, so that what was read may be another's), then lets it go on.
-void answer(int listener, WriteTrace& trace)
+void answer(int listener, const seccomp_notif& request, WriteTrace& trace)
 {
-    seccomp_notif request{};
-    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0)
-        return; // the caller died before it could be received
     std::vector<std::string> files;
     const WritingCall* call = trace.isNoting() ? writingCall(request.data.nr) : nullptr; // past its turn: only answered
     if (call && writes(request, *call))
@@ -214,20 +211,38 @@ void answer(int listener, WriteTrace& trace)
     ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response);
 }
 
-void answerUntilTheTreeEnds(int listener, WriteTrace& trace)
+/// Whether no process is left under the filter, without waiting (`wait`: until one of them calls).
+bool treeEnded(int listener, int wait)
+{
+    pollfd state{listener, POLLIN, 0};
+    while (::poll(&state, 1, wait) < 0)
+        if (errno != EINTR)
+            return true;
+    return (state.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(state.revents & POLLIN);
+}
+
+/// The next handed-over call; none once the tree has ended. Where the caller's
+/// wake-up hands its processor over (`handsOver`), the kernel also wakes a
+/// receiver when the tree ends, so the receive itself waits: one system call a
+/// call fewer than asking first whether one has come.
+std::optional<seccomp_notif> nextCall(int listener, bool handsOver)
 {
     for (;;) {
-        pollfd wait{listener, POLLIN, 0};
-        if (::poll(&wait, 1, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (wait.revents & POLLIN)
-            answer(listener, trace);
-        else if (wait.revents & (POLLHUP | POLLERR | POLLNVAL))
-            return; // no process is left under the filter
+        if (!handsOver && treeEnded(listener, -1))
+            return std::nullopt;
+        seccomp_notif request{};
+        if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) == 0)
+            return request;
+        // ENOENT: the caller died before its call could be received, or none is left.
+        if ((errno != EINTR && errno != ENOENT) || treeEnded(listener, 0))
+            return std::nullopt;
     }
+}
+
+void answerUntilTheTreeEnds(int listener, bool handsOver, WriteTrace& trace)
+{
+    while (std::optional<seccomp_notif> request = nextCall(listener, handsOver))
+        answer(listener, *request, trace);
 }
 
 } // namespace
@@ -245,11 +260,11 @@ void follow(int listener, std::shared_ptr<WriteTrace> trace)
     // The caller waits for the answer on its processor, where this thread is
     // woken at once to run (since Linux 6.6): without it a wake-up across
     // processors took most of a call's cost. An older kernel just refuses.
-    ::ioctl(listener, setFlags, syncWakeUp);
+    const bool handsOver = ::ioctl(listener, setFlags, syncWakeUp) == 0;
     try {
-        std::thread([listener, trace = std::move(trace)] {
+        std::thread([listener, handsOver, trace = std::move(trace)] {
             try {
-                answerUntilTheTreeEnds(listener, *trace);
+                answerUntilTheTreeEnds(listener, handsOver, *trace);
             } catch (...) {
                 // Out of memory for a note: the tree's writing calls fail from here on.
             }

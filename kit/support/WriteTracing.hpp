@@ -21,9 +21,10 @@ class WriteTrace;
 /// trace, and lets the call go on unchanged. A call that opens a file for
 /// writing, creates, truncates, renames, links or removes one waits for that
 /// answer: two switches between processes and a few system calls, which
-/// `bench/WriteTracingBench` measures beside the same calls untraced (about
-/// 30 microseconds a call on a busy virtual machine, where an untraced one
-/// takes 25). Reads are never stopped.
+/// `bench/WriteTracingBench` measures beside the same calls untraced and beside
+/// the machine's own round trip between two processes: the added cost of a
+/// call is about one such round trip (some 30 microseconds on a busy virtual
+/// machine, where an untraced call takes 15 to 25). Reads are never stopped.
 ///
 /// Not seen: io_uring (the filter refuses to set it up, with ENOSYS, so that
 /// programs fall back to ordinary calls), 32-bit programs, and writes made by

@@ -118,6 +118,21 @@ test::SyntheticTrack bandAfterAPickup()
     return rendered(song);
 }
 
+/// A band at 150 BPM whose beats sound alike, coming in at beat `entrance` of
+/// the score after soft bass notes at the beats `softNotes` (the first bar starts at beat 0).
+test::SyntheticTrack alikeBeatsAfterSoftNotes(std::vector<double> softNotes, double entrance)
+{
+    test::Song song{"entrance", 150, 8, {{0, 0}, {1, 33}}, {}};
+    song.leadInBeats = 3;
+    test::addDrums(song, test::drums::closedHat, {0, 1, 2, 3}, 90);
+    test::addChords(song, 0, {{60, 64, 67}}, {0, 1, 2, 3}, 0.9, 100);
+    test::addChords(song, 1, {{36}}, {0, 1, 2, 3}, 0.9, 100);
+    std::erase_if(song.notes, [&](const test::Note& note) { return note.beat < entrance; });
+    for (const double beat : softNotes)
+        song.notes.push_back({beat, 0.4, 1, 36, 20});
+    return rendered(song);
+}
+
 /// 16 seconds of equal noise bursts at 120 BPM: nothing tells where a bar starts.
 test::SyntheticTrack equalNoiseBursts()
 {
@@ -148,6 +163,12 @@ TEST(BarPhase, theBarStartsOnTheMusicsDownbeats)
         {"a house track: a kick on every beat, claps on the second and fourth, chords from the first",
          [] { return rendered(named("house")); }},
         {"a band after a three-beat pickup", bandAfterAPickup},
+        {"a band coming in on the second beat after a soft note on the first: the soft note starts the bar",
+         [] { return alikeBeatsAfterSoftNotes({0}, 1); }},
+        {"a band after a soft note half a beat before it: the band's first beat starts the bar",
+         [] { return alikeBeatsAfterSoftNotes({-0.5}, 0); }},
+        {"a band after soft notes in another time, the last a beat before it: the band's first beat starts the bar",
+         [] { return alikeBeatsAfterSoftNotes({-2.6, -1.7, -1}, 0); }},
         {"equal clicks: the first starts the bar",
          [] { return test::clickTrack({.accent = test::ClickAccent::none, .pickupBeats = 0, .seconds = 16}); }},
         {"equal noise bursts: the first starts the bar", equalNoiseBursts},

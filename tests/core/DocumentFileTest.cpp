@@ -1,7 +1,7 @@
 #include "kit/core/documents/DocumentFile.hpp"
-#include "kit/core/documents/Project.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/RegularFile.hpp"
+#include "kit/core/project/Project.hpp"
 #include "testing/Files.hpp"
 #include "testing/GuardedFifo.hpp"
 #include "testing/TemporaryFolder.hpp"

@@ -50,7 +50,7 @@ TEST(ProjectEditor, addsScenesWhereAsked)
 {
     {
         Fixture f;
-        EXPECT_EQ(ProjectEditor::addScene(f.project(), "Scene 3", TimeSpan::beats(8), std::nullopt, 0), "scene-3");
+        EXPECT_EQ(ProjectEditor::addScene(f.project(), "Scene 3", TimeSpan::beats(8), std::nullopt, 0).id, "scene-3");
         EXPECT_EQ(f.order(), (Order{"scene-1", "scene-3", "scene-2"}));
         expectGolden("added-scene", readFile(f.folder.path() / "scenes/scene-3/scene.json"));
         expectGolden("added-timeline", f.timeline());
@@ -69,7 +69,7 @@ TEST(ProjectEditor, addsScenesWhereAsked)
     Fixture f;
     fs::create_directories(f.folder.path() / "scenes/scene-3");
     EXPECT_EQ(ProjectEditor::nextSceneID(f.project(), "scene"), "scene-4");
-    EXPECT_EQ(ProjectEditor::addScene(f.project(), "Four", TimeSpan::bars(1), "#112233"), "scene-4");
+    EXPECT_EQ(ProjectEditor::addScene(f.project(), "Four", TimeSpan::bars(1), "#112233").id, "scene-4");
     expectGolden("added-scene-with-background", readFile(f.folder.path() / "scenes/scene-4/scene.json"));
     EXPECT_THROW(ProjectEditor::addScene(f.project(), "Bad", TimeSpan::ms(std::numeric_limits<double>::quiet_NaN())),
                  JSONValue::EncodeError);
@@ -96,7 +96,7 @@ TEST(ProjectEditor, addsASceneUnderAGivenIdOnlyWhenItCanNameANewFolder)
         fs::create_directories(f.folder.path() / "scenes/orphan");
         const std::string timeline = f.timeline();
         try {
-            EXPECT_EQ(ProjectEditor::addScene(f.project(), "Intro", TimeSpan::ms(4000), std::nullopt, std::nullopt, c.id),
+            EXPECT_EQ(ProjectEditor::addScene(f.project(), "Intro", TimeSpan::ms(4000), std::nullopt, std::nullopt, c.id).id,
                       c.id);
             EXPECT_FALSE(c.error);
             EXPECT_EQ(f.order(), (Order{"scene-1", "scene-2", c.id}));
@@ -111,12 +111,12 @@ TEST(ProjectEditor, addsASceneUnderAGivenIdOnlyWhenItCanNameANewFolder)
 TEST(ProjectEditor, duplicatesAWholeSceneFolder)
 {
     Fixture f;
-    EXPECT_EQ(ProjectEditor::duplicateScene("scene-1", f.project()), "scene-3");
+    EXPECT_EQ(ProjectEditor::duplicateScene("scene-1", f.project()).id, "scene-3");
     EXPECT_EQ(f.order(), (Order{"scene-1", "scene-3", "scene-2"}));
     expectGolden("duplicated-scene", readFile(f.folder.path() / "scenes/scene-3/scene.json"));
     EXPECT_EQ(readFile(f.folder.path() / "scenes/scene-3/src/index.js"), "export default 1;\n");
 
-    EXPECT_EQ(ProjectEditor::duplicateScene("scene-2", f.project()), "scene-4");
+    EXPECT_EQ(ProjectEditor::duplicateScene("scene-2", f.project()).id, "scene-4");
     EXPECT_EQ(f.order(), (Order{"scene-1", "scene-3", "scene-2", "scene-4"}));
     expectGolden("duplicated-nameless-scene", readFile(f.folder.path() / "scenes/scene-4/scene.json"));
 }

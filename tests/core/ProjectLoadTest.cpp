@@ -1,5 +1,5 @@
 #include "kit/core/documents/DocumentReader.hpp"
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "testing/Files.hpp"
 #include "testing/TemporaryFolder.hpp"
 

@@ -1,4 +1,4 @@
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/core/timing/TimingResolver.hpp"
 #include "testing/Files.hpp"
 

@@ -864,6 +864,31 @@ TEST_F(ProjectHistoryTest, AGitRepositoryInsideTheProjectIsVersionedAsItsFilesAn
     EXPECT_EQ(git({"ls-files", "assets/sub/.git"}), "");
 }
 
+TEST_F(ProjectHistoryTest, ARepositoryHoldingNoFileLeavesEveryVersionPossible)
+{
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    // Fresh from `git init`, and one whose every file has since gone.
+    for (const char* folder : {"assets/fresh", "assets/emptied"}) {
+        fs::create_directories(root / folder);
+        gitIn(root / folder, {"init", "--quiet"});
+    }
+    write("assets/emptied/f.txt", "1");
+    write("notes.txt", "a");
+    ASSERT_TRUE(runTask(history.checkpoint("First", Source::user)));
+    EXPECT_EQ(git({"show", "HEAD:assets/emptied/f.txt"}), "1");
+
+    fs::remove(root / "assets/emptied/f.txt");
+    write("notes.txt", "b");
+    ASSERT_TRUE(runTask(history.checkpoint("Second", Source::user)));
+    EXPECT_EQ(git({"show", "HEAD:notes.txt"}), "b");
+    EXPECT_EQ(git({"ls-files", "assets"}), "") << "a file gone from an emptied repository stayed";
+
+    write("assets/fresh/new.txt", "2");
+    ASSERT_TRUE(runTask(history.checkpoint("Third", Source::user)));
+    EXPECT_EQ(git({"show", "HEAD:assets/fresh/new.txt"}), "2") << "a repository no longer empty stayed left out";
+}
+
 /// git with its own configuration only, as a user would run it on their own repository.
 std::string gitOn(const fs::path& gitDir, std::vector<std::string> arguments)
 {

@@ -1,9 +1,9 @@
 #include "kit/support/SceneBuilder.hpp"
 
 #include "kit/core/Error.hpp"
-#include "kit/core/documents/Project.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/TemporaryName.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ProcessLaunchError.hpp"
 #include "kit/support/ProcessRunner.hpp"

@@ -148,15 +148,30 @@ TEST(WriteTracing, onlyAChildThatAsksIsTraced)
     EXPECT_EQ(child.writes(), nullptr);
 }
 
+/// How many entries `folder` of this process has: its descriptors, or its threads.
+std::ptrdiff_t entriesOf(const char* folder)
+{
+    return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+}
+
 TEST(WriteTracing, aChildThatCannotStartLeavesNoDescriptorBehind)
 {
-    const auto open = [] {
-        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
-    };
-    const auto before = open();
+    const auto before = entriesOf("/proc/self/fd");
     ChildProcess child({.executable = "/nonexistent/agent", .traceWrites = true});
     EXPECT_THROW(child.start(), ProcessLaunchError);
-    EXPECT_EQ(open(), before);
+    EXPECT_EQ(entriesOf("/proc/self/fd"), before);
+}
+
+TEST(WriteTracing, theTracerLetsGoOnceTheTreeHasEnded)
+{
+    test::TemporaryFolder folder;
+    const auto descriptors = entriesOf("/proc/self/fd");
+    const auto threads = entriesOf("/proc/self/task");
+    // A grandchild outlives the child, so the tracer is still waiting when the child's exit is seen.
+    const std::shared_ptr<WriteTrace> trace = traceOf("(sleep 0.2; printf z > c) &", folder.path());
+    EXPECT_TRUE(test::waitUntil([&] { return notedIn(*trace, folder.path()).contains("c"); }, 10s));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return entriesOf("/proc/self/fd") == descriptors && entriesOf("/proc/self/task") == threads; }, 10s));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/tools/ToolHost.hpp"
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 
 #include "kit/support/Completion.hpp"
 

@@ -1,6 +1,6 @@
 // The sample project as the application ships it: it loads, resolves without a
 // timing issue, every scene builds and every scene draws a frame.
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/core/text/Uuid.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ProjectInstaller.hpp"

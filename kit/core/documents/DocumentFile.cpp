@@ -14,9 +14,10 @@ OrderedJSON readOrderedDocument(const std::filesystem::path& root, const std::st
     return readDocument(root, file, [](const std::string& bytes) { return OrderedJSON::parse(bytes); });
 }
 
-void writeProjectDocument(const std::filesystem::path& root, const std::string& file, std::string_view bytes)
+DocumentChange writeProjectDocument(const std::filesystem::path& root, const std::string& file, std::string bytes)
 {
     writeProjectFile(root, file, bytes);
+    return DocumentChange::written(file, std::move(bytes));
 }
 
 std::string readDocumentBytes(const std::filesystem::path& root, const std::string& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/Error.hpp"
+#include "kit/core/documents/DocumentChange.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/io/ProjectLinks.hpp"
 #include "kit/core/json/JSONValue.hpp"
@@ -67,8 +68,8 @@ Document readTypedDocument(const std::filesystem::path& root, const std::string&
 
 /// Writes the project document `file` under `root` atomically, unless it or a
 /// folder on the way to it is a link (`writeProjectFile`): then nothing is
-/// written and the error names the document.
-void writeProjectDocument(const std::filesystem::path& root, const std::string& file, std::string_view bytes);
+/// written and the error names the document. Returns the change written.
+DocumentChange writeProjectDocument(const std::filesystem::path& root, const std::string& file, std::string bytes);
 
 /// Reads a project document for the order-preserving editors.
 OrderedJSON readOrderedDocument(const std::filesystem::path& root, const std::string& file);

@@ -19,9 +19,9 @@ std::optional<AudioAnalysis> readAudioAnalysis(const std::filesystem::path& root
     }
 }
 
-void writeAudioAnalysis(const AudioAnalysis& analysis, const std::filesystem::path& root)
+DocumentChange writeAudioAnalysis(const AudioAnalysis& analysis, const std::filesystem::path& root)
 {
-    writeProjectDocument(root, "audio.json", analysis.toJSON().encoded());
+    return writeProjectDocument(root, "audio.json", analysis.toJSON().encoded());
 }
 
 std::filesystem::path musicFile(const std::filesystem::path& root, const std::string& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/documents/AudioAnalysis.hpp"
+#include "kit/core/documents/DocumentChange.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -18,8 +19,8 @@ AudioAnalysis loadAudioAnalysis(const std::filesystem::path& root);
 std::optional<AudioAnalysis> readAudioAnalysis(const std::filesystem::path& root);
 
 /// Writes `audio.json` as compact JSON with sorted keys and unescaped slashes,
-/// atomically: a reader never sees a truncated document.
-void writeAudioAnalysis(const AudioAnalysis& analysis, const std::filesystem::path& root);
+/// atomically: a reader never sees a truncated document. Returns the change written.
+DocumentChange writeAudioAnalysis(const AudioAnalysis& analysis, const std::filesystem::path& root);
 
 /// The project file that `file` (the music file `audio.json` names, a path
 /// relative to `root`) stands for. The name comes from a document, so it must

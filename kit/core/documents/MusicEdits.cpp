@@ -19,40 +19,40 @@ constexpr double sameBeat = 0.002;
 
 } // namespace
 
-void removeMusic(const std::filesystem::path& root)
+DocumentChanges removeMusic(const std::filesystem::path& root)
 {
     std::error_code ignored;
     std::filesystem::remove(root / "audio.json", ignored);
     std::filesystem::remove(root / ".zoetra" / "waveform.json", ignored);
     OrderedJSON timeline = readOrderedDocument(root, "timeline.json");
     timeline.set("audio", OrderedJSON::array({}));
-    writeProjectDocument(root, "timeline.json", timeline.formatted());
+    return {{writeProjectDocument(root, "timeline.json", timeline.formatted())}, {"audio.json"}};
 }
 
-void setOffset(double seconds, const std::filesystem::path& root)
+DocumentChanges setOffset(double seconds, const std::filesystem::path& root)
 {
     AudioAnalysis analysis = loadAudioAnalysis(root);
     const double offset = roundedToDecimals(seconds, 3);
     analysis.offset = offset > 0 ? offset : 0.0;
-    writeAudioAnalysis(analysis, root);
+    return {{writeAudioAnalysis(analysis, root)}, {}};
 }
 
-void shiftDownbeats(int beats, const std::filesystem::path& root)
+DocumentChanges shiftDownbeats(int beats, const std::filesystem::path& root)
 {
     AudioAnalysis analysis = loadAudioAnalysis(root);
     if (analysis.downbeats.empty() || analysis.beats.empty())
-        return;
+        return {};
     const double first = analysis.downbeats.front();
     std::size_t index = 0;
     while (index < analysis.beats.size() && !(std::abs(analysis.beats[index] - first) < sameBeat))
         ++index;
     if (index == analysis.beats.size())
-        return;
+        return {};
     const long long phase = ((static_cast<long long>(index) + beats) % beatsPerBar + beatsPerBar) % beatsPerBar;
     analysis.downbeats.clear();
     for (std::size_t j = static_cast<std::size_t>(phase); j < analysis.beats.size(); j += beatsPerBar)
         analysis.downbeats.push_back(analysis.beats[j]);
-    writeAudioAnalysis(analysis, root);
+    return {{writeAudioAnalysis(analysis, root)}, {}};
 }
 
 } // namespace zoetra::MusicEdits

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,18 @@ inline std::string folder(std::string_view sceneId) { return "scenes/" + std::st
 
 /// "scenes/<id>/scene.json": the scene's document.
 inline std::string document(std::string_view sceneId) { return folder(sceneId) + "/scene.json"; }
+
+/// The scene whose document `path` is ("scenes/<id>/scene.json" gives <id>);
+/// none for any other path.
+inline std::optional<std::string> sceneOfDocument(std::string_view path)
+{
+    constexpr std::string_view prefix = "scenes/", suffix = "/scene.json";
+    if (!path.starts_with(prefix) || !path.ends_with(suffix) || path.size() <= prefix.size() + suffix.size())
+        return std::nullopt;
+    const std::string_view id = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+    if (id.find('/') != std::string_view::npos)
+        return std::nullopt;
+    return std::string(id);
+}
 
 } // namespace zoetra::scenePaths

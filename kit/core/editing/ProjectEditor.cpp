@@ -41,21 +41,21 @@ OrderedJSON readTimeline(const Project& project)
     return readOrderedDocument(project.root, std::string(timelineFile));
 }
 
-void writeTimeline(const Project& project, const OrderedJSON& document)
+DocumentChange writeTimeline(const Project& project, const OrderedJSON& document)
 {
-    writeProjectDocument(project.root, std::string(timelineFile), document.formatted());
+    return writeProjectDocument(project.root, std::string(timelineFile), document.formatted());
 }
 
 /// Reads `timeline.json`, lets `change` edit its "scenes" array (empty when
 /// missing or not an array), writes the array back and the file, always.
-void updateScenes(const Project& project, const std::function<void(OrderedJSON::Array&)>& change)
+DocumentChange updateScenes(const Project& project, const std::function<void(OrderedJSON::Array&)>& change)
 {
     OrderedJSON document = readTimeline(project);
     const OrderedJSON* current = document.find("scenes");
     OrderedJSON::Array scenes = current && current->isArray() ? current->asArray() : OrderedJSON::Array{};
     change(scenes);
     document.set("scenes", OrderedJSON(std::move(scenes)));
-    writeTimeline(project, document);
+    return writeTimeline(project, document);
 }
 
 void insertAt(OrderedJSON::Array& scenes, long long index, const std::string& id)
@@ -105,7 +105,7 @@ std::string nextSceneID(const Project& project, std::string_view prefix)
     }
 }
 
-std::string addScene(const Project& project, const std::string& name, const TimeSpan& duration,
+NewScene addScene(const Project& project, const std::string& name, const TimeSpan& duration,
                      const std::optional<std::string>& background, std::optional<long long> after,
                      const std::optional<std::string>& givenId)
 {
@@ -117,46 +117,50 @@ std::string addScene(const Project& project, const std::string& name, const Time
     members.push_back({"layers", OrderedJSON(OrderedJSON::Array{})});
     members.push_back({"cues", OrderedJSON(OrderedJSON::Members{})});
 
-    writeProjectFile(project.root, scenePaths::document(id), OrderedJSON(std::move(members)).formatted(),
-                     ProjectFolder::Missing::create);
-    updateScenes(project, [&](OrderedJSON::Array& scenes) {
+    DocumentChange scene = DocumentChange::written(scenePaths::document(id), OrderedJSON(std::move(members)).formatted());
+    writeProjectFile(project.root, scene.path, scene.text, ProjectFolder::Missing::create);
+    DocumentChange timeline = updateScenes(project, [&](OrderedJSON::Array& scenes) {
         const auto end = static_cast<long long>(scenes.size());
         insertAt(scenes, after ? std::min(*after, end) + 1 : end, id);
     });
-    return id;
+    return {id, {{std::move(scene), std::move(timeline)}, {}}};
 }
 
-std::string duplicateScene(const std::string& id, const Project& project)
+NewScene duplicateScene(const std::string& id, const Project& project)
 {
     const std::size_t index = loadedIndex(project, id);
     const std::string newId = nextSceneID(project, "scene");
     copyFolder(project.sceneDirectory(id), project.sceneDirectory(newId));
-    SceneEditor::update(project.root, scenePaths::document(newId), [&](SceneEditor& scene) {
+    const std::string copy = scenePaths::document(newId);
+    const std::optional<std::string> named = SceneEditor::rewrite(project.root, copy, [&](SceneEditor& scene) {
         const OrderedJSON* name = scene.document().find("name");
         const std::string base = name && name->isString() ? name->asString() : id;
         scene.setSceneField("id", JSONValue(newId));
         scene.setSceneField("name", JSONValue(base + " copy"));
     });
-    updateScenes(project, [&](OrderedJSON::Array& scenes) { insertAt(scenes, static_cast<long long>(index) + 1, newId); });
-    return newId;
+    DocumentChanges written{{DocumentChange::written(copy, named ? *named : readDocumentBytes(project.root, copy))}, {}};
+    written.written.push_back(updateScenes(
+        project, [&](OrderedJSON::Array& scenes) { insertAt(scenes, static_cast<long long>(index) + 1, newId); }));
+    return {newId, std::move(written)};
 }
 
-void deleteScene(const std::string& id, const Project& project)
+DocumentChanges deleteScene(const std::string& id, const Project& project)
 {
     loadedIndex(project, id);
     if (project.timeline.scenes.size() < 2)
         throw EditError::lastScene();
-    updateScenes(project, [&](OrderedJSON::Array& scenes) {
+    DocumentChange timeline = updateScenes(project, [&](OrderedJSON::Array& scenes) {
         std::erase_if(scenes, [&](const OrderedJSON& element) { return sameId(element, id); });
     });
     std::error_code ignored;
     fs::remove_all(project.sceneDirectory(id), ignored);
+    return {{std::move(timeline)}, {scenePaths::document(id)}};
 }
 
-void moveScene(const std::string& id, long long index, const Project& project)
+DocumentChanges moveScene(const std::string& id, long long index, const Project& project)
 {
     loadedIndex(project, id);
-    updateScenes(project, [&](OrderedJSON::Array& scenes) {
+    DocumentChange timeline = updateScenes(project, [&](OrderedJSON::Array& scenes) {
         const auto found = std::find_if(scenes.begin(), scenes.end(), [&](const OrderedJSON& element) { return sameId(element, id); });
         if (found == scenes.end())
             return;
@@ -165,9 +169,11 @@ void moveScene(const std::string& id, long long index, const Project& project)
         const auto position = std::clamp<long long>(index, 0, static_cast<long long>(scenes.size()));
         scenes.insert(scenes.begin() + static_cast<std::ptrdiff_t>(position), entry);
     });
+    return {{std::move(timeline)}, {}};
 }
 
-void setTransition(const std::string& id, const std::optional<Timeline::Transition>& transition, const Project& project)
+DocumentChanges setTransition(const std::string& id, const std::optional<Timeline::Transition>& transition,
+                              const Project& project)
 {
     loadedIndex(project, id);
     std::optional<OrderedJSON> entry;
@@ -181,7 +187,7 @@ void setTransition(const std::string& id, const std::optional<Timeline::Transiti
         document.remove("transitions");
     else
         document.set("transitions", std::move(transitions));
-    writeTimeline(project, document);
+    return {{writeTimeline(project, document)}, {}};
 }
 
 } // namespace zoetra::ProjectEditor

@@ -72,10 +72,15 @@ std::optional<std::string> SceneEditor::rewrite(const std::filesystem::path& roo
     return text;
 }
 
-void SceneEditor::transferLayer(const std::filesystem::path& root, const std::string& from, const std::string& to,
-                                const std::string& id, std::optional<std::size_t> at,
-                                const std::vector<std::string>& dropped)
+DocumentChanges SceneEditor::transferLayer(const std::filesystem::path& root, const std::string& from,
+                                           const std::string& to, const std::string& id, std::optional<std::size_t> at,
+                                           const std::vector<std::string>& dropped)
 {
+    DocumentChanges moved;
+    const auto write = [&](const std::string& file, const std::function<void(SceneEditor&)>& body) {
+        if (std::optional<std::string> text = rewrite(root, file, body))
+            moved.written.push_back(DocumentChange::written(file, std::move(*text)));
+    };
     std::optional<OrderedJSON> layer;
     update(root, from, [&](SceneEditor& source) {
         layer = source.layerJSON(id);
@@ -84,8 +89,9 @@ void SceneEditor::transferLayer(const std::filesystem::path& root, const std::st
     });
     for (const std::string& member : dropped)
         layer->remove(member);
-    update(root, to, [&](SceneEditor& destination) { destination.insertLayerJSON(*layer, at); });
-    update(root, from, [&](SceneEditor& source) { source.removeLayer(id); });
+    write(to, [&](SceneEditor& destination) { destination.insertLayerJSON(*layer, at); });
+    write(from, [&](SceneEditor& source) { source.removeLayer(id); });
+    return moved;
 }
 
 OrderedJSON::Array SceneEditor::layers() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/core/documents/DocumentChange.hpp"
 #include "kit/core/documents/TimeRef.hpp"
 #include "kit/core/documents/TimeSpan.hpp"
 #include "kit/core/editing/EditError.hpp"
@@ -75,8 +76,8 @@ public:
     /// and "out"). The layer is inserted into the destination before it is
     /// removed from the source, so it is never lost: when the destination
     /// already holds that id the call fails with `duplicateLayer` and neither
-    /// file changes.
-    static void transferLayer(const std::filesystem::path& root, const std::string& from, const std::string& to,
+    /// file changes. Returns what it wrote.
+    static DocumentChanges transferLayer(const std::filesystem::path& root, const std::string& from, const std::string& to,
                               const std::string& id,
                               std::optional<std::size_t> at = std::nullopt,
                               const std::vector<std::string>& dropped = {});

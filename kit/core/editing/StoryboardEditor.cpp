@@ -10,14 +10,15 @@ namespace fs = std::filesystem;
 namespace {
 
 template <typename Body>
-void update(const fs::path& root, Body body)
+DocumentChanges update(const fs::path& root, Body body)
 {
     const std::string file(Storyboard::fileName);
     const OrderedJSON original = readOrderedDocument(root, file);
     OrderedJSON document = original;
     body(document);
-    if (document != original)
-        writeProjectDocument(root, file, document.formatted());
+    if (document == original)
+        return {};
+    return {{writeProjectDocument(root, file, document.formatted())}, {}};
 }
 
 bool hasId(const OrderedJSON& element, std::string_view id)
@@ -54,18 +55,18 @@ OrderedJSON::Array withoutId(OrderedJSON::Array cards, std::string_view id)
 
 } // namespace
 
-void setStatus(Storyboard::Status status, const fs::path& root)
+DocumentChanges setStatus(Storyboard::Status status, const fs::path& root)
 {
-    update(root, [&](OrderedJSON& document) { document.set("status", std::string(Storyboard::rawValue(status))); });
+    return update(root, [&](OrderedJSON& document) { document.set("status", std::string(Storyboard::rawValue(status))); });
 }
 
-void setCardField(std::string_view id, std::string_view field, const std::optional<std::string>& value,
+DocumentChanges setCardField(std::string_view id, std::string_view field, const std::optional<std::string>& value,
                   bool markChanged, const fs::path& root)
 {
     const std::string text = value ? trimmingWhitespace(*value) : std::string();
     if (text.empty() && (field == "id" || field == "title"))
         throw EditError("A storyboard card can't be left without its \"" + std::string(field) + "\"");
-    update(root, [&](OrderedJSON& document) {
+    return update(root, [&](OrderedJSON& document) {
         editCard(document, id, [&](OrderedJSON& card) {
             card.set(field, text.empty() ? std::nullopt : std::optional<OrderedJSON>(text));
             if (markChanged)
@@ -74,24 +75,24 @@ void setCardField(std::string_view id, std::string_view field, const std::option
     });
 }
 
-void clearChanged(std::string_view id, const fs::path& root)
+DocumentChanges clearChanged(std::string_view id, const fs::path& root)
 {
-    update(root, [&](OrderedJSON& document) { editCard(document, id, [](OrderedJSON& card) { card.remove("changed"); }); });
+    return update(root, [&](OrderedJSON& document) { editCard(document, id, [](OrderedJSON& card) { card.remove("changed"); }); });
 }
 
-void addCard(const Storyboard::Card& card, const fs::path& root)
+DocumentChanges addCard(const Storyboard::Card& card, const fs::path& root)
 {
     const OrderedJSON encodedCard = OrderedJSON::parse(card.json().encoded());
-    update(root, [&](OrderedJSON& document) {
+    return update(root, [&](OrderedJSON& document) {
         OrderedJSON::Array cards = withoutId(cardsOf(document), card.id);
         cards.push_back(encodedCard);
         document.set("cards", OrderedJSON(std::move(cards)));
     });
 }
 
-void removeCard(std::string_view id, const fs::path& root)
+DocumentChanges removeCard(std::string_view id, const fs::path& root)
 {
-    update(root, [&](OrderedJSON& document) { document.set("cards", OrderedJSON(withoutId(cardsOf(document), id))); });
+    return update(root, [&](OrderedJSON& document) { document.set("cards", OrderedJSON(withoutId(cardsOf(document), id))); });
 }
 
 } // namespace zoetra::StoryboardEditor

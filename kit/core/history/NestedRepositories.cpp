@@ -47,4 +47,23 @@ IndexRepair repair(const std::vector<std::string>& folders, const std::vector<In
     return needed;
 }
 
+std::string exclusionLines(const std::vector<std::string>& folders)
+{
+    std::string lines;
+    for (const std::string& folder : folders) {
+        // Anchored at the top, a folder only; every character stands for itself.
+        lines += '/';
+        for (const char character : folder) {
+            if (character == '\n')
+                lines += '?'; // no line can hold it; "?" is any one character
+            else if (std::string_view("\\*?[]!#").find(character) != std::string_view::npos)
+                lines += std::string{'\\', character};
+            else
+                lines += character;
+        }
+        lines += "/\n";
+    }
+    return lines;
+}
+
 } // namespace zoetra::nestedRepositories

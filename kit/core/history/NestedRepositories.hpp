@@ -38,4 +38,10 @@ struct IndexRepair {
 /// index `entries` under them.
 IndexRepair repair(const std::vector<std::string>& folders, const std::vector<IndexEntry>& entries);
 
+/// Exclusion lines (in git's ignore syntax, one a line) that leave out exactly
+/// the work-tree folders `folders`: a repository holding no file, which
+/// `git add` would otherwise take for a repository with nothing checked out
+/// and refuse, failing every version.
+std::string exclusionLines(const std::vector<std::string>& folders);
+
 } // namespace zoetra::nestedRepositories

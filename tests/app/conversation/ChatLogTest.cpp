@@ -1,3 +1,4 @@
+#include "app/conversation/ChatLogWriter.hpp"
 #include "app/conversation/PersistedChats.hpp"
 #include "app/conversation/ToolApprovals.hpp"
 #include "kit/core/io/FileReading.hpp"
@@ -64,6 +65,21 @@ TEST_F(ChatLogTest, twoScopesSurviveClosingAndReopeningTheProject)
                                     {"scene:outro", {}}}));
     EXPECT_EQ(reopened.chats.at("scene:intro").front().layer, "Title");
     EXPECT_EQ(reopened.chats.at("scene:intro").at(1).layer, std::nullopt);
+}
+
+TEST(ChatLogWriter, everyWriteItStartedHasLandedOnceItIsGone)
+{
+    test::ProjectFixture project;
+    project.write(".zoetra/.keep", "");
+    const ChatItem ask = ChatItem::make(Kind::user, "Keep what I typed");
+    PersistedChats chats;
+    chats.chats = {{"scene:intro", {ask}}};
+    {
+        ChatLogWriter writer([&] { return std::optional(std::pair(PersistedChats::location(project.root()), chats)); });
+        writer.writeSoon();
+    }
+    // What a session of the project opened next reads.
+    EXPECT_EQ(readPersistedChats(project.root()).chats, (Logs{{"scene:intro", {ask}}}));
 }
 
 TEST_F(ChatLogTest, theReaderKeepsWhatItCanOfAFileFromOutside)

@@ -54,7 +54,9 @@ TEST_F(ErrorRepairTest, sendsTheScenesErrorsToItsChat)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RepairRig fresh(project);
+        // A project of its own: the chat log of the case before is no part of this one.
+        test::ProjectFixture own{{{"intro", 2000}, {"outro", 3000}}};
+        RepairRig fresh(own);
         for (const auto& [sceneId, error] : c.buildErrors)
             fresh.buildFailing(sceneId, error);
         for (const auto& [sceneId, error] : c.runtimeErrors)

@@ -4,6 +4,9 @@
 
 #include "app/model/EditHistory.hpp"
 #include "app/model/OpenProject.hpp"
+#include "kit/core/documents/MusicEdits.hpp"
+#include "kit/core/editing/ProjectEditor.hpp"
+#include "kit/core/editing/StoryboardEditor.hpp"
 #include "tests/testing/FakeVersionHistory.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/HistoryOverFakes.hpp"
@@ -81,6 +84,7 @@ TEST_F(DocumentWritesTest, eachWriteIsQueuedOrRecordedUnderItsScopeAndShownAtOnc
          [](DocumentWrites& w) {
              w.applyAsVersion("Renamed the video", [](const std::filesystem::path& root) {
                  test::writeFile(root / "brief.json", R"({"title":"Renamed"})");
+                 return DocumentChanges{};
              });
          },
          {"Renamed the video @ project"}, {"Renamed the video @ project"}},
@@ -116,7 +120,9 @@ TEST_F(DocumentWritesTest, aFailedWriteBecomesTheHistorysErrorAndRecordsNothing)
          [](DocumentWrites& w) { w.editVideoLayers("Moved", moveTo("ghost", 1)); }, "No layer \"ghost\" in this scene"},
         {"a change that throws",
          [](DocumentWrites& w) {
-             w.applyAsVersion("Broke", [](const std::filesystem::path&) { throw std::runtime_error("Disk full"); });
+             w.applyAsVersion("Broke", [](const std::filesystem::path&) -> DocumentChanges {
+                 throw std::runtime_error("Disk full");
+             });
          },
          "Disk full"},
     };
@@ -132,7 +138,50 @@ TEST_F(DocumentWritesTest, aFailedWriteBecomesTheHistorysErrorAndRecordsNothing)
         timers->advance(EditHistory::quietTime + 100ms);
         EXPECT_EQ(recorded(), Texts{});
     }
-    EXPECT_FALSE(writes.apply([](const std::filesystem::path&) { throw std::runtime_error("Disk full"); }));
+    EXPECT_FALSE(writes.apply([](const std::filesystem::path&) -> DocumentChanges { throw std::runtime_error("Disk full"); }));
+}
+
+/// Another process writes a document right after the program's own edit of
+/// it: the open project shows the edit as written, and the outside bytes stay
+/// news for the file loop, never taken for the program's own write.
+TEST_F(DocumentWritesTest, anOutsideWriteRightAfterAnEditIsNotTakenForTheProgramsOwn)
+{
+    using Edit = std::function<DocumentChanges(const std::filesystem::path& root, const Project& project)>;
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a scene list edit",
+         [](const std::filesystem::path&, const Project& p) { return ProjectEditor::moveScene("outro", 0, p); },
+         "timeline.json"},
+        {"a music edit", [](const std::filesystem::path& root, const Project&) { return MusicEdits::setOffset(1, root); },
+         "audio.json"},
+        {"a card edit",
+         [](const std::filesystem::path& root, const Project&) {
+             return StoryboardEditor::setCardField("intro", "purpose", "Hook", false, root);
+         },
+         std::string(Storyboard::fileName)},
+    };
+    for (const Case& c : cases) {
+        for (const bool outside : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (outside ? ", written over from outside" : ", alone"));
+            project.write("audio.json", R"({"offset":0,"beats":[0.5,1],"downbeats":[0.5]})");
+            project.write(std::string(Storyboard::fileName),
+                          R"({"status":"draft","targetSeconds":4,"cards":[{"id":"intro","title":"I"}]})");
+            open();
+            const int loads = openProject.loads();
+            ASSERT_TRUE(writes.apply([&](const std::filesystem::path& root) {
+                DocumentChanges written = c.edit(root, *openProject.project());
+                if (outside)
+                    project.write(c.path, R"({"outside":true})");
+                return written;
+            }));
+            EXPECT_EQ(openProject.holdsOwnWrite(c.path), !outside);
+            EXPECT_EQ(openProject.loads(), loads) << "the edit is shown as written, without a load";
+        }
+    }
 }
 
 TEST_F(DocumentWritesTest, withoutAProjectNothingIsWritten)
@@ -142,7 +191,10 @@ TEST_F(DocumentWritesTest, withoutAProjectNothingIsWritten)
     OpenProject closed;
     DocumentWrites nowhere{closed, history};
     bool changeRan = false;
-    const auto change = [&changeRan](const std::filesystem::path&) { changeRan = true; };
+    const auto change = [&changeRan](const std::filesystem::path&) {
+        changeRan = true;
+        return DocumentChanges{};
+    };
     nowhere.editScene("intro", "Moved", moveTo("title", 10));
     nowhere.editVideoLayers("Moved", moveTo("badge", 10));
     nowhere.reloadQuietly();

@@ -2,7 +2,7 @@
 #include "app/model/OwnWrites.hpp"
 #include "app/model/OpenProject.hpp"
 #include "kit/core/documents/ArtDirection.hpp"
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/media/MusicImporter.hpp"
 #include "tests/testing/Files.hpp"
 #include "tests/testing/TemporaryFolder.hpp"

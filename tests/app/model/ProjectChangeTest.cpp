@@ -1,5 +1,5 @@
 #include "app/model/ProjectChange.hpp"
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "tests/testing/ProjectFixture.hpp"
 
 #include <gtest/gtest.h>

@@ -208,7 +208,7 @@ TEST(SceneEdits, leavingTheProjectCancelsTheBuildOfTheSceneAnEditShows)
     SceneEditsRig rig;
     rig.record->gates["a"].push_back(Completion<Done>());
     const Completion<Done> gate = rig.record->gates["a"].front();
-    rig.edits.editProject("Showed a", [](const Project&) { return std::optional<std::string>("a"); });
+    rig.edits.editProject("Showed a", [](const Project&) { return SceneEdits::SceneListEdit{{}, "a"}; });
     rig.advance(10ms);
     ASSERT_TRUE(rig.built("a"));
     rig.edits.leaveProject();

@@ -3,7 +3,7 @@
 // dialog is dismissed as it opens instead of holding the page.
 #include "app/export/VideoExporter.hpp"
 #include "app/render/FrameRenderer.hpp"
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 
 #include "testing/Ffprobe.hpp"
 #include "testing/Files.hpp"

@@ -1,7 +1,7 @@
 // The shipped sample project rendered by the application's own frame renderer:
 // every scene gives frames with something on them.
 #include "app/render/FrameRenderer.hpp"
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 #include "testing/FrameColours.hpp"
 #include "testing/RunTask.hpp"

@@ -34,4 +34,14 @@ TEST(NestedRepositories, theIndexTakesInTheFilesOfEveryRepositoryItHoldsNoFileOf
         EXPECT_EQ(repair(folders, c.entries), c.expected) << c.name;
 }
 
+TEST(NestedRepositories, theExclusionOfAnEmptyRepositoryNamesThatFolderAlone)
+{
+    EXPECT_EQ(exclusionLines({"assets/sub", "a*b/[x]?", "!odd #name\\", "two\nlines"}),
+              "/assets/sub/\n"
+              "/a\\*b/\\[x\\]\\?/\n"
+              "/\\!odd \\#name\\\\/\n"
+              "/two?lines/\n");
+    EXPECT_EQ(exclusionLines({}), "");
+}
+
 } // namespace zoetra::nestedRepositoriesTest

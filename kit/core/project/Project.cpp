@@ -1,4 +1,4 @@
-#include "kit/core/documents/Project.hpp"
+#include "kit/core/project/Project.hpp"
 
 #include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/io/PathSafety.hpp"
