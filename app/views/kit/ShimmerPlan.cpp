@@ -47,6 +47,25 @@ std::vector<Slice> sweepSlices(double phase, double viewWidth, double viewHeight
     return result;
 }
 
+std::vector<Rows> paintPasses(int viewHeight, double cornerRadius, int passRows)
+{
+    // The border's top and bottom lines lie in the corners' rows too.
+    const int corner = static_cast<int>(std::ceil(std::max(cornerRadius, borderWidth)));
+    std::vector<Rows> passes;
+    const auto split = [&](int top, int bottom, bool rounded) {
+        for (; top < bottom; top += passRows)
+            passes.push_back({top, std::min(top + passRows, bottom), rounded});
+    };
+    if (viewHeight <= 2 * corner) {
+        split(0, viewHeight, true);
+        return passes;
+    }
+    split(0, corner, true);
+    split(corner, viewHeight - corner, false);
+    split(viewHeight - corner, viewHeight, true);
+    return passes;
+}
+
 double borderDepth(double cornerRadius)
 {
     // Half a line of smoothing past the line, and the corner's curve, which

@@ -38,6 +38,21 @@ struct Slice {
 /// slices the band does not reach are empty (left ≥ right). Redrawing these,
 /// at the band's last phase and at its new one, moves the light.
 std::vector<Slice> sweepSlices(double phase, double viewWidth, double viewHeight, int slices);
+/// Rows of a view painted in one pass: from `top` to `bottom`; `rounded`
+/// when they hold a rounded corner, where the shape is more than a rectangle.
+struct Rows {
+    int top;
+    int bottom;
+    bool rounded;
+};
+
+/// The passes that paint a view `viewHeight` rows high with corners of
+/// `cornerRadius`, top to bottom, each row in exactly one and none of at
+/// most `passRows` rows: the rows of the top corners and the border's top
+/// line, `rounded`; the rows between, which hold nothing but straight edges;
+/// the rows of the bottom corners and line, `rounded` (see RowPasses.hpp for
+/// why a frame is painted a few rows at a time).
+std::vector<Rows> paintPasses(int viewHeight, double cornerRadius, int passRows);
 /// How deep the turning border reaches into the view from its edges, the
 /// rounded corners included: redrawing that frame turns the border.
 double borderDepth(double cornerRadius);

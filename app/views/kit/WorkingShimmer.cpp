@@ -3,6 +3,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/FrameClock.hpp"
 #include "app/views/kit/Motion.hpp"
+#include "app/views/kit/RowPasses.hpp"
 #include "app/views/kit/ShimmerPlan.hpp"
 
 #include <QConicalGradient>
@@ -104,21 +105,32 @@ bool WorkingShimmer::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void WorkingShimmer::paintEvent(QPaintEvent*)
+void WorkingShimmer::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(visibility_);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
-    painter.setClipPath(shape);
     // With motion reduced the light stands still: the border glows, nothing sweeps.
-    if (motion::reduced()) {
-        paintBorder(painter, 0);
-        return;
+    const bool sweeping = !motion::reduced();
+    const double seconds = sweeping ? shownSeconds_ : 0;
+    for (const auto& rows : geometry::paintPasses(height(), cornerRadius_, rowPasses::rowsPerPass)) {
+        const QRect area(0, rows.top, width(), rows.bottom - rows.top);
+        if (!event->region().intersects(area))
+            continue;
+        painter.save();
+        painter.setClipRect(area);
+        if (rows.rounded)
+            painter.setClipPath(shape, Qt::IntersectClip);
+        if (sweeping)
+            paintSweep(painter, seconds);
+        if (rows.rounded)
+            paintBorder(painter, seconds);
+        else
+            paintBorderSides(painter, seconds, area);
+        painter.restore();
     }
-    paintSweep(painter, shownSeconds_);
-    paintBorder(painter, shownSeconds_);
 }
 
 void WorkingShimmer::paintSweep(QPainter& painter, double seconds)
@@ -160,7 +172,7 @@ const QImage& WorkingShimmer::band()
     return band_;
 }
 
-void WorkingShimmer::paintBorder(QPainter& painter, double seconds) const
+QConicalGradient WorkingShimmer::ring(double seconds) const
 {
     QConicalGradient ring(QRectF(rect()).center(), geometry::borderStartAngle(seconds));
     const QColor faintLime = brand::withOpacity(brand::lime(), 0.1);
@@ -169,11 +181,25 @@ void WorkingShimmer::paintBorder(QPainter& painter, double seconds) const
     ring.setColorAt(0.5, brand::withOpacity(brand::ink(), 0.35));
     ring.setColorAt(0.75, faintLime);
     ring.setColorAt(1, brand::lime());
+    return ring;
+}
+
+void WorkingShimmer::paintBorder(QPainter& painter, double seconds) const
+{
     const double inset = geometry::borderWidth / 2;
-    painter.setPen(QPen(QBrush(ring), geometry::borderWidth));
+    painter.setPen(QPen(QBrush(ring(seconds)), geometry::borderWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius_ - inset,
                             cornerRadius_ - inset);
+}
+
+void WorkingShimmer::paintBorderSides(QPainter& painter, double seconds, const QRect& rows) const
+{
+    // Between the corners the border is two straight lines, the width of its pen, along the edges.
+    const QBrush turning(ring(seconds));
+    const double line = geometry::borderWidth;
+    painter.fillRect(QRectF(0, rows.top(), line, rows.height()), turning);
+    painter.fillRect(QRectF(width() - line, rows.top(), line, rows.height()), turning);
 }
 
 } // namespace zoetra

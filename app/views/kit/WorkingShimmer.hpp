@@ -2,6 +2,7 @@
 
 #include "app/views/kit/ReferenceClock.hpp"
 
+#include <QConicalGradient>
 #include <QImage>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -18,7 +19,7 @@ namespace zoetra {
 /// It fades in and out over 0.35 s; it follows the window's frame clock only
 /// while it is active or fading out, so an idle window does no animation
 /// work. Each frame redraws only what moved: the band where it was and where
-/// it is now, and the border's frame.
+/// it is now, and the border's frame, a few rows at a time.
 class WorkingShimmer : public QWidget {
     Q_OBJECT
 public:
@@ -45,7 +46,11 @@ private:
     void paintSweep(QPainter& painter, double seconds);
     /// The leaning band of light for the view's size, drawn once and kept: a frame only moves it.
     const QImage& band();
+    /// The border's gradient, turned to where it stands at `seconds`.
+    QConicalGradient ring(double seconds) const;
     void paintBorder(QPainter& painter, double seconds) const;
+    /// The border's straight sides within `rows`, which hold no corner.
+    void paintBorderSides(QPainter& painter, double seconds, const QRect& rows) const;
 
     double cornerRadius_;
     double strength_;

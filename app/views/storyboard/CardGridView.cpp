@@ -1,6 +1,7 @@
 #include "app/views/storyboard/CardGridView.hpp"
 
 #include "app/views/kit/AccessibleRole.hpp"
+#include "app/views/kit/RowPasses.hpp"
 #include "app/views/storyboard/CardGrid.hpp"
 #include "app/views/storyboard/CardShadows.hpp"
 #include "app/views/storyboard/LazyCard.hpp"
@@ -16,6 +17,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace zoetra {
 namespace {
@@ -239,14 +242,20 @@ void CardGridView::paintShadows(const QRect& dirty)
 {
     QPainter painter(grid_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    std::vector<std::pair<QRectF, double>> shadows;
     for (int row = 0; row < static_cast<int>(places_.size()); ++row) {
         const StoryboardCard* card = cardAt(row);
         if (!card || !card->isVisible())
             continue;
         const QRectF shape = cardRect(*card);
         if (cardShadows::reach(shape, card->hoverProgress()).intersects(dirty))
-            cardShadows::paint(painter, shape, card->hoverProgress());
+            shadows.emplace_back(shape, card->hoverProgress());
     }
+    // A working shimmer on a card repaints the shadow beneath it on every frame.
+    paintInRowPasses(painter, dirty, [&] {
+        for (const auto& [shape, hover] : shadows)
+            cardShadows::paint(painter, shape, hover);
+    });
 }
 
 QRectF CardGridView::cardRect(const StoryboardCard& card) const

@@ -5,6 +5,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
+#include "app/views/kit/RowPasses.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 
 #include <QMouseEvent>
@@ -69,13 +70,22 @@ void CardPicture::mouseDoubleClickEvent(QMouseEvent* event)
         emit openRequested();
 }
 
-void CardPicture::paintEvent(QPaintEvent*)
+void CardPicture::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPainterPath shape = topRounded(rect());
+    // Its working shimmer repaints it on every frame. The badge's few rows need no passes.
+    paintInRowPasses(painter, event->rect(), [&] { paintPicture(painter, shape); });
+    painter.setClipPath(shape, Qt::IntersectClip);
+    paintBadge(painter);
+}
+
+void CardPicture::paintPicture(QPainter& painter, const QPainterPath& shape)
+{
     const QRectF area(rect());
-    painter.setClipPath(topRounded(area));
+    painter.setClipPath(shape, Qt::IntersectClip);
     painter.fillRect(area, brand::withOpacity(Qt::black, 0.04));
     const QRectF frame = cardLook::frameBox(look_.sceneWidth, look_.sceneHeight, area);
     painter.fillRect(frame, look_.background);
@@ -84,7 +94,6 @@ void CardPicture::paintEvent(QPaintEvent*)
         const QRectF target(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
         thumbnail_.draw(painter, target, look_.thumbnail);
     }
-    paintBadge(painter);
 }
 
 void CardPicture::paintBadge(QPainter& painter) const

@@ -4,6 +4,7 @@
 #include "app/views/storyboard/CardLook.hpp"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QWidget>
 
 namespace zoetra {
@@ -48,6 +49,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    /// Everything but the badge, within `shape`.
+    void paintPicture(QPainter& painter, const QPainterPath& shape);
     void paintBadge(QPainter& painter) const;
 
     Look look_;

@@ -3,6 +3,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"
+#include "app/views/kit/RowPasses.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
 #include "app/views/kit/NumberBadge.hpp"
@@ -44,7 +45,7 @@ protected:
             setGeometry(parentWidget()->rect());
         return false;
     }
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -53,7 +54,11 @@ protected:
         const double half = border.width / 2;
         painter.setPen(QPen(border.color, border.width));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), cardCorner - half, cardCorner - half);
+        // The picture's working shimmer beneath repaints it on every frame.
+        paintInRowPasses(painter, event->rect(), [&] {
+            painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), cardCorner - half,
+                                    cardCorner - half);
+        });
     }
 
 private:

@@ -14,6 +14,7 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SoftShadow.hpp"
 #include "app/views/kit/Spinner.hpp"
+#include "app/views/kit/RowPasses.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 #include "app/views/strip/SceneStripPlan.hpp"
 
@@ -125,11 +126,17 @@ QPixmap SceneCard::picture() const
     return pixmap;
 }
 
-void SceneCard::paintEvent(QPaintEvent*)
+void SceneCard::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A working shimmer over the picture repaints it on every frame.
+    paintInRowPasses(painter, event->rect(), [&] { paintCard(painter); });
+}
+
+void SceneCard::paintCard(QPainter& painter) const
+{
     const QRectF block(0, 0, cardWidth, pictureHeight + 2 * ringPadding);
 
     painter.save();
@@ -150,7 +157,7 @@ void SceneCard::paintPicture(QPainter& painter) const
 {
     const QRectF box(pictureBox());
     painter.save();
-    painter.setClipPath(sceneCardRounded(box, sceneCardPictureRadius));
+    painter.setClipPath(sceneCardRounded(box, sceneCardPictureRadius), Qt::IntersectClip);
     painter.fillRect(box, look_.background);
     if (!look_.thumbnail.isNull())
         thumbnail_.draw(painter, sceneCardCover(look_.thumbnail.size(), box), look_.thumbnail);

@@ -99,6 +99,7 @@ protected:
 private:
     void startDrag();
     void setDropTargeted(bool targeted);
+    void paintCard(QPainter& painter) const;
     void paintPicture(QPainter& painter) const;
     void paintBadge(QPainter& painter) const;
     void paintNameLine(QPainter& painter) const;

@@ -16,7 +16,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace zoetra::workingIndicatorsTest {
 namespace {
@@ -177,6 +180,43 @@ TEST(ShimmerPlan, theSlicesHoldEveryPointOfTheBandAsItIsPainted)
     }
 }
 
+struct PassesCase {
+    const char* name;
+    int height;
+    double cornerRadius;
+    int cornerRows; ///< rows at the top and at the bottom painted as rounded
+};
+
+class ShimmerPasses : public ::testing::TestWithParam<PassesCase> {};
+
+TEST_P(ShimmerPasses, paintEveryRowOnceInShortPassesWithTheCornersApart)
+{
+    const auto [name, height, radius, cornerRows] = GetParam();
+    const int passRows = 16;
+    const auto passes = shimmerPlan::paintPasses(height, radius, passRows);
+    int next = 0;
+    for (const auto& pass : passes) {
+        EXPECT_EQ(pass.top, next) << "no row skipped or painted twice";
+        EXPECT_GT(pass.bottom, pass.top);
+        EXPECT_LE(pass.bottom - pass.top, passRows);
+        const bool inCorners = pass.top < cornerRows || pass.bottom > height - cornerRows;
+        EXPECT_EQ(pass.rounded, inCorners) << "rows " << pass.top << " to " << pass.bottom;
+        if (pass.top < cornerRows) {
+            EXPECT_LE(pass.bottom, cornerRows) << "no pass holds both curved and straight rows";
+        }
+        next = pass.bottom;
+    }
+    EXPECT_EQ(next, height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ShimmerPasses,
+    ::testing::Values(PassesCase{"tallPreview", 500, 8, 8}, PassesCase{"cardOfFractionalRadius", 120, 9.5, 10},
+                      PassesCase{"cornersTallerThanAPass", 200, 20, 20},
+                      PassesCase{"squareRowKeepsTheBordersLines", 40, 0, 2},
+                      PassesCase{"lowerThanItsTwoCorners", 36, 20, 36}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 /// A grey card with a button, as a scene card under a running turn.
 class ShimmerOverACard : public ::testing::Test {
 protected:
@@ -225,6 +265,29 @@ TEST_F(ShimmerOverACard, addsALimeLightAndATurningBorderAndLetsClicksThrough)
     ASSERT_TRUE(test::waitUntil([&] { return !shimmer_->animating(); }));
     EXPECT_FALSE(shimmer_->isVisible());
     EXPECT_EQ(test::screenshot(card_, "shimmer-off").pixelColor(202, 60), cardColor);
+}
+
+TEST_F(ShimmerOverACard, paintsTheBorderAndTheLightOnEveryRowOfATallCard)
+{
+    // Painted a few rows at a time: no row between two passes is left out.
+    card_.resize(300, 400);
+    card_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card_));
+    shimmer_->setActive(true);
+    ASSERT_TRUE(test::waitUntil([&] { return shimmer_->visibility() == 1; }));
+    const QImage shot = test::screenshot(card_, "shimmer-over-tall-card");
+    // At 0.9 s the band's centre stands at x 202 on the middle row, leaning 18 degrees.
+    const double lean = std::tan(qDegreesToRadians(shimmerPlan::bandAngle));
+    for (int y = 0; y < card_.height(); ++y) {
+        if (y >= 10 && y < card_.height() - 10) {
+            EXPECT_NE(shot.pixelColor(0, y), cardColor) << "the border's left side on row " << y;
+            EXPECT_NE(shot.pixelColor(299, y), cardColor) << "its right side on row " << y;
+        }
+        if (y < 2 || y >= card_.height() - 2)
+            continue; // the border's lines lie over the light there
+        const int centre = static_cast<int>(std::lround(202 - (y - 200) * lean));
+        EXPECT_GT(shot.pixelColor(centre, y).red(), cardColor.red() + 50) << "the light on row " << y;
+    }
 }
 
 TEST_F(ShimmerOverACard, stopsItsFramesWhenItIsTurnedOffBeforeItBecameVisible)
