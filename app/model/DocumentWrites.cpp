@@ -5,12 +5,7 @@
 #include "kit/core/agents/SessionScope.hpp"
 #include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/documents/ScenePaths.hpp"
-#include "kit/core/documents/Storyboard.hpp"
-#include "kit/core/documents/Timeline.hpp"
 #include "kit/core/io/FileReading.hpp"
-
-#include <algorithm>
-#include <set>
 
 namespace zoetra {
 
@@ -91,51 +86,14 @@ bool DocumentWrites::apply(const FolderChange& change)
         history_.failEdit(error.what());
         return false;
     }
-    openProject_.apply(written.written, written.removed);
+    show(written);
     return true;
 }
 
-void DocumentWrites::showAsTheyAreNow(const std::filesystem::path& root, const std::vector<std::string>& before)
+void DocumentWrites::show(const DocumentChanges& written)
 {
-    std::vector<DocumentChange> written;
-    std::vector<std::string> removed;
-    const auto take = [&](std::optional<std::string> sceneId, std::string path) {
-        if (std::optional<std::string> bytes = readDocumentBytesIfPresent(root, path))
-            written.push_back({std::move(sceneId), std::move(path), std::move(*bytes)});
-        else
-            removed.push_back(std::move(path));
-    };
-    for (const std::string_view path : {std::string_view("timeline.json"), std::string_view("audio.json"),
-                                        Storyboard::fileName})
-        take(std::nullopt, std::string(path));
-    std::vector<std::string> after;
-    if (const std::optional<std::string> timeline = readDocumentBytesIfPresent(root, "timeline.json"))
-        after = Timeline::fromJSON(JSONValue::decode(*timeline, JSONValue::DuplicateKeys::keepFirst)).scenes;
-    const auto listed = [](const std::vector<std::string>& order, const std::string& sceneId) {
-        return std::find(order.begin(), order.end(), sceneId) != order.end();
-    };
-    std::set<std::string> touched;
-    for (const std::string& sceneId : after)
-        if (!listed(before, sceneId))
-            touched.insert(sceneId);
-    for (const std::string& sceneId : before)
-        if (!listed(after, sceneId))
-            touched.insert(sceneId);
-    for (const std::string& sceneId : touched)
-        take(sceneId, scenePaths::document(sceneId));
-    openProject_.apply(written, removed);
-}
-
-void DocumentWrites::showProjectDocuments()
-{
-    const std::optional<std::filesystem::path> root = openProject_.root();
-    if (!root)
-        return;
-    try {
-        showAsTheyAreNow(*root, openProject_.project()->timeline.scenes);
-    } catch (const std::exception&) {
-        // The file loop reports a project that no longer loads.
-    }
+    if (openProject_.project())
+        openProject_.apply(written.written, written.removed);
 }
 
 void DocumentWrites::applyAsVersion(std::string label, const FolderChange& change)

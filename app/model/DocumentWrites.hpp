@@ -51,21 +51,15 @@ public:
     bool apply(const FolderChange& change);
     /// Runs `change` and records it as a version of the project at once.
     void applyAsVersion(std::string label, const FolderChange& change);
-    /// Shows the project's own documents (`timeline.json`, `audio.json`,
-    /// `storyboard.json`) as a write of the program's that does not come through
-    /// `apply` (the music import, whose analysis writes them on a worker) left
-    /// them, read back: as the program's own writes, without loading the
-    /// project. A project that no longer loads is left to the file loop, which
-    /// reports it.
-    void showProjectDocuments();
+    /// Shows the documents a change of the program's that does not come
+    /// through `apply` (the music import, whose analysis writes them on a
+    /// worker) says it wrote and deleted, as the program's own writes, without
+    /// loading the project or reading them back.
+    void show(const DocumentChanges& written);
     /// Writes documents back as they stood (a cancelled hold's) and shows them.
     void putBack(const std::vector<DocumentChange>& documents);
 
 private:
-    /// Shows the project's own documents and those of the scenes the timeline
-    /// lists anew or no more since `before`, read as they are now, as the
-    /// program's own writes.
-    void showAsTheyAreNow(const std::filesystem::path& root, const std::vector<std::string>& before);
     /// Writes the change's document through `edit` and shows the text written.
     void editFile(DocumentChange change, const std::string& scopeKey, std::string label, const SceneEdit& edit);
 

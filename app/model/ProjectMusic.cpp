@@ -89,10 +89,10 @@ GuardedTask<> ProjectMusic::runMusicImport(std::filesystem::path file, std::file
     std::optional<std::string> failure;
     try {
         co_await history_.flush();
-        co_await importer_(file, root);
+        const DocumentChanges written = co_await importer_(file, root);
         if (!project.cancelled()) {
             setWaveform(MusicImporter::waveform(root));
-            documents_.showProjectDocuments();
+            documents_.show(written);
             history_.recordProjectVersion("Added music");
             for (const ResolvedScene& scene : std::vector<ResolvedScene>(openProject_.scenes()))
                 builds_.refreshThumbnail(scene.sceneId, project);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/core/documents/DocumentChange.hpp"
 #include "kit/media/MusicImporter.hpp"
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/TaskSlot.hpp"
@@ -35,8 +36,10 @@ class ProjectMusic : public QObject {
 
 public:
     using Waveform = MusicImporter::Waveform;
-    /// Imports a music file into a project folder (its copy, analysis and waveform); throws its failure.
-    using Importer = std::function<QCoro::Task<void>(std::filesystem::path music, std::filesystem::path root)>;
+    /// Imports a music file into a project folder (its copy, analysis and
+    /// waveform); returns the documents it wrote; throws its failure.
+    using Importer =
+        std::function<QCoro::Task<DocumentChanges>(std::filesystem::path music, std::filesystem::path root)>;
 
     ProjectMusic(OpenProject& openProject, DocumentWrites& documents, EditHistory& history, Playback& playback,
                  Builds& builds, std::shared_ptr<FileChooser> fileChooser, Importer importer,

@@ -6,9 +6,10 @@
 namespace zoetra {
 namespace {
 
-QCoro::Task<void> importMusicWithDefaultDetector(std::filesystem::path music, std::filesystem::path root)
+QCoro::Task<DocumentChanges> importMusicWithDefaultDetector(std::filesystem::path music, std::filesystem::path root)
 {
-    co_await MusicImporter::importMusic(std::move(music), std::move(root));
+    MusicImporter::ImportedMusic imported = co_await MusicImporter::importMusic(std::move(music), std::move(root));
+    co_return std::move(imported.written);
 }
 
 QCoro::Task<WebsiteImporter::Reading> readWithNewImporter(QUrl address, std::filesystem::path root)

@@ -2,6 +2,7 @@
 
 #include "app/website/WebsiteImporter.hpp"
 #include "kit/core/documents/Brief.hpp"
+#include "kit/core/documents/DocumentChange.hpp"
 
 #include <QCoro/QCoroTask>
 
@@ -25,8 +26,9 @@ struct ProjectOperations {
     std::function<void(const std::filesystem::path& root, const Brief& brief,
                        const std::optional<std::filesystem::path>& logo)>
         createProject;
-    /// Imports a music file into a project: its copy, analysis and waveform.
-    std::function<QCoro::Task<void>(std::filesystem::path music, std::filesystem::path root)> importMusic;
+    /// Imports a music file into a project: its copy, analysis and waveform;
+    /// returns the documents it wrote.
+    std::function<QCoro::Task<DocumentChanges>(std::filesystem::path music, std::filesystem::path root)> importMusic;
 
     /// Reads the website at an address, saving its logo into a project folder.
     std::function<QCoro::Task<WebsiteImporter::Reading>(QUrl address, std::filesystem::path root)> readWebsite;

@@ -86,8 +86,8 @@ AudioAnalysis analysisDocument(const MusicAnalysis& result, const std::string& f
 }
 
 /// Sets the timeline's one music track and its tempo, keeping every other
-/// member and the members' order.
-void registerTrack(const std::string& file, double bpm, const fs::path& root)
+/// member and the members' order. Returns the change written.
+DocumentChange registerTrack(const std::string& file, double bpm, const fs::path& root)
 {
     OrderedJSON timeline = readOrderedDocument(root, "timeline.json");
     timeline.set("audio", OrderedJSON::array({OrderedJSON::object({{"id", "music"}, {"file", file}, {"sync", true}})}));
@@ -99,7 +99,7 @@ void registerTrack(const std::string& file, double bpm, const fs::path& root)
     if (!tempo->find("offsetMs"))
         tempo->set("offsetMs", 0);
     timeline.set("tempo", *tempo);
-    writeProjectDocument(root, "timeline.json", timeline.formatted());
+    return writeProjectDocument(root, "timeline.json", timeline.formatted());
 }
 
 } // namespace
@@ -128,7 +128,7 @@ std::shared_ptr<const BeatDetector> defaultDetector()
     return BeatThisLoader::defaultDetector();
 }
 
-QCoro::Task<MusicAnalysis> importMusic(fs::path source, fs::path root, std::shared_ptr<const BeatDetector> detector)
+QCoro::Task<ImportedMusic> importMusic(fs::path source, fs::path root, std::shared_ptr<const BeatDetector> detector)
 {
     const fs::path folder = root / "assets" / "audio";
     createFolder(folder);
@@ -150,11 +150,11 @@ QCoro::Task<MusicAnalysis> importMusic(fs::path source, fs::path root, std::shar
     }
     std::string file = "assets/audio/" + name;
     auto chosen = detector ? detector : defaultDetector();
-    MusicAnalysis result = co_await analyze(std::move(file), root, std::move(chosen));
+    ImportedMusic result = co_await analyze(std::move(file), root, std::move(chosen));
     co_return result;
 }
 
-QCoro::Task<MusicAnalysis> analyze(std::string file, fs::path root, std::shared_ptr<const BeatDetector> detector)
+QCoro::Task<ImportedMusic> analyze(std::string file, fs::path root, std::shared_ptr<const BeatDetector> detector)
 {
     if (!detector)
         detector = defaultDetector();
@@ -165,10 +165,10 @@ QCoro::Task<MusicAnalysis> analyze(std::string file, fs::path root, std::shared_
     };
     const Decoded decoded = co_await runOnWorker(std::move(work));
     const AudioAnalysis document = analysisDocument(decoded.analysis, file, MusicDocuments::readAudioAnalysis(root));
-    MusicDocuments::writeAudioAnalysis(document, root);
+    ImportedMusic result{decoded.analysis, {{MusicDocuments::writeAudioAnalysis(document, root)}, {}}};
     writeProjectFile(root, ".zoetra/waveform.json", decoded.waveform.toJSON().encoded(), ProjectFolder::Missing::create);
-    registerTrack(file, *document.bpm, root);
-    co_return decoded.analysis;
+    result.written.written.push_back(registerTrack(file, *document.bpm, root));
+    co_return result;
 }
 
 std::optional<Waveform> waveform(const fs::path& root)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/analysis/BeatDetector.hpp"
+#include "kit/core/documents/DocumentChange.hpp"
 #include "kit/core/documents/MusicAnalysis.hpp"
 
 #include <QCoro/QCoroTask>
@@ -41,6 +42,13 @@ struct Waveform {
     bool operator==(const Waveform&) const = default;
 };
 
+/// What an import or analysis did: the detector's unrounded result and the
+/// project documents it wrote (`audio.json`, then `timeline.json`), as written.
+struct ImportedMusic {
+    MusicAnalysis analysis;
+    DocumentChanges written;
+};
+
 /// The Beat This! model detector when its files are present and it loads, else
 /// the signal-processing detector; both with 4 beats to the bar.
 std::shared_ptr<const BeatDetector> defaultDetector();
@@ -48,17 +56,19 @@ std::shared_ptr<const BeatDetector> defaultDetector();
 /// Copies (".m4a", ".aac") or converts (anything else) `source` into
 /// `assets/audio/<name>.m4a` of the project at `root`, then analyses it (see
 /// `analyze`). Importing the project's own music file again analyses it in
-/// place. Returns the detector's unrounded result. Throws `AudioAnalysisError`
-/// for audio that can't be read or is too short, `Error` for file failures.
+/// place. Returns the detector's unrounded result and the documents written.
+/// Throws `AudioAnalysisError` for audio that can't be read or is too short,
+/// `Error` for file failures.
 /// A failed analysis leaves the copied file and the previous documents alone.
-QCoro::Task<MusicAnalysis> importMusic(std::filesystem::path source, std::filesystem::path root,
+QCoro::Task<ImportedMusic> importMusic(std::filesystem::path source, std::filesystem::path root,
                                        std::shared_ptr<const BeatDetector> detector = nullptr);
 
 /// Analyses the project file `file` (a path relative to `root`) on a worker
 /// thread with `detector` (or the default), then writes `audio.json` (keeping
 /// the previous offset and markers), the waveform and the timeline registration.
 /// `file` must be a relative path inside the project (no "..", not absolute).
-QCoro::Task<MusicAnalysis> analyze(std::string file, std::filesystem::path root,
+/// Returns the detector's unrounded result and the documents written.
+QCoro::Task<ImportedMusic> analyze(std::string file, std::filesystem::path root,
                                    std::shared_ptr<const BeatDetector> detector = nullptr);
 
 /// The project's waveform, or nothing when the file is missing or does not decode.

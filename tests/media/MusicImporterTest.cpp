@@ -114,12 +114,12 @@ protected:
         return path;
     }
 
-    MusicAnalysis import(const fs::path& source, std::shared_ptr<const BeatDetector> detector = nullptr)
+    MusicImporter::ImportedMusic import(const fs::path& source, std::shared_ptr<const BeatDetector> detector = nullptr)
     {
         return test::runTask(MusicImporter::importMusic(source, root, std::move(detector)));
     }
 
-    MusicAnalysis importFixed(const fs::path& source)
+    MusicImporter::ImportedMusic importFixed(const fs::path& source)
     {
         return import(source, std::make_shared<FixedDetector>(unrounded));
     }
@@ -143,7 +143,7 @@ TEST_F(MusicImporterTest, importsAnMp3AsAacWithTheAnalysisWaveformAndTimeline)
 {
     const fs::path mp3 = encoded(drums("take.wav", 20), "Song.mp3", {"-b:a", "192k"});
 
-    const MusicAnalysis result = import(mp3);
+    const MusicAnalysis result = import(mp3).analysis;
 
     const fs::path music = root / "assets/audio/Song.m4a";
     const StreamFacts facts = audioStreamOf(music);
@@ -214,11 +214,16 @@ TEST_F(MusicImporterTest, aClickTrackKeepsItsBeatsAndBarsThroughDecodingAndAnaly
         EXPECT_NEAR(downbeats[i], track.downbeats[i], 0.002) << "bar " << i + 1;
 }
 
-TEST_F(MusicImporterTest, roundsWhatItStoresAndReturnsTheDetectorsResult)
+TEST_F(MusicImporterTest, roundsWhatItStoresAndReturnsTheDetectorsResultAndTheDocumentsWritten)
 {
     const fs::path source = drums("Song.wav", 1);
-    EXPECT_EQ(importFixed(source), unrounded);
+    const MusicImporter::ImportedMusic imported = importFixed(source);
+    EXPECT_EQ(imported.analysis, unrounded);
     EXPECT_EQ(readWholeFile(root / "audio.json"), roundedDocument);
+    const DocumentChanges written{{DocumentChange::written("audio.json", roundedDocument),
+                                   DocumentChange::written("timeline.json", readWholeFile(root / "timeline.json"))},
+                                  {}};
+    EXPECT_EQ(imported.written, written) << "the waveform is no document of the project";
 }
 
 TEST_F(MusicImporterTest, registeringKeepsTheTimelinesOtherMembersAndOrder)
@@ -330,7 +335,7 @@ TEST_F(MusicImporterTest, analysisReadsOnlyFilesInsideTheProject)
     fs::create_directories(inside);
     fs::copy_file(drums("Song.wav", 1), inside / "Song.wav");
     const auto detector = std::make_shared<FixedDetector>(unrounded);
-    EXPECT_EQ(test::runTask(MusicImporter::analyze("assets/audio/Song.wav", root, detector)), unrounded);
+    EXPECT_EQ(test::runTask(MusicImporter::analyze("assets/audio/Song.wav", root, detector)).analysis, unrounded);
 
     const std::vector<std::string> outside{"../sources/Song.wav", "assets/../../sources/Song.wav",
                                            (sources / "Song.wav").string(), "", "assets//Song.wav"};

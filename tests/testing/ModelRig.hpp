@@ -92,7 +92,7 @@ public:
         return done;
     }();
     /// The music importer the model uses in place of the stand-in, when set.
-    std::function<QCoro::Task<void>(std::filesystem::path music, std::filesystem::path root)> musicImporter;
+    std::function<QCoro::Task<DocumentChanges>(std::filesystem::path music, std::filesystem::path root)> musicImporter;
     /// Answers the website reads, which wait for it; the folders read into, in order.
     Completion<WebsiteImporter::Reading> websiteRead;
     std::vector<std::filesystem::path> websiteReadFolders;
@@ -169,18 +169,19 @@ private:
         };
     }
 
-    static QCoro::Task<void> importMusic(ModelRig* rig, std::filesystem::path music, std::filesystem::path root)
+    static QCoro::Task<DocumentChanges> importMusic(ModelRig* rig, std::filesystem::path music,
+                                                    std::filesystem::path root)
     {
         rig->trace.push_back("import music");
-        if (rig->musicImporter) {
-            co_await rig->musicImporter(std::move(music), std::move(root));
-            co_return;
-        }
+        if (rig->musicImporter)
+            co_return co_await rig->musicImporter(std::move(music), std::move(root));
         co_await rig->musicImported;
         if (rig->failMusicImport)
             throw Error(*rig->failMusicImport);
-        writeFile(root / "audio.json", R"({"file":"assets/audio/music.m4a","bpm":120,"beats":[0],"downbeats":[0]})");
+        const std::string analysis = R"({"file":"assets/audio/music.m4a","bpm":120,"beats":[0],"downbeats":[0]})";
+        writeFile(root / "audio.json", analysis);
         writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5]})");
+        co_return DocumentChanges{{DocumentChange::written("audio.json", analysis)}, {}};
     }
 
     static QCoro::Task<WebsiteImporter::Reading> readWebsite(ModelRig* rig, QUrl address, std::filesystem::path root)

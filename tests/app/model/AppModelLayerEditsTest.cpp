@@ -118,13 +118,16 @@ TEST_F(ModelLayerEdits, anEditOfTheAppLoadsNoDocumentAndAChangeOfOthersLoadsOnce
     const std::string restored = R"({"id":"a","duration":{"ms":4000},"layers":[)"
                                  R"({"type":"Text","id":"title","props":{"text":"Restored"}}]})";
     rig.histories.back()->onMove = [&] { project.write("scenes/a/scene.json", restored); };
-    rig.musicImporter = [this](std::filesystem::path, std::filesystem::path root) -> QCoro::Task<void> {
+    rig.musicImporter = [this](std::filesystem::path, std::filesystem::path root) -> QCoro::Task<DocumentChanges> {
         test::writeFile(root / "assets/audio/song.m4a", "AAC");
-        test::writeFile(root / "audio.json", R"({"file":"assets/audio/song.m4a","bpm":90,"beats":[0],"downbeats":[0]})");
+        const std::string analysis = R"({"file":"assets/audio/song.m4a","bpm":90,"beats":[0],"downbeats":[0]})";
+        test::writeFile(root / "audio.json", analysis);
         JSONValue registered = JSONValue::decode(test::readFile(root / "timeline.json"));
         registered.set("tempo", JSONValue::object({{"bpm", 90}, {"offsetMs", 0}}));
         test::writeFile(root / "timeline.json", registered.encoded());
-        co_return;
+        co_return DocumentChanges{{DocumentChange::written("audio.json", analysis),
+                                   DocumentChange::written("timeline.json", registered.encoded())},
+                                  {}};
     };
     int changes = 0;
     QObject::connect(&model().openProject(), &OpenProject::changed, [&](const ProjectChange&) { ++changes; });

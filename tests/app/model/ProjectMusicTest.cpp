@@ -93,18 +93,20 @@ struct MusicRig {
         };
     }
 
-    static QCoro::Task<void> importMusic(MusicRig* rig, std::filesystem::path file, std::filesystem::path root)
+    static QCoro::Task<DocumentChanges> importMusic(MusicRig* rig, std::filesystem::path file,
+                                                    std::filesystem::path root)
     {
         rig->trace.push_back("import " + file.filename().string());
-        if (rig->realImporter) {
-            co_await rig->realImporter(std::move(file), std::move(root));
-            co_return;
-        }
+        if (rig->realImporter)
+            co_return co_await rig->realImporter(std::move(file), std::move(root));
         co_await rig->imported;
         if (rig->failImport)
             throw Error(*rig->failImport);
         test::writeFile(root / "audio.json", musicWithBeats);
         test::writeFile(root / ".zoetra/waveform.json", R"({"rate":100,"peaks":[0.5]})");
+        if (rig->afterImportWrites)
+            rig->afterImportWrites();
+        co_return DocumentChanges{{DocumentChange::written("audio.json", musicWithBeats)}, {}};
     }
 
     test::ProjectFixture project{{{"a", 2000}, {"b", 2000}}};
@@ -122,6 +124,8 @@ struct MusicRig {
         return done;
     }();
     std::optional<std::string> failImport;
+    /// Runs after the stand-in importer's writes, before it returns.
+    std::function<void()> afterImportWrites;
     /// The importer used in place of the stand-in, when set.
     ProjectMusic::Importer realImporter;
 
@@ -259,6 +263,27 @@ TEST(ProjectMusic, anImportCommitsPendingEditsAndRefusesASecondWhileItRuns)
     EXPECT_TRUE(rig.openProject.project()->music);
     EXPECT_EQ(rig.history.error(), std::nullopt);
     EXPECT_EQ(rig.captured(), (Texts{"a", "b"})) << "every thumbnail shows the new beats";
+}
+
+/// Another process writes the analysis right after the import's own write:
+/// the open project shows the import as written, and the outside bytes stay
+/// news for the file loop, never taken for the program's own write.
+TEST(ProjectMusic, anOutsideWriteRightAfterTheImportIsNotTakenForTheProgramsOwn)
+{
+    for (const bool outside : {false, true}) {
+        SCOPED_TRACE(outside ? "written over from outside" : "alone");
+        MusicRig rig;
+        if (outside)
+            rig.afterImportWrites = [&rig] { rig.project.write("audio.json", R"({"outside":true})"); };
+        const int loads = rig.openProject.loads();
+        rig.music.importMusic(rig.project.root() / "song.wav");
+        rig.timers->advance(10ms);
+        EXPECT_EQ(rig.openProject.holdsOwnWrite("audio.json"), !outside);
+        EXPECT_EQ(rig.openProject.loads(), loads) << "the import is shown as written, without a load";
+        ASSERT_TRUE(rig.openProject.project()->music);
+        EXPECT_EQ(rig.openProject.project()->music->beats.size(), 12u);
+        EXPECT_EQ(rig.recorded().back(), "Added music @ project");
+    }
 }
 
 TEST(ProjectMusic, anImportNeedsAProject)
