@@ -112,16 +112,18 @@ TEST_F(StageOnScreen, theWorkingLightSweepsOverTheSceneUnderItsStatus)
     test::runTurnsIn(model().conversation(), {"scene:" + sceneId});
     ASSERT_TRUE(test::waitUntil([&] { return stage->shimmer()->visibility() == 1; }, 10s));
 
+    // On a loaded machine a capture of the screen takes long, and each may
+    // meet the sweep between two passes of its band.
     std::set<int> first;
     ASSERT_TRUE(test::waitUntil([&] {
         first = litColumns(before, screenOf(*stage->frame(), "stage-working"));
         return first.size() > 20;
-    }, 10s)) << "a band of light over the scene";
+    }, 60s)) << "a band of light over the scene";
     std::set<int> later;
     ASSERT_TRUE(test::waitUntil([&] {
         later = litColumns(before, screenOf(*stage->frame(), "stage-working-later"));
         return later.size() > 20 && later != first;
-    }, 10s)) << "the band moves";
+    }, 60s)) << "the band moves";
     EXPECT_LT(first.size(), static_cast<std::size_t>(stage->frame()->width() * 2 / 3)) << "a band, not a wash";
 
     const QImage shot = screenOf(*stage->frame(), "stage-working-status");
