@@ -1,11 +1,16 @@
 // A write-heavy step (a program that makes and removes small files) run
 // traced, beside the same step untraced, in one run: the ratio is what the
-// write trace costs an agent's turn. The files are named relative to the
-// working folder (the tracer asks the kernel where that is) and by absolute
-// paths (it need not), so that the two costs show apart. Beside them, the
-// machine's own floor: one round trip between two processes over pipes, the
-// two switches every handed-over call needs whatever the tracer does.
+// write trace costs an agent's turn. Traced two ways: with the write reporter
+// preloaded, as an agent's turn is (`reported_*`), and with every call handed
+// over to the tracer, as for a program the reporter cannot enter
+// (`handed_over_*`). The files are named relative to the working folder (the
+// path of a report, or the tracer, asks the kernel where that is) and by
+// absolute paths (it need not), so that the two costs show apart. Beside
+// them, the machine's own floor: one round trip between two processes over
+// pipes, the two switches every handed-over call needs whatever the tracer does.
+#include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ProcessSpawn.hpp"
+#include "kit/support/WriteReportPipe.hpp"
 #include "kit/support/WriteTrace.hpp"
 #include "kit/support/WriteTracing.hpp"
 
@@ -36,8 +41,10 @@ std::string writerScript(const char* name)
            "\"; open(my $h, '>', $f) or die; print $h 'x'; close $h; unlink $f or die; }";
 }
 
-/// Seconds the writer took, traced or not, in `folder`.
-double runWriter(const std::string& script, const fs::path& folder, bool traced)
+enum class Tracing { none, handedOver, reported };
+
+/// Seconds the writer took in `folder`, traced as `tracing` says.
+double runWriter(const std::string& script, const fs::path& folder, Tracing tracing)
 {
     const std::string count = std::to_string(filesPerStep);
     const std::string where = folder.string();
@@ -46,22 +53,39 @@ double runWriter(const std::string& script, const fs::path& folder, bool traced)
     for (std::string& word : words)
         arguments.push_back(word.data());
     arguments.push_back(nullptr);
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        entries.emplace_back(*entry);
+    std::unique_ptr<WriteReportPipe> reports;
+    if (tracing == Tracing::reported) {
+        reports = WriteReportPipe::open(ZoetraResources::writeReporter(), writeTracing::reportCookie().value_or(0));
+        if (!reports)
+            throw std::runtime_error("no pipe for the write reports");
+        entries = reports->environment(std::move(entries));
+    }
+    std::vector<char*> environment;
+    for (std::string& entry : entries)
+        environment.push_back(entry.data());
+    environment.push_back(nullptr);
     static const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     const SpawnPlan plan{.program = "/usr/bin/perl",
                          .arguments = arguments.data(),
-                         .environment = environ,
+                         .environment = environment.data(),
                          .workingDirectory = where.c_str(),
                          .standardOutput = nothing,
                          .standardError = nothing,
-                         .filter = traced ? writeTracing::filter() : nullptr};
+                         .filter = tracing == Tracing::none ? nullptr : writeTracing::filter()};
     const auto start = Clock::now();
     const SpawnOutcome spawned = spawnProcess(plan);
     if (spawned.error != 0)
         throw std::runtime_error(std::string("perl did not start: ") + std::strerror(spawned.error));
-    if (spawned.filterListener >= 0)
-        writeTracing::follow(spawned.filterListener, std::make_shared<WriteTrace>(folder));
-    else if (traced)
+    if (spawned.filterListener >= 0) {
+        auto trace = std::make_shared<WriteTrace>(folder);
+        trace->readReportsFrom(std::move(reports));
+        writeTracing::follow(spawned.filterListener, std::move(trace));
+    } else if (tracing != Tracing::none) {
         throw std::runtime_error("the system cannot trace writes");
+    }
     int status = 0;
     ::waitpid(spawned.pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -76,17 +100,20 @@ void tracedBesideUntraced(benchmark::State& state, const char* name)
     fs::create_directories(folder);
     const std::string script = writerScript(name);
     double untraced = 0;
-    double traced = 0;
+    double handedOver = 0;
+    double reported = 0;
     for (auto _ : state) {
-        untraced += runWriter(script, folder, false);
-        traced += runWriter(script, folder, true);
+        untraced += runWriter(script, folder, Tracing::none);
+        handedOver += runWriter(script, folder, Tracing::handedOver);
+        reported += runWriter(script, folder, Tracing::reported);
     }
     fs::remove_all(folder);
     const double calls = 2.0 * filesPerStep * static_cast<double>(state.iterations()); // the open and the unlink
-    state.counters["untraced_us_per_file"] = untraced / calls * 2e6;
-    state.counters["traced_us_per_file"] = traced / calls * 2e6;
-    state.counters["added_us_per_call"] = (traced - untraced) / calls * 1e6;
-    state.counters["traced_over_untraced"] = traced / untraced;
+    state.counters["untraced_us_per_call"] = untraced / calls * 1e6;
+    state.counters["handed_over_added_us_per_call"] = (handedOver - untraced) / calls * 1e6;
+    state.counters["handed_over_over_untraced"] = handedOver / untraced;
+    state.counters["reported_added_us_per_call"] = (reported - untraced) / calls * 1e6;
+    state.counters["reported_over_untraced"] = reported / untraced;
 }
 
 /// Microseconds one byte takes there and back between this process and a child, over pipes.

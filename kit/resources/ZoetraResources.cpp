@@ -75,6 +75,7 @@ fs::path templates() { return root() / "Templates"; }
 fs::path esbuild() { return root() / "bin" / "esbuild"; }
 fs::path git() { return root() / "bin" / "git"; }
 fs::path browserHugePages() { return root() / "lib" / "libbrowser-hugepages.so"; }
+fs::path writeReporter() { return root() / "lib" / "libwrite-reporter.so"; }
 fs::path beatThisModel() { return root() / "models" / "BeatThis.tensors"; }
 fs::path beatThisMel() { return root() / "models" / "beatthis-mel-513x128.f32"; }
 

@@ -23,6 +23,8 @@ std::filesystem::path esbuild();
 std::filesystem::path git();
 /// The library preloaded into the headless browsers for transparent huge pages.
 std::filesystem::path browserHugePages();
+/// The library preloaded into the programs of a traced agent turn, reporting their writes.
+std::filesystem::path writeReporter();
 std::filesystem::path beatThisModel();
 std::filesystem::path beatThisMel();
 

@@ -1,8 +1,10 @@
 #include "kit/support/ChildProcess.hpp"
 
+#include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ExecutionGuard.hpp"
 #include "kit/support/ExecutionRule.hpp"
 #include "kit/support/ProcessSpawn.hpp"
+#include "kit/support/WriteReportPipe.hpp"
 #include "kit/support/WriteTrace.hpp"
 #include "kit/support/WriteTracing.hpp"
 
@@ -255,6 +257,13 @@ void ChildProcess::start()
     argv.push_back(nullptr);
 
     std::vector<std::string> entries = environmentEntries(spec_);
+    // The traced tree's programs report their writes themselves where they can.
+    std::unique_ptr<WriteReportPipe> reports;
+    if (spec_.traceWrites && writeTracing::filter())
+        if (const std::optional<std::uint64_t> cookie = writeTracing::reportCookie())
+            reports = WriteReportPipe::open(ZoetraResources::writeReporter(), *cookie);
+    if (reports)
+        entries = reports->environment(std::move(entries));
     std::vector<char*> envp;
     for (std::string& entry : entries) {
         checkLength(entry.size());
@@ -311,6 +320,7 @@ void ChildProcess::start()
         ExecutionGuard::follow(std::exchange(listener.fd, -1), spec_.onlyExecutables);
     } else if (listener.fd >= 0) {
         writes_ = std::make_shared<WriteTrace>(spec_.workingDirectory.value_or(std::filesystem::current_path()));
+        writes_->readReportsFrom(std::move(reports));
         writeTracing::follow(std::exchange(listener.fd, -1), writes_);
     }
 

@@ -1,6 +1,7 @@
 #include "kit/support/WriteTrace.hpp"
 
 #include "kit/support/ProjectChangeFilter.hpp"
+#include "kit/support/WriteReportPipe.hpp"
 
 #include <QtGlobal>
 
@@ -19,6 +20,13 @@ WriteTrace::WriteTrace(const std::filesystem::path& folder)
         if (std::find(folders_.begin(), folders_.end(), text) == folders_.end())
             folders_.push_back(std::move(text));
     }
+}
+
+WriteTrace::~WriteTrace() = default;
+
+void WriteTrace::readReportsFrom(std::unique_ptr<WriteReportPipe> pipe)
+{
+    reports_ = std::move(pipe);
 }
 
 bool WriteTrace::isKept(const std::string& path) const
@@ -51,8 +59,10 @@ void WriteTrace::end()
     ended_ = true;
 }
 
-std::pair<std::vector<std::string>, std::size_t> WriteTrace::since(std::size_t from) const
+std::pair<std::vector<std::string>, std::size_t> WriteTrace::since(std::size_t from)
 {
+    if (reports_)
+        reports_->drainInto(*this);
     const std::lock_guard lock(mutex_);
     std::vector<std::string> files;
     for (std::size_t at = from; at < order_.size(); ++at)

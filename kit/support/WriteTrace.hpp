@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace zoetra {
+
+class WriteReportPipe;
 
 /// The files a traced process tree wrote inside one folder (a project), as
 /// absolute paths, each once, in the order its processes first went for
@@ -25,9 +28,11 @@ namespace zoetra {
 /// writes is nobody's evidence any longer) its calls are only answered, not
 /// noted, though a process left behind may write for ever.
 ///
-/// Filled by the tracer's thread (`writeTracing::follow`); read from any
-/// thread, at a cost that grows with the new files read, never with the
-/// number of calls.
+/// Filled by the tracer's threads (`writeTracing::follow`): from the calls
+/// they answer, and from the reports the tree's programs make themselves
+/// (`WriteReportPipe`). Read from any thread, at a cost that grows with the
+/// new files read and the few reports not yet drained, never with the number
+/// of calls.
 class WriteTrace {
 public:
     /// The most distinct files a trace keeps.
@@ -35,6 +40,12 @@ public:
 
     /// Keeps the writes inside `folder`, named as given or with its links resolved.
     explicit WriteTrace(const std::filesystem::path& folder);
+    ~WriteTrace();
+
+    /// Takes the pipe the tree's programs report into (before its tracer follows it).
+    void readReportsFrom(std::unique_ptr<WriteReportPipe> pipe);
+    /// That pipe; null where the tree's programs report nothing.
+    WriteReportPipe* reports() const { return reports_.get(); }
 
     /// Notes that a process of the tree went for the file at `path` (absolute, normalised).
     void note(std::string path);
@@ -42,8 +53,9 @@ public:
     void end();
     /// False once the turn has ended or the trace is full: a call need not even be read.
     bool isNoting() const { return !ended_.load(std::memory_order_relaxed); }
-    /// The files noted from position `from` on, in order, and the position after them.
-    std::pair<std::vector<std::string>, std::size_t> since(std::size_t from) const;
+    /// The files noted from position `from` on, in order, and the position
+    /// after them, once the reports in the pipe are noted too.
+    std::pair<std::vector<std::string>, std::size_t> since(std::size_t from);
 
 private:
     bool isKept(const std::string& path) const;
@@ -53,6 +65,7 @@ private:
     std::unordered_set<std::string> files_;
     std::vector<const std::string*> order_;
     std::atomic<bool> ended_{false};
+    std::unique_ptr<WriteReportPipe> reports_;
 };
 
 } // namespace zoetra

@@ -1,10 +1,12 @@
 #include "kit/support/WriteTracing.hpp"
 
 #include "kit/support/ProcessMemory.hpp"
+#include "kit/support/WriteReportPipe.hpp"
 #include "kit/support/WriteTrace.hpp"
 
 #include <seccomp.h>
 
+#include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/openat2.h>
 #include <linux/seccomp.h>
@@ -12,6 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -19,8 +24,10 @@
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -116,6 +123,45 @@ bool handOver(scmp_filter_ctx context, const WritingCall& call)
     return true;
 }
 
+/// The filter's first instructions: a call whose last argument (unused by
+/// every call the filter hands over) carries the cookie is let through, as
+/// the write reporter makes the calls it has reported. Where the arguments'
+/// layout is not known, none.
+std::vector<sock_filter> reportedCallsPassage(std::optional<std::uint64_t> cookie)
+{
+#if defined(__x86_64__)
+    if (!cookie)
+        return {};
+    const auto low = static_cast<std::uint32_t>(*cookie);
+    const auto high = static_cast<std::uint32_t>(*cookie >> 32);
+    constexpr std::uint32_t lastArgument = offsetof(seccomp_data, args) + 5 * sizeof(std::uint64_t);
+    return {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, lastArgument),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, low, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, lastArgument + 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, high, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+#else
+    (void)cookie;
+    return {};
+#endif
+}
+
+/// A fresh random cookie, never 0; none where the passage is not built.
+std::optional<std::uint64_t> freshCookie()
+{
+    if (reportedCallsPassage(1).empty())
+        return std::nullopt;
+    std::uint64_t cookie = 0;
+    while (cookie == 0)
+        if (::getrandom(&cookie, sizeof cookie, 0) != static_cast<ssize_t>(sizeof cookie))
+            return std::nullopt;
+    return cookie;
+}
+
 /// The filter's instructions; none where the system cannot hand calls over.
 std::optional<std::vector<sock_filter>> buildFilter()
 {
@@ -137,9 +183,11 @@ std::optional<std::vector<sock_filter>> buildFilter()
     std::optional<std::vector<sock_filter>> program;
     if (seccomp_export_bpf(context.get(), exported) == 0) {
         const off_t bytes = ::lseek(exported, 0, SEEK_END);
-        std::vector<sock_filter> instructions(static_cast<std::size_t>(bytes) / sizeof(sock_filter));
-        const auto wanted = static_cast<ssize_t>(instructions.size() * sizeof(sock_filter));
-        if (!instructions.empty() && ::pread(exported, instructions.data(), static_cast<std::size_t>(wanted), 0) == wanted)
+        std::vector<sock_filter> instructions = reportedCallsPassage(reportCookie());
+        const std::size_t passage = instructions.size();
+        instructions.resize(passage + static_cast<std::size_t>(bytes) / sizeof(sock_filter));
+        const auto wanted = static_cast<ssize_t>((instructions.size() - passage) * sizeof(sock_filter));
+        if (wanted > 0 && ::pread(exported, instructions.data() + passage, static_cast<std::size_t>(wanted), 0) == wanted)
             program = std::move(instructions);
     }
     ::close(exported);
@@ -245,7 +293,55 @@ void answerUntilTheTreeEnds(int listener, bool handsOver, WriteTrace& trace)
         answer(listener, *request, trace);
 }
 
+/// How long the reports of a stream of writes gather in the pipe before they
+/// are drained: the reporters seldom find this thread waiting to be woken.
+constexpr auto reportGathering = std::chrono::milliseconds(2);
+
+void drainUntilTheTreeEnds(WriteReportPipe& pipe, int treeEnded, WriteTrace& trace)
+{
+    while (pipe.waitForReports(treeEnded))
+        while (pipe.drainInto(trace))
+            std::this_thread::sleep_for(reportGathering);
+    pipe.close(trace);
+}
+
+/// Starts draining the reports of the trace's tree on a thread of its own;
+/// returns the descriptor that tells it the tree has ended, -1 when no thread drains.
+int drainReports(const std::shared_ptr<WriteTrace>& trace)
+{
+    WriteReportPipe* pipe = trace->reports();
+    const int treeEnded = pipe ? ::eventfd(0, EFD_CLOEXEC) : -1;
+    if (treeEnded < 0)
+        return -1;
+    try {
+        std::thread([pipe, treeEnded, trace] {
+            drainUntilTheTreeEnds(*pipe, treeEnded, *trace);
+            ::close(treeEnded);
+        }).detach();
+    } catch (const std::system_error&) {
+        // Undrained, the pipe fills, and the reporters hand their calls over instead.
+        ::close(treeEnded);
+        return -1;
+    }
+    return treeEnded;
+}
+
+void tellEnded(int treeEnded)
+{
+    if (treeEnded < 0)
+        return;
+    const std::uint64_t one = 1;
+    while (::write(treeEnded, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
 } // namespace
+
+std::optional<std::uint64_t> reportCookie()
+{
+    static const std::optional<std::uint64_t> cookie = freshCookie();
+    return cookie;
+}
 
 const sock_fprog* filter()
 {
@@ -261,18 +357,21 @@ void follow(int listener, std::shared_ptr<WriteTrace> trace)
     // woken at once to run (since Linux 6.6): without it a wake-up across
     // processors took most of a call's cost. An older kernel just refuses.
     const bool handsOver = ::ioctl(listener, setFlags, syncWakeUp) == 0;
+    const int treeEnded = drainReports(trace);
     try {
-        std::thread([listener, handsOver, trace = std::move(trace)] {
+        std::thread([listener, handsOver, treeEnded, trace = std::move(trace)] {
             try {
                 answerUntilTheTreeEnds(listener, handsOver, *trace);
             } catch (...) {
                 // Out of memory for a note: the tree's writing calls fail from here on.
             }
             ::close(listener);
+            tellEnded(treeEnded);
         }).detach();
     } catch (const std::system_error&) {
         // Without a thread the tree's writing calls fail (ENOSYS) rather than wait for ever.
         ::close(listener);
+        tellEnded(treeEnded);
     }
 }
 

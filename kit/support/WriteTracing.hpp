@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 struct sock_fprog;
 
@@ -20,11 +22,17 @@ class WriteTrace;
 /// reads the path the call names from the caller's memory, notes it in the
 /// trace, and lets the call go on unchanged. A call that opens a file for
 /// writing, creates, truncates, renames, links or removes one waits for that
-/// answer: two switches between processes and a few system calls, which
-/// `bench/WriteTracingBench` measures beside the same calls untraced and beside
-/// the machine's own round trip between two processes: the added cost of a
-/// call is about one such round trip (some 30 microseconds on a busy virtual
+/// answer: two switches between processes and a few system calls, about one
+/// round trip between two processes (some 30 microseconds on a busy virtual
 /// machine, where an untraced call takes 15 to 25). Reads are never stopped.
+///
+/// Most calls need not wait: the tree's dynamically linked programs carry the
+/// write reporter (preloaded, see `WriteReportPipe`), which writes the call's
+/// files into the trace's pipe and then makes the call with `reportCookie()`,
+/// which the filter lets through. That costs the caller a write to a pipe and
+/// a look at its descriptor, a few microseconds; `follow` drains the pipe on a
+/// second thread. `bench/WriteTracingBench` measures both ways beside the same
+/// calls untraced.
 ///
 /// Not seen: io_uring (the filter refuses to set it up, with ENOSYS, so that
 /// programs fall back to ordinary calls), 32-bit programs, and writes made by
@@ -35,6 +43,12 @@ namespace writeTracing {
 /// The filter a traced child installs, built once; null where the system
 /// cannot hand system calls over.
 const sock_fprog* filter();
+
+/// The cookie that lets a call through `filter()` unstopped, carried in the
+/// last argument (which no writing call uses) by the write reporter once it
+/// has reported the call itself (see `WriteReportPipe`); none where the
+/// filter cannot tell it.
+std::optional<std::uint64_t> reportCookie();
 
 /// Answers the notifications of the filter's `listener` (taken over, and
 /// closed at the end) until every process under the filter has ended, noting

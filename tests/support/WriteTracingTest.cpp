@@ -24,7 +24,7 @@ using Names = std::set<std::string>;
 namespace fs = std::filesystem;
 
 /// The names of the files in `folder` the trace noted, in any order, each once.
-Names notedIn(const WriteTrace& trace, const fs::path& folder)
+Names notedIn(WriteTrace& trace, const fs::path& folder)
 {
     Names names;
     for (const std::string& path : trace.since(0).first)
@@ -63,7 +63,7 @@ TEST(WriteTracing, notesEveryFileAShellCommandWritesAndNoneItOnlyReads)
         SCOPED_TRACE(c.script);
         test::TemporaryFolder temporary;
         const fs::path folder = fs::canonical(temporary.path());
-        const std::shared_ptr<const WriteTrace> trace = traceOf(c.script, folder);
+        const std::shared_ptr<WriteTrace> trace = traceOf(c.script, folder);
         ASSERT_NE(trace, nullptr);
         Names expected = c.noted;
         expected.insert({"a", "b"});
@@ -75,7 +75,7 @@ TEST(WriteTracing, aRenameIsNotedByBothNamesAndAnInPlaceEditByItsFile)
 {
     test::TemporaryFolder temporary;
     const fs::path folder = fs::canonical(temporary.path());
-    const std::shared_ptr<const WriteTrace> trace = traceOf("mv a renamed; sed -i s/y/z/ b", folder);
+    const std::shared_ptr<WriteTrace> trace = traceOf("mv a renamed; sed -i s/y/z/ b", folder);
     ASSERT_NE(trace, nullptr);
     const Names noted = notedIn(*trace, folder);
     for (const char* name : {"a", "renamed", "b"})
@@ -114,7 +114,7 @@ TEST(WriteTracing, aTraceKeepsEachFileOnceAndOnlyThoseInsideItsFolder)
     const fs::path outside = fs::canonical(temporary.path()) / "outside";
     fs::create_directories(folder / "node_modules/x");
     fs::create_directories(outside);
-    const std::shared_ptr<const WriteTrace> trace =
+    const std::shared_ptr<WriteTrace> trace =
         traceOf("i=0; while [ $i -lt 2000 ]; do printf $i > a; printf $i > b; printf $i > " + (outside / "o").string() +
                     "; printf $i > node_modules/x/i.js; i=$((i+1)); done",
                 folder);
@@ -130,7 +130,7 @@ TEST(WriteTracing, aTraceKeepsAtMostItsLimitOfDistinctFiles)
     test::TemporaryFolder temporary;
     const fs::path folder = fs::canonical(temporary.path());
     const std::size_t many = WriteTrace::mostFiles + 100;
-    const std::shared_ptr<const WriteTrace> trace =
+    const std::shared_ptr<WriteTrace> trace =
         traceOf("i=0; while [ $i -lt " + std::to_string(many) + " ]; do : > f$i; i=$((i+1)); done", folder);
     ASSERT_NE(trace, nullptr);
     const auto [noted, end] = trace->since(0);

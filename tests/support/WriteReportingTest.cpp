@@ -1,0 +1,225 @@
+// The writes a traced tree's programs report themselves, through the write
+// reporter preloaded into them, on real children.
+#include "kit/resources/ZoetraResources.hpp"
+#include "kit/support/ChildProcess.hpp"
+#include "kit/support/ProcessSpawn.hpp"
+#include "kit/support/WriteReportPipe.hpp"
+#include "kit/support/WriteTrace.hpp"
+#include "kit/support/WriteTracing.hpp"
+
+#include "testing/RunTask.hpp"
+#include "testing/TemporaryFolder.hpp"
+#include "testing/WaitUntil.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace zoetra {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Paths = std::set<std::string>;
+
+Paths notedPaths(WriteTrace& trace)
+{
+    const std::vector<std::string> noted = trace.since(0).first;
+    return {noted.begin(), noted.end()};
+}
+
+std::unique_ptr<WriteReportPipe> freshPipe()
+{
+    return WriteReportPipe::open(ZoetraResources::writeReporter(), writeTracing::reportCookie().value_or(0));
+}
+
+/// A shell script run traced in `folder` whose filter's listener is held but
+/// never answered: a writing call handed over would wait for ever, so the
+/// script ends only if its programs reported every write themselves.
+struct UnansweredRun {
+    bool ended = false;
+    std::shared_ptr<WriteTrace> trace;
+};
+
+UnansweredRun runUnanswered(const std::string& script, const fs::path& folder)
+{
+    std::unique_ptr<WriteReportPipe> pipe = freshPipe();
+    EXPECT_NE(pipe, nullptr);
+    if (!pipe)
+        return {};
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        entries.emplace_back(*entry);
+    entries = pipe->environment(std::move(entries));
+    std::vector<char*> environment;
+    for (std::string& entry : entries)
+        environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    std::string shell = "/bin/sh", dashC = "-c", text = script;
+    char* arguments[] = {shell.data(), dashC.data(), text.data(), nullptr};
+    const std::string where = folder.string();
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const SpawnOutcome spawned = spawnProcess({.program = "/bin/sh",
+                                               .arguments = arguments,
+                                               .environment = environment.data(),
+                                               .workingDirectory = where.c_str(),
+                                               .standardOutput = nothing,
+                                               .standardError = nothing,
+                                               .filter = writeTracing::filter()});
+    ::close(nothing);
+    EXPECT_EQ(spawned.error, 0);
+    EXPECT_GE(spawned.filterListener, 0);
+    if (spawned.error != 0 || spawned.filterListener < 0)
+        return {};
+    UnansweredRun run{false, std::make_shared<WriteTrace>(folder)};
+    run.trace->readReportsFrom(std::move(pipe));
+    int status = 0;
+    run.ended = test::waitUntil([&] { return ::waitpid(spawned.pid, &status, WNOHANG) == spawned.pid; }, 60s);
+    if (!run.ended) {
+        ::kill(-spawned.pid, SIGKILL);
+        ::waitpid(spawned.pid, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(spawned.filterListener);
+    return run;
+}
+
+TEST(WriteReporting, aReportedCallGoesOnWithoutWaitingForTheTracerAndItsFilesAreNoted)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    const UnansweredRun run = runUnanswered("printf x > a; mv a b; ln -s b c; ln b d; rm b; : >> c; "
+                                            "mkdir e; cd e; printf y > f; cd ..; printf z > g",
+                                            folder);
+    ASSERT_TRUE(run.ended) << "a writing call was handed over";
+    Paths expected;
+    for (const char* name : {"a", "b", "c", "d", "e/f", "g"})
+        expected.insert((folder / name).string());
+    EXPECT_EQ(notedPaths(*run.trace), expected);
+}
+
+/// Every case both ways: reported by the programs, and handed over to the
+/// tracer by programs the reporter is not in (its preload dropped).
+TEST(WriteReporting, aTraceNotesTheSameFilesWhetherItsProgramsReportThemOrNot)
+{
+    const char* scripts[] = {
+        "printf x > a; printf y >> a; cp a b; touch c",
+        "printf x > a; mv a b; ln -s b c; ln b d; rm d",
+        "mkdir -p sub/deeper; cd sub; printf x > ../a; cd deeper && printf y > b; cd /; printf z > \"$OLDPWD/c\"",
+        "printf x > a; rm -r -f a; mkdir t; printf y > t/u; rm -r t",
+    };
+    for (const char* script : scripts) {
+        Paths noted[2];
+        for (int handedOver = 0; handedOver < 2; ++handedOver) {
+            SCOPED_TRACE(std::string(script) + (handedOver ? " (handed over)" : " (reported)"));
+            test::TemporaryFolder temporary;
+            const fs::path folder = fs::canonical(temporary.path());
+            const std::string command = handedOver ? "env -u LD_PRELOAD sh -c '" + std::string(script) + "'" : script;
+            ChildProcess child({.executable = "/bin/sh",
+                                .arguments = {"-c", command},
+                                .workingDirectory = folder,
+                                .traceWrites = true});
+            child.start();
+            ASSERT_EQ(test::runTask(child.waitForFinished()), (ProcessExit{0, false}));
+            for (const std::string& path : notedPaths(*child.writes()))
+                noted[handedOver].insert(fs::path(path).lexically_relative(folder).string());
+        }
+        EXPECT_EQ(noted[0], noted[1]) << script;
+        EXPECT_FALSE(noted[0].empty()) << script;
+    }
+}
+
+/// What a reader sees on disk has been noted by then, however far the
+/// tracer's own draining of the pipe has come.
+TEST(WriteReporting, aFileOnDiskIsNotedByTheTimeItIsSeen)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    ChildProcess child({.executable = "/bin/sh",
+                        .arguments = {"-c", "i=0; while [ $i -lt 3000 ]; do : > f$i; i=$((i+1)); done"},
+                        .workingDirectory = folder,
+                        .traceWrites = true});
+    child.start();
+    std::size_t seen = 0;
+    int looks = 0;
+    while (seen < 3000 && ++looks < 100000) {
+        std::vector<std::string> present;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            present.push_back(entry.path().string());
+        const Paths noted = notedPaths(*child.writes());
+        for (const std::string& path : present)
+            ASSERT_TRUE(noted.contains(path)) << path << " is on disk but not noted";
+        seen = present.size();
+    }
+    EXPECT_EQ(test::runTask(child.waitForFinished()), (ProcessExit{0, false}));
+}
+
+/// A program that closes every descriptor it did not open and reuses their
+/// numbers for files of its own gets no report written into them.
+TEST(WriteReporting, aDescriptorTheProgramReusedNeverReceivesAReport)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    ChildProcess child({.executable = "/usr/bin/perl",
+                        .arguments = {"-MPOSIX", "-e",
+                                      "open(my $h, '>', 'x0') or die; close $h; POSIX::close($_) for 3 .. 1023; "
+                                      "my @logs = map { open(my $l, '>', \"log$_\") or die; $l } 1 .. 8; "
+                                      "for my $i (1 .. 20) { open(my $h, '>', \"x$i\") or die; close $h; } "
+                                      "print {$_} 'mine' for @logs; close $_ for @logs;"},
+                        .workingDirectory = folder,
+                        .traceWrites = true});
+    child.start();
+    ASSERT_EQ(test::runTask(child.waitForFinished()), (ProcessExit{0, false}));
+    for (int log = 1; log <= 8; ++log) {
+        std::ostringstream text;
+        text << std::ifstream(folder / ("log" + std::to_string(log))).rdbuf();
+        EXPECT_EQ(text.str(), "mine") << "log" << log;
+    }
+    EXPECT_TRUE(notedPaths(*child.writes()).contains((folder / "x20").string()));
+}
+
+TEST(WriteReporting, theEnvironmentPreloadsTheReporterBeforeWhatItPreloadedAlready)
+{
+    const std::unique_ptr<WriteReportPipe> pipe = freshPipe();
+    ASSERT_NE(pipe, nullptr);
+    const std::string reporter = ZoetraResources::writeReporter().string();
+    struct Case {
+        std::vector<std::string> entries;
+        std::string preload;
+    };
+    const Case cases[] = {
+        {{"HOME=/home/a"}, "LD_PRELOAD=" + reporter},
+        {{"LD_PRELOAD=/lib/other.so", "HOME=/home/a"}, "LD_PRELOAD=" + reporter + ":/lib/other.so"},
+        {{"LD_PRELOAD=", "ZOETRA_WRITE_REPORTS=0000000000000001:/elsewhere"}, "LD_PRELOAD=" + reporter},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> entries = pipe->environment(c.entries);
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), c.preload), 1);
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& e) { return e.starts_with("LD_PRELOAD="); }), 1);
+        const auto reports = std::find_if(entries.begin(), entries.end(),
+                                          [](const std::string& e) { return e.starts_with("ZOETRA_WRITE_REPORTS="); });
+        ASSERT_NE(reports, entries.end());
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& e) { return e.starts_with("ZOETRA_WRITE_REPORTS="); }), 1);
+        EXPECT_EQ(reports->find("/elsewhere"), std::string::npos);
+    }
+    // ld.so parts its list at spaces and colons: such a reporter is not preloaded at all.
+    test::TemporaryFolder temporary;
+    const fs::path spaced = temporary.path() / "my libs" / "libwrite-reporter.so";
+    fs::create_directories(spaced.parent_path());
+    fs::copy_file(reporter, spaced);
+    EXPECT_EQ(WriteReportPipe::open(spaced, 1), nullptr);
+}
+
+} // namespace
+} // namespace zoetra
