@@ -37,7 +37,7 @@ class WriteTrace;
 /// Not seen: io_uring (the filter refuses to set it up, with ENOSYS, so that
 /// programs fall back to ordinary calls), 32-bit programs, and writes made by
 /// other processes on the tree's behalf. A process of the tree that outlives
-/// this program finds its writing calls failing with ENOSYS.
+/// this program finds the writing calls it cannot report failing with ENOSYS.
 namespace writeTracing {
 
 /// The filter a traced child installs, built once; null where the system
