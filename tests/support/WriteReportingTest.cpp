@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -152,8 +153,8 @@ TEST(WriteReporting, aFileOnDiskIsNotedByTheTimeItIsSeen)
                         .traceWrites = true});
     child.start();
     std::size_t seen = 0;
-    int looks = 0;
-    while (seen < 3000 && ++looks < 100000) {
+    const auto giveUp = std::chrono::steady_clock::now() + 60s; // should the child fail early
+    while (seen < 3000 && std::chrono::steady_clock::now() < giveUp) {
         std::vector<std::string> present;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
             present.push_back(entry.path().string());
