@@ -1,5 +1,6 @@
 #include "kit/support/WriteReportPipe.hpp"
 
+#include "kit/core/io/TemporaryName.hpp"
 #include "kit/support/WriteTrace.hpp"
 
 #include <algorithm>
@@ -22,15 +23,6 @@ constexpr std::string_view preloadEntry = "LD_PRELOAD=";
 /// Room for the reports of a few milliseconds of the busiest writer.
 constexpr int pipeBytes = 1 << 20;
 
-/// This user's runtime folder where there is one, the temporary folder otherwise.
-fs::path privateParent()
-{
-    std::error_code failed;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/' && fs::is_directory(runtime, failed))
-        return runtime;
-    return fs::temp_directory_path(failed);
-}
-
 std::string hex(std::uint64_t value)
 {
     char text[17];
@@ -51,8 +43,10 @@ std::unique_ptr<WriteReportPipe> WriteReportPipe::open(const fs::path& reporter,
 {
     if (!preloadable(reporter))
         return nullptr;
-    std::string folder = (privateParent() / "reelcraft-writes-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) // a folder only this user may enter
+    // A folder only this user may enter, swept at the next start should this run be killed.
+    std::error_code failed;
+    std::string folder = (fs::temp_directory_path(failed) / temporaryName::pattern()).string();
+    if (failed || ::mkdtemp(folder.data()) == nullptr)
         return nullptr;
     const fs::path pipe = fs::path(folder) / "reports";
     const int end = ::mkfifo(pipe.c_str(), 0600) == 0 ? ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1;

@@ -13,8 +13,8 @@ class WriteTrace;
 
 /// The pipe the programs of a traced process tree report their writes into,
 /// through the write reporter preloaded into them (lib/libwrite-reporter.so of
-/// the resource bundle): a named pipe in a folder of this user's alone, which
-/// their environment names. A program that reports a call makes it at once;
+/// the resource bundle): a named pipe in a folder of this user's alone in the
+/// temporary folder, which their environment names. A program that reports a call makes it at once;
 /// the tracer's thread drains the pipe into the tree's `WriteTrace` a few
 /// milliseconds at a time, so that a stream of writes wakes it seldom, and a
 /// reader of the trace drains what is left first: a report is in the pipe
