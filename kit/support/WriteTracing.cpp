@@ -315,7 +315,11 @@ int drainReports(const std::shared_ptr<WriteTrace>& trace)
         return -1;
     try {
         std::thread([pipe, treeEnded, trace] {
-            drainUntilTheTreeEnds(*pipe, treeEnded, *trace);
+            try {
+                drainUntilTheTreeEnds(*pipe, treeEnded, *trace);
+            } catch (...) {
+                // Out of memory for a note: the reports left in the pipe go unread.
+            }
             ::close(treeEnded);
         }).detach();
     } catch (const std::system_error&) {
