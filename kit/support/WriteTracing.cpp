@@ -318,7 +318,11 @@ int drainReports(const std::shared_ptr<WriteTrace>& trace)
             try {
                 drainUntilTheTreeEnds(*pipe, treeEnded, *trace);
             } catch (...) {
-                // Out of memory for a note: the reports left in the pipe go unread.
+                // Out of memory for a note: the reports left in the pipe go
+                // unread, and the descriptor stays until the tree has ended.
+                pollfd ended{treeEnded, POLLIN, 0};
+                while (::poll(&ended, 1, -1) < 0 && errno == EINTR) {
+                }
             }
             ::close(treeEnded);
         }).detach();
