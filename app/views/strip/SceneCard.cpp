@@ -14,7 +14,6 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SoftShadow.hpp"
 #include "app/views/kit/Spinner.hpp"
-#include "app/views/kit/RowPasses.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 #include "app/views/strip/SceneStripPlan.hpp"
 
@@ -91,6 +90,7 @@ SceneCard::SceneCard(const Concerns& concerns, SceneEdits& edits, std::string sc
     liftAnimation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&liftAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         lift_ = value.toDouble();
+        kept_.forget();
         update();
     });
 }
@@ -108,6 +108,7 @@ void SceneCard::present(Look look)
     spinner_->setVisible(look_.thumbnail.isNull() && !look_.failing);
     shimmer_->setActive(look_.working);
     setAccessibleName(look_.name);
+    kept_.forget();
     update();
 }
 
@@ -129,10 +130,15 @@ QPixmap SceneCard::picture() const
 void SceneCard::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // A working light over the picture repaints the card on every frame: it copies what it drew before.
+    if (shimmer_->isVisible()) {
+        kept_.paint(painter, event->rect(), *this, [this](QPainter& drawer) { paintCard(drawer); });
+        return;
+    }
+    kept_.forget();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // A working shimmer over the picture repaints it on every frame.
-    paintInRowPasses(painter, event->rect(), [&] { paintCard(painter); });
+    paintCard(painter);
 }
 
 void SceneCard::paintCard(QPainter& painter) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/kit/KeptDrawing.hpp"
 #include "app/views/kit/ScaledImage.hpp"
 
 #include <QImage>
@@ -110,6 +111,8 @@ private:
     Look look_;
     /// The thumbnail at the size the card shows it, kept for the repaints under the working light.
     mutable ScaledImage thumbnail_;
+    /// The card as drawn, copied on the repaints under the working light.
+    KeptDrawing kept_;
     bool hovering_ = false;
     bool dropTargeted_ = false;
     std::optional<QPoint> pressedAt_;
