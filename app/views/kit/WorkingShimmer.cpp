@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QtMath>
 
 #include <cmath>
@@ -110,8 +111,6 @@ void WorkingShimmer::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(visibility_);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
     // With motion reduced the light stands still: the border glows, nothing sweeps.
     const bool sweeping = !motion::reduced();
     const double seconds = sweeping ? shownSeconds_ : 0;
@@ -122,15 +121,47 @@ void WorkingShimmer::paintEvent(QPaintEvent* event)
         painter.save();
         painter.setClipRect(area);
         if (rows.rounded)
-            painter.setClipPath(shape, Qt::IntersectClip);
-        if (sweeping)
-            paintSweep(painter, seconds);
-        if (rows.rounded)
-            paintBorder(painter, seconds);
-        else
+            paintRoundedRows(painter, seconds, sweeping, roundedRows(rows));
+        else {
+            if (sweeping)
+                paintSweep(painter, seconds);
             paintBorderSides(painter, seconds, area);
+        }
         painter.restore();
     }
+}
+
+const WorkingShimmer::RoundedRows& WorkingShimmer::roundedRows(const geometry::Rows& rows)
+{
+    if (roundedSize_ != size()) {
+        rounded_.clear();
+        roundedSize_ = size();
+    }
+    for (const RoundedRows& made : rounded_)
+        if (made.top == rows.top)
+            return made;
+    QPainterPath band;
+    band.addRect(QRectF(0, rows.top, width(), rows.bottom - rows.top));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+    const double inset = geometry::borderWidth / 2;
+    QPainterPath line;
+    line.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius_ - inset,
+                        cornerRadius_ - inset);
+    QPainterPathStroker pen;
+    pen.setWidth(geometry::borderWidth);
+    return rounded_.emplace_back(RoundedRows{rows.top, shape.intersected(band), pen.createStroke(line)});
+}
+
+void WorkingShimmer::paintRoundedRows(QPainter& painter, double seconds, bool sweeping, const RoundedRows& rows)
+{
+    if (sweeping) {
+        painter.save();
+        painter.setClipPath(rows.shape, Qt::IntersectClip);
+        paintSweep(painter, seconds);
+        painter.restore();
+    }
+    painter.fillPath(rows.border, QBrush(ring(seconds)));
 }
 
 void WorkingShimmer::paintSweep(QPainter& painter, double seconds)
@@ -182,15 +213,6 @@ QConicalGradient WorkingShimmer::ring(double seconds) const
     ring.setColorAt(0.75, faintLime);
     ring.setColorAt(1, brand::lime());
     return ring;
-}
-
-void WorkingShimmer::paintBorder(QPainter& painter, double seconds) const
-{
-    const double inset = geometry::borderWidth / 2;
-    painter.setPen(QPen(QBrush(ring(seconds)), geometry::borderWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius_ - inset,
-                            cornerRadius_ - inset);
 }
 
 void WorkingShimmer::paintBorderSides(QPainter& painter, double seconds, const QRect& rows) const

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "app/views/kit/ReferenceClock.hpp"
+#include "app/views/kit/ShimmerPlan.hpp"
 
 #include <QConicalGradient>
 #include <QImage>
+#include <QPainterPath>
 #include <QVariantAnimation>
 #include <QWidget>
+
+#include <vector>
 
 namespace zoetra {
 
@@ -48,7 +52,15 @@ private:
     const QImage& band();
     /// The border's gradient, turned to where it stands at `seconds`.
     QConicalGradient ring(double seconds) const;
-    void paintBorder(QPainter& painter, double seconds) const;
+    /// The rows of a pass that holds rounded corners: the view's shape
+    /// within them, and the border's outline, made once for the view's size.
+    struct RoundedRows {
+        int top;
+        QPainterPath shape;
+        QPainterPath border;
+    };
+    const RoundedRows& roundedRows(const shimmerPlan::Rows& rows);
+    void paintRoundedRows(QPainter& painter, double seconds, bool sweeping, const RoundedRows& rows);
     /// The border's straight sides within `rows`, which hold no corner.
     void paintBorderSides(QPainter& painter, double seconds, const QRect& rows) const;
 
@@ -61,6 +73,8 @@ private:
     /// The time of the frame last asked for, whose band is on screen.
     double shownSeconds_ = 0;
     QImage band_;
+    QSize roundedSize_;
+    std::vector<RoundedRows> rounded_;
 };
 
 } // namespace zoetra

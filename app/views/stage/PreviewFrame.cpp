@@ -1,11 +1,10 @@
 #include "app/views/stage/PreviewFrame.hpp"
 
+#include "app/views/kit/RoundedEdges.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
 #include <QPainter>
 #include <QPainterPath>
-
-#include <cmath>
 
 namespace zoetra {
 
@@ -24,16 +23,7 @@ public:
 protected:
     // Masked to the four corner squares, the corners are not painted again
     // when the page or an overlay repaints anywhere else.
-    void resizeEvent(QResizeEvent*) override
-    {
-        const int side = static_cast<int>(std::ceil(cornerRadius));
-        const QRect whole = rect();
-        QRegion squares;
-        for (const QPoint corner : {whole.topLeft(), whole.topRight() - QPoint(side - 1, 0),
-                                    whole.bottomLeft() - QPoint(0, side - 1), whole.bottomRight() - QPoint(side - 1, side - 1)})
-            squares += QRect(corner, QSize(side, side));
-        setMask(squares);
-    }
+    void resizeEvent(QResizeEvent*) override { setMask(roundedEdges(rect(), cornerRadius, 0)); }
     void paintEvent(QPaintEvent*) override
     {
         QPainterPath outside;

@@ -5,7 +5,6 @@
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/Spinner.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
-#include "app/views/kit/RowPasses.hpp"
 #include "app/views/kit/WorkingShimmer.hpp"
 
 #include <QMouseEvent>
@@ -48,6 +47,7 @@ void CardPicture::present(Look look)
     look_ = std::move(look);
     spinner_->setVisible(look_.thumbnail.isNull());
     shimmer_->setActive(look_.working);
+    kept_.forget();
     if (resized)
         updateGeometry();
     update();
@@ -73,19 +73,28 @@ void CardPicture::mouseDoubleClickEvent(QMouseEvent* event)
 void CardPicture::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // Its working light repaints it on every frame: it copies what it drew before.
+    if (shimmer_->isVisible()) {
+        kept_.paint(painter, event->rect(), *this, [this](QPainter& drawer) { paintWhole(drawer); });
+        return;
+    }
+    kept_.forget();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintWhole(painter);
+}
+
+void CardPicture::paintWhole(QPainter& painter)
+{
     const QPainterPath shape = topRounded(rect());
-    // Its working shimmer repaints it on every frame. The badge's few rows need no passes.
-    paintInRowPasses(painter, event->rect(), [&] { paintPicture(painter, shape); });
     painter.setClipPath(shape, Qt::IntersectClip);
+    paintPicture(painter);
     paintBadge(painter);
 }
 
-void CardPicture::paintPicture(QPainter& painter, const QPainterPath& shape)
+void CardPicture::paintPicture(QPainter& painter)
 {
     const QRectF area(rect());
-    painter.setClipPath(shape, Qt::IntersectClip);
     painter.fillRect(area, brand::withOpacity(Qt::black, 0.04));
     const QRectF frame = cardLook::frameBox(look_.sceneWidth, look_.sceneHeight, area);
     painter.fillRect(frame, look_.background);

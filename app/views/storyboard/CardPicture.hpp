@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/kit/KeptDrawing.hpp"
 #include "app/views/kit/ScaledImage.hpp"
 #include "app/views/storyboard/CardLook.hpp"
 
@@ -49,13 +50,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    /// Everything but the badge, within `shape`.
-    void paintPicture(QPainter& painter, const QPainterPath& shape);
+    /// The picture and its badge within its rounded shape.
+    void paintWhole(QPainter& painter);
+    /// Everything but the badge.
+    void paintPicture(QPainter& painter);
     void paintBadge(QPainter& painter) const;
 
     Look look_;
     /// The thumbnail at the size the card shows it, kept for the repaints under the working light.
     ScaledImage thumbnail_;
+    /// The picture as drawn, copied on the repaints under the working light.
+    KeptDrawing kept_;
     Spinner* spinner_;
     WorkingShimmer* shimmer_;
 };

@@ -3,6 +3,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/ColorText.hpp"
+#include "app/views/kit/RoundedEdges.hpp"
 #include "app/views/kit/RowPasses.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/Motion.hpp"
@@ -23,6 +24,8 @@ namespace zoetra {
 namespace {
 
 constexpr double cardCorner = 14;
+/// How deep the outline reaches in from the card's edge, its smoothing included.
+constexpr int outlineDepth = 2;
 
 /// The card's border, laid over the picture so that it runs round the whole card.
 class CardOutline : public QWidget {
@@ -41,8 +44,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == parent() && event->type() == QEvent::Resize)
+        if (watched == parent() && event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
+            // The outline is its only drawing: a repaint of the picture's middle leaves it out.
+            setMask(roundedEdges(rect(), cardCorner, outlineDepth));
+        }
         return false;
     }
     void paintEvent(QPaintEvent* event) override
@@ -54,7 +60,7 @@ protected:
         const double half = border.width / 2;
         painter.setPen(QPen(border.color, border.width));
         painter.setBrush(Qt::NoBrush);
-        // The picture's working shimmer beneath repaints it on every frame.
+        // The picture's working light beneath repaints the edge on every frame.
         paintInRowPasses(painter, event->rect(), [&] {
             painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), cardCorner - half,
                                     cardCorner - half);
