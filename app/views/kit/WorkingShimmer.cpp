@@ -150,7 +150,9 @@ const WorkingShimmer::RoundedRows& WorkingShimmer::roundedRows(const geometry::R
                         cornerRadius_ - inset);
     QPainterPathStroker pen;
     pen.setWidth(geometry::borderWidth);
-    return rounded_.emplace_back(RoundedRows{rows.top, shape.intersected(band), pen.createStroke(line)});
+    // Cut to the pass's rows, a fill's spans stay few enough for the painting thread.
+    return rounded_.emplace_back(
+        RoundedRows{rows.top, shape.intersected(band), pen.createStroke(line).simplified().intersected(band)});
 }
 
 void WorkingShimmer::paintRoundedRows(QPainter& painter, double seconds, bool sweeping, const RoundedRows& rows)
