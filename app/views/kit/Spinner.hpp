@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/views/kit/KeptDrawing.hpp"
+
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 namespace zoetra {
@@ -12,6 +15,8 @@ namespace zoetra {
 class Spinner : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int steps = 12;
+
     explicit Spinner(QWidget* parent = nullptr);
 
     bool spinning() const;
@@ -26,10 +31,12 @@ protected:
 
 private:
     void follow();
+    void paintStep(QPainter& painter, int step) const;
 
     QElapsedTimer turning_;
     int step_ = 0;
     std::optional<QColor> ink_;
+    std::array<KeptDrawing, steps> steps_;
 };
 
 } // namespace zoetra

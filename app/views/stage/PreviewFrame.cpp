@@ -23,17 +23,25 @@ public:
 protected:
     // Masked to the four corner squares, the corners are not painted again
     // when the page or an overlay repaints anywhere else.
-    void resizeEvent(QResizeEvent*) override { setMask(roundedEdges(rect(), cornerRadius, 0)); }
-    void paintEvent(QPaintEvent*) override
+    void resizeEvent(QResizeEvent*) override
     {
-        QPainterPath outside;
-        outside.addRect(QRectF(rect()));
+        setMask(roundedEdges(rect(), cornerRadius, 0));
         QPainterPath rounded;
         rounded.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        outside_ = QPainterPath();
+        outside_.addRect(QRectF(rect()));
+        outside_ = outside_.subtracted(rounded);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(outside.subtracted(rounded), semantic::stageBackground());
+        painter.fillPath(outside_, semantic::stageBackground());
     }
+
+private:
+    /// What lies outside the rounded rectangle, made once for the frame's size.
+    QPainterPath outside_;
 };
 
 PreviewFrame::PreviewFrame(QWidget* pageView, QWidget* parent)

@@ -78,11 +78,16 @@ bool StatusCapsule::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void StatusCapsule::paintEvent(QPaintEvent*)
+void StatusCapsule::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(presence_);
+    // The preview's working light beneath repaints the capsule on every frame: it copies what it drew before.
+    kept_.paint(painter, event->rect(), *this, [this](QPainter& drawer) { paintCapsule(drawer); });
+}
+
+void StatusCapsule::paintCapsule(QPainter& painter) const
+{
     const QRectF capsule = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
     const double radius = capsule.height() / 2;
     paintSoftShadow(painter, capsule, radius, 0.12, 10, QPointF(0, 3));

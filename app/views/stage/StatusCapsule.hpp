@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/kit/KeptDrawing.hpp"
+
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -32,12 +34,15 @@ protected:
 private:
     void follow(double presence);
     void place();
+    /// The capsule's shadow and face, at full presence.
+    void paintCapsule(QPainter& painter) const;
 
     ModelWorkingStatus* status_;
     bool shown_ = false;
     /// 0 out of sight below the edge … 1 in place.
     double presence_ = 0;
     QVariantAnimation motion_;
+    KeptDrawing kept_;
 };
 
 } // namespace zoetra
