@@ -167,6 +167,14 @@ TEST_F(Stage, theWorkingStatusFollowsTheTurnThatEditsTheScene)
     ASSERT_TRUE(test::waitUntil([&] { return stage->shimmer()->visibility() == 1; }));
     const QImage shot = test::screenshot(*stage, "stage-working");
     EXPECT_NEAR(capsule.geometry().center().x(), stage->frame()->width() / 2, 1);
+    const QRect frame(stage->frame()->mapTo(stage.get(), QPoint()), stage->frame()->size());
+    for (const QPoint corner : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()}) {
+        EXPECT_TRUE(test::near(shot.pixelColor(corner), semantic::stageBackground(), 4))
+            << "the stage shows in the rounded corner at " << corner.x() << "," << corner.y();
+        const QPoint inward =
+            corner + QPoint(corner.x() == frame.left() ? 12 : -12, corner.y() == frame.top() ? 12 : -12);
+        EXPECT_FALSE(test::near(shot.pixelColor(inward), semantic::stageBackground(), 4)) << "the page within";
+    }
     test::runTurnsIn(model().conversation(), {});
     EXPECT_FALSE(stage->shimmer()->isActive());
     EXPECT_FALSE(stage->statusCapsule()->shown());

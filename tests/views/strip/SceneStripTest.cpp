@@ -345,6 +345,23 @@ TEST_F(SceneStripTest, theBadgeTurnsRedWhileABuildOrRuntimeErrorStands)
     EXPECT_FALSE(strip->card("A")->look().working);
 }
 
+TEST_F(SceneStripTest, aCardUnderTheWorkingLightShowsWhatChangesDuringTheTurn)
+{
+    // Under the light a card copies what it drew before; a change must draw it anew.
+    open({{"A"}, {"B"}});
+    model().generation().markWorking("B");
+    const auto pictureColor = [&] {
+        const QRect picture = SceneCard::pictureBox().translated(strip->card("B")->mapTo(strip.get(), QPoint()));
+        return test::screenshot(*strip, "scene-strip-working").pixelColor(picture.center() + QPoint(-30, 20));
+    };
+    project.write("scenes/B/scene.json", R"({"id":"B","duration":{"ms":2000},"background":"#ff0000","layers":[]})");
+    model().openProject().reload(project.root());
+    EXPECT_TRUE(test::near(pictureColor(), QColor(255, 0, 0), 8)) << "red";
+    project.write("scenes/B/scene.json", R"({"id":"B","duration":{"ms":2000},"background":"#0000ff","layers":[]})");
+    model().openProject().reload(project.root());
+    EXPECT_TRUE(test::near(pictureColor(), QColor(0, 0, 255), 8)) << "blue, not the red drawn before";
+}
+
 TEST_F(SceneStripTest, theNewSceneCardAddsAfterTheSelectedSceneAndPaintsTheStrip)
 {
     open({{"A"}, {"B"}, {"C"}, {"D"}});
