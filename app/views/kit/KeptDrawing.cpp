@@ -24,6 +24,19 @@ void KeptDrawing::paint(QPainter& painter, const QRect& dirty, const QWidget& wi
     paintInRowPasses(painter, dirty, [&] { painter.drawImage(QPointF(0, 0), drawing_); });
 }
 
+void KeptDrawing::paintKeptWhile(bool keep, QPainter& painter, const QRect& dirty, const QWidget& widget,
+                                 const Draw& draw)
+{
+    if (keep) {
+        paint(painter, dirty, widget, draw);
+        return;
+    }
+    forget();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    draw(painter);
+}
+
 void KeptDrawing::forget() { drawing_ = QImage(); }
 
 } // namespace zoetra

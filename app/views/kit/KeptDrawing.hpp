@@ -16,7 +16,8 @@ namespace zoetra {
 /// The owner forgets the drawing whenever what it shows changes; a new size
 /// or pixel ratio draws it anew by itself.
 ///
-///   kept_.paint(painter, event->rect(), *this, [this](QPainter& p) { paintCard(p); });
+///   kept_.paintKeptWhile(shimmer_->isVisible(), painter, event->rect(), *this,
+///                        [this](QPainter& p) { paintCard(p); });
 ///   kept_.forget(); // in present(), and wherever the look changes
 class KeptDrawing {
 public:
@@ -25,8 +26,10 @@ public:
     /// Paints `dirty` of `widget` from the kept drawing, making it with
     /// `draw` first (antialiased, smoothly scaled) when there is none.
     void paint(QPainter& painter, const QRect& dirty, const QWidget& widget, const Draw& draw);
+    /// As `paint` while `keep` holds (a light is over the widget); otherwise
+    /// draws straight onto the widget and forgets what was kept.
+    void paintKeptWhile(bool keep, QPainter& painter, const QRect& dirty, const QWidget& widget, const Draw& draw);
     void forget();
-    bool kept() const { return !drawing_.isNull(); }
 
 private:
     QImage drawing_;

@@ -74,14 +74,8 @@ void CardPicture::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // Its working light repaints it on every frame: it copies what it drew before.
-    if (shimmer_->isVisible()) {
-        kept_.paint(painter, event->rect(), *this, [this](QPainter& drawer) { paintWhole(drawer); });
-        return;
-    }
-    kept_.forget();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintWhole(painter);
+    kept_.paintKeptWhile(shimmer_->isVisible(), painter, event->rect(), *this,
+                         [this](QPainter& drawer) { paintWhole(drawer); });
 }
 
 void CardPicture::paintWhole(QPainter& painter)

@@ -131,14 +131,8 @@ void SceneCard::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // A working light over the picture repaints the card on every frame: it copies what it drew before.
-    if (shimmer_->isVisible()) {
-        kept_.paint(painter, event->rect(), *this, [this](QPainter& drawer) { paintCard(drawer); });
-        return;
-    }
-    kept_.forget();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintCard(painter);
+    kept_.paintKeptWhile(shimmer_->isVisible(), painter, event->rect(), *this,
+                         [this](QPainter& drawer) { paintCard(drawer); });
 }
 
 void SceneCard::paintCard(QPainter& painter) const
