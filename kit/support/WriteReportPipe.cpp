@@ -66,11 +66,14 @@ WriteReportPipe::WriteReportPipe(fs::path folder, int pipe, std::string environm
 {
 }
 
-WriteReportPipe::~WriteReportPipe()
+WriteReportPipe::~WriteReportPipe() { release(); }
+
+void WriteReportPipe::release()
 {
     if (pipe_ < 0)
         return;
     ::close(pipe_);
+    pipe_ = -1;
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
 }
@@ -134,10 +137,7 @@ void WriteReportPipe::close(WriteTrace& trace)
 {
     drainInto(trace);
     const std::lock_guard lock(mutex_);
-    ::close(pipe_);
-    pipe_ = -1;
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    release();
 }
 
 } // namespace zoetra

@@ -46,6 +46,8 @@ public:
 
 private:
     WriteReportPipe(std::filesystem::path folder, int pipe, std::string environmentValue, std::string reporter);
+    /// Closes the pipe and removes its folder, once.
+    void release();
 
     std::filesystem::path folder_;
     std::string environmentValue_;
