@@ -34,8 +34,9 @@ class WriteTrace;
 ///
 /// Evidence gathered before a version is forgotten for the files that version
 /// holds. Files are relative to the project; those the history never keeps
-/// (".zoetra/", ".git/", "node_modules/") are left aside. Confined to the main
-/// thread; the traces fill on threads of their own and are read when asked.
+/// (`historyExclusions`: ".zoetra/", "node_modules/", ".git/", ".DS_Store")
+/// are left aside. Confined to the main thread; the traces fill on threads of
+/// their own and are read when asked.
 class ChangeAuthors {
 public:
     /// The folder of the open project; none without one.

@@ -1,33 +1,31 @@
 #include "kit/support/NestedRepositoryFiles.hpp"
 
+#include "kit/core/history/HistoryExclusions.hpp"
+
 #include <set>
 
 namespace zoetra::nestedRepositories {
 namespace fs = std::filesystem;
 namespace {
 
-bool isLeftOutFolder(const fs::path& name)
-{
-    return name == ".git" || name == ".zoetra" || name == "node_modules";
-}
-
-/// Calls `visit` with every entry below `folder` the history sees, not
-/// descending into the folders it leaves out, until `visit` returns false.
+/// Calls `visit` with every entry below `folder` (a folder of the project
+/// `root`) the history sees, not descending into the folders it leaves out,
+/// until `visit` returns false; returns false then. A folder that cannot be
+/// read is passed over, as git does.
 template <typename Visit>
-void walk(const fs::path& folder, Visit visit)
+bool walk(const fs::path& root, const fs::path& folder, Visit& visit)
 {
     std::error_code error;
-    fs::recursive_directory_iterator entry(folder, error), end;
-    for (; !error && entry != end; entry.increment(error)) {
-        const fs::path name = entry->path().filename();
-        const bool isFolder = entry->is_directory(error) && !entry->is_symlink(error);
-        if (isFolder && isLeftOutFolder(name)) {
-            entry.disable_recursion_pending();
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        std::error_code unknown;
+        const bool isFolder = entry->is_directory(unknown) && !entry->is_symlink(unknown);
+        if (historyExclusions::leavesOut(name, isFolder, folder == root))
             continue;
-        }
-        if (name != ".DS_Store" && !visit(*entry, isFolder))
-            return;
+        if (!visit(*entry, isFolder) || (isFolder && !walk(root, entry->path(), visit)))
+            return false;
     }
+    return true;
 }
 
 bool isFileOrLink(const fs::directory_entry& entry, bool isFolder)
@@ -46,25 +44,26 @@ std::string workTreePath(const fs::path& root, const fs::path& path)
 std::vector<std::string> foldersIn(const fs::path& root)
 {
     std::vector<std::string> folders;
-    walk(root, [&](const fs::directory_entry& entry, bool isFolder) {
+    auto visit = [&](const fs::directory_entry& entry, bool isFolder) {
         std::error_code ignored;
         if (isFolder && fs::exists(fs::symlink_status(entry.path() / ".git", ignored)))
             folders.push_back(workTreePath(root, entry.path()));
         return true;
-    });
+    };
+    walk(root, root, visit);
     return folders;
 }
 
 std::vector<std::string> filesIn(const fs::path& root, const std::vector<std::string>& folders)
 {
     std::set<std::string> files;
-    for (const std::string& folder : folders) {
-        walk(root / folder, [&](const fs::directory_entry& entry, bool isFolder) {
-            if (isFileOrLink(entry, isFolder) && entry.path().filename() != ".git")
-                files.insert(workTreePath(root, entry.path()));
-            return true;
-        });
-    }
+    auto visit = [&](const fs::directory_entry& entry, bool isFolder) {
+        if (isFileOrLink(entry, isFolder) && entry.path().filename() != ".git")
+            files.insert(workTreePath(root, entry.path()));
+        return true;
+    };
+    for (const std::string& folder : folders)
+        walk(root, root / folder, visit);
     return {files.begin(), files.end()};
 }
 
@@ -73,10 +72,11 @@ std::vector<std::string> withoutFiles(const fs::path& root, const std::vector<st
     std::vector<std::string> empty;
     for (const std::string& folder : folders) {
         bool holdsAFile = false;
-        walk(root / folder, [&](const fs::directory_entry& entry, bool isFolder) {
+        auto visit = [&](const fs::directory_entry& entry, bool isFolder) {
             holdsAFile = isFileOrLink(entry, isFolder) && entry.path().filename() != ".git";
             return !holdsAFile;
-        });
+        };
+        walk(root, root / folder, visit);
         if (!holdsAFile)
             empty.push_back(folder);
     }

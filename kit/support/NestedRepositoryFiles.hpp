@@ -5,9 +5,9 @@
 #include <vector>
 
 // The project folder as the history sees it, read for the git repositories in
-// it (see kit/core/history/NestedRepositories.hpp). Both walks leave out what
-// the history's exclusions leave out: every `.git`, `.zoetra` and
-// `node_modules` folder and every `.DS_Store` file; neither follows a link.
+// it (see kit/core/history/NestedRepositories.hpp). Every walk leaves out what
+// the history leaves out (`historyExclusions`), follows no link and, as git
+// does, goes on past a folder it cannot read.
 namespace zoetra::nestedRepositories {
 
 /// The folders below `root` that hold a `.git` (a folder or a file) of their

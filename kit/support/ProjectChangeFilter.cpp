@@ -1,16 +1,17 @@
 #include "kit/support/ProjectChangeFilter.hpp"
 
+#include "kit/core/history/HistoryExclusions.hpp"
+
 namespace zoetra::projectchanges {
 
 bool isIgnored(std::string_view relativePath)
 {
-    return relativePath.starts_with(".zoetra/") || relativePath.starts_with(".git/")
-        || relativePath.find("node_modules/") != std::string_view::npos;
+    return historyExclusions::leavesOutFile(relativePath);
 }
 
 bool isIgnoredFolder(std::string_view relativeFolder)
 {
-    return isIgnored(std::string(relativeFolder) + "/");
+    return historyExclusions::leavesOutFolder(relativeFolder);
 }
 
 std::vector<std::string> deliveredPaths(std::string_view root, const std::vector<std::string>& changedPaths)

@@ -4,14 +4,16 @@
 #include <string_view>
 #include <vector>
 
-// Which changed paths of a project folder reach the application. The program's
-// own output (".zoetra/"), git's store (".git/") and installed packages (any
-// "node_modules/") change all the time and never matter to the open project,
-// so their paths are dropped, and the watcher does not even watch those folders.
+// Which changed paths of a project folder reach the application: those the
+// project's history takes (`historyExclusions`). The program's own output
+// (".zoetra/"), git's stores (".git/"), installed packages ("node_modules/")
+// and the Finder's ".DS_Store" files change all the time and never matter to
+// the open project, so their paths are dropped, and the watcher does not even
+// watch those folders.
 namespace zoetra::projectchanges {
 
 /// True when a project-relative path ("scenes/intro/Title.tsx") is dropped:
-/// it begins with ".zoetra/" or ".git/" or contains "node_modules/" anywhere.
+/// the history never takes the file there.
 bool isIgnored(std::string_view relativePath);
 
 /// True when nothing below this project-relative folder ("scenes/intro", no

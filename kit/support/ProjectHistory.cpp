@@ -5,6 +5,7 @@
 #include "kit/core/history/GitInvocation.hpp"
 #include "kit/core/history/GitLog.hpp"
 #include "kit/core/history/HistoryConfiguration.hpp"
+#include "kit/core/history/HistoryExclusions.hpp"
 #include "kit/core/history/HistoryPaths.hpp"
 #include "kit/core/history/HistoryTexts.hpp"
 #include "kit/core/history/NestedRepositories.hpp"
@@ -12,6 +13,7 @@
 #include "kit/core/history/UndoChain.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/text/TextSplitting.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/FolderCreation.hpp"
@@ -20,6 +22,7 @@
 #include "kit/support/ProcessRunner.hpp"
 #include "kit/support/RestorePlan.hpp"
 
+#include <algorithm>
 #include <map>
 #include <type_traits>
 #include <unistd.h>
@@ -29,11 +32,11 @@ extern char** environ;
 namespace zoetra {
 namespace fs = std::filesystem;
 using Source = Checkpoint::Source;
+using gitInvocation::Pathspecs;
 
 namespace {
 
 constexpr std::string_view scenePrefix = SessionScope::scenePrefix;
-constexpr const char* excludeLines = ".zoetra/\nnode_modules/\n.DS_Store\n.git/\n";
 constexpr const char* zoetraFolder = ".zoetra";
 constexpr const char* gitFolder = ".zoetra/history.git";
 /// Where a restore writes the files of a version before renaming them into place.
@@ -98,7 +101,7 @@ struct ProjectHistory::State {
     fs::path gitDirectory() const { return root / ".zoetra" / "history.git"; }
 
     /// The application's own environment, made git's for the history's repository.
-    gitInvocation::Environment environment() const
+    gitInvocation::Environment environment(Pathspecs pathspecs) const
     {
         gitInvocation::Environment inherited;
         for (char** entry = environ; *entry; ++entry) {
@@ -107,7 +110,7 @@ struct ProjectHistory::State {
             if (equals != std::string_view::npos)
                 inherited.emplace(text.substr(0, equals), text.substr(equals + 1));
         }
-        return gitInvocation::environment(std::move(inherited), git, gitDirectory(), root);
+        return gitInvocation::environment(std::move(inherited), git, gitDirectory(), root, pathspecs);
     }
 
     /// Throws unless the history is the project's own and stays inside it.
@@ -140,7 +143,7 @@ struct ProjectHistory::State {
     bool hasOurExclusions() const
     {
         try {
-            return readDocumentFile(gitDirectory() / "info" / "exclude") == excludeLines;
+            return readDocumentFile(gitDirectory() / "info" / "exclude") == historyExclusions::exclusionLines();
         } catch (const Error&) {
             return false;
         }
@@ -148,22 +151,24 @@ struct ProjectHistory::State {
 
     /// One git command, on the history's own repository alone and a
     /// configuration found safe since it was last changed.
-    QCoro::Task<std::string> run(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt)
+    QCoro::Task<std::string> run(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt,
+                                 Pathspecs pathspecs = Pathspecs::literal)
     {
         checkFolders(false);
         removeLeadsElsewhere();
         co_await keepConfigurationSafe();
-        co_return co_await runGit(std::move(arguments), std::move(input));
+        co_return co_await runGit(std::move(arguments), std::move(input), pathspecs);
     }
 
-    QCoro::Task<std::string> runGit(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt)
+    QCoro::Task<std::string> runGit(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt,
+                                    Pathspecs pathspecs = Pathspecs::literal)
     {
         std::vector<std::string> all = gitInvocation::commonArguments();
         all.insert(all.end(), arguments.begin(), arguments.end());
         ProcessSpec command{.executable = git,
                             .arguments = std::move(all),
                             .workingDirectory = root,
-                            .environment = environment(),
+                            .environment = environment(pathspecs),
                             .standardInput = std::move(input),
                             .onlyExecutables = gitInvocation::ownPrograms(git)};
         const ProcessOutput output = co_await ProcessRunner::run(std::move(command));
@@ -182,12 +187,13 @@ struct ProjectHistory::State {
             // elsewhere (a `commondir`, now removed): git init makes it whole.
             if (!fs::is_directory(gitDir / "objects", ignored) || !fs::is_directory(gitDir / "refs", ignored))
                 co_await run(arguments("init", "--quiet"));
+            co_await dropEntriesNeverTaken();
             co_await checkpoint(historytexts::changedOutside, Source::user, std::nullopt, false);
             co_await packWhenDue();
         } else {
             // The exclusions first: they mark the repository as ours, and git init keeps them.
             createFolders(gitDir / "info");
-            writeFileAtomically(gitDir / "info" / "exclude", excludeLines);
+            writeFileAtomically(gitDir / "info" / "exclude", historyExclusions::exclusionLines());
             co_await run(arguments("init", "--quiet", "--initial-branch=main"));
             co_await checkpoint(historytexts::projectCreated, Source::user, std::nullopt, true);
         }
@@ -291,7 +297,8 @@ struct ProjectHistory::State {
         std::vector<std::string> takeInGone{"rm", "--cached", "--quiet", "--ignore-unmatch", "--"};
         for (const std::string& file : inProgress.takenIn) {
             std::error_code ignored;
-            (fs::exists(root / checkedFile(file), ignored) ? takeIn : takeInGone).push_back(file);
+            if (!historyExclusions::leavesOutFile(checkedFile(file)))
+                (fs::exists(root / file, ignored) ? takeIn : takeInGone).push_back(file);
         }
         // A version of given files alone stages nothing else, nor looks at
         // anything else, which may change under it meanwhile.
@@ -303,11 +310,12 @@ struct ProjectHistory::State {
                 co_await run(std::move(unstage));
         }
         if (takeIn.size() > 3)
-            co_await run(std::move(takeIn));
+            co_await takeInUnlessIgnored(std::move(takeIn));
         if (takeInGone.size() > 5)
             co_await run(std::move(takeInGone));
         for (const auto& [file, bytes] : inProgress.contents)
-            co_await stage(checkedFile(file), bytes);
+            if (!historyExclusions::leavesOutFile(checkedFile(file)))
+                co_await stage(file, bytes);
         if (!force) {
             const std::string staged = co_await run(arguments("diff", "--cached", "--name-only"));
             if (staged.empty())
@@ -329,8 +337,7 @@ struct ProjectHistory::State {
     {
         for (int attempt = 1;; ++attempt) {
             try {
-                const std::vector<std::string> empty = co_await takeInNestedRepositories();
-                co_await run(addAll(empty));
+                co_await addAll(co_await takeInNestedRepositories());
                 co_return;
             } catch (const HistoryError&) {
                 if (attempt == folderStagingAttempts)
@@ -339,14 +346,51 @@ struct ProjectHistory::State {
         }
     }
 
-    /// `git add --all`, leaving out the repositories `empty` that hold no file.
-    std::vector<std::string> addAll(const std::vector<std::string>& empty) const
+    /// `git add --all`, leaving out the repositories `empty` that hold no file:
+    /// whatever the index holds of them is gone.
+    QCoro::Task<> addAll(std::vector<std::string> empty)
     {
-        if (empty.empty())
-            return arguments("add", "--all");
-        const fs::path exclusions = fs::path(gitFolder) / "info" / "empty-repositories";
-        writeProjectFile(root, exclusions, nestedRepositories::exclusionLines(empty), ProjectFolder::Missing::create);
-        return arguments("-c", "core.excludesFile=" + (root / exclusions).string(), "add", "--all");
+        if (empty.empty()) {
+            co_await run(arguments("add", "--all"));
+            co_return;
+        }
+        std::vector<std::string> gone{"rm", "--cached", "-r", "--quiet", "--ignore-unmatch", "--"};
+        gone.insert(gone.end(), empty.begin(), empty.end());
+        co_await run(std::move(gone));
+        std::vector<std::string> command{"add", "--all", "--"};
+        for (std::string& pathspec : nestedRepositories::addPathspecs(empty))
+            command.push_back(std::move(pathspec));
+        co_await run(std::move(command), std::nullopt, Pathspecs::magic);
+    }
+
+    /// Runs `add` (`git add --all -- <files>`) without the files git would
+    /// refuse as ignored (untracked files the project's own ignore rules match):
+    /// the history leaves them out as it does when it stages the whole folder.
+    QCoro::Task<> takeInUnlessIgnored(std::vector<std::string> add)
+    {
+        const auto files = add.begin() + 3;
+        std::vector<std::string> listing{"ls-files", "-z", "--others", "--ignored", "--exclude-standard", "--"};
+        listing.insert(listing.end(), files, add.end());
+        const std::vector<std::string> ignored = nonEmptyPieces(co_await run(std::move(listing)), '\0');
+        add.erase(std::remove_if(files, add.end(), [&](const std::string& file) {
+            return std::find(ignored.begin(), ignored.end(), file) != ignored.end();
+        }), add.end());
+        if (add.size() > 3)
+            co_await run(std::move(add));
+    }
+
+    /// Drops from the index what the history never takes, which a received
+    /// index or the tree of a version may hold: the paths it leaves out, and
+    /// links to another repository's commit (gitlinks), a nested repository
+    /// being versioned as its files.
+    QCoro::Task<> dropEntriesNeverTaken()
+    {
+        std::string dropped;
+        for (const auto& entry : nestedRepositories::parseIndexListing(co_await run(arguments("ls-files", "--stage", "-z"))))
+            if (entry.mode == nestedRepositories::gitlinkMode || historyExclusions::leavesOutFile(entry.path))
+                dropped += entry.path + '\0';
+        if (!dropped.empty())
+            co_await run(arguments("update-index", "--force-remove", "-z", "--stdin"), std::move(dropped));
     }
 
     /// Puts the files of the git repositories inside the project into the index
@@ -445,17 +489,41 @@ struct ProjectHistory::State {
         co_return restored;
     }
 
-    /// Makes the scope's files those of `target`, recorded as a restore checkpoint.
-    /// git itself removes a file before writing it again, which leaves readers of
-    /// the project a moment without it; here git writes the version's files
-    /// beside the project, and each is renamed over its place.
+    /// Makes the scope's files those of `target`, recorded as a restore checkpoint,
+    /// or, when any of them has no place, leaves the project and its index as
+    /// they were. git itself removes a file before writing it again, which
+    /// leaves readers of the project a moment without it; here git writes the
+    /// version's files beside the project, and each is renamed over its place.
     QCoro::Task<Checkpoint> restoreFiles(std::string scope, Checkpoint target, std::string label,
                                          WorkInProgress inProgress)
     {
         const std::string path = ProjectHistory::path(scope);
         const RestorePlan plan = RestorePlan::fromRawDiff(
             co_await run(arguments("diff", "--raw", "-z", "--no-renames", target.id, "--", path)));
+        plan.check(root);
         co_await run(arguments("restore", "--source=" + target.id, "--staged", "--", path));
+        std::exception_ptr failure;
+        try {
+            co_await dropEntriesNeverTaken();
+            co_await placeFiles(plan);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // The index was the last version's before the restore began.
+            co_await run(arguments("restore", "--source=HEAD", "--staged", "--", path));
+            co_await dropEntriesNeverTaken();
+            std::rethrow_exception(failure);
+        }
+        if (filesPlaced)
+            filesPlaced();
+        co_await checkpoint(label + ": " + target.message, Source::restore, scope, true, std::move(inProgress));
+        co_return target;
+    }
+
+    /// Writes the files `plan` writes from the index into the staging folder, then applies it.
+    QCoro::Task<> placeFiles(const RestorePlan& plan)
+    {
         const fs::path staging = root / restoreStaging;
         std::error_code ignored;
         fs::remove_all(staging, ignored);
@@ -466,10 +534,6 @@ struct ProjectHistory::State {
         }
         plan.apply(root, staging);
         fs::remove_all(staging, ignored);
-        if (filesPlaced)
-            filesPlaced();
-        co_await checkpoint(label + ": " + target.message, Source::restore, scope, true, std::move(inProgress));
-        co_return target;
     }
 
     QCoro::Task<std::vector<std::string>> changedFiles(std::string id)

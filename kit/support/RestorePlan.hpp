@@ -10,24 +10,37 @@ namespace zoetra {
 /// What bringing a path of the work tree back to a version does to its files:
 /// the files to write (they differ from the version, or are missing) and the
 /// files to remove (the version does not have them). Paths are relative to the
-/// work tree.
+/// work tree. What the history never takes (`historyExclusions`: the
+/// application's own files, installed packages) is neither written nor
+/// removed, and a folder the version holds as a link to another repository's
+/// commit (a gitlink, which the history now versions as its files) stays as
+/// it is, with all it holds.
 ///
-/// Applied so that a reader of the project never finds a file missing that is
-/// there before and after, nor half written: each new file is written beside
-/// (under a staging folder on the same file system) and renamed over its place.
+/// Applied whole or not at all: every file is known to have its place before
+/// the first one moves. A reader of the project never finds a file missing
+/// that is there before and after, nor half written: each new file is written
+/// beside (under a staging folder on the same file system) and renamed over its
+/// place.
 struct RestorePlan {
     std::vector<std::string> written;
     std::vector<std::string> removed;
+    /// The gitlink folders of the version, each kept as it is.
+    std::vector<std::string> kept;
 
     /// The plan from `git diff --raw -z --no-renames <version>` (version against work tree).
     static RestorePlan fromRawDiff(std::string_view raw);
 
-    /// Removes the files to remove (and the folders they leave empty, up to
-    /// `root`), then renames each file to write from `staging` (a folder inside
-    /// `root`) over its place in `root`. Every folder is opened from `root`
-    /// without following a link (`ProjectFolder`): while a folder on the way to
-    /// any of the files is a link, nothing is changed. Throws `zoetra::Error`
-    /// naming the file that could not be placed.
+    /// Throws `zoetra::Error` naming the first file that could not be placed
+    /// in `root` as it is now (a folder on its way a link or a file that stays,
+    /// or a folder in its place that would not be left empty by the removals;
+    /// a file to remove a folder), before anything changed.
+    void check(const std::filesystem::path& root) const;
+
+    /// Once `check` passes, removes the files to remove (and the folders they
+    /// leave empty, up to `root`), then renames each file to write from
+    /// `staging` (a folder inside `root`) over its place in `root`. Every
+    /// folder is opened from `root` without following a link (`ProjectFolder`).
+    /// Throws `zoetra::Error` naming the file that could not be placed.
     void apply(const std::filesystem::path& root, const std::filesystem::path& staging) const;
 };
 

@@ -30,9 +30,12 @@ TEST(ProjectChangeFilter, deliversProjectRelativePathsOfWhatMatters)
         {"installed packages at the root and deeper",
          {root + "/node_modules/react/index.js", root + "/scenes/intro/node_modules/x/y.js"},
          {}},
+        {"what the history leaves out at any depth, as git does",
+         {root + "/scenes/.zoetra/x.tsx", root + "/.DS_Store", root + "/scenes/a/.DS_Store", root + "/assets/sub/.git/HEAD"},
+         {}},
         {"names that only look alike are kept",
-         {root + "/scenes/.zoetra/x.tsx", root + "/.gitignore", root + "/.zoetra-notes.md", root + "/node_modules"},
-         {"scenes/.zoetra/x.tsx", ".gitignore", ".zoetra-notes.md", "node_modules"}},
+         {root + "/.gitignore", root + "/.zoetra-notes.md", root + "/node_modules", root + "/my_node_modules/x.js"},
+         {".gitignore", ".zoetra-notes.md", "node_modules", "my_node_modules/x.js"}},
         {"mixed, in order",
          {root + "/.zoetra/history/HEAD", root + "/scenes/a/scene.json", "/tmp/x", root + "/components/Logo.tsx"},
          {"scenes/a/scene.json", "components/Logo.tsx"}},
@@ -48,7 +51,7 @@ TEST(ProjectChangeFilter, foldersWhoseContentsAreNeverDeliveredAreKnown)
         {".zoetra", true},           {".zoetra/bundles", true},    {".git", true},
         {".git/objects/ab", true},   {"node_modules", true},       {"scenes/intro/node_modules", true},
         {"node_modules/react", true}, {"scenes", false},           {"scenes/intro", false},
-        {"scenes/.git", false},      {"components", false},        {".github", false},
+        {"scenes/.git", true},       {"components", false},        {".github", false},
     };
     for (const auto& [folder, ignored] : cases)
         EXPECT_EQ(projectchanges::isIgnoredFolder(folder), ignored) << folder;

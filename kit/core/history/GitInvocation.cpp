@@ -17,7 +17,8 @@ const std::vector<std::string>& commonArguments()
 }
 
 Environment environment(Environment inherited, const std::filesystem::path& git,
-                        const std::filesystem::path& gitDirectory, const std::filesystem::path& workTree)
+                        const std::filesystem::path& gitDirectory, const std::filesystem::path& workTree,
+                        Pathspecs pathspecs)
 {
     Environment variables = std::move(inherited);
     // A repository, object store or configuration someone else named for git;
@@ -37,11 +38,11 @@ Environment environment(Environment inherited, const std::filesystem::path& git,
         variables["GIT_TEMPLATE_DIR"] = gitDir;
     }
     // The project folder may come from someone else: its repository must not
-    // start a file-system monitor, and scope paths are never glob patterns.
+    // start a file-system monitor.
     variables["GIT_CONFIG_COUNT"] = "1";
     variables["GIT_CONFIG_KEY_0"] = "core.fsmonitor";
     variables["GIT_CONFIG_VALUE_0"] = "false";
-    variables["GIT_LITERAL_PATHSPECS"] = "1";
+    variables["GIT_LITERAL_PATHSPECS"] = pathspecs == Pathspecs::literal ? "1" : "0";
     return variables;
 }
 

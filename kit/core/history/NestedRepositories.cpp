@@ -7,8 +7,6 @@
 namespace zoetra::nestedRepositories {
 namespace {
 
-constexpr std::string_view gitlinkMode = "160000";
-
 bool isInside(const std::string& path, const std::string& folder)
 {
     return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
@@ -47,23 +45,13 @@ IndexRepair repair(const std::vector<std::string>& folders, const std::vector<In
     return needed;
 }
 
-std::string exclusionLines(const std::vector<std::string>& folders)
+std::vector<std::string> addPathspecs(const std::vector<std::string>& folders)
 {
-    std::string lines;
-    for (const std::string& folder : folders) {
-        // Anchored at the top, a folder only; every character stands for itself.
-        lines += '/';
-        for (const char character : folder) {
-            if (character == '\n')
-                lines += '?'; // no line can hold it; "?" is any one character
-            else if (std::string_view("\\*?[]!#").find(character) != std::string_view::npos)
-                lines += std::string{'\\', character};
-            else
-                lines += character;
-        }
-        lines += "/\n";
-    }
-    return lines;
+    // Each pathspec literal, so that no name is a pattern that could match another.
+    std::vector<std::string> pathspecs{":(literal)."};
+    for (const std::string& folder : folders)
+        pathspecs.push_back(":(exclude,literal)" + folder);
+    return pathspecs;
 }
 
 } // namespace zoetra::nestedRepositories

@@ -14,6 +14,9 @@
 // one it walks like any other.
 namespace zoetra::nestedRepositories {
 
+/// The mode of an index entry that links to another repository's commit (a gitlink).
+inline constexpr std::string_view gitlinkMode = "160000";
+
 /// One entry of `git ls-files --stage -z`: its mode ("100644", "160000" for a gitlink …) and path.
 struct IndexEntry {
     std::string mode;
@@ -38,10 +41,11 @@ struct IndexRepair {
 /// index `entries` under them.
 IndexRepair repair(const std::vector<std::string>& folders, const std::vector<IndexEntry>& entries);
 
-/// Exclusion lines (in git's ignore syntax, one a line) that leave out exactly
-/// the work-tree folders `folders`: a repository holding no file, which
-/// `git add` would otherwise take for a repository with nothing checked out
-/// and refuse, failing every version.
-std::string exclusionLines(const std::vector<std::string>& folders);
+/// The pathspecs (in git's pathspec magic) under which `git add --all` takes
+/// the whole work tree but exactly the work-tree folders `folders`, whatever
+/// their names: repositories holding no file, which `git add` would otherwise
+/// take for repositories with nothing checked out and refuse, failing every
+/// version.
+std::vector<std::string> addPathspecs(const std::vector<std::string>& folders);
 
 } // namespace zoetra::nestedRepositories

@@ -34,14 +34,13 @@ TEST(NestedRepositories, theIndexTakesInTheFilesOfEveryRepositoryItHoldsNoFileOf
         EXPECT_EQ(repair(folders, c.entries), c.expected) << c.name;
 }
 
-TEST(NestedRepositories, theExclusionOfAnEmptyRepositoryNamesThatFolderAlone)
+TEST(NestedRepositories, theExclusionOfAnEmptyRepositoryNamesThatFolderAloneWhateverItsName)
 {
-    EXPECT_EQ(exclusionLines({"assets/sub", "a*b/[x]?", "!odd #name\\", "two\nlines"}),
-              "/assets/sub/\n"
-              "/a\\*b/\\[x\\]\\?/\n"
-              "/\\!odd \\#name\\\\/\n"
-              "/two?lines/\n");
-    EXPECT_EQ(exclusionLines({}), "");
+    EXPECT_EQ(addPathspecs({"assets/sub", "a*b/[x]?", "!odd #name\\", "\n\n\n\n\n\n", "sp ", ":x"}),
+              (std::vector<std::string>{":(literal).", ":(exclude,literal)assets/sub", ":(exclude,literal)a*b/[x]?",
+                                        ":(exclude,literal)!odd #name\\", ":(exclude,literal)\n\n\n\n\n\n",
+                                        ":(exclude,literal)sp ", ":(exclude,literal):x"}));
+    EXPECT_EQ(addPathspecs({}), std::vector<std::string>{":(literal)."});
 }
 
 } // namespace zoetra::nestedRepositoriesTest
