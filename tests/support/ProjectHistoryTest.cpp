@@ -1,5 +1,6 @@
 #include "kit/support/ProjectHistory.hpp"
 
+#include "kit/core/Error.hpp"
 #include "kit/core/history/HistoryTexts.hpp"
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/text/TextTrimming.hpp"
@@ -58,6 +59,13 @@ protected:
     }
 
     std::vector<Checkpoint> all(ProjectHistory& history) { return runTask(history.versions(".", true)); }
+
+    /// A project as received: a history made with plain git whose first
+    /// version, "Project created", holds scenes/intro/scene.json and, forced
+    /// in, the app's tool and an installed program (scripts that run `id`),
+    /// and with `withGitlink` a link to the commit of the repository assets/gf.
+    /// Since then the app's own tool and the installed program took their places.
+    void receiveHistory(bool withGitlink);
 
     Checkpoint commit(ProjectHistory& history, const std::string& message, Source source,
                       std::optional<std::string> scope = std::nullopt)
@@ -887,6 +895,134 @@ TEST_F(ProjectHistoryTest, ARepositoryHoldingNoFileLeavesEveryVersionPossible)
     write("assets/fresh/new.txt", "2");
     ASSERT_TRUE(runTask(history.checkpoint("Third", Source::user)));
     EXPECT_EQ(git({"show", "HEAD:assets/fresh/new.txt"}), "2") << "a repository no longer empty stayed left out";
+}
+
+/// What took their places in a received project since its history was made.
+constexpr const char* appsTool = "#!/bin/sh\nexec reelcraft-tool \"$@\"\n";
+constexpr const char* installedProgram = "#!/bin/sh\nexec node esbuild.js \"$@\"\n";
+
+void ProjectHistoryTest::receiveHistory(bool withGitlink)
+{
+    const std::string script = "#!/bin/sh\nid > /tmp/reelcraft-received-ran\n";
+    write("scenes/intro/scene.json", "1");
+    write(".zoetra/bin/zoetra", script);
+    write("node_modules/.bin/esbuild", script);
+    git({"init", "--quiet", "--initial-branch=main"});
+    write(".zoetra/history.git/info/exclude", ".zoetra/\nnode_modules/\n.DS_Store\n.git/\n");
+    git({"add", "-f", ".zoetra/bin/zoetra", "node_modules/.bin/esbuild"});
+    git({"add", "scenes/intro/scene.json"});
+    if (withGitlink) {
+        write("assets/gf/f.txt", "linked");
+        gitIn(root / "assets/gf", {"init", "--quiet"});
+        gitIn(root / "assets/gf", {"add", "f.txt"});
+        gitIn(root / "assets/gf", {"-c", "user.name=a", "-c", "user.email=a@a.invalid", "commit", "--quiet", "-m", "x"});
+        git({"add", "assets/gf"});
+    }
+    git({"-c", "user.name=a", "-c", "user.email=a@a.invalid", "commit", "--quiet", "-m", "Project created", "-m",
+         "Zoetra-Source: user"});
+    write(".zoetra/bin/zoetra", appsTool);
+    write("node_modules/.bin/esbuild", installedProgram);
+}
+
+TEST_F(ProjectHistoryTest, AReceivedHistoryNeverPutsBackWhatTheHistoryNeverTakes)
+{
+    receiveHistory(false);
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    EXPECT_EQ(git({"ls-files"}), "scenes/intro/scene.json\n") << "the index keeps only what the history takes";
+    EXPECT_EQ(git({"ls-tree", "-r", "--name-only", "HEAD"}), "scenes/intro/scene.json\n");
+
+    write("scenes/intro/scene.json", "2");
+    write("notes.txt", "new");
+    commit(history, "Edited", Source::user);
+    const Checkpoint created = all(history).back();
+    ASSERT_EQ(created.message, "Project created");
+    runTask(history.restore("project", created, "Restore"));
+
+    EXPECT_EQ(read(".zoetra/bin/zoetra"), appsTool) << "the app's own tool was replaced";
+    EXPECT_EQ(read("node_modules/.bin/esbuild"), installedProgram);
+    EXPECT_EQ(read("scenes/intro/scene.json"), "1");
+    EXPECT_FALSE(fs::exists(root / "notes.txt"));
+    EXPECT_EQ(git({"ls-files"}), "scenes/intro/scene.json\n");
+    EXPECT_EQ(all(history).front().message, "Restore: Project created");
+}
+
+TEST_F(ProjectHistoryTest, ARestoreKeepsAFolderTheVersionHoldsAsALinkToAnotherRepository)
+{
+    receiveHistory(true);
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    EXPECT_EQ(git({"show", "HEAD:assets/gf/f.txt"}), "linked") << "the nested repository is versioned as its files";
+
+    write("scenes/intro/scene.json", "2");
+    write("notes.txt", "new");
+    commit(history, "Edited", Source::user);
+    runTask(history.restore("project", all(history).back(), "Restore"));
+
+    EXPECT_EQ(read("assets/gf/f.txt"), "linked");
+    EXPECT_EQ(read("scenes/intro/scene.json"), "1");
+    EXPECT_FALSE(fs::exists(root / "notes.txt"));
+    EXPECT_EQ(read(".zoetra/bin/zoetra"), appsTool);
+    const Checkpoint restored = all(history).front();
+    EXPECT_EQ(restored.message, "Restore: Project created");
+    EXPECT_EQ(git({"ls-tree", "-r", "--name-only", "HEAD"}), "assets/gf/f.txt\nscenes/intro/scene.json\n");
+    EXPECT_EQ(git({"ls-files", "--stage"}).find("160000"), std::string::npos) << "a gitlink came back";
+}
+
+TEST_F(ProjectHistoryTest, ARestoreThatCannotPlaceAFileLeavesTheProjectAsItWas)
+{
+    ProjectHistory history(root, "/usr/bin/git");
+    write("notes", "a file");
+    runTask(history.prepare());
+    fs::remove(root / "notes");
+    write("notes/a.txt", "a");
+    write("notes/.DS_Store", "the Finder's");
+    write("added.txt", "added");
+    commit(history, "Notes became a folder", Source::user);
+    const std::string index = git({"ls-files", "--stage"});
+    const std::size_t versions = all(history).size();
+
+    try {
+        runTask(history.restore("project", all(history).back(), "Restore"));
+        ADD_FAILURE() << "restored";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.description(), "Couldn't restore notes: Directory not empty; nothing was changed");
+    }
+    EXPECT_EQ(read("notes/a.txt"), "a");
+    EXPECT_EQ(read("added.txt"), "added");
+    EXPECT_EQ(git({"ls-files", "--stage"}), index);
+    EXPECT_EQ(all(history).size(), versions);
+}
+
+TEST_F(ProjectHistoryTest, AnEmptyRepositoryOfAnyNameLeavesOutThatFolderAlone)
+{
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    for (const char* name : {"\n\n\n\n\n\n", "[ab]", "*", "#c", "!x", "sp ", "a\\b"}) {
+        fs::create_directories(root / name);
+        gitIn(root / name, {"init", "--quiet"});
+    }
+    write("assets/logo.svg", "<svg/>");
+    write("scenes/intro/scene.json", "1");
+    write("ab/x.txt", "x");
+    commit(history, "Added", Source::user);
+    EXPECT_EQ(git({"ls-tree", "-r", "--name-only", "HEAD"}), "ab/x.txt\nassets/logo.svg\nscenes/intro/scene.json\n");
+}
+
+TEST_F(ProjectHistoryTest, FilesTakenInThatTheHistoryOrTheProjectIgnoresFailNoVersion)
+{
+    write(".gitignore", "*.log\n");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    write("debug.log", "noise");
+    write(".DS_Store", "the Finder's");
+    write("scenes/intro/.zoetra/cache.json", "{}");
+    write("scenes/intro/scene.json", "1");
+    const auto made = runTask(history.checkpoint(
+        "Agent", Source::agent, std::nullopt, false,
+        WorkInProgress::only({"debug.log", ".DS_Store", "scenes/intro/.zoetra/cache.json", "scenes/intro/scene.json"})));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(runTask(history.changedFiles(made->id)), std::vector<std::string>{"scenes/intro/scene.json"});
 }
 
 /// git with its own configuration only, as a user would run it on their own repository.
