@@ -8,7 +8,9 @@ deps:
 	./scripts/install-deps.sh
 
 # Configured once; the build itself re-runs CMake when a CMake file changes.
-# CMAKE_ARGS reaches that first configure (CI passes warnings as errors).
+# CMAKE_ARGS reaches that first configure. CI passes none: .ci/run builds
+# as a developer does, so that ccache serves it, and fails when the build's
+# output shows a compiler warning.
 CMAKE_ARGS ?=
 configure: deps $(BUILD_DIR)/CMakeCache.txt
 

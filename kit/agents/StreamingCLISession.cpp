@@ -94,6 +94,7 @@ void StreamingCLISession::launch(const std::shared_ptr<Turn>& turn, CLITurn comm
         .environment = environment_,
         .standardInput = std::move(commandLine.stdinText),
         .traceWrites = true,
+        .treeEndsWithUs = true,
     });
     *turn->handle = child;
 

@@ -74,6 +74,7 @@ fs::path guide() { return root() / "guide"; }
 fs::path templates() { return root() / "Templates"; }
 fs::path esbuild() { return root() / "bin" / "esbuild"; }
 fs::path git() { return root() / "bin" / "git"; }
+fs::path processKeeper() { return root() / "bin" / "process-keeper"; }
 fs::path browserHugePages() { return root() / "lib" / "libbrowser-hugepages.so"; }
 fs::path writeReporter() { return root() / "lib" / "libwrite-reporter.so"; }
 fs::path beatThisModel() { return root() / "models" / "BeatThis.tensors"; }

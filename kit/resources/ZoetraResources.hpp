@@ -21,6 +21,8 @@ std::filesystem::path guide();
 std::filesystem::path templates();
 std::filesystem::path esbuild();
 std::filesystem::path git();
+/// The program started in front of an agent turn's program, which ends its whole tree with the application.
+std::filesystem::path processKeeper();
 /// The library preloaded into the headless browsers for transparent huge pages.
 std::filesystem::path browserHugePages();
 /// The library preloaded into the programs of a traced agent turn, reporting their writes.

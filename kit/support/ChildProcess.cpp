@@ -3,6 +3,7 @@
 #include "kit/resources/ZoetraResources.hpp"
 #include "kit/support/ExecutionGuard.hpp"
 #include "kit/support/ExecutionRule.hpp"
+#include "kit/support/ProcessKeeper.hpp"
 #include "kit/support/ProcessSpawn.hpp"
 #include "kit/support/WriteReportPipe.hpp"
 #include "kit/support/WriteTrace.hpp"
@@ -215,9 +216,16 @@ ChildProcess::~ChildProcess()
         return;
     delete exitNotifier_;
     exitNotifier_ = nullptr;
+    delete keeperNotifier_;
+    keeperNotifier_ = nullptr;
     const bool exited = peekExit(pidFd_).has_value();
     if (!exit_ || killTimer_->isActive())
         signalGroup(SIGKILL);
+    if (keeper_ && exit_ && !exited) {
+        ProcessKeeper::letLive(std::move(keeper_), std::exchange(pidFd_, -1));
+        return;
+    }
+    keeper_.reset(); // a keeper let go of ends the tree
     if (exited) {
         reapNow(pidFd_);
         ::close(pidFd_);
@@ -249,8 +257,18 @@ void ChildProcess::start()
             throw ProcessLaunchError::argumentTooLong(spec_.executable, length);
     };
     checkLength(programText.size());
-    std::vector<char*> argv{const_cast<char*>(programText.c_str())};
-    for (const std::string& argument : spec_.arguments) {
+    std::vector<std::string> line{programText};
+    line.insert(line.end(), spec_.arguments.begin(), spec_.arguments.end());
+    if (spec_.treeEndsWithUs) {
+        keeper_ = std::make_unique<ProcessKeeper>();
+        const int keeperEndNumber = firstInheritedDescriptor + static_cast<int>(spec_.inheritedDescriptors.size());
+        spec_.inheritedDescriptors.push_back(keeper_->takeKeeperEnd());
+        line = ProcessKeeper::commandLine(program, spec_.arguments, keeperEndNumber);
+        if (!spec_.onlyExecutables.empty())
+            spec_.onlyExecutables.push_back(line.front());
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : line) {
         checkLength(argument.size());
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
@@ -281,7 +299,7 @@ void ChildProcess::start()
     const ExecutionRule executionRule = spec_.onlyExecutables.empty()
         ? ExecutionRule() : ExecutionRule::allowing(spec_.onlyExecutables);
     SpawnPlan plan{
-        .program = programText.c_str(),
+        .program = line.front().c_str(),
         .arguments = argv.data(),
         .environment = envp.data(),
         .workingDirectory = spec_.workingDirectory ? spec_.workingDirectory->c_str() : nullptr,
@@ -303,7 +321,7 @@ void ChildProcess::start()
         plan.inherited.push_back(copy.fd);
     const SpawnOutcome spawned = spawnProcess(plan);
     if (spawned.error != 0)
-        throw ProcessLaunchError::fromSystem(spec_.executable, spawned.error);
+        throw ProcessLaunchError::fromSystem(plan.program, spawned.error);
     const pid_t pid = spawned.pid;
     Descriptor listener(spawned.filterListener);
 
@@ -323,9 +341,15 @@ void ChildProcess::start()
         writes_->readReportsFrom(std::move(reports));
         writeTracing::follow(std::exchange(listener.fd, -1), writes_);
     }
+    if (keeper_)
+        awaitKeeper();
 
     exitNotifier_ = new QSocketNotifier(pidFd_, QSocketNotifier::Read, this);
     connect(exitNotifier_, &QSocketNotifier::activated, this, &ChildProcess::onExited);
+    if (keeper_) {
+        keeperNotifier_ = new QSocketNotifier(keeper_->descriptor(), QSocketNotifier::Read, this);
+        connect(keeperNotifier_, &QSocketNotifier::activated, this, &ChildProcess::onExited);
+    }
 
     auto watch = [this](std::unique_ptr<Pipe>& pipe, PipeEnds& ends, bool isOutput) {
         pipe = std::make_unique<Pipe>();
@@ -343,7 +367,7 @@ void ChildProcess::start()
     killTimer_->setSingleShot(true);
     connect(killTimer_, &QTimer::timeout, this, [this] {
         signalGroup(SIGKILL);
-        if (exit_) { // finished already; the group was only kept for this signal
+        if (exit_ && !keeper_) { // finished already; the group was only kept for this signal
             reapNow(pidFd_);
             closeDescriptor(pidFd_);
         }
@@ -425,12 +449,39 @@ void ChildProcess::onPipeReadable(Pipe& pipe)
         finishIfDrained();
 }
 
+void ChildProcess::awaitKeeper()
+{
+    const int error = keeper_->awaitStart();
+    if (error == 0)
+        return;
+    siginfo_t info{};
+    while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidFd_), &info, WEXITED) != 0 && errno == EINTR) {
+    }
+    closeDescriptor(pidFd_);
+    keeper_.reset();
+    writes_.reset();
+    throw ProcessLaunchError::fromSystem(spec_.executable, error);
+}
+
+std::optional<ProcessExit> ChildProcess::endSeen()
+{
+    if (!keeper_)
+        return peekExit(pidFd_);
+    // The keeper tells the program's end before it ends itself; a keeper
+    // that ended without telling it (killed) stands for the program.
+    if (const std::optional<int> status = keeper_->toldExit())
+        return WIFSIGNALED(*status) ? ProcessExit{WTERMSIG(*status), true} : ProcessExit{WEXITSTATUS(*status), false};
+    return peekExit(pidFd_);
+}
+
 void ChildProcess::onExited()
 {
-    exitedWith_ = peekExit(pidFd_);
+    exitedWith_ = endSeen();
     if (!exitedWith_)
         return; // woken without an exit; the notifier stays armed
     exitNotifier_->setEnabled(false);
+    if (keeperNotifier_)
+        keeperNotifier_->setEnabled(false);
     closeInput();
     drainTimer_->start(drainLimit_);
     finishIfDrained();
@@ -459,8 +510,9 @@ void ChildProcess::finish()
     drainTimer_->stop();
     exit_ = exitedWith_;
     // A pending SIGKILL still needs the group id, which stays ours while the
-    // child is unreaped: reap only after it has been sent.
-    if (!killTimer_->isActive()) {
+    // child is unreaped: reap only after it has been sent. A keeper is reaped
+    // once it has ended, on destruction.
+    if (!killTimer_->isActive() && !keeper_) {
         reapNow(pidFd_);
         closeDescriptor(pidFd_);
     }
@@ -469,6 +521,10 @@ void ChildProcess::finish()
 
 void ChildProcess::signalGroup(int signal)
 {
+    if (keeper_) {
+        keeper_->signal(signal);
+        return;
+    }
     if (pidFd_ < 0)
         return;
     // The group id is the child's pid, which cannot be reused while the child is unreaped.

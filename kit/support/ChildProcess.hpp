@@ -42,7 +42,8 @@
 // input is written without blocking the caller; a child that stops reading, or
 // exits, just ends the writing (SIGPIPE is ignored process-wide on first use).
 // After the child exits, descendants that still hold its pipes open are waited
-// for at most `drainLimit`. Destroying a running ChildProcess kills its group.
+// for at most `drainLimit`. Destroying a running ChildProcess kills its group
+// (and, with `treeEndsWithUs`, every process it started).
 
 #include "kit/support/ProcessLaunchError.hpp"
 
@@ -64,6 +65,7 @@ class QTimer;
 
 namespace zoetra {
 
+class ProcessKeeper;
 class WriteTrace;
 
 /// What to run.
@@ -101,6 +103,14 @@ struct ProcessSpec {
     /// (`writeTracing`), also after it has finished (a process it left behind),
     /// until whoever follows the trace ends it.
     bool traceWrites = false;
+    /// Every process the child starts, in whatever process group or session it
+    /// puts itself, ends when the ChildProcess is destroyed before `finished`
+    /// and when this process ends, however it ends: a keeper process stands
+    /// between (`ProcessKeeper`), and `processId()` is the keeper's. What the
+    /// child leaves running after it has finished lives on until then (or
+    /// until it ends by itself). The child leads a group of its own still,
+    /// which `interrupt` and `terminate` reach.
+    bool treeEndsWithUs = false;
     /// The only programs (files, or folders of them) that the child and every
     /// process it starts may execute, held by the kernel where it can
     /// (`ExecutionRule`), and each exec named by its path (`ExecutionGuard`,
@@ -139,7 +149,8 @@ public:
 
     /// The child has been started and `finished` has not been emitted yet.
     bool isRunning() const;
-    /// The child's process id while it runs (also its process group id), else 0.
+    /// The child's process id while it runs (also its process group id; the
+    /// keeper's with `treeEndsWithUs`), else 0.
     int processId() const;
     /// Set once `finished` has been emitted.
     const std::optional<ProcessExit>& exit() const { return exit_; }
@@ -169,6 +180,10 @@ private:
     struct Pipe;
 
     void onExited();
+    /// How the child ended, once it has.
+    std::optional<ProcessExit> endSeen();
+    /// Waits for the keeper to start the program; throws `ProcessLaunchError` when it could not.
+    void awaitKeeper();
     void onPipeReadable(Pipe& pipe);
     void onDrainLimit();
     QByteArray readAvailable(Pipe& pipe);
@@ -192,6 +207,8 @@ private:
     int inputFd_ = -1;
     std::size_t inputWritten_ = 0;
     QSocketNotifier* exitNotifier_ = nullptr;
+    std::unique_ptr<ProcessKeeper> keeper_;
+    QSocketNotifier* keeperNotifier_ = nullptr;
     QSocketNotifier* inputNotifier_ = nullptr;
     QTimer* killTimer_ = nullptr;
     QTimer* drainTimer_ = nullptr;
