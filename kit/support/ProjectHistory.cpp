@@ -9,7 +9,6 @@
 #include "kit/core/history/HistoryPaths.hpp"
 #include "kit/core/history/HistoryTexts.hpp"
 #include "kit/core/history/NestedRepositories.hpp"
-#include "kit/core/io/ProjectFolder.hpp"
 #include "kit/core/history/UndoChain.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
