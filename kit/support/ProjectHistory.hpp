@@ -23,7 +23,10 @@ namespace zoetra {
 /// or "scene:<id>" for the folder scenes/<id>) along its undo chain. Where a
 /// scope stands is read from the commits alone (`undoChain::replay`): an undo
 /// takes the scope back to just before its last change that is not undone
-/// itself, and a change made after an undo drops the versions it undid.
+/// itself, and a change made after an undo drops the versions it undid. What
+/// the history leaves out (`historyExclusions`: the application's own files
+/// among them) enters no version and is never written by a restore, whatever
+/// a received history holds.
 ///
 /// Operations are coroutines on the main thread's event loop. They run one at a
 /// time in the order they were asked for, so the repository never sees two git
