@@ -13,8 +13,8 @@ namespace zoetra {
 /// work tree. What the history never takes (`historyExclusions`: the
 /// application's own files, installed packages) is neither written nor
 /// removed, and a folder the version holds as a link to another repository's
-/// commit (a gitlink, which the history now versions as its files) stays as
-/// it is, with all it holds.
+/// commit (a gitlink; the history versions a nested repository as its files)
+/// stays as it is, with all it holds.
 ///
 /// Applied whole or not at all: every file is known to have its place before
 /// the first one moves. A reader of the project never finds a file missing
@@ -30,10 +30,11 @@ struct RestorePlan {
     /// The plan from `git diff --raw -z --no-renames <version>` (version against work tree).
     static RestorePlan fromRawDiff(std::string_view raw);
 
-    /// Throws `zoetra::Error` naming the first file that could not be placed
-    /// in `root` as it is now (a folder on its way a link or a file that stays,
-    /// or a folder in its place that would not be left empty by the removals;
-    /// a file to remove a folder), before anything changed.
+    /// Throws `zoetra::Error`, naming the first path that has no place in
+    /// `root` as it is now and why, when the plan cannot be applied whole: a
+    /// folder on the way to a path is a link, or a file that no removal takes;
+    /// a folder stands where a file goes and the removals would not empty it;
+    /// or a path to remove is a folder.
     void check(const std::filesystem::path& root) const;
 
     /// Once `check` passes, removes the files to remove (and the folders they
