@@ -22,6 +22,9 @@ struct LeftOut {
     Depth depth;
 };
 
+/// Its exclusion file is also how the history knows a repository as its own
+/// (every project's holds these lines), so an existing project's history no
+/// longer counts as the history's once the list changes.
 inline constexpr std::array<LeftOut, 4> list{{
     {".zoetra", true, Depth::anywhere},
     {"node_modules", true, Depth::anywhere},
