@@ -16,13 +16,15 @@ class WriteTrace;
 /// into, through the write reporter preloaded into them (lib/libwrite-reporter.so
 /// of the resource bundle). It has no name: the tree inherits its write end at
 /// the spawn's apart descriptor (`SpawnPlan::apart`), which their environment
-/// names with the pipe's identity, so a tree can report into its own pipe
-/// alone. A program that reports a call makes it at once; the tracer's thread
-/// drains the pipe into the tree's `WriteTrace` a few milliseconds at a time,
-/// so that a stream of writes wakes it seldom, and a reader of the trace
-/// drains what is left first: a report is in the pipe before its call goes
-/// on, so every change on disk has been noted by the time anyone reads the
-/// trace after seeing it.
+/// names with the pipe's identity: a tree's programs are handed no other
+/// tree's pipe (a process of this user's that goes looking through another's
+/// descriptors in /proc can still find one; the trace is no sandbox). A
+/// program that reports a call makes it at once; the tracer's thread drains
+/// the pipe into the tree's `WriteTrace` a few milliseconds at a time, so that
+/// a stream of writes wakes it seldom, and a reader of the trace drains what
+/// is left first: a report is in the pipe before its call goes on, so every
+/// change a program reported has been noted by the time anyone reads the
+/// trace after seeing it on disk.
 ///
 /// Bounded whatever is written into it: a record longer than a path is
 /// dropped (the reading takes up again after its end), and nothing is read
