@@ -74,9 +74,12 @@ double runWriter(const std::string& script, const fs::path& folder, Tracing trac
                          .workingDirectory = where.c_str(),
                          .standardOutput = nothing,
                          .standardError = nothing,
-                         .filter = tracing == Tracing::none ? nullptr : writeTracing::filter()};
+                         .filter = tracing == Tracing::none ? nullptr : writeTracing::filter(),
+                         .apart = reports ? reports->writeEnd() : -1};
     const auto start = Clock::now();
     const SpawnOutcome spawned = spawnProcess(plan);
+    if (reports)
+        reports->closeWriteEnd();
     if (spawned.error != 0)
         throw std::runtime_error(std::string("perl did not start: ") + std::strerror(spawned.error));
     if (spawned.filterListener >= 0) {

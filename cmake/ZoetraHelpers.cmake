@@ -1,8 +1,9 @@
 # zoetra_library(<name> DIR <folder> [DEPS <targets>...] [PCH STANDARD|QT|WIDGETS])
 # One static library per kit folder. Sources are the .cpp files of the folder
 # (recursively); the link list is the layer rule: a library may only link what
-# lies below it. Libraries build as unity builds (eight files to a unit), so
-# helpers in anonymous namespaces need names of their own across a library.
+# lies below it. Libraries build as unity builds (eight files to a unit) unless
+# ZOETRA_UNITY_BUILD is off, so helpers in anonymous namespaces need names of
+# their own across a library, and each file includes what it uses.
 function(zoetra_library name)
   cmake_parse_arguments(ARG "" "DIR;PCH" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
@@ -14,7 +15,7 @@ function(zoetra_library name)
     set(ARG_PCH QT)
   endif()
   zoetra_precompile(${name} ${ARG_PCH})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZOETRA_UNITY_BUILD})
 endfunction()
 
 # The headers nearly every file of a target parses, compiled once for the whole
@@ -107,7 +108,7 @@ function(zoetra_add_unit_test name)
   # Test files parse the same heavy headers over and over; a unity build of
   # a few files to a unit parses them once per unit while the units still keep
   # two cores busy.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZOETRA_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 6)
 
   list(TRANSFORM ARG_ALONE APPEND ".*" OUTPUT_VARIABLE labelled)
   foreach(suite ${ARG_ALONE})

@@ -4,20 +4,27 @@
 // filter lets through without stopping it. A traced call costs the caller a
 // write to a pipe instead of a round trip to the tracer and back.
 //
-// The environment names the pipe and the cookie:
+// The environment names the cookie and the pipe, which every process of the
+// tree inherits at a descriptor number above those programs count on:
 //
-//     ZOETRA_WRITE_REPORTS=<cookie, 16 hex digits>:<path of the pipe>
+//     ZOETRA_WRITE_REPORTS=<cookie, 16 hex digits>:<descriptor>:<device>:<inode>
 //
+// The reporter opens nothing, so a program's own descriptors are never taken
+// or met; before each report it checks that the descriptor is still that pipe
+// (a program may have closed it, or put a file of its own at that number).
 // Each report is the call's files as absolute paths, each ended by a NUL, in
 // one write of at most PIPE_BUF bytes (so reports of several processes never
-// mix). Whatever cannot be reported so (no pipe, a full pipe, a path too long,
-// a folder descriptor that names no folder) makes the call without the cookie:
-// the filter then hands it to the tracer, which notes it the slow way. Calls
-// the library does not define (those libc makes inside itself, as in fopen,
-// and those of static programs) go that way too.
+// mix), which never raises SIGPIPE once the pipe's reader has gone.
+// Whatever cannot be reported so (no pipe, a full or closed pipe, a path too
+// long, a folder descriptor that names no folder) makes the call without the
+// cookie: the filter then hands it to the tracer, which notes it the slow way.
+// Calls the library does not define (those libc makes inside itself, as in
+// fopen, and those of static programs) go that way too.
 //
 // It links nothing but libc, and is never built with the sanitizers.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -34,16 +41,11 @@ namespace {
 
 struct Setup {
     std::uint64_t cookie = 0;
-    char pipe[PATH_MAX] = {};
+    int pipe = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 Setup setup;
-
-/// The write end this process reports through, and what it is, so that a
-/// number the program closed and reused for a file of its own is never written.
-std::atomic<int> reportEnd{-1};
-std::atomic<dev_t> reportDevice{0};
-std::atomic<ino_t> reportInode{0};
-std::atomic<bool> opening{false};
 
 int hexDigit(char c)
 {
@@ -52,6 +54,17 @@ int hexDigit(char c)
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
+}
+
+/// Reads ":<decimal>" at `at`, moving past it; false when there is none.
+bool readNumber(const char*& at, unsigned long long& number)
+{
+    if (*at++ != ':' || *at < '0' || *at > '9')
+        return false;
+    number = 0;
+    for (; *at >= '0' && *at <= '9'; ++at)
+        number = number * 10 + static_cast<unsigned>(*at - '0');
+    return true;
 }
 
 __attribute__((constructor)) void readSetup()
@@ -66,14 +79,18 @@ __attribute__((constructor)) void readSetup()
             return;
         cookie = cookie << 4 | static_cast<std::uint64_t>(nibble);
     }
-    const char* pipe = value + 16;
-    if (*pipe++ != ':' || *pipe != '/' || std::strlen(pipe) >= sizeof setup.pipe)
+    const char* at = value + 16;
+    unsigned long long pipe = 0, device = 0, inode = 0;
+    if (!readNumber(at, pipe) || !readNumber(at, device) || !readNumber(at, inode) || *at != '\0' || pipe > INT_MAX)
         return;
-    std::strcpy(setup.pipe, pipe);
+    setup.pipe = static_cast<int>(pipe);
+    setup.device = static_cast<dev_t>(device);
+    setup.inode = static_cast<ino_t>(inode);
     setup.cookie = cookie;
 }
 
-/// Makes the system call with the cookie: the filter lets it through unstopped.
+/// Makes the system call with the cookie: the filter lets it through unstopped
+/// (the "at" calls this library makes alone, `reportedCalls` beside the filter).
 long passed(long number, long a, long b, long c = 0, long d = 0, long e = 0)
 {
     return ::syscall(number, a, b, c, d, e, setup.cookie);
@@ -85,45 +102,36 @@ long handedOver(long number, long a, long b, long c = 0, long d = 0, long e = 0)
     return ::syscall(number, a, b, c, d, e);
 }
 
-bool isReportEnd(int end)
-{
-    struct stat status {};
-    return end >= 0 && ::fstat(end, &status) == 0 && status.st_dev == reportDevice.load() &&
-           status.st_ino == reportInode.load();
-}
-
-/// Opens the pipe: a read end kept open, so that a write never breaks the
-/// program's pipe (SIGPIPE) should the tracer be gone, then the write end.
-int openReportEnd()
-{
-    if (opening.exchange(true))
-        return -1; // another thread is at it: this call goes the slow way
-    int end = -1;
-    const long keep = passed(SYS_openat, AT_FDCWD, reinterpret_cast<long>(setup.pipe), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (keep >= 0) {
-        end = static_cast<int>(passed(SYS_openat, AT_FDCWD, reinterpret_cast<long>(setup.pipe), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-        struct stat status {};
-        if (end >= 0 && ::fstat(end, &status) == 0 && S_ISFIFO(status.st_mode)) {
-            reportDevice = status.st_dev;
-            reportInode = status.st_ino;
-            reportEnd = end;
-        } else {
-            if (end >= 0)
-                ::close(end);
-            ::close(static_cast<int>(keep));
-            end = -1;
-        }
-    }
-    opening = false;
-    return end;
-}
-
+/// The report pipe, while its descriptor still is that pipe; -1 otherwise.
 int reportPipe()
 {
-    if (setup.cookie == 0)
-        return -1;
-    const int end = reportEnd.load();
-    return isReportEnd(end) ? end : openReportEnd();
+    struct stat status {};
+    const bool ours = setup.cookie != 0 && ::fstat(setup.pipe, &status) == 0 && S_ISFIFO(status.st_mode) &&
+                      status.st_dev == setup.device && status.st_ino == setup.inode;
+    return ours ? setup.pipe : -1;
+}
+
+/// Writes `length` bytes into the pipe at once, or nothing. A pipe whose
+/// reader has gone raises SIGPIPE at the writer: blocked here meanwhile, and
+/// taken back when the write raised it, so that the program never sees it.
+bool writeReport(int pipe, const char* text, std::size_t length)
+{
+    sigset_t brokenPipe, previous;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    if (::pthread_sigmask(SIG_BLOCK, &brokenPipe, &previous) != 0)
+        return false;
+    // One the program had blocked may be waiting already: that one stays.
+    sigset_t waiting;
+    const bool wasWaiting = sigismember(&previous, SIGPIPE) && ::sigpending(&waiting) == 0 && sigismember(&waiting, SIGPIPE);
+    const ssize_t written = ::write(pipe, text, length);
+    if (written < 0 && errno == EPIPE && !wasWaiting) {
+        const timespec now{};
+        while (::sigtimedwait(&brokenPipe, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return written == static_cast<ssize_t>(length);
 }
 
 /// A report under construction: paths, each ended by a NUL.
@@ -229,8 +237,8 @@ bool reported(int folder, const char* path, int secondFolder = AT_FDCWD, const c
     Report report;
     bool done = addFile(report, folder, path) && (secondPath == nullptr || addFile(report, secondFolder, secondPath));
     if (done) {
-        const int end = reportPipe();
-        done = end >= 0 && ::write(end, report.text, report.length) == static_cast<ssize_t>(report.length);
+        const int pipe = reportPipe();
+        done = pipe >= 0 && writeReport(pipe, report.text, report.length);
     }
     errno = savedError;
     return done;

@@ -19,8 +19,10 @@ class WriteTrace;
 /// and none to another's.
 ///
 /// The evidence, strongest first:
-///  1. a claim: the turn's programs wrote the file (their write trace, which
-///     does not depend on what the agent says), or its agent reported it;
+///  1. a claim: the turn's programs wrote the file (their write trace, taken
+///     from the programs' calls rather than from what the agent says, though
+///     a program that means to can hide a write from it), or its agent
+///     reported it;
 ///  2. the folder: the file lies in scenes/<id>/ while that scene's turn runs;
 ///  3. a sighting: the folder saw the file change while certain turns ran.
 /// A file's authors are its claimants when it has any, else the scene turn
@@ -28,7 +30,8 @@ class WriteTrace;
 /// with several authors belongs to no single one of them.
 ///
 /// A turn's programs may go on writing once it has ended (a job its agent
-/// left running in the background): what they write is still that turn's.
+/// left running in the background, until the application ends): what they
+/// write is still that turn's.
 /// The trace of the latest ended turn of each scope is followed on until the
 /// scope's next turn ends.
 ///

@@ -185,6 +185,31 @@ std::vector<float> envelopeAfterSilence(const FrameMatrix& frames)
     return envelope;
 }
 
+/// A sample below this share of the loudest one is silence (−60 dB).
+constexpr float silentShare = 1e-3f;
+
+/// Where the music's sound ends: past the last sample that is not silence lie
+/// only the silence after it, such as the few milliseconds a coder pads.
+std::ptrdiff_t soundEnd(std::span<const float> samples)
+{
+    float loudest = 0;
+    for (const float sample : samples)
+        loudest = std::max(loudest, std::abs(sample));
+    const auto last = std::find_if(samples.rbegin(), samples.rend(),
+                                   [&](float sample) { return std::abs(sample) >= silentShare * loudest; });
+    return samples.rend() - last;
+}
+
+/// `envelope` without the onsets of the frames that see the sound end (their
+/// window reaches within a hop of it): a sound that stops is an edge across the
+/// whole spectrum, not a note, and no beat may be laid on it.
+void withoutTheEnd(std::vector<float>& envelope, std::ptrdiff_t end)
+{
+    for (std::size_t i = 0; i < envelope.size(); ++i)
+        if (std::ptrdiff_t(i) * DSPBeatDetector::hopLength + DSPBeatDetector::frameLength + DSPBeatDetector::hopLength > end)
+            envelope[i] = 0;
+}
+
 /// Frames whose window holds the first sample: a sound starting there shows in
 /// them already, up to this many frames before its place on the beat grid.
 constexpr int openingFrames = DSPBeatDetector::frameLength / DSPBeatDetector::hopLength;
@@ -420,6 +445,9 @@ DSPBeatDetector::TrackedBeats DSPBeatDetector::trackedBeats(std::span<const floa
     beats.bands = bandEnergies(samples, sampleRate);
     beats.envelope = envelopeAfterSilence(beats.bands.bands);
     beats.lowEnvelope = envelopeAfterSilence(beats.bands.low);
+    const std::ptrdiff_t end = soundEnd(samples);
+    withoutTheEnd(beats.envelope, end);
+    withoutTheEnd(beats.lowEnvelope, end);
     const std::vector<float> accents = onsetAccents::weighted(beats.envelope, beats.bands.loudness);
     const double period = tempoPeriod(beats.envelope, beats.frameRate, beatsPerBar_);
     const std::vector<int> tracked = trackBeats(accents, beats.envelope, period, 100);

@@ -310,6 +310,7 @@ void ChildProcess::start()
         .addressSpaceLimit = spec_.addressSpaceLimit ? static_cast<rlim_t>(*spec_.addressSpaceLimit) : RLIM_INFINITY,
         .filter = spec_.traceWrites ? writeTracing::filter() : nullptr,
         .executionRule = executionRule.descriptor(),
+        .apart = reports ? reports->writeEnd() : -1,
     };
     // One listener per process tree: a traced child keeps the kernel's rule alone.
     std::optional<ExecutionGuard> executionGuard;
@@ -320,6 +321,8 @@ void ChildProcess::start()
     for (const Descriptor& copy : handed)
         plan.inherited.push_back(copy.fd);
     const SpawnOutcome spawned = spawnProcess(plan);
+    if (reports)
+        reports->closeWriteEnd(); // the tree holds its own
     if (spawned.error != 0)
         throw ProcessLaunchError::fromSystem(plan.program, spawned.error);
     const pid_t pid = spawned.pid;

@@ -3,6 +3,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -18,6 +19,8 @@ namespace zoetra {
 namespace {
 
 constexpr int firstHandedDescriptor = 3;
+/// Above the numbers a program picks itself (a shell's 10 and up, its 255).
+constexpr int highestApartNumber = 1023;
 
 /// Tells the parent why the child could not run its program, and ends the child.
 [[noreturn]] void failChild(int report)
@@ -89,10 +92,35 @@ int receivedDescriptor(int channel)
     return descriptor;
 }
 
+/// Closes the descriptors from `first` on but `report` and `apart` (-1: none).
+void closeAllBut(unsigned first, int report, int apart)
+{
+    const auto low = static_cast<unsigned>(apart < 0 ? report : std::min(report, apart));
+    const auto high = static_cast<unsigned>(std::max(report, apart));
+    if (low > first)
+        ::close_range(first, low - 1, 0);
+    if (high > low + 1)
+        ::close_range(low + 1, high - 1, 0);
+    ::close_range(high + 1, ~0U, 0);
+}
+
+/// The apart descriptor to place, and where.
+struct Apart {
+    int copy = -1;
+    int number = -1;
+};
+
+/// A copy of `descriptor` above `firstFree`, closed on exec, and where it goes.
+Apart apartCopy(int descriptor, int firstFree)
+{
+    const int number = descriptor >= 0 ? apartDescriptorNumber() : -1;
+    return {number > firstFree ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, firstFree) : -1, number};
+}
+
 /// Runs in the vforked child, with every signal blocked: only system calls,
 /// writing no memory it shares with the parent but the stack below the
 /// parent's and errno (which the parent reads only when vfork failed).
-[[noreturn]] void runChild(const SpawnPlan& plan, pid_t parent, int report, int filterChannel)
+[[noreturn]] void runChild(const SpawnPlan& plan, pid_t parent, int report, int filterChannel, Apart apart)
 {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
         failChild(report);
@@ -130,12 +158,12 @@ int receivedDescriptor(int channel)
     const int handed = static_cast<int>(plan.inherited.size());
     for (int i = 0; i < handed; ++i)
         placeDescriptor(plan.inherited[static_cast<std::size_t>(i)], firstHandedDescriptor + i, report);
+    // The apart one comes last: its copy lies above the numbers placed so far.
+    if (apart.copy >= 0)
+        placeDescriptor(apart.copy, apart.number, report);
     // Also those this process got without close-on-exec from whoever started
     // it. The report pipe (above them all, closed on exec) stays until the exec.
-    const auto firstFree = static_cast<unsigned>(firstHandedDescriptor + handed);
-    if (static_cast<unsigned>(report) > firstFree)
-        ::close_range(firstFree, static_cast<unsigned>(report) - 1, 0);
-    ::close_range(static_cast<unsigned>(report) + 1, ~0U, 0);
+    closeAllBut(static_cast<unsigned>(firstHandedDescriptor + handed), report, apart.copy >= 0 ? apart.number : -1);
 
     if (plan.workingDirectory && ::chdir(plan.workingDirectory) != 0)
         failChild(report);
@@ -164,6 +192,15 @@ int launchError(int report)
 
 } // namespace
 
+int apartDescriptorNumber()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return -1;
+    const rlim_t highest = std::min<rlim_t>(limit.rlim_cur, highestApartNumber + 1) - 1;
+    return highest > 64 ? static_cast<int>(highest) : -1;
+}
+
 SpawnOutcome spawnProcess(const SpawnPlan& plan)
 {
     // The filter's listener comes back over a socket: a descriptor the child
@@ -182,17 +219,26 @@ SpawnOutcome spawnProcess(const SpawnPlan& plan)
         closeChannel();
         return {0, error};
     }
-    // The child's end must stay clear of the numbers its descriptors are placed at.
+    // The child's end must stay clear of the numbers its descriptors are
+    // placed at, and so must the copy of the apart one, placed after them.
     const int firstFree = firstHandedDescriptor + static_cast<int>(plan.inherited.size());
-    if (const int high = ::fcntl(report[1], F_DUPFD_CLOEXEC, firstFree); high >= 0) {
+    const Apart apart = apartCopy(plan.apart, firstFree);
+    const auto closeApart = [&] {
+        if (apart.copy >= 0)
+            ::close(apart.copy);
+    };
+    for (int high = -1; high < 0 || report[1] == apart.number;) {
+        high = ::fcntl(report[1], F_DUPFD_CLOEXEC, firstFree);
+        if (high < 0) {
+            const int error = errno;
+            ::close(report[0]);
+            ::close(report[1]);
+            closeApart();
+            closeChannel();
+            return {0, error};
+        }
         ::close(report[1]);
         report[1] = high;
-    } else {
-        const int error = errno;
-        ::close(report[0]);
-        ::close(report[1]);
-        closeChannel();
-        return {0, error};
     }
     // Signals wait until the child has its own dispositions: a handler of ours
     // must not run in the child.
@@ -206,11 +252,12 @@ SpawnOutcome spawnProcess(const SpawnPlan& plan)
     const pid_t pid = ::vfork();
     if (pid == 0) {
         ::close(report[0]);
-        runChild(plan, parent, report[1], filterChannel[1]);
+        runChild(plan, parent, report[1], filterChannel[1], apart);
     }
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(report[1]);
+    closeApart();
     if (pid < 0) {
         ::close(report[0]);
         closeChannel();

@@ -22,7 +22,8 @@ struct SpawnPlan {
     int standardOutput = -1;
     int standardError = -1;
     /// Descriptors that become its fds 3, 4, … in this order; they must not
-    /// be 0 to 2 + their count (copy them higher first). It keeps no other.
+    /// be 0 to 2 + their count (copy them higher first). It keeps no other
+    /// but `apart`.
     std::vector<int> inherited{};
     /// Leads a new session (and group) instead of a new group in ours.
     bool newSession = false;
@@ -37,7 +38,16 @@ struct SpawnPlan {
     /// new privileges", before its exec; -1: none. A child that cannot apply
     /// it does not run.
     int executionRule = -1;
+    /// A descriptor that becomes its `apartDescriptorNumber()`, kept apart from
+    /// the numbers programs count on; -1: none.
+    int apart = -1;
 };
+
+/// The number a plan's `apart` descriptor gets: the highest below both the
+/// process's descriptor limit and 1024, above those programs count on (the
+/// lowest free ones, and the few they pick themselves), so that no
+/// descriptor of theirs meets it; -1 where the limit leaves no room.
+int apartDescriptorNumber();
 
 /// The new process's id, or the errno value that kept it from running.
 struct SpawnOutcome {

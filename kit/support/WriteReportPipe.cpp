@@ -1,13 +1,13 @@
 #include "kit/support/WriteReportPipe.hpp"
 
-#include "kit/core/io/TemporaryName.hpp"
+#include "kit/support/ProcessSpawn.hpp"
 #include "kit/support/WriteTrace.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <string_view>
@@ -37,46 +37,49 @@ bool preloadable(const fs::path& library)
     return library.is_absolute() && text.find_first_of(" :") == std::string::npos && fs::is_regular_file(library, failed);
 }
 
+void closeDescriptor(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
 } // namespace
 
 std::unique_ptr<WriteReportPipe> WriteReportPipe::open(const fs::path& reporter, std::uint64_t cookie)
 {
-    if (!preloadable(reporter))
+    const int number = apartDescriptorNumber();
+    if (!preloadable(reporter) || number < 0)
         return nullptr;
-    // A folder only this user may enter, swept at the next start should this run be killed.
-    std::error_code failed;
-    std::string folder = (fs::temp_directory_path(failed) / temporaryName::pattern()).string();
-    if (failed || ::mkdtemp(folder.data()) == nullptr)
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return nullptr;
-    const fs::path pipe = fs::path(folder) / "reports";
-    const int end = ::mkfifo(pipe.c_str(), 0600) == 0 ? ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1;
-    if (end < 0) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+    ::fcntl(ends[1], F_SETPIPE_SZ, pipeBytes); // where the user's pipes may not grow, the reporters fall back sooner
+    // The reporter writes only into the pipe of this identity at that number.
+    struct stat identity {};
+    if (::fstat(ends[1], &identity) != 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
         return nullptr;
     }
-    ::fcntl(end, F_SETPIPE_SZ, pipeBytes); // where the user's pipes may not grow, the reporters fall back sooner
-    return std::unique_ptr<WriteReportPipe>(
-        new WriteReportPipe(folder, end, hex(cookie) + ":" + pipe.string(), reporter.string()));
+    std::string value = hex(cookie) + ":" + std::to_string(number) + ":" + std::to_string(identity.st_dev) + ":" +
+                        std::to_string(identity.st_ino);
+    return std::unique_ptr<WriteReportPipe>(new WriteReportPipe(ends[0], ends[1], std::move(value), reporter.string()));
 }
 
-WriteReportPipe::WriteReportPipe(fs::path folder, int pipe, std::string environmentValue, std::string reporter)
-    : folder_(std::move(folder)), environmentValue_(std::move(environmentValue)), reporter_(std::move(reporter)),
-      pipe_(pipe)
+WriteReportPipe::WriteReportPipe(int readEnd, int writeEnd, std::string environmentValue, std::string reporter)
+    : environmentValue_(std::move(environmentValue)), reporter_(std::move(reporter)), readEnd_(readEnd),
+      writeEnd_(writeEnd)
 {
 }
 
-WriteReportPipe::~WriteReportPipe() { release(); }
-
-void WriteReportPipe::release()
+WriteReportPipe::~WriteReportPipe()
 {
-    if (pipe_ < 0)
-        return;
-    ::close(pipe_);
-    pipe_ = -1;
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    closeDescriptor(readEnd_);
+    closeDescriptor(writeEnd_);
 }
+
+void WriteReportPipe::closeWriteEnd() { closeDescriptor(writeEnd_); }
 
 std::vector<std::string> WriteReportPipe::environment(std::vector<std::string> entries) const
 {
@@ -102,22 +105,30 @@ bool WriteReportPipe::drainInto(WriteTrace& trace)
     const std::lock_guard lock(mutex_);
     bool any = false;
     std::array<char, 1 << 16> chunk;
-    for (ssize_t read = 0; pipe_ >= 0 && (read = ::read(pipe_, chunk.data(), chunk.size())) != 0;) {
-        if (read < 0) {
-            if (errno == EINTR)
-                continue;
+    // What the pipe holds now: a writer that never stops cannot keep the caller here.
+    for (std::size_t left = pipeBytes; left > 0 && readEnd_ >= 0 && trace.isNoting();) {
+        const ssize_t read = ::read(readEnd_, chunk.data(), std::min(chunk.size(), left));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
             break; // EAGAIN: nothing more for now
-        }
         any = true;
+        left -= static_cast<std::size_t>(read);
         const char* const last = chunk.data() + read;
         for (const char* at = chunk.data(); at < last;) {
             const char* end = std::find(at, last, '\0');
-            unfinished_.append(at, end);
+            const auto length = static_cast<std::size_t>(end - at);
+            skipping_ = skipping_ || unfinished_.size() + length >= PATH_MAX;
+            if (skipping_)
+                unfinished_.clear();
+            else
+                unfinished_.append(at, end);
             if (end == last)
                 break;
-            if (trace.isNoting())
+            if (!skipping_)
                 trace.note(fs::path(unfinished_).lexically_normal().string());
             unfinished_.clear();
+            skipping_ = false;
             at = end + 1;
         }
     }
@@ -126,7 +137,7 @@ bool WriteReportPipe::drainInto(WriteTrace& trace)
 
 bool WriteReportPipe::waitForReports(int stop) const
 {
-    std::array<pollfd, 2> waits{pollfd{pipe_, POLLIN, 0}, pollfd{stop, POLLIN, 0}};
+    std::array<pollfd, 2> waits{pollfd{readEnd_, POLLIN, 0}, pollfd{stop, POLLIN, 0}};
     while (::poll(waits.data(), waits.size(), -1) < 0)
         if (errno != EINTR)
             return false;
@@ -137,7 +148,8 @@ void WriteReportPipe::close(WriteTrace& trace)
 {
     drainInto(trace);
     const std::lock_guard lock(mutex_);
-    release();
+    closeDescriptor(readEnd_);
+    unfinished_ = std::string();
 }
 
 } // namespace zoetra

@@ -18,8 +18,9 @@ class WriteReportPipe;
 /// absolute paths, each once, in the order its processes first went for
 /// them: opened for writing, created, truncated, renamed (both names), linked
 /// or removed. A path is noted before the system call that changes it goes
-/// on, so that a change on disk is never there before its note. An attempt
-/// that then fails is noted too.
+/// on, so that a change on disk is never there before its note (but for a
+/// call a program hides, see `writeTracing`). An attempt that then fails is
+/// noted too.
 ///
 /// Bounded whatever the tree does: paths outside the folder, and those the
 /// project's history never keeps (`projectchanges::isIgnored`), are not

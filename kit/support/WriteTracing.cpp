@@ -123,10 +123,15 @@ bool handOver(scmp_filter_ctx context, const WritingCall& call)
     return true;
 }
 
-/// The filter's first instructions: a call whose last argument (unused by
-/// every call the filter hands over) carries the cookie is let through, as
-/// the write reporter makes the calls it has reported. Where the arguments'
-/// layout is not known, none.
+/// The calls the write reporter makes with the cookie once it has reported
+/// them (tools/WriteReporter.cpp): the "at" forms of the writing calls.
+constexpr std::array<long, 6> reportedCalls{__NR_openat, __NR_truncate, __NR_unlinkat,
+                                            __NR_renameat2, __NR_linkat, __NR_symlinkat};
+
+/// The filter's first instructions: one of the reported calls whose last
+/// argument (unused by each of them) carries the cookie is let through, as
+/// the write reporter makes the calls it has reported; any other call, cookie
+/// or not, goes on to the rules. Where the arguments' layout is not known, none.
 std::vector<sock_filter> reportedCallsPassage(std::optional<std::uint64_t> cookie)
 {
 #if defined(__x86_64__)
@@ -135,15 +140,29 @@ std::vector<sock_filter> reportedCallsPassage(std::optional<std::uint64_t> cooki
     const auto low = static_cast<std::uint32_t>(*cookie);
     const auto high = static_cast<std::uint32_t>(*cookie >> 32);
     constexpr std::uint32_t lastArgument = offsetof(seccomp_data, args) + 5 * sizeof(std::uint64_t);
-    return {
+    // The instructions' places: the calls' checks from 3 on, then the cookie's, then the rules.
+    constexpr std::size_t cookieCheck = 3 + reportedCalls.size();
+    constexpr std::size_t rules = cookieCheck + 5;
+    const auto jump = [](std::size_t from, std::size_t to) { return static_cast<std::uint8_t>(to - from - 1); };
+    std::vector<sock_filter> passage{
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 5),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, lastArgument),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, low, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, lastArgument + 4),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, high, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, jump(1, rules)),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
     };
+    for (std::size_t call = 0; call < reportedCalls.size(); ++call) {
+        const std::size_t at = passage.size();
+        const bool last = call + 1 == reportedCalls.size();
+        passage.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(reportedCalls[call]),
+                                   jump(at, cookieCheck), last ? jump(at, rules) : std::uint8_t{0}));
+    }
+    passage.insert(passage.end(), {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, lastArgument),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, low, 0, jump(cookieCheck + 1, rules)),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, lastArgument + 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, high, 0, jump(cookieCheck + 3, rules)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    });
+    return passage;
 #else
     (void)cookie;
     return {};
@@ -297,12 +316,25 @@ void answerUntilTheTreeEnds(int listener, bool handsOver, WriteTrace& trace)
 /// are drained: the reporters seldom find this thread waiting to be woken.
 constexpr auto reportGathering = std::chrono::milliseconds(2);
 
+/// Blocks until `treeEnded` is readable.
+void awaitTheTreesEnd(int treeEnded)
+{
+    pollfd ended{treeEnded, POLLIN, 0};
+    while (::poll(&ended, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+/// Drains the pipe until the tree or the trace ends, then closes it: what a
+/// process left behind writes after the trace goes to the tracer, which only answers it.
 void drainUntilTheTreeEnds(WriteReportPipe& pipe, int treeEnded, WriteTrace& trace)
 {
-    while (pipe.waitForReports(treeEnded))
+    bool treeRuns = true;
+    while (trace.isNoting() && (treeRuns = pipe.waitForReports(treeEnded)))
         while (pipe.drainInto(trace))
             std::this_thread::sleep_for(reportGathering);
     pipe.close(trace);
+    if (treeRuns)
+        awaitTheTreesEnd(treeEnded);
 }
 
 /// Starts draining the reports of the trace's tree on a thread of its own;
@@ -320,9 +352,7 @@ int drainReports(const std::shared_ptr<WriteTrace>& trace)
             } catch (...) {
                 // Out of memory for a note: the reports left in the pipe go
                 // unread, and the descriptor stays until the tree has ended.
-                pollfd ended{treeEnded, POLLIN, 0};
-                while (::poll(&ended, 1, -1) < 0 && errno == EINTR) {
-                }
+                awaitTheTreesEnd(treeEnded);
             }
             ::close(treeEnded);
         }).detach();

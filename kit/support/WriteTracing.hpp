@@ -29,15 +29,20 @@ class WriteTrace;
 /// Most calls need not wait: the tree's dynamically linked programs carry the
 /// write reporter (preloaded, see `WriteReportPipe`), which writes the call's
 /// files into the trace's pipe and then makes the call with `reportCookie()`,
-/// which the filter lets through. That costs the caller a write to a pipe and
-/// a look at its descriptor, a few microseconds; `follow` drains the pipe on a
-/// second thread. `bench/WriteTracingBench` measures both ways beside the same
-/// calls untraced.
+/// which the filter lets through for the calls the reporter makes. That costs
+/// the caller a write to a pipe and a look at its descriptor, a few
+/// microseconds; `follow` drains the pipe on a second thread.
+/// `bench/WriteTracingBench` measures both ways beside the same calls untraced.
+/// That road is the programs' own: the cookie is in their environment, so a
+/// program that means to can make a writing call the trace never sees. The
+/// trace tells which files a turn's programs wrote when they do not hide it;
+/// it is no sandbox.
 ///
-/// Not seen: io_uring (the filter refuses to set it up, with ENOSYS, so that
-/// programs fall back to ordinary calls), 32-bit programs, and writes made by
-/// other processes on the tree's behalf. A process of the tree that outlives
-/// this program finds the writing calls it cannot report failing with ENOSYS.
+/// Not seen either: io_uring (the filter refuses to set it up, with ENOSYS, so
+/// that programs fall back to ordinary calls), 32-bit programs, and writes made
+/// by other processes on the tree's behalf. A process of the tree that
+/// outlives this program finds the writing calls it cannot report failing
+/// with ENOSYS; an agent's turn leaves none (`ProcessSpec::treeEndsWithUs`).
 namespace writeTracing {
 
 /// The filter a traced child installs, built once; null where the system

@@ -288,6 +288,23 @@ TEST(DSPBeatDetector, noBeatIsLaidInTheSilenceOrTheTailAroundTheMusic)
     }
 }
 
+TEST(DSPBeatDetector, aHeldNoteThatStopsMakesNoBeatAfterTheLastOnset)
+{
+    // Clicks to 15.5 s over a bass line that sounds to 16 s, then silence: the
+    // few milliseconds a coder pads, or a rest.
+    for (const std::size_t silence : {std::size_t(480), std::size_t(rate / 2)}) {
+        SCOPED_TRACE(testing::Message() << silence << " samples of silence");
+        auto track = test::clicksOverBassLine(16, 22050);
+        track.samples.resize(track.samples.size() + silence, 0.0f);
+
+        const auto analysis = DSPBeatDetector(4).analyze(track.samples, rate);
+
+        ASSERT_EQ(analysis.beats.size(), track.beats.size()) << testing::PrintToString(analysis.beats);
+        EXPECT_NEAR(analysis.beats.back(), 15.5, 0.002);
+        EXPECT_EQ(analysis.downbeats.size(), track.downbeats.size()) << testing::PrintToString(analysis.downbeats);
+    }
+}
+
 TEST(DSPBeatDetector, aQuietLastBeatStillBelongsToTheMusic)
 {
     // Loud beats every 40 frames from 200 to 600; the last one only a hi-hat.

@@ -164,6 +164,11 @@ TEST(TimingResolver, resolvesTheDocumentedCasesToSecondsAndIssues)
          {"a: cue \"late\" starts at 5.000s, after the scene ends (4.000s)",
           "a: cue \"long\" ends at 5.000s, after the scene ends (4.000s) \u2014 it never completes"},
          {}},
+        {"a cue past the scene's end by less than one frame (30 fps) is not reported", {}, "",
+         {scene("a", R"("duration": 3999, "cues": {"tagline": {"at": 0, "dur": 4000}, "hair": {"at": 4032},
+                                               "frame": {"at": 3000, "dur": 1033}})")},
+         {"a: cue \"frame\" ends at 4.033s, after the scene ends (3.999s) \u2014 it never completes"},
+         [](const ResolvedVideo& v) { EXPECT_EQ(v.scenes[0].cues.at("tagline"), (ResolvedScene::Span{0, 4})); }},
         {"cues that refer to each other", {}, "",
          {scene("a", R"("duration": 4000, "cues": {"B": {"at": "cue:A.end"}, "A": {"at": "cue:B", "dur": 1000}}, "layers": [
                         {"id": "x", "type": "T", "in": "cue:B", "out": "cue:A.end"}])")},

@@ -214,6 +214,21 @@ TEST_F(MusicImporterTest, aClickTrackKeepsItsBeatsAndBarsThroughDecodingAndAnaly
         EXPECT_NEAR(downbeats[i], track.downbeats[i], 0.002) << "bar " << i + 1;
 }
 
+TEST_F(MusicImporterTest, theMusicsEndMakesNoBeatAfterItsLastOnset)
+{
+    // Clicks on every beat to 15.5 s over a bass line that sounds to the end at 16 s.
+    const auto track = test::clicksOverBassLine(16, 44100);
+    const fs::path wav = sources / "Tagline.wav";
+    test::writeWavFile(wav, test::interleave({track.samples, track.samples}), 2, 44100);
+
+    const MusicAnalysis analysis = import(wav, std::make_shared<DSPBeatDetector>(4)).analysis;
+
+    ASSERT_FALSE(analysis.beats.empty());
+    EXPECT_NEAR(analysis.beats.back(), 15.5, 0.002) << testing::PrintToString(analysis.beats);
+    ASSERT_FALSE(analysis.downbeats.empty());
+    EXPECT_LT(analysis.downbeats.back(), 15.5 + 0.002) << testing::PrintToString(analysis.downbeats);
+}
+
 TEST_F(MusicImporterTest, roundsWhatItStoresAndReturnsTheDetectorsResultAndTheDocumentsWritten)
 {
     const fs::path source = drums("Song.wav", 1);

@@ -98,8 +98,9 @@ TEST(ProcessKeeper, everyProcessOfARunningTurnEndsWhenItsOwnerIsDestroyed)
         const std::vector<int> pids = awaitLeftovers(temporary.path());
         ASSERT_EQ(pids.size(), 3U);
         ASSERT_TRUE(std::all_of(pids.begin(), pids.end(), stillRuns));
-        if (finished)
+        if (finished) {
             EXPECT_EQ(test::runTask(child->waitForFinished()), (ProcessExit{0, false}));
+        }
         child.reset();
         if (finished) {
             std::this_thread::sleep_for(300ms);

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -77,7 +78,9 @@ UnansweredRun runUnanswered(const std::string& script, const fs::path& folder)
                                                .workingDirectory = where.c_str(),
                                                .standardOutput = nothing,
                                                .standardError = nothing,
-                                               .filter = writeTracing::filter()});
+                                               .filter = writeTracing::filter(),
+                                               .apart = pipe->writeEnd()});
+    pipe->closeWriteEnd();
     ::close(nothing);
     EXPECT_EQ(spawned.error, 0);
     EXPECT_GE(spawned.filterListener, 0);
@@ -188,6 +191,168 @@ TEST(WriteReporting, aDescriptorTheProgramReusedNeverReceivesAReport)
         EXPECT_EQ(text.str(), "mine") << "log" << log;
     }
     EXPECT_TRUE(notedPaths(*child.writes()).contains((folder / "x20").string()));
+}
+
+/// A traced child as an agent's turn runs one: `script` by the shell in `folder`.
+ProcessExit runTraced(const std::string& script, const fs::path& folder, Paths* noted = nullptr)
+{
+    ChildProcess child({.executable = "/bin/sh", .arguments = {"-c", script}, .workingDirectory = folder, .traceWrites = true});
+    child.start();
+    const ProcessExit exit = test::runTask(child.waitForFinished());
+    if (noted && child.writes())
+        *noted = notedPaths(*child.writes());
+    return exit;
+}
+
+std::string fileText(const fs::path& file)
+{
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+}
+
+/// The reporter opens nothing in the program: the numbers it gets are those it counts on.
+TEST(WriteReporting, aProgramGetsTheDescriptorNumbersItCountsOn)
+{
+    struct Case {
+        const char* name;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"stdout closed, then a file opened", "perl -MPOSIX -e 'POSIX::close(1); "
+                                              "my $fd = POSIX::open(\"b\", O_WRONLY | O_CREAT, 0644); exit($fd == 1 ? 0 : 10 + $fd)'"},
+        {"a daemon's standard streams on the null device", "perl -MPOSIX -e 'POSIX::close($_) for 0 .. 2; my $fd = POSIX::open(\"/dev/null\", O_RDWR); "
+                                                           "exit($fd == 0 ? 0 : 10 + $fd)'"},
+        {"a shell's own descriptor 3", ": > a; exec 3>>log; echo mine >&3; : > b; echo more >&3; exec 3>&-; "
+                                       "[ \"$(cat log)\" = \"$(printf 'mine\\nmore')\" ]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder temporary;
+        EXPECT_EQ(runTraced(c.script, fs::canonical(temporary.path())), (ProcessExit{0, false}));
+    }
+}
+
+/// Once the pipe's reader has gone (the trace has ended, or the application),
+/// a program that put its own files at the low numbers still writes, and
+/// reports nothing that could break its pipe (SIGPIPE).
+TEST(WriteReporting, aProgramWritesOnUnharmedOnceThePipesReaderHasGone)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    std::unique_ptr<WriteReportPipe> pipe = freshPipe();
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        entries.emplace_back(*entry);
+    entries = pipe->environment(std::move(entries));
+    std::vector<char*> environment;
+    for (std::string& entry : entries)
+        environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    std::string shell = "/bin/sh", dashC = "-c",
+                script = ": > first; for n in 3 4 5 6 7 8 9; do eval \"exec $n>>log$n\"; done; : > ready; "
+                         "while [ ! -e go ]; do sleep 0.01; done; "
+                         "for n in 3 4 5 6 7 8 9; do : > after$n; eval \"echo mine >&$n\"; done";
+    char* arguments[] = {shell.data(), dashC.data(), script.data(), nullptr};
+    const std::string where = folder.string();
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const SpawnOutcome spawned = spawnProcess({.program = "/bin/sh",
+                                               .arguments = arguments,
+                                               .environment = environment.data(),
+                                               .workingDirectory = where.c_str(),
+                                               .standardOutput = nothing,
+                                               .standardError = nothing,
+                                               .apart = pipe->writeEnd()});
+    ::close(nothing);
+    ASSERT_EQ(spawned.error, 0);
+    pipe->closeWriteEnd();
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(folder / "ready"); }, 10s));
+    pipe.reset();
+    std::ofstream(folder / "go").put('\n');
+    int status = 0;
+    ::waitpid(spawned.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status)));
+    for (int n = 3; n <= 9; ++n) {
+        EXPECT_EQ(fileText(folder / ("log" + std::to_string(n))), "mine\n") << n;
+        EXPECT_TRUE(fs::exists(folder / ("after" + std::to_string(n)))) << n;
+    }
+}
+
+/// Resident memory of this process, in bytes.
+std::size_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+/// A program that writes bytes with no end into the pipe costs this process
+/// no memory for them; the reading takes up again at the next end.
+TEST(WriteReporting, bytesWithNoEndInThePipeLeaveTheApplicationsMemoryFlat)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    constexpr std::size_t streamed = 300U << 20;
+    const std::string script =
+        "perl -e 'my ($fd) = $ENV{ZOETRA_WRITE_REPORTS} =~ /^[0-9a-f]{16}:(\\d+):/ or die; "
+        "open(my $p, \">&=\", $fd) or die; my $chunk = \"x\" x 65536; "
+        "sub put { my ($bytes) = @_; while (length $bytes) { my $n = syswrite($p, $bytes); "
+        "if (defined $n) { substr($bytes, 0, $n) = \"\" } else { select(undef, undef, undef, 0.001) } } } "
+        "put($chunk) for 1 .. " + std::to_string(streamed / 65536) + "; put(\"\\0$ARGV[0]/noted\\0\")' " + folder.string();
+    const std::size_t before = residentBytes();
+    Paths noted;
+    EXPECT_EQ(runTraced(script, folder, &noted), (ProcessExit{0, false}));
+    const std::size_t after = residentBytes();
+    std::cout << "resident before " << (before >> 20) << " MiB, after " << (after >> 20) << " MiB\n";
+    EXPECT_LT(after, before + (32U << 20));
+    EXPECT_TRUE(noted.contains((folder / "noted").string()));
+}
+
+/// The cookie lets through the calls the reporter makes once it has
+/// reported them, and no other: those go on to the filter's rules.
+TEST(WriteReporting, theCookieLetsOnlyTheReportedCallsThrough)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    // creat (85) is handed to the tracer and noted; io_uring_setup (425) is refused.
+    const std::string script =
+        "perl -MErrno -e 'no warnings q(portable); my ($c) = $ENV{ZOETRA_WRITE_REPORTS} =~ /^([0-9a-f]{16})/ or die; "
+        "my $cookie = hex($c); my $name = \"created\"; syscall(85, $name, 0644, 0, 0, 0, $cookie) >= 0 or exit 3; "
+        "my $params = \"\\0\" x 120; my $ring = syscall(425, 1, $params, 0, 0, 0, $cookie); "
+        "exit($ring < 0 && $!{ENOSYS} ? 0 : 4)'";
+    Paths noted;
+    EXPECT_EQ(runTraced(script, folder, &noted), (ProcessExit{0, false})) << "io_uring was set up (status 4)";
+    EXPECT_TRUE(noted.contains((folder / "created").string())) << "a call with the cookie went unseen";
+}
+
+/// Turn B's programs find no channel of turn A's to report into: A's pipe
+/// has no name in any folder.
+TEST(WriteReporting, aTurnCannotReportIntoAnothersPipe)
+{
+    test::TemporaryFolder temporaryFolders;
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temporaryFolders.path().string()));
+    test::TemporaryFolder a, b;
+    const fs::path folderA = fs::canonical(a.path());
+    ChildProcess turnA({.executable = "/bin/sh",
+                        .arguments = {"-c", ": > mine; while [ ! -e " + b.path().string() + "/done ]; do sleep 0.01; done"},
+                        .workingDirectory = folderA,
+                        .traceWrites = true});
+    turnA.start();
+    const std::string stealing = "find \"$TMPDIR\" -type p -exec sh -c 'printf \"%s\\0\" " + folderA.string() +
+                                 "/stolen 1<>\"$1\"' stealer {} \\; ; : > done";
+    EXPECT_EQ(runTraced(stealing, fs::canonical(b.path())), (ProcessExit{0, false}));
+    EXPECT_EQ(test::runTask(turnA.waitForFinished()), (ProcessExit{0, false}));
+    const Paths noted = notedPaths(*turnA.writes());
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
+    EXPECT_TRUE(noted.contains((folderA / "mine").string()));
+    EXPECT_FALSE(noted.contains((folderA / "stolen").string())) << "turn B reported into turn A's pipe";
 }
 
 TEST(WriteReporting, theEnvironmentPreloadsTheReporterBeforeWhatItPreloadedAlready)

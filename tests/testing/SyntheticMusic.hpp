@@ -153,4 +153,21 @@ inline SyntheticTrack clickTrack(const ClickRecipe& recipe)
     return track;
 }
 
+/// A click on every beat at 120 BPM from the first sample, over a bass line
+/// whose note changes on every bar and sounds on to the last sample: the
+/// music's last onset is its last click, half a second before its end.
+inline SyntheticTrack clicksOverBassLine(double seconds, int sampleRate)
+{
+    SyntheticTrack track = clickTrack({.bpm = 120, .accent = ClickAccent::none, .pickupBeats = 0, .firstBeat = 0,
+                                       .seconds = seconds, .sampleRate = sampleRate});
+    constexpr double notes[] = {55.0, 73.42, 61.74, 82.41};
+    double phase = 0;
+    for (std::size_t i = 0; i < track.samples.size(); ++i) {
+        const double time = static_cast<double>(i) / sampleRate;
+        phase += 2 * std::numbers::pi * notes[static_cast<std::size_t>(time / 2) % 4] / sampleRate;
+        track.samples[i] += static_cast<float>(0.3 * std::sin(phase));
+    }
+    return track;
+}
+
 } // namespace zoetra::test

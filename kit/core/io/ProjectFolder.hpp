@@ -50,7 +50,9 @@ private:
 /// Writes `bytes` to the project file `relative` under `root` atomically
 /// (`writeFileAtomicallyIn`), in its folder opened as a `ProjectFolder`: a
 /// file or a folder on the way that is a link is refused and nothing is
-/// written. Every write of a project file goes this way.
+/// written. The program's own writes of the project's documents go this
+/// way; the files it copies or renders into the project, the history's
+/// restores and what the agents' programs write do not.
 void writeProjectFile(const std::filesystem::path& root, const std::filesystem::path& relative, std::string_view bytes,
                       ProjectFolder::Missing missing = ProjectFolder::Missing::refuse,
                       std::optional<std::filesystem::perms> mode = std::nullopt);

@@ -19,6 +19,14 @@ constexpr double beatSnap = 1e-4;    // a fraction of one beat
 constexpr double keptPrecision = 0.001 + 1e-9; // seconds
 constexpr std::string_view defaultBackground = "#ffffff";
 
+/// How far a cue may run past its scene's end unreported: less than one frame
+/// of the video never shows, so a cue that ends or starts within it is as good
+/// as on time (beats a millisecond off the music's end land there).
+double unseenOverrun(double fps)
+{
+    return fps > 0 && std::isfinite(fps) ? std::max(1 / fps - tolerance, tolerance) : tolerance;
+}
+
 /// Names in documents are compared as canonically equivalent text; keys read
 /// from JSON objects are already in normal form C.
 std::string canonical(std::string_view name)
@@ -228,13 +236,14 @@ ResolvedScene SceneContext::resolve()
     if (duration_ == 0)
         report(TimingIssue::durationIsZero());
 
+    const double overrun = unseenOverrun(resolver_.timeline().fps);
     for (const auto& [name, source] : document_.cues) {
         const std::optional<ResolvedScene::Span> resolved = cue(name);
         if (!resolved)
             continue;
-        if (resolved->start > duration_ + tolerance)
+        if (resolved->start > duration_ + overrun)
             report(TimingIssue::cueStartsAfterEnd(name, resolved->start, duration_));
-        else if (resolved->end > duration_ + tolerance)
+        else if (resolved->end > duration_ + overrun)
             report(TimingIssue::cueEndsAfterEnd(name, resolved->end, duration_));
     }
 
