@@ -21,11 +21,18 @@ bool leavesNothingOut(const WorkInProgress& inProgress)
            inProgress.contents.empty();
 }
 
-/// Records `version` whether or not its history is still the project's.
-QCoro::Task<void> recordUnguarded(std::shared_ptr<VersionHistory> history, VersionPlan::Version version)
+/// Records `version` whether or not its history is still the project's, then is `recorded`.
+QCoro::Task<void> recordUnguarded(std::shared_ptr<VersionHistory> history, VersionPlan::Version version,
+                                  Completion<Done> recorded)
 {
-    co_await history->checkpoint(std::move(version.message), version.source, std::move(version.scope), false,
-                                 std::move(version.work));
+    try {
+        co_await history->checkpoint(std::move(version.message), version.source, std::move(version.scope), false,
+                                     std::move(version.work));
+    } catch (...) {
+        // The edited files stay changed; the project's next version takes them along.
+        dropCaughtFailure();
+    }
+    recorded.resolve({});
 }
 
 QCoro::Task<std::optional<Checkpoint>> restoreTo(std::shared_ptr<VersionHistory> history, std::string scope,
@@ -46,7 +53,9 @@ EditHistory::EditHistory(std::shared_ptr<TimerSource> timers, Factory makeHistor
 bool EditHistory::canUndo() const { return position_ && position_->canUndo() && !waitsForTurns(); }
 bool EditHistory::canRedo() const { return position_ && position_->canRedo() && !waitsForTurns(); }
 
-bool EditHistory::waitsForTurns() const { return historyWaitsForTurns(sources_.busyScopes(), sources_.scopeOnScreen()); }
+bool EditHistory::waitsForTurns() const { return historyWaitsForTurns(sources_.busyScopes(), movesScope()); }
+
+std::string EditHistory::movesScope() const { return movesFollowProject_ ? "project" : sources_.scopeOnScreen(); }
 
 VersionPlan EditHistory::plan()
 {
@@ -72,6 +81,7 @@ VersionPlan EditHistory::plan()
 void EditHistory::open(const std::filesystem::path& root, std::vector<VersionPlan::Version> cutShort)
 {
     history_ = makeHistory_(root);
+    movesFollowProject_ = false;
     recordedChanges_.reset();
     personsEditsIn_.clear();
     // A move records its files with every other change made before they were in place.
@@ -82,12 +92,16 @@ void EditHistory::open(const std::filesystem::path& root, std::vector<VersionPla
     detach(prepare(history_, std::move(cutShort), projectWork_.start()).plain());
 }
 
-void EditHistory::leave()
+Completion<Done> EditHistory::leave()
 {
     checkpoint_.cancel();
     projectWork_.cancel();
+    Completion<Done> recorded;
     if (history_ && !pendingLabels_.empty())
-        detach(recordUnguarded(history_, takePendingEdits()));
+        detach(recordUnguarded(history_, takePendingEdits(), recorded));
+    else
+        recorded.resolve({});
+    return recorded;
 }
 
 GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history,
@@ -122,7 +136,13 @@ void EditHistory::refresh()
 {
     if (!history_)
         return;
-    detach(fetchPosition(history_, sources_.scopeOnScreen(), refresh_.start()).plain());
+    detach(fetchPosition(history_, movesScope(), refresh_.start()).plain());
+}
+
+void EditHistory::turnToScopeOnScreen()
+{
+    movesFollowProject_ = false;
+    refresh();
 }
 
 GuardedTask<> EditHistory::fetchPosition(std::shared_ptr<VersionHistory> history, std::string scopeKey, TaskGuard)
@@ -134,7 +154,7 @@ GuardedTask<> EditHistory::fetchPosition(std::shared_ptr<VersionHistory> history
         // A history that cannot answer shows no position.
         dropCaughtFailure();
     }
-    if (sources_.scopeOnScreen() == scopeKey)
+    if (movesScope() == scopeKey)
         setPosition(std::move(position));
 }
 
@@ -143,6 +163,9 @@ GuardedTask<> EditHistory::fetchPosition(std::shared_ptr<VersionHistory> history
 void EditHistory::noteEdit(std::string scopeKey, std::string label, const std::filesystem::path& file,
                            std::optional<std::string> written)
 {
+    // An undo now takes back this edit, in its own scope.
+    if (scopeKey != "project" && std::exchange(movesFollowProject_, false))
+        refresh();
     pendingLabels_[std::move(scopeKey)] = std::move(label);
     if (history_)
         if (std::optional<std::string> inProject = projectPaths::relativeTo(history_->root(), file))
@@ -212,6 +235,7 @@ void EditHistory::recordLateWork()
 void EditHistory::recordProjectVersion(std::string label)
 {
     pendingLabels_["project"] = std::move(label);
+    movesFollowProject_ = true;
     detach(checkpointNow(checkpoint_.start()).plain());
 }
 
@@ -345,6 +369,7 @@ GuardedTask<bool> EditHistory::recordTurn(std::string message, SessionScope scop
     if (!history)
         co_return false;
     const std::string scopeKey = scope.key();
+    movesFollowProject_ = false;
     std::optional<Checkpoint> recorded;
     std::optional<std::string> failure;
     try {
@@ -406,7 +431,7 @@ bool EditHistory::undo()
             return history->undo(std::move(scope), std::move(inProgress));
         });
     if (started && takenBack)
-        emit undoTakesBackPersonsEdits(sources_.scopeOnScreen(), *takenBack);
+        emit undoTakesBackPersonsEdits(movesScope(), *takenBack);
     return started;
 }
 
@@ -437,7 +462,7 @@ bool EditHistory::move(Move move)
 {
     if (!history_ || waitsForTurns())
         return false;
-    detach(runMove(history_, sources_.scopeOnScreen(), std::move(move), alive_).plain());
+    detach(runMove(history_, movesScope(), std::move(move), alive_).plain());
     return true;
 }
 

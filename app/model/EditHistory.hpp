@@ -4,6 +4,7 @@
 #include "app/model/VersionPlan.hpp"
 #include "kit/core/agents/SessionScope.hpp"
 #include "kit/core/documents/DocumentChange.hpp"
+#include "kit/support/Completion.hpp"
 #include "kit/support/GuardedTask.hpp"
 #include "kit/support/TaskSlot.hpp"
 #include "kit/support/TimerSource.hpp"
@@ -30,6 +31,12 @@ namespace zoetra {
 /// The open project's versions as the window sees them: the position of the
 /// scope on screen, the line that shows the last failure, the manual edits
 /// waiting to become a version, and the moves through the history.
+///
+/// The moves and the position are of the scope on screen, except right after
+/// a person's change of the project as a whole (a scene added, duplicated,
+/// deleted or moved, a transition, the music): they are then the project's,
+/// so that an undo takes back that change, until the person turns to another
+/// scope or edits a scene, or a turn's version is recorded.
 ///
 /// Manual edits are queued under their scope with a label; 1.2 s after the
 /// last of them they become one version, named by their labels. A hold (a
@@ -77,13 +84,16 @@ public:
 
     /// The open project's history; none without a project.
     const std::shared_ptr<VersionHistory>& versions() const { return history_; }
-    /// The versions of the scope on screen and where it stands among them.
+    /// The versions of the moves' scope and where it stands among them.
     const std::optional<VersionHistory::Position>& position() const { return position_; }
+    /// The scope the position and the moves are of: "project" right after a
+    /// person's version of the whole project, else the scope on screen.
+    std::string movesScope() const;
     /// The failure the error line shows.
     const std::optional<std::string>& error() const { return error_; }
-    /// The scope on screen has an older version and no running turn.
+    /// The moves' scope has an older version and no running turn.
     bool canUndo() const;
-    /// The scope on screen has a newer version and no running turn.
+    /// The moves' scope has a newer version and no running turn.
     bool canRedo() const;
 
     /// Takes the history of the project at `root`, records the versions of
@@ -92,12 +102,16 @@ public:
     /// failed preparation becomes `error`.
     void open(const std::filesystem::path& root, std::vector<VersionPlan::Version> cutShort = {});
     /// Records the pending manual edits in the history of the project being
-    /// left, at once, and cancels its preparation.
-    void leave();
+    /// left, at once, and cancels its preparation. Done once they are
+    /// recorded, or their recording failed; at once without any.
+    Completion<Done> leave();
 
-    /// Asks the history for the position of the scope on screen; an answer
+    /// Asks the history for the position of the moves' scope; an answer
     /// that comes after the scope changed is dropped. Nothing without a history.
     void refresh();
+    /// The person turned to the scope on screen (another scene, the other
+    /// chat): the moves are its own again. Refreshes the position.
+    void turnToScopeOnScreen();
     /// Queues a manual edit of `scopeKey` that wrote `file` (absolute, or
     /// relative to the project), its bytes `written` when known, which the
     /// version holds even when another changes the file meanwhile; the edits
@@ -112,7 +126,8 @@ public:
     void recordTurnsWorkBefore(const std::string& file);
     /// What the programs of ended turns wrote after them, as those turns' versions.
     void recordLateWork();
-    /// Records a version of the project at once, with every edit still pending.
+    /// Records a version of the project at once, with every edit still
+    /// pending; the moves are the project's until the person turns elsewhere.
     void recordProjectVersion(std::string label);
     /// Holds the manual edits back from becoming versions while a gesture that
     /// edits continuously runs; the release that ends the last hold records
@@ -141,7 +156,7 @@ public:
     /// changed files outside the scene's folder. A failure becomes `error`.
     GuardedTask<bool> recordTurn(std::string message, SessionScope scope, TaskGuard project);
 
-    /// Moves the scope on screen one version back or forward, or to `target`;
+    /// Moves the moves' scope one version back or forward, or to `target`;
     /// nothing without a history or while its turn runs. Returns whether the move started.
     bool undo();
     bool redo();
@@ -175,7 +190,7 @@ private:
     void setError(std::optional<std::string> value);
 
     bool waitsForTurns() const;
-    /// The labels of a person's edits in the version an undo of the scope on screen takes back.
+    /// The labels of a person's edits in the version an undo of the moves' scope takes back.
     std::optional<std::string> personsEditsUndone() const;
     /// What is known now of who wrote what, with every change the watcher has
     /// seen so far taken into account, and of the person's pending edits.
@@ -218,6 +233,8 @@ private:
     std::shared_ptr<VersionHistory> history_;
     std::optional<VersionHistory::Position> position_;
     std::optional<std::string> error_;
+    /// Whether the moves are the project's: right after a person's version of the whole project.
+    bool movesFollowProject_ = false;
     /// Whether `error_` tells of a refused edit, which the next change of the documents ends.
     bool errorIsRefusedEdit_ = false;
     /// The labels of the manual edits not yet recorded, by scope.

@@ -26,11 +26,23 @@ EditorNavigation::EditorNavigation(Concerns concerns, std::shared_ptr<DesktopSer
 
 void EditorNavigation::setSelectedSceneID(std::optional<std::string> value)
 {
+    if (showScene(std::move(value)))
+        history_.turnToScopeOnScreen();
+}
+
+void EditorNavigation::followDocumentsToScene(std::optional<std::string> value)
+{
+    if (showScene(std::move(value)))
+        history_.refresh();
+}
+
+bool EditorNavigation::showScene(std::optional<std::string> value)
+{
     if (value == selection_.sceneId())
-        return;
+        return false;
     windowState_.endTextEdit();
     selection_.selectScene(std::move(value));
-    history_.refresh();
+    return true;
 }
 
 void EditorNavigation::selectScene(std::string sceneId)
@@ -114,7 +126,7 @@ void EditorNavigation::setPreviewMode(PreviewMode value)
 void EditorNavigation::setChatScope(ChatScope value)
 {
     if (windowState_.showChat(value))
-        history_.refresh();
+        history_.turnToScopeOnScreen();
 }
 
 void EditorNavigation::handlePreview(const PreviewEvent& event)

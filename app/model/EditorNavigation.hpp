@@ -46,8 +46,12 @@ public:
 
     // ---- Scenes ----
     /// Selects a scene; a different one also ends the inline text edit and
-    /// refreshes the history position.
+    /// turns the history's moves to its scope.
     void setSelectedSceneID(std::optional<std::string> value);
+    /// Selects the scene the documents leave on screen, the selected one being
+    /// gone (or none yet): no choice of the person, so the history's moves keep
+    /// their scope.
+    void followDocumentsToScene(std::optional<std::string> value);
     /// Shows the scene in the scene preview from its start; the scene already
     /// selected keeps its playhead. A running scene loop follows the new scene.
     void selectScene(std::string sceneId);
@@ -74,7 +78,7 @@ public:
     /// Stops playback and clears the layer selection when the mode changes; the
     /// whole video starts at the selected scene.
     void setPreviewMode(PreviewMode value);
-    /// Refreshes the history position of the newly shown scope.
+    /// Turns the history's moves to the newly shown scope.
     void setChatScope(ChatScope value);
     /// Applies one event of the live preview.
     void handlePreview(const PreviewEvent& event);
@@ -87,6 +91,9 @@ public:
     void restore(Checkpoint target);
 
 private:
+    /// Selects a scene; a different one ends the inline text edit. Whether it did.
+    bool showScene(std::optional<std::string> value);
+
     OpenProject& openProject_;
     Selection& selection_;
     WindowState& windowState_;

@@ -52,6 +52,16 @@ void AppModel::replaceSession()
     retire(std::move(left));
 }
 
+QCoro::Task<void> AppModel::finish()
+{
+    const std::shared_ptr<TimerSource> timers = services_.timers;
+    const Completion<Done> editsRecorded = session_->leave();
+    // The first of the two ends the wait.
+    const std::unique_ptr<TimerSource::Scheduled> bound =
+        timers->schedule(finishingTime, [editsRecorded] { editsRecorded.resolve({}); });
+    co_await editsRecorded;
+}
+
 void AppModel::retire(std::unique_ptr<ProjectSession> left)
 {
     if (!left->turnsRunning())

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -220,6 +221,14 @@ public:
     void createVideo(Brief brief, std::optional<std::filesystem::path> logo, std::optional<std::filesystem::path> music);
     /// Asks for a project folder and opens it.
     void presentOpenPanel();
+
+    // ---- The end ----
+    /// The longest the application's end waits for the open project's last edits to be recorded.
+    static constexpr std::chrono::seconds finishingTime{2};
+    /// The application ends: the open project's session leaves its project.
+    /// Ends once the manual edits not yet recorded are a version of their own
+    /// in its history, or after `finishingTime` at the latest.
+    QCoro::Task<void> finish();
 
     // ---- Manual-edit checkpoints ----
     /// Edits scenes/<id>/scene.json; a change becomes a version of the scene's

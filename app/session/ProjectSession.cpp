@@ -180,19 +180,20 @@ void ProjectSession::open(OpenProject::Documents loaded)
 
 bool ProjectSession::turnsRunning() const { return !conversation_->busyScopes().empty(); }
 
-void ProjectSession::leave()
+Completion<Done> ProjectSession::leave()
 {
     // Nothing of this project stays in the page.
     preview_->close();
     if (generation_->running())
         videoGeneration_->stopGeneration();
     artDirection_->leave();
-    editHistory_->leave();
+    Completion<Done> editsRecorded = editHistory_->leave();
     music_->leave();
     projectSlot_.cancel();
     sceneEdits_->leaveProject();
     builds_->clear();
     playback_->pause();
+    return editsRecorded;
 }
 
 std::string ProjectSession::currentScopeKey() const
@@ -232,7 +233,7 @@ void ProjectSession::noteAuthorsOfChanges(const std::set<std::string>& paths)
 void ProjectSession::selectFirstScene()
 {
     const std::vector<ResolvedScene>& scenes = openProject_->scenes();
-    navigation_->setSelectedSceneID(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
+    navigation_->followDocumentsToScene(scenes.empty() ? std::nullopt : std::optional(scenes.front().sceneId));
 }
 
 void ProjectSession::followTiming()

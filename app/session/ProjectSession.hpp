@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/OpenProject.hpp"
+#include "kit/support/Completion.hpp"
 #include "kit/support/TaskSlot.hpp"
 
 #include <QObject>
@@ -82,7 +83,8 @@ public:
     /// art-direction write goes into this project at once, its manual edits
     /// are recorded in its own history, its waveform goes, its work is
     /// cancelled, its builds and thumbnails are dropped and playback pauses.
-    void leave();
+    /// Done once those manual edits are recorded (or failed to be).
+    Completion<Done> leave();
 
     /// Whether agent turns of this project run: they end with their streams, even once it is left.
     bool turnsRunning() const;

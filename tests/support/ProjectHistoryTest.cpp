@@ -500,7 +500,7 @@ TEST_F(ProjectHistoryTest, UndoGoesBackToJustBeforeTheLastChangeNotItselfUndone)
     }
 }
 
-TEST_F(ProjectHistoryTest, AnUndoInASceneIsAChangeOfTheProject)
+TEST_F(ProjectHistoryTest, AnUndoInASceneIsNoVersionOfTheProject)
 {
     write("scenes/intro/scene.json", "I0");
     write("scenes/outro/scene.json", "O0");
@@ -513,14 +513,26 @@ TEST_F(ProjectHistoryTest, AnUndoInASceneIsAChangeOfTheProject)
     runTask(history.undo("scene:intro"));
     ASSERT_EQ(read("scenes/intro/scene.json"), "I0");
 
-    // The project's undo takes back the scene's undo first, then the outro's change.
-    runTask(history.undo("project"));
-    EXPECT_EQ(read("scenes/intro/scene.json") + read("scenes/outro/scene.json"), "I1O1");
+    // The project's undo takes back its own last change, the outro's: the
+    // project goes back to its version before it.
+    const auto messages = [&](const std::string& scope) {
+        std::vector<std::string> listed;
+        for (const Checkpoint& version : runTask(history.position(scope)).versions)
+            listed.push_back(version.message);
+        return listed;
+    };
+    EXPECT_EQ(messages("project"), (std::vector<std::string>{"Changed outro", "Changed intro", "Project created"}));
     runTask(history.undo("project"));
     EXPECT_EQ(read("scenes/intro/scene.json") + read("scenes/outro/scene.json"), "I1O0");
-    // For the intro, the project's undo was a change of its own, which it can undo.
-    runTask(history.undo("scene:intro"));
+    runTask(history.undo("project"));
     EXPECT_EQ(read("scenes/intro/scene.json") + read("scenes/outro/scene.json"), "I0O0");
+    // The intro stands where the project's moves left its folder, and can redo its change.
+    EXPECT_EQ(messages("scene:intro"), (std::vector<std::string>{"Changed intro", "Project created"}));
+    const ProjectHistory::Position intro = runTask(history.position("scene:intro"));
+    EXPECT_FALSE(intro.canUndo());
+    EXPECT_TRUE(intro.canRedo());
+    runTask(history.redo("scene:intro"));
+    EXPECT_EQ(read("scenes/intro/scene.json") + read("scenes/outro/scene.json"), "I1O0");
 }
 
 /// Older builds recorded an undo as a restore to the next older version in the

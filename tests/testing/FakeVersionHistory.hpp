@@ -52,6 +52,8 @@ public:
                                                       WorkInProgress inProgress) override
     {
         onCheckpoint();
+        if (checkpointsWait)
+            co_await *checkpointsWait;
         if (failCheckpoints)
             throw Error(*failCheckpoints);
         checkpoints.push_back({message, source, scope, std::move(inProgress.scopes), std::move(inProgress.files),
@@ -112,6 +114,8 @@ public:
     std::optional<std::string> failPrepare;
     /// The failure of every checkpoint while set.
     std::optional<std::string> failCheckpoints;
+    /// While set, every checkpoint waits for it before it records anything.
+    std::optional<Completion<Done>> checkpointsWait;
     std::function<void()> onPrepare = [] {};
     /// Runs as a checkpoint looks at the folder.
     std::function<void()> onCheckpoint = [] {};

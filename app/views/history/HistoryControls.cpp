@@ -64,9 +64,9 @@ HistoryControls::HistoryControls(const EditHistory& history, const Conversation&
 
 void HistoryControls::refresh()
 {
-    const std::string scopeKey = window_.chatScopeKey(selection_.sceneId());
     plan_ = historyControlsPlan::plan({history_.position(), history_.canUndo(), history_.canRedo(),
-                                       historyWaitsForTurns(conversation_.busyScopes(), scopeKey), clock_()});
+                                       historyWaitsForTurns(conversation_.busyScopes(), history_.movesScope()),
+                                       clock_()});
     undo_->setEnabled(plan_.undoEnabled);
     redo_->setEnabled(plan_.redoEnabled);
     versions_->setEnabled(plan_.menuEnabled);

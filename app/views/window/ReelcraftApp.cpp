@@ -9,6 +9,7 @@
 #include "app/views/onboarding/OnboardingFlow.hpp"
 #include "app/views/settings/MotionSettings.hpp"
 #include "app/views/settings/SettingsView.hpp"
+#include "app/views/window/QuitGate.hpp"
 #include "app/views/concerns/ModelViews.hpp"
 #include "kit/support/SettingsStore.hpp"
 
@@ -22,6 +23,7 @@ ReelcraftApp::ReelcraftApp(QApplication& application, Parts parts)
     ReelcraftStyle::install(application);
     nameSymbolButtonsByToolTip();
     mainWindow_ = std::make_unique<MainWindow>(*model_, std::move(parts.content));
+    quitGate_ = std::make_unique<QuitGate>(application, [this] { return model_->finish(); });
     fileDialogs_->setWindow(mainWindow_.get());
     QObject::connect(mainWindow_.get(), &MainWindow::welcomeRequested, mainWindow_.get(), [this] { showWelcome(); });
     QObject::connect(mainWindow_.get(), &MainWindow::settingsRequested, mainWindow_.get(), [this] { showSettings(); });

@@ -14,6 +14,7 @@ namespace zoetra {
 
 class AppModel;
 class FileDialogs;
+class QuitGate;
 class SettingsStore;
 class TimerSource;
 
@@ -81,6 +82,8 @@ private:
     std::shared_ptr<FileDialogs> fileDialogs_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<MainWindow> mainWindow_;
+    /// The end waits for the model's last work; it goes before the model.
+    std::unique_ptr<QuitGate> quitGate_;
     std::function<QWidget*()> makeWelcome_;
     QPointer<QWidget> welcome_;
     QPointer<QWidget> settingsWindow_;

@@ -4,20 +4,27 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace zoetra::undoChain {
 namespace {
 
-bool movesScope(const Checkpoint& checkpoint, std::string_view scope)
+bool isRestore(const Checkpoint& checkpoint) { return checkpoint.source == Checkpoint::Source::restore; }
+
+/// The message of the version a restore went to: its own after the label
+/// ("Undo: Moved" went to "Moved").
+std::string_view restoredMessage(const Checkpoint& restore)
 {
-    return checkpoint.source == Checkpoint::Source::restore && checkpoint.scope == scope;
+    const std::string_view message = restore.message;
+    const std::size_t label = message.find(": ");
+    return label == std::string_view::npos ? std::string_view() : message.substr(label + 2);
 }
 
-/// The version of `chain` nearest to `current` whose state `restore` brought
-/// back: on a tie, the older one unless the restore was a redo.
-std::optional<std::size_t> restoredVersion(const std::vector<const Step*>& chain, std::size_t current,
-                                           const Step& restore)
+/// The version of `chain` nearest to `current` that `matches`: on a tie, the
+/// older one unless the restore was a redo.
+std::optional<std::size_t> nearestVersion(const std::vector<const Step*>& chain, std::size_t current,
+                                          const Step& restore, const std::function<bool(const Step&)>& matches)
 {
     const bool forward = restore.checkpoint.message.starts_with(std::string(historytexts::redo) + ":");
     const auto count = static_cast<std::ptrdiff_t>(chain.size());
@@ -26,11 +33,24 @@ std::optional<std::size_t> restoredVersion(const std::vector<const Step*>& chain
         const std::array<std::ptrdiff_t, 2> sides = forward ? std::array{at + distance, at - distance}
                                                             : std::array{at - distance, at + distance};
         for (const std::ptrdiff_t index : sides) {
-            if (index >= 0 && index < count && chain[static_cast<std::size_t>(index)]->state == restore.state)
+            if (index >= 0 && index < count && matches(*chain[static_cast<std::size_t>(index)]))
                 return static_cast<std::size_t>(index);
         }
     }
     return std::nullopt;
+}
+
+/// The version a restore of the chain's own scope went to: the one whose state
+/// it brought back, else (files of work in progress left out of it) the one it
+/// names.
+std::optional<std::size_t> ownRestoreTarget(const std::vector<const Step*>& chain, std::size_t current,
+                                            const Step& restore)
+{
+    if (auto same = nearestVersion(chain, current, restore, [&](const Step& version) { return version.state == restore.state; }))
+        return same;
+    const std::string_view named = restoredMessage(restore.checkpoint);
+    return nearestVersion(chain, current, restore,
+                          [&](const Step& version) { return version.checkpoint.message == named; });
 }
 
 } // namespace
@@ -40,9 +60,17 @@ HistoryPosition replay(const std::vector<Step>& steps, std::string_view scope)
     std::vector<const Step*> chain; // oldest first
     std::size_t current = 0;
     for (const Step& step : steps) {
-        if (movesScope(step.checkpoint, scope)) {
-            if (const auto restored = restoredVersion(chain, current, step)) {
-                current = *restored;
+        if (isRestore(step.checkpoint) && !chain.empty()) {
+            if (step.checkpoint.scope == scope) {
+                if (const auto restored = ownRestoreTarget(chain, current, step)) {
+                    current = *restored;
+                    continue;
+                }
+            } else {
+                // Another scope's move: the scope stands where its files went, or stays.
+                const auto same = nearestVersion(chain, current, step,
+                                                 [&](const Step& version) { return version.state == step.state; });
+                current = same.value_or(current);
                 continue;
             }
         }

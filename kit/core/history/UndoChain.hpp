@@ -10,9 +10,9 @@
 // The undo chain of one scope, read back from its history as an editor keeps
 // its undo stack: every change of the scope's files is pushed on top of the
 // version the scope stands at, dropping the versions above it (the redo
-// branch); an undo, redo or restore of the scope itself moves along the chain.
-// The chain needs nothing but the commits, so histories keep working whatever
-// build wrote them.
+// branch); an undo, redo or restore moves along the chain and is itself no
+// version of any chain. The chain needs nothing but the commits, so histories
+// keep working whatever build wrote them.
 namespace zoetra::undoChain {
 
 /// One commit that touched a scope's path, and what the path holds after it.
@@ -23,12 +23,15 @@ struct Step {
     std::string state;
 };
 
-/// Where `scope` stands after `steps` (oldest first). A restore checkpoint
-/// of `scope` moves to the nearest version with the state it restored ("Undo"
-/// looks back first, "Redo" forward); any other step, a restore of another
-/// scope included, is a change. A restore that matches no version (one made
-/// by an older build to a version no longer on the chain) is a change too, so
-/// the chain always ends at what the files hold.
+/// Where `scope` stands after `steps` (oldest first). A restore checkpoint of
+/// `scope` moves to the nearest version with the state it restored ("Undo"
+/// looks back first, "Redo" forward), or, when none has it (files of work in
+/// progress were left out), to the nearest version it names. A restore of
+/// another scope moves to the nearest version with the state it left, and
+/// else leaves the scope where it stands: it is that scope's move, not a change
+/// of this one. Any other step is a change. A restore of `scope` that matches
+/// no version (one made by an older build to a version no longer on the
+/// chain) is a change too, so the chain ends at what the files hold.
 HistoryPosition replay(const std::vector<Step>& steps, std::string_view scope);
 
 } // namespace zoetra::undoChain

@@ -215,5 +215,44 @@ TEST_F(Checkpoints, openingAnotherProjectRecordsTheLeftEditsInTheirOwnHistory)
     EXPECT_EQ(model().builds().versions().at("a"), 1);
 }
 
+TEST_F(Checkpoints, theEndOfTheApplicationRecordsTheEditsNotYetRecordedAsThePersons)
+{
+    model().editScene("a", "Moved", moveTo(70));
+    rig.advance(EditHistory::quietTime / 2);
+    ASSERT_TRUE(messages().empty());
+
+    bool ended = false;
+    const auto end = [&]() -> QCoro::Task<> {
+        co_await model().finish();
+        ended = true;
+    };
+    const QCoro::Task<> ending = end();
+    rig.advance(0ms);
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(messages(), std::vector<std::string>{"Moved @ scene:a"});
+    EXPECT_EQ(history().checkpoints.front().source, Checkpoint::Source::user);
+}
+
+TEST_F(Checkpoints, theEndOfTheApplicationWaitsForAHistoryThatDoesNotAnswerOnlySoLong)
+{
+    model().editScene("a", "Moved", moveTo(70));
+    history().checkpointsWait = Completion<Done>();
+
+    bool ended = false;
+    const auto end = [&]() -> QCoro::Task<> {
+        co_await model().finish();
+        ended = true;
+    };
+    const QCoro::Task<> ending = end();
+    rig.advance(AppModel::finishingTime - 1ms);
+    EXPECT_FALSE(ended);
+    rig.advance(1ms);
+    EXPECT_TRUE(ended);
+
+    history().checkpointsWait->resolve({});
+    rig.advance(0ms);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Moved @ scene:a"}) << "the version still comes, late";
+}
+
 } // namespace
 } // namespace zoetra

@@ -1,4 +1,5 @@
 #include "app/model/EditHistory.hpp"
+#include "app/model/EditorNavigation.hpp"
 #include "app/model/OpenProject.hpp"
 #include "app/model/Playback.hpp"
 #include "app/model/ProjectMusic.hpp"
@@ -72,6 +73,57 @@ TEST(ProjectEdits, eachMusicEditIsRecordedAtOnceAndKeepsTheSelection)
 }
 
 // ---- Scene edits in the model ----
+
+TEST(ProjectEdits, rightAfterAChangeOfTheSceneListUndoAndRedoTakeItBackUntilThePersonTurnsElsewhere)
+{
+    struct Change {
+        const char* name;
+        std::function<void(AppModel&)> change;
+    };
+    const Change changes[] = {
+        {"delete", [](AppModel& m) { m.sceneEdits().deleteScene("c"); }},
+        {"duplicate", [](AppModel& m) { m.sceneEdits().duplicateScene("a"); }},
+        {"move", [](AppModel& m) { m.sceneEdits().moveScene("c", 0); }},
+        {"add", [](AppModel& m) { m.sceneEdits().addScene(); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        ProjectEditsRig edits;
+        c.change(edits.model());
+        edits.rig.advance(10ms);
+        edits.model().navigation().undo();
+        edits.rig.advance(10ms);
+        edits.model().navigation().redo();
+        edits.rig.advance(10ms);
+        EXPECT_EQ(edits.history().moves, (std::vector<std::string>{"undo project", "redo project"}));
+    }
+
+    struct Turn {
+        const char* name;
+        std::function<void(AppModel&)> turn;
+        std::string undo;
+    };
+    const Turn turns[] = {
+        {"another scene chosen", [](AppModel& m) { m.setSelectedSceneID("a"); }, "undo scene:a"},
+        {"the chat switched away and back",
+         [](AppModel& m) {
+             m.setChatScope(ChatScope::project);
+             m.setChatScope(ChatScope::scene);
+         },
+         "undo scene:b"},
+        {"the scene on screen edited", [](AppModel& m) { m.sceneEdits().renameScene("b", "Renamed"); }, "undo scene:b"},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.name);
+        ProjectEditsRig edits;
+        edits.model().sceneEdits().moveScene("c", 0);
+        edits.rig.advance(10ms);
+        t.turn(edits.model());
+        edits.model().navigation().undo();
+        edits.rig.advance(10ms);
+        EXPECT_EQ(edits.history().moves, std::vector<std::string>{t.undo});
+    }
+}
 
 TEST(ProjectEdits, theSceneAnEditSelectsIsShownFromItsStart)
 {

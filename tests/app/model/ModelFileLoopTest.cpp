@@ -8,6 +8,7 @@
 #include "app/model/SceneEdits.hpp"
 #include "kit/core/editing/SceneEditor.hpp"
 #include "kit/support/ProjectHistory.hpp"
+#include "kit/support/ProjectInstaller.hpp"
 #include "tests/testing/FakeNotificationCentre.hpp"
 #include "tests/testing/FileLoopServices.hpp"
 #include "tests/testing/ProjectFixture.hpp"
@@ -17,6 +18,8 @@
 #include "app/session/AppModel.hpp"
 
 #include <QProcess>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +176,68 @@ TEST_F(ModelFileLoop, aDeletedScenesPendingEditIsRecordedBeforeItsFolderGoes)
     const std::string edited = git({"log", "--format=%H", "--grep=^Changed background$"}).substr(0, 40);
     EXPECT_NE(git({"show", QString::fromStdString(edited) + ":scenes/b/scene.json"}).find("#abcdef"),
               std::string::npos);
+}
+
+/// The sample project as the program makes it, opened by a model whose
+/// watcher, bundler, history and clock are the program's own, with the scene
+/// "On the beat" on screen in its own chat.
+struct SampleHistoryWithGit : ::testing::Test {
+    SampleHistoryWithGit()
+    {
+        ProjectInstaller::createSample(root);
+        model = std::make_unique<AppModel>(test::fileLoopServices(
+            settings, notifications.notifier(),
+            [](std::filesystem::path at) { return std::make_shared<ProjectHistory>(std::move(at)); }));
+        model->open(root, true);
+        EXPECT_TRUE(test::waitUntil([this] { return model->editHistory().position().has_value(); }));
+        model->setSelectedSceneID("02-beat");
+    }
+
+    std::string lastVersion() const
+    {
+        QProcess process;
+        process.start("git", {"--git-dir", QString::fromStdString((root / ".zoetra/history.git").string()), "log", "-1",
+                              "--format=%s"});
+        process.waitForFinished(20000);
+        return process.readAllStandardOutput().trimmed().toStdString();
+    }
+    bool endCardShown() const
+    {
+        const auto& scenes = model->openProject().scenes();
+        return std::any_of(scenes.begin(), scenes.end(), [](const ResolvedScene& scene) { return scene.sceneId == "03-end"; });
+    }
+    bool hasEndCard() const { return std::filesystem::exists(root / "scenes/03-end/scene.json") && endCardShown(); }
+
+    test::TemporaryFolder folder;
+    std::filesystem::path root = folder.path() / "Sample";
+    InMemorySettingsStore settings;
+    test::FakeNotifications notifications;
+    std::unique_ptr<AppModel> model;
+};
+
+TEST_F(SampleHistoryWithGit, ctrlZRightAfterDeletingASceneBringsItBackAndRedoDeletesItAgain)
+{
+    SceneEdits& edits = model->sceneEdits();
+    ASSERT_EQ(edits.sceneLengthInBeats(), 8);
+    edits.changeSceneLength(-4);
+    ASSERT_TRUE(test::waitUntil([&] { return edits.sceneLengthInBeats() == 4; }));
+    edits.deleteScene("03-end");
+    ASSERT_TRUE(test::waitUntil([&] { return lastVersion() == "Deleted scene" && !hasEndCard(); })) << lastVersion();
+    ASSERT_TRUE(test::waitUntil([&] { return model->editHistory().canUndo(); }));
+
+    model->navigation().undo();
+    EXPECT_TRUE(test::waitUntil([&] { return hasEndCard(); })) << lastVersion();
+    // The record of an undo names the version it goes back to.
+    EXPECT_TRUE(test::waitUntil([&] { return lastVersion() == "Undo: Changed scene length"; })) << lastVersion();
+    EXPECT_EQ(edits.sceneLengthInBeats(), 4) << "the scene's own change stays";
+    ASSERT_TRUE(test::waitUntil([&] { return model->editHistory().canRedo(); }));
+    for (const Checkpoint& version : model->editHistory().position()->versions)
+        EXPECT_NE(version.source, Checkpoint::Source::restore) << version.message;
+
+    model->navigation().redo();
+    EXPECT_TRUE(test::waitUntil([&] { return lastVersion() == "Redo: Deleted scene" && !hasEndCard(); }))
+        << lastVersion();
+    EXPECT_EQ(edits.sceneLengthInBeats(), 4);
 }
 
 } // namespace
