@@ -54,16 +54,14 @@ struct UnansweredRun {
     std::shared_ptr<WriteTrace> trace;
 };
 
-UnansweredRun runUnanswered(const std::string& script, const fs::path& folder)
+/// Starts `script` by the shell in `folder`, its programs reporting into
+/// `pipe`, under the write filter when `traced`.
+SpawnOutcome startReporting(const std::string& script, const fs::path& folder, WriteReportPipe& pipe, bool traced)
 {
-    std::unique_ptr<WriteReportPipe> pipe = freshPipe();
-    EXPECT_NE(pipe, nullptr);
-    if (!pipe)
-        return {};
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry)
         entries.emplace_back(*entry);
-    entries = pipe->environment(std::move(entries));
+    entries = pipe.environment(std::move(entries));
     std::vector<char*> environment;
     for (std::string& entry : entries)
         environment.push_back(entry.data());
@@ -78,11 +76,21 @@ UnansweredRun runUnanswered(const std::string& script, const fs::path& folder)
                                                .workingDirectory = where.c_str(),
                                                .standardOutput = nothing,
                                                .standardError = nothing,
-                                               .filter = writeTracing::filter(),
-                                               .apart = pipe->writeEnd()});
-    pipe->closeWriteEnd();
+                                               .filter = traced ? writeTracing::filter() : nullptr,
+                                               .apart = pipe.writeEnd()});
+    pipe.closeWriteEnd();
     ::close(nothing);
     EXPECT_EQ(spawned.error, 0);
+    return spawned;
+}
+
+UnansweredRun runUnanswered(const std::string& script, const fs::path& folder)
+{
+    std::unique_ptr<WriteReportPipe> pipe = freshPipe();
+    EXPECT_NE(pipe, nullptr);
+    if (!pipe)
+        return {};
+    const SpawnOutcome spawned = startReporting(script, folder, *pipe, true);
     EXPECT_GE(spawned.filterListener, 0);
     if (spawned.error != 0 || spawned.filterListener < 0)
         return {};
@@ -242,31 +250,11 @@ TEST(WriteReporting, aProgramWritesOnUnharmedOnceThePipesReaderHasGone)
     const fs::path folder = fs::canonical(temporary.path());
     std::unique_ptr<WriteReportPipe> pipe = freshPipe();
     ASSERT_NE(pipe, nullptr);
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        entries.emplace_back(*entry);
-    entries = pipe->environment(std::move(entries));
-    std::vector<char*> environment;
-    for (std::string& entry : entries)
-        environment.push_back(entry.data());
-    environment.push_back(nullptr);
-    std::string shell = "/bin/sh", dashC = "-c",
-                script = ": > first; for n in 3 4 5 6 7 8 9; do eval \"exec $n>>log$n\"; done; : > ready; "
-                         "while [ ! -e go ]; do sleep 0.01; done; "
-                         "for n in 3 4 5 6 7 8 9; do : > after$n; eval \"echo mine >&$n\"; done";
-    char* arguments[] = {shell.data(), dashC.data(), script.data(), nullptr};
-    const std::string where = folder.string();
-    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    const SpawnOutcome spawned = spawnProcess({.program = "/bin/sh",
-                                               .arguments = arguments,
-                                               .environment = environment.data(),
-                                               .workingDirectory = where.c_str(),
-                                               .standardOutput = nothing,
-                                               .standardError = nothing,
-                                               .apart = pipe->writeEnd()});
-    ::close(nothing);
+    const SpawnOutcome spawned = startReporting(": > first; for n in 3 4 5 6 7 8 9; do eval \"exec $n>>log$n\"; done; : > ready; "
+                                                "while [ ! -e go ]; do sleep 0.01; done; "
+                                                "for n in 3 4 5 6 7 8 9; do : > after$n; eval \"echo mine >&$n\"; done",
+                                                folder, *pipe, false);
     ASSERT_EQ(spawned.error, 0);
-    pipe->closeWriteEnd();
     ASSERT_TRUE(test::waitUntil([&] { return fs::exists(folder / "ready"); }, 10s));
     pipe.reset();
     std::ofstream(folder / "go").put('\n');
