@@ -114,14 +114,24 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
       outsideEditor_(std::make_unique<OutsideEditor>(services.shell, services.desktop, app.notices, *selection_,
                                                      [this] { return openProject_->root(); })),
       turns_(std::make_unique<AgentTurns>(
-          AgentTurns::Concerns{*openProject_, *selection_, *playback_, app.windowState, *builds_, *generation_,
-                               *conversation_, *authors_, *editHistory_, app.agents, app.agentAvailability, app.permissions,
-                               app.approvals,
-                               [&toolHost = app.toolHost](const SessionScope& scope) {
+          AgentTurns::Concerns{.openProject = *openProject_,
+                               .selection = *selection_,
+                               .playback = *playback_,
+                               .windowState = app.windowState,
+                               .builds = *builds_,
+                               .generation = *generation_,
+                               .conversation = *conversation_,
+                               .authors = *authors_,
+                               .history = *editHistory_,
+                               .agents = app.agents,
+                               .agentAvailability = app.agentAvailability,
+                               .permissions = app.permissions,
+                               .approvals = app.approvals,
+                               .tooling = [&toolHost = app.toolHost](const SessionScope& scope) {
                                    return toolHost.tooling(scope);
                                },
-                               services.shell,
-                               [&toolHost = app.toolHost](const std::filesystem::path& root) {
+                               .shell = services.shell,
+                               .holdTools = [&toolHost = app.toolHost](const std::filesystem::path& root) {
                                    return toolHost.holdForTurn(root);
                                }},
           [this](std::string sceneId) { showSceneChat(std::move(sceneId)); }, [this] { return projectAlive_; })),

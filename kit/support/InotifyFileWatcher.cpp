@@ -2,12 +2,16 @@
 
 #include "kit/support/ProjectChangeFilter.hpp"
 
-#include <QSocketNotifier>
-#include <QTimer>
+#include <QObject>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <utility>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace zoetra {
@@ -20,6 +24,9 @@ namespace {
 /// deleted or renamed.
 constexpr std::uint32_t watchedEvents =
     IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+
+/// How much of the kernel's queue is read at a time.
+constexpr std::size_t readSize = 64 * 1024;
 
 fs::path resolvedWatchRoot(const fs::path& root)
 {
@@ -54,7 +61,18 @@ InotifyFileWatcher::InotifyFileWatcher(fs::path root, ChangeHandler onChange)
 
 InotifyFileWatcher::~InotifyFileWatcher()
 {
-    notifier_.reset();
+    if (reader_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake();
+        reader_.join();
+    }
+    // Lists still on their way to the main thread go with their receiver.
+    receiver_.reset();
+    if (wake_ >= 0)
+        ::close(wake_);
     // Closing the descriptor drops every watch at once.
     if (fd_ >= 0)
         ::close(fd_);
@@ -74,37 +92,106 @@ void InotifyFileWatcher::start()
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0)
         return;
+    // Watching before returning, so that every change made after the start is seen.
     watchTree(root_, nullptr);
-    if (folders_.empty()) {
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (folders_.empty() || wake_ < 0) {
         // The root itself could not be watched: nothing will ever arrive.
         ::close(fd_);
         fd_ = -1;
         return;
     }
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { readEvents(); });
+    receiver_ = std::make_unique<QObject>();
+    reader_ = std::thread([this] { readUntilStopped(); });
 }
 
 void InotifyFileWatcher::flush()
 {
-    if (fd_ < 0)
+    if (!reader_.joinable())
         return;
+    std::unique_lock lock(mutex_);
+    const std::uint64_t asked = ++flushesAsked_;
+    wake();
     // Every change another process finished before this call is already in
-    // the kernel's queue: inotify queues its event inside the writing call.
-    readEvents();
-    if (gathering_)
-        gathering_->stop();
-    if (!gathered_.empty())
-        deliver(std::exchange(gathered_, {}));
+    // the kernel's queue (inotify queues its event inside the writing call);
+    // the thread reads that much of it, however busy the folder is.
+    flushed_.wait(lock, [&] { return flushesDone_ >= asked || readerEnded_; });
+    lock.unlock();
+    deliverReady();
 }
 
-bool InotifyFileWatcher::seesEveryChange() const { return fd_ >= 0 && !missedAFolder_; }
-
-void InotifyFileWatcher::readEvents()
+bool InotifyFileWatcher::seesEveryChange() const
 {
-    alignas(inotify_event) char buffer[64 * 1024];
-    std::vector<std::string> changed;
-    for (;;) {
+    const std::lock_guard lock(mutex_);
+    return reader_.joinable() && !readerEnded_ && !missedAFolder_;
+}
+
+void InotifyFileWatcher::wake() const
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+}
+
+void InotifyFileWatcher::readUntilStopped()
+{
+    try {
+        std::uint64_t flushesDone = 0;
+        while (readOnce(flushesDone)) {
+        }
+    } catch (...) {
+        // Out of memory: the folder is no longer followed.
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        readerEnded_ = true;
+    }
+    flushed_.notify_all();
+}
+
+bool InotifyFileWatcher::readOnce(std::uint64_t& flushesDone)
+{
+    int timeout = -1;
+    if (handOverAt_)
+        timeout = static_cast<int>(std::clamp<std::int64_t>(
+            std::chrono::ceil<std::chrono::milliseconds>(*handOverAt_ - Clock::now()).count(), 0, gatherTime.count()));
+    pollfd watched[] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (::poll(watched, 2, timeout) < 0)
+        return errno == EINTR;
+    if (watched[1].revents & POLLIN) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t read = ::read(wake_, &count, sizeof count);
+    }
+    std::uint64_t flushesAsked = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        if (stopping_)
+            return false;
+        flushesAsked = flushesAsked_;
+    }
+    if (flushesAsked != flushesDone) {
+        int queued = 0;
+        if (::ioctl(fd_, FIONREAD, &queued) == 0 && queued > 0)
+            readEvents(static_cast<std::size_t>(queued));
+        handOver(true);
+        flushesDone = flushesAsked;
+        {
+            const std::lock_guard lock(mutex_);
+            flushesDone_ = flushesDone;
+        }
+        flushed_.notify_all();
+        return true;
+    }
+    if (watched[0].revents & POLLIN)
+        readEvents(readSize);
+    if (handOverAt_ && Clock::now() >= *handOverAt_)
+        handOver(false);
+    return true;
+}
+
+void InotifyFileWatcher::readEvents(std::size_t bytes)
+{
+    alignas(inotify_event) char buffer[readSize];
+    for (std::size_t taken = 0; taken < bytes;) {
         const ssize_t length = ::read(fd_, buffer, sizeof buffer);
         if (length < 0 && errno == EINTR)
             continue;
@@ -112,32 +199,20 @@ void InotifyFileWatcher::readEvents()
             break; // the queue is empty (EAGAIN)
         for (ssize_t offset = 0; offset < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-            handleEvent(*event, changed);
+            handleEvent(*event);
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
+        taken += static_cast<std::size_t>(length);
     }
-    gather(std::move(changed));
 }
 
-void InotifyFileWatcher::gather(std::vector<std::string> changed)
-{
-    if (changed.empty())
-        return;
-    gathered_.insert(gathered_.end(), changed.begin(), changed.end());
-    if (!gathering_) {
-        gathering_ = std::make_unique<QTimer>();
-        gathering_->setSingleShot(true);
-        QObject::connect(gathering_.get(), &QTimer::timeout, gathering_.get(),
-                         [this] { deliver(std::exchange(gathered_, {})); });
-    }
-    if (!gathering_->isActive())
-        gathering_->start(gatherTime);
-}
-
-void InotifyFileWatcher::handleEvent(const inotify_event& event, std::vector<std::string>& changed)
+void InotifyFileWatcher::handleEvent(const inotify_event& event)
 {
     if (event.mask & IN_Q_OVERFLOW) {
-        rescan(changed);
+        // Events were lost: the next list is what the folder holds then.
+        changed_.clear();
+        rescanDue_ = true;
+        handOverAt_ = handOverAt_.value_or(Clock::now() + gatherTime);
         return;
     }
     const auto folder = folders_.find(event.wd);
@@ -150,32 +225,89 @@ void InotifyFileWatcher::handleEvent(const inotify_event& event, std::vector<std
     if (event.len == 0)
         return; // about the watched folder itself, which its parent reports
     const std::string path = folder->second + "/" + event.name;
-    changed.push_back(path);
+    note(path);
     if (event.mask & IN_ISDIR)
-        handleFolderEvent(event.mask, path, changed);
+        handleFolderEvent(event.mask, path);
 }
 
-void InotifyFileWatcher::handleFolderEvent(std::uint32_t mask, const std::string& path,
-                                           std::vector<std::string>& changed)
+void InotifyFileWatcher::handleFolderEvent(std::uint32_t mask, const std::string& path)
 {
     if (mask & IN_MOVED_FROM) {
         // Its watches would go on reporting the old paths; a folder moved
         // within the project is watched again under its new name.
         unwatchTree(path);
     } else if (mask & (IN_CREATE | IN_MOVED_TO)) {
-        if (!isIgnoredFolder(path))
-            watchTree(path, &changed);
+        if (isIgnoredFolder(path))
+            return;
+        std::vector<std::string> found;
+        watchTree(path, rescanDue_ ? nullptr : &found);
+        for (const std::string& file : found)
+            note(file);
     }
 }
 
-void InotifyFileWatcher::rescan(std::vector<std::string>& changed)
+void InotifyFileWatcher::note(const std::string& path)
 {
-    // Events were lost: start afresh from what the folder holds now.
+    handOverAt_ = handOverAt_.value_or(Clock::now() + gatherTime);
+    if (rescanDue_)
+        return; // the rescan reports it
+    changed_.insert(path);
+    if (changed_.size() > heldPaths) {
+        changed_.clear();
+        rescanDue_ = true;
+    }
+}
+
+void InotifyFileWatcher::handOver(bool flushing)
+{
+    if (changed_.empty() && !rescanDue_)
+        return;
+    std::size_t waiting = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        if (readyPosted_ && !flushing) {
+            // The main thread has not taken the last list yet: this one waits.
+            handOverAt_ = Clock::now() + gatherTime;
+            return;
+        }
+        waiting = ready_.size();
+    }
+    handOverAt_.reset();
+    // The list waiting for a flush and this one together are held to the bound too.
+    rescanDue_ = rescanDue_ || waiting + changed_.size() > heldPaths;
+    const bool rescanned = rescanDue_;
+    std::vector<std::string> changed;
+    if (rescanDue_) {
+        changed = rescan();
+        rescanDue_ = false;
+    } else {
+        for (const std::string& path : changed_)
+            changed.push_back(withLinksResolved(path));
+    }
+    changed_.clear();
+    std::vector<std::string> paths = projectchanges::deliveredPaths(root_.native(), changed);
+    const std::lock_guard lock(mutex_);
+    if (rescanned)
+        ready_.clear(); // what the folder holds now covers every change before
+    ready_.insert(std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
+    if (ready_.empty() || flushing || readyPosted_)
+        return; // a flush delivers it at once
+    readyPosted_ = true;
+    QMetaObject::invokeMethod(receiver_.get(), [this] { deliverReady(); }, Qt::QueuedConnection);
+}
+
+std::vector<std::string> InotifyFileWatcher::rescan()
+{
+    // Start afresh from what the folder holds now.
     for (const auto& [watch, folder] : folders_)
         ::inotify_rm_watch(fd_, watch);
     folders_.clear();
     missedAFolder_ = false;
-    watchTree(root_, &changed);
+    std::vector<std::string> found;
+    watchTree(root_, &found);
+    for (std::string& path : found)
+        path = withLinksResolved(path);
+    return found;
 }
 
 void InotifyFileWatcher::watchTree(const fs::path& folder, std::vector<std::string>* found)
@@ -223,13 +355,15 @@ bool InotifyFileWatcher::isIgnoredFolder(std::string_view folder) const
     return projectchanges::isIgnoredFolder(folder.substr(root_.native().size() + 1));
 }
 
-void InotifyFileWatcher::deliver(const std::vector<std::string>& changed)
+void InotifyFileWatcher::deliverReady()
 {
-    std::vector<std::string> resolved;
-    resolved.reserve(changed.size());
-    for (const std::string& path : changed)
-        resolved.push_back(withLinksResolved(path));
-    std::vector<std::string> paths = projectchanges::deliveredPaths(root_.native(), resolved);
+    std::vector<std::string> paths;
+    {
+        const std::lock_guard lock(mutex_);
+        readyPosted_ = false;
+        paths.assign(ready_.begin(), ready_.end());
+        ready_.clear();
+    }
     if (paths.empty())
         return;
     // The handler may drop this watcher; it runs on a copy of itself.

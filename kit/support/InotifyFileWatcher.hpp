@@ -2,19 +2,26 @@
 
 #include "kit/support/FileWatcher.hpp"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
-class QSocketNotifier;
-class QTimer;
+class QObject;
 struct inotify_event;
 
 namespace zoetra {
 
-/// The project-folder watcher on Linux: inotify, read on the main thread.
+/// The project-folder watcher on Linux: inotify, read on a thread of its own.
 ///
 /// inotify watches single folders, so the watcher puts a watch on every folder
 /// below the root (except those whose changes are never delivered, such as
@@ -24,9 +31,15 @@ namespace zoetra {
 /// reported. When the system's limit of watches is reached, the folders that
 /// got a watch are still followed.
 ///
-/// Events are gathered for `gatherTime` after the first of a batch and reach
-/// the handler as one list; the handler waits for quiet itself. `flush` reads
-/// the kernel's queue at once and delivers what was gathered without waiting.
+/// The watcher's thread reads the events as they come and gathers the changed
+/// paths in a set that holds each path once and at most `heldPaths` of them:
+/// past that, the next list reports every file under the root, as after an
+/// overflow. Lists reach the handler on the main thread at most every
+/// `gatherTime`, with their links resolved, and a list waits until the one
+/// before it has been taken; so a storm of events (a folder renamed in a loop)
+/// costs the main thread a bounded list now and then, whatever its size. The
+/// handler waits for quiet itself. `flush` has the thread read the kernel's
+/// queue at once and delivers what was gathered without waiting.
 class InotifyFileWatcher final : public FileWatcher {
 public:
     /// `root` is standardized and its symbolic links resolved, so that paths
@@ -40,36 +53,73 @@ public:
 
     /// How long events are gathered before they are reported together.
     static constexpr std::chrono::milliseconds gatherTime{50};
+    /// The most changed paths gathered for one list; more make it a rescan.
+    static constexpr std::size_t heldPaths = 4096;
 
     void start() override;
     void flush() override;
     bool seesEveryChange() const override;
 
 private:
-    void readEvents();
-    void handleEvent(const struct inotify_event& event, std::vector<std::string>& changed);
-    void handleFolderEvent(std::uint32_t mask, const std::string& path, std::vector<std::string>& changed);
+    using Clock = std::chrono::steady_clock;
+
+    // On the watcher's thread once it runs (before, on the one that starts it):
+    void readUntilStopped();
+    /// Waits for events, a flush or the time to hand over, and handles them;
+    /// false once the watcher stops.
+    bool readOnce(std::uint64_t& flushesDone);
+    /// Reads and handles at most `bytes` of the kernel's queue; stops early when it is empty.
+    void readEvents(std::size_t bytes);
+    void handleEvent(const struct inotify_event& event);
+    void handleFolderEvent(std::uint32_t mask, const std::string& path);
+    /// Notes a changed path for the next list.
+    void note(const std::string& path);
+    /// Resolves what was gathered and leaves it for the main thread.
+    void handOver(bool flushing);
     /// Watches `folder` and every folder below it; adds the files found to
     /// `found` when it is given.
     void watchTree(const std::filesystem::path& folder, std::vector<std::string>* found);
     void watchFolder(const std::string& folder);
     void unwatchTree(const std::string& folder);
-    void rescan(std::vector<std::string>& changed);
+    std::vector<std::string> rescan();
     /// True for a folder below the root whose changes are never delivered.
     bool isIgnoredFolder(std::string_view folder) const;
-    void gather(std::vector<std::string> changed);
-    void deliver(const std::vector<std::string>& changed);
+    void wake() const;
+
+    // On the main thread:
+    void deliverReady();
 
     std::filesystem::path root_;
     ChangeHandler onChange_;
     int fd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
-    std::unique_ptr<QTimer> gathering_;
-    std::vector<std::string> gathered_;
+    /// Wakes the watcher's thread to flush or to stop.
+    int wake_ = -1;
+    /// Lives on the main thread; lists are handed to it.
+    std::unique_ptr<QObject> receiver_;
+    std::thread reader_;
+
     /// The folder path of every watch, by watch descriptor.
     std::unordered_map<int, std::string> folders_;
+    /// The paths changed since the last list, at most `heldPaths`.
+    std::unordered_set<std::string> changed_;
+    /// Events were lost, or too many paths changed: the next list is a rescan.
+    bool rescanDue_ = false;
+    /// When the gathered paths are handed over; none while nothing is gathered.
+    std::optional<Clock::time_point> handOverAt_;
     /// A folder that is there could not be watched (the system's limit, or no access).
-    bool missedAFolder_ = false;
+    std::atomic<bool> missedAFolder_ = false;
+
+    mutable std::mutex mutex_;
+    std::condition_variable flushed_;
+    /// The project-relative paths handed over and not yet delivered.
+    std::set<std::string> ready_;
+    /// A delivery of `ready_` is on its way to the main thread.
+    bool readyPosted_ = false;
+    std::uint64_t flushesAsked_ = 0;
+    std::uint64_t flushesDone_ = 0;
+    bool stopping_ = false;
+    /// The thread has ended: the watcher stopped, or could not go on.
+    bool readerEnded_ = false;
 };
 
 } // namespace zoetra

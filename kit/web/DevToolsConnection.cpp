@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -58,6 +60,43 @@ void letBrowserEnd(std::unique_ptr<ChildProcess> process, const QTemporaryDir& p
     });
     QObject::connect(browser, &ChildProcess::finished, browser, &QObject::deleteLater);
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, browser, [browser] { delete browser; });
+}
+
+/// Set while the application's event loop has quit and no event has been
+/// handled since, as at the application's end: a browser left to end then
+/// would wait for events that nobody handles any more.
+bool eventLoopHasQuit = false;
+
+/// Follows the application's event loop into `eventLoopHasQuit`.
+void followEventLoop()
+{
+    static QPointer<QCoreApplication> followed;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || followed == application)
+        return;
+    followed = application;
+    QObject::connect(application, &QCoreApplication::aboutToQuit, application, [application] {
+        eventLoopHasQuit = true;
+        // Runs with the next event handled, if one ever is.
+        QMetaObject::invokeMethod(application, [] { eventLoopHasQuit = false; }, Qt::QueuedConnection);
+    });
+}
+
+bool eventLoopRuns()
+{
+    return QCoreApplication::instance() && !eventLoopHasQuit;
+}
+
+/// Waits at most `grace` for the process `pid`, a child of ours, to exit.
+void awaitExit(int pid, std::chrono::milliseconds grace)
+{
+    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidFd < 0)
+        return;
+    pollfd exited{pidFd, POLLIN, 0};
+    while (::poll(&exited, 1, static_cast<int>(grace.count())) < 0 && errno == EINTR) {
+    }
+    ::close(pidFd);
 }
 
 /// The pattern of the browser's profile folder in the system's temporary
@@ -114,6 +153,7 @@ std::vector<std::string> standardStrings(const QStringList& texts)
 
 DevToolsConnection::DevToolsConnection(Options options) : options_(std::move(options)), profile_(profileTemplate())
 {
+    followEventLoop();
     if (!profile_.isValid())
         throw WebPageError::browserNotStarted("no temporary folder for its profile");
     startBrowser();
@@ -123,10 +163,18 @@ DevToolsConnection::~DevToolsConnection()
 {
     process_->disconnect(this);
     stop(std::make_exception_ptr(WebPageError::browserStopped()));
-    if (process_->isRunning()) {
+    if (!process_->isRunning())
+        return;
+    if (eventLoopRuns()) {
         profile_.setAutoRemove(false);
         letBrowserEnd(std::move(process_), profile_);
+        return;
     }
+    // Without the event loop, its grace is waited for here; then the process
+    // object kills what is left of the browser's group and reaps it, and the
+    // profile folder goes.
+    awaitExit(process_->processId(), endGraceAfterQuit);
+    process_.reset();
 }
 
 QStringList DevToolsConnection::browserArguments(const Options& options, const QString& profileFolder)

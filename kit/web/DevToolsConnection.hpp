@@ -39,7 +39,9 @@ class ChildProcess;
 /// pipes never blocks it, and neither does stopping: the browser's process group
 /// gets SIGTERM and, when it has not quit within the process's grace, SIGKILL.
 /// A connection destroyed first leaves its browser to end on its own, within
-/// that grace, and to be reaped then.
+/// that grace, and to be reaped then; one destroyed after the application's
+/// event loop has quit (nothing would then handle the browser's end) waits at
+/// most `endGraceAfterQuit` for it, kills what is left and reaps it.
 class DevToolsConnection : public QObject {
     Q_OBJECT
 
@@ -59,6 +61,10 @@ public:
         QStringList extraArguments;
         std::chrono::milliseconds commandTimeout = std::chrono::seconds(30);
     };
+
+    /// How long a connection destroyed after the event loop has quit waits
+    /// for its browser to end before killing it.
+    static constexpr std::chrono::milliseconds endGraceAfterQuit{1000};
 
     /// Starts the browser; throws `WebPageError` when it cannot be started.
     explicit DevToolsConnection(Options options);

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <thread>
 #include <memory>
 
 namespace zoetra {
@@ -250,24 +253,63 @@ TEST_F(InotifyFileWatcherTest, aFolderThatCannotBeWatchedIsSilentlyNotWatched)
     EXPECT_TRUE(missing.batches.empty());
 }
 
-int maximumQueuedEvents()
+/// Whether no list delivered holds a path twice or more than the watcher holds.
+bool everyListIsBoundedAndDistinct(const WatchedFolder& watched)
 {
-    int maximum = 0;
-    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> maximum;
-    return maximum;
+    return std::ranges::all_of(watched.batches, [](const std::vector<std::string>& batch) {
+        const std::set<std::string> distinct(batch.begin(), batch.end());
+        return distinct.size() == batch.size() && batch.size() <= InotifyFileWatcher::heldPaths;
+    });
 }
 
-TEST_F(InotifyFileWatcherTest, reportsEveryFileWhenTheKernelDroppedEvents)
+TEST_F(InotifyFileWatcherTest, aStormOfEventsReachesTheHandlerAsBoundedListsOfDistinctPaths)
 {
-    const int queued = maximumQueuedEvents();
-    if (queued <= 0 || queued > 65536)
-        GTEST_SKIP() << "the kernel's event queue holds " << queued << " events";
+    struct Case {
+        const char* name;
+        /// Makes the storm in `project`; returns a path that must be reported.
+        std::function<std::string(const fs::path& project)> storm;
+    };
+    const Case cases[] = {
+        {"one file renamed back and forth",
+         [](const fs::path& project) {
+             writeFile(project / "scenes/intro/A.tsx", "1");
+             for (int i = 0; i < 2000; ++i)
+                 fs::rename(project / "scenes/intro" / (i % 2 ? "B.tsx" : "A.tsx"),
+                            project / "scenes/intro" / (i % 2 ? "A.tsx" : "B.tsx"));
+             return std::string("scenes/intro/A.tsx");
+         }},
+        {"a file renamed through more names than the watcher holds",
+         [](const fs::path& project) {
+             writeFile(project / "drafts/0", "1");
+             const int names = int(InotifyFileWatcher::heldPaths) + 100;
+             for (int i = 1; i <= names; ++i)
+                 fs::rename(project / "drafts" / std::to_string(i - 1), project / "drafts" / std::to_string(i));
+             return "drafts/" + std::to_string(names);
+         }},
+    };
+    for (const Case& c : cases) {
+        test::TemporaryFolder caseFolder;
+        fs::create_directories(caseFolder.path() / "scenes/intro");
+        fs::create_directories(caseFolder.path() / "drafts");
+        WatchedFolder caseWatched(caseFolder.path());
+        caseWatched.start();
+        const std::string last = c.storm(caseFolder.path());
+        caseWatched.flush();
+        EXPECT_TRUE(caseWatched.saw(last)) << c.name;
+        EXPECT_TRUE(everyListIsBoundedAndDistinct(caseWatched)) << c.name;
+    }
+}
+
+TEST_F(InotifyFileWatcherTest, reportsEveryFileWhenMorePathsChangedThanItHolds)
+{
     writeFile(root / "scenes/untouched/scene.json", "{}");
     fs::create_directories(root / "many");
     watched.start();
-    // Each file written gives at least a creation, a write and a close: more
-    // than the queue holds, before the watcher reads any of them.
-    const int files = queued / 3 + 100;
+    writeFile(root / "first.txt", "");
+    // Its list waits for the main thread, which takes none while the test
+    // writes: what changes meanwhile is gathered, past what the watcher holds.
+    std::this_thread::sleep_for(4 * InotifyFileWatcher::gatherTime);
+    const int files = int(InotifyFileWatcher::heldPaths) + 100;
     for (int i = 0; i < files; ++i)
         std::ofstream(root / "many" / std::to_string(i)) << "x";
     // Only a rescan reports the file no event was about.

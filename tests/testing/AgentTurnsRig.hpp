@@ -124,14 +124,24 @@ public:
 
 private:
     std::optional<AgentTurns> turns_{std::in_place,
-                                     AgentTurns::Concerns{openProject, selection, playback, windowState, builds, generation,
-                                                          conversation, authors, history, agentChoice, agentAvailability,
-                                                          permissions, approvals,
-                                                          [this](const SessionScope& scope) {
+                                     AgentTurns::Concerns{.openProject = openProject,
+                                                          .selection = selection,
+                                                          .playback = playback,
+                                                          .windowState = windowState,
+                                                          .builds = builds,
+                                                          .generation = generation,
+                                                          .conversation = conversation,
+                                                          .authors = authors,
+                                                          .history = history,
+                                                          .agents = agentChoice,
+                                                          .agentAvailability = agentAvailability,
+                                                          .permissions = permissions,
+                                                          .approvals = approvals,
+                                                          .tooling = [this](const SessionScope& scope) {
                                                               return toolHost.tooling(scope);
                                                           },
-                                                          shell,
-                                                          [this](const std::filesystem::path& root) {
+                                                          .shell = shell,
+                                                          .holdTools = [this](const std::filesystem::path& root) {
                                                               return toolHost.holdForTurn(root);
                                                           }},
                                      [this](std::string sceneId) {

@@ -33,6 +33,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <sys/types.h>
 
 namespace zoetra {
@@ -442,28 +443,58 @@ TEST_F(ChromiumPageTest, closingAPageIsNoCrash)
     EXPECT_EQ(crashes, 0);
 }
 
+/// A page on a stand-in browser that never answers and notes its process id;
+/// `ignoresSigterm` makes it ignore SIGTERM, else it ends on it like the real one.
+class StandInBrowser {
+public:
+    explicit StandInBrowser(bool ignoresSigterm)
+    {
+        const auto browser = folder_.path() / "browser";
+        const auto pidFile = folder_.path() / "pid";
+        writeFile(browser, std::string("#!/bin/sh\n") + (ignoresSigterm ? "trap '' TERM\n" : "") + "echo $$ > '" +
+                               pidFile.string() + "'\nexec sleep 600\n");
+        std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+        ChromiumPage::Options options;
+        options.browser.executable = browser;
+        page = std::make_unique<ChromiumPage>(options);
+        test::waitUntil([&] {
+            pid = QByteArray::fromStdString(test::readFile(pidFile)).trimmed().toInt();
+            return pid > 0;
+        });
+    }
+
+    std::unique_ptr<ChromiumPage> page;
+    pid_t pid = 0;
+
+private:
+    test::TemporaryFolder folder_;
+};
+
 TEST(ChromiumPageClosingTest, closingReturnsAtOnceAndABrowserIgnoringSigtermIsGoneWithinItsGrace)
 {
-    // A browser that ignores SIGTERM and never answers; it notes its process id.
-    test::TemporaryFolder folder;
-    const auto stubborn = folder.path() / "stubborn-browser";
-    const auto pidFile = folder.path() / "pid";
-    writeFile(stubborn, "#!/bin/sh\ntrap '' TERM\necho $$ > '" + pidFile.string() + "'\nexec sleep 600\n");
-    std::filesystem::permissions(stubborn, std::filesystem::perms::owner_all);
+    StandInBrowser stubborn(true);
+    ASSERT_GT(stubborn.pid, 0);
+    const pid_t pid = stubborn.pid;
 
-    ChromiumPage::Options options;
-    options.browser.executable = stubborn;
-    auto page = std::make_unique<ChromiumPage>(options);
-    pid_t pid = 0;
-    ASSERT_TRUE(test::waitUntil([&] {
-        pid = QByteArray::fromStdString(test::readFile(pidFile)).trimmed().toInt();
-        return pid > 0;
-    }));
-
-    page.reset();
+    stubborn.page.reset();
     EXPECT_TRUE(exists(pid)) << "closing the page waited for its browser to end";
     EXPECT_TRUE(test::waitUntil([pid] { return !exists(pid); }, ChildProcess::defaultTerminationGrace + 10s))
         << "the browser outlived its grace, or was left unreaped";
+}
+
+TEST(ChromiumPageClosingTest, aPageClosedAfterTheEventLoopQuitLeavesNoBrowserBehind)
+{
+    StandInBrowser browser(false);
+    ASSERT_GT(browser.pid, 0);
+
+    // The application's main loop ends, and its windows go after it.
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    browser.page.reset();
+    // No event is handled from here on, as at the application's end.
+    for (int tries = 0; tries < 1000 && exists(browser.pid); ++tries)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(exists(browser.pid)) << "the browser was left unreaped";
 }
 
 TEST(DevToolsConnectionTest, aStoppedOrHungBrowserFailsItsCallsWithAClearError)
