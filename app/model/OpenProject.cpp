@@ -196,6 +196,14 @@ void OpenProject::reportLoadFailure(std::string message)
     emit changed({.loadError = true});
 }
 
+void OpenProject::dismissLoadError()
+{
+    if (!loadError_)
+        return;
+    loadError_ = std::nullopt;
+    emit changed({.loadError = true});
+}
+
 void OpenProject::noteLayerTypes(std::map<std::string, LayerTypeInfo> types)
 {
     if (types == layerTypes_)

@@ -104,6 +104,8 @@ public:
     int loads() const { return loads_; }
     /// Shows why a project could not be loaded; the documents stay as they were.
     void reportLoadFailure(std::string message);
+    /// The person has read the load failure: it goes until the next one.
+    void dismissLoadError();
     /// The layer types the preview announced for the open project.
     void noteLayerTypes(std::map<std::string, LayerTypeInfo> types);
 

@@ -6,6 +6,7 @@
 #include "app/model/FileChooser.hpp"
 #include "app/model/ProjectMusic.hpp"
 #include "app/model/ProjectPaths.hpp"
+#include "app/session/OpeningFailures.hpp"
 #include "app/session/ProjectSession.hpp"
 #include "app/tools/ToolContext.hpp"
 #include "app/tools/ToolHost.hpp"
@@ -73,6 +74,11 @@ void AppModel::open(std::filesystem::path root, bool remember)
 {
     // The project on screen stays open, watched and talking to its agents
     // until the new one has loaded and taken its guides.
+    std::error_code ignored;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(root / "timeline.json", ignored))) {
+        openProject().reportLoadFailure(std::string(openingFailures::notAProject));
+        return;
+    }
     std::optional<OpenProject::Documents> loaded;
     try {
         loaded = OpenProject::Documents::load(root);

@@ -3,6 +3,8 @@
 #include "app/views/kit/AccessibleRole.hpp"
 #include "app/views/kit/FocusRing.hpp"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QToolButton>
@@ -37,15 +39,21 @@ void KeyboardStop::setCornerRadius(double radius)
     ring_->setCornerRadius(radius);
 }
 
+void KeyboardStop::takeFocusOnClick()
+{
+    target_.setFocusPolicy(Qt::StrongFocus);
+}
+
 bool KeyboardStop::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != &target_)
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        // The focus a window hands its first stop when it opens shows no
-        // ring until the keyboard moves it.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+        // The focus a window hands its first stop when it opens, or a click
+        // gives, shows no ring until the keyboard moves it.
+        if (const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            reason == Qt::ActiveWindowFocusReason || reason == Qt::MouseFocusReason)
             break;
         ring_->setGeometry(target_.rect());
         ring_->raise();
@@ -54,7 +62,12 @@ bool KeyboardStop::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: ring_->hide(); break;
     case QEvent::Resize: ring_->setGeometry(target_.rect()); break;
     case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if (press->key() == Qt::Key_F10 && press->modifiers() == Qt::ShiftModifier) {
+            openContextMenu();
+            return true;
+        }
+        const int key = press->key();
         if (!activate_ || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space))
             break;
         activate_();
@@ -63,6 +76,14 @@ bool KeyboardStop::eventFilter(QObject* watched, QEvent* event)
     default: break;
     }
     return false;
+}
+
+void KeyboardStop::openContextMenu()
+{
+    // As the Menu key does: a context menu asked for by the keyboard, at the stop itself.
+    const QPoint middle = target_.rect().center();
+    QContextMenuEvent asked(QContextMenuEvent::Keyboard, middle, target_.mapToGlobal(middle));
+    QCoreApplication::sendEvent(&target_, &asked);
 }
 
 } // namespace zoetra

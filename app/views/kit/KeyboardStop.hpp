@@ -13,9 +13,11 @@ class FocusRing;
 
 /// Makes a custom-painted row or card a stop of the Tab chain: it takes the
 /// focus by Tab (a click leaves the focus where it is, so the canvas keys keep
-/// working after a click), shows a ring in the accent colour while the
-/// keyboard holds it there (not for the focus a window hands out as it opens),
-/// acts on Return and Space, and carries a role and a name for screen readers.
+/// working after a click, unless the stop takes the focus on a click too),
+/// shows a ring in the accent colour while the keyboard holds it there (not
+/// for the focus a window hands out as it opens, nor for a click's), acts on
+/// Return and Space, opens its context menu on Shift+F10 as on the Menu key,
+/// and carries a role and a name for screen readers.
 ///
 ///   new KeyboardStop(*this, QAccessible::ListItem, [this] { selectByClick(); });
 ///   ...
@@ -37,12 +39,16 @@ public:
 
     /// The ring's corner radius, to follow the target's own shape.
     void setCornerRadius(double radius);
+    /// A click gives the stop the focus as well, so that the keys that follow
+    /// (its menu's, the arrows between its neighbours) act where the click was.
+    void takeFocusOnClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     KeyboardStop(QWidget& target, std::function<void()> activate);
+    void openContextMenu();
 
     QWidget& target_;
     std::function<void()> activate_;

@@ -1,5 +1,7 @@
 #include "app/views/kit/ReadingOrder.hpp"
 
+#include "app/views/kit/Field.hpp"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QScrollArea>
@@ -47,13 +49,27 @@ std::ptrdiff_t currentStop(const std::vector<QWidget*>& stops)
     return -1;
 }
 
+/// Room kept between a field scrolled into view and the scroll area's edge.
+constexpr int fieldClearance = 4;
+
+/// What shows whole when `stop` has the focus: the well that frames it (a
+/// colour's swatch, a number's text), else the stop itself.
+QWidget& wholeFieldOf(QWidget& stop)
+{
+    for (QWidget* widget = &stop; widget && !widget->isWindow(); widget = widget->parentWidget())
+        if (auto* well = qobject_cast<Field*>(widget))
+            return *well;
+    return stop;
+}
+
 } // namespace
 
 void scrollIntoView(QWidget& stop)
 {
-    for (QWidget* parent = stop.parentWidget(); parent; parent = parent->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->widget() && area->widget()->isAncestorOf(&stop))
-            area->ensureWidgetVisible(&stop, 0, 0);
+    QWidget& shown = wholeFieldOf(stop);
+    for (QWidget* parent = shown.parentWidget(); parent; parent = parent->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->widget() && area->widget()->isAncestorOf(&shown))
+            area->ensureWidgetVisible(&shown, 0, fieldClearance);
 }
 
 std::vector<std::size_t> sorted(const std::vector<Place>& places)

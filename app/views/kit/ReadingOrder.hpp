@@ -39,7 +39,9 @@ std::vector<QWidget*> stops(QWidget& window, const std::vector<QWidget*>& region
 /// round, and scrolls it into view; false when `window` has no stop.
 bool moveFocus(QWidget& window, const std::vector<QWidget*>& regions, bool forward);
 
-/// Scrolls every scroll area around `stop` so that it shows, as a Tab to it does.
+/// Scrolls every scroll area around `stop` so that it shows, as a Tab to it
+/// does: the whole well of the field it belongs to, not only the part that
+/// takes the keys.
 void scrollIntoView(QWidget& stop);
 
 } // namespace readingOrder

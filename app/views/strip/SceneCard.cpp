@@ -75,7 +75,7 @@ SceneCard::SceneCard(const Concerns& concerns, SceneEdits& edits, std::string sc
 {
     setAcceptDrops(true);
     setFixedSize(sizeHint());
-    new KeyboardStop(*this, QAccessible::ListItem, [this] { click(); });
+    (new KeyboardStop(*this, QAccessible::ListItem, [this] { click(); }))->takeFocusOnClick();
     pictureArea_->setGeometry(pictureBox());
     pictureArea_->setAttribute(Qt::WA_TransparentForMouseEvents);
     shimmer_ = new WorkingShimmer(pictureArea_, sceneCardPictureRadius, 1);
@@ -277,7 +277,9 @@ void SceneCard::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = makeMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    // Asked for by the keyboard, the menu opens under the picture, wherever the pointer is.
+    const QPoint under = mapToGlobal(QPoint(pictureBox().left(), pictureBox().bottom()));
+    menu->popup(event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : under);
 }
 
 void SceneCard::setDropTargeted(bool targeted)

@@ -28,8 +28,9 @@ class WorkingShimmer;
 /// colour with a spinner until there is one) with the number badge (red while
 /// the scene fails to build or run) and the selection ring, and under it the
 /// scene's name and length. A click selects the scene (in whole-video mode it
-/// seeks the video to the scene's start); the card drags its scene id as plain
-/// text and takes such drops to reorder; its context menu duplicates, moves
+/// seeks the video to the scene's start) and gives the card the keyboard; the
+/// card drags its scene id as plain text and takes such drops to reorder; its
+/// context menu (by the pointer, the Menu key or Shift+F10) duplicates, moves
 /// and deletes. While hovered it lifts a little (shadow, 1.02 scale).
 class SceneCard : public QWidget {
     Q_OBJECT

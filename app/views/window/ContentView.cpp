@@ -70,7 +70,7 @@ ContentView::ContentView(AppModel& model, ContentServices services, QWidget* par
     : QWidget(parent), model_(model), services_(std::move(services)),
       exporter_(std::make_unique<VideoExporter>(services_.exportOptions)),
       toolbar_(new WindowToolbar(model, services_.clock, this)),
-      errorLine_(new ErrorLine(model.editHistory(), model.notices(), this))
+      errorLine_(new ErrorLine(model.editHistory(), model.openProject(), model.notices(), this))
 {
     setAcceptDrops(true);
     auto* stack = new QVBoxLayout(this);
@@ -118,7 +118,7 @@ void ContentView::followSession()
     auto* toolbar = new WindowToolbar(model_, services_.clock, this);
     delete layout()->replaceWidget(toolbar_, toolbar);
     delete std::exchange(toolbar_, toolbar);
-    errorLine_->followHistory(model_.editHistory());
+    errorLine_->followSession(model_.editHistory(), model_.openProject());
     bindSession();
     emit titleChanged(title());
 }
@@ -184,6 +184,12 @@ void ContentView::makeSheets()
         return sheet;
     });
     exportSheet_->bind([this] { return exporting_; }, [this](bool on) { setExporting(on); });
+    // The sheet is where an export shows its end: closed in any way while the
+    // export runs, it takes the export with it.
+    connect(exportSheet_, &QDialog::finished, this, [this] {
+        if (exporter_->state().kind == VideoExporter::State::Kind::rendering)
+            exporter_->cancel();
+    });
 
     newVideoSheet_ = new Sheet(this);
     newVideoSheet_->setContentFactory([this] {

@@ -52,7 +52,8 @@ struct ContentServices {
 /// for the model's latest failure, the "Listening to the music…" notice, music
 /// files dropped anywhere, and the export, new-video and art-direction sheets.
 /// It keeps no model state: it reads the model, sets its properties and calls
-/// its operations. The window's one exporter lives as long as the content.
+/// its operations. The window's one exporter lives as long as the content; an
+/// export runs only while its sheet is up (closing the sheet stops it).
 ///
 /// When another project's session replaces the open one, every view of the
 /// project is made again over the new session's concerns: the places' views,

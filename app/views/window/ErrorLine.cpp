@@ -2,6 +2,7 @@
 
 #include "app/model/EditHistory.hpp"
 #include "app/model/Notices.hpp"
+#include "app/model/OpenProject.hpp"
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/IconButton.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -11,8 +12,8 @@
 
 namespace zoetra {
 
-ErrorLine::ErrorLine(EditHistory& history, Notices& notices, QWidget* parent)
-    : QWidget(parent), history_(&history), notices_(notices), label_(new QLabel(this)),
+ErrorLine::ErrorLine(EditHistory& history, OpenProject& openProject, Notices& notices, QWidget* parent)
+    : QWidget(parent), history_(&history), openProject_(&openProject), notices_(notices), label_(new QLabel(this)),
       close_(new IconButton(QStringLiteral("xmark"), QStringLiteral("Dismiss"), this))
 {
     setAutoFillBackground(true);
@@ -32,26 +33,37 @@ ErrorLine::ErrorLine(EditHistory& history, Notices& notices, QWidget* parent)
     row->addWidget(label_, 1);
     row->addWidget(close_);
     connect(close_, &IconButton::clicked, this, &ErrorLine::dismiss);
-    historyErrors_ = connect(history_, &EditHistory::errorChanged, this,
-                             [this] { showFailure(Source::history, history_->error()); });
+    setVisible(false);
     connect(&notices_, &Notices::toolErrorChanged, this, [this] { showFailure(Source::tool, notices_.toolError()); });
     connect(&notices_, &Notices::desktopErrorChanged, this,
             [this] { showFailure(Source::desktop, notices_.desktopError()); });
-    setVisible(false);
     if (notices_.toolError())
         showFailure(Source::tool, notices_.toolError());
-    if (history_->error())
-        showFailure(Source::history, history_->error());
+    followSession(history, openProject);
 }
 
-void ErrorLine::followHistory(EditHistory& history)
+void ErrorLine::followSession(EditHistory& history, OpenProject& openProject)
 {
     disconnect(historyErrors_);
+    disconnect(loadErrors_);
     history_ = &history;
+    openProject_ = &openProject;
     historyErrors_ = connect(history_, &EditHistory::errorChanged, this,
                              [this] { showFailure(Source::history, history_->error()); });
+    loadErrors_ = connect(openProject_, &OpenProject::changed, this, [this](const ProjectChange& change) {
+        if (change.loadError)
+            showLoadFailure();
+    });
     if (history_->error() || shown_ == Source::history)
         showFailure(Source::history, history_->error());
+    if (openProject_->loadError() || shown_ == Source::load)
+        showLoadFailure();
+}
+
+void ErrorLine::showLoadFailure()
+{
+    // Without a project, the stage has nothing else to show and shows the failure itself.
+    showFailure(Source::load, openProject_->project() ? openProject_->loadError() : std::nullopt);
 }
 
 QString ErrorLine::text() const { return isHidden() ? QString() : label_->text(); }
@@ -73,6 +85,9 @@ void ErrorLine::dismiss()
     switch (shown_) {
     case Source::history:
         history_->dismissError();
+        return;
+    case Source::load:
+        openProject_->dismissLoadError();
         return;
     case Source::tool:
         notices_.dismissToolError();

@@ -5,15 +5,19 @@
 #include "app/model/DesktopServices.hpp"
 #include "app/model/SoftwareUpdates.hpp"
 #include "app/views/concerns/EditorViewConcerns.hpp"
+#include "app/views/window/ExportQuitQuestion.hpp"
 #include "app/views/window/UpdateCheckText.hpp"
 #include "app/views/window/WindowToolbar.hpp"
+#include "app/views/kit/BlockedWindowClose.hpp"
 #include "app/views/kit/PlainTitle.hpp"
+#include "app/views/kit/Sheet.hpp"
 #include "app/views/kit/ReadingOrder.hpp"
 #include "app/views/stage/KeyboardShortcuts.hpp"
 #include "kit/agents/ShellEnvironment.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,7 +27,8 @@ namespace zoetra {
 
 MainWindow::MainWindow(AppModel& model, ContentServices services, QWidget* parent)
     : QMainWindow(parent), model_(model), updates_(services.updates), desktop_(services.desktop),
-      content_(new ContentView(model, std::move(services), this))
+      content_(new ContentView(model, std::move(services), this)),
+      exportQuitQuestion_(new ExportQuitQuestion(content_->exporter(), *this, &QCoreApplication::quit))
 {
     setWindowTitle(plainWindowTitle(content_->title()));
     setCentralWidget(content_);
@@ -32,6 +37,8 @@ MainWindow::MainWindow(AppModel& model, ContentServices services, QWidget* paren
     connect(content_, &ContentView::titleChanged, this,
             [this](const QString& title) { setWindowTitle(plainWindowTitle(title)); });
     makeMenus();
+    offerQuitOnSheets();
+    new BlockedWindowClose(*this);
     connect(content_, &ContentView::settingsRequested, this, &MainWindow::settingsRequested);
     makeShortcuts();
     connect(&model_, &AppModel::sessionChanged, this, &MainWindow::makeShortcuts);
@@ -70,8 +77,8 @@ void MainWindow::makeMenus()
     commands_.settings = file->addAction(QStringLiteral("Settings\u2026"), QKeySequence(QStringLiteral("Ctrl+,")), this,
                                          &MainWindow::settingsRequested);
     commands_.settings->setMenuRole(QAction::PreferencesRole);
-    commands_.quit = file->addAction(QStringLiteral("Quit"), QKeySequence(QStringLiteral("Ctrl+Q")), qApp,
-                                     &QCoreApplication::quit);
+    commands_.quit = file->addAction(QStringLiteral("Quit"), QKeySequence(QStringLiteral("Ctrl+Q")), this,
+                                     &MainWindow::quit);
     commands_.quit->setMenuRole(QAction::QuitRole);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -79,6 +86,27 @@ void MainWindow::makeMenus()
     commands_.checkForUpdates = help->addAction(QStringLiteral("Check for Updates\u2026"), this,
                                                 &MainWindow::checkForUpdates);
     commands_.checkForUpdates->setEnabled(updates_ != nullptr);
+}
+
+void MainWindow::offerQuitOnSheets()
+{
+    for (Sheet* sheet : {content_->exportSheet(), content_->newVideoSheet(), content_->artDirectionSheet()})
+        sheet->addAction(commands_.quit);
+}
+
+void MainWindow::quit()
+{
+    if (exportQuitQuestion_->clearToQuit())
+        QCoreApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!exportQuitQuestion_->clearToQuit()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 QMessageBox* MainWindow::updatesNote() const { return updatesNote_.data(); }

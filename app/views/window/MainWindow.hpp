@@ -14,6 +14,7 @@ class QMessageBox;
 namespace zoetra {
 
 class AppModel;
+class ExportQuitQuestion;
 class KeyboardShortcuts;
 
 /// The application's main window: the content view under the menu bar,
@@ -25,7 +26,8 @@ class KeyboardShortcuts;
 /// (Welcome to Reelcraft, Check for Updates…); each is one model call or
 /// window action. "Check for Updates…" asks the system's package service in
 /// a note beside the window, which offers to open the software store when a
-/// newer version is there.
+/// newer version is there. Quit (and the window's close) work with a sheet
+/// up; while an export runs they ask first.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,6 +55,8 @@ public:
     KeyboardShortcuts* shortcuts() const { return shortcuts_.get(); }
     /// The note of "Check for Updates…" while it is open, else null.
     QMessageBox* updatesNote() const;
+    /// What Quit asks while an export runs.
+    ExportQuitQuestion& exportQuitQuestion() const { return *exportQuitQuestion_; }
 
 signals:
     /// "Welcome to Reelcraft" was chosen: the welcome window should come to the front.
@@ -61,12 +65,17 @@ signals:
     void settingsRequested();
 
 protected:
+    /// Closing the window quits, unless an export runs and the person keeps it.
+    void closeEvent(QCloseEvent* event) override;
     /// Tab goes through the toolbar, the stage (or the storyboard), the
     /// scene strip and the sidebar, each in reading order.
     bool focusNextPrevChild(bool next) override;
 
 private:
     void makeMenus();
+    /// Quit works from the sheets too, which hold the keyboard while they are up.
+    void offerQuitOnSheets();
+    void quit();
     void makeShortcuts();
     void checkForUpdates();
     QCoro::Task<void> showUpdateCheck(QPointer<QMessageBox> note);
@@ -79,6 +88,7 @@ private:
     /// replaces it, and the window may be walking its children then.
     std::unique_ptr<KeyboardShortcuts> shortcuts_;
     Commands commands_;
+    ExportQuitQuestion* exportQuitQuestion_;
     QPointer<QMessageBox> updatesNote_;
 };
 

@@ -280,6 +280,26 @@ TEST_F(SceneStripTest, theMenuMovesAndDeletesItsScene)
     EXPECT_EQ(model().selection().sceneId(), "C") << "the last deleted, the one before it is selected";
 }
 
+TEST_F(SceneStripTest, aClickGivesTheCardTheKeyboardAndShiftF10OpensItsMenuAtTheCard)
+{
+    open({{"A", 2000}, {"B", 3000}});
+    strip->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(strip.get()));
+    SceneCard& card = *strip->card("B");
+    QTest::mouseClick(&card, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), &card) << "the click gives the card the keyboard";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "Shift+F10 opens the card's menu";
+    ASSERT_NE(menuEntry(*menu, "Move Left"), nullptr);
+    EXPECT_TRUE(menuEntry(*menu, "Move Left")->isEnabled());
+    EXPECT_FALSE(menuEntry(*menu, "Move Right")->isEnabled()) << "the menu of the card clicked, the last one";
+    const QRect cardOnScreen(card.mapToGlobal(QPoint(0, 0)), card.size());
+    EXPECT_TRUE(cardOnScreen.contains(menu->pos())) << "the menu opens at the card, not where the pointer is";
+    menu->close();
+}
+
 TEST_F(SceneStripTest, aClickSelectsOrInTheWholeVideoSeeksToTheScenesStart)
 {
     open({{"A", 2000, "[]", "Opening"}, {"B", 3000}});

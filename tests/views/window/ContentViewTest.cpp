@@ -2,6 +2,7 @@
 #include "app/model/DesktopFailures.hpp"
 #include "app/model/EditHistory.hpp"
 #include "app/model/ProjectMusic.hpp"
+#include "app/session/OpeningFailures.hpp"
 #include "app/views/window/MainWindow.hpp"
 #include "app/views/export/ExportSheet.hpp"
 #include "app/views/history/HistoryControls.hpp"
@@ -27,10 +28,13 @@
 #include "app/views/strip/SceneCard.hpp"
 #include "app/views/strip/SceneStrip.hpp"
 #include "app/views/window/ErrorLine.hpp"
+#include "app/views/window/ExportQuitQuestion.hpp"
 #include "app/views/window/MusicDrop.hpp"
 #include "app/views/window/MusicNotice.hpp"
 #include "app/views/kit/WindowPlacement.hpp"
 #include "app/views/kit/Sheet.hpp"
+#include "app/views/kit/ReadingOrder.hpp"
+#include "app/views/kit/Field.hpp"
 #include "app/views/chat/Composer.hpp"
 #include "app/views/inspector/DesignTab.hpp"
 #include "app/views/window/WindowToolbar.hpp"
@@ -207,6 +211,49 @@ TEST_F(MainWindowRig, theDesignTabScrollsClearOfTheComposerOnSmallScreens)
         EXPECT_LE(lastShown.bottom(), typing.top()) << screen.width() << "×" << screen.height()
                                                     << ": the last section scrolls clear of the composer";
     }
+}
+
+TEST_F(MainWindowRig, tabThroughTheDesignTabOnASmallScreenShowsEachFieldWhole)
+{
+    project.write("scenes/intro/scene.json",
+                  R"({"id":"intro","duration":{"ms":2000},"layers":[)"
+                  R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi","size":40,"color":"#ff0000"}}]})");
+    openProject();
+    model().setSelectedSceneID("intro");
+    model().selection().selectLayer("title");
+    model().windowState().showSidebarTab(SidebarTab::design);
+    window.resize(QSize(1280, 720) - QSize(0, windowPlacement::assumedFrame.top()));
+    QCoreApplication::processEvents();
+    auto* design = window.findChild<DesignTab*>();
+    ASSERT_NE(design, nullptr);
+    QWidget* viewport = design->viewport();
+    std::vector<QWidget*> stops;
+    for (QWidget* stop : readingOrder::stops(window, {}))
+        if (design->widget()->isAncestorOf(stop))
+            stops.push_back(stop);
+    ASSERT_GT(stops.size(), 3u);
+    stops.front()->setFocus(Qt::TabFocusReason);
+    int cut = 0;
+    for (std::size_t step = 1; step < stops.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused && design->widget()->isAncestorOf(focused));
+        QWidget* field = focused;
+        for (QWidget* widget = focused; widget != design->widget(); widget = widget->parentWidget())
+            if (qobject_cast<Field*>(widget)) {
+                field = widget;
+                break;
+            }
+        const QRect shown(field->mapTo(viewport, QPoint(0, 0)), field->size());
+        if (!viewport->rect().contains(shown)) {
+            ++cut;
+            ADD_FAILURE() << "the field of " << focused->metaObject()->className() << " \""
+                          << focused->accessibleName().toStdString() << "\" shows at " << shown.top() << "–"
+                          << shown.bottom() << " in a view of " << viewport->height();
+        }
+    }
+    if (cut > 0)
+        test::screenshot(window, "design-tab-field-cut");
 }
 
 TEST_F(MainWindowRig, theStoryboardTabHidesTheStripAndEditRestoresIt)
@@ -824,6 +871,35 @@ TEST_F(MainWindowRig, theLatestFailureShowsAsARedLineUntilDismissed)
     EXPECT_FALSE(line.isVisible());
 }
 
+TEST_F(MainWindowRig, aFolderThatIsNoProjectSaysSoInTheWindowAndTheProjectStaysOpen)
+{
+    openProject();
+    model().setSelectedSceneID("outro");
+    test::TemporaryFolder notAProject;
+    ErrorLine& line = *content().errorLine();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "the first attempt" : "the same folder again, after the line was closed");
+        rig.fileChooser->answers = {notAProject.path()};
+        window.commands().openProject->trigger();
+        ASSERT_TRUE(test::waitUntil([&] { return line.isVisible(); }));
+        EXPECT_EQ(line.text().toStdString(), openingFailures::notAProject);
+        EXPECT_EQ(model().openProject().project()->root, project.root());
+        EXPECT_EQ(model().selection().sceneId(), "outro") << "the scene on screen stays";
+        if (attempt == 0)
+            test::screenshot(window, "main-window-not-a-project");
+        QTest::mouseClick(line.closeButton(), Qt::LeftButton);
+        EXPECT_FALSE(line.isVisible());
+        EXPECT_FALSE(model().openProject().loadError().has_value());
+    }
+
+    project.write("timeline.json", "{ not json");
+    rig.watchers.deliver({"timeline.json"});
+    rig.advance(1s);
+    ASSERT_TRUE(model().openProject().loadError().has_value());
+    EXPECT_TRUE(line.isVisible()) << "a project that no longer loads says so over the scene still shown";
+    EXPECT_EQ(line.text().toStdString(), *model().openProject().loadError());
+}
+
 TEST_F(MainWindowRig, aDesktopWithoutEditorOrFileManagerSaysSoInTheWindow)
 {
     openProject();
@@ -914,6 +990,74 @@ TEST_F(MainWindowRig, cancelWhileRenderingKeepsTheSheetUntilTheOptionsReturn)
     ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::idle; }));
     EXPECT_TRUE(content().exportSheet()->isVisible());
     EXPECT_TRUE(exportSheet()->button(Button::exportMovie)->isVisible());
+}
+
+TEST_F(MainWindowRig, closingTheExportSheetWhileItRendersStopsTheExport)
+{
+    openProject();
+    builds->gate = Completion<Done>();
+    rig.fileChooser->answers = {project.root() / "out/Fixture.mp4"};
+    content().setExporting(true);
+    press(Button::exportMovie);
+    ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::rendering; }));
+
+    content().exportSheet()->close(); // the window manager's close button
+    EXPECT_FALSE(content().exporting());
+    builds->gate->resolve({});
+    EXPECT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::idle; }))
+        << "the export stops with its sheet";
+    EXPECT_FALSE(std::filesystem::exists(project.root() / "out/Fixture.mp4"));
+    content().setExporting(true);
+    EXPECT_TRUE(exportSheet()->formatRow(ExportFormat::h264)->isVisible()) << "the next sheet offers the options";
+}
+
+TEST_F(MainWindowRig, quitWorksWithTheExportSheetUpAndAsksFirstWhileAnExportRuns)
+{
+    openProject();
+    content().setExporting(true);
+    Sheet& sheet = *content().exportSheet();
+    sheet.activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &sheet; }));
+    QSignalSpy quits(window.commands().quit, &QAction::triggered);
+    QTest::keyClick(&sheet, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits.size(), 1) << "Ctrl+Q reaches Quit while the sheet holds the keyboard";
+    EXPECT_EQ(window.exportQuitQuestion().question(), nullptr) << "nothing to ask while no export runs";
+
+    builds->gate = Completion<Done>();
+    rig.fileChooser->answers = {project.root() / "out/Fixture.mp4"};
+    press(Button::exportMovie);
+    ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::rendering; }));
+    QTest::keyClick(&sheet, Qt::Key_Q, Qt::ControlModifier);
+    QMessageBox* question = window.exportQuitQuestion().question();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_EQ(question->parentWidget(), &sheet) << "the question comes over the sheet in front";
+    EXPECT_EQ(question->windowTitle(), ExportQuitQuestion::title);
+    EXPECT_EQ(question->text(), ExportQuitQuestion::text);
+    EXPECT_EQ(question->informativeText(), ExportQuitQuestion::detail);
+    test::screenshot(*question, "export-quit-question");
+    const auto button = [&](const char* title) {
+        for (QAbstractButton* candidate : question->buttons())
+            if (candidate->text() == QString::fromUtf8(title))
+                return candidate;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    ASSERT_NE(button(ExportQuitQuestion::keepExporting), nullptr);
+    QTest::mouseClick(button(ExportQuitQuestion::keepExporting), Qt::LeftButton);
+    EXPECT_TRUE(test::waitUntil([&] { return window.exportQuitQuestion().question() == nullptr; }));
+    EXPECT_EQ(content().exporter().state().kind, Kind::rendering) << "kept: the export goes on";
+    EXPECT_TRUE(sheet.isVisible());
+
+    EXPECT_FALSE(window.close()) << "the window's close asks the same";
+    question = window.exportQuitQuestion().question();
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(button(ExportQuitQuestion::stopAndQuit), nullptr);
+    QTest::mouseClick(button(ExportQuitQuestion::stopAndQuit), Qt::LeftButton);
+    builds->gate->resolve({});
+    EXPECT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::idle; }))
+        << "agreeing stops the export before the quit";
+    EXPECT_FALSE(std::filesystem::exists(project.root() / "out/Fixture.mp4"));
+    EXPECT_TRUE(window.close()) << "nothing holds the window any more";
 }
 
 TEST_F(MainWindowRig, theExportSheetsChoicesShapeTheSummaryAndTheSaveDialog)
