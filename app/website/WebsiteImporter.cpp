@@ -1,6 +1,7 @@
 #include "app/website/WebsiteImporter.hpp"
 
 #include "app/website/AddressScope.hpp"
+#include "app/website/BrowserErrorReason.hpp"
 #include "app/website/HostLookup.hpp"
 #include "app/website/LogoFormat.hpp"
 #include "app/website/LogoRefusal.hpp"
@@ -199,7 +200,7 @@ QCoro::Task<WebsiteImporter::Reading> WebsiteImporter::readPage(QUrl address, st
     } catch (const NavigationError& error) {
         // An error page without a body fails the navigation itself.
         checkStatus(page.documentResponse());
-        throw ImportError::unreachable(error.reason());
+        throw ImportError::unreachable(browserErrorReason(error.reason()));
     }
     checkStatus(page.documentResponse());
     const auto stalled = std::make_exception_ptr(ImportError::unreachable("the page did not finish loading in time"));

@@ -63,7 +63,7 @@ QCoro::Task<Outcome> AgentConnectionCheck::run(std::shared_ptr<const AgentHarnes
     const TimerSource::Duration start = settings.timers->now();
     std::optional<AgentInstallation> installation = co_await harness->detect();
     if (!installation)
-        co_return NotInstalled{};
+        co_return NotInstalled{harness->program()};
 
     const std::filesystem::path folder = settings.temporaryFolder / (settings.folderPrefix + makeUuidString());
     std::error_code ignored;

@@ -39,8 +39,9 @@ public:
         std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path();
     };
 
-    /// Detection found no installation; no folder was made.
+    /// Detection found no installation of `program` (`AgentHarness::program`); no folder was made.
     struct NotInstalled {
+        std::string program;
         friend bool operator==(const NotInstalled&, const NotInstalled&) = default;
     };
     /// The agent replied; `seconds` from the start of the check to the end of its turn.

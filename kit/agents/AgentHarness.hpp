@@ -29,6 +29,9 @@ public:
     /// The name shown to the user.
     virtual std::string name() const = 0;
 
+    /// The program `detect` looks for: a name, searched along the login shell's
+    /// PATH and the installers' folders, or a path ("~" expanded) used as it is.
+    virtual std::string program() const = 0;
     /// The agent's installation, or none when its program cannot be found.
     virtual QCoro::Task<std::optional<AgentInstallation>> detect() const = 0;
 

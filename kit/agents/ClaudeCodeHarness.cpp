@@ -17,7 +17,7 @@ ClaudeCodeHarness::ClaudeCodeHarness(AgentModelChoice modelChoice, std::vector<s
 
 QCoro::Task<std::optional<AgentInstallation>> ClaudeCodeHarness::detect() const
 {
-    return detectAgent("claude", "claude-code", shell_);
+    return detectAgent(program(), "claude-code", shell_);
 }
 
 QCoro::Task<std::vector<AgentModel>> ClaudeCodeHarness::models(AgentInstallation) const

@@ -14,6 +14,7 @@ public:
 
     std::string id() const override { return "claude-code"; }
     std::string name() const override { return "Claude Code"; }
+    std::string program() const override { return "claude"; }
     QCoro::Task<std::optional<AgentInstallation>> detect() const override;
     QCoro::Task<std::vector<AgentModel>> models(AgentInstallation installation) const override;
     QCoro::Task<std::shared_ptr<AgentSession>> startSession(AgentInstallation installation,

@@ -32,7 +32,7 @@ CodexHarness::CodexHarness(AgentModelChoice modelChoice, std::shared_ptr<ShellEn
 
 QCoro::Task<std::optional<AgentInstallation>> CodexHarness::detect() const
 {
-    return detectAgent("codex", "codex", shell_);
+    return detectAgent(program(), "codex", shell_);
 }
 
 QCoro::Task<std::vector<AgentModel>> CodexHarness::models(AgentInstallation installation) const

@@ -13,6 +13,7 @@ public:
 
     std::string id() const override { return "codex"; }
     std::string name() const override { return "Codex"; }
+    std::string program() const override { return "codex"; }
     QCoro::Task<std::optional<AgentInstallation>> detect() const override;
     /// The catalogue in CODEX_HOME (or ~/.codex), else `codex debug models`.
     QCoro::Task<std::vector<AgentModel>> models(AgentInstallation installation) const override;

@@ -44,9 +44,11 @@ CustomHarness::CustomHarness(CustomAgentConfig config, std::shared_ptr<ShellEnvi
 {
 }
 
+std::string CustomHarness::program() const { return expandTilde(config_.executable); }
+
 QCoro::Task<std::optional<AgentInstallation>> CustomHarness::detect() const
 {
-    const std::string expanded = expandTilde(config_.executable);
+    const std::string expanded = program();
     const auto shell = shell_;
     const auto environment = co_await shell->resolve();
     std::optional<std::filesystem::path> executable;

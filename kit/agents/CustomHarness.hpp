@@ -15,8 +15,9 @@ public:
 
     std::string id() const override { return "custom"; }
     std::string name() const override { return config_.name; }
-    /// The configured program (a path, "~" expanded, or a name searched like
-    /// the known agents') when it is an executable file; it is not run.
+    /// The configured program: a path, "~" expanded, or a name searched like the known agents'.
+    std::string program() const override;
+    /// The configured program when it is an executable file; it is not run.
     QCoro::Task<std::optional<AgentInstallation>> detect() const override;
     QCoro::Task<std::shared_ptr<AgentSession>> startSession(AgentInstallation installation,
                                                             std::filesystem::path project, SessionScope scope,

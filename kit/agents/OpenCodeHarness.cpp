@@ -14,7 +14,7 @@ OpenCodeHarness::OpenCodeHarness(AgentModelChoice modelChoice, std::shared_ptr<S
 
 QCoro::Task<std::optional<AgentInstallation>> OpenCodeHarness::detect() const
 {
-    return detectAgent("opencode", "opencode", shell_);
+    return detectAgent(program(), "opencode", shell_);
 }
 
 QCoro::Task<std::vector<AgentModel>> OpenCodeHarness::models(AgentInstallation installation) const

@@ -14,6 +14,7 @@ public:
 
     std::string id() const override { return "opencode"; }
     std::string name() const override { return "OpenCode"; }
+    std::string program() const override { return "opencode"; }
     QCoro::Task<std::optional<AgentInstallation>> detect() const override;
     /// The "provider/model" lines of `opencode models`.
     QCoro::Task<std::vector<AgentModel>> models(AgentInstallation installation) const override;

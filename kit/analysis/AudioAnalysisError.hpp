@@ -14,6 +14,10 @@ public:
 
     /// "Couldn't read the audio: <detail>".
     static AudioAnalysisError unreadable(const std::string& detail);
+    /// `unreadable` for a file that holds no audio that can be read, with the
+    /// formats that can: "Couldn't read the audio: <detail>. It isn't a sound
+    /// file Reelcraft can read: choose an MP3, M4A, AAC, WAV, AIFF, CAF or FLAC file."
+    static AudioAnalysisError notAudio(const std::string& detail);
     /// "The audio is too short to find a beat".
     static AudioAnalysisError tooShort();
 

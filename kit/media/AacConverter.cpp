@@ -230,13 +230,15 @@ std::string toM4a(const std::filesystem::path& source)
     ffmpeg::AudioInput input;
     try {
         input = ffmpeg::openAudio(source);
-    } catch (const Failure&) {
-        throw AudioAnalysisError::unreadable(cantConvert);
+    } catch (const Failure& failure) {
+        // A file that could not be opened at all is named, not described.
+        throw failure.reason.empty() ? AudioAnalysisError::notAudio(cantConvert)
+                                     : AudioAnalysisError::unreadable(cantConvert);
     }
     try {
         return convert(input);
     } catch (const Failure& failure) {
-        throw AudioAnalysisError::unreadable(failure.description(cantConvert));
+        throw failure.audioError(cantConvert);
     }
 }
 

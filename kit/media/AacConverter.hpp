@@ -10,9 +10,10 @@ namespace zoetra::AacConverter {
 /// Keeps the source's sample rate when AAC supports it (else 44,100 Hz); mono
 /// stays mono, everything else becomes stereo; 96 kbit/s per channel.
 ///
-/// Throws `AudioAnalysisError::unreadable("can't convert <file name>")` when the
-/// source holds no audio that can be decoded, and `unreadable` with FFmpeg's
-/// description when decoding or encoding fails on the way. Safe on any thread.
+/// Throws `AudioAnalysisError::notAudio("can't convert <file name>")` when the
+/// source holds no audio that can be decoded (`unreadable` when it cannot be
+/// opened), and `notAudio` with FFmpeg's description when decoding or encoding
+/// fails on the way. Safe on any thread.
 std::string toM4a(const std::filesystem::path& source);
 
 } // namespace zoetra::AacConverter

@@ -24,7 +24,7 @@ std::vector<float> decodeMono(const std::filesystem::path& file, int sampleRate)
         converter.finish();
         return samples;
     } catch (const ffmpeg::Failure& failure) {
-        throw AudioAnalysisError::unreadable(failure.description("unsupported format"));
+        throw failure.audioError("unsupported format");
     }
 }
 

@@ -16,10 +16,10 @@ namespace zoetra::AudioLoader {
 /// Only the local file is read: the path is never taken as a URL, and the file
 /// cannot make the decoder open other locations.
 ///
-/// Throws `AudioAnalysisError::unreadable` with FFmpeg's description of the
+/// Throws `AudioAnalysisError::notAudio` with FFmpeg's description of the
 /// failure as detail when the file cannot be opened or read, and with the
 /// detail "unsupported format" when it holds no audio stream that can be
-/// decoded, and with the reason when its sample rate is below 1 kHz or above
+/// decoded, and `unreadable` with the reason when its sample rate is below 1 kHz or above
 /// 768 kHz or it is longer than 4 hours (see `ffmpeg::Failure`). A read error in the middle of the file ends the input quietly: the
 /// samples decoded so far are returned. Safe to call on any thread.
 std::vector<float> mono(const std::filesystem::path& file, int sampleRate);

@@ -38,6 +38,12 @@ std::string Failure::description(const std::string& unsupported) const
     return reason.empty() ? unsupported : reason;
 }
 
+AudioAnalysisError Failure::audioError(const std::string& unsupported) const
+{
+    const std::string detail = description(unsupported);
+    return reason.empty() ? AudioAnalysisError::notAudio(detail) : AudioAnalysisError::unreadable(detail);
+}
+
 double AudioInput::statedDuration() const
 {
     if (stream().duration > 0)

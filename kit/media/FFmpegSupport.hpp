@@ -4,6 +4,8 @@
 // opening of a local file, the decode loop, and a resampler that turns decoded
 // frames of any layout, format and rate into interleaved samples.
 
+#include "kit/analysis/AudioAnalysisError.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -86,6 +88,10 @@ struct Failure {
 
     /// FFmpeg's description of `code`, else `reason`, else `unsupported`.
     std::string description(const std::string& unsupported) const;
+    /// The failure as the user reads it, its detail `description(unsupported)`:
+    /// audio past the limits is unreadable for its reason, any other file holds
+    /// no audio that can be read (`AudioAnalysisError::notAudio`).
+    AudioAnalysisError audioError(const std::string& unsupported) const;
 };
 
 /// Opens the local file at `file` (`openLocalFile`) and a decoder for its best

@@ -269,7 +269,8 @@ TEST_F(AudioLoaderTest, unreadableFilesFailWithTheDecodersReason)
     const auto picture = folder.path() / "still.png";
     ASSERT_TRUE(test::runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=16x16", "-frames:v", "1",
                                  QString::fromStdString(picture.string())}));
-    EXPECT_EQ(failureOf(picture), "Couldn't read the audio: unsupported format");
+    EXPECT_EQ(failureOf(picture), "Couldn't read the audio: unsupported format. It isn't a sound file Reelcraft "
+                                  "can read: choose an MP3, M4A, AAC, WAV, AIFF, CAF or FLAC file.");
 }
 
 TEST_F(AudioLoaderTest, sampleRatesOutside1kHzTo768kHzAreRefused)

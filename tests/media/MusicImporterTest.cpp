@@ -338,7 +338,9 @@ TEST_F(MusicImporterTest, importingTheProjectsOwnMusicAgainKeepsIt)
 TEST_F(MusicImporterTest, filesThatAreNotAudioCannotBeConverted)
 {
     writeText(sources / "notes.mp3", "not music at all");
-    EXPECT_EQ(failureOf(sources / "notes.mp3"), "Couldn't read the audio: can't convert notes.mp3");
+    EXPECT_EQ(failureOf(sources / "notes.mp3"), "Couldn't read the audio: can't convert notes.mp3. It isn't a sound "
+                                                "file Reelcraft can read: choose an MP3, M4A, AAC, WAV, AIFF, CAF or "
+                                                "FLAC file.");
     writeText(sources / "fake.m4a", "not music either");
     EXPECT_EQ(failureOf(sources / "fake.m4a").rfind("Couldn't read the audio: ", 0), 0u);
     EXPECT_FALSE(fs::exists(root / "audio.json"));

@@ -116,6 +116,7 @@ private:
             const auto named = agents_->names.find(id_);
             return named == agents_->names.end() ? "Fake " + id_ : named->second;
         }
+        std::string program() const override { return installation(id_).executable.string(); }
         QCoro::Task<std::optional<AgentInstallation>> detect() const override
         {
             if (const std::optional<Completion<Done>> gate = agents_->detectionGate)

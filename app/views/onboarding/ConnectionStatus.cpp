@@ -7,6 +7,17 @@ using Phase = State::Phase;
 
 State failedWith(std::string text) { return {Phase::failed, 0, std::move(text)}; }
 
+/// "<name> isn't installed.", then where it was looked for.
+std::string notInstalled(const std::string& name, const std::string& program)
+{
+    const std::string text = name + " isn't installed.";
+    if (program.empty())
+        return text;
+    if (program.find('/') != std::string::npos)
+        return text + " There is no program Reelcraft can run at " + program + ".";
+    return text + " Reelcraft looked for " + program + " on your PATH and in the usual install folders.";
+}
+
 } // namespace
 
 State finished(const AgentConnectionCheck::Outcome& outcome, const std::string& name)
@@ -16,8 +27,8 @@ State finished(const AgentConnectionCheck::Outcome& outcome, const std::string& 
         return {Phase::passed, replied->seconds, {}};
     if (const auto* failed = std::get_if<Check::Failed>(&outcome))
         return failedWith(failed->message);
-    if (std::holds_alternative<Check::NotInstalled>(outcome))
-        return failedWith(name + " isn't installed.");
+    if (const auto* missing = std::get_if<Check::NotInstalled>(&outcome))
+        return failedWith(notInstalled(name, missing->program));
     if (std::holds_alternative<Check::NoReply>(outcome))
         return failedWith(name + " didn't reply.");
     return failedWith(name + " didn't answer within two minutes, so it was stopped.");

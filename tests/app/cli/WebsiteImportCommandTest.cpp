@@ -118,7 +118,8 @@ TEST(WebsiteImportCommandTest, importWebsiteFailureWritesTheErrorTextAndExitsWit
                                 "--no-agent"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.error, "The website couldn't be opened: net::ERR_CONNECTION_REFUSED\n");
+    EXPECT_EQ(run.error, "The website couldn't be opened: the server turned the connection away. Check the address, "
+                         "or try again once the site is up.\n");
 }
 
 /// Every file and folder under `folder`, relative to it.

@@ -357,7 +357,12 @@ TEST_F(WebsiteImporterTest, failuresToOpenAndStalledLoadsEndWithinTheirLimits)
 
     WebsiteImporter::Limits limits;
     limits.navigation = 2s;
-    EXPECT_EQ(failureOf(test::closedPortAddress(), limits), "The website couldn't be opened: net::ERR_CONNECTION_REFUSED");
+    EXPECT_EQ(failureOf(test::closedPortAddress(), limits),
+              "The website couldn't be opened: the server turned the connection away. Check the address, or try "
+              "again once the site is up.");
+    EXPECT_EQ(failureOf("http://127.0.0.1:6000/", limits),
+              "The website couldn't be opened: browsers don't open web pages on the port that address names. Use "
+              "the site's usual address, without the port number.");
     EXPECT_EQ(failureOf(silentAddress + "/", limits), "The website couldn't be opened: no answer in time");
 
     // The page itself arrives; a picture on it never does.

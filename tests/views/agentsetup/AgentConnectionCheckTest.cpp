@@ -3,6 +3,7 @@
 #include "kit/agents/AgentConnectionCheck.hpp"
 #include "app/views/onboarding/ConnectionStatus.hpp"
 #include "kit/agents/CustomHarness.hpp"
+#include "kit/agents/ExecutableLocator.hpp"
 #include "kit/support/TaskSleep.hpp"
 
 #include "testing/Files.hpp"
@@ -132,16 +133,36 @@ TEST_F(ConnectionCheckWithScripts, anyReplyPassesAndAnErrorFailsWithItsText)
     }
 }
 
-TEST_F(ConnectionCheckWithScripts, aMissingAgentIsNotInstalledAndGetsNoFolder)
+TEST_F(ConnectionCheckWithScripts, aMissingAgentIsNotInstalledSaysWhereItLookedAndGetsNoFolder)
 {
-    Check::Settings unmade = settings();
-    unmade.temporaryFolder = scratch.path() / "not-made";
-    auto outcome = std::make_shared<std::optional<Check::Outcome>>();
-    detach(keepOutcome(Check::run(harnessFor((tools.path() / "missing-agent").string()), unmade), outcome));
-    ASSERT_TRUE(test::waitUntil([&] { return outcome->has_value(); }));
-    EXPECT_EQ(**outcome, Check::Outcome(Check::NotInstalled{}));
-    EXPECT_EQ(shown(**outcome), "Script isn't installed.");
-    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "not-made")) << "nothing was created";
+    const std::string missingPath = (tools.path() / "missing-agent").string();
+    const std::string notExecutable = (tools.path() / "notes.txt").string();
+    test::writeFile(notExecutable, "not a program\n");
+    struct Case {
+        std::string executable;
+        std::string program;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {missingPath, missingPath, "Script isn't installed. There is no program Reelcraft can run at " + missingPath + "."},
+        {notExecutable, notExecutable,
+         "Script isn't installed. There is no program Reelcraft can run at " + notExecutable + "."},
+        {"~/missing-agent", ExecutableLocator::homeFolder() + "/missing-agent",
+         "Script isn't installed. There is no program Reelcraft can run at " + ExecutableLocator::homeFolder() +
+             "/missing-agent."},
+        {"missing-agent", "missing-agent",
+         "Script isn't installed. Reelcraft looked for missing-agent on your PATH and in the usual install folders."},
+    };
+    for (const Case& c : cases) {
+        Check::Settings unmade = settings();
+        unmade.temporaryFolder = scratch.path() / "not-made";
+        auto outcome = std::make_shared<std::optional<Check::Outcome>>();
+        detach(keepOutcome(Check::run(harnessFor(c.executable), unmade), outcome));
+        ASSERT_TRUE(test::waitUntil([&] { return outcome->has_value(); })) << c.executable;
+        EXPECT_EQ(**outcome, Check::Outcome(Check::NotInstalled{c.program})) << c.executable;
+        EXPECT_EQ(shown(**outcome), c.shown);
+        EXPECT_FALSE(std::filesystem::exists(scratch.path() / "not-made")) << "nothing was created";
+    }
 }
 
 TEST_F(ConnectionCheckWithScripts, secondsCountFromTheStartInTheUsersLocale)
