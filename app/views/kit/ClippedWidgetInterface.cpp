@@ -38,8 +38,8 @@ QAccessibleInterface* plainContainerInterface(const QString& className, QObject*
 
 } // namespace
 
-ClippedWidgetInterface::ClippedWidgetInterface(QWidget* widget, QAccessible::Role role, const QString& name)
-    : QAccessibleWidget(widget, role, name)
+ClippedWidgetInterface::ClippedWidgetInterface(QWidget* widget, QAccessible::Role role)
+    : QAccessibleWidget(widget, role)
 {
 }
 

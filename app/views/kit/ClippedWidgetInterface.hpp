@@ -18,8 +18,7 @@ namespace zoetra {
 /// `describeClippedContainers`, in place of Qt's plain interface.
 class ClippedWidgetInterface : public QAccessibleWidget {
 public:
-    explicit ClippedWidgetInterface(QWidget* widget, QAccessible::Role role = QAccessible::Client,
-                                    const QString& name = QString());
+    explicit ClippedWidgetInterface(QWidget* widget, QAccessible::Role role = QAccessible::Client);
 
     QRect rect() const override;
     QAccessible::State state() const override;
