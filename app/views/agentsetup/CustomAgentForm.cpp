@@ -108,7 +108,10 @@ CustomAgentForm::CustomAgentForm(AgentChoice& agents, AgentSetup& setup, QWidget
     promptTitle->setBuddy(promptOnStdin_);
     promptRow->addWidget(promptTitle, 1);
     grid->addLayout(promptRow, row++, 1);
-    grid->addWidget(formLabel(QStringLiteral("Output")), row, 0);
+    // On Linux a combo box's name is the choice it shows: its label names it to screen readers.
+    QLabel* outputLabel = formLabel(QStringLiteral("Output"));
+    outputLabel->setBuddy(output_);
+    grid->addWidget(outputLabel, row, 0);
     grid->addWidget(output_, row++, 1, Qt::AlignLeft);
 
     auto* testRow = new QHBoxLayout;

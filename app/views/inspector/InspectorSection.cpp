@@ -1,6 +1,7 @@
 #include "app/views/inspector/InspectorSection.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/DisclosureAccessible.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
@@ -28,8 +29,9 @@ SectionToggle::SectionToggle(const QString& title, QWidget* parent)
     : QAbstractButton(parent), chevron_(new TurningChevron(this))
 {
     setFont(sectionTitleFont());
-    setDrawnTitle(*this, title);
     setCheckable(true);
+    describeAsDisclosure(*this);
+    setDrawnTitle(*this, title);
     connect(this, &QAbstractButton::toggled, chevron_, &TurningChevron::setOpen);
     setCursor(Qt::PointingHandCursor);
     KeyboardStop::onButton(*this);

@@ -59,7 +59,9 @@ private:
 OptionButton::OptionButton(const QString& option, const QString& symbol, QWidget* parent)
     : QAbstractButton(parent), option_(option), symbol_(symbol)
 {
+    // One of a row of which one is chosen: a radio button to screen readers.
     setCheckable(true);
+    setAutoExclusive(true);
     setToolTip(plainToolTip(humanized(option)));
     setCursor(Qt::PointingHandCursor);
     KeyboardStop::onButton(*this);
@@ -127,8 +129,12 @@ void OptionPicker::build()
 
 void OptionPicker::showValue()
 {
-    for (OptionButton* button : buttons())
+    for (OptionButton* button : buttons()) {
+        // The row's checked button unchecks too when the value is none of its options.
+        button->setAutoExclusive(false);
         button->setChecked(button->option() == value_);
+        button->setAutoExclusive(true);
+    }
     if (!showsRow_)
         static_cast<OptionMenuButton*>(content_)->title_->setText(humanized(value_));
 }

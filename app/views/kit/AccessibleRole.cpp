@@ -1,6 +1,7 @@
 #include "app/views/kit/AccessibleRole.hpp"
 
-#include <QAccessibleWidget>
+#include "app/views/kit/ClippedWidgetInterface.hpp"
+
 #include <QWidget>
 
 namespace zoetra::accessibleRole {
@@ -10,13 +11,13 @@ constexpr const char* roleProperty = "zoetraAccessibleRole";
 constexpr const char* checkedProperty = "zoetraAccessibleChecked";
 
 /// A widget with the role given here, checked or not when it was told so.
-class RoleInterface : public QAccessibleWidget {
+class RoleInterface : public ClippedWidgetInterface {
 public:
-    RoleInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    RoleInterface(QWidget* widget, QAccessible::Role role) : ClippedWidgetInterface(widget, role) {}
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = ClippedWidgetInterface::state();
         const QVariant checked = widget()->property(checkedProperty);
         if (checked.isValid()) {
             state.checkable = true;

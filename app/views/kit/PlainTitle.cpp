@@ -20,6 +20,7 @@ void setDrawnTitle(QAbstractButton& button, const QString& text)
 {
     button.setText(text);
     button.setShortcut(QKeySequence());
+    button.setAccessibleName(text);
 }
 
 } // namespace zoetra

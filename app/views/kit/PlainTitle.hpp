@@ -14,8 +14,9 @@ QString plainMenuText(const QString& text);
 /// place of the unsaved-changes mark, so each one is doubled.
 QString plainWindowTitle(const QString& text);
 
-/// Gives a button that draws its own title the title `text`, drawn as
-/// written: Qt would make an "&" in a button's text a shortcut that presses it.
+/// Gives a button that draws its own title the title `text`, drawn and read
+/// as written: Qt would make an "&" in a button's text a shortcut that presses
+/// it, and leave it out of the name screen readers announce.
 void setDrawnTitle(QAbstractButton& button, const QString& text);
 
 } // namespace zoetra

@@ -1,7 +1,8 @@
 #include "app/views/kit/ToolTipNamedButtons.hpp"
 
+#include "app/views/kit/ClippedWidgetInterface.hpp"
+
 #include <QAbstractButton>
-#include <QAccessibleWidget>
 #include <QTextDocumentFragment>
 
 namespace zoetra {
@@ -11,9 +12,9 @@ namespace {
 /// a radio button if it is one of a group of which one is checked, else a
 /// check box; named by its accessible name or else its tooltip, pressed by the
 /// reader's press action.
-class SymbolButtonInterface : public QAccessibleWidget {
+class SymbolButtonInterface : public ClippedWidgetInterface {
 public:
-    explicit SymbolButtonInterface(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button)
+    explicit SymbolButtonInterface(QAbstractButton* button) : ClippedWidgetInterface(button, QAccessible::Button)
     {
         addControllingSignal(QStringLiteral("clicked(bool)"));
     }
@@ -35,7 +36,7 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = ClippedWidgetInterface::state();
         const auto* pressable = button();
         state.checkable = pressable->isCheckable();
         state.checked = pressable->isChecked();

@@ -1,7 +1,9 @@
 #include "app/views/newvideo/DisclosureHeader.hpp"
 
 #include "app/views/kit/BrandFonts.hpp"
+#include "app/views/kit/DisclosureAccessible.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 #include "app/views/kit/SymbolIcons.hpp"
 
@@ -18,10 +20,10 @@ constexpr double disclosureGap = 6;
 DisclosureHeader::DisclosureHeader(const QString& title, const QString& note, QWidget* parent)
     : QAbstractButton(parent), note_(note)
 {
-    setText(title);
     setCheckable(true);
+    describeAsDisclosure(*this);
+    setDrawnTitle(*this, title);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(title);
     KeyboardStop::onButton(*this);
 }
 

@@ -25,7 +25,8 @@ FormatTile::FormatTile(VideoFormat format, QWidget* parent) : QAbstractButton(pa
     KeyboardStop::onButton(*this);
     setText(QString::fromUtf8(videoFormat::caption(format).data()));
     setToolTip(QString::fromStdString(videoFormat::sizeText(format)));
-    setAccessibleName(QString::fromUtf8(videoFormat::rawValue(format).data()));
+    // Read as it shows: the ratio, then the format's word and size.
+    setAccessibleDescription(QString::fromStdString(videoFormat::spokenDescription(format)));
 }
 
 QRectF FormatTile::glyphBox(VideoFormat format)

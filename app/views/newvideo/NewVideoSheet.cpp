@@ -215,8 +215,8 @@ void NewVideoSheet::showLength()
         const QSignalBlocker quiet(lengthPicker_);
         lengthPicker_->setCurrentIndex(int(segments.selected));
     }
-    const newVideo::StepRange range = newVideo::lengthRange;
-    lengthStepper_->setCanStep(fields_.seconds < range.highest, fields_.seconds > range.lowest);
+    lengthStepper_->setValue(fields_.seconds, newVideo::lengthRange,
+                             QString::fromStdString(newVideo::lengthLabel(fields_.seconds)));
 }
 
 QWidget* NewVideoSheet::makeStyle()
@@ -418,9 +418,9 @@ void NewVideoSheet::showMusic()
     tempoGroup_->setVisible(!chosen);
     musicGroup_->setVisible(chosen);
     musicName_->setText(chosen ? fileNameOf(*fields_.music) : QString());
-    tempoLabel_->setText(QString::fromStdString(newVideo::tempoLabel(fields_.bpm)));
-    const newVideo::StepRange range = newVideo::tempoRange;
-    tempoStepper_->setCanStep(fields_.bpm < range.highest, fields_.bpm > range.lowest);
+    const QString tempo = QString::fromStdString(newVideo::tempoLabel(fields_.bpm));
+    tempoLabel_->setText(tempo);
+    tempoStepper_->setValue(fields_.bpm, newVideo::tempoRange, tempo);
 }
 
 QWidget* NewVideoSheet::makeFooter()

@@ -3,6 +3,7 @@
 #include "app/views/kit/BrandColors.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
 #include "app/views/kit/SemanticColors.hpp"
+#include "app/views/newvideo/StepperAccessible.hpp"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -30,23 +31,31 @@ void paintStepperArrow(QPainter& painter, const QRectF& box, bool up, const QCol
 
 Stepper::Stepper(const QString& accessibleName, QWidget* parent) : QWidget(parent)
 {
-    setAccessibleName(accessibleName);
     setFixedSize(sizeHint());
-    // A stop with a ring; the arrow keys step.
+    // A stop with a ring; the arrow keys step. Its interface is settled before
+    // the name is, since naming it may already ask for one.
     (new KeyboardStop(*this, QAccessible::SpinBox, {}))->setCornerRadius(4);
+    describeSteppers();
+    setAccessibleName(accessibleName);
     setCursor(Qt::PointingHandCursor);
 }
 
-void Stepper::setCanStep(bool up, bool down)
+void Stepper::setValue(double value, const newVideo::StepRange& range, const QString& spoken)
 {
-    canUp_ = up;
-    canDown_ = down;
+    const bool changed = value != value_;
+    value_ = value;
+    range_ = range;
+    spoken_ = spoken;
     update();
+    if (changed) {
+        QAccessibleValueChangeEvent event(this, value);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void Stepper::step(int direction)
 {
-    if ((direction > 0 && !canUp_) || (direction < 0 && !canDown_))
+    if ((direction > 0 && !canStepUp()) || (direction < 0 && !canStepDown()))
         return;
     emit stepped(direction > 0 ? 1 : -1);
 }
@@ -63,8 +72,8 @@ void Stepper::paintEvent(QPaintEvent*)
     painter.drawLine(QPointF(frame.left() + 2, frame.center().y()), QPointF(frame.right() - 2, frame.center().y()));
     const QRectF upper(frame.left(), frame.top(), frame.width(), frame.height() / 2);
     const QRectF lower(frame.left(), frame.center().y(), frame.width(), frame.height() / 2);
-    paintStepperArrow(painter, upper, true, canUp_ ? semantic::primaryText() : semantic::tertiaryText());
-    paintStepperArrow(painter, lower, false, canDown_ ? semantic::primaryText() : semantic::tertiaryText());
+    paintStepperArrow(painter, upper, true, canStepUp() ? semantic::primaryText() : semantic::tertiaryText());
+    paintStepperArrow(painter, lower, false, canStepDown() ? semantic::primaryText() : semantic::tertiaryText());
 }
 
 void Stepper::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #include "app/views/kit/BrandFonts.hpp"
 #include "app/views/kit/Card.hpp"
 #include "app/views/kit/KeyboardStop.hpp"
+#include "app/views/kit/PlainTitle.hpp"
 #include "app/views/kit/SemanticColors.hpp"
 
 #include <QPainter>
@@ -31,7 +32,7 @@ CardLook styleCardLook()
 StyleCard::StyleCard(QString id, const QString& name, const QString& summary, QWidget* parent)
     : QAbstractButton(parent), id_(std::move(id)), summary_(summary)
 {
-    setText(name);
+    setDrawnTitle(*this, name);
     setCheckable(true);
     setAutoExclusive(true);
     setCursor(Qt::PointingHandCursor);

@@ -44,4 +44,9 @@ std::string sizeText(VideoFormat format)
     return numbers::integer(width(format)) + "\u00D7" + numbers::integer(height(format));
 }
 
+std::string spokenDescription(VideoFormat format)
+{
+    return std::string(rawValue(format)) + ", " + sizeText(format);
+}
+
 } // namespace zoetra::videoFormat

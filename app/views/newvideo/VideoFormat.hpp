@@ -25,6 +25,9 @@ int height(VideoFormat format);
 std::string_view caption(VideoFormat format);
 /// The tile's tooltip: width, "×" and height without spaces ("1920×1080").
 std::string sizeText(VideoFormat format);
+/// What a screen reader adds to the ratio it names a tile by: the format's
+/// word and its size ("landscape, 1920×1080").
+std::string spokenDescription(VideoFormat format);
 
 } // namespace videoFormat
 } // namespace zoetra

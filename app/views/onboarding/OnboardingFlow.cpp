@@ -252,6 +252,18 @@ void OnboardingFlow::showStep()
     brand_->setVisible(steps_.showsBrand());
     showButtons();
     marks_->update();
+    focusStep();
+}
+
+void OnboardingFlow::focusStep()
+{
+    // The keyboard, and with it a screen reader, goes to where the new step
+    // begins, as it would in a window just opened: to its first control, or to
+    // Continue when the step has none.
+    const std::vector<QWidget*> stops = readingOrder::stops(*window(), {stepView_});
+    QWidget* first = !stops.empty() && stepView_->isAncestorOf(stops.front()) ? stops.front() : continue_;
+    if (first->isVisible())
+        first->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void OnboardingFlow::takeAgentFromStep()

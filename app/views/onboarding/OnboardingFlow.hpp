@@ -80,6 +80,7 @@ private:
     QCoro::Task<void> preselectAfterDetection(TaskGuard guard);
     QWidget* makeStepView();
     void showStep();
+    void focusStep();
     void showButtons();
     void takeAgentFromStep();
 

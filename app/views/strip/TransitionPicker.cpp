@@ -76,10 +76,13 @@ QWidget* TransitionPicker::makeLengthRow()
     lengthRow_ = new QWidget;
     auto* row = new QHBoxLayout(lengthRow_);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(plainLabel(brand::systemFont(12), semantic::secondaryText(), QStringLiteral("Length")));
+    QLabel* label = plainLabel(brand::systemFont(12), semantic::secondaryText(), QStringLiteral("Length"));
+    row->addWidget(label);
     row->addStretch(1);
     lengthMenu_ = new QComboBox;
     lengthMenu_->setAccessibleName(QStringLiteral("Length"));
+    // On Linux a combo box's name is the choice it shows: its label names it to screen readers.
+    label->setBuddy(lengthMenu_);
     for (const transitionLength::Choice& choice : transitionLength::choices)
         lengthMenu_->addItem(QString::fromUtf8(choice.title.data(), static_cast<int>(choice.title.size())));
     lengthMenu_->setSizeAdjustPolicy(QComboBox::AdjustToContents);

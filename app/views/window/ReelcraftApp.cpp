@@ -3,7 +3,9 @@
 #include "app/session/AppModel.hpp"
 #include "app/views/agentsetup/AgentSetupView.hpp"
 #include "app/views/dialogs/FileDialogs.hpp"
+#include "app/views/kit/ClippedWidgetInterface.hpp"
 #include "app/views/kit/ReelcraftStyle.hpp"
+#include "app/views/kit/ShownWindowsApplication.hpp"
 #include "app/views/kit/ToolTipNamedButtons.hpp"
 #include "app/views/kit/WindowPlacement.hpp"
 #include "app/views/onboarding/OnboardingFlow.hpp"
@@ -21,6 +23,8 @@ ReelcraftApp::ReelcraftApp(QApplication& application, Parts parts)
     : settings_(parts.settings), timers_(std::move(parts.timers)), fileDialogs_(std::move(parts.fileDialogs)), model_(std::move(parts.model))
 {
     ReelcraftStyle::install(application);
+    ShownWindowsApplication::install();
+    describeClippedContainers();
     nameSymbolButtonsByToolTip();
     mainWindow_ = std::make_unique<MainWindow>(*model_, std::move(parts.content));
     quitGate_ = std::make_unique<QuitGate>(application, [this] { return model_->finish(); });

@@ -99,14 +99,15 @@ TEST(NewVideoPlan, theFourFormatsHaveTheirSizesCaptionsAndGlyphs)
         long long height;
         const char* caption;
         const char* size;
+        const char* spoken;
         QRectF glyph;
     };
     const double feedWidth = 30.0 * 1080 / 1350;
     const Case cases[] = {
-        {VideoFormat::landscape, 1920, 1080, "16:9", "1920\u00D71080", {2, 17 - 30 * 1080.0 / 1920 / 2, 30, 30 * 1080.0 / 1920}},
-        {VideoFormat::portrait, 1080, 1920, "9:16", "1080\u00D71920", {17 - 30 * 1080.0 / 1920 / 2, 2, 30 * 1080.0 / 1920, 30}},
-        {VideoFormat::square, 1080, 1080, "1:1", "1080\u00D71080", {2, 2, 30, 30}},
-        {VideoFormat::feed, 1080, 1350, "4:5", "1080\u00D71350", {17 - feedWidth / 2, 2, feedWidth, 30}},
+        {VideoFormat::landscape, 1920, 1080, "16:9", "1920\u00D71080", "landscape, 1920\u00D71080", {2, 17 - 30 * 1080.0 / 1920 / 2, 30, 30 * 1080.0 / 1920}},
+        {VideoFormat::portrait, 1080, 1920, "9:16", "1080\u00D71920", "portrait, 1080\u00D71920", {17 - 30 * 1080.0 / 1920 / 2, 2, 30 * 1080.0 / 1920, 30}},
+        {VideoFormat::square, 1080, 1080, "1:1", "1080\u00D71080", "square, 1080\u00D71080", {2, 2, 30, 30}},
+        {VideoFormat::feed, 1080, 1350, "4:5", "1080\u00D71350", "feed, 1080\u00D71350", {17 - feedWidth / 2, 2, feedWidth, 30}},
     };
     for (const Case& c : cases) {
         Fields fields;
@@ -118,6 +119,7 @@ TEST(NewVideoPlan, theFourFormatsHaveTheirSizesCaptionsAndGlyphs)
         EXPECT_EQ(made.fps, 60) << videoFormat::rawValue(c.format);
         EXPECT_EQ(videoFormat::caption(c.format), c.caption);
         EXPECT_EQ(videoFormat::sizeText(c.format), c.size);
+        EXPECT_EQ(videoFormat::spokenDescription(c.format), c.spoken);
         const QRectF glyph = FormatTile::glyphBox(c.format);
         EXPECT_NEAR(glyph.x(), c.glyph.x(), 1e-9) << videoFormat::rawValue(c.format);
         EXPECT_NEAR(glyph.y(), c.glyph.y(), 1e-9) << videoFormat::rawValue(c.format);

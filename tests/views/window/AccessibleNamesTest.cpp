@@ -30,7 +30,20 @@
 #include "app/views/kit/SegmentedControl.hpp"
 #include "app/views/window/WindowToolbar.hpp"
 #include "app/views/window/ContentView.hpp"
+#include "app/views/agentsetup/CustomAgentForm.hpp"
+#include "app/views/inspector/InspectorSection.hpp"
+#include "app/views/inspector/OptionPicker.hpp"
+#include "app/views/kit/ClippedWidgetInterface.hpp"
 #include "app/views/kit/ReadingOrder.hpp"
+#include "app/views/kit/ShownWindowsApplication.hpp"
+#include "app/views/newvideo/DisclosureHeader.hpp"
+#include "app/views/newvideo/FormatTile.hpp"
+#include "app/views/newvideo/NewVideoSheet.hpp"
+#include "app/views/newvideo/Stepper.hpp"
+#include "app/views/newvideo/StyleCard.hpp"
+#include "app/views/onboarding/WelcomeStep.hpp"
+#include "app/views/strip/TransitionPicker.hpp"
+#include "kit/core/documents/StylePreset.hpp"
 #include "app/views/kit/Sheet.hpp"
 #include "app/views/concerns/ModelViews.hpp"
 
@@ -42,6 +55,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -272,7 +286,8 @@ protected:
     }
 
     /// As the application does before it makes any window.
-    const bool symbolButtonsNamed = (nameSymbolButtonsByToolTip(), true);
+    const bool described = (ShownWindowsApplication::install(), describeClippedContainers(),
+                            nameSymbolButtonsByToolTip(), true);
     test::ProjectFixture project{{{"intro", 2000}, {"outro", 1500}}};
     test::ModelRig rig;
     MainWindow window{rig.model(), services(rig)};
@@ -758,6 +773,254 @@ TEST_F(KeyboardAlone, everyEditingCommandTakesItsKeyAmongTheWindowsOtherShortcut
         QObject::disconnect(counting);
         EXPECT_EQ(triggered, 1) << commands[index].title;
     }
+}
+
+/// What a screen reader is told while it listens: Qt asks for a widget's
+/// interface as soon as the widget is named, so one asked for too early shows.
+class ReaderListening {
+public:
+    ReaderListening() { QAccessible::setActive(true); }
+    ~ReaderListening() { QAccessible::setActive(false); }
+    ReaderListening(const ReaderListening&) = delete;
+    ReaderListening& operator=(const ReaderListening&) = delete;
+};
+
+/// Each interface of the accessible tree under `face`, depth first.
+void eachInterface(QAccessibleInterface* face, const std::function<void(QAccessibleInterface&)>& visit, int depth = 0)
+{
+    if (!face || depth > 60)
+        return;
+    visit(*face);
+    for (int index = 0; index < face->childCount(); ++index)
+        eachInterface(face->child(index), visit, depth + 1);
+}
+
+/// The controls the accessible tree of `window` reports showing at a point
+/// where another control shows: a reader's click there would press that one.
+std::vector<std::string> reportedOverOthers(QWidget& window)
+{
+    std::vector<std::string> offenders;
+    eachInterface(QAccessible::queryAccessibleInterface(&window), [&](QAccessibleInterface& face) {
+        auto* widget = qobject_cast<QWidget*>(face.object());
+        const QAccessible::State state = face.state();
+        const QRect extents = face.rect();
+        const bool control = state.focusable || !face.text(QAccessible::Name).isEmpty();
+        if (!widget || widget == &window || !control || state.invisible || state.offscreen || extents.isEmpty())
+            return;
+        const QWidget* hit = window.childAt(window.mapFromGlobal(extents.center()));
+        if (!hit || (hit != widget && !widget->isAncestorOf(hit) && !hit->isAncestorOf(widget)))
+            offenders.push_back("\"" + face.text(QAccessible::Name).toStdString() + "\" " + describe(*widget) +
+                                " shows " + (hit ? describe(*hit) : std::string("nothing")) + " at its middle");
+    });
+    return offenders;
+}
+
+/// The focusable controls under `window` a screen reader hears as fillers:
+/// parts with no role of their own.
+std::vector<std::string> focusableFillers(QWidget& window)
+{
+    std::vector<std::string> offenders;
+    eachInterface(QAccessible::queryAccessibleInterface(&window), [&](QAccessibleInterface& face) {
+        auto* widget = qobject_cast<QWidget*>(face.object());
+        if (widget && face.role() == QAccessible::Client && face.state().focusable)
+            offenders.push_back("\"" + face.text(QAccessible::Name).toStdString() + "\" " + describe(*widget));
+    });
+    return offenders;
+}
+
+/// The texts of the labels that name `face` to a screen reader.
+QStringList labelsOf(QAccessibleInterface& face)
+{
+    QStringList labels;
+    for (const auto& [label, relation] : face.relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    return labels;
+}
+
+using ScreenReader = AccessibleNames;
+
+// Rows and fields scrolled out of their scroll area are not reported showing:
+// what the tree reports showing shows at the middle of its extents, and a
+// layer row scrolled away is off screen.
+TEST_F(ScreenReader, nothingScrolledOutOfViewIsReportedShowing)
+{
+    std::string layers;
+    for (int index = 0; index < 14; ++index)
+        layers += std::string(index ? "," : "") + R"({"id":"layer)" + std::to_string(index) +
+                  R"(","type":"Shape","x":10,"y":10})";
+    project.write("scenes/intro/scene.json", R"({"id":"intro","duration":{"ms":2000},"layers":[)" + layers +
+                                                 R"(,{"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi"}}]})");
+    model().open(project.root(), false);
+    model().setSelectedSceneID("intro");
+    rig.advance(1s);
+    window.resize(1280, 720);
+    model().selection().selectLayer("title");
+    model().windowState().showSidebarTab(SidebarTab::design);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    const auto offenders = reportedOverOthers(window);
+    EXPECT_TRUE(offenders.empty()) << "reported over other controls:" << listed(offenders);
+
+    const auto rows = window.findChildren<LayerRow*>();
+    ASSERT_EQ(rows.size(), 15);
+    int away = 0;
+    for (LayerRow* row : rows) {
+        if (!ClippedWidgetInterface::shownRect(*row).isEmpty())
+            continue;
+        ++away;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+        EXPECT_TRUE(face->state().offscreen) << row->layerId();
+        EXPECT_TRUE(face->rect().isEmpty()) << row->layerId();
+    }
+    EXPECT_GT(away, 0) << "some rows lie out of the layers' view";
+}
+
+// After each step of the welcome flow the new step has the keyboard, so that
+// a screen reader reads where the person now is.
+TEST_F(ScreenReader, eachStepOfTheWelcomeFlowTakesTheFocus)
+{
+    rig.agents.kinds = {"claude-code", "codex", "custom"};
+    rig.agents.names = {{"claude-code", "Claude Code"}, {"codex", "Codex"}};
+    rig.agents.installed = {"claude-code"};
+    OnboardingFlow flow(onboardingConcerns(model()), [this] { model().launch(); }, rig.timers, {[] {}, [] {}});
+    flow.show();
+    flow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&flow));
+    rig.advance(2s);
+    auto* welcome = qobject_cast<WelcomeStep*>(flow.stepView());
+    ASSERT_NE(welcome, nullptr);
+    welcome->startButton().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&welcome->startButton(), Qt::Key_Space);
+    using Step = OnboardingFlow::Step;
+    const std::pair<const char*, Step> steps[] = {
+        {"agent", Step::agent}, {"model", Step::model}, {"permissions", Step::permissions}, {"ready", Step::ready}};
+    for (const auto& [name, step] : steps) {
+        if (flow.steps().step() != step) {
+            // As Continue does, pressed by the keyboard.
+            flow.continueButton().setFocus(Qt::TabFocusReason);
+            flow.go(step);
+        }
+        rig.advance(2s);
+        ASSERT_TRUE(test::waitUntil([&] { return !flow.changingStep(); })) << name;
+        const QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused && flow.stepView()->isAncestorOf(focused))
+            << name << ": the focus is on " << (focused ? describe(*focused) : "nothing");
+    }
+}
+
+// The new-video sheet reads as it shows: the formats by their ratios, the
+// styles by their whole names, the steppers as one spin button each with its
+// value, and the brand group's header as a button that expands.
+TEST_F(ScreenReader, theNewVideoSheetIsReadAsItShows)
+{
+    const ReaderListening listening;
+    model().windowState().showNewVideo(true);
+    QWidget& shown = presented(*content().newVideoSheet());
+    auto* sheet = shown.findChild<NewVideoSheet*>();
+    ASSERT_NE(sheet, nullptr);
+
+    for (const VideoFormat format : allVideoFormats) {
+        QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(&sheet->formatTile(format));
+        EXPECT_EQ(tile->text(QAccessible::Name).toStdString(), videoFormat::caption(format));
+        EXPECT_TRUE(tile->text(QAccessible::Description).contains(QString::fromUtf8(videoFormat::rawValue(format).data())))
+            << tile->text(QAccessible::Description).toStdString();
+    }
+    ASSERT_EQ(sheet->styleCards().size(), StylePreset::all().size());
+    for (std::size_t index = 0; index < StylePreset::all().size(); ++index)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet->styleCards()[index])->text(QAccessible::Name).toStdString(),
+                  StylePreset::all()[index].name);
+
+    const struct {
+        Stepper* stepper;
+        const char* name;
+        double value;
+        const char* spoken;
+    } steppers[] = {{&sheet->lengthStepper(), "Seconds", 30, "30s"}, {&sheet->tempoStepper(), "Tempo", 120, "120 BPM"}};
+    for (const auto& c : steppers) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(c.stepper);
+        EXPECT_EQ(face->role(), QAccessible::SpinBox) << c.name;
+        EXPECT_EQ(face->text(QAccessible::Name), c.name);
+        EXPECT_EQ(face->text(QAccessible::Value), c.spoken);
+        ASSERT_NE(face->valueInterface(), nullptr) << c.name;
+        EXPECT_EQ(face->valueInterface()->currentValue().toDouble(), c.value) << c.name;
+        face->valueInterface()->setCurrentValue(c.value + c.stepper->range().step);
+        EXPECT_EQ(c.stepper->value(), c.value + c.stepper->range().step) << c.name << ", set by the reader";
+    }
+    const auto fillers = focusableFillers(shown);
+    EXPECT_TRUE(fillers.empty()) << "focusable fillers:" << listed(fillers);
+
+    QAccessibleInterface* brand = QAccessible::queryAccessibleInterface(&sheet->brandHeader());
+    EXPECT_EQ(brand->role(), QAccessible::Button);
+    EXPECT_TRUE(brand->state().expandable);
+    EXPECT_TRUE(brand->state().collapsed);
+    shown.close();
+    QCoreApplication::processEvents();
+}
+
+// Choices of which one holds are radio buttons (the alignment's symbols), and
+// a section's header is a button that expands and collapses, not a check box.
+TEST_F(ScreenReader, choicesAreRadioButtonsAndSectionHeadersExpand)
+{
+    OptionPicker picker("center", {"left", "center", "right"}, [](const QString&) {});
+    picker.show();
+    for (OptionButton* button : picker.buttons()) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        EXPECT_EQ(face->role(), QAccessible::RadioButton) << button->option().toStdString();
+        EXPECT_EQ(face->state().checked, button->option() == "center") << button->option().toStdString();
+    }
+    picker.setValue("justify", {"left", "center", "right"});
+    for (OptionButton* button : picker.buttons())
+        EXPECT_FALSE(button->isChecked()) << "a value of none of them checks none: " << button->option().toStdString();
+
+    model().selection().selectLayer("title");
+    model().windowState().showSidebarTab(SidebarTab::design);
+    QCoreApplication::processEvents();
+    const auto headers = window.findChildren<SectionToggle*>();
+    ASSERT_FALSE(headers.empty());
+    for (SectionToggle* header : headers) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(header);
+        EXPECT_EQ(face->role(), QAccessible::Button) << header->text().toStdString();
+        EXPECT_TRUE(face->state().expandable) << header->text().toStdString();
+        EXPECT_EQ(face->state().expanded, header->isChecked()) << header->text().toStdString();
+        EXPECT_FALSE(face->state().checkable) << header->text().toStdString();
+    }
+}
+
+// A combo box, whose name on Linux is the choice it shows, is named by its
+// label: the custom agent's Output, a transition's Length.
+TEST_F(ScreenReader, aComboBoxIsLabelledByItsLabel)
+{
+    model().agents().setSelectedID("custom");
+    AgentSetupView setup(agentSetupConcerns(model()));
+    setup.show();
+    TransitionPicker transition(model().openProject(), model().sceneEdits(), "intro", false);
+    transition.show();
+    const std::pair<const char*, QComboBox*> combos[] = {{"Output", &setup.customForm().outputPicker()},
+                                                         {"Length", &transition.lengthMenu()}};
+    for (const auto& [label, combo] : combos)
+        EXPECT_EQ(labelsOf(*QAccessible::queryAccessibleInterface(combo)), QStringList{label});
+}
+
+// The application offers screen readers only the windows it shows, not a
+// window it made and hid (as a web view's offscreen window is).
+TEST_F(ScreenReader, theApplicationListsOnlyTheWindowsItShows)
+{
+    QWidget hidden;
+    hidden.setWindowTitle(QStringLiteral("Offscreen"));
+    hidden.show();
+    hidden.hide();
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(application, nullptr);
+    QStringList windows;
+    for (int index = 0; index < application->childCount(); ++index) {
+        QAccessibleInterface* shown = application->child(index);
+        EXPECT_FALSE(shown->state().invisible) << shown->text(QAccessible::Name).toStdString();
+        windows << shown->text(QAccessible::Name);
+        EXPECT_EQ(application->indexOfChild(shown), index);
+    }
+    EXPECT_FALSE(windows.contains(QStringLiteral("Offscreen"))) << windows.join(", ").toStdString();
+    EXPECT_EQ(application->indexOfChild(QAccessible::queryAccessibleInterface(&hidden)), -1);
 }
 
 } // namespace
