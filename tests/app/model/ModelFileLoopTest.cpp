@@ -240,5 +240,20 @@ TEST_F(SampleHistoryWithGit, ctrlZRightAfterDeletingASceneBringsItBackAndRedoDel
     EXPECT_EQ(edits.sceneLengthInBeats(), 4);
 }
 
+TEST_F(SampleHistoryWithGit, anEditRightBeforeTheEndIsRecordedAsThePersonsBeforeItEnds)
+{
+    model->sceneEdits().changeSceneLength(-4);
+    ASSERT_EQ(lastVersion(), "Project created") << "still within the quiet time";
+    test::runTask(model->finish());
+    EXPECT_EQ(lastVersion(), "Changed scene length");
+
+    AppModel reopened(test::fileLoopServices(
+        settings, notifications.notifier(),
+        [](std::filesystem::path at) { return std::make_shared<ProjectHistory>(std::move(at)); }));
+    reopened.open(root, false);
+    ASSERT_TRUE(test::waitUntil([&] { return reopened.editHistory().position().has_value(); }));
+    EXPECT_EQ(lastVersion(), "Changed scene length") << "nothing is left to file as changed outside the app";
+}
+
 } // namespace
 } // namespace zoetra
