@@ -119,11 +119,6 @@ void WebsiteImportCard::setState(const WebsiteImport& state)
 
 QString WebsiteImportCard::title() const { return QString::fromStdString(websiteImportPlan::title(state_)); }
 
-QWidget* WebsiteImportCard::stepRow(int index) const
-{
-    return index < static_cast<int>(bodyWidgets_.size()) ? bodyWidgets_[static_cast<std::size_t>(index)] : nullptr;
-}
-
 void WebsiteImportCard::rebuildBody()
 {
     for (QWidget* widget : bodyWidgets_)

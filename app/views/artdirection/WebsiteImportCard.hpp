@@ -28,8 +28,6 @@ public:
 
     QString title() const;
     QAbstractButton& closeButton() const { return *close_; }
-    /// The step rows' widgets, for tests: icon, label and detail of each.
-    QWidget* stepRow(int index) const;
 
 protected:
 

@@ -33,14 +33,15 @@ constexpr QMargins approvalOutside(16, 8, 16, 0);
 constexpr int approvalInside = 12;
 constexpr int summaryInside = 8;
 
-QString headerText(const std::string& tool, const std::optional<std::string>& scopeName)
+/// The header's markup; `tool` is shown already (`approvalSummary::shownName`).
+QString headerText(const QString& tool, const std::optional<std::string>& scopeName)
 {
     QString html = QStringLiteral("<span style=\"font-weight: 600\">The agent wants to use ") +
-                   QString::fromStdString(tool).toHtmlEscaped() + QStringLiteral("</span>");
+                   tool.toHtmlEscaped() + QStringLiteral("</span>");
     if (scopeName)
         html += QStringLiteral(" <span style=\"color: %1\">\u00B7 %2</span>")
                     .arg(semantic::secondaryText().name(QColor::HexArgb),
-                         QString::fromStdString(*scopeName).toHtmlEscaped());
+                         approvalSummary::shownName(QString::fromStdString(*scopeName)).toHtmlEscaped());
     return html;
 }
 
@@ -62,7 +63,8 @@ Card* summaryWell(QTextEdit* summary)
 ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::string> scopeName,
                            std::function<void()> approveAll, Decide decide, QWidget* parent)
     : QWidget(parent),
-      tool_(approval.tool), header_(new QLabel), place_(plainLabel(brand::systemFont(12), semantic::secondaryText())),
+      tool_(approvalSummary::shownName(QString::fromStdString(approval.tool))), header_(new QLabel),
+      place_(plainLabel(brand::systemFont(12), semantic::secondaryText())),
       summary_(new QTextEdit), scrollNote_(plainLabel(brand::systemFont(11), semantic::secondaryText())),
       deny_(new QPushButton(QStringLiteral("Deny"))), alwaysAllow_(new QToolButton),
       allowOnce_(new Button(Button::Kind::accent, QStringLiteral("Allow Once")))
@@ -102,8 +104,7 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, std::optional<std::s
     showSummary(approval.summary);
 
     auto* alwaysMenu = new QMenu(alwaysAllow_);
-    alwaysMenu->addAction(QStringLiteral("Always allow ") + plainMenuText(QString::fromStdString(approval.tool)),
-                          [decide] { decide(true, true); });
+    alwaysMenu->addAction(QStringLiteral("Always allow ") + plainMenuText(tool_), [decide] { decide(true, true); });
     alwaysMenu->addAction(QStringLiteral("Approve everything from now on"), [approveAll] { approveAll(); });
     alwaysAllow_->setText(QStringLiteral("Always Allow"));
     alwaysAllow_->setMenu(alwaysMenu);

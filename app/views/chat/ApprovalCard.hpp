@@ -22,8 +22,9 @@ namespace zoetra {
 /// says so, so the whole of it can be read before it is allowed; a very long
 /// one shows in part, and the note under it copies all of it. Characters
 /// that would hide or reorder part of it, and long blank runs, show as
-/// markers (`approvalSummary`). The card only reports the choice; what an
-/// answer does is the model's.
+/// markers (`approvalSummary`). The tool's and the conversation's names show
+/// their first line, cut to a bounded length. The card only reports the
+/// choice; what an answer does is the model's.
 class ApprovalCard : public QWidget {
     Q_OBJECT
 public:
@@ -54,7 +55,8 @@ private:
     void fitSummary(double documentHeight);
     void showSummary(const std::string& summary);
 
-    std::string tool_;
+    /// The tool's name as shown.
+    QString tool_;
     bool shownInPart_ = false;
     QLabel* header_;
     QLabel* place_;

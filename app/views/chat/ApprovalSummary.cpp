@@ -9,6 +9,12 @@ namespace {
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u0085' || c == u'\u2028' ||
+           c == u'\u2029';
+}
+
 bool isBlankLine(QStringView line)
 {
     return std::all_of(line.begin(), line.end(), isBlank);
@@ -107,6 +113,18 @@ bool isShownInPart(const QString& summary)
     const QList<QStringView> lines = QStringView(summary).split(u'\n');
     return lines.size() > shownLines || std::any_of(lines.begin(), lines.begin() + std::min<qsizetype>(lines.size(), shownLines),
                                                     [](QStringView line) { return line.size() > shownLineLength; });
+}
+
+QString shownName(const QString& name)
+{
+    qsizetype cut = 0;
+    while (cut < name.size() && cut < shownNameLength && !isLineBreak(name[cut]))
+        ++cut;
+    if (cut == name.size())
+        return name;
+    if (cut > 0 && name[cut - 1].isHighSurrogate())
+        --cut;
+    return name.left(cut) + QStringLiteral("\u2026");
 }
 
 QString partNote(qsizetype characters)

@@ -37,6 +37,16 @@ QList<Piece> pieces(const QString& summary);
 /// Whether the card shows `summary` only in part (past `shownLines` or `shownLineLength`).
 bool isShownInPart(const QString& summary);
 
+/// The most characters of a name the card shows (the tool's, the
+/// conversation's): a name is shown on one line, and a longer name, or one of
+/// several lines, ends in "…" where it is cut, so that the card's header is
+/// laid out in the same time however long the name is.
+inline constexpr qsizetype shownNameLength = 200;
+
+/// `name` as the card shows it: its first line, up to `shownNameLength`
+/// characters (a character pair is not split), then "…" when cut.
+QString shownName(const QString& name);
+
 /// The note under a summary shown in part, with the link that copies all of it:
 /// "Shows part of the 1048576 characters. Copy All".
 QString partNote(qsizetype characters);

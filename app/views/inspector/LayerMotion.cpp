@@ -84,11 +84,6 @@ QLabel* LayerMotion::withoutMotion() const
     return motion_ && motionSpecs_.empty() ? motion_->contentAs<QLabel>() : nullptr;
 }
 
-ParamGroup* LayerMotion::motionControls() const
-{
-    return motion_ && !motionSpecs_.empty() ? motion_->contentAs<ParamGroup>() : nullptr;
-}
-
 QuickPrompts* LayerMotion::prompts() const { return prompts_->contentAs<QuickPrompts>(); }
 
 QWidget* LayerMotion::motionContent()

@@ -23,7 +23,6 @@ class LayerEdits;
 class LayerHeader;
 class OnScreenFields;
 class OpenProject;
-class ParamGroup;
 class ProjectFiles;
 class QuickPrompts;
 class Selection;
@@ -59,8 +58,6 @@ public:
     OnScreenFields* onScreen() const;
     /// The explanation shown while the layer has no motion parameters; null otherwise or while closed.
     QLabel* withoutMotion() const;
-    /// The motion parameters' controls; null while there are none or while closed.
-    ParamGroup* motionControls() const;
     QuickPrompts* prompts() const;
 
 private:

@@ -29,7 +29,6 @@ public:
     /// Told once, before the windows open, by whoever knows how the screen is drawn.
     static void setScreenDrawnInSoftware(bool software);
 
-    int frameMilliseconds() const { return timer_.interval(); }
     /// Calls `step` on every frame from now on, until `follower` unfollows or goes.
     void follow(QObject* follower, std::function<void()> step);
     void unfollow(const QObject* follower);

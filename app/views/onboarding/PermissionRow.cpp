@@ -88,8 +88,6 @@ void PermissionRow::setGrant(Grant grant)
     grant_ = grant;
 }
 
-QString PermissionRow::shownDetail() const { return detailLabel_->text(); }
-
 void PermissionRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

@@ -32,8 +32,6 @@ public:
     Button& openSettingsButton() const { return *openSettings_; }
     AllowedMark& allowedLabel() const { return *allowed_; }
     QLabel& unavailableLabel() const { return *unavailable_; }
-    /// The detail as shown, shortened to fit.
-    QString shownDetail() const;
 
 signals:
     /// "Allow" was pressed.

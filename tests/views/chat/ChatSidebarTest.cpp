@@ -557,6 +557,32 @@ TEST_F(ChatSidebarTest, aCommandOfOneLongLineShowsInPartAndCopiesWhole)
     model().approvals().approveEverything();
 }
 
+TEST_F(ChatSidebarTest, namesOfMegabytesShowTheirFirstLineCutShort)
+{
+    const std::string hugeName = "mcp__" + std::string(2 << 20, 'n');
+    const std::string manyLines = "Bash\n" + std::string(1 << 20, '\n') + "rm -rf ~";
+    Request hugeTool(model(), hugeName, JSONValue::object({}), "scene:intro");
+    Request multilineTool(model(), manyLines, JSONValue::object({}), "scene:intro");
+    settleLayout();
+    const auto& pending = model().approvals().pendingApprovals();
+    ASSERT_EQ(pending.size(), 2u);
+    const auto alwaysAllowTitle = [](ApprovalCard& card) { return card.alwaysAllowButton()->menu()->actions().front()->text(); };
+
+    ApprovalCard& huge = *sidebar.approvalCard(pending[0].id);
+    const QString shownTool = QString::fromStdString(hugeName.substr(0, approvalSummary::shownNameLength)) + u'\u2026';
+    EXPECT_EQ(huge.header(), QStringLiteral("The agent wants to use ") + shownTool + QStringLiteral(" \u00B7 Opening"));
+    EXPECT_EQ(alwaysAllowTitle(huge), QStringLiteral("Always allow ") + shownTool);
+
+    ApprovalCard& multiline = *sidebar.approvalCard(pending[1].id);
+    EXPECT_EQ(multiline.header(), QStringLiteral("The agent wants to use Bash\u2026 \u00B7 Opening"));
+    EXPECT_EQ(alwaysAllowTitle(multiline), QStringLiteral("Always allow Bash\u2026"));
+
+    const QString hugeScope(2 << 20, u'x');
+    ApprovalCard hugeScopeCard(pending[1], hugeScope.toStdString(), [] {}, [](bool, bool) {});
+    EXPECT_LE(hugeScopeCard.header().size(), 2 * approvalSummary::shownNameLength) << "the conversation's name";
+    model().approvals().approveEverything();
+}
+
 TEST_F(ChatSidebarTest, manyWaitingCallsShowOneWholeCardAtATimeThatCountsTheOthers)
 {
     std::vector<std::unique_ptr<Request>> requests;

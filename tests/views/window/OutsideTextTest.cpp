@@ -10,6 +10,7 @@
 #include "app/views/concerns/ModelViews.hpp"
 #include "app/views/artdirection/ArtDirectionView.hpp"
 #include "app/views/chat/ApprovalCard.hpp"
+#include "app/views/chat/ApprovalSummary.hpp"
 #include "app/views/history/VersionListModel.hpp"
 #include "app/views/inspector/InspectorSection.hpp"
 #include "app/views/inspector/MotionLayerRow.hpp"
@@ -301,11 +302,13 @@ TEST(OutsideText, menuItemsAndButtonsKeepEveryAmpersand)
 
         PendingApproval approval{"ID", text.toStdString(), "ls", std::nullopt, "key", {}};
         ApprovalCard card(approval, text.toStdString(), [] {}, [](bool, bool) {});
+        const QString shownName = approvalSummary::shownName(text);
         EXPECT_EQ(shownTitle(card.alwaysAllowButton()->menu()->actions().front()->text()).toStdString(),
-                  "Always allow " + text.toStdString())
+                  "Always allow " + shownName.toStdString())
             << "the tool an agent names";
         EXPECT_EQ(card.header().toStdString(),
-                  (QStringLiteral("The agent wants to use ") + text + QStringLiteral(" \u00B7 ") + text).toStdString())
+                  (QStringLiteral("The agent wants to use ") + shownName + QStringLiteral(" \u00B7 ") + shownName)
+                      .toStdString())
             << "rich on purpose, the names escaped";
 
         test::TemporaryFolder folder;
