@@ -48,14 +48,6 @@ Widget* visibleWidget(const std::function<bool(Widget&)>& matches = [](Widget&) 
     return nullptr;
 }
 
-/// A click on the middle of `widget` that reaches the window as the window
-/// system's own events do, rather than straight at the widget.
-void clickAsThePointerDoes(QWidget& widget)
-{
-    QWidget& window = *widget.window();
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, widget.mapTo(&window, widget.rect().center()));
-}
-
 /// The real application with the sample open, recording where the keyboard goes.
 class WindowsOnScreen : public test::AppOnScreen {
 protected:
@@ -72,7 +64,7 @@ TEST_F(WindowsOnScreen, fromWebsiteOpensAFieldThatReadsTheSiteTyped)
     site.page("/", "<html><head><title>Brand</title></head><body style='background:#123456'>Hi</body></html>");
     QToolButton* artDirection = visibleWidget<QToolButton>([](QToolButton& b) { return b.text() == "Art Direction"; });
     ASSERT_NE(artDirection, nullptr);
-    clickAsThePointerDoes(*artDirection);
+    test::clickAsThePointerDoes(*artDirection);
     ArtDirectionHeader* header = nullptr;
     ASSERT_TRUE(test::waitUntil([&] { return (header = visibleWidget<ArtDirectionHeader>()) != nullptr; }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(header->window()));
@@ -82,7 +74,7 @@ TEST_F(WindowsOnScreen, fromWebsiteOpensAFieldThatReadsTheSiteTyped)
             fromWebsite = button;
     ASSERT_NE(fromWebsite, nullptr);
     QObject::connect(qApp, &QApplication::focusChanged, header, [this](QWidget*, QWidget* to) { focused.push_back(to); });
-    clickAsThePointerDoes(*fromWebsite);
+    test::clickAsThePointerDoes(*fromWebsite);
     ASSERT_TRUE(test::waitUntil([&] { return header->websitePopover() != nullptr; }));
     AnchoredPopover& popover = *header->websitePopover();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
@@ -186,7 +178,7 @@ void expectEveryPopoverDrawnWhole(AppModel& model, bool composing)
             HistoryControls* history = visibleWidget<HistoryControls>();
             if (!history || !test::waitUntil([&] { return history->versionsButton()->isEnabled(); }, 20s))
                 return static_cast<AnchoredPopover*>(nullptr);
-            clickAsThePointerDoes(*history->versionsButton());
+            test::clickAsThePointerDoes(*history->versionsButton());
             test::waitUntil([&] { return history->versionsList() != nullptr; });
             return history->versionsList();
         },
@@ -196,7 +188,7 @@ void expectEveryPopoverDrawnWhole(AppModel& model, bool composing)
             TransitionButton* transition = visibleWidget<TransitionButton>();
             if (!transition)
                 return static_cast<AnchoredPopover*>(nullptr);
-            clickAsThePointerDoes(*transition);
+            test::clickAsThePointerDoes(*transition);
             test::waitUntil([&] { return transition->isOpen(); });
             return transition->popover();
         },
@@ -213,7 +205,7 @@ void expectEveryPopoverDrawnWhole(AppModel& model, bool composing)
                 if (font && font->list() && font->list()->isVisible())
                     return true;
                 if ((font = visibleWidget<FontPicker>()))
-                    clickAsThePointerDoes(*font);
+                    test::clickAsThePointerDoes(*font);
                 return false;
             }, 20s);
             return font ? font->list() : nullptr;

@@ -18,6 +18,14 @@
 
 namespace zoetra::test {
 
+/// A click on the middle of `widget` that reaches the window as the window
+/// system's own events do, rather than straight at the widget.
+inline void clickAsThePointerDoes(QWidget& widget)
+{
+    QWidget& window = *widget.window();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, widget.mapTo(&window, widget.rect().center()));
+}
+
 /// The real application on the tests' X screen, past onboarding, with the
 /// sample open and its main window exposed.
 class AppOnScreen : public ::testing::Test {

@@ -1,5 +1,7 @@
 #include "app/views/dialogs/FileDialogs.hpp"
 
+#include "app/views/kit/FrontWindow.hpp"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -19,9 +21,14 @@ void showFirstIn(QFileDialog& dialog, const std::filesystem::path& folder)
 
 } // namespace
 
+QWidget* FileDialogs::owner() const
+{
+    return window_ ? &frontWindow(*window_) : nullptr;
+}
+
 QFileDialog* FileDialogs::makeDialog(const std::string& prompt) const
 {
-    auto* dialog = new QFileDialog(window_);
+    auto* dialog = new QFileDialog(owner());
     dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(prompt));
@@ -35,7 +42,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFolder(std:
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     showFirstIn(*dialog, startFolder);
-    return answer(dialog, window_);
+    return answer(dialog);
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFile(std::string prompt,
@@ -48,7 +55,7 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseFile(std::s
         patterns << QStringLiteral("*.") + QString::fromStdString(extension);
     dialog->setNameFilter(patterns.join(QLatin1Char(' ')));
     showFirstIn(*dialog, {});
-    return answer(dialog, window_);
+    return answer(dialog);
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseAnyFile(std::string prompt,
@@ -57,14 +64,14 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseAnyFile(std
     QFileDialog* dialog = makeDialog(prompt);
     dialog->setFileMode(QFileDialog::ExistingFile);
     showFirstIn(*dialog, startFolder);
-    return answer(dialog, window_);
+    return answer(dialog);
 }
 
 QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseSaveLocation(std::string proposedName,
                                                                                   FileType type,
                                                                                   std::filesystem::path folder)
 {
-    auto* dialog = new QFileDialog(window_);
+    auto* dialog = new QFileDialog(owner());
     dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -73,15 +80,21 @@ QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::chooseSaveLocatio
     dialog->setDefaultSuffix(extension);
     dialog->setDirectory(QString::fromStdString(folder.string()));
     dialog->selectFile(QString::fromStdString(proposedName));
-    return answer(dialog, window_);
+    return answer(dialog);
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::answer(QPointer<QFileDialog> dialog, QPointer<QWidget> window)
+QCoro::Task<std::optional<std::filesystem::path>> FileDialogs::answer(QPointer<QFileDialog> dialog)
 {
+    // The window the dialog covers (a sheet, or the main window) has the keyboard back when it closes.
+    const QPointer<QWidget> covered = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
     dialog->open();
+    // A window manager need not give a new dialog the keyboard (a composing
+    // one often left it on the sheet behind): the dialog asks for it.
+    dialog->raise();
+    dialog->activateWindow();
     // The dialog lives until its answer is read: the wait ends through the dialog.
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    giveFocusBackTo(window);
+    giveFocusBackTo(covered);
     if (!dialog)
         co_return std::nullopt;
     const QStringList chosen = dialog->selectedFiles();
