@@ -13,7 +13,8 @@ constexpr std::string_view refused =
     "the server turned the connection away. Check the address, or try again once the site is up.";
 constexpr std::string_view tooSlow = "the server took too long to answer. Try again later.";
 constexpr std::string_view brokeOff = "the connection to the server broke off. Try again in a moment.";
-constexpr std::string_view noInternet = "this computer isn't connected to the internet. Check its connection and try again.";
+constexpr std::string_view noInternet =
+    "this computer isn't connected to the internet. Check its connection and try again.";
 constexpr std::string_view unreachable =
     "the server can't be reached from this network. Check the computer's connection and try again.";
 constexpr std::string_view proxy = "the proxy server didn't pass the page on. Check the proxy settings and try again.";

@@ -205,8 +205,9 @@ std::ptrdiff_t soundEnd(std::span<const float> samples)
 /// whole spectrum, not a note, and no beat may be laid on it.
 void withoutTheEnd(std::vector<float>& envelope, std::ptrdiff_t end)
 {
+    constexpr int hop = DSPBeatDetector::hopLength;
     for (std::size_t i = 0; i < envelope.size(); ++i)
-        if (std::ptrdiff_t(i) * DSPBeatDetector::hopLength + DSPBeatDetector::frameLength + DSPBeatDetector::hopLength > end)
+        if (std::ptrdiff_t(i) * hop + DSPBeatDetector::frameLength + hop > end)
             envelope[i] = 0;
 }
 
