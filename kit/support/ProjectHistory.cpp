@@ -186,6 +186,7 @@ struct ProjectHistory::State {
             // elsewhere (a `commondir`, now removed): git init makes it whole.
             if (!fs::is_directory(gitDir / "objects", ignored) || !fs::is_directory(gitDir / "refs", ignored))
                 co_await run(arguments("init", "--quiet"));
+            removeLeftLock();
             co_await dropEntriesNeverTaken();
             co_await checkpoint(historytexts::changedOutside, Source::user, std::nullopt, false);
             co_await packWhenDue();
@@ -236,6 +237,16 @@ struct ProjectHistory::State {
         // Only through real folders: `objects` itself was checked, `info` is below it.
         if (fs::symlink_status(gitDir / "objects" / "info", ignored).type() == fs::file_type::directory)
             fs::remove(gitDir / "objects" / "info" / "alternates", ignored);
+    }
+
+    /// Removes the index's lock that a git ended midway left behind (the
+    /// application quit or was killed during a version): while it stays, git
+    /// refuses every later version. Only this history runs git on its
+    /// repository, and nothing of it runs before the project has opened.
+    void removeLeftLock() const
+    {
+        std::error_code ignored;
+        fs::remove(gitDirectory() / "index.lock", ignored);
     }
 
     /// Checked before every git command, not only when the project opens: the

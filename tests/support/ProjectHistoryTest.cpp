@@ -107,6 +107,18 @@ TEST_F(ProjectHistoryTest, PrepareCommitsWhatChangedWhileClosed)
     EXPECT_EQ(runTask(reopened.changedFiles(versions[0].id)), std::vector<std::string>{"timeline.json"});
 }
 
+TEST_F(ProjectHistoryTest, ALockLeftByAGitEndedMidwayStopsNoVersionOnceTheProjectOpensAgain)
+{
+    runTask(ProjectHistory(root, "/usr/bin/git").prepare());
+    write("timeline.json", "{}\n");
+    write(".zoetra/history.git/index.lock", "");
+    ProjectHistory reopened(root, "/usr/bin/git");
+    runTask(reopened.prepare());
+    EXPECT_EQ(all(reopened).front().message, "Changes made outside the app");
+    write("scenes/intro/scene.json", "{}\n");
+    EXPECT_EQ(commit(reopened, "Edits", Source::user).message, "Edits");
+}
+
 TEST_F(ProjectHistoryTest, CheckpointCommitsOnlyChangesUnlessForced)
 {
     ProjectHistory history(root, "/usr/bin/git");
