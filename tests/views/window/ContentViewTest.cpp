@@ -157,6 +157,26 @@ protected:
         rig.advance(1s);
         ASSERT_TRUE(model().openProject().video().has_value());
     }
+    /// An export from the sheet to out/Fixture.mp4, held rendering until `builds->gate` is resolved.
+    void startHeldExport()
+    {
+        builds->gate = Completion<Done>();
+        rig.fileChooser->answers = {project.root() / "out/Fixture.mp4"};
+        content().setExporting(true);
+        press(Button::exportMovie);
+        ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::rendering; }));
+    }
+    /// A text layer in the first scene, selected, its fields in the Design tab.
+    void showTextLayerInTheDesignTab()
+    {
+        project.write("scenes/intro/scene.json",
+                      R"({"id":"intro","duration":{"ms":2000},"layers":[)"
+                      R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi","size":40,"color":"#ff0000"}}]})");
+        openProject();
+        model().setSelectedSceneID("intro");
+        model().selection().selectLayer("title");
+        model().windowState().showSidebarTab(SidebarTab::design);
+    }
     void pressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyClick(&window, key, modifiers);
@@ -182,13 +202,7 @@ protected:
 
 TEST_F(MainWindowRig, theDesignTabScrollsClearOfTheComposerOnSmallScreens)
 {
-    project.write("scenes/intro/scene.json",
-                  R"({"id":"intro","duration":{"ms":2000},"layers":[)"
-                  R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi","size":40,"color":"#ff0000"}}]})");
-    openProject();
-    model().setSelectedSceneID("intro");
-    model().selection().selectLayer("title");
-    model().windowState().showSidebarTab(SidebarTab::design);
+    showTextLayerInTheDesignTab();
     for (const QSize screen : {QSize(1280, 720), QSize(1440, 900)}) {
         window.resize(screen - QSize(0, windowPlacement::assumedFrame.top()));
         QCoreApplication::processEvents();
@@ -215,13 +229,7 @@ TEST_F(MainWindowRig, theDesignTabScrollsClearOfTheComposerOnSmallScreens)
 
 TEST_F(MainWindowRig, tabThroughTheDesignTabOnASmallScreenShowsEachFieldWhole)
 {
-    project.write("scenes/intro/scene.json",
-                  R"({"id":"intro","duration":{"ms":2000},"layers":[)"
-                  R"({"id":"title","type":"Text","x":40,"y":50,"props":{"text":"Hi","size":40,"color":"#ff0000"}}]})");
-    openProject();
-    model().setSelectedSceneID("intro");
-    model().selection().selectLayer("title");
-    model().windowState().showSidebarTab(SidebarTab::design);
+    showTextLayerInTheDesignTab();
     window.resize(QSize(1280, 720) - QSize(0, windowPlacement::assumedFrame.top()));
     QCoreApplication::processEvents();
     auto* design = window.findChild<DesignTab*>();
@@ -969,11 +977,7 @@ TEST_F(MainWindowRig, aFailedExportsMessageStaysAcrossPresentationsUntilANewExpo
 TEST_F(MainWindowRig, cancelWhileRenderingKeepsTheSheetUntilTheOptionsReturn)
 {
     openProject();
-    builds->gate = Completion<Done>();
-    rig.fileChooser->answers = {project.root() / "out/Fixture.mp4"};
-    content().setExporting(true);
-    press(Button::exportMovie);
-    ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::rendering; }));
+    startHeldExport();
     EXPECT_TRUE(exportSheet()->progressText()->isVisible());
     EXPECT_EQ(exportSheet()->progressText()->text(), "Rendering 0%");
     EXPECT_FALSE(exportSheet()->button(Button::exportMovie)->isVisible());
@@ -995,11 +999,7 @@ TEST_F(MainWindowRig, cancelWhileRenderingKeepsTheSheetUntilTheOptionsReturn)
 TEST_F(MainWindowRig, closingTheExportSheetWhileItRendersStopsTheExport)
 {
     openProject();
-    builds->gate = Completion<Done>();
-    rig.fileChooser->answers = {project.root() / "out/Fixture.mp4"};
-    content().setExporting(true);
-    press(Button::exportMovie);
-    ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::rendering; }));
+    startHeldExport();
 
     content().exportSheet()->close(); // the window manager's close button
     EXPECT_FALSE(content().exporting());
@@ -1023,10 +1023,7 @@ TEST_F(MainWindowRig, quitWorksWithTheExportSheetUpAndAsksFirstWhileAnExportRuns
     EXPECT_EQ(quits.size(), 1) << "Ctrl+Q reaches Quit while the sheet holds the keyboard";
     EXPECT_EQ(window.exportQuitQuestion().question(), nullptr) << "nothing to ask while no export runs";
 
-    builds->gate = Completion<Done>();
-    rig.fileChooser->answers = {project.root() / "out/Fixture.mp4"};
-    press(Button::exportMovie);
-    ASSERT_TRUE(test::waitUntil([&] { return content().exporter().state().kind == Kind::rendering; }));
+    startHeldExport();
     QTest::keyClick(&sheet, Qt::Key_Q, Qt::ControlModifier);
     QMessageBox* question = window.exportQuitQuestion().question();
     ASSERT_NE(question, nullptr);
