@@ -3,6 +3,7 @@
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/media/RunOnWorker.hpp"
 #include "kit/support/CaughtFailure.hpp"
+#include "kit/support/TaskSleep.hpp"
 
 #include <QScopeGuard>
 

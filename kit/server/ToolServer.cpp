@@ -366,7 +366,10 @@ QCoro::Task<HTTPResponse> ToolServer::handleCLI(std::string toolName, QByteArray
 
 std::string ToolServer::help() const
 {
-    std::string text = std::string(texts::usage) + "\n\n" + texts::commands;
+    // Appended piece by piece: GCC 12 takes a chain of `+` on a temporary
+    // string for a buffer overrun (-Warray-bounds) when this file is compiled alone.
+    std::string text(texts::usage);
+    text.append("\n\n").append(texts::commands);
     for (const ZoetraTool& tool : tools_) {
         if (!endsWith(tool.description, texts::hiddenMarker))
             text += "\n  " + tool.name + "  \u2014 " + tool.description;

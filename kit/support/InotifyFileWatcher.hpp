@@ -38,8 +38,9 @@ namespace zoetra {
 /// `gatherTime`, with their links resolved, and a list waits until the one
 /// before it has been taken; so a storm of events (a folder renamed in a loop)
 /// costs the main thread a bounded list now and then, whatever its size. The
-/// handler waits for quiet itself. `flush` has the thread read the kernel's
-/// queue at once and delivers what was gathered without waiting.
+/// handler waits for quiet itself. `flush` waits while the thread reads what
+/// the kernel's queue holds at that moment (a bounded read, however busy the
+/// folder), then delivers what was gathered without the gathering delay.
 class InotifyFileWatcher final : public FileWatcher {
 public:
     /// `root` is standardized and its symbolic links resolved, so that paths
