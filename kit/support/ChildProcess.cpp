@@ -170,15 +170,27 @@ void reapNow(int pidFd)
     ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidFd), &info, WEXITED | WNOHANG);
 }
 
-/// Reaps a child that was just sent SIGKILL without making the caller wait.
-void reapInBackground(int pidFd)
+/// Waits until the child has ended, and reaps it.
+void reapWhenEnded(int pidFd)
 {
-    std::thread([pidFd] {
-        siginfo_t info{};
-        while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidFd), &info, WEXITED) != 0 && errno == EINTR) {
-        }
+    siginfo_t info{};
+    while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidFd), &info, WEXITED) != 0 && errno == EINTR) {
+    }
+}
+
+/// Reaps the child once it has ended (one sent SIGKILL, or a keeper whose
+/// program's tree lives on) without making the caller wait, and lets go of
+/// `heldUntilEnded` then. Without a thread to wait on, lets go at once.
+void reapInBackground(int pidFd, std::shared_ptr<void> heldUntilEnded = {})
+{
+    try {
+        std::thread([pidFd, held = std::move(heldUntilEnded)] {
+            reapWhenEnded(pidFd);
+            ::close(pidFd);
+        }).detach();
+    } catch (const std::system_error&) {
         ::close(pidFd);
-    }).detach();
+    }
 }
 
 } // namespace
@@ -222,7 +234,8 @@ ChildProcess::~ChildProcess()
     if (!exit_ || killTimer_->isActive())
         signalGroup(SIGKILL);
     if (keeper_ && exit_ && !exited) {
-        ProcessKeeper::letLive(std::move(keeper_), std::exchange(pidFd_, -1));
+        // What the program left running lives on with its keeper, until it ends or we do.
+        reapInBackground(std::exchange(pidFd_, -1), std::shared_ptr<ProcessKeeper>(std::move(keeper_)));
         return;
     }
     keeper_.reset(); // a keeper let go of ends the tree
@@ -457,9 +470,7 @@ void ChildProcess::awaitKeeper()
     const int error = keeper_->awaitStart();
     if (error == 0)
         return;
-    siginfo_t info{};
-    while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidFd_), &info, WEXITED) != 0 && errno == EINTR) {
-    }
+    reapWhenEnded(pidFd_); // the keeper ends as soon as it has told
     closeDescriptor(pidFd_);
     keeper_.reset();
     writes_.reset();

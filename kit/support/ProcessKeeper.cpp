@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -86,23 +85,6 @@ void ProcessKeeper::signal(int signal)
 {
     const Message message{0, signal};
     while (::send(socket_, &message, sizeof message, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
-    }
-}
-
-void ProcessKeeper::letLive(std::unique_ptr<ProcessKeeper> keeper, int processFd)
-{
-    auto wait = [processFd, keeper = std::shared_ptr<ProcessKeeper>(std::move(keeper))] {
-        siginfo_t info{};
-        while (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(processFd), &info, WEXITED) != 0 &&
-               errno == EINTR) {
-        }
-        ::close(processFd);
-    };
-    try {
-        std::thread(std::move(wait)).detach();
-    } catch (const std::system_error&) {
-        // No thread to wait with: the tree ends now rather than outlive us.
-        ::close(processFd);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,11 +48,6 @@ public:
     /// Has the keeper send `signal` to the program's process group. Does
     /// nothing once the keeper has ended.
     void signal(int signal);
-
-    /// Keeps `keeper` until its process, of descriptor `processFd` (taken
-    /// over), has ended, so that what the program left running lives on until
-    /// it ends by itself or this application ends; reaps the keeper then.
-    static void letLive(std::unique_ptr<ProcessKeeper> keeper, int processFd);
 
 private:
     int socket_ = -1;
