@@ -97,7 +97,7 @@ std::optional<std::pair<std::filesystem::path, PersistedChats>> Conversation::pe
     std::optional<std::filesystem::path> file = persistenceURL();
     if (!file)
         return std::nullopt;
-    return std::pair(std::move(*file), PersistedChats{sessionIDs_, chats_, sessionAgents_, runningTurns()});
+    return std::pair(std::move(*file), PersistedChats{sessionIDs_, chats_, sessionAgents_, runningTurns(), cutShort_});
 }
 
 std::map<std::string, PersistedChats::RunningTurn> Conversation::runningTurns()
@@ -119,13 +119,30 @@ std::map<std::string, PersistedChats::RunningTurn> Conversation::runningTurns()
 std::map<std::string, PersistedChats::RunningTurn> Conversation::open(const std::filesystem::path& root)
 {
     PersistedChats kept = readPersistedChats(root);
-    std::map<std::string, PersistedChats::RunningTurn> cutShort = std::move(kept.runningTurns);
-    for (const auto& [scopeKey, turn] : cutShort)
+    // Turns a run before the last cut short may still wait for their versions;
+    // a turn of the same scope cut short since joins the one waiting.
+    std::map<std::string, PersistedChats::RunningTurn> cutShort = std::move(kept.cutShortTurns);
+    const bool closed = !kept.runningTurns.empty();
+    for (auto& [scopeKey, turn] : kept.runningTurns) {
         kept.chats[scopeKey].push_back(ChatItem::make(ChatItem::Kind::status, std::string(endedByTheStop)));
+        auto [waiting, first] = cutShort.try_emplace(scopeKey, std::move(turn));
+        if (!first)
+            for (std::string& file : turn.files)
+                if (std::find(waiting->second.files.begin(), waiting->second.files.end(), file) ==
+                    waiting->second.files.end())
+                    waiting->second.files.push_back(std::move(file));
+    }
     restore(std::move(kept));
-    if (!cutShort.empty())
+    cutShort_ = cutShort;
+    if (closed)
         persistChats();
     return cutShort;
+}
+
+void Conversation::cutShortTurnRecorded(const std::string& scopeKey)
+{
+    if (cutShort_.erase(scopeKey) > 0)
+        persistChats();
 }
 
 void Conversation::restore(PersistedChats kept)

@@ -32,7 +32,8 @@ namespace zoetra {
 /// open project, written when asked (`persistChats`), and while turns run
 /// also as they begin and as their rows arrive, on a worker thread, with the
 /// running turns named: a turn the application's stop cut short shows as
-/// ended by it when the project opens again. The turn itself is
+/// ended by it when the project opens again, and stays named in the file,
+/// however that run ends, until its version is recorded. The turn itself is
 /// the model's: it marks and releases the scope here. Confined to the main
 /// thread; a write that stores an equal value emits nothing.
 class Conversation : public QObject {
@@ -100,8 +101,12 @@ public:
     // ---- Operations ----
     /// Takes up the project at `root` as it opens: `restore`s what it kept,
     /// and closes each turn that was running when the file was last written
-    /// with `endedByTheStop`. Returns those turns by scope key.
+    /// with `endedByTheStop`. Returns the turns cut short whose versions are
+    /// not recorded, those among them, by scope key; the file names them until
+    /// `cutShortTurnRecorded`.
     std::map<std::string, PersistedChats::RunningTurn> open(const std::filesystem::path& root);
+    /// The version of the turn of `scopeKey` cut short is recorded: the file no longer names it.
+    void cutShortTurnRecorded(const std::string& scopeKey);
     /// Kept logs and conversation ids replace the ones held: the sessions
     /// start afresh and no reply is unseen. The marks of running turns stay
     /// until those turns end.
@@ -174,6 +179,8 @@ private:
     std::map<std::string, std::string> sessionIDs_;
     std::map<std::string, std::string> sessionAgents_;
     std::map<std::string, SessionConfig> sessionConfigs_;
+    /// The turns cut short whose versions are not recorded yet, by scope key.
+    std::map<std::string, PersistedChats::RunningTurn> cutShort_;
     ChatLogWriter log_{[this] { return persisted(); }};
 };
 

@@ -150,6 +150,8 @@ std::string PersistedChats::encoded() const
                            {"sessionAgents", encodedTexts(sessionAgents)}};
     if (!runningTurns.empty())
         file.emplace("runningTurns", encodedTurns(runningTurns));
+    if (!cutShortTurns.empty())
+        file.emplace("cutShortTurns", encodedTurns(cutShortTurns));
     return JSONValue(std::move(file)).encoded();
 }
 
@@ -165,7 +167,8 @@ PersistedChats readPersistedChats(const std::filesystem::path& root)
     if (!file)
         return {};
     return {readPlainTexts(file->find("sessionIDs")), readChatLogs(file->find("chats")),
-            readPlainTexts(file->find("sessionAgents")), readRunningTurns(file->find("runningTurns"))};
+            readPlainTexts(file->find("sessionAgents")), readRunningTurns(file->find("runningTurns")),
+            readRunningTurns(file->find("cutShortTurns"))};
 }
 
 } // namespace zoetra

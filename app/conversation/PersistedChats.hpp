@@ -25,6 +25,11 @@ namespace zoetra {
 /// that a turn the application's stop cut short can be told when it opens again:
 ///
 ///     "runningTurns":{"scene:intro":{"label":"Animate it","files":["scenes/intro/Motion.tsx"]}}
+///
+/// Such a turn, once its chat shows it ended, stays named until its version
+/// is recorded, as one of the turns cut short, however the next run ends:
+///
+///     "cutShortTurns":{"scene:intro":{"label":"Animate it","files":["scenes/intro/Motion.tsx"]}}
 struct PersistedChats {
     /// A turn that was running when the file was written.
     struct RunningTurn {
@@ -39,6 +44,9 @@ struct PersistedChats {
     std::map<std::string, std::string> sessionAgents{};
     /// By scope key; written only when there are any.
     std::map<std::string, RunningTurn> runningTurns{};
+    /// The turns cut short whose chats show their end and whose versions are
+    /// not recorded yet, by scope key; written only when there are any.
+    std::map<std::string, RunningTurn> cutShortTurns{};
 
     /// `.zoetra/chats.json` under the project folder `root`.
     static std::filesystem::path location(const std::filesystem::path& root);

@@ -108,12 +108,18 @@ GuardedTask<> EditHistory::prepare(std::shared_ptr<VersionHistory> history,
                                    std::vector<VersionPlan::Version> cutShort, TaskGuard)
 {
     for (VersionPlan::Version& turn : cutShort) {
+        const std::optional<std::string> scopeKey = turn.scope;
+        bool recorded = false;
         try {
             co_await record(history, std::move(turn), alive_);
+            recorded = true;
         } catch (...) {
             // Without a history yet, or failing: its files go with what changed while the app was away.
             dropCaughtFailure();
         }
+        // Left before this, the turn waits for the project's next opening.
+        if (recorded && scopeKey)
+            emit cutShortTurnRecorded(*scopeKey);
     }
     std::optional<std::string> failure;
     // Preparing records whatever changed while the project was closed.

@@ -98,8 +98,9 @@ public:
 
     /// Takes the history of the project at `root`, records the versions of
     /// the turns the application's stop cut short (`cutShort`, silently
-    /// skipped when they fail), prepares it and asks for the position; a
-    /// failed preparation becomes `error`.
+    /// skipped when they fail; `cutShortTurnRecorded` tells each one
+    /// recorded), prepares it and asks for the position; a failed preparation
+    /// becomes `error`.
     void open(const std::filesystem::path& root, std::vector<VersionPlan::Version> cutShort = {});
     /// Records the pending manual edits in the history of the project being
     /// left, at once, and cancels its preparation. Done once they are
@@ -175,6 +176,8 @@ public:
 signals:
     void positionChanged();
     void errorChanged();
+    /// The version of the turn of `scopeKey` that the application's stop cut short is recorded.
+    void cutShortTurnRecorded(const std::string& scopeKey);
     /// A cancelled hold's documents, as they stood before it, to be written back.
     void heldWritesTakenBack(const std::vector<DocumentChange>& documents);
     /// An undo in `scopeKey` started that takes back a version holding a

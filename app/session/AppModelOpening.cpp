@@ -79,8 +79,12 @@ void AppModel::open(std::filesystem::path root, bool remember)
         openProject().reportLoadFailure(std::string(openingFailures::notAProject));
         return;
     }
+    // A project another Reelcraft has open is written by that one alone: this
+    // one writes nothing into it, not even its guides.
+    std::shared_ptr<ProjectLock> hold;
     std::optional<OpenProject::Documents> loaded;
     try {
+        hold = services_.projectLocks->take(root);
         loaded = OpenProject::Documents::load(root);
         services_.projects.installGuides(root);
     } catch (const std::exception& error) {
@@ -93,7 +97,7 @@ void AppModel::open(std::filesystem::path root, bool remember)
     } catch (const std::exception& error) {
         notices_.reportToolFailure(error.what());
     }
-    session_->open(std::move(*loaded));
+    session_->open(std::move(*loaded), std::move(hold));
     if (remember)
         storeSetting(services_.settings, lastProjectKey, root.string());
 }

@@ -5,6 +5,7 @@
 #include "kit/agents/ShellEnvironment.hpp"
 #include "kit/media/AudioOutput.hpp"
 #include "kit/support/FileWatcher.hpp"
+#include "kit/support/ProjectLock.hpp"
 #include "kit/support/SceneBuilding.hpp"
 #include "kit/support/SettingsStore.hpp"
 #include "kit/support/TimerSource.hpp"
@@ -40,6 +41,8 @@ struct ModelServices {
     ProjectOperations projects = ProjectOperations::real();
     /// The agents the user can choose from; empty for the standard ones.
     AgentChoice::Catalogue agentCatalogue = {};
+    /// The program's holds on project folders: a project another program holds does not open.
+    std::shared_ptr<ProjectLocks> projectLocks = ProjectLocks::ofThisProgram();
 };
 
 } // namespace zoetra

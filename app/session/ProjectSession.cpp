@@ -156,6 +156,8 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
             [this](const std::set<std::string>& paths) { noteFolderChanges(paths); });
     connect(folderChanges_.get(), &FolderChanges::changesReported, this,
             [this](const std::set<std::string>& paths) { noteAuthorsOfChanges(paths); });
+    connect(editHistory_.get(), &EditHistory::cutShortTurnRecorded, conversation_.get(),
+            &Conversation::cutShortTurnRecorded);
     connect(editHistory_.get(), &EditHistory::heldWritesTakenBack, this,
             [this](const std::vector<DocumentChange>& documents) { documents_->putBack(documents); });
     connect(editHistory_.get(), &EditHistory::undoTakesBackPersonsEdits, this,
@@ -172,8 +174,9 @@ ProjectSession::ProjectSession(const ModelServices& services, AppConcerns app, Q
 // orphaned and stops before touching a concern.
 ProjectSession::~ProjectSession() = default;
 
-void ProjectSession::open(OpenProject::Documents loaded)
+void ProjectSession::open(OpenProject::Documents loaded, std::shared_ptr<ProjectLock> hold)
 {
+    hold_ = std::move(hold);
     const std::filesystem::path root = loaded.project.root;
     openProject_->show(std::move(loaded));
     artDirection_->open();

@@ -32,6 +32,7 @@ class OutsideEditor;
 class Playback;
 class ProjectArtDirection;
 class ProjectFiles;
+class ProjectLock;
 class ProjectMusic;
 class ProjectPreview;
 class SceneEdits;
@@ -76,7 +77,8 @@ public:
 
     /// Shows the loaded project and starts its work: the chats, the workspace
     /// it opens on, the file loop, the history and a build of every scene.
-    void open(OpenProject::Documents loaded);
+    /// Keeps `hold`, the program's hold on the folder, while the session lives.
+    void open(OpenProject::Documents loaded, std::shared_ptr<ProjectLock> hold);
     /// Before another project replaces this one: the live preview closes (its
     /// page goes with what it showed), a running generation stops (no
     /// scene of this project is animated in the next one), a pending
@@ -173,6 +175,9 @@ private:
     std::unique_ptr<StoryboardRequests> storyboardRequests_;
 
     std::unique_ptr<ProjectPreview> preview_;
+    /// The program's hold on the project's folder, kept until the session's
+    /// last turn has ended and its history has gone.
+    std::shared_ptr<ProjectLock> hold_;
     /// The project's work, cancelled by `leave` and by the session's end (it goes first, before the concerns).
     TaskSlot projectSlot_;
     TaskGuard projectAlive_ = projectSlot_.start();

@@ -19,6 +19,7 @@
 #include "kit/support/NestedRepositoryFiles.hpp"
 #include "kit/support/OperationQueue.hpp"
 #include "kit/support/ProcessRunner.hpp"
+#include "kit/support/ProjectLock.hpp"
 #include "kit/support/RestorePlan.hpp"
 
 #include <algorithm>
@@ -94,7 +95,10 @@ std::vector<std::string> arguments(Texts&&... texts)
 struct ProjectHistory::State {
     fs::path root;
     fs::path git;
-    OperationQueue queue;
+    std::shared_ptr<ProjectLocks> locks;
+    /// This program's hold on the project, taken by the first operation and
+    /// kept while the history lives: its queue is where the operations wait.
+    std::shared_ptr<ProjectLock> hold;
     std::function<void()> filesPlaced;
 
     fs::path gitDirectory() const { return root / ".zoetra" / "history.git"; }
@@ -186,7 +190,6 @@ struct ProjectHistory::State {
             // elsewhere (a `commondir`, now removed): git init makes it whole.
             if (!fs::is_directory(gitDir / "objects", ignored) || !fs::is_directory(gitDir / "refs", ignored))
                 co_await run(arguments("init", "--quiet"));
-            removeLeftLock();
             co_await dropEntriesNeverTaken();
             co_await checkpoint(historytexts::changedOutside, Source::user, std::nullopt, false);
             co_await packWhenDue();
@@ -239,14 +242,32 @@ struct ProjectHistory::State {
             fs::remove(gitDir / "objects" / "info" / "alternates", ignored);
     }
 
-    /// Removes the index's lock that a git ended midway left behind (the
-    /// application quit or was killed during a version): while it stays, git
-    /// refuses every later version. Only this history runs git on its
-    /// repository, and nothing of it runs before the project has opened.
-    void removeLeftLock() const
+    /// Removes the locks that a git ended midway left behind (the application
+    /// quit or was killed during a version): while the index's, HEAD's or a
+    /// branch's stays, git refuses every later version. Runs before the first
+    /// git command under a new hold, in its queue: no git of this program has
+    /// run on the repository since the hold was taken, no other Reelcraft has
+    /// the project, and the git of a program that ended went with it (its
+    /// children die with it). A `gc --auto` left running in the background
+    /// takes none of these: git packs the refs before it detaches.
+    void removeLeftLocks() const
     {
-        std::error_code ignored;
-        fs::remove(gitDirectory() / "index.lock", ignored);
+        const fs::path gitDir = gitDirectory();
+        // Neither walk leaves the repository: it was checked to hold no link among its own entries,
+        // and the walk below follows none.
+        const auto removeLock = [](const fs::directory_entry& entry) {
+            std::error_code ignored;
+            if (entry.path().extension() == ".lock" &&
+                entry.symlink_status(ignored).type() != fs::file_type::directory)
+                fs::remove(entry.path(), ignored);
+        };
+        std::error_code error;
+        for (fs::directory_iterator entry(gitDir, error), end; !error && entry != end; entry.increment(error))
+            removeLock(*entry);
+        error.clear();
+        for (fs::recursive_directory_iterator entry(gitDir / "refs", error), end; !error && entry != end;
+             entry.increment(error))
+            removeLock(*entry);
     }
 
     /// Checked before every git command, not only when the project opens: the
@@ -557,7 +578,15 @@ struct ProjectHistory::State {
 template<typename T, typename Operation>
 QCoro::Task<T> ProjectHistory::exclusively(std::shared_ptr<State> state, Operation operation)
 {
-    const auto turn = co_await state->queue.enter();
+    // A history that would lead git out of the project fails as it did
+    // before anything is made there, the lock file included.
+    state->checkFolders(false);
+    if (!state->hold)
+        state->hold = state->locks->take(state->root);
+    const std::shared_ptr<ProjectLock> hold = state->hold;
+    const auto turn = co_await hold->queue().enter();
+    if (hold->firstTurn())
+        state->removeLeftLocks();
     if constexpr (std::is_void_v<T>) {
         co_await operation(*state);
     } else {
@@ -571,9 +600,10 @@ ProjectHistory::HistoryError::HistoryError(const std::string& message)
 {
 }
 
-ProjectHistory::ProjectHistory(fs::path root, std::optional<fs::path> git)
+ProjectHistory::ProjectHistory(fs::path root, std::optional<fs::path> git, std::shared_ptr<ProjectLocks> locks)
     : state_(std::make_shared<State>())
 {
+    state_->locks = locks ? std::move(locks) : ProjectLocks::ofThisProgram();
     // git runs in the project folder, so a relative GIT_DIR would be taken from there.
     state_->root = fs::absolute(root);
     state_->git = git ? std::move(*git) : defaultGit();

@@ -33,6 +33,16 @@ namespace zoetra {
 /// commands at once. The object may be dropped while operations are pending:
 /// they finish on their own.
 ///
+/// Only one program at a time writes the history: the first operation takes
+/// the program's hold on the project (`ProjectLock`) and the history keeps it.
+/// While another Reelcraft holds the project, every operation fails with
+/// `ProjectLock::HeldElsewhere`, running nothing. Every history of the folder
+/// in one program shares the hold, and waits in its queue: the operations of
+/// all of them run one at a time. The first of them under a new hold removes
+/// the locks a git ended midway left in the repository (the index's, HEAD's,
+/// a branch's), which would refuse every version: no git of the program runs
+/// then, nor of another Reelcraft.
+///
 /// git never runs anything the project folder brings along: each git command
 /// reads the history's repository alone (no `commondir`, linked work tree or
 /// alternates is followed, and neither the system's nor the user's
@@ -45,6 +55,8 @@ namespace zoetra {
 /// `HistoryError`, touching nothing, when `.zoetra` or `.zoetra/history.git`
 /// is a link or a file, when the repository holds a link, or when it is not
 /// one the history made.
+class ProjectLocks;
+
 class ProjectHistory : public VersionHistory {
 public:
     /// A failed git command: "History: " and git's message.
@@ -53,8 +65,10 @@ public:
         explicit HistoryError(const std::string& message);
     };
 
-    /// `git` absent: `defaultGit()`. A relative `root` is taken from the working folder of now.
-    explicit ProjectHistory(std::filesystem::path root, std::optional<std::filesystem::path> git = std::nullopt);
+    /// `git` absent: `defaultGit()`. A relative `root` is taken from the working
+    /// folder of now. `locks` absent: this program's (`ProjectLocks::ofThisProgram`).
+    explicit ProjectHistory(std::filesystem::path root, std::optional<std::filesystem::path> git = std::nullopt,
+                            std::shared_ptr<ProjectLocks> locks = nullptr);
     ~ProjectHistory() override;
     ProjectHistory(const ProjectHistory&) = delete;
     ProjectHistory& operator=(const ProjectHistory&) = delete;

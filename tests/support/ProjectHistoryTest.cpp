@@ -5,6 +5,7 @@
 #include "kit/core/io/FileReading.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/support/ProcessRunner.hpp"
+#include "kit/support/ProjectLock.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 
@@ -109,14 +110,66 @@ TEST_F(ProjectHistoryTest, PrepareCommitsWhatChangedWhileClosed)
 
 TEST_F(ProjectHistoryTest, ALockLeftByAGitEndedMidwayStopsNoVersionOnceTheProjectOpensAgain)
 {
-    runTask(ProjectHistory(root, "/usr/bin/git").prepare());
-    write("timeline.json", "{}\n");
+    for (const char* lock : {"index.lock", "HEAD.lock", "refs/heads/main.lock"}) {
+        SCOPED_TRACE(lock);
+        test::TemporaryFolder project;
+        const auto write = [&](const fs::path& relative, const std::string& content) {
+            fs::create_directories((project.path() / relative).parent_path());
+            std::ofstream(project.path() / relative, std::ios::binary) << content;
+        };
+        runTask(ProjectHistory(project.path(), "/usr/bin/git").prepare());
+        write("timeline.json", "{}\n");
+        write(fs::path(".zoetra/history.git") / lock, "");
+        ProjectHistory reopened(project.path(), "/usr/bin/git");
+        runTask(reopened.prepare());
+        EXPECT_EQ(all(reopened).front().message, "Changes made outside the app");
+        write("scenes/intro/scene.json", "{}\n");
+        EXPECT_EQ(commit(reopened, "Edits", Source::user).message, "Edits");
+    }
+}
+
+/// Two programs on one project: while the first holds it, the second's
+/// history runs no git and removes nothing, not the lock of the first's git
+/// at work; another history of the first program shares its hold. Once the
+/// first has let go, the second writes the history.
+TEST_F(ProjectHistoryTest, OnlyTheProgramThatHoldsTheProjectWritesItsHistory)
+{
+    const auto firstProgram = std::make_shared<ProjectLocks>();
+    const auto secondProgram = std::make_shared<ProjectLocks>();
+    auto first = std::make_unique<ProjectHistory>(root, "/usr/bin/git", firstProgram);
+    runTask(first->prepare());
+    const fs::path working = root / ".zoetra/history.git/index.lock";
     write(".zoetra/history.git/index.lock", "");
-    ProjectHistory reopened(root, "/usr/bin/git");
-    runTask(reopened.prepare());
-    EXPECT_EQ(all(reopened).front().message, "Changes made outside the app");
-    write("scenes/intro/scene.json", "{}\n");
-    EXPECT_EQ(commit(reopened, "Edits", Source::user).message, "Edits");
+    write("timeline.json", "{}\n");
+
+    ProjectHistory second(root, "/usr/bin/git", secondProgram);
+    const std::function<void()> operations[] = {
+        [&] { runTask(second.prepare()); },
+        [&] { runTask(second.checkpoint("Edits", Source::user)); },
+        [&] { runTask(second.position("project")); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << "the second program wrote the history";
+        } catch (const ProjectLock::HeldElsewhere& error) {
+            EXPECT_EQ(error.what(), std::string(ProjectLock::openElsewhere));
+        }
+    }
+    EXPECT_TRUE(fs::exists(working)) << "the first program's git keeps its lock";
+
+    {
+        ProjectHistory again(root, "/usr/bin/git", firstProgram);
+        EXPECT_EQ(runTask(again.versions(".")).size(), 1u);
+        EXPECT_TRUE(fs::exists(working));
+        first.reset();
+        EXPECT_THROW(runTask(second.prepare()), ProjectLock::HeldElsewhere)
+            << "while another history of the first program lives";
+    }
+    // The first program has ended, its git midway: what it left is cleared.
+    runTask(second.prepare());
+    EXPECT_FALSE(fs::exists(working));
+    EXPECT_EQ(all(second).front().message, "Changes made outside the app");
 }
 
 TEST_F(ProjectHistoryTest, CheckpointCommitsOnlyChangesUnlessForced)

@@ -30,7 +30,21 @@ public:
     /// environment is `shell` itself (a PATH the test controls).
     explicit ModelRig(SettingsStore* settings = nullptr,
                       ShellEnvironment::Environment shell = {{"SHELL", "/nonexistent/shell"}, {"PATH", "/nonexistent"}})
-        : settings_(settings ? settings : &ownSettings_), shell_(std::move(shell))
+        : ModelRig(settings, std::move(shell), ProjectLocks::ofThisProgram())
+    {
+    }
+
+    /// Stands for a second Reelcraft on the machine: its holds on project
+    /// folders are its own, not those of the test's program.
+    struct AnotherProgram {};
+    explicit ModelRig(AnotherProgram, SettingsStore* settings = nullptr)
+        : ModelRig(settings, {{"SHELL", "/nonexistent/shell"}, {"PATH", "/nonexistent"}},
+                   std::make_shared<ProjectLocks>())
+    {
+    }
+
+    ModelRig(SettingsStore* settings, ShellEnvironment::Environment shell, std::shared_ptr<ProjectLocks> locks)
+        : settings_(settings ? settings : &ownSettings_), shell_(std::move(shell)), locks_(std::move(locks))
     {
         builds->note = [this](const std::string& step) { trace.push_back(step); };
         model_ = std::make_unique<AppModel>(services());
@@ -84,6 +98,8 @@ public:
     FakeNotifications notifications;
     /// The histories the model made, by project folder, newest last.
     std::vector<std::shared_ptr<FakeVersionHistory>> histories;
+    /// While set, the checkpoints of the histories made from then on wait for it.
+    std::optional<Completion<Done>> checkpointsWait;
     FakeToolHost* toolHost = nullptr;
     /// Completes the music imports of new videos; done at once unless replaced.
     Completion<Done> musicImported = [] {
@@ -122,6 +138,7 @@ private:
                 trace.push_back("history");
                 histories.push_back(std::make_shared<FakeVersionHistory>(std::move(root)));
                 histories.back()->onPrepare = [this] { trace.push_back("prepare"); };
+                histories.back()->checkpointsWait = checkpointsWait;
                 return histories.back();
             },
             [this, make = watchers.factory()](std::filesystem::path root, FileWatcher::ChangeHandler onChange) {
@@ -133,6 +150,7 @@ private:
             notifications.notifier(),
             projectOperations(),
             agents.catalogue(),
+            locks_,
         };
     }
 
@@ -206,6 +224,7 @@ private:
     InMemorySettingsStore ownSettings_;
     SettingsStore* settings_;
     ShellEnvironment::Environment shell_;
+    std::shared_ptr<ProjectLocks> locks_;
     std::unique_ptr<AppModel> model_;
 };
 

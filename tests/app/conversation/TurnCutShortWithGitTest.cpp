@@ -112,6 +112,7 @@ TEST(TurnCutShortWithGit, aTurnTheAppsHardEndCutShortKeepsItsRowsAndItsAgentsVer
                      "status: " + std::string(Conversation::endedByTheStop)}));
     EXPECT_EQ(second.versions(), (Texts{"agent Animate intro @ scene:intro: scenes/intro/Motion.tsx"}));
     EXPECT_TRUE(readPersistedChats(project.root()).runningTurns.empty()) << "the cut-short turn is told once";
+    EXPECT_TRUE(readPersistedChats(project.root()).cutShortTurns.empty()) << "and recorded once";
     ::close(held);
 }
 

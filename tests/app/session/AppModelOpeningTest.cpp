@@ -166,6 +166,81 @@ TEST_F(Opening, theChatLogKeepsItsGoodItemsAndDropsUnsafeConversationIds)
     EXPECT_TRUE(model().conversation().chats().empty());
 }
 
+/// A project open in another Reelcraft is that one's to write: this one
+/// writes nothing into it and keeps showing its own project, until the other
+/// has quit. The program that has it open opens it again.
+TEST_F(Opening, aProjectOpenInAnotherReelcraftOpensOnlyOnceThatOneHasQuit)
+{
+    model().open(project.root(), true);
+    test::ProjectFixture shown{{{"shown", 1000}}};
+    InMemorySettingsStore otherSettings;
+    test::ModelRig other(test::ModelRig::AnotherProgram{}, &otherSettings);
+    other.model().open(shown.root(), true);
+    other.trace.clear();
+
+    other.model().open(project.root(), true);
+    EXPECT_EQ(other.trace, Steps{}) << "no guides, tool files, history or chats written";
+    EXPECT_EQ(other.model().openProject().loadError(), std::string(ProjectLock::openElsewhere));
+    EXPECT_EQ(other.model().openProject().project()->root, shown.root());
+    EXPECT_EQ(otherSettings.string("lastProject"), shown.root().string());
+    EXPECT_TRUE(other.watchers.watches()[0]->alive);
+
+    rig.trace.clear();
+    model().open(project.root(), true);
+    EXPECT_EQ(rig.trace, (Steps{"guides", "tool files", "load", "watch", "history", "prepare", "build a", "build b"}))
+        << "the program that holds the project opens it again";
+
+    rig.dropModel();
+    other.model().open(project.root(), true);
+    EXPECT_EQ(other.model().openProject().loadError(), std::nullopt);
+    EXPECT_EQ(other.model().openProject().project()->root, project.root());
+}
+
+/// A turn the application's stop cut short stays named in the chat log until
+/// its version is recorded: a start that ends before that (a quit, or a
+/// crash) leaves it for the next, which records it as the agent's. Its chat
+/// tells its end once.
+TEST_F(Opening, aTurnCutShortKeepsItsRecordUntilItsVersionIsRecorded)
+{
+    const ChatItem asked = ChatItem::make(ChatItem::Kind::user, "Animate it");
+    PersistedChats killed{{}, {{"scene:a", {asked}}}};
+    killed.runningTurns["scene:a"] = {"Animate a", {"scenes/a/Motion.tsx"}};
+    for (const bool quits : {true, false}) {
+        SCOPED_TRACE(quits ? "the next start quits at once" : "the next start crashes at once");
+        project.write(".zoetra/chats.json", killed.encoded());
+        project.write("scenes/a/Motion.tsx", "export const motion = 1;\n");
+        {
+            test::ModelRig brief;
+            brief.checkpointsWait = Completion<Done>();
+            brief.model().open(project.root(), true);
+            if (quits) {
+                const QCoro::Task<> ending = brief.model().finish();
+                brief.advance(AppModel::finishingTime);
+            }
+            EXPECT_TRUE(brief.histories.back()->checkpoints.empty());
+        }
+        const PersistedChats left = readPersistedChats(project.root());
+        EXPECT_TRUE(left.runningTurns.empty());
+        EXPECT_EQ(left.cutShortTurns, killed.runningTurns);
+
+        test::ModelRig next;
+        next.model().open(project.root(), true);
+        ASSERT_EQ(next.histories.back()->checkpoints.size(), 1u);
+        const auto& version = next.histories.back()->checkpoints[0];
+        EXPECT_EQ(version.message, "Animate a");
+        EXPECT_EQ(version.source, Checkpoint::Source::agent);
+        EXPECT_EQ(version.scope, "scene:a");
+        EXPECT_EQ(version.takenIn, std::vector<std::string>{"scenes/a/Motion.tsx"});
+        EXPECT_TRUE(version.onlyTakenIn);
+        const auto& chat = next.model().conversation().chats().at("scene:a");
+        EXPECT_EQ(std::count_if(chat.begin(), chat.end(),
+                                [](const ChatItem& item) { return item.text == Conversation::endedByTheStop; }),
+                  1);
+        EXPECT_EQ(readPersistedChats(project.root()).cutShortTurns, PersistedChats{}.cutShortTurns)
+            << "the turn is told and recorded once";
+    }
+}
+
 TEST_F(Opening, newVideoFoldersTakeTheNextFreeName)
 {
     test::TemporaryFolder base;
