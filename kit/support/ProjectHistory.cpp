@@ -252,9 +252,10 @@ struct ProjectHistory::State {
     /// takes none of these: git packs the refs before it detaches.
     void removeLeftLocks() const
     {
+        // Neither walk leaves the repository: it holds no link among its own
+        // entries (`refs` included), and the walk below `refs` follows none.
+        checkFolders(false);
         const fs::path gitDir = gitDirectory();
-        // Neither walk leaves the repository: it was checked to hold no link among its own entries,
-        // and the walk below follows none.
         const auto removeLock = [](const fs::directory_entry& entry) {
             std::error_code ignored;
             if (entry.path().extension() == ".lock" &&
