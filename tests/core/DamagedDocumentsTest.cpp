@@ -37,17 +37,17 @@ TEST(DamagedDocuments, everyReaderNamesTheFileAndLeavesItAlone)
     const Case cases[] = {
         {"timeline.json", R"({"version": 1, "scenes": ["a")",
          [](const fs::path& root) { ProjectEditor::moveScene("a", 0, projectWithSceneA(root)); },
-         "timeline.json: The JSON could not be read: the text ends early at byte 29."},
+         "timeline.json: Invalid JSON at byte 29: unterminated array"},
         {"timeline.json", R"({"audio": [], "tempo": {"bpm": 1.}})", [](const fs::path& root) { MusicEdits::removeMusic(root); },
-         "timeline.json: The JSON could not be read: unexpected text at byte 33."},
+         "timeline.json: Invalid JSON at byte 31: unexpected character"},
         {"storyboard.json", R"({"status": "draft", "cards": [], "targetSeconds": +30})",
          [](const fs::path& root) { StoryboardEditor::setStatus(Storyboard::Status::generated, root); },
-         "storyboard.json: The JSON could not be read: unexpected text at byte 50."},
+         "storyboard.json: Invalid JSON at byte 50: unexpected character"},
         {"art-direction.json", R"({"palette": "\x41"})", [](const fs::path& root) { ArtDirection::load(root); },
-         "art-direction.json: The JSON could not be read: an unknown escape at byte 13."},
+         "art-direction.json: Invalid JSON at byte 13: bad escape"},
         {"audio.json", R"({"beats": [], "downbeats": [], "note": "\ud800"})",
          [](const fs::path& root) { MusicDocuments::loadAudioAnalysis(root); },
-         "audio.json: The JSON could not be read: a lone surrogate at byte 40."},
+         R"(audio.json: Invalid JSON at byte 42: bad \u escape)"},
     };
     for (const Case& c : cases) {
         test::TemporaryFolder folder;

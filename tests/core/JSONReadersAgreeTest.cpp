@@ -34,9 +34,9 @@ std::string unorderedVerdict(const std::string& text)
     return verdict([&] { JSONValue::decode(text); });
 }
 
-std::string refused(const std::string& reason)
+std::string refused(int offset, const std::string& reason)
 {
-    return "The JSON could not be read: " + reason + ".";
+    return "Invalid JSON at byte " + std::to_string(offset) + ": " + reason;
 }
 
 const std::string accepted;
@@ -63,77 +63,78 @@ const Case cases[] = {
     {R"({"a":1,"a":2})", accepted},
     {std::string(512, '[') + std::string(512, ']'), accepted},
     // Text the editors used to accept
-    {"\"a\x01z\"", refused("a control character that is not escaped at byte 2")},
-    {"\"\tx\"", refused("a control character that is not escaped at byte 1")},
-    {"\"a\nb\"", refused("a control character that is not escaped at byte 2")},
-    {R"("\x41")", refused("an unknown escape at byte 1")},
-    {R"("\q")", refused("an unknown escape at byte 1")},
-    {"01", refused("unexpected text at byte 1")},
-    {"007", refused("unexpected text at byte 1")},
-    {"+1", refused("unexpected text at byte 0")},
-    {"1.", refused("the text ends early at byte 2")},
-    {"[1.]", refused("unexpected text at byte 3")},
-    {".5", refused("unexpected text at byte 0")},
-    {R"("\ud800")", refused("a lone surrogate at byte 1")},
-    {R"("\udc00")", refused("a lone surrogate at byte 1")},
-    {R"("\ud83dx")", refused("a lone surrogate at byte 1")},
-    {R"("\ud83d\u0041")", refused("a lone surrogate at byte 1")},
-    {R"("\ud83d\ud83d\ude00")", refused("a lone surrogate at byte 1")},
-    {"\"a\xFF" "b\"", refused("invalid UTF-8 at byte 2")},
-    {"\"\xC0\xAF\"", refused("invalid UTF-8 at byte 1")},         // overlong "/"
-    {"\"\xE0\x80\xAF\"", refused("invalid UTF-8 at byte 1")},     // overlong "/" in three bytes
-    {"\"\xED\xA0\x80\"", refused("invalid UTF-8 at byte 1")},     // an encoded surrogate
-    {"\"\xF4\x90\x80\x80\"", refused("invalid UTF-8 at byte 1")}, // beyond U+10FFFF
-    {"\"\xE2\x82\\u00e9\"", refused("invalid UTF-8 at byte 1")},
-    {"{\"k\xFF\": 1}", refused("invalid UTF-8 at byte 3")},
+    {"\"a\x01z\"", refused(2, "unexpected character")},
+    {"\"\tx\"", refused(1, "unexpected character")},
+    {"\"a\nb\"", refused(2, "unexpected character")},
+    {R"("\x41")", refused(1, "bad escape")},
+    {R"("\q")", refused(1, "bad escape")},
+    {"01", refused(0, "unexpected character")},
+    {"007", refused(0, "unexpected character")},
+    {"+1", refused(0, "unexpected character")},
+    {"1.", refused(0, "unexpected character")},
+    {"[1.]", refused(1, "unexpected character")},
+    {".5", refused(0, "unexpected character")},
+    {R"("\ud800")", refused(3, "bad \\u escape")},
+    {R"("\udc00")", refused(3, "bad \\u escape")},
+    {R"("\ud83dx")", refused(3, "bad \\u escape")},
+    {R"("\ud83d\u0041")", refused(3, "bad \\u escape")},
+    {R"("\ud83d\ud83d\ude00")", refused(3, "bad \\u escape")},
+    {"\"a\xFF" "b\"", refused(2, "unexpected character")},
+    {"\"\xC0\xAF\"", refused(1, "unexpected character")},         // overlong "/"
+    {"\"\xE0\x80\xAF\"", refused(1, "unexpected character")},     // overlong "/" in three bytes
+    {"\"\xED\xA0\x80\"", refused(1, "unexpected character")},     // an encoded surrogate
+    {"\"\xF4\x90\x80\x80\"", refused(1, "unexpected character")}, // beyond U+10FFFF
+    {"\"\xE2\x82\\u00e9\"", refused(1, "unexpected character")},
+    {"{\"k\xFF\": 1}", refused(3, "unexpected character")},
     // Text JSONValue used to accept
-    {"{\"a\":1}\0garbage"s, refused("unexpected text at byte 7")},
-    {"{\"a\":1} \0"s, refused("unexpected text at byte 8")},
-    {"[1,\0]"s, refused("unexpected text at byte 3")},
-    {"\xEF\xBB\xBF{}", refused("unexpected text at byte 0")},
-    {"\xEF\xBB{}", refused("unexpected text at byte 0")},
+    {"{\"a\":1}\0garbage"s, refused(7, "unexpected trailing content")},
+    {"{\"a\":1} \0"s, refused(8, "unexpected trailing content")},
+    {"[1,\0]"s, refused(3, "unexpected character")},
+    {"\xEF\xBB\xBF{}", refused(0, "unexpected character")},
+    {"\xEF\xBB{}", refused(0, "unexpected character")},
     // Refused by both before and after
-    {"", refused("the text ends early at byte 0")},
-    {" \t\r\n", refused("the text ends early at byte 4")},
-    {"\f{}", refused("unexpected text at byte 0")},
-    {"-", refused("the text ends early at byte 1")},
-    {"1e", refused("the text ends early at byte 2")},
-    {"[1e]", refused("unexpected text at byte 3")},
-    {"1e+", refused("the text ends early at byte 3")},
-    {"-a", refused("unexpected text at byte 1")},
-    {"1-2", refused("unexpected text at byte 1")},
-    {"--1", refused("unexpected text at byte 1")},
-    {"1e999", refused("a number is too large at byte 0")},
-    {"[-1e999]", refused("a number is too large at byte 1")},
-    {"[1,]", refused("unexpected text at byte 3")},
-    {"[1,", refused("the text ends early at byte 3")},
-    {"[1", refused("the text ends early at byte 2")},
-    {"[1 2]", refused("unexpected text at byte 3")},
-    {"]", refused("unexpected text at byte 0")},
-    {R"({"a":1,})", refused("unexpected text at byte 7")},
-    {R"({"a":1 "b":2})", refused("unexpected text at byte 7")},
-    {R"({"a" 1})", refused("unexpected text at byte 5")},
-    {R"({"a":})", refused("unexpected text at byte 5")},
-    {R"({"a":1)", refused("the text ends early at byte 6")},
-    {"{", refused("the text ends early at byte 1")},
-    {"{,}", refused("unexpected text at byte 1")},
-    {"{a:1}", refused("unexpected text at byte 1")},
-    {"{} x", refused("unexpected text at byte 3")},
-    {"1 2", refused("unexpected text at byte 2")},
-    {"truex", refused("unexpected text at byte 4")},
-    {"[truex]", refused("unexpected text at byte 5")},
-    {"tru", refused("the text ends early at byte 3")},
-    {"[fals]", refused("unexpected text at byte 5")},
-    {"nul", refused("the text ends early at byte 3")},
-    {"\"abc", refused("the text ends early at byte 4")},
-    {"\"a\\", refused("the text ends early at byte 3")},
-    {"\"\xC3", refused("the text ends early at byte 2")},
-    {R"("\u12")", refused("unexpected text at byte 5")},
-    {R"("\u12G4")", refused("unexpected text at byte 5")},
-    {R"("\ud83d\uZZZZ")", refused("unexpected text at byte 9")},
-    {R"("\ud83d)", refused("the text ends early at byte 7")},
-    {std::string(513, '[') + std::string(513, ']'), refused("it nests more than 512 levels deep at byte 512")},
-    {"{\"a\":" + std::string(512, '[') + std::string(512, ']') + "}", refused("it nests more than 512 levels deep at byte 516")},
+    {"", refused(0, "unexpected end")},
+    {" \t\r\n", refused(4, "unexpected end")},
+    {"\f{}", refused(0, "unexpected character")},
+    {"-", refused(0, "unexpected character")},
+    {"1e", refused(0, "unexpected character")},
+    {"[1e]", refused(1, "unexpected character")},
+    {"1e+", refused(0, "unexpected character")},
+    {"-a", refused(0, "unexpected character")},
+    {"1-2", refused(0, "unexpected character")},
+    {"--1", refused(0, "unexpected character")},
+    {"1e999", refused(0, "unexpected character")},
+    {"[-1e999]", refused(1, "unexpected character")},
+    {"[1,]", refused(3, "unexpected character")},
+    {"[1,", refused(3, "unexpected end")},
+    {"[1", refused(2, "unterminated array")},
+    {"[1 2]", refused(3, R"(expected "]")")},
+    {"]", refused(0, "unexpected character")},
+    {R"({"a":1,})", refused(7, R"(expected """)")},
+    {R"({"a":1 "b":2})", refused(7, R"(expected "}")")},
+    {R"({"a" 1})", refused(5, R"(expected ":")")},
+    {R"({"a":})", refused(5, "unexpected character")},
+    {R"({"a":1)", refused(6, "unterminated object")},
+    {"{", refused(1, R"(expected """)")},
+    {"{,}", refused(1, R"(expected """)")},
+    {"{a:1}", refused(1, R"(expected """)")},
+    {"{} x", refused(3, "unexpected trailing content")},
+    {"1 2", refused(2, "unexpected trailing content")},
+    {"truex", refused(4, "unexpected trailing content")},
+    {"[truex]", refused(5, R"(expected "]")")},
+    {"tru", refused(0, "expected true")},
+    {"[fals]", refused(1, "expected false")},
+    {"nul", refused(0, "expected null")},
+    {"\"abc", refused(4, "unterminated string")},
+    {"\"a\\", refused(3, "bad escape")},
+    {"\"\xC3", refused(2, "unterminated string")},
+    {R"("\u12")", refused(3, "bad \\u escape")},
+    {R"("\u12G4")", refused(3, "bad \\u escape")},
+    {R"("\u12)", refused(3, "bad \\u escape")},
+    {R"("\ud83d\uZZZZ")", refused(9, "bad \\u escape")},
+    {R"("\ud83d)", refused(3, "bad \\u escape")},
+    {std::string(513, '[') + std::string(513, ']'), refused(512, "it nests more than 512 levels deep")},
+    {"{\"a\":" + std::string(512, '[') + std::string(512, ']') + "}", refused(516, "it nests more than 512 levels deep")},
 };
 
 TEST(JSONReaders, giveTheSameVerdictOnEveryText)
@@ -162,7 +163,7 @@ TEST(JSONReaders, aRefusalKeepsItsReasonAndOffsetApart)
         OrderedJSON::parse(R"({"a" 1})");
         FAIL();
     } catch (const OrderedJSON::ParseError& error) {
-        EXPECT_EQ(error.reason(), "unexpected text");
+        EXPECT_EQ(error.reason(), R"(expected ":")");
         EXPECT_EQ(error.offset(), 5);
     }
 }

@@ -63,7 +63,7 @@ TEST(ProjectLoad, failuresNameTheFileAndThePathOfTheFailingValue)
         {"fractional width", {{"timeline.json", timelineWith(R"("width": 1920)", R"("width": 64.5)")}}, "timeline.json: width: expected an integer, found 64.5"},
         {"version as text", {{"timeline.json", timelineWith(R"("version": 1)", R"("version": "1")")}}, "timeline.json: version: expected a number, found a string"},
         {"timeline is an array", {{"timeline.json", "[]"}}, "timeline.json: expected an object, found an array"},
-        {"timeline is not JSON", {{"timeline.json", "{"}}, "timeline.json: The JSON could not be read: the text ends early at byte 1."},
+        {"timeline is not JSON", {{"timeline.json", "{"}}, R"(timeline.json: Invalid JSON at byte 1: expected """)"},
         {"timeline missing", {}, "timeline.json: Couldn't read <root>/timeline.json: "},
         {"scene id not text", {{"timeline.json", timelineOf("[\"intro\", 2]")}}, "timeline.json: scenes[1]: expected a string, found a number"},
         {"tempo without offset", {{"timeline.json", timelineOf("[]", R"(, "tempo": {"bpm": 120})")}}, "timeline.json: tempo.offsetMs: missing required member"},
@@ -151,18 +151,18 @@ TEST(ProjectLoad, aDamagedDocumentNamesItselfAndWhereItsTextStops)
         std::string error;
     };
     const Case cases[] = {
-        {{{"timeline.json", cutTimeline}}, "timeline.json: The JSON could not be read: the text ends early at byte 72."},
-        {{{"timeline.json", "\xEF\xBB\xBF" + timeline}}, "timeline.json: The JSON could not be read: unexpected text at byte 0."},
+        {{{"timeline.json", cutTimeline}}, R"(timeline.json: Invalid JSON at byte 72: expected """)"},
+        {{{"timeline.json", "\xEF\xBB\xBF" + timeline}}, "timeline.json: Invalid JSON at byte 0: unexpected character"},
         {{{"timeline.json", timeline + std::string(1, '\0')}},
-         "timeline.json: The JSON could not be read: unexpected text at byte " + std::to_string(timeline.size()) + "."},
+         "timeline.json: Invalid JSON at byte " + std::to_string(timeline.size()) + ": unexpected trailing content"},
         {{{"timeline.json", timeline}, {"scenes/intro/scene.json", R"({"id": "intro", "duration": 01})"}},
-         "scenes/intro/scene.json: The JSON could not be read: unexpected text at byte 29."},
+         "scenes/intro/scene.json: Invalid JSON at byte 28: unexpected character"},
         {{{"timeline.json", timeline}, {"scenes/intro/scene.json", "{\"id\": \"in\ttro\"}"}},
-         "scenes/intro/scene.json: The JSON could not be read: a control character that is not escaped at byte 10."},
+         "scenes/intro/scene.json: Invalid JSON at byte 10: unexpected character"},
         {{{"timeline.json", timelineOf("[]")}, {"audio.json", R"({"beats": [1, 2], "downbeats": [1.]})"}},
-         "audio.json: The JSON could not be read: unexpected text at byte 34."},
+         "audio.json: Invalid JSON at byte 32: unexpected character"},
         {{{"timeline.json", timelineOf("[]")}, {"audio.json", "{\"beats\": [], \"downbeats\": [], \"label\": \"\xC0\xAF\"}"}},
-         "audio.json: The JSON could not be read: invalid UTF-8 at byte 41."},
+         "audio.json: Invalid JSON at byte 41: unexpected character"},
     };
     for (const Case& c : cases) {
         const auto outcome = load(c.files);

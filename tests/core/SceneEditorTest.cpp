@@ -124,8 +124,8 @@ TEST(SceneEditor, filesThatAreNotSceneObjects)
     test::TemporaryFolder folder;
     const std::pair<std::string, std::string> cases[] = {
         {"[]", "scene.json is not a JSON object"},
-        {"{\"a\" 1}", "scene.json: The JSON could not be read: unexpected text at byte 5."},
-        {"{\"a\": \"\xff\"}", "scene.json: The JSON could not be read: invalid UTF-8 at byte 7."},
+        {"{\"a\" 1}", R"(scene.json: Invalid JSON at byte 5: expected ":")"},
+        {"{\"a\": \"\xff\"}", "scene.json: Invalid JSON at byte 7: unexpected character"},
     };
     for (const auto& [text, message] : cases) {
         const auto path = folder.path() / "scene.json";

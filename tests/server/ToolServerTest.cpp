@@ -329,14 +329,14 @@ TEST_F(ToolServerTest, commandEndpointRefusesABodyThatIsNotJsonAndRunsNothing)
         std::string reason;
     };
     const Case cases[] = {
-        {R"({"scene":"nosuch","x":1e400})", "a number is too large at byte 22."},
-        {"not json", "unexpected text at byte 1."},
-        {R"({"scene":"intro")", "the text ends early at byte 16."},
+        {R"({"scene":"nosuch","x":1e400})", "Invalid JSON at byte 22: unexpected character"},
+        {"not json", "Invalid JSON at byte 0: expected null"},
+        {R"({"scene":"intro")", "Invalid JSON at byte 16: unterminated object"},
     };
     for (const Case& c : cases) {
         const HTTPResponse response = request("POST", "/cli/render_frame", c.body);
         EXPECT_EQ(response.status, 400) << c.body;
-        EXPECT_EQ(response.body.toStdString(), "Nothing was run. The JSON could not be read: " + c.reason) << c.body;
+        EXPECT_EQ(response.body.toStdString(), "Nothing was run. " + c.reason) << c.body;
     }
     // JSON that is no object holds no arguments: the tool would run on its defaults.
     for (const char* body : {"[1, 2]", "7", "\"intro\"", "null"}) {

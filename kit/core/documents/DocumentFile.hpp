@@ -17,7 +17,7 @@ namespace zoetra {
 /// A project document that cannot be read: its path within the project folder
 /// ("timeline.json", "scenes/intro/scene.json") and the underlying failure. The
 /// description is "<file>: <underlying description>", for example
-/// "timeline.json: The JSON could not be read: the text ends early at byte 72.".
+/// "timeline.json: Invalid JSON at byte 72: unterminated object".
 class DocumentFileError : public Error {
 public:
     DocumentFileError(std::string file, const std::exception& underlying);

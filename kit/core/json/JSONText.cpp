@@ -43,7 +43,7 @@ bool appendEscaped(std::string& out, std::string_view text)
 
 std::string unreadable(std::string_view reason, std::int64_t offset)
 {
-    return "The JSON could not be read: " + std::string(reason) + " at byte " + numbers::integer(static_cast<long long>(offset)) + ".";
+    return "Invalid JSON at byte " + numbers::integer(static_cast<long long>(offset)) + ": " + std::string(reason);
 }
 
 void appendQuoted(std::string& out, std::string_view text)

@@ -13,7 +13,7 @@ namespace zoetra::jsontext {
 inline constexpr int maximumDepth = 512;
 
 /// The description of a text that is not JSON, the same from both readers:
-/// "The JSON could not be read: <reason> at byte <offset>."
+/// "Invalid JSON at byte <offset>: <reason>".
 std::string unreadable(std::string_view reason, std::int64_t offset);
 
 /// Appends `text` as a JSON string: tab, line feed, carriage return, quote and

@@ -83,7 +83,7 @@ public:
 
     /// Parses strict JSON (RFC 8259), accepting and refusing exactly what
     /// OrderedJSON::parse does, with the same description of a refusal
-    /// ("The JSON could not be read: the text ends early at byte 72."). Numbers
+    /// ("Invalid JSON at byte 72: unterminated object"). Numbers
     /// beyond the double range and nesting deeper than jsontext::maximumDepth are refused. A repeated key keeps the last
     /// member unless `keepFirst` is asked for (the typed project documents keep
     /// the first, the one the order-preserving editors edit).

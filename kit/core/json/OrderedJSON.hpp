@@ -52,8 +52,8 @@ public:
     using Array = std::vector<OrderedJSON>;
     using Members = std::vector<Member>;
 
-    /// The input is not JSON. description() is "The JSON could not be read:
-    /// <reason> at byte <offset>.", the same text JSONValue::decode gives.
+    /// The input is not JSON. description() is "Invalid JSON at byte <offset>:
+    /// <reason>", the same text JSONValue::decode gives.
     class ParseError : public Error {
     public:
         ParseError(std::int64_t offset, std::string reason);

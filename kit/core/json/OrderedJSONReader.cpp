@@ -2,7 +2,20 @@
 // 8259) and nothing else, exactly as JSONValue::decode does: no byte-order
 // mark, no raw control characters or invalid UTF-8 in strings, only the escapes
 // JSON defines, surrogate escapes only in pairs, numbers only in JSON's own
-// grammar. A refusal names the byte where the text stops being JSON.
+// grammar. A refusal names the byte where the text stops being JSON and one of
+// a fixed set of reasons:
+//   "unexpected end"               a value is due and the text has ended
+//   "unexpected trailing content"  something follows the document's value
+//   expected "<c>"                 a required { [ " : } or ] is missing
+//   "expected true|false|null"     a literal is misspelt or cut short (at its first byte)
+//   "unterminated object|array|string"   the text ends inside one
+//   "bad escape"                   a backslash ends the text, or escapes what JSON does not
+//   "bad \u escape"                the four digits are missing or not hexadecimal, or
+//                                  a surrogate stands alone (at the first digit)
+//   "unexpected character"         a number run that is not a JSON number (at its first
+//                                  byte: any unexpected byte where a value starts), a raw
+//                                  control character or invalid UTF-8 in a string
+// and, beyond those, the nesting limit that keeps every recursive step on the stack.
 
 #include "kit/core/json/JSONText.hpp"
 #include "kit/core/json/OrderedJSON.hpp"
@@ -75,7 +88,7 @@ public:
         OrderedJSON value = readValue(0);
         skipWhitespace();
         if (!atEnd())
-            unexpected();
+            fail(position_, "unexpected trailing content");
         return value;
     }
 
@@ -83,14 +96,6 @@ private:
     [[noreturn]] void fail(std::size_t offset, std::string reason) const
     {
         throw OrderedJSON::ParseError(static_cast<std::int64_t>(offset), std::move(reason));
-    }
-
-    /// Fails for the byte at the reading position: the text ends early there, or the byte does not belong.
-    [[noreturn]] void unexpected() const
-    {
-        if (atEnd())
-            fail(input_.size(), "the text ends early");
-        fail(position_, "unexpected text");
     }
 
     bool atEnd() const { return position_ >= input_.size(); }
@@ -107,17 +112,25 @@ private:
         }
     }
 
+    /// Takes `byte`, which must stand at the reading position.
     void expect(char byte)
     {
         if (!next(byte))
-            unexpected();
+            fail(position_, std::string("expected \"") + byte + "\"");
         ++position_;
+    }
+
+    /// After a container's element: the text must go on.
+    void requireMore(std::string_view container) const
+    {
+        if (atEnd())
+            fail(input_.size(), "unterminated " + std::string(container));
     }
 
     OrderedJSON readValue(int depth)
     {
         if (atEnd())
-            unexpected();
+            fail(input_.size(), "unexpected end");
         switch (peek()) {
         case '"': return OrderedJSON(readString());
         case '{': return readObject(depth + 1);
@@ -137,11 +150,9 @@ private:
 
     OrderedJSON readLiteral(std::string_view word, OrderedJSON value)
     {
-        for (const char expected : word) {
-            if (!next(expected))
-                unexpected();
-            ++position_;
-        }
+        if (input_.substr(position_, word.size()) != word)
+            fail(position_, "expected " + std::string(word));
+        position_ += word.size();
         return value;
     }
 
@@ -162,6 +173,7 @@ private:
             skipWhitespace();
             members.push_back({std::move(key), readValue(depth)});
             skipWhitespace();
+            requireMore("object");
             if (!next(',')) {
                 expect('}');
                 return OrderedJSON(std::move(members));
@@ -184,6 +196,7 @@ private:
         while (true) {
             elements.push_back(readValue(depth));
             skipWhitespace();
+            requireMore("array");
             if (!next(',')) {
                 expect(']');
                 return OrderedJSON(std::move(elements));
@@ -193,39 +206,54 @@ private:
         }
     }
 
-    /// One or more digits.
-    void readDigits()
+    /// The longest run of bytes that may belong to a number, from the reading position.
+    std::string_view numberRun() const
     {
-        if (atEnd() || !isDigit(peek()))
-            unexpected();
-        while (!atEnd() && isDigit(peek()))
-            ++position_;
+        std::size_t end = position_;
+        while (end < input_.size() && std::string_view("0123456789+-.eE").find(input_[end]) != std::string_view::npos)
+            ++end;
+        return input_.substr(position_, end - position_);
     }
 
-    /// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    /// A number is the longest run of number bytes, which must be one JSON
+    /// numeral as a whole, -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, of a
+    /// value within the double range. Every byte that starts no other value
+    /// lands here, so a stray one is refused here too.
     OrderedJSON readNumber()
     {
-        const std::size_t start = position_;
-        if (next('-'))
-            ++position_;
-        if (next('0'))
-            ++position_;
-        else
-            readDigits();
-        if (next('.')) {
-            ++position_;
-            readDigits();
-        }
-        if (next('e') || next('E')) {
-            ++position_;
-            if (next('+') || next('-'))
-                ++position_;
-            readDigits();
-        }
-        const std::optional<double> value = numeralValue(input_.substr(start, position_ - start));
+        const std::string_view run = numberRun();
+        const std::optional<double> value = isJsonNumeral(run) ? numeralValue(run) : std::nullopt;
         if (!value)
-            fail(start, "a number is too large");
+            fail(position_, "unexpected character");
+        position_ += run.size();
         return OrderedJSON(*value);
+    }
+
+    static bool isJsonNumeral(std::string_view run)
+    {
+        std::size_t i = 0;
+        const auto digits = [&] {
+            const std::size_t from = i;
+            while (i < run.size() && isDigit(run[i]))
+                ++i;
+            return i > from;
+        };
+        if (i < run.size() && run[i] == '-')
+            ++i;
+        if (i < run.size() && run[i] == '0')
+            ++i;
+        else if (!digits())
+            return false;
+        if (i < run.size() && run[i] == '.' && (++i, !digits()))
+            return false;
+        if (i < run.size() && (run[i] == 'e' || run[i] == 'E')) {
+            ++i;
+            if (i < run.size() && (run[i] == '+' || run[i] == '-'))
+                ++i;
+            if (!digits())
+                return false;
+        }
+        return i == run.size();
     }
 
     std::string readString()
@@ -238,7 +266,7 @@ private:
                 ++position_;
             buffer.append(input_.substr(runStart, position_ - runStart));
             if (atEnd())
-                unexpected();
+                fail(input_.size(), "unterminated string");
             const auto byte = static_cast<unsigned char>(peek());
             if (byte == '"')
                 break;
@@ -247,7 +275,7 @@ private:
             else if (byte >= 0x80)
                 readEncodedCharacter(buffer);
             else
-                fail(position_, "a control character that is not escaped");
+                fail(position_, "unexpected character");
         }
         ++position_;
         return buffer;
@@ -263,9 +291,9 @@ private:
     {
         const int length = utf8::sequenceLength(input_, position_);
         if (length < 0 && position_ + static_cast<std::size_t>(-length) >= input_.size())
-            fail(input_.size(), "the text ends early");
+            fail(input_.size(), "unterminated string");
         if (length < 0)
-            fail(position_, "invalid UTF-8");
+            fail(position_, "unexpected character");
         buffer.append(input_.substr(position_, static_cast<std::size_t>(length)));
         position_ += static_cast<std::size_t>(length);
     }
@@ -275,7 +303,7 @@ private:
         const std::size_t start = position_;
         ++position_;
         if (atEnd())
-            unexpected();
+            fail(input_.size(), "bad escape");
         const char c = peek();
         ++position_;
         switch (c) {
@@ -287,42 +315,41 @@ private:
         case 'n': buffer += '\n'; break;
         case 'r': buffer += '\r'; break;
         case 't': buffer += '\t'; break;
-        case 'u': appendUtf8(buffer, readUnicodeEscape(start)); break;
-        default: fail(start, "an unknown escape");
+        case 'u': appendUtf8(buffer, readUnicodeEscape()); break;
+        default: fail(start, "bad escape");
         }
     }
 
     /// Reads the four digits after "\u" and, for a high surrogate, the "\u"
-    /// escape of the low surrogate that must follow it.
-    char32_t readUnicodeEscape(std::size_t start)
+    /// escape of the low surrogate that must follow it. A surrogate alone is
+    /// refused at its first digit.
+    char32_t readUnicodeEscape()
     {
+        const std::size_t digits = position_;
         const char32_t unit = readHex4();
         if (isLowSurrogate(unit))
-            fail(start, "a lone surrogate");
+            fail(digits, "bad \\u escape");
         if (!isHighSurrogate(unit))
             return unit;
-        const std::string_view following = input_.substr(position_, 2);
-        if (following != "\\u" && std::string_view("\\u").starts_with(following))
-            fail(input_.size(), "the text ends early");
-        if (following != "\\u")
-            fail(start, "a lone surrogate");
+        if (input_.substr(position_, 2) != "\\u")
+            fail(digits, "bad \\u escape");
         position_ += 2;
         const char32_t low = readHex4();
         if (!isLowSurrogate(low))
-            fail(start, "a lone surrogate");
+            fail(digits, "bad \\u escape");
         return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
 
     char32_t readHex4()
     {
         char32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int digit = atEnd() ? -1 : hexDigit(peek());
+        for (std::size_t i = 0; i < 4; ++i) {
+            const int digit = position_ + i < input_.size() ? hexDigit(input_[position_ + i]) : -1;
             if (digit < 0)
-                unexpected();
+                fail(position_, "bad \\u escape");
             value = value * 16 + static_cast<char32_t>(digit);
-            ++position_;
         }
+        position_ += 4;
         return value;
     }
 

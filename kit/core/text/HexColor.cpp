@@ -11,10 +11,13 @@
 namespace zoetra::hexColor {
 namespace {
 
-/// The whole text as an unsigned 64-bit hexadecimal number; nothing for empty
-/// text, another character (a sign included) or an overflow.
+/// The whole text as an unsigned 64-bit hexadecimal number, after one optional
+/// plus sign; nothing for empty text, another character (a minus sign or a
+/// second plus included) or an overflow.
 std::optional<std::uint64_t> hexNumber(std::string_view digits)
 {
+    if (digits.starts_with('+'))
+        digits.remove_prefix(1);
     if (digits.empty() || digits.front() == '+' || digits.front() == '-')
         return std::nullopt;
     std::uint64_t value = 0;
@@ -40,10 +43,9 @@ RGB read(std::string_view text)
 {
     std::string digits = trimmingSpacesAndTabs(text);
     std::erase(digits, '#');
-    // One leading plus sign is allowed and is no digit: "+ff" is blue, not "++ffff".
-    if (digits.starts_with('+'))
-        digits.erase(0, 1);
-    if (digits.size() == 3)
+    // Three digits are the short form; a plus sign counts as a character, so
+    // "+abc" is the number abc, and "+ff" (no three digits) is blue.
+    if (digits.size() == 3 && !digits.starts_with('+'))
         digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
     const std::uint64_t number = hexNumber(digits).value_or(0);
     return {component(number, 16), component(number, 8), component(number, 0)};

@@ -113,7 +113,7 @@ TEST_F(ToolHostEndToEnd, argumentsTheEditorCannotReadFailTheCommandWithTheReason
     // not checked, so the selected one must not be answered for in its place.
     const test::ProgramOutcome validate = zoetra({"validate", "scene=nosuch", "x=1e400"});
     EXPECT_NE(validate.exitCode, 0);
-    EXPECT_EQ(validate.standardError, "Nothing was run. The JSON could not be read: a number is too large at byte 22.\n");
+    EXPECT_EQ(validate.standardError, "Nothing was run. Invalid JSON at byte 22: unexpected character\n");
     EXPECT_EQ(validate.standardOutput, "");
 }
 
