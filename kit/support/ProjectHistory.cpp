@@ -586,6 +586,13 @@ struct ProjectHistory::State {
     QCoro::Task<projectLoadCheck::Documents> documentsAt(std::string version, std::vector<std::string> files)
     {
         projectLoadCheck::Documents documents;
+        // A name with a line feed cannot be asked for on a line: it counts as missing.
+        std::erase_if(files, [&](const std::string& file) {
+            const bool unaskable = file.find('\n') != std::string::npos;
+            if (unaskable)
+                documents[file] = std::nullopt;
+            return unaskable;
+        });
         if (files.empty())
             co_return documents;
         std::string asked;

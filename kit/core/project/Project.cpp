@@ -2,6 +2,7 @@
 
 #include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/io/PathSafety.hpp"
+#include "kit/core/project/ProjectLoadCheck.hpp"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ constexpr long long defaultBeatsPerBar = 4;
 SceneDocument loadScene(const std::filesystem::path& root, const std::string& id)
 {
     if (!isSafePathComponent(id))
-        throw ProjectError::unsafeId(id);
+        throw projectLoadCheck::unsafeSceneId(id);
     try {
         return readTypedDocument<SceneDocument>(root, scenePaths::document(id));
     } catch (const DocumentFileError& error) {
@@ -35,12 +36,6 @@ BeatGrid tempoGrid(const Timeline& timeline)
 ProjectError::ProjectError(std::string sceneId, const std::exception& underlying)
     : DocumentFileError(scenePaths::document(sceneId), underlying), sceneId_(std::move(sceneId))
 {
-}
-
-ProjectError ProjectError::unsafeId(std::string sceneId)
-{
-    const Error reason("the scene id \"" + sceneId + "\" is not a plain folder name");
-    return ProjectError(std::move(sceneId), reason);
 }
 
 Project Project::load(const std::filesystem::path& root)

@@ -22,8 +22,6 @@ namespace zoetra {
 class ProjectError : public DocumentFileError {
 public:
     ProjectError(std::string sceneId, const std::exception& underlying);
-    /// The failure of a scene id that is not a plain folder name.
-    static ProjectError unsafeId(std::string sceneId);
 
     const std::string& sceneId() const { return sceneId_; }
 

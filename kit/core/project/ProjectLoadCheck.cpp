@@ -46,6 +46,12 @@ std::optional<Timeline> timelineOf(const Documents& documents)
 
 } // namespace
 
+ProjectError unsafeSceneId(std::string sceneId)
+{
+    const Error reason("the scene id \"" + sceneId + "\" is not a plain folder name");
+    return ProjectError(std::move(sceneId), reason);
+}
+
 std::vector<std::string> documentsRead(const Documents& known)
 {
     std::vector<std::string> files{timelineFile, audioFile};
@@ -69,7 +75,7 @@ std::optional<std::string> problem(const Documents& documents)
         const Timeline timeline = decoded<Timeline>(timelineFile, *timelineBytes);
         for (const std::string& id : timeline.scenes) {
             if (!isSafePathComponent(id))
-                throw ProjectError::unsafeId(id);
+                throw unsafeSceneId(id);
             const std::string file = scenePaths::document(id);
             const std::string* scene = bytesOf(file);
             if (!scene)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/core/project/Project.hpp"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +15,10 @@ namespace zoetra::projectLoadCheck {
 /// Project documents by their path in the project folder ("timeline.json",
 /// "scenes/intro/scene.json"), each with its bytes, or none when nothing is there.
 using Documents = std::map<std::string, std::optional<std::string>>;
+
+/// The load's failure for a scene id of the timeline that is not a plain
+/// folder name (`Project::load` fails with it too).
+ProjectError unsafeSceneId(std::string sceneId);
 
 /// What follows a document's path when it is not there.
 inline constexpr const char* missing = " is missing";
