@@ -1055,6 +1055,7 @@ TEST_F(ProjectHistoryTest, ARestoreThatFailsOnARenameTakesBackEveryStepBeforeIt)
                       "Couldn't restore scenes/intro/scene.json: Permission denied; nothing was changed");
         }
     }
+    fs::permissions(root / "scenes/intro", fs::perms::owner_all);
     EXPECT_EQ(test::folderContents(root), before);
     EXPECT_EQ(git({"ls-files", "--stage"}), index);
     EXPECT_EQ(all(history).size(), versions);
