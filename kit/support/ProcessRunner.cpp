@@ -22,10 +22,9 @@ std::string lastBytes(std::string text, std::size_t limit)
     return text;
 }
 
-} // namespace
-
-QCoro::Task<ProcessOutput> run(ProcessSpec spec, std::optional<std::chrono::milliseconds> timeout,
-                               std::chrono::milliseconds grace, OutputLimits limits)
+/// The child's run; its standard output repaired as UTF-8 when `repairOutput`, else as written.
+QCoro::Task<ProcessOutput> collect(ProcessSpec spec, std::optional<std::chrono::milliseconds> timeout,
+                                   std::chrono::milliseconds grace, OutputLimits limits, bool repairOutput)
 {
     const std::filesystem::path executable = spec.executable;
     ChildProcess child(std::move(spec));
@@ -60,8 +59,22 @@ QCoro::Task<ProcessOutput> run(ProcessSpec spec, std::optional<std::chrono::mill
     const ProcessExit exit = co_await child.waitForFinished();
     if (outputTooLong)
         throw ProcessOutputTooLong(executable, limits.standardOutput);
-    co_return ProcessOutput{exit.status, utf8::repaired(output),
+    co_return ProcessOutput{exit.status, repairOutput ? utf8::repaired(output) : std::move(output),
                             utf8::repaired(lastBytes(std::move(error), limits.standardError)), timedOut};
+}
+
+} // namespace
+
+QCoro::Task<ProcessOutput> run(ProcessSpec spec, std::optional<std::chrono::milliseconds> timeout,
+                               std::chrono::milliseconds grace, OutputLimits limits)
+{
+    return collect(std::move(spec), timeout, grace, limits, true);
+}
+
+QCoro::Task<ProcessOutput> runForBytes(ProcessSpec spec, std::optional<std::chrono::milliseconds> timeout,
+                                       std::chrono::milliseconds grace, OutputLimits limits)
+{
+    return collect(std::move(spec), timeout, grace, limits, false);
 }
 
 } // namespace zoetra::ProcessRunner

@@ -50,4 +50,13 @@ QCoro::Task<ProcessOutput> run(ProcessSpec spec,
                                std::chrono::milliseconds grace = ChildProcess::defaultTerminationGrace,
                                OutputLimits limits = {});
 
+/// As `run`, but standard output is handed back as the very bytes the child
+/// wrote, ill-formed UTF-8 and all (standard error is still repaired): for
+/// output that names files, such as git's listings, where a repaired byte
+/// would name another file.
+QCoro::Task<ProcessOutput> runForBytes(ProcessSpec spec,
+                                       std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                                       std::chrono::milliseconds grace = ChildProcess::defaultTerminationGrace,
+                                       OutputLimits limits = {});
+
 } // namespace zoetra::ProcessRunner

@@ -1,6 +1,7 @@
 #include "kit/support/ProjectHistory.hpp"
 
 #include "kit/core/agents/SessionScope.hpp"
+#include "kit/core/documents/DocumentFile.hpp"
 #include "kit/core/history/CheckpointSubject.hpp"
 #include "kit/core/history/GitInvocation.hpp"
 #include "kit/core/history/GitLog.hpp"
@@ -12,6 +13,8 @@
 #include "kit/core/history/UndoChain.hpp"
 #include "kit/core/io/AtomicFile.hpp"
 #include "kit/core/io/FileReading.hpp"
+#include "kit/core/project/ProjectLoadCheck.hpp"
+#include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/TextSplitting.hpp"
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/resources/ZoetraResources.hpp"
@@ -174,7 +177,8 @@ struct ProjectHistory::State {
                             .environment = environment(pathspecs),
                             .standardInput = std::move(input),
                             .onlyExecutables = gitInvocation::ownPrograms(git)};
-        const ProcessOutput output = co_await ProcessRunner::run(std::move(command));
+        // Paths are bytes to git: its listings are read as written, never repaired.
+        const ProcessOutput output = co_await ProcessRunner::runForBytes(std::move(command));
         if (output.status != 0)
             throw HistoryError(trimmingWhitespace(output.standardError));
         co_return output.standardOutput;
@@ -532,6 +536,7 @@ struct ProjectHistory::State {
         const std::string path = ProjectHistory::path(scope);
         const RestorePlan plan = RestorePlan::fromRawDiff(
             co_await run(arguments("diff", "--raw", "-z", "--no-renames", target.id, "--", path)));
+        co_await refuseUnloadableProject(path, target.id, label);
         plan.check(root);
         co_await run(arguments("restore", "--source=" + target.id, "--staged", "--", path));
         std::exception_ptr failure;
@@ -551,6 +556,93 @@ struct ProjectHistory::State {
             filesPlaced();
         co_await checkpoint(label + ": " + target.message, Source::restore, scope, true, std::move(inProgress));
         co_return target;
+    }
+
+    /// Throws a `HistoryError` when the project loads now but would not once
+    /// `path` holds what it held at `version`: a scene its timeline lists
+    /// would be missing or unreadable, say.
+    QCoro::Task<> refuseUnloadableProject(std::string path, std::string version, std::string label)
+    {
+        const auto inPath = [&](const std::string& file) { return path == "." || file.starts_with(path + "/"); };
+        projectLoadCheck::Documents before, after;
+        for (bool more = true; more;) {
+            more = false;
+            std::vector<std::string> fromVersion;
+            for (const std::string& file : projectLoadCheck::documentsRead(after)) {
+                if (after.contains(file))
+                    continue;
+                more = true;
+                if (inPath(file))
+                    fromVersion.push_back(file);
+                else
+                    after[file] = inWorkTree(file);
+            }
+            after.merge(co_await documentsAt(version, std::move(fromVersion)));
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (const std::string& file : projectLoadCheck::documentsRead(before))
+                if (!before.contains(file)) {
+                    before[file] = inWorkTree(file);
+                    more = true;
+                }
+        }
+        const std::optional<std::string> problem = projectLoadCheck::problem(after);
+        if (problem && !projectLoadCheck::problem(before))
+            throw HistoryError(label + historytexts::wouldNotLoad + *problem);
+    }
+
+    /// The bytes of the project document `file` in the work tree; none when it
+    /// is not there or cannot be read as a document.
+    std::optional<std::string> inWorkTree(const std::string& file) const
+    {
+        try {
+            return readDocumentBytesIfPresent(root, file);
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+    }
+
+    /// The bytes each of `files` had at the commit `version`; none for one it
+    /// did not hold as a file.
+    QCoro::Task<projectLoadCheck::Documents> documentsAt(std::string version, std::vector<std::string> files)
+    {
+        projectLoadCheck::Documents documents;
+        // A name with a line feed cannot be asked for on a line: it counts as missing.
+        std::erase_if(files, [&](const std::string& file) {
+            const bool unaskable = file.find('\n') != std::string::npos;
+            if (unaskable)
+                documents[file] = std::nullopt;
+            return unaskable;
+        });
+        if (files.empty())
+            co_return documents;
+        std::string asked;
+        for (const std::string& file : files)
+            asked += version + ":" + file + "\n";
+        const std::string listing = co_await run(arguments("cat-file", "--batch"), std::move(asked));
+        // Each answer is "<id> <type> <size>", a line feed, the bytes and a line
+        // feed; or a line that ends " missing" for a path the commit lacks.
+        std::size_t at = 0;
+        for (const std::string& file : files) {
+            const std::size_t end = std::min(listing.find('\n', at), listing.size());
+            const std::string_view header = std::string_view(listing).substr(at, end - at);
+            at = end + 1;
+            const std::size_t sizeAt = header.rfind(' ');
+            const std::size_t typeAt = sizeAt == std::string_view::npos ? sizeAt : header.rfind(' ', sizeAt - 1);
+            const std::optional<long long> size =
+                typeAt == std::string_view::npos ? std::nullopt : numbers::parseInteger(header.substr(sizeAt + 1));
+            if (header.ends_with(" missing") || !size || *size < 0) {
+                documents[file] = std::nullopt;
+                continue;
+            }
+            const bool blob = header.substr(typeAt + 1, sizeAt - typeAt - 1) == "blob";
+            documents[file] = blob ? std::optional(listing.substr(std::min(at, listing.size()),
+                                                                  static_cast<std::size_t>(*size)))
+                                   : std::nullopt;
+            at += static_cast<std::size_t>(*size) + 1;
+        }
+        co_return documents;
     }
 
     /// Writes the files `plan` writes from the index into the staging folder, then applies it.

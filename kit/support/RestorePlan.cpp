@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <set>
 #include <system_error>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zoetra {
@@ -31,6 +33,8 @@ std::vector<std::string_view> fields(std::string_view text)
     return pieces;
 }
 
+constexpr const char* nothingChanged = "; nothing was changed";
+
 Error placingError(const fs::path& path, const std::string& reason)
 {
     return Error("Couldn't restore " + path.string() + ": " + reason);
@@ -39,7 +43,7 @@ Error placingError(const fs::path& path, const std::string& reason)
 /// The error for `path`, which cannot be placed for the system's reason `errorNumber`, found before anything changed.
 Error unplaceable(const std::string& path, int errorNumber)
 {
-    return placingError(path, std::generic_category().message(errorNumber) + "; nothing was changed");
+    return placingError(path, std::generic_category().message(errorNumber) + nothingChanged);
 }
 
 bool isRealFolder(const fs::path& path)
@@ -105,32 +109,174 @@ void removeEmptyFolders(const fs::path& root, fs::path folder)
     }
 }
 
-void remove(const fs::path& root, const std::string& path)
+/// The first folder on the way to the work-tree path `path` that is not there
+/// yet (the folders a placing of it makes); empty when all are.
+fs::path firstMissingFolder(const fs::path& root, const std::string& path)
 {
-    std::error_code missing;
-    if (!fs::exists(fs::symlink_status(root / path, missing)))
-        return;
-    const fs::path file(path);
-    placing(path, [&] {
-        const ProjectFolder folder = ProjectFolder::open(root, file.parent_path(), ProjectFolder::Missing::refuse, file);
-        if (::unlinkat(folder.descriptor(), file.filename().c_str(), 0) != 0 && errno != ENOENT)
-            throw writeError(file, errno);
-        removeEmptyFolders(root, file.parent_path());
-    });
+    fs::path missing;
+    for (fs::path way = fs::path(path).parent_path(); !way.empty(); way = way.parent_path()) {
+        std::error_code ignored;
+        if (fs::symlink_status(root / way, ignored).type() == fs::file_type::not_found)
+            missing = way;
+    }
+    return missing;
 }
 
-void place(const fs::path& root, const fs::path& staging, const std::string& path)
+bool existsIn(const ProjectFolder& folder, const std::string& name)
 {
-    const fs::path file(path);
-    placing(path, [&] {
-        const ProjectFolder from =
-            ProjectFolder::open(root, staging / file.parent_path(), ProjectFolder::Missing::refuse, file);
-        const ProjectFolder to = ProjectFolder::open(root, file.parent_path(), ProjectFolder::Missing::create, file);
-        const std::string name = file.filename().string();
-        if (::renameat(from.descriptor(), name.c_str(), to.descriptor(), name.c_str()) != 0)
-            throw writeError(file, errno);
-    });
+    struct stat ignored {};
+    return ::fstatat(folder.descriptor(), name.c_str(), &ignored, AT_SYMLINK_NOFOLLOW) == 0;
 }
+
+/// The changes of one restore, each of which can be taken back: a removed file
+/// is moved aside, a replaced one swapped with the version's, until the whole
+/// restore has gone through. A failure takes back every change made so far,
+/// newest first.
+class Changes {
+public:
+    /// `staging` holds the version's files; displaced files go to `aside`
+    /// (both relative to `root`), which must not exist yet.
+    Changes(fs::path root, fs::path staging, fs::path aside)
+        : root_(std::move(root)), staging_(std::move(staging)), aside_(std::move(aside))
+    {
+    }
+
+    /// Moves the file `path` aside, then removes the folders it leaves empty.
+    void remove(const std::string& path)
+    {
+        const fs::path file(path);
+        placing(path, [&] {
+            const ProjectFolder folder = ProjectFolder::open(root_, file.parent_path(), ProjectFolder::Missing::refuse, file);
+            const ProjectFolder aside = ProjectFolder::open(root_, aside_, ProjectFolder::Missing::create, file);
+            const std::string kept = std::to_string(taken_.size());
+            if (::renameat(folder.descriptor(), file.filename().c_str(), aside.descriptor(), kept.c_str()) != 0)
+                throw writeError(file, errno);
+            taken_.push_back({Taken::movedAside, path, kept, {}});
+            removeEmptyFolders(root_, file.parent_path());
+        });
+    }
+
+    /// Puts the version's file `path` in its place: swapped with the file
+    /// there, which stays behind in the staging folder, or renamed into a
+    /// place where nothing is.
+    void place(const std::string& path)
+    {
+        const fs::path file(path);
+        const std::string name = file.filename().string();
+        placing(path, [&] {
+            const ProjectFolder from =
+                ProjectFolder::open(root_, staging_ / file.parent_path(), ProjectFolder::Missing::refuse, file);
+            const fs::path made = firstMissingFolder(root_, path);
+            const ProjectFolder to = ProjectFolder::open(root_, file.parent_path(), ProjectFolder::Missing::create, file);
+            if (!existsIn(to, name)) {
+                if (::renameat2(from.descriptor(), name.c_str(), to.descriptor(), name.c_str(), RENAME_NOREPLACE) != 0) {
+                    const int failure = errno;
+                    removeFoldersMade(file.parent_path(), made);
+                    throw writeError(file, failure);
+                }
+                taken_.push_back({Taken::placed, path, {}, made});
+                return;
+            }
+            if (::renameat2(from.descriptor(), name.c_str(), to.descriptor(), name.c_str(), RENAME_EXCHANGE) == 0) {
+                taken_.push_back({Taken::swapped, path, {}, {}});
+                return;
+            }
+            if (errno != EINVAL && errno != ENOSYS)
+                throw writeError(file, errno);
+            // A file system that cannot swap: the file there goes aside first.
+            const ProjectFolder aside = ProjectFolder::open(root_, aside_, ProjectFolder::Missing::create, file);
+            const std::string kept = std::to_string(taken_.size());
+            if (::renameat(to.descriptor(), name.c_str(), aside.descriptor(), kept.c_str()) != 0)
+                throw writeError(file, errno);
+            taken_.push_back({Taken::movedAside, path, kept, {}});
+            if (::renameat(from.descriptor(), name.c_str(), to.descriptor(), name.c_str()) != 0)
+                throw writeError(file, errno);
+        });
+    }
+
+    /// Takes back every change, newest first. Returns the paths that could not
+    /// be put back as they were (their files are then kept aside).
+    std::vector<std::string> takeBack()
+    {
+        std::vector<std::string> notBack;
+        for (auto change = taken_.rbegin(); change != taken_.rend(); ++change) {
+            try {
+                takeBack(*change);
+            } catch (const Error&) {
+                notBack.push_back(change->path);
+            }
+        }
+        taken_.clear();
+        if (notBack.empty())
+            removeAside();
+        return notBack;
+    }
+
+    /// The restore went through: the displaced files go.
+    void removeAside() const
+    {
+        std::error_code ignored;
+        fs::remove_all(root_ / aside_, ignored);
+    }
+
+private:
+    struct Taken {
+        enum Kind { movedAside, swapped, placed } kind;
+        std::string path;
+        /// `movedAside`: the file's name in the aside folder.
+        std::string kept;
+        /// `placed`: the first folder the placing made.
+        fs::path made;
+    };
+
+    void takeBack(const Taken& change)
+    {
+        const fs::path file(change.path);
+        const std::string name = file.filename().string();
+        switch (change.kind) {
+        case Taken::movedAside: {
+            const ProjectFolder aside = ProjectFolder::open(root_, aside_, ProjectFolder::Missing::refuse, file);
+            const ProjectFolder to = ProjectFolder::open(root_, file.parent_path(), ProjectFolder::Missing::create, file);
+            if (::renameat(aside.descriptor(), change.kept.c_str(), to.descriptor(), name.c_str()) != 0)
+                throw writeError(file, errno);
+            return;
+        }
+        case Taken::swapped: {
+            const ProjectFolder from =
+                ProjectFolder::open(root_, staging_ / file.parent_path(), ProjectFolder::Missing::refuse, file);
+            const ProjectFolder to = ProjectFolder::open(root_, file.parent_path(), ProjectFolder::Missing::refuse, file);
+            if (::renameat2(from.descriptor(), name.c_str(), to.descriptor(), name.c_str(), RENAME_EXCHANGE) != 0)
+                throw writeError(file, errno);
+            return;
+        }
+        case Taken::placed: {
+            const ProjectFolder to = ProjectFolder::open(root_, file.parent_path(), ProjectFolder::Missing::refuse, file);
+            if (::unlinkat(to.descriptor(), name.c_str(), 0) != 0)
+                throw writeError(file, errno);
+            removeFoldersMade(file.parent_path(), change.made);
+            return;
+        }
+        }
+    }
+
+    /// Removes the empty folders from `folder` up to `made`, the first one a placing made.
+    void removeFoldersMade(fs::path folder, const fs::path& made) const
+    {
+        if (made.empty())
+            return;
+        for (; !folder.empty(); folder = folder.parent_path()) {
+            const ProjectFolder parent =
+                ProjectFolder::open(root_, folder.parent_path(), ProjectFolder::Missing::refuse, folder);
+            if (::unlinkat(parent.descriptor(), folder.filename().c_str(), AT_REMOVEDIR) != 0 || folder == made)
+                return;
+        }
+    }
+
+    fs::path root_;
+    fs::path staging_;
+    fs::path aside_;
+    std::vector<Taken> taken_;
+};
 
 } // namespace
 
@@ -178,6 +324,12 @@ void RestorePlan::check(const fs::path& root) const
         if (isRealFolder(root / path) && !goesAway(root, path, gone))
             throw unplaceable(path, ENOTEMPTY);
     }
+    // A file to remove that is gone since the plan was made: the plan no longer holds.
+    for (const std::string& path : removed) {
+        std::error_code missing;
+        if (!fs::exists(fs::symlink_status(root / path, missing)))
+            throw unplaceable(path, ENOENT);
+    }
 }
 
 void RestorePlan::apply(const fs::path& root, const fs::path& staging) const
@@ -186,12 +338,25 @@ void RestorePlan::apply(const fs::path& root, const fs::path& staging) const
     // through its folder opened without following links, so a folder that
     // becomes a link meanwhile is refused as well.
     check(root);
-    // Removals first: a folder that gives way to a file of the same name must be gone before it comes.
-    for (const std::string& path : removed)
-        remove(root, path);
     const fs::path stagingInside = staging.lexically_relative(root);
-    for (const std::string& path : written)
-        place(root, stagingInside, path);
+    Changes changes(root, stagingInside, stagingInside.parent_path() / (stagingInside.filename().string() + "-aside"));
+    changes.removeAside();
+    try {
+        // Removals first: a folder that gives way to a file of the same name must be gone before it comes.
+        for (const std::string& path : removed)
+            changes.remove(path);
+        for (const std::string& path : written)
+            changes.place(path);
+    } catch (const Error& failure) {
+        const std::vector<std::string> notBack = changes.takeBack();
+        if (notBack.empty())
+            throw Error(failure.description() + nothingChanged);
+        std::string kept;
+        for (const std::string& path : notBack)
+            kept += (kept.empty() ? "" : ", ") + path;
+        throw Error(failure.description() + "; these could not be put back as they were: " + kept);
+    }
+    changes.removeAside();
 }
 
 } // namespace zoetra

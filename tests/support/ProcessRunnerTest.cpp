@@ -55,6 +55,12 @@ TEST(ProcessRunner, ReportsStatusAndBothOutputs)
     }
 }
 
+TEST(ProcessRunner, RunForBytesHandsBackStandardOutputAsWritten)
+{
+    const ProcessOutput result = runTask(ProcessRunner::runForBytes(shell("printf 'a\\377b\\0c'; printf '\\300' >&2")));
+    EXPECT_EQ(result, (ProcessOutput{0, std::string("a\xFF" "b\0c", 5), "\xEF\xBF\xBD"}));
+}
+
 TEST(ProcessRunner, KeepsLargeOutputIntactAndInOrder)
 {
     const std::string expected = numbersUpTo(200000); // about 1.3 MB

@@ -6,6 +6,8 @@
 #include "kit/core/text/TextTrimming.hpp"
 #include "kit/support/ProcessRunner.hpp"
 #include "kit/support/ProjectLock.hpp"
+#include "testing/Files.hpp"
+#include "testing/FolderPermissionsHold.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 
@@ -1071,6 +1073,133 @@ TEST_F(ProjectHistoryTest, ARestoreThatCannotPlaceAFileLeavesTheProjectAsItWas)
     EXPECT_EQ(all(history).size(), versions);
 }
 
+/// Three versions after the first, as a person makes them: a turn, a hand
+/// edit of the brief and the timeline, a turn that adds files. Then the
+/// intro's folder refuses its file, and the project's first version is asked for.
+TEST_F(ProjectHistoryTest, ARestoreThatFailsOnARenameTakesBackEveryStepBeforeIt)
+{
+    write("brief.json", "B0");
+    write("timeline.json", "T0");
+    write("scenes/intro/scene.json", "S0");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    const Checkpoint created = all(history).front();
+    write("scenes/intro/scene.json", "S1");
+    write("assets/a.txt", "a");
+    commit(history, "Turn one", Source::agent, "project");
+    write("brief.json", "B1");
+    write("timeline.json", "T1");
+    commit(history, "Hand edit", Source::user);
+    write("assets/b.txt", "b");
+    write("assets/c.txt", "c");
+    commit(history, "Turn two", Source::agent, "project");
+    const auto before = test::folderContents(root);
+    const std::string index = git({"ls-files", "--stage"});
+    const std::size_t versions = all(history).size();
+
+    fs::permissions(root / "scenes/intro", fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        test::FolderPermissionsHold asAUser;
+        try {
+            runTask(history.restore("project", created, "Restore"));
+            ADD_FAILURE() << "restored";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.description(),
+                      "Couldn't restore scenes/intro/scene.json: Permission denied; nothing was changed");
+        }
+    }
+    fs::permissions(root / "scenes/intro", fs::perms::owner_all);
+    EXPECT_EQ(test::folderContents(root), before);
+    EXPECT_EQ(git({"ls-files", "--stage"}), index);
+    EXPECT_EQ(all(history).size(), versions);
+}
+
+/// File names are bytes to git: one that is no UTF-8, in a version made by
+/// plain git (as a history received from elsewhere), goes and comes back.
+TEST_F(ProjectHistoryTest, FileNamesThatAreNotUtf8AreRestoredByteForByte)
+{
+    const std::string odd = "assets/\xFF\xFE.txt";
+    write("timeline.json", "T");
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    const Checkpoint created = all(history).front();
+    write(odd, "odd");
+    git({"add", "--all"});
+    git({"-c", "user.name=Someone", "-c", "user.email=someone@example.invalid", "commit", "--quiet", "-m", "Received"});
+    const Checkpoint received = all(history).front();
+    ASSERT_EQ(received.message, "Received");
+
+    runTask(history.restore("project", created, "Restore"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / odd))) << "a file the version lacks goes";
+    EXPECT_EQ(git({"status", "--porcelain"}), "");
+
+    runTask(history.restore("project", received, "Restore"));
+    ASSERT_TRUE(fs::exists(root / odd));
+    EXPECT_EQ(read(odd), "odd");
+    EXPECT_EQ(git({"status", "--porcelain"}), "");
+}
+
+/// A move that would leave the project's scene list naming a scene without
+/// its folder, or with a scene document that does not read, is refused and
+/// changes nothing; a project that does not load already may still move.
+TEST_F(ProjectHistoryTest, AStepThatWouldLeaveAProjectThatDoesNotLoadIsRefused)
+{
+    const auto timeline = [](const std::string& scenes) {
+        return R"({"version": 1, "name": "Demo", "fps": 30, "width": 1920, "height": 1080, "audio": [], "scenes": )" +
+               scenes + "}";
+    };
+    const auto scene = [](const std::string& id, int beats) {
+        return R"({"id": ")" + id + R"(", "duration": {"beats": )" + std::to_string(beats) + "}}";
+    };
+    write("timeline.json", timeline(R"(["intro", "end"])"));
+    write("scenes/intro/scene.json", scene("intro", 8));
+    write("scenes/end/scene.json", scene("end", 8));
+    ProjectHistory history(root, "/usr/bin/git");
+    runTask(history.prepare());
+    fs::remove_all(root / "scenes/end");
+    write("timeline.json", timeline(R"(["intro"])"));
+    const Checkpoint deleted = commit(history, "Deleted scene", Source::user, "project");
+    runTask(history.undo("project"));
+    ASSERT_TRUE(fs::exists(root / "scenes/end/scene.json"));
+    EXPECT_FALSE(runTask(history.position("scene:end")).canRedo()) << "the project brought the scene back";
+    write("scenes/intro/scene.json", "{");
+    commit(history, "Broke intro", Source::agent, "scene:intro");
+    write("scenes/intro/scene.json", scene("intro", 4));
+    commit(history, "Mended intro", Source::user, "scene:intro");
+
+    const std::string refused = std::string(historytexts::errorPrefix);
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a scene put back to its deletion",
+         [&] { runTask(history.restore("scene:end", deleted, "Restore")); },
+         refused + "Restore" + historytexts::wouldNotLoad + "scenes/end/scene.json is missing"},
+        {"a scene's undo to a document that does not read",
+         [&] { runTask(history.undo("scene:intro")); },
+         refused + "Undo" + historytexts::wouldNotLoad +
+             "scenes/intro/scene.json: The JSON could not be read: the text ends early at byte 1."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = test::folderContents(root);
+        try {
+            c.move();
+            ADD_FAILURE() << "moved";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.description(), c.error);
+        }
+        EXPECT_EQ(test::folderContents(root), before);
+        EXPECT_NE(all(history).front().source, Source::restore);
+    }
+
+    write("timeline.json", "{");
+    ASSERT_TRUE(runTask(history.undo("scene:intro")));
+    EXPECT_EQ(read("scenes/intro/scene.json"), "{");
+}
+
 TEST_F(ProjectHistoryTest, AnEmptyRepositoryOfAnyNameLeavesOutThatFolderAlone)
 {
     ProjectHistory history(root, "/usr/bin/git");
@@ -1265,6 +1394,7 @@ TEST_F(ProjectHistoryTest, UserVisibleTexts)
     EXPECT_STREQ(historytexts::redo, "Redo");
     EXPECT_STREQ(historytexts::severalAuthors, "Files changed while several scenes were generated: ");
     EXPECT_STREQ(historytexts::untitled, "Checkpoint");
+    EXPECT_STREQ(historytexts::wouldNotLoad, " would leave a project that does not load; nothing was changed: ");
     EXPECT_EQ(sourceText(Source::agent), "agent");
     EXPECT_EQ(sourceText(Source::user), "user");
     EXPECT_EQ(sourceText(Source::restore), "restore");

@@ -1,6 +1,7 @@
 #include "kit/core/Error.hpp"
 #include "kit/support/RestorePlan.hpp"
 #include "testing/Files.hpp"
+#include "testing/FolderPermissionsHold.hpp"
 #include "testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,9 @@ TEST(RestorePlan, changesNothingWhenAFileHasNoPlace)
              fs::create_directories(root / "scenes/intro/scene.json/empty");
          },
          "Couldn't restore scenes/intro/scene.json: Directory not empty; nothing was changed"},
+        {"a file to remove gone since the plan was made",
+         [](const fs::path& root) { fs::remove(root / "scenes/intro/added.json"); },
+         "Couldn't restore scenes/intro/added.json: No such file or directory; nothing was changed"},
         {"a file on its way",
          [](const fs::path& root) {
              fs::rename(root / "scenes/intro", root / "moved");
@@ -102,6 +106,30 @@ TEST(RestorePlan, changesNothingWhenAFileHasNoPlace)
         EXPECT_TRUE(fs::exists(project.root / "scenes/gone/scene.json")) << "nothing was changed";
         EXPECT_TRUE(fs::exists(project.staging / "scenes/intro/scene.json"));
     }
+}
+
+TEST(RestorePlan, aFileThatCannotBePlacedAfterAllTakesBackEveryStepBeforeIt)
+{
+    RestoreFixture project;
+    // After the removals, a file replaced and one placed in new folders, the
+    // last file meets a folder it may not write to.
+    fs::create_directories(project.root / "zz/locked");
+    for (const char* file : {"scenes/new/deep/file.json", "zz/locked/file.json"})
+        test::writeFile(project.staging / file, "version");
+    RestorePlan plan = project.plan;
+    plan.written.insert(plan.written.end(), {"scenes/new/deep/file.json", "zz/locked/file.json"});
+    const std::map<std::string, std::string> before = test::folderContents(project.root);
+    fs::permissions(project.root / "zz/locked", fs::perms::owner_read | fs::perms::owner_exec);
+    test::FolderPermissionsHold asAUser;
+    try {
+        plan.apply(project.root, project.staging);
+        ADD_FAILURE() << "restored";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.description(), "Couldn't restore zz/locked/file.json: Permission denied; nothing was changed");
+    }
+    EXPECT_EQ(test::folderContents(project.root), before);
+    EXPECT_EQ(test::readFile(project.staging / "scenes/intro/scene.json"), "version") << "ready for another try";
+    EXPECT_FALSE(fs::exists(project.root / ".zoetra/restoring-aside"));
 }
 
 TEST(RestorePlan, aFolderTheRemovalsEmptyGivesWayToAFile)

@@ -4,6 +4,7 @@
 #include "kit/core/text/Numbers.hpp"
 #include "kit/core/text/TextSplitting.hpp"
 #include "kit/core/text/TextTrimming.hpp"
+#include "kit/core/text/Utf8.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -47,7 +48,7 @@ std::optional<Checkpoint> parseCheckpoint(std::string_view record)
     const std::string scope = trimmingWhitespace(fields[4]);
     return Checkpoint{
         .id = fields[0],
-        .message = fields[2],
+        .message = utf8::repaired(fields[2]), // a commit made elsewhere may hold any bytes
         .date = std::chrono::sys_seconds(std::chrono::seconds(*seconds)),
         .source = sourceFromText(trimmingWhitespace(fields[3])),
         .scope = scope.empty() ? std::nullopt : std::optional(scope),

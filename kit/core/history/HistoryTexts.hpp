@@ -20,6 +20,10 @@ inline constexpr const char* invalidScope = "not a valid scope: ";
 /// Prefix of the error for a file path that leads out of the project.
 inline constexpr const char* invalidFile = "not a file of the project: ";
 
+/// The error for an undo, redo or restore refused since the project would not
+/// load after it; it follows the step's label and comes before the reason.
+inline constexpr const char* wouldNotLoad = " would leave a project that does not load; nothing was changed: ";
+
 /// The errors for a history folder that may lead out of the project or is not
 /// the history's own; each follows the folder's path inside the project.
 inline constexpr const char* notAFolder = " is a link or a file, not a folder inside the project; nothing was changed";

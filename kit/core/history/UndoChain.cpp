@@ -12,6 +12,13 @@ namespace {
 
 bool isRestore(const Checkpoint& checkpoint) { return checkpoint.source == Checkpoint::Source::restore; }
 
+/// Whether the scope's path is gone after the step: its object id is git's
+/// null id, all zeros (40 digits, or 64 in a repository of longer ids).
+bool removesPath(const Step& step)
+{
+    return step.state.size() >= 40 && step.state.find_first_not_of('0') == std::string::npos;
+}
+
 /// The message of the version a restore went to: its own after the label
 /// ("Undo: Moved" went to "Moved").
 std::string_view restoredMessage(const Checkpoint& restore)
@@ -80,9 +87,17 @@ HistoryPosition replay(const std::vector<Step>& steps, std::string_view scope)
         current = chain.size() - 1;
     }
     HistoryPosition position;
-    for (auto version = chain.rbegin(); version != chain.rend(); ++version)
-        position.versions.push_back((*version)->checkpoint);
-    position.current = chain.empty() ? 0 : static_cast<int>(chain.size() - 1 - current);
+    // A scene whose folder is gone has nothing to move along; where it is
+    // there, a version without it is none to go to.
+    if (!chain.empty() && removesPath(*chain[current]))
+        return position;
+    for (std::size_t index = chain.size(); index-- > 0;) {
+        if (removesPath(*chain[index]))
+            continue;
+        if (index == current)
+            position.current = static_cast<int>(position.versions.size());
+        position.versions.push_back(chain[index]->checkpoint);
+    }
     return position;
 }
 

@@ -32,6 +32,11 @@ struct Step {
 /// of this one. Any other step is a change. A restore of `scope` that matches
 /// no version (one made by an older build to a version no longer on the
 /// chain) is a change too, so the chain ends at what the files hold.
+///
+/// A version after which the scope's path is gone (a scene deleted) is left
+/// out of the chain shown: an undo or redo of a scene never removes its
+/// folder, which the project's scene list may still name. A scope that stands
+/// at such a version (its folder is gone) has no versions at all.
 HistoryPosition replay(const std::vector<Step>& steps, std::string_view scope);
 
 } // namespace zoetra::undoChain

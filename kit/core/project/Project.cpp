@@ -2,6 +2,7 @@
 
 #include "kit/core/documents/ScenePaths.hpp"
 #include "kit/core/io/PathSafety.hpp"
+#include "kit/core/project/ProjectLoadCheck.hpp"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ constexpr long long defaultBeatsPerBar = 4;
 SceneDocument loadScene(const std::filesystem::path& root, const std::string& id)
 {
     if (!isSafePathComponent(id))
-        throw ProjectError(id, Error("the scene id \"" + id + "\" is not a plain folder name"));
+        throw projectLoadCheck::unsafeSceneId(id);
     try {
         return readTypedDocument<SceneDocument>(root, scenePaths::document(id));
     } catch (const DocumentFileError& error) {

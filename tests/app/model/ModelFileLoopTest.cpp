@@ -7,6 +7,7 @@
 #include "app/model/OpenProject.hpp"
 #include "app/model/SceneEdits.hpp"
 #include "kit/core/editing/SceneEditor.hpp"
+#include "kit/core/project/Project.hpp"
 #include "kit/support/ProjectHistory.hpp"
 #include "kit/support/ProjectInstaller.hpp"
 #include "tests/testing/FakeNotificationCentre.hpp"
@@ -238,6 +239,29 @@ TEST_F(SampleHistoryWithGit, ctrlZRightAfterDeletingASceneBringsItBackAndRedoDel
     EXPECT_TRUE(test::waitUntil([&] { return lastVersion() == "Redo: Deleted scene" && !hasEndCard(); }))
         << lastVersion();
     EXPECT_EQ(edits.sceneLengthInBeats(), 4);
+}
+
+TEST_F(SampleHistoryWithGit, theEndCardThatTheProjectsUndoBroughtBackHasNoRedoThatDeletesIt)
+{
+    model->sceneEdits().deleteScene("03-end");
+    ASSERT_TRUE(test::waitUntil([&] { return lastVersion() == "Deleted scene" && !hasEndCard(); })) << lastVersion();
+    ASSERT_TRUE(test::waitUntil([&] { return model->editHistory().canUndo(); }));
+    model->navigation().undo();
+    ASSERT_TRUE(test::waitUntil([&] { return hasEndCard() && lastVersion().starts_with("Undo: "); })) << lastVersion();
+
+    model->setSelectedSceneID("03-end");
+    ASSERT_EQ(model->editHistory().movesScope(), "scene:03-end");
+    const auto endCard = test::runTask(model->editHistory().versions()->position("scene:03-end"));
+    ASSERT_TRUE(test::waitUntil([&] { return model->editHistory().position() == endCard; }));
+    EXPECT_FALSE(model->editHistory().canRedo()) << "the end card stands at its newest version";
+
+    // Ctrl+Shift+Z all the same: nothing moves, and the project still loads.
+    const std::string before = lastVersion();
+    model->navigation().redo();
+    EXPECT_FALSE(test::waitUntil([&] { return lastVersion() != before; }, 1500ms)) << lastVersion();
+    EXPECT_TRUE(hasEndCard());
+    EXPECT_NO_THROW(Project::load(root));
+    EXPECT_FALSE(model->openProject().loadError().has_value());
 }
 
 TEST_F(SampleHistoryWithGit, anEditRightBeforeTheEndIsRecordedAsThePersonsBeforeItEnds)

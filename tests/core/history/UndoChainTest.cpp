@@ -45,6 +45,7 @@ TEST(UndoChain, aRestoreIsAMoveAndNoVersionOfAnyScope)
         std::vector<Commit> log;
         const char* versions;
     };
+    const std::string gone(40, '0'); // the state of a path a commit removed
     const Case cases[] = {
         {"a scene's undo seen from the project, its state on no version: the project stays",
          "project",
@@ -95,6 +96,24 @@ TEST(UndoChain, aRestoreIsAMoveAndNoVersionOfAnyScope)
           {"Undo: Project created", Source::restore, "scene:a", "P0"},
           {"Renamed scene", Source::user, "scene:b", "P2"}},
          "Renamed scene*, Project created"},
+        {"the project's undo brings back a scene it deleted: the deletion is no version the scene can redo",
+         "scene:end",
+         {{"Project created", Source::user, "", "e0"},
+          {"Deleted scene", Source::user, "project", gone},
+          {"Undo: Project created", Source::restore, "project", "e0"}},
+         "Project created*"},
+        {"a scene deleted and added again under its id never undoes to where it was gone",
+         "scene:end",
+         {{"Project created", Source::user, "", "e0"},
+          {"Deleted scene", Source::user, "project", gone},
+          {"Added scene", Source::user, "project", "e1"}},
+         "Added scene*, Project created"},
+        {"a scene whose folder is gone has no versions to move along",
+         "scene:end",
+         {{"Project created", Source::user, "", "e0"},
+          {"Moved", Source::user, "scene:end", "e1"},
+          {"Deleted scene", Source::user, "project", gone}},
+         ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shown(undoChain::replay(steps(c.log), c.scope)), c.versions) << c.name;
