@@ -350,6 +350,27 @@ TEST(WriteReporting, aProgramThatLostThePipeNeverGetsAnotherTurnsBack)
     }
 }
 
+/// Once whoever follows a tree has ended its trace, a process left behind
+/// still reports into the pipe, where nothing is noted any longer, rather
+/// than hand every write over to the tracer.
+TEST(WriteReporting, aProcessLeftBehindAfterTheTraceEndedKeepsTheReportRoad)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    ChildProcess child({.executable = "/bin/sh",
+                        .arguments = {"-c", ": > during; while [ ! -e go ]; do sleep 0.01; done; "
+                                            "i=0; while [ $i -lt 20 ]; do : > after$i; i=$((i+1)); done"},
+                        .workingDirectory = folder,
+                        .traceWrites = true});
+    child.start();
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(folder / "during"); }, 10s));
+    child.writes()->end();
+    std::ofstream(folder / "go").put('\n');
+    ASSERT_EQ(test::runTask(child.waitForFinished()), (ProcessExit{0, false}));
+    EXPECT_EQ(notedPaths(*child.writes()), (Paths{(folder / "during").string()}));
+    EXPECT_EQ(child.writes()->reports()->tally().handedOver, 0U);
+}
+
 /// Resident memory of this process, in bytes.
 std::size_t residentBytes()
 {
