@@ -69,9 +69,9 @@ long handedOver(long number, long a, long b, long c = 0, long d = 0, long e = 0)
     return ::syscall(number, a, b, c, d, e);
 }
 
-/// The process that last asked the tracer for the pipe: a process asks once
-/// (a child that inherited the pipe, or the answer, asks again only once it
-/// has lost it itself).
+/// The process that last asked the tracer for the pipe: each process asks
+/// once (a child forked after its parent asked may ask again, should it find
+/// the pipe gone).
 std::atomic<pid_t> askedBy{0};
 
 /// Asks the tracer to place the pipe at its number, where this process has
