@@ -4,10 +4,13 @@
 // filter lets through without stopping it. A traced call costs the caller a
 // write to a pipe instead of a round trip to the tracer and back.
 //
-// The environment names the cookie and the pipe, which every process of the
-// tree inherits at a descriptor number above those programs count on:
-//
-//     ZOETRA_WRITE_REPORTS=<cookie, 16 hex digits>:<descriptor>:<device>:<inode>
+// The environment names the cookie and the pipe (kit/support/WriteReportFormat.hpp),
+// which every process of the tree inherits at a descriptor number above
+// those programs count on. A program whose parent closed its descriptors
+// before starting it (as the agents do for their tools' shells) finds nothing
+// at that number: at its first report it asks the tracer for the pipe, once,
+// with a call only its own tree's tracer receives, which places the pipe at
+// that number; the processes it starts inherit it from there.
 //
 // The reporter opens nothing, so a program's own descriptors are never taken
 // or met; before each report it checks that the descriptor is still that pipe
@@ -22,6 +25,8 @@
 // fopen, and those of static programs) go that way too.
 //
 // It links nothing but libc, and is never built with the sanitizers.
+#include "kit/support/WriteReportFormat.hpp"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -39,61 +44,23 @@
 
 namespace {
 
-struct Setup {
-    std::uint64_t cookie = 0;
-    int pipe = -1;
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-Setup setup;
+namespace format = zoetra::writeReportFormat;
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-/// Reads ":<decimal>" at `at`, moving past it; false when there is none.
-bool readNumber(const char*& at, unsigned long long& number)
-{
-    if (*at++ != ':' || *at < '0' || *at > '9')
-        return false;
-    number = 0;
-    for (; *at >= '0' && *at <= '9'; ++at)
-        number = number * 10 + static_cast<unsigned>(*at - '0');
-    return true;
-}
+/// The channel the environment names; no cookie (0) where it names none.
+format::Channel setup;
 
 __attribute__((constructor)) void readSetup()
 {
-    const char* value = ::getenv("ZOETRA_WRITE_REPORTS");
-    if (value == nullptr)
-        return;
-    std::uint64_t cookie = 0;
-    for (int digit = 0; digit < 16; ++digit) {
-        const int nibble = hexDigit(value[digit]);
-        if (nibble < 0)
-            return;
-        cookie = cookie << 4 | static_cast<std::uint64_t>(nibble);
-    }
-    const char* at = value + 16;
-    unsigned long long pipe = 0, device = 0, inode = 0;
-    if (!readNumber(at, pipe) || !readNumber(at, device) || !readNumber(at, inode) || *at != '\0' || pipe > INT_MAX)
-        return;
-    setup.pipe = static_cast<int>(pipe);
-    setup.device = static_cast<dev_t>(device);
-    setup.inode = static_cast<ino_t>(inode);
-    setup.cookie = cookie;
+    format::Channel channel;
+    if (format::parseValue(::getenv(format::environmentName), channel))
+        setup = channel;
 }
 
 /// Makes the system call with the cookie: the filter lets it through unstopped
 /// (the "at" calls this library makes alone, `reportedCalls` beside the filter).
 long passed(long number, long a, long b, long c = 0, long d = 0, long e = 0)
 {
-    return ::syscall(number, a, b, c, d, e, setup.cookie);
+    return ::syscall(number, a, b, c, d, e, static_cast<long>(setup.cookie));
 }
 
 /// Makes the system call as libc would: the filter hands it to the tracer.
@@ -102,13 +69,34 @@ long handedOver(long number, long a, long b, long c = 0, long d = 0, long e = 0)
     return ::syscall(number, a, b, c, d, e);
 }
 
+/// The process that last asked the tracer for the pipe: each process asks
+/// once (a child forked after its parent asked may ask again, should it find
+/// the pipe gone).
+std::atomic<pid_t> askedBy{0};
+
+/// Asks the tracer to place the pipe at its number, where this process has
+/// no descriptor there.
+void askForThePipe()
+{
+    const pid_t self = static_cast<pid_t>(::syscall(SYS_getpid));
+    if (askedBy.exchange(self) == self)
+        return;
+    handedOver(SYS_openat, format::channelRequestFolder, reinterpret_cast<long>(""), format::channelRequestFlags);
+}
+
 /// The report pipe, while its descriptor still is that pipe; -1 otherwise.
 int reportPipe()
 {
+    if (setup.cookie == 0)
+        return -1;
     struct stat status {};
-    const bool ours = setup.cookie != 0 && ::fstat(setup.pipe, &status) == 0 && S_ISFIFO(status.st_mode) &&
-                      status.st_dev == setup.device && status.st_ino == setup.inode;
-    return ours ? setup.pipe : -1;
+    bool present = ::fstat(setup.descriptor, &status) == 0;
+    if (!present && errno == EBADF) {
+        askForThePipe();
+        present = ::fstat(setup.descriptor, &status) == 0;
+    }
+    const bool ours = present && S_ISFIFO(status.st_mode) && status.st_dev == setup.device && status.st_ino == setup.inode;
+    return ours ? setup.descriptor : -1;
 }
 
 /// Writes `length` bytes into the pipe at once, or nothing. A pipe whose
@@ -136,7 +124,7 @@ bool writeReport(int pipe, const char* text, std::size_t length)
 
 /// A report under construction: paths, each ended by a NUL.
 struct Report {
-    char text[PIPE_BUF];
+    char text[format::mostReportBytes];
     std::size_t length = 0;
 
     bool add(const char* part, std::size_t size)

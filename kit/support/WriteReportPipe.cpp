@@ -1,16 +1,19 @@
 #include "kit/support/WriteReportPipe.hpp"
 
 #include "kit/support/ProcessSpawn.hpp"
+#include "kit/support/WriteReportFormat.hpp"
 #include "kit/support/WriteTrace.hpp"
+
+#include <linux/seccomp.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,17 +21,12 @@ namespace zoetra {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::string_view reportsEntry = "ZOETRA_WRITE_REPORTS=";
+namespace format = writeReportFormat;
+
+const std::string reportsEntry = std::string(format::environmentName) + "=";
 constexpr std::string_view preloadEntry = "LD_PRELOAD=";
 /// Room for the reports of a few milliseconds of the busiest writer.
 constexpr int pipeBytes = 1 << 20;
-
-std::string hex(std::uint64_t value)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
 
 bool preloadable(const fs::path& library)
 {
@@ -57,19 +55,22 @@ std::unique_ptr<WriteReportPipe> WriteReportPipe::open(const fs::path& reporter,
     ::fcntl(ends[1], F_SETPIPE_SZ, pipeBytes); // where the user's pipes may not grow, the reporters fall back sooner
     // The reporter writes only into the pipe of this identity at that number.
     struct stat identity {};
-    if (::fstat(ends[1], &identity) != 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
+    const int spare = ::fcntl(ends[1], F_DUPFD_CLOEXEC, 0);
+    if (spare < 0 || ::fstat(ends[1], &identity) != 0) {
+        for (const int end : {ends[0], ends[1], spare})
+            if (end >= 0)
+                ::close(end);
         return nullptr;
     }
-    std::string value = hex(cookie) + ":" + std::to_string(number) + ":" + std::to_string(identity.st_dev) + ":" +
-                        std::to_string(identity.st_ino);
-    return std::unique_ptr<WriteReportPipe>(new WriteReportPipe(ends[0], ends[1], std::move(value), reporter.string()));
+    char value[format::mostValueBytes + 1];
+    format::formatValue({cookie, number, identity.st_dev, identity.st_ino}, value, sizeof value);
+    return std::unique_ptr<WriteReportPipe>(new WriteReportPipe(ends[0], ends[1], spare, number, value, reporter.string()));
 }
 
-WriteReportPipe::WriteReportPipe(int readEnd, int writeEnd, std::string environmentValue, std::string reporter)
-    : environmentValue_(std::move(environmentValue)), reporter_(std::move(reporter)), readEnd_(readEnd),
-      writeEnd_(writeEnd)
+WriteReportPipe::WriteReportPipe(int readEnd, int writeEnd, int spareWriteEnd, int number, std::string environmentValue,
+                                 std::string reporter)
+    : environmentValue_(std::move(environmentValue)), reporter_(std::move(reporter)), number_(number),
+      readEnd_(readEnd), writeEnd_(writeEnd), spareWriteEnd_(spareWriteEnd)
 {
 }
 
@@ -77,6 +78,7 @@ WriteReportPipe::~WriteReportPipe()
 {
     closeDescriptor(readEnd_);
     closeDescriptor(writeEnd_);
+    closeDescriptor(spareWriteEnd_);
 }
 
 void WriteReportPipe::closeWriteEnd() { closeDescriptor(writeEnd_); }
@@ -125,12 +127,31 @@ bool WriteReportPipe::drainInto(WriteTrace& trace)
                 unfinished_.append(at, end);
             if (end == last)
                 break;
-            if (!skipping_)
+            if (!skipping_) {
                 trace.note(fs::path(unfinished_).lexically_normal().string());
+                reported_.fetch_add(1, std::memory_order_relaxed);
+            }
             unfinished_.clear();
             skipping_ = false;
             at = end + 1;
         }
+    }
+    return any;
+}
+
+bool WriteReportPipe::discard()
+{
+    const std::lock_guard lock(mutex_);
+    bool any = false;
+    std::array<char, 1 << 16> chunk;
+    for (std::size_t left = pipeBytes; left > 0 && readEnd_ >= 0;) {
+        const ssize_t read = ::read(readEnd_, chunk.data(), std::min(chunk.size(), left));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        any = true;
+        left -= static_cast<std::size_t>(read);
     }
     return any;
 }
@@ -144,11 +165,38 @@ bool WriteReportPipe::waitForReports(int stop) const
     return waits[1].revents == 0;
 }
 
+bool WriteReportPipe::placeInCaller(int listener, std::uint64_t request)
+{
+    const std::lock_guard lock(mutex_);
+    if (readEnd_ < 0 || spareWriteEnd_ < 0)
+        return false;
+    // Placed at the number, as dup2 would, and the call answered with it at once.
+    seccomp_notif_addfd placing{};
+    placing.id = request;
+    placing.flags = SECCOMP_ADDFD_FLAG_SETFD | SECCOMP_ADDFD_FLAG_SEND;
+    placing.srcfd = static_cast<__u32>(spareWriteEnd_);
+    placing.newfd = static_cast<__u32>(number_);
+    placing.newfd_flags = 0; // inherited by what the caller starts
+    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_ADDFD, &placing) < 0)
+        return false;
+    placed_.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+void WriteReportPipe::countHandedOver() { handedOver_.fetch_add(1, std::memory_order_relaxed); }
+
+WriteReportPipe::Tally WriteReportPipe::tally() const
+{
+    return {reported_.load(std::memory_order_relaxed), handedOver_.load(std::memory_order_relaxed),
+            placed_.load(std::memory_order_relaxed)};
+}
+
 void WriteReportPipe::close(WriteTrace& trace)
 {
     drainInto(trace);
     const std::lock_guard lock(mutex_);
     closeDescriptor(readEnd_);
+    closeDescriptor(spareWriteEnd_);
     unfinished_ = std::string();
 }
 

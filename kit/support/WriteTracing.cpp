@@ -1,6 +1,7 @@
 #include "kit/support/WriteTracing.hpp"
 
 #include "kit/support/ProcessMemory.hpp"
+#include "kit/support/WriteReportFormat.hpp"
 #include "kit/support/WriteReportPipe.hpp"
 #include "kit/support/WriteTrace.hpp"
 
@@ -257,10 +258,27 @@ bool writes(const seccomp_notif& request, const WritingCall& call)
     return std::any_of(writingFlags.begin(), writingFlags.end(), [&](unsigned flag) { return (how.flags & flag) != 0; });
 }
 
+/// Whether the call is a program's request for the tree's report pipe
+/// (`writeReportFormat::channelRequestFolder`).
+bool asksForThePipe(const seccomp_notif& request)
+{
+    return request.data.nr == __NR_openat &&
+           static_cast<int>(request.data.args[0]) == writeReportFormat::channelRequestFolder;
+}
+
 /// Answers one handed-over call: notes its files (unless its process is gone
 /// meanwhile, so that what was read may be another's), then lets it go on.
+/// A request for the report pipe gets it while the pipe is open; it goes on
+/// otherwise, and fails as an open in no folder does.
 void answer(int listener, const seccomp_notif& request, WriteTrace& trace)
 {
+    WriteReportPipe* const reports = trace.reports();
+    if (asksForThePipe(request)) {
+        if (reports && reports->placeInCaller(listener, request.id))
+            return;
+    } else if (reports) {
+        reports->countHandedOver();
+    }
     std::vector<std::string> files;
     const WritingCall* call = trace.isNoting() ? writingCall(request.data.nr) : nullptr; // past its turn: only answered
     if (call && writes(request, *call))
@@ -324,17 +342,16 @@ void awaitTheTreesEnd(int treeEnded)
     }
 }
 
-/// Drains the pipe until the tree or the trace ends, then closes it: what a
-/// process left behind writes after the trace goes to the tracer, which only answers it.
+/// Drains the pipe until the tree ends, then closes it. Once the trace has
+/// ended what the tree reports is dropped, so that a process left behind
+/// keeps its road and costs this thread a read now and then, not a round
+/// trip a call.
 void drainUntilTheTreeEnds(WriteReportPipe& pipe, int treeEnded, WriteTrace& trace)
 {
-    bool treeRuns = true;
-    while (trace.isNoting() && (treeRuns = pipe.waitForReports(treeEnded)))
-        while (pipe.drainInto(trace))
+    while (pipe.waitForReports(treeEnded))
+        while (trace.isNoting() ? pipe.drainInto(trace) : pipe.discard())
             std::this_thread::sleep_for(reportGathering);
     pipe.close(trace);
-    if (treeRuns)
-        awaitTheTreesEnd(treeEnded);
 }
 
 /// Starts draining the reports of the trace's tree on a thread of its own;

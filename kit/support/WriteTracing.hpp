@@ -31,8 +31,13 @@ class WriteTrace;
 /// files into the trace's pipe and then makes the call with `reportCookie()`,
 /// which the filter lets through for the calls the reporter makes. That costs
 /// the caller a write to a pipe and a look at its descriptor, a few
-/// microseconds; `follow` drains the pipe on a second thread.
-/// `bench/WriteTracingBench` measures both ways beside the same calls untraced.
+/// microseconds; `follow` drains the pipe on a second thread. A program that
+/// finds no pipe (its parent closed its descriptors before starting it, as the
+/// agents do for their tools' shells) asks for it with a call that `follow`
+/// answers by placing the tree's pipe in it: the kernel hands a tree's calls
+/// to its own listener alone, so a program gets its own tree's pipe and no
+/// other's. `bench/WriteTracingBench` measures both ways beside the same calls
+/// untraced.
 /// That road is the programs' own: the cookie is in their environment, so a
 /// program that means to can make a writing call the trace never sees. The
 /// trace tells which files a turn's programs wrote when they do not hide it;

@@ -201,15 +201,26 @@ TEST(WriteReporting, aDescriptorTheProgramReusedNeverReceivesAReport)
     EXPECT_TRUE(notedPaths(*child.writes()).contains((folder / "x20").string()));
 }
 
-/// A traced child as an agent's turn runs one: `script` by the shell in `folder`.
-ProcessExit runTraced(const std::string& script, const fs::path& folder, Paths* noted = nullptr)
+/// A traced child as an agent's turn runs one: `script` by the shell in
+/// `folder`; with the files it noted and which road their writes took.
+ProcessExit runTraced(const std::string& script, const fs::path& folder, Paths* noted = nullptr,
+                      WriteReportPipe::Tally* roads = nullptr)
 {
     ChildProcess child({.executable = "/bin/sh", .arguments = {"-c", script}, .workingDirectory = folder, .traceWrites = true});
     child.start();
     const ProcessExit exit = test::runTask(child.waitForFinished());
     if (noted && child.writes())
         *noted = notedPaths(*child.writes());
+    if (roads && child.writes() && child.writes()->reports())
+        *roads = child.writes()->reports()->tally();
     return exit;
+}
+
+/// `script` run by a shell whose parent closed every descriptor but the
+/// standard ones before starting it, as the agents start their tools' shells.
+std::string withDescriptorsClosed(const std::string& script)
+{
+    return "perl -MPOSIX -e 'POSIX::close($_) for 3 .. 1023; exec \"/bin/sh\", \"-c\", $ARGV[0] or die' '" + script + "'";
 }
 
 std::string fileText(const fs::path& file)
@@ -266,6 +277,98 @@ TEST(WriteReporting, aProgramWritesOnUnharmedOnceThePipesReaderHasGone)
         EXPECT_EQ(fileText(folder / ("log" + std::to_string(n))), "mine\n") << n;
         EXPECT_TRUE(fs::exists(folder / ("after" + std::to_string(n)))) << n;
     }
+}
+
+/// A program started without the tree's pipe (its parent closed its
+/// descriptors), or that closed it itself, gets it back from its own tree's
+/// tracer once and reports its writes there; what it starts inherits it.
+TEST(WriteReporting, aProgramThatLostThePipeGetsItBackAndReportsItsWrites)
+{
+    const std::string writes = "i=0; while [ $i -lt 20 ]; do : > f$i; i=$((i+1)); done; touch g; mv g h; rm f0";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::size_t placed;
+    };
+    const Case cases[] = {
+        {"started by a parent that closed its descriptors", withDescriptorsClosed(writes), 1},
+        {"started by Python's subprocess",
+         "python3 -c 'import subprocess, sys; sys.exit(subprocess.call([\"/bin/sh\", \"-c\", sys.argv[1]]))' '" + writes + "'", 1},
+        {"its descriptors closed by itself",
+         "perl -MPOSIX -e 'POSIX::close($_) for 3 .. 1023; for my $i (0 .. 19) { open(my $h, \">\", \"f$i\") or die } "
+         "system(\"touch g; mv g h; rm f0\") == 0 or die'",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder temporary;
+        const fs::path folder = fs::canonical(temporary.path());
+        Paths noted;
+        WriteReportPipe::Tally roads;
+        ASSERT_EQ(runTraced(c.script, folder, &noted, &roads), (ProcessExit{0, false}));
+        Paths expected{(folder / "g").string(), (folder / "h").string()};
+        for (int file = 0; file < 20; ++file)
+            expected.insert((folder / ("f" + std::to_string(file))).string());
+        EXPECT_EQ(noted, expected);
+        EXPECT_EQ(roads.handedOver, 0U) << "writes went to the tracer";
+        EXPECT_EQ(roads.placed, c.placed);
+        EXPECT_GE(roads.reported, expected.size() + 1); // f0 twice
+    }
+}
+
+/// Two turns in one folder at once: a program of either that lost its pipe
+/// gets its own turn's back, never the other's.
+TEST(WriteReporting, aProgramThatLostThePipeNeverGetsAnotherTurnsBack)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    // A starts first and writes once B has started: B's pipe is the newer.
+    ChildProcess turnA({.executable = "/bin/sh",
+                        .arguments = {"-c", "while [ ! -e b-started ]; do sleep 0.01; done; " +
+                                                withDescriptorsClosed(": > by-a; : > a-done")},
+                        .workingDirectory = folder,
+                        .traceWrites = true});
+    turnA.start();
+    ChildProcess turnB({.executable = "/bin/sh",
+                        .arguments = {"-c", withDescriptorsClosed(": > b-started; while [ ! -e a-done ]; do sleep 0.01; done; : > by-b")},
+                        .workingDirectory = folder,
+                        .traceWrites = true});
+    turnB.start();
+    EXPECT_EQ(test::runTask(turnA.waitForFinished()), (ProcessExit{0, false}));
+    EXPECT_EQ(test::runTask(turnB.waitForFinished()), (ProcessExit{0, false}));
+    const auto noted = [&](ChildProcess& turn) {
+        Paths names;
+        for (const std::string& path : notedPaths(*turn.writes()))
+            names.insert(fs::path(path).filename().string());
+        return names;
+    };
+    EXPECT_EQ(noted(turnA), (Paths{"by-a", "a-done"}));
+    EXPECT_EQ(noted(turnB), (Paths{"b-started", "by-b"}));
+    for (ChildProcess* turn : {&turnA, &turnB}) {
+        EXPECT_EQ(turn->writes()->reports()->tally().placed, 1U);
+        EXPECT_EQ(turn->writes()->reports()->tally().handedOver, 0U);
+    }
+}
+
+/// Once whoever follows a tree has ended its trace, a process left behind
+/// still reports into the pipe, where nothing is noted any longer, rather
+/// than hand every write over to the tracer.
+TEST(WriteReporting, aProcessLeftBehindAfterTheTraceEndedKeepsTheReportRoad)
+{
+    test::TemporaryFolder temporary;
+    const fs::path folder = fs::canonical(temporary.path());
+    ChildProcess child({.executable = "/bin/sh",
+                        .arguments = {"-c", ": > during; while [ ! -e go ]; do sleep 0.01; done; "
+                                            "i=0; while [ $i -lt 20 ]; do : > after$i; i=$((i+1)); done"},
+                        .workingDirectory = folder,
+                        .traceWrites = true});
+    child.start();
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(folder / "during"); }, 10s));
+    child.writes()->end();
+    std::ofstream(folder / "go").put('\n');
+    ASSERT_EQ(test::runTask(child.waitForFinished()), (ProcessExit{0, false}));
+    EXPECT_EQ(notedPaths(*child.writes()), (Paths{(folder / "during").string()}));
+    EXPECT_EQ(child.writes()->reports()->tally().handedOver, 0U);
 }
 
 /// Resident memory of this process, in bytes.
