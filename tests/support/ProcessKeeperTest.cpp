@@ -5,6 +5,7 @@
 #include "kit/support/ProcessKeeper.hpp"
 #include "kit/support/ProcessLaunchError.hpp"
 
+#include "testing/PidNamespaces.hpp"
 #include "testing/RunTask.hpp"
 #include "testing/TemporaryFolder.hpp"
 #include "testing/WaitUntil.hpp"
@@ -63,38 +64,9 @@ bool stillRuns(int pid)
     return state != std::string::npos && line[state + 2] != 'Z' && line[state + 2] != 'X';
 }
 
-/// The turn's process id namespace, as its programs named it; empty before they did.
-std::string namespaceOf(const fs::path& folder)
-{
-    std::ifstream file(folder / "ns");
-    std::string name;
-    std::getline(file, name);
-    return name;
-}
-
 bool runsInOwnNamespace(const fs::path& folder)
 {
-    const std::string name = namespaceOf(folder);
-    return !name.empty() && name != fs::read_symlink("/proc/self/ns/pid").string();
-}
-
-/// The id this process knows a process by that the turn's programs know by
-/// `pid`; 0 when there is none.
-int seenHere(const fs::path& folder, int pid)
-{
-    if (!runsInOwnNamespace(folder))
-        return pid;
-    const std::string name = namespaceOf(folder);
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        std::error_code error;
-        if (fs::read_symlink(entry.path() / "ns" / "pid", error).string() != name)
-            continue;
-        std::ifstream status(entry.path() / "status");
-        for (std::string line; std::getline(status, line);)
-            if (line.starts_with("NSpid:") && std::stoi(line.substr(line.find_last_of(" \t") + 1)) == pid)
-                return std::stoi(entry.path().filename().string());
-    }
-    return 0;
+    return test::isOtherPidNamespace(test::pidNamespaceNamedIn(folder / "ns"));
 }
 
 /// The `count` process ids the agent wrote, as this process knows them, once it has written them all.
@@ -106,8 +78,9 @@ std::vector<int> leftovers(const fs::path& folder, std::size_t count = 3)
         pids.push_back(pid);
     if (pids.size() != count)
         return {};
+    const std::string name = test::pidNamespaceNamedIn(folder / "ns");
     for (int& pid : pids)
-        pid = seenHere(folder, pid);
+        pid = test::pidSeenHere(name, pid);
     return pids;
 }
 
